@@ -1,0 +1,78 @@
+# One place that decides how every target of the project is compiled.
+
+set(PROJECT_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+
+set(PROJECT_SANITIZE_FLAGS "")
+if(SANITIZE)
+  set(PROJECT_SANITIZE_FLAGS -fsanitize=${SANITIZE} -fno-omit-frame-pointer)
+  if(SANITIZE MATCHES "undefined")
+    list(APPEND PROJECT_SANITIZE_FLAGS -fno-sanitize-recover=undefined)
+  endif()
+  add_compile_options(${PROJECT_SANITIZE_FLAGS})
+  add_link_options(${PROJECT_SANITIZE_FLAGS})
+endif()
+
+function(project_target_defaults target)
+  target_compile_features(${target} PUBLIC cxx_std_20)
+  target_compile_options(${target} PRIVATE ${PROJECT_WARNINGS})
+endfunction()
+
+# add_project_library(name SOURCES a.cpp b.cpp DEPS lib1 lib2 [PRIVATE_DEPS lib3])
+# A static library whose includes start at the repository root.
+function(add_project_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  project_target_defaults(${name})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# add_project_executable(name SOURCES ... DEPS ...)
+function(add_project_executable name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  project_target_defaults(${name})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+endfunction()
+
+# add_project_test(name SOURCES ... DEPS ...)
+# One GoogleTest executable per library; every TEST becomes a CTest test. Tests run in
+# their own build folder with TEST_DATA_DIR pointing at tests/data.
+function(add_project_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  project_target_defaults(${name})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    PROJECT_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS ${name})
+endfunction()
+
+# add_fuzz_target(name SOURCES harness.cpp DEPS ... CORPUS dir)
+# The harness defines LLVMFuzzerTestOneInput. It is always linked with a small driver that
+# replays every file of the corpus as a CTest test; with BUILD_FUZZERS and clang it is also
+# built as a libFuzzer binary.
+function(add_fuzz_target name)
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name}_replay ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+  project_target_defaults(${name}_replay)
+  target_include_directories(${name}_replay PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name}_replay PRIVATE ${ARG_DEPS})
+  add_test(NAME fuzz_replay.${name}
+           COMMAND ${name}_replay ${ARG_CORPUS}
+           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  if(BUILD_FUZZERS AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_executable(${name}_fuzzer ${ARG_SOURCES})
+    project_target_defaults(${name}_fuzzer)
+    target_include_directories(${name}_fuzzer PRIVATE ${PROJECT_SOURCE_DIR})
+    target_compile_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name}_fuzzer PRIVATE ${ARG_DEPS})
+  endif()
+endfunction()
