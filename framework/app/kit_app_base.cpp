@@ -1,0 +1,462 @@
+#include "framework/app/kit_app_base.h"
+
+#include "framework/sound/ds_sound_manager.h"
+#include "framework/sound/music_interface.h"
+#include "framework/util/path_utils.h"
+#include "framework/util/random.h"
+#include "framework/util/registry.h"
+#include "framework/util/string_utils.h"
+#include "platform/clock.h"
+#include "platform/crt_random.h"
+#include "platform/data_folder.h"
+#include "platform/exit.h"
+#include "platform/file.h"
+#include "platform/folder.h"
+#include "platform/message_box.h"
+#include "platform/single_instance.h"
+#include "platform/window.h"
+
+#include <cstdio>
+
+namespace Kit {
+
+KitAppBase* gAppBase = nullptr;
+
+KitAppBase::KitAppBase() {
+    mConstructTick = platform::GetTickCount();
+    const std::string exePath = platform::ExecutablePath();
+    mVersionText = GetProductVersion(exePath);
+    mStartDirectory = GetFileDirectory(exePath);
+    StoreText(L"OK", "DIALOG_BUTTON_OK");
+    StoreText(L"CANCEL", "DIALOG_BUTTON_CANCEL");
+    StoreText(L"Update Check", "UPDATE_CHECK_TITLE");
+    StoreText(L"Checking if there are any updates available for this product ...", "UPDATE_CHECK_BODY");
+    StoreText(L"Up to Date", "UP_TO_DATE_TITLE");
+    StoreText(L"There are no updates available for this product at this time.", "UP_TO_DATE_BODY");
+    StoreText(L"New Version", "NEW_VERSION_TITLE");
+    StoreText(L"There is an update available for this product.  Would you like to visit the web site to download it?",
+              "NEW_VERSION_BODY");
+    gAppBase = this;
+}
+
+KitAppBase::~KitAppBase() {
+    Shutdown();
+
+    // Hardware acceleration switched during the run: keep the choice, asking when the device
+    // does not recommend it.
+    const std::string caption =
+        mCaptionPrefix + " " + LookUpText("HARDWARE_ACCEL_CONFIRMATION", "Hardware Acceleration Confirmation");
+    bool asked = false;
+    if (m3DChanged && mDDInterface) {
+        int stored = 0;
+        if (RegistryReadInteger("Is3D", stored) || Is3DRecommended()) {
+            RegistryWriteBoolean("Is3D", Is3DAccelerated());
+        } else if (Is3DAccelerated()) {
+            asked = true;
+            const bool keep =
+                MsgBox(LookUpText("HARDWARE_ACCEL_SWITCHED_ON",
+                                  "Hardware Acceleration was switched on during this session.\r\n"
+                                  "If this resulted in slower performance, it should be switched off.\r\n"
+                                  "Would you like to keep Hardware Acceleration switched on?"),
+                       caption, 0x24) == platform::kIdYes;
+            mDDInterface->Set3D(keep);
+            if (keep)
+                RegistryWriteBoolean("Is3D", true);
+        }
+    }
+    if (!asked && m3DTrouble && !mScreenSaverMode && mDDInterface) {
+        const int answer =
+            MsgBox(LookUpText("HARDWARE_ACCEL_NOT_WORKING",
+                              "Hardware Acceleration may not have been working correctly during this session.\r\n"
+                              "If you noticed graphics problems, you may want to turn off Hardware Acceleration.\r\n"
+                              "Would you like to keep Hardware Acceleration switched on?"),
+                   caption, 0x24);
+        if (answer == platform::kIdNo)
+            RegistryWriteBoolean("Is3D", false);
+    }
+
+    if (mInvisibleWindow != 0) {
+        platform::SetWindowUserData(mInvisibleWindow, nullptr);
+        platform::DestroyWindow(mInvisibleWindow);
+        mInvisibleWindow = 0;
+    }
+    // Widgets still queued for deletion go with the tree.
+    mDeleteQueue.clear();
+    mWidgetManager.reset();
+    mDDInterface.reset();
+    mSoundManager.reset();
+    mMusicInterface.reset();
+    if (mMainWindow != 0) {
+        platform::SetWindowUserData(mMainWindow, nullptr);
+        platform::DestroyWindow(mMainWindow);
+        mMainWindow = 0;
+    }
+    AwaitLoadingThread();
+    if (mCursorThread.joinable())
+        mCursorThread.join();
+    if (gAppBase == this)
+        gAppBase = nullptr;
+    mSingleInstance.reset();
+}
+
+std::string KitAppBase::LookUpText(const std::string& id, const std::string& defaultText) const {
+    const auto it = mStringTable.find(id);
+    return it == mStringTable.end() ? defaultText : WStringToString(it->second);
+}
+
+void KitAppBase::StoreText(const std::wstring& text, const std::string& id) {
+    mStringTable[id] = text;
+}
+
+void KitAppBase::LogToFile(const std::string& text) {
+    std::lock_guard<CriticalSection> lock(mLogLock);
+    if (mLogFileName.empty())
+        return;
+    // The first attempt of the run starts the file afresh, even when it fails to open.
+    const char* mode = mLogOpened ? "a+" : "w";
+    mLogOpened = true;
+    platform::File* file = platform::FileOpen(mLogFileName, mode);
+    if (file == nullptr)
+        return;
+    const std::string line = text + "\n";
+    platform::FileWrite(line.data(), 1, line.size(), file);
+    platform::FileClose(file);
+}
+
+std::string KitAppBase::GetProductVersion(const std::string& path) {
+    // Executables here carry no version resource.
+    return {};
+}
+
+std::string KitAppBase::GetGameInfoText() {
+    const std::uint32_t seconds = (platform::GetTickCount() - mConstructTick) / 1000;
+    char loaded[32];
+    std::snprintf(loaded, sizeof loaded, "%02u:%02u:%02u", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    char thread[32];
+    std::snprintf(thread, sizeof thread, "%X",
+                  static_cast<unsigned>(std::hash<std::thread::id>{}(mMainThreadId.load())));
+    return "Product: " + mProductName + "\r\n" + "Version: " + mVersionText + "\r\n" + "Time Loaded: " +
+           loaded + "\r\nFullscreen: " + (mWindowedMode ? "No" : "Yes") + "\r\nPrimary ThreadId: " + thread +
+           "\r\n";
+}
+
+void KitAppBase::HideForCrashReport() {
+    SetMusicVolume(0);
+    if (mMainWindow != 0)
+        platform::ShowWindow(mMainWindow, platform::ShowCommand::Hide);
+    mCrashed = true;
+    EnforceCursor();
+}
+
+void KitAppBase::Init() {
+    mMainThreadId = std::this_thread::get_id();
+    if (mShutdown)
+        return;
+    PreInitHook();
+
+    // Per-user data folder: settings and other per-user files live there.
+    const std::string base = RemoveTrailingSlash(platform::UserDataFolder());
+    if (!base.empty()) {
+        SetAppDataFolder(base + "/" + mCompanyName + "/" + mProductName + "/");
+        if (mDemoPath.empty() || mDemoPath[0] != '/')
+            mDemoPath = GetAppDataFolder() + mDemoPath;
+    }
+
+    ReadFromRegistry();
+    if (!mCommandLineParsed)
+        ParseCommandLine();
+    if (mScreenSaverMode)
+        mOnlyOneInstance = false;
+    if (!KeepWorkingDirHook(mStartDirectory) && !mStartDirectory.empty())
+        platform::SetCurrentFolder(mStartDirectory);
+    MountMainPak();
+
+    mSingleInstance = std::make_unique<platform::SingleInstance>(mProductName);
+    if (!mSingleInstance->IsFirst())
+        OnAlreadyRunning();
+
+    mInitTick = platform::GetTickCount();
+    SeedRand(mInitTick);
+    platform::CrtSrand(mInitTick);
+
+    RegisterWindowClasses();
+    mInvisibleWindow = platform::CreateInvisibleWindow("InvisWindow", mTitle);
+    platform::SetWindowUserData(mInvisibleWindow, this);
+
+    PreWindowCreateHook();
+    if (mWidgetManager)
+        mWidgetManager->SetScaledArea(0, 0, mWidth, mHeight, 0, 0, mWidth, mHeight);
+
+    // A window as large as the screen cannot be windowed; a 768-line window on an 800-line
+    // screen is let through.
+    if (mWindowedMode && !mChangeDisplayMode) {
+        const platform::Size screen = platform::GetFullScreenClientSize();
+        const bool exception = screen.height == 800 && mHeight == 768;
+        if (!exception && (mWidth >= screen.width || mHeight >= screen.height)) {
+            mWindowedMode = false;
+            mWindowedUnavailable = true;
+        }
+    }
+    if (mChangeDisplayMode) {
+        const platform::DisplayMode mode = platform::GetCurrentDisplayMode();
+        if (mode.width != mWidth || mode.height != mHeight || (mode.depth != 16 && mode.depth != 32)) {
+            if (!platform::ChangeDisplayMode(mWidth, mHeight)) {
+                mChangeDisplayMode = false;
+                mWindowedMode = false;
+            }
+        }
+    }
+
+    MakeWindow();
+
+    if (!mSoundManager)
+        mSoundManager = std::make_unique<DSoundManager>(mNoSound ? 0 : mMainWindow, mUseFMod);
+    SetSfxVolume(mSfxVolume);
+    mMusicInterface.reset(InitMusicInterface(mInvisibleWindow));
+    SetMusicVolume(mMusicVolume);
+
+    PostInitHook();
+    mInitialized = true;
+}
+
+MusicInterface* KitAppBase::InitMusicInterface(std::uint32_t window) {
+    // The playing interfaces belong to the media layer, which overrides this; the framework's
+    // own is the silent one.
+    return new MusicInterface();
+}
+
+void KitAppBase::OnAlreadyRunning() {
+    if (!mOnlyOneInstance)
+        return;
+    mSingleInstance->NotifyFirst();
+    ExitProcess(0);
+}
+
+void KitAppBase::InitDisplay(std::uint32_t window) {
+    if (mMainWindow != 0 && mMainWindow != window) {
+        platform::SetWindowUserData(mMainWindow, nullptr);
+        platform::DestroyWindow(mMainWindow);
+    }
+    mMainWindow = window;
+    platform::SetWindowUserData(window, this);
+
+    if (!mDDInterface) {
+        mDDInterface = CreateDisplay();
+        bool is3D = false;
+        if (mDDInterface && RegistryReadBoolean("Is3D", is3D))
+            mDDInterface->Set3D(is3D);
+    }
+    const int result = InitDisplayInterface();
+    if (mDDInterface && mDDInterface->Failed3DStart())
+        RegistryEraseValue("Is3D");
+
+    if (mWindowedMode && result == 6) {
+        if (mFullScreenUnavailable) {
+            Popup(LookUpText("PLEASE_SET_COLOR_DEPTH", "Please set your desktop color depth to 32 bit."));
+            ExitProcess(1);
+        }
+        mWindowedUnavailable = true;
+        SwitchScreenMode(false);
+        return;
+    }
+    if (!mWindowedMode && (result == 4 || result == 5)) {
+        mFullScreenUnavailable = true;
+        SwitchScreenMode(true);
+    } else if (result != 0) {
+        char code[16];
+        std::snprintf(code, sizeof code, "%d", result);
+        Popup(LookUpText("FAILED_INIT_DIRECTDRAW", "Failed to initialize DirectDraw: ") + code);
+        ExitProcess(1);
+    }
+
+    const bool wasActive = mActive;
+    mSizeMinimized = false;
+    mActive = platform::GetActiveWindow() == mMainWindow;
+    if (mMinimized) {
+        if (mMuteWhenInactive)
+            Unmute(true);
+        mMinimized = false;
+        RefreshFocus();
+    }
+    if (wasActive != mActive)
+        RefreshFocus();
+    RebuildAllImages();
+    if (mWidgetManager)
+        mWidgetManager->MarkAllDirty();
+    platform::SetTimer(mMainWindow, 100, static_cast<std::uint32_t>(mUpdateInterval));
+}
+
+int KitAppBase::InitDisplayInterface() {
+    char line[32];
+    std::snprintf(line, sizeof line, "InitDDInterface (%d)", mInsideDrawScreen ? 1 : 0);
+    LogToFile(line);
+    BeforeDisplayInitHook();
+    DropImageNativeData();
+    int presentationWidth = mWidth;
+    int presentationHeight = mHeight;
+    if (mDDInterface) {
+        const int result = mDDInterface->Init(mMainWindow, mPhysicallyWindowed);
+        mRefreshRate = mDDInterface->GetRefreshRate();
+        if (result != 0)
+            return result;
+        presentationWidth = mDDInterface->GetPresentationWidth();
+        presentationHeight = mDDInterface->GetPresentationHeight();
+    }
+    mPresentationX = (mWidth - presentationWidth) / 2;
+    mPresentationY = (mHeight - presentationHeight) / 2;
+    mPresentationWidth = presentationWidth;
+    mPresentationHeight = presentationHeight;
+    if (mWidgetManager)
+        mWidgetManager->SetScaledArea(mPresentationX, mPresentationY, mPresentationWidth, mPresentationHeight, 0, 0,
+                                      mWidth, mHeight);
+    AfterDisplayInitHook();
+    return 0;
+}
+
+void KitAppBase::Shutdown() {
+    if (mMainThreadId.load() != std::thread::id() && mMainThreadId.load() != std::this_thread::get_id()) {
+        mShutdownRequested = true;
+        return;
+    }
+    if (mShutdown)
+        return;
+    mExitLoop = true;
+    mShutdown = true;
+    PreShutdown();
+    while (mCursorPollerRunning)
+        platform::Sleep(10);
+    if (mMusicInterface)
+        mMusicInterface->StopAllMusic();
+    if (mMainWindow != 0)
+        platform::ShowWindow(mMainWindow, platform::ShowCommand::Hide);
+    RestoreDisplayMode();
+    if (mSettingsRead)
+        WriteToRegistry();
+}
+
+void KitAppBase::RestoreDisplayMode() {
+    if (!mChangeDisplayMode)
+        return;
+    platform::RestoreDisplayMode();
+    mChangeDisplayMode = false;
+}
+
+void KitAppBase::ExitProcess(int code) {
+    RestoreDisplayMode();
+    platform::Exit(code);
+}
+
+bool KitAppBase::Is3DAccelerated() const {
+    return mDDInterface && mDDInterface->Is3D();
+}
+
+bool KitAppBase::Is3DRecommended() const {
+    return mDDInterface && mDDInterface->Is3DRecommended();
+}
+
+// --- message boxes --------------------------------------------------------------------------
+
+void KitAppBase::BeginPopup() {
+    if (!mPhysicallyWindowed && mDDInterface)
+        mPopupActive = true;
+}
+
+void KitAppBase::EndPopup() {
+    if (!mPhysicallyWindowed)
+        mPopupActive = false;
+    ResetUpdateTimer();
+    ClearKeyStates();
+    if (mWidgetManager && mWidgetManager->GetDownButtons() != 0) {
+        mWidgetManager->ReleaseHeldButtons();
+        platform::ReleaseMouseCapture();
+    }
+}
+
+int KitAppBase::MsgBox(const std::string& text, const std::string& caption, unsigned flags) {
+    if (mScreenSaverMode) {
+        LogScreenSaverError(text);
+        return 1;
+    }
+    BeginPopup();
+    const int result = platform::ShowMessageBox(mMainWindow, text, caption, flags);
+    EndPopup();
+    return result;
+}
+
+int KitAppBase::MsgBox(const std::wstring& text, const std::wstring& caption, unsigned flags) {
+    return MsgBox(WStringToString(text), WStringToString(caption), flags);
+}
+
+void KitAppBase::Popup(const std::string& text) {
+    if (mScreenSaverMode) {
+        LogScreenSaverError(text);
+        return;
+    }
+    BeginPopup();
+    if (!mShutdown)
+        platform::ShowMessageBox(mMainWindow, text, LookUpText("FATAL_ERROR", "FATAL ERROR"), 0x10);
+    EndPopup();
+}
+
+void KitAppBase::Popup(const std::wstring& text) {
+    Popup(WStringToString(text));
+}
+
+void KitAppBase::LogScreenSaverError(const std::string& text) {
+    const char* mode = mScreenSaverLogOpened ? "a+" : "w";
+    mScreenSaverLogOpened = true;
+    platform::File* file = platform::FileOpen("ScrError.txt", mode);
+    if (file == nullptr)
+        return;
+    const std::string line = text + " " + platform::LocalTimeText() + " " +
+                             std::to_string(platform::GetTickCount()) + "\n";
+    platform::FileWrite(line.data(), 1, line.size(), file);
+    platform::FileClose(file);
+}
+
+// --- volumes -------------------------------------------------------------------------------
+
+void KitAppBase::SetMusicVolume(double volume) {
+    mMusicVolume = volume;
+    if (mMusicInterface)
+        mMusicInterface->SetVolume(mMuteDepth > 0 ? 0.0 : volume);
+}
+
+void KitAppBase::SetSfxVolume(double volume) {
+    mSfxVolume = volume;
+    if (mSoundManager)
+        mSoundManager->SetVolume(mMuteDepth > 0 ? 0.0 : volume);
+}
+
+void KitAppBase::Mute(bool automatic) {
+    ++mMuteDepth;
+    if (automatic)
+        ++mAutoMuteDepth;
+    SetMusicVolume(mMusicVolume);
+    SetSfxVolume(mSfxVolume);
+}
+
+void KitAppBase::Unmute(bool automatic) {
+    if (mMuteDepth > 0) {
+        --mMuteDepth;
+        if (automatic)
+            --mAutoMuteDepth;
+    }
+    SetMusicVolume(mMusicVolume);
+    SetSfxVolume(mSfxVolume);
+}
+
+void KitAppBase::SwitchScreenMode(bool windowed) {
+    if (mWindowedUnavailable)
+        windowed = false;
+    if (windowed == mWindowedMode)
+        return;
+    mWindowedMode = windowed;
+    MakeWindow();
+    platform::ShowWindow(mMainWindow, platform::ShowCommand::Normal);
+    platform::BringToFront(mMainWindow);
+    if (mSoundManager)
+        mSoundManager->SetWindow(mMainWindow, windowed);
+}
+
+} // namespace Kit
