@@ -5,6 +5,8 @@
 // interfaces only; the widget layer's manager and the display implement them, and until they
 // exist the executable wires in the minimal stand-ins of app/ and tests wire in recorders.
 
+#include "platform/window.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -67,7 +69,7 @@ public:
 
     // Binds the display to the main window (the platform's window id) and builds its
     // surfaces: windowed = client size, full screen = mode size.
-    [[nodiscard]] virtual int Init(std::uint32_t window, bool windowed) = 0;
+    [[nodiscard]] virtual int Init(platform::WindowHandle window, bool windowed) = 0;
     // Hertz; 60 when the refresh rate cannot be read.
     [[nodiscard]] virtual int GetRefreshRate() const = 0;
     // Size of the presented picture inside the window.

@@ -3,8 +3,11 @@
 
 #include "framework/app/kit_app_base.h"
 
+#include "framework/util/path_utils.h"
 #include "framework/util/registry.h"
 #include "platform/key_value_store.h"
+
+#include <optional>
 
 namespace Kit {
 
@@ -62,16 +65,16 @@ void KitAppBase::WriteToRegistry() {
 void KitAppBase::RegistryEraseValue(const std::string& name) {
     if (mRegistryKey.empty())
         return;
-    std::string keyPath = "SOFTWARE\\" + mRegistryKey;
-    if (!keyPath.empty() && (keyPath.back() == '\\' || keyPath.back() == '/'))
-        keyPath.pop_back();
+    std::string keyPath = RemoveTrailingSlash("SOFTWARE\\" + mRegistryKey);
     std::string valueName = name;
     const std::size_t slash = name.rfind('\\');
     if (slash != std::string::npos) {
         keyPath += "\\" + name.substr(0, slash);
         valueName = name.substr(slash + 1);
     }
-    platform::RegistryDeleteValue(keyPath, valueName);
+    // A key that cannot be opened is ignored.
+    if (std::optional<platform::RegistryKey> key = platform::RegistryKey::Open(keyPath))
+        key->DeleteValue(valueName);
 }
 
 } // namespace Kit

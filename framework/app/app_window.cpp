@@ -5,23 +5,19 @@
 #include "framework/app/kit_app_base.h"
 
 #include "platform/clock.h"
-#include "platform/clipboard.h"
 #include "platform/thread.h"
-#include "platform/window.h"
+#include "platform/window_messages.h"
+#include "platform/window_system.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace Kit {
 
-using namespace platform::messages;
+using namespace platform;  // message codes: WM_*
 
 namespace {
 
-constexpr int kVkReturn = 13;
-constexpr int kVkControl = 17;
-constexpr int kVkMenu = 18;
-constexpr int kVkF4 = 115;
-constexpr std::uint32_t kUpdateTimerId = 100;
 
 bool IsQueuedMessage(std::uint32_t message) {
     switch (message) {
@@ -40,61 +36,66 @@ bool IsMouseMessage(std::uint32_t message) {
     return message == WM_MOUSEMOVE || (message >= WM_LBUTTONDOWN && message <= WM_MBUTTONUP);
 }
 
-std::intptr_t WindowProcEntry(const platform::WindowMessage& msg) {
-    auto* app = static_cast<KitAppBase*>(platform::GetWindowUserData(msg.window));
+std::intptr_t WindowProcEntry(const platform::Message& msg) {
+    platform::WindowSystem& ws = platform::GetWindowSystem();
+    auto* app = static_cast<KitAppBase*>(ws.GetUserData(msg.window));
     if (app == nullptr)
-        return platform::DefWindowProc(msg);
+        return ws.DefWindowProc(msg);
     return app->WindowProc(msg);
 }
 
 } // namespace
 
 void KitAppBase::RegisterWindowClasses() {
-    platform::RegisterWindowClass("MainWindow", /*doubleClicks=*/true, &WindowProcEntry);
-    platform::RegisterWindowClass("InvisWindow", /*doubleClicks=*/true, &WindowProcEntry);
+    for (const char* name : {"MainWindow", "InvisWindow"}) {
+        platform::WindowClass windowClass;
+        windowClass.name = name;
+        windowClass.style = CS_DBLCLKS;
+        windowClass.proc = &WindowProcEntry;
+        RegisterWindowClassHook(windowClass);
+        WindowSys().RegisterClass(windowClass);
+    }
 }
 
 void KitAppBase::MakeWindow() {
-    if (mMainWindow != 0) {
-        platform::SetWindowUserData(mMainWindow, nullptr);
-        platform::DestroyWindow(mMainWindow);
-        mMainWindow = 0;
+    if (mMainWindow != platform::WindowHandle::None) {
+        WindowSys().SetUserData(mMainWindow, nullptr);
+        WindowSys().DestroyWindow(mMainWindow);
+        mMainWindow = platform::WindowHandle::None;
     }
-    std::uint32_t window = 0;
+    platform::WindowDesc desc;
+    desc.className = "MainWindow";
+    desc.caption = mTitle;
+    desc.clientSize = {mWidth, mHeight};
     if (mDemoPlaying || (mWindowedMode && !mChangeDisplayMode)) {
-        platform::WindowedOptions options;
-        options.clientWidth = mWidth;
-        options.clientHeight = mHeight;
-        options.caption = mTitle;
-        options.maximizeBox = mMaximizeBox;
-        const platform::Size outer = platform::OuterWindowSize(mWidth, mHeight, mMaximizeBox);
-        const platform::Rect work = platform::GetDesktopWorkArea();
+        desc.kind = platform::WindowKind::Windowed;
+        desc.maximizeBox = mMaximizeBox;
+        const platform::Size outer = WindowSys().OuterSizeForClient({mWidth, mHeight}, mMaximizeBox);
+        const platform::Rect work = WindowSys().GetWorkArea();
         if (mPreferredX == -1) {
-            options.x = work.x + (work.width - outer.width) / 2;
-            options.y = work.y + static_cast<int>((work.height - outer.height) * 0.382);
+            desc.position.x = work.left + (work.Width() - outer.width) / 2;
+            desc.position.y = work.top + static_cast<int>((work.Height() - outer.height) * 0.382);
         } else {
-            // Keep a remembered position on the desktop: at least 4 pixels in from the left,
-            // top and right edges of the work area; the window never hangs off the bottom
-            // either, where the title bar could no longer be reached.
-            int x = std::max(mPreferredX, work.x + 4);
-            int y = std::max(mPreferredY, work.y + 4);
-            if (x + outer.width >= work.x + work.width - 4)
-                x = work.x + work.width - 4 - outer.width;
-            if (y + outer.height >= work.y + work.height - 4)
-                y = std::max(work.y + 4, work.y + work.height - 4 - outer.height);
-            options.x = x;
-            options.y = y;
+            // Keep a remembered position on the desktop: at least 4 pixels in from every edge
+            // of the work area, so the title bar can always be reached.
+            int x = std::max(mPreferredX, work.left + 4);
+            int y = std::max(mPreferredY, work.top + 4);
+            if (x + outer.width >= work.right - 4)
+                x = work.right - 4 - outer.width;
+            if (y + outer.height >= work.bottom - 4)
+                y = std::max(work.top + 4, work.bottom - 4 - outer.height);
+            desc.position = {x, y};
         }
-        window = platform::CreateWindowed("MainWindow", options);
         mPhysicallyWindowed = true;
     } else {
-        window = platform::CreateFullScreen("MainWindow", mTitle, mWidth, mHeight);
+        desc.kind = platform::WindowKind::FullScreen;
         mPhysicallyWindowed = false;
     }
+    const platform::WindowHandle window = WindowSys().CreateWindow(desc);
     InitDisplay(window);
 }
 
-std::intptr_t KitAppBase::WindowProc(const platform::WindowMessage& msg) {
+std::intptr_t KitAppBase::WindowProc(const platform::Message& msg) {
     std::intptr_t hookResult = 0;
     if (WindowProcHook(msg, hookResult))
         return hookResult;
@@ -102,8 +103,8 @@ std::intptr_t KitAppBase::WindowProc(const platform::WindowMessage& msg) {
     const std::uint32_t message = msg.message;
     switch (message) {
     case WM_DESTROY:
-        std::fprintf(stderr, "DESTROYED HWND: %u\r\n", msg.window);
-        return platform::DefWindowProc(msg);
+        std::fprintf(stderr, "DESTROYED HWND: %u\r\n", static_cast<unsigned>(msg.window));
+        return WindowSys().DefWindowProc(msg);
     case WM_ENABLE:
         mDisabled = msg.wParam == 0;
         return 0;
@@ -113,11 +114,11 @@ std::intptr_t KitAppBase::WindowProc(const platform::WindowMessage& msg) {
                 Redraw();
             return 0;
         }
-        return platform::DefWindowProc(msg);
+        return WindowSys().DefWindowProc(msg);
     case WM_QUERYOPEN:
         if (!AppCanRestore())
             return 0;
-        return platform::DefWindowProc(msg);
+        return WindowSys().DefWindowProc(msg);
     case WM_ENDSESSION:
         Shutdown();
         return 0;
@@ -128,14 +129,14 @@ std::intptr_t KitAppBase::WindowProc(const platform::WindowMessage& msg) {
     case WM_ERASEBKGND:
         return 1;
     case WM_NCLBUTTONDOWN: {
-        const std::intptr_t result = platform::DefWindowProc(msg);
+        const std::intptr_t result = WindowSys().DefWindowProc(msg);
         ResetUpdateTimer();
         return result;
     }
     case WM_SYSCHAR:
         if (IsAltKeyUsed(static_cast<int>(msg.wParam)))
             return 0;
-        return platform::DefWindowProc(msg);
+        return WindowSys().DefWindowProc(msg);
     default:
         break;
     }
@@ -145,14 +146,14 @@ std::intptr_t KitAppBase::WindowProc(const platform::WindowMessage& msg) {
 
     if (IsQueuedMessage(message)) {
         if (mPopupActive)
-            return platform::DefWindowProc(msg);
+            return WindowSys().DefWindowProc(msg);
         const bool keyDown = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
         const bool keyUp = message == WM_KEYUP || message == WM_SYSKEYUP;
         if (keyDown || keyUp) {
             const int key = static_cast<int>(msg.wParam);
-            if (key == kVkControl)
+            if (key == VK_CONTROL)
                 mCtrlDown = keyDown;
-            if (key == kVkMenu)
+            if (key == VK_MENU)
                 mAltDown = keyDown;
             if (keyDown && PreviewKeyDown(key, mCtrlDown, mAltDown))
                 return 0;
@@ -160,23 +161,23 @@ std::intptr_t KitAppBase::WindowProc(const platform::WindowMessage& msg) {
         QueueMessage(msg);
         if (message == WM_SIZE)
             mSizeMinimized = msg.wParam == 1;
-        if (message == WM_SYSKEYDOWN && msg.wParam != kVkF4)
+        if (message == WM_SYSKEYDOWN && msg.wParam != VK_F4)
             return 0;  // no other Alt key reaches the system menu
         if (message == WM_CLOSE) {
             CloseRequested();
             return 0;  // the window stays; the queued close ends the run
         }
-        return platform::DefWindowProc(msg);
+        return WindowSys().DefWindowProc(msg);
     }
 
     if (message == mNotifyMessage && mNotifyMessage != 0 && msg.window == mMainWindow) {
         HandleNotifyGameMessage(msg.wParam, msg.lParam);
         return 0;
     }
-    return platform::DefWindowProc(msg);
+    return WindowSys().DefWindowProc(msg);
 }
 
-void KitAppBase::QueueMessage(const platform::WindowMessage& msg) {
+void KitAppBase::QueueMessage(const platform::Message& msg) {
     if (!mInputQueue.empty()) {
         const std::uint32_t last = mInputQueue.back().message;
         if (last == WM_CLOSE)
@@ -185,7 +186,7 @@ void KitAppBase::QueueMessage(const platform::WindowMessage& msg) {
             return;
     }
     if (msg.message == WM_SYSCOLORCHANGE || msg.message == WM_DISPLAYCHANGE) {
-        for (const platform::WindowMessage& queued : mInputQueue)
+        for (const platform::Message& queued : mInputQueue)
             if (queued.message == WM_SYSCOLORCHANGE || queued.message == WM_DISPLAYCHANGE)
                 return;
     }
@@ -193,13 +194,13 @@ void KitAppBase::QueueMessage(const platform::WindowMessage& msg) {
 }
 
 void KitAppBase::PumpSystemMessages() {
-    platform::PumpMessages([this] { return mShutdown.load(); });
+    WindowSys().PumpMessages([this] { return mShutdown.load(); });
 }
 
 bool KitAppBase::DispatchQueuedMessage() {
     if (mInputQueue.empty())
         return false;
-    const platform::WindowMessage msg = mInputQueue.front();
+    const platform::Message msg = mInputQueue.front();
     mInputQueue.pop_front();
     const std::uint32_t message = msg.message;
 
@@ -207,11 +208,11 @@ bool KitAppBase::DispatchQueuedMessage() {
         switch (message) {
         case WM_MOVE:
             if (msg.window == mMainWindow && mWindowedMode) {
-                const platform::WindowPlacement placement = platform::GetWindowPlacement(mMainWindow);
-                if (placement.showState == platform::ShowCommand::Show ||
-                    placement.showState == platform::ShowCommand::Normal) {
-                    mPreferredX = placement.normalLeft;
-                    mPreferredY = placement.normalTop;
+                platform::WindowPlacement placement;
+                if (WindowSys().GetWindowPlacement(mMainWindow, placement) &&
+                    (placement.showCommand == SW_SHOW || placement.showCommand == SW_SHOWNORMAL)) {
+                    mPreferredX = placement.normalPosition.left;
+                    mPreferredY = placement.normalPosition.top;
                 }
             }
             break;
@@ -254,7 +255,7 @@ bool KitAppBase::DispatchQueuedMessage() {
         case WM_SYSKEYDOWN: {
             mLastInputTick = mLastTimerTick;
             const int key = static_cast<int>(msg.wParam);
-            if (key == kVkReturn && message == WM_SYSKEYDOWN) {
+            if (key == VK_RETURN && message == WM_SYSKEYDOWN) {
                 if (!mAltEnterLatch) {
                     if (mWindowedUnavailable || mFullScreenUnavailable)
                         ShowScreenModeUnavailable();
@@ -265,8 +266,8 @@ bool KitAppBase::DispatchQueuedMessage() {
                 }
                 break;
             }
-            if (key == 'D' && mWidgetManager && mWidgetManager->IsKeyDown(kVkControl) &&
-                mWidgetManager->IsKeyDown(kVkMenu)) {
+            if (key == 'D' && mWidgetManager && mWidgetManager->IsKeyDown(VK_CONTROL) &&
+                mWidgetManager->IsKeyDown(VK_MENU)) {
                 mDeveloperKeysOn = !mDeveloperKeysOn;
             }
             if (mWidgetManager && (!mDeveloperKeysOn || !DebugKeyDown(key)))
@@ -312,7 +313,7 @@ bool KitAppBase::DispatchQueuedMessage() {
     return !mInputQueue.empty();
 }
 
-void KitAppBase::DispatchMouseMessage(const platform::WindowMessage& msg) {
+void KitAppBase::DispatchMouseMessage(const platform::Message& msg) {
     int x = static_cast<std::int16_t>(msg.lParam & 0xFFFF);
     int y = static_cast<std::int16_t>((msg.lParam >> 16) & 0xFFFF);
     if (!mWidgetManager)
@@ -326,38 +327,38 @@ void KitAppBase::DispatchMouseMessage(const platform::WindowMessage& msg) {
     }
     switch (msg.message) {
     case WM_LBUTTONDOWN:
-        platform::SetMouseCapture(mMainWindow);
+        WindowSys().SetCapture(mMainWindow);
         mWidgetManager->MouseDown(x, y, 1);
         break;
     case WM_LBUTTONDBLCLK:
-        platform::SetMouseCapture(mMainWindow);
+        WindowSys().SetCapture(mMainWindow);
         mWidgetManager->MouseDown(x, y, 2);
         break;
     case WM_RBUTTONDOWN:
-        platform::SetMouseCapture(mMainWindow);
+        WindowSys().SetCapture(mMainWindow);
         mWidgetManager->MouseDown(x, y, -1);
         break;
     case WM_RBUTTONDBLCLK:
-        platform::SetMouseCapture(mMainWindow);
+        WindowSys().SetCapture(mMainWindow);
         mWidgetManager->MouseDown(x, y, -2);
         break;
     case WM_MBUTTONDOWN:
-        platform::SetMouseCapture(mMainWindow);
+        WindowSys().SetCapture(mMainWindow);
         mWidgetManager->MouseDown(x, y, 3);
         break;
     case WM_LBUTTONUP:
         if (mWidgetManager->GetDownButtons() < 2)
-            platform::ReleaseMouseCapture();
+            WindowSys().ReleaseCapture();
         mWidgetManager->MouseUp(x, y, 1);
         break;
     case WM_RBUTTONUP:
         if ((mWidgetManager->GetDownButtons() & ~2) == 0)
-            platform::ReleaseMouseCapture();
+            WindowSys().ReleaseCapture();
         mWidgetManager->MouseUp(x, y, -1);
         break;
     case WM_MBUTTONUP:
         if ((mWidgetManager->GetDownButtons() & ~4) == 0)
-            platform::ReleaseMouseCapture();
+            WindowSys().ReleaseCapture();
         mWidgetManager->MouseUp(x, y, 3);
         break;
     default:
@@ -366,11 +367,11 @@ void KitAppBase::DispatchMouseMessage(const platform::WindowMessage& msg) {
 }
 
 void KitAppBase::CheckMouseInWindow() {
-    const platform::Point cursor = platform::GetCursorPos();
-    const platform::Point origin = platform::ClientToScreen(mMainWindow, {0, 0});
+    const platform::Point cursor = WindowSys().GetCursorPos();
+    const platform::Point origin = WindowSys().ClientToScreen(mMainWindow, {0, 0});
     const int width = mPresentationWidth > 0 ? mPresentationWidth : mWidth;
     const int height = mPresentationHeight > 0 ? mPresentationHeight : mHeight;
-    const bool in = platform::WindowFromPoint(cursor) == mMainWindow && cursor.x >= origin.x &&
+    const bool in = WindowSys().WindowFromPoint(cursor) == mMainWindow && cursor.x >= origin.x &&
                     cursor.y >= origin.y && cursor.x < origin.x + width && cursor.y < origin.y + height;
     if (in == mMouseIn)
         return;
@@ -397,7 +398,7 @@ void KitAppBase::RefreshFocus() {
         if (mWidgetManager)
             mWidgetManager->LostFocus();
         LostFocus();
-        platform::ReleaseMouseCapture();
+        WindowSys().ReleaseCapture();
         if (mWidgetManager)
             mWidgetManager->ReleaseHeldButtons();
     }
@@ -413,16 +414,16 @@ void KitAppBase::ClearKeyStates() {
 void KitAppBase::HandleNotifyGameMessage(std::uintptr_t wParam, std::intptr_t lParam) {
     if (wParam != 0 || mMainWindow == 0)
         return;
-    if (platform::IsWindowMinimized(mMainWindow))
-        platform::ShowWindow(mMainWindow, platform::ShowCommand::Restore);
-    platform::BringToFront(mMainWindow);
+    if (WindowSys().IsIconic(mMainWindow))
+        WindowSys().ShowWindow(mMainWindow, SW_RESTORE);
+    WindowSys().SetForegroundWindow(mMainWindow);
 }
 
 bool KitAppBase::IsAltKeyUsed(int character) {
     return character == 13 || character == 'r' || character == 'R';
 }
 
-bool KitAppBase::WindowProcHook(const platform::WindowMessage& msg, std::intptr_t& result) {
+bool KitAppBase::WindowProcHook(const platform::Message& msg, std::intptr_t& result) {
     result = 0;
     return false;
 }
@@ -430,7 +431,7 @@ bool KitAppBase::WindowProcHook(const platform::WindowMessage& msg, std::intptr_
 std::string KitAppBase::ReadClipboardText() {
     if (mDemoPlaying)
         return {};
-    return platform::GetClipboardText();
+    return WindowSys().GetClipboardText();
 }
 
 void KitAppBase::LaunchCursorPoller() {
@@ -442,11 +443,12 @@ void KitAppBase::LaunchCursorPoller() {
 
 void KitAppBase::CursorPollerMain() {
     // Hands the software cursor its next position every 10 ms, so the cursor follows the
-    // mouse even when nothing is drawn.
+    // mouse even when nothing is drawn. The window system's cursor queries are safe here.
     platform::Point last{0, 0};
     while (!mShutdown) {
-        if (mDDInterface && mMainWindow != 0) {
-            platform::Point p = platform::ScreenToClient(mMainWindow, platform::GetCursorPos());
+        const platform::WindowHandle window = mCursorWindow.load();
+        if (mDDInterface && window != platform::WindowHandle::None) {
+            const platform::Point p = WindowSys().ScreenToClient(window, WindowSys().GetCursorPos());
             if (p.x != last.x || p.y != last.y) {
                 mDDInterface->SetCursorPos(p.x, p.y);
                 last = p;

@@ -3,7 +3,7 @@
 #include "framework/sound/ds_sound_manager.h"
 #include "framework/sound/music_interface.h"
 #include "framework/util/path_utils.h"
-#include "framework/util/random.h"
+#include "framework/util/mersenne_twister.h"
 #include "framework/util/registry.h"
 #include "framework/util/string_utils.h"
 #include "platform/clock.h"
@@ -14,7 +14,9 @@
 #include "platform/folder.h"
 #include "platform/message_box.h"
 #include "platform/single_instance.h"
-#include "platform/window.h"
+#include "platform/thread.h"
+#include "platform/window_messages.h"
+#include "platform/window_system.h"
 
 #include <cstdio>
 
@@ -22,7 +24,7 @@ namespace Kit {
 
 KitAppBase* gAppBase = nullptr;
 
-KitAppBase::KitAppBase() {
+KitAppBase::KitAppBase() : mWindowSystem(&platform::GetWindowSystem()) {
     mConstructTick = platform::GetTickCount();
     const std::string exePath = platform::ExecutablePath();
     mVersionText = GetProductVersion(exePath);
@@ -75,10 +77,10 @@ KitAppBase::~KitAppBase() {
             RegistryWriteBoolean("Is3D", false);
     }
 
-    if (mInvisibleWindow != 0) {
-        platform::SetWindowUserData(mInvisibleWindow, nullptr);
-        platform::DestroyWindow(mInvisibleWindow);
-        mInvisibleWindow = 0;
+    if (mInvisibleWindow != platform::WindowHandle::None) {
+        WindowSys().SetUserData(mInvisibleWindow, nullptr);
+        WindowSys().DestroyWindow(mInvisibleWindow);
+        mInvisibleWindow = platform::WindowHandle::None;
     }
     // Widgets still queued for deletion go with the tree.
     mDeleteQueue.clear();
@@ -86,17 +88,24 @@ KitAppBase::~KitAppBase() {
     mDDInterface.reset();
     mSoundManager.reset();
     mMusicInterface.reset();
-    if (mMainWindow != 0) {
-        platform::SetWindowUserData(mMainWindow, nullptr);
-        platform::DestroyWindow(mMainWindow);
-        mMainWindow = 0;
+    if (mMainWindow != platform::WindowHandle::None) {
+        WindowSys().SetUserData(mMainWindow, nullptr);
+        WindowSys().DestroyWindow(mMainWindow);
+        mMainWindow = platform::WindowHandle::None;
     }
     AwaitLoadingThread();
     if (mCursorThread.joinable())
         mCursorThread.join();
     if (gAppBase == this)
         gAppBase = nullptr;
-    mSingleInstance.reset();
+    if (mSingleInstance) {
+        WindowSys().WatchSingleInstance(nullptr, 0);
+        mSingleInstance.reset();
+    }
+    if (mInitialized) {
+        WindowSys().UnregisterClass("MainWindow");
+        WindowSys().UnregisterClass("InvisWindow");
+    }
 }
 
 std::string KitAppBase::LookUpText(const std::string& id, const std::string& defaultText) const {
@@ -115,12 +124,11 @@ void KitAppBase::LogToFile(const std::string& text) {
     // The first attempt of the run starts the file afresh, even when it fails to open.
     const char* mode = mLogOpened ? "a+" : "w";
     mLogOpened = true;
-    platform::File* file = platform::FileOpen(mLogFileName, mode);
+    std::FILE* file = platform::OpenFile(mLogFileName.c_str(), mode);
     if (file == nullptr)
         return;
-    const std::string line = text + "\n";
-    platform::FileWrite(line.data(), 1, line.size(), file);
-    platform::FileClose(file);
+    std::fprintf(file, "%s\n", text.c_str());
+    std::fclose(file);
 }
 
 std::string KitAppBase::GetProductVersion(const std::string& path) {
@@ -133,8 +141,7 @@ std::string KitAppBase::GetGameInfoText() {
     char loaded[32];
     std::snprintf(loaded, sizeof loaded, "%02u:%02u:%02u", seconds / 3600, seconds / 60 % 60, seconds % 60);
     char thread[32];
-    std::snprintf(thread, sizeof thread, "%X",
-                  static_cast<unsigned>(std::hash<std::thread::id>{}(mMainThreadId.load())));
+    std::snprintf(thread, sizeof thread, "%X", static_cast<unsigned>(mMainThreadId));
     return "Product: " + mProductName + "\r\n" + "Version: " + mVersionText + "\r\n" + "Time Loaded: " +
            loaded + "\r\nFullscreen: " + (mWindowedMode ? "No" : "Yes") + "\r\nPrimary ThreadId: " + thread +
            "\r\n";
@@ -142,22 +149,22 @@ std::string KitAppBase::GetGameInfoText() {
 
 void KitAppBase::HideForCrashReport() {
     SetMusicVolume(0);
-    if (mMainWindow != 0)
-        platform::ShowWindow(mMainWindow, platform::ShowCommand::Hide);
+    if (mMainWindow != platform::WindowHandle::None)
+        WindowSys().ShowWindow(mMainWindow, platform::SW_HIDE);
     mCrashed = true;
     EnforceCursor();
 }
 
 void KitAppBase::Init() {
-    mMainThreadId = std::this_thread::get_id();
+    mMainThreadId = platform::CurrentThreadId();
     if (mShutdown)
         return;
     PreInitHook();
 
     // Per-user data folder: settings and other per-user files live there.
-    const std::string base = RemoveTrailingSlash(platform::UserDataFolder());
-    if (!base.empty()) {
-        SetAppDataFolder(base + "/" + mCompanyName + "/" + mProductName + "/");
+    const std::string folder = RemoveTrailingSlash(platform::UserDataFolder(mCompanyName, mProductName));
+    if (!folder.empty()) {
+        SetAppDataFolder(folder + "/");
         if (mDemoPath.empty() || mDemoPath[0] != '/')
             mDemoPath = GetAppDataFolder() + mDemoPath;
     }
@@ -171,17 +178,24 @@ void KitAppBase::Init() {
         platform::SetCurrentFolder(mStartDirectory);
     MountMainPak();
 
-    mSingleInstance = std::make_unique<platform::SingleInstance>(mProductName);
+    // One instance per product: a second start tells the first and ends.
+    mNotifyMessage = WindowSys().RegisterWindowMessage(mProductName + "Notify");
+    mSingleInstance = std::make_unique<platform::SingleInstance>(mProductName + "Mutex");
     if (!mSingleInstance->IsFirst())
         OnAlreadyRunning();
+    WindowSys().WatchSingleInstance(mSingleInstance.get(), mNotifyMessage);
 
     mInitTick = platform::GetTickCount();
     SeedRand(mInitTick);
-    platform::CrtSrand(mInitTick);
+    platform::SRand(mInitTick);
 
     RegisterWindowClasses();
-    mInvisibleWindow = platform::CreateInvisibleWindow("InvisWindow", mTitle);
-    platform::SetWindowUserData(mInvisibleWindow, this);
+    platform::WindowDesc invisible;
+    invisible.className = "InvisWindow";
+    invisible.caption = mTitle;
+    invisible.kind = platform::WindowKind::MessageOnly;
+    mInvisibleWindow = WindowSys().CreateWindow(invisible);
+    WindowSys().SetUserData(mInvisibleWindow, this);
 
     PreWindowCreateHook();
     if (mWidgetManager)
@@ -190,17 +204,18 @@ void KitAppBase::Init() {
     // A window as large as the screen cannot be windowed; a 768-line window on an 800-line
     // screen is let through.
     if (mWindowedMode && !mChangeDisplayMode) {
-        const platform::Size screen = platform::GetFullScreenClientSize();
-        const bool exception = screen.height == 800 && mHeight == 768;
-        if (!exception && (mWidth >= screen.width || mHeight >= screen.height)) {
+        const int screenHeight = WindowSys().GetSystemMetrics(platform::SM_CYSCREEN);
+        const bool exception = screenHeight == 800 && mHeight == 768;
+        if (!exception && (mWidth >= WindowSys().GetSystemMetrics(platform::SM_CXFULLSCREEN) ||
+                           mHeight >= WindowSys().GetSystemMetrics(platform::SM_CYFULLSCREEN))) {
             mWindowedMode = false;
             mWindowedUnavailable = true;
         }
     }
     if (mChangeDisplayMode) {
-        const platform::DisplayMode mode = platform::GetCurrentDisplayMode();
-        if (mode.width != mWidth || mode.height != mHeight || (mode.depth != 16 && mode.depth != 32)) {
-            if (!platform::ChangeDisplayMode(mWidth, mHeight)) {
+        const platform::DisplayMode mode = WindowSys().GetCurrentDisplayMode();
+        if (mode.width != mWidth || mode.height != mHeight || (mode.bitsPerPixel != 16 && mode.bitsPerPixel != 32)) {
+            if (!WindowSys().ChangeDisplayMode(mWidth, mHeight)) {
                 mChangeDisplayMode = false;
                 mWindowedMode = false;
             }
@@ -210,7 +225,7 @@ void KitAppBase::Init() {
     MakeWindow();
 
     if (!mSoundManager)
-        mSoundManager = std::make_unique<DSoundManager>(mNoSound ? 0 : mMainWindow, mUseFMod);
+        mSoundManager = std::make_unique<DSoundManager>(mNoSound ? platform::WindowHandle::None : mMainWindow, mUseFMod);
     SetSfxVolume(mSfxVolume);
     mMusicInterface.reset(InitMusicInterface(mInvisibleWindow));
     SetMusicVolume(mMusicVolume);
@@ -219,7 +234,7 @@ void KitAppBase::Init() {
     mInitialized = true;
 }
 
-MusicInterface* KitAppBase::InitMusicInterface(std::uint32_t window) {
+MusicInterface* KitAppBase::InitMusicInterface(platform::WindowHandle window) {
     // The playing interfaces belong to the media layer, which overrides this; the framework's
     // own is the silent one.
     return new MusicInterface();
@@ -232,13 +247,14 @@ void KitAppBase::OnAlreadyRunning() {
     ExitProcess(0);
 }
 
-void KitAppBase::InitDisplay(std::uint32_t window) {
-    if (mMainWindow != 0 && mMainWindow != window) {
-        platform::SetWindowUserData(mMainWindow, nullptr);
-        platform::DestroyWindow(mMainWindow);
+void KitAppBase::InitDisplay(platform::WindowHandle window) {
+    if (mMainWindow != platform::WindowHandle::None && mMainWindow != window) {
+        WindowSys().SetUserData(mMainWindow, nullptr);
+        WindowSys().DestroyWindow(mMainWindow);
     }
     mMainWindow = window;
-    platform::SetWindowUserData(window, this);
+    mCursorWindow = window;
+    WindowSys().SetUserData(window, this);
 
     if (!mDDInterface) {
         mDDInterface = CreateDisplay();
@@ -271,7 +287,7 @@ void KitAppBase::InitDisplay(std::uint32_t window) {
 
     const bool wasActive = mActive;
     mSizeMinimized = false;
-    mActive = platform::GetActiveWindow() == mMainWindow;
+    mActive = WindowSys().GetActiveWindow() == mMainWindow;
     if (mMinimized) {
         if (mMuteWhenInactive)
             Unmute(true);
@@ -283,7 +299,7 @@ void KitAppBase::InitDisplay(std::uint32_t window) {
     RebuildAllImages();
     if (mWidgetManager)
         mWidgetManager->MarkAllDirty();
-    platform::SetTimer(mMainWindow, 100, static_cast<std::uint32_t>(mUpdateInterval));
+    WindowSys().SetTimer(mMainWindow, 100, static_cast<std::uint32_t>(mUpdateInterval));
 }
 
 int KitAppBase::InitDisplayInterface() {
@@ -314,7 +330,7 @@ int KitAppBase::InitDisplayInterface() {
 }
 
 void KitAppBase::Shutdown() {
-    if (mMainThreadId.load() != std::thread::id() && mMainThreadId.load() != std::this_thread::get_id()) {
+    if (mMainThreadId != 0 && mMainThreadId != platform::CurrentThreadId()) {
         mShutdownRequested = true;
         return;
     }
@@ -327,8 +343,8 @@ void KitAppBase::Shutdown() {
         platform::Sleep(10);
     if (mMusicInterface)
         mMusicInterface->StopAllMusic();
-    if (mMainWindow != 0)
-        platform::ShowWindow(mMainWindow, platform::ShowCommand::Hide);
+    if (mMainWindow != platform::WindowHandle::None)
+        WindowSys().ShowWindow(mMainWindow, platform::SW_HIDE);
     RestoreDisplayMode();
     if (mSettingsRead)
         WriteToRegistry();
@@ -337,7 +353,7 @@ void KitAppBase::Shutdown() {
 void KitAppBase::RestoreDisplayMode() {
     if (!mChangeDisplayMode)
         return;
-    platform::RestoreDisplayMode();
+    WindowSys().RestoreDisplayMode();
     mChangeDisplayMode = false;
 }
 
@@ -368,7 +384,7 @@ void KitAppBase::EndPopup() {
     ClearKeyStates();
     if (mWidgetManager && mWidgetManager->GetDownButtons() != 0) {
         mWidgetManager->ReleaseHeldButtons();
-        platform::ReleaseMouseCapture();
+        WindowSys().ReleaseCapture();
     }
 }
 
@@ -378,7 +394,7 @@ int KitAppBase::MsgBox(const std::string& text, const std::string& caption, unsi
         return 1;
     }
     BeginPopup();
-    const int result = platform::ShowMessageBox(mMainWindow, text, caption, flags);
+    const int result = platform::ShowMessageBox(text, caption, platform::MessageBoxKindFromFlags(flags));
     EndPopup();
     return result;
 }
@@ -394,7 +410,7 @@ void KitAppBase::Popup(const std::string& text) {
     }
     BeginPopup();
     if (!mShutdown)
-        platform::ShowMessageBox(mMainWindow, text, LookUpText("FATAL_ERROR", "FATAL ERROR"), 0x10);
+        platform::ShowMessageBox(text, LookUpText("FATAL_ERROR", "FATAL ERROR"), platform::MessageBoxKind::Error);
     EndPopup();
 }
 
@@ -405,13 +421,14 @@ void KitAppBase::Popup(const std::wstring& text) {
 void KitAppBase::LogScreenSaverError(const std::string& text) {
     const char* mode = mScreenSaverLogOpened ? "a+" : "w";
     mScreenSaverLogOpened = true;
-    platform::File* file = platform::FileOpen("ScrError.txt", mode);
+    std::FILE* file = platform::OpenFile("ScrError.txt", mode);
     if (file == nullptr)
         return;
-    const std::string line = text + " " + platform::LocalTimeText() + " " +
-                             std::to_string(platform::GetTickCount()) + "\n";
-    platform::FileWrite(line.data(), 1, line.size(), file);
-    platform::FileClose(file);
+    // The C runtime's _strtime form: "hh:mm:ss".
+    const std::tm now = platform::LocalTime();
+    std::fprintf(file, "%s %02d:%02d:%02d %u\n", text.c_str(), now.tm_hour, now.tm_min, now.tm_sec,
+                 platform::GetTickCount());
+    std::fclose(file);
 }
 
 // --- volumes -------------------------------------------------------------------------------
@@ -453,8 +470,8 @@ void KitAppBase::SwitchScreenMode(bool windowed) {
         return;
     mWindowedMode = windowed;
     MakeWindow();
-    platform::ShowWindow(mMainWindow, platform::ShowCommand::Normal);
-    platform::BringToFront(mMainWindow);
+    WindowSys().ShowWindow(mMainWindow, platform::SW_SHOWNORMAL);
+    WindowSys().SetForegroundWindow(mMainWindow);
     if (mSoundManager)
         mSoundManager->SetWindow(mMainWindow, windowed);
 }

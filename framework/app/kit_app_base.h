@@ -9,6 +9,7 @@
 
 #include "framework/app/app_seams.h"
 #include "framework/util/critical_section.h"
+#include "platform/window.h"
 
 #include <atomic>
 #include <cstdint>
@@ -21,7 +22,7 @@
 
 namespace platform {
 class SingleInstance;
-struct WindowMessage;
+class WindowSystem;
 }
 
 namespace Kit {
@@ -51,8 +52,8 @@ public:
     virtual void BeforeDisplayInitHook() {}
     virtual void AfterDisplayInitHook() {}
     virtual void OnAlreadyRunning();
-    virtual MusicInterface* InitMusicInterface(std::uint32_t window);
-    virtual void InitDisplay(std::uint32_t window);
+    virtual MusicInterface* InitMusicInterface(platform::WindowHandle window);
+    virtual void InitDisplay(platform::WindowHandle window);
     [[nodiscard]] int InitDisplayInterface();
 
     // Creates the display when InitDisplay first needs one. The display layer overrides this
@@ -93,7 +94,7 @@ public:
     // --- window and input queue ------------------------------------------------------------------
     virtual void MakeWindow();
     // The window procedure of both window classes; returns the message's result.
-    std::intptr_t WindowProc(const platform::WindowMessage& msg);
+    std::intptr_t WindowProc(const platform::Message& msg);
     // Hands the oldest queued message to the application; true when more remain.
     bool DispatchQueuedMessage();
     void RefreshFocus();
@@ -101,7 +102,11 @@ public:
     virtual void HandleNotifyGameMessage(std::uintptr_t wParam, std::intptr_t lParam);
     [[nodiscard]] virtual bool IsAltKeyUsed(int character);
     [[nodiscard]] virtual bool AppCanRestore() { return !mDisabled; }
-    virtual bool WindowProcHook(const platform::WindowMessage& msg, std::intptr_t& result);
+    virtual bool WindowProcHook(const platform::Message& msg, std::intptr_t& result);
+    // May change a window class before it is registered.
+    virtual void RegisterWindowClassHook(platform::WindowClass& windowClass) {}
+    // The window system of the process (headless or a real one).
+    [[nodiscard]] platform::WindowSystem& WindowSys() const { return *mWindowSystem; }
     [[nodiscard]] virtual bool PreviewKeyDown(int key, bool controlDown, bool altDown) { return false; }
     virtual void CloseRequested() {}
     virtual void GotFocus() {}
@@ -162,6 +167,8 @@ public:
     [[noreturn]] void ExitProcess(int code);
     void RestoreDisplayMode();
 
+    platform::WindowSystem* mWindowSystem;
+
     // --- members ------------------------------------------------------------------------------------
     std::uint32_t mInitTick = 0;
     std::string mCaptionPrefix;
@@ -186,7 +193,7 @@ public:
     std::uint32_t mNotifyMessage = 0;
     CriticalSection mLogLock;
     std::unique_ptr<AppWidgetManager> mWidgetManager;
-    std::atomic<std::thread::id> mMainThreadId{};
+    std::atomic<std::uint32_t> mMainThreadId{0};  // platform thread id; 0 before Init
     bool mCrashed = false;
     std::atomic<bool> mShutdown{false};
     bool mExitLoop = false;
@@ -197,11 +204,11 @@ public:
     bool mFullScreenUnavailable = false;
     bool mInitialized = false;
     std::uint32_t mConstructTick = 0;
-    std::uint32_t mMainWindow = 0;
-    std::uint32_t mInvisibleWindow = 0;
+    platform::WindowHandle mMainWindow = platform::WindowHandle::None;
+    platform::WindowHandle mInvisibleWindow = platform::WindowHandle::None;
     bool mScreenSaverMode = false;
     bool mAllowMonitorPowerOff = true;
-    std::list<platform::WindowMessage> mInputQueue;
+    std::list<platform::Message> mInputQueue;
     bool mPopupActive = false;
     std::unique_ptr<AppDisplay> mDDInterface;
     std::unique_ptr<MusicInterface> mMusicInterface;
@@ -292,6 +299,8 @@ public:
     bool mAltDown = false;
     std::uint32_t mLastInputTick = 0;
     std::atomic<bool> mCursorPollerRunning{false};
+    // The main window as the cursor thread sees it.
+    std::atomic<platform::WindowHandle> mCursorWindow{platform::WindowHandle::None};
     bool mAltEnterLatch = false;
 
 private:
@@ -300,8 +309,8 @@ private:
     void AccumulateOwedTime(std::uint32_t now);
     void RunTooFastCheck(std::uint32_t now);
     void PumpSystemMessages();
-    void QueueMessage(const platform::WindowMessage& msg);
-    void DispatchMouseMessage(const platform::WindowMessage& msg);
+    void QueueMessage(const platform::Message& msg);
+    void DispatchMouseMessage(const platform::Message& msg);
     void RegisterWindowClasses();
     void MountMainPak();
     void CheckMouseInWindow();

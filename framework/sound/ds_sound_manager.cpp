@@ -4,15 +4,16 @@
 #include "framework/util/logger.h"
 #include "framework/util/pak_file.h"
 
-#include <cstdio>
+#include <cinttypes>
+#include <cstdint>
 
 namespace Kit {
 
-DSoundManager::DSoundManager(std::uint32_t window, bool useFMod) : mWindow(window), mUseFMod(useFMod) {
+DSoundManager::DSoundManager(platform::WindowHandle window, bool useFMod) : mWindow(window), mUseFMod(useFMod) {
     // The audio output device is not part of this layer yet: with a window there would be
     // one to open; without it every sound stays silent, which is also the fallback.
-    if (window != 0)
-        GetGameLogger().Log("DSoundManager", Logger::kError, "Failed to get DSound interface");
+    if (window != platform::WindowHandle::None)
+        GetGameLogger()->Log("DSoundManager", Logger::Error, "Failed to get DSound interface");
 }
 
 DSoundManager::~DSoundManager() = default;
@@ -39,14 +40,13 @@ SoundInstance* DSoundManager::GetSoundInstance(int soundId) {
     if (mHasDevice && !mSounds[soundId].loaded)
         return nullptr;
     *slot = std::make_unique<SoundInstance>(mSounds[soundId].baseVolume, mSounds[soundId].basePan);
-    char line[96];
-    std::snprintf(line, sizeof line, "created instance at %p, from GetSoundInstance(%d)",
-                  static_cast<void*>(slot->get()), soundId);
-    GetGameLogger().Log("DSoundManager", Logger::kDebug, line);
+    // The address as the other system's %p printed it: upper-case hex after our own "0x".
+    GetGameLogger()->Log("DSoundManager", Logger::Debug, "created instance at 0x%" PRIXPTR ", from GetSoundInstance(%d)",
+                         reinterpret_cast<std::uintptr_t>(slot->get()), soundId);
     return slot->get();
 }
 
-void DSoundManager::SetWindow(std::uint32_t window, bool windowed) {
+void DSoundManager::SetWindow(platform::WindowHandle window, bool windowed) {
     if (mHasDevice)
         mWindow = window;
 }
@@ -76,12 +76,12 @@ bool DSoundManager::LoadSound(int soundId, const std::string& path) {
         return false;
     ReleaseSound(soundId);
     // Silent: the file only has to be there and readable (from "main.pak" or the disk).
-    PakFileHandle* file = p_fopen(path.c_str(), "rb");
+    PakFileHandle* file = PakFileOpen(path, "rb");
     if (file == nullptr)
         return false;
     char probe[1];
-    const bool readable = p_fread(probe, 1, 1, file) <= 1 && p_ferror(file) == 0;
-    p_fclose(file);
+    const bool readable = PakFileRead(probe, 1, 1, file) == 1;
+    PakFileClose(file);
     if (!readable)
         return false;
     mSounds[soundId].loaded = true;

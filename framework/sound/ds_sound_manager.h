@@ -16,14 +16,14 @@ class DSoundManager : public SoundManager {
 public:
     // window: the main window, or 0 for none (sound off). useFMod: the music interface in use
     // plays through FMOD and shares the device.
-    DSoundManager(std::uint32_t window, bool useFMod);
+    DSoundManager(platform::WindowHandle window, bool useFMod);
     ~DSoundManager() override;
 
     void SetVolume(double volume) override;
     SoundInstance* GetSoundInstance(int soundId) override;
     [[nodiscard]] double GetMasterVolume() override { return mMasterVolume; }
     void SetMasterVolume(double volume) override { mMasterVolume = volume; }
-    void SetWindow(std::uint32_t window, bool windowed) override;
+    void SetWindow(platform::WindowHandle window, bool windowed) override;
     void StopAllSounds() override;
     [[nodiscard]] int GetNumSounds() override;
 
@@ -47,7 +47,7 @@ private:
 
     [[nodiscard]] static bool ValidId(int soundId) { return soundId >= 0 && soundId < kMaxSounds; }
 
-    std::uint32_t mWindow;
+    platform::WindowHandle mWindow;
     bool mUseFMod;
     bool mHasDevice = false;
     double mVolume = 1.0;

@@ -4,6 +4,8 @@
 // ids (0 to 255), each holding at most one loaded sound with a base volume and pan, and 32
 // slots for playing instances.
 
+#include "platform/window.h"
+
 #include <cstdint>
 #include <string>
 
@@ -30,7 +32,7 @@ public:
     [[nodiscard]] virtual double GetMasterVolume() = 0;
     virtual void SetMasterVolume(double volume) = 0;
     // The main window changed (screen-mode switch).
-    virtual void SetWindow(std::uint32_t window, bool windowed) = 0;
+    virtual void SetWindow(platform::WindowHandle window, bool windowed) = 0;
     // Stops every held instance, keeping its release-when-done setting.
     virtual void StopAllSounds() = 0;
     // How many of the 256 ids hold a loaded sound.
