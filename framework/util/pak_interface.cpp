@@ -1,6 +1,7 @@
 #include "framework/util/pak_interface.h"
 
 #include "framework/util/pak_format.h"
+#include "framework/util/string_utils.h"
 #include "platform/file.h"
 #include "platform/text.h"
 
@@ -17,14 +18,9 @@ namespace {
 // valid before any static constructor runs.
 constinit std::atomic<PakInterface*> gPakInterfaceP{nullptr};
 
+// The same rule as the keys' Kit::StringToUpper, one character at a time.
 char UpperChar(char c) {
     return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-}
-
-std::string UpperCased(const std::string& text) {
-    std::string upper(text);
-    std::transform(upper.begin(), upper.end(), upper.begin(), UpperChar);
-    return upper;
 }
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
@@ -158,7 +154,7 @@ bool PakInterface::MountArchive(const std::string& path) {
     const PakCollection* mounted = collection.get();
     mPakCollectionList.push_back(std::move(collection));
 
-    PakRecord& own = mPakRecordMap[UpperCased(path)];
+    PakRecord& own = mPakRecordMap[Kit::StringToUpper(path)];
     own = PakRecord{mounted, path, 0, 0, static_cast<std::int32_t>(file.size())};
 
     Kit::PakIndex index = Kit::ReadPakIndex(file);
@@ -168,7 +164,7 @@ bool PakInterface::MountArchive(const std::string& path) {
 
     // The whole index is valid; only now does any entry replace what earlier archives hold.
     for (Kit::PakIndexEntry& entry : index.mEntries) {
-        PakRecord& record = mPakRecordMap[UpperCased(entry.mName)];
+        PakRecord& record = mPakRecordMap[Kit::StringToUpper(entry.mName)];
         record.mCollection = mounted;
         record.mFileName = std::move(entry.mName);
         record.mFileTime = entry.mFileTime;
