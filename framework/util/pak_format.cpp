@@ -1,6 +1,5 @@
 #include "framework/util/pak_format.h"
 
-#include <cstdio>
 
 namespace Kit {
 
@@ -45,9 +44,7 @@ PakIndex Corrupt(std::string error) {
 }
 
 std::string Describe(const char* what, std::size_t entry, const std::string& name) {
-    char text[64];
-    std::snprintf(text, sizeof text, " (entry %zu, \"", entry);
-    return what + (text + name) + "\")";
+    return std::string(what) + " (entry " + std::to_string(entry) + ", \"" + name + "\")";
 }
 
 void AppendLittleEndian(std::vector<std::uint8_t>& out, std::uint64_t value, std::size_t width) {

@@ -1,5 +1,6 @@
 #include "framework/util/pak_interface.h"
 
+#include "framework/util/logger.h"
 #include "framework/util/pak_format.h"
 #include "framework/util/string_utils.h"
 #include "platform/file.h"
@@ -72,9 +73,13 @@ const std::uint8_t* EntryData(const PakFileHandle* handle) {
     return handle->mRecord->mCollection->mFile.Data() + handle->mRecord->mStartPos;
 }
 
-void LogPakProblem(const std::string& text) {
-    std::fprintf(stderr, "PakInterface: %s\n", text.c_str());
+void LogToGameLog(const std::string& line) {
+    Kit::GetGameLogger()->Log("PakInterface", Kit::Logger::Error, "%s", line.c_str());
 }
+
+std::atomic<PakLogFunction> gPakLogFunction{LogToGameLog};
+
+void LogPakProblem(const std::string& line) { gPakLogFunction.load()(line); }
 
 } // namespace
 
@@ -127,6 +132,10 @@ int ClosePlainPakFile(PakFileHandle* handle) {
     std::unique_ptr<PakFileHandle> owned(handle);
     std::fclose(owned->mFile);
     return 0;
+}
+
+void SetPakLogFunction(PakLogFunction function) {
+    gPakLogFunction.store(function != nullptr ? function : LogToGameLog);
 }
 
 PakInterface::PakInterface() {

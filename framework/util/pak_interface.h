@@ -158,6 +158,11 @@ extern PakInterface gPakInterface;
 // Mounts one archive into gPakInterface (start-up mounts "main.pak" and ignores the result).
 bool MountPakFile(const std::string& path);
 
+// Where the layer writes its one line about an archive it refuses: the game log ("game_log.html",
+// category "PakInterface", level Error) unless replaced; null restores the game log.
+using PakLogFunction = void (*)(const std::string& line);
+void SetPakLogFunction(PakLogFunction function);
+
 // Plain-file handles, used by the interface and by the wrappers of pak_file.h when no
 // interface exists: the file is opened through the platform's path resolver.
 [[nodiscard]] PakFileHandle* OpenPlainPakFile(const std::string& name, const std::string& mode);

@@ -1,6 +1,10 @@
 #include "framework/util/path_utils.h"
 
+#include "platform/file.h"
+#include "platform/folder.h"
+
 #include <cctype>
+#include <optional>
 
 namespace Kit {
 
@@ -106,6 +110,22 @@ std::string ResolvePath(std::string_view relative, std::string_view base) {
             c = separator;
     }
     return result;
+}
+
+void MakeDirectories(std::string_view path) {
+    if (!path.empty())
+        platform::CreateFolderTree(path);
+}
+
+bool DeleteTree(std::string_view folder) {
+    if (folder.size() < 2)
+        return false;
+    return platform::RemoveFolderTree(folder);
+}
+
+std::int64_t GetFileDate(std::string_view path) {
+    const std::optional<std::uint64_t> time = platform::FileLastWriteTime(path);
+    return time ? platform::UnixSecondsFromFileTime(*time) : 0;
 }
 
 bool IsWin9x() {

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
@@ -21,6 +20,20 @@ using platform_test::ScopedCurrentFolder;
 using platform_test::TempFolder;
 
 constexpr const char* kMissing = "<missing>";
+
+// Collects the layer's log lines for the scope of a test.
+class CapturedPakLog {
+public:
+    CapturedPakLog() {
+        Lines().clear();
+        SetPakLogFunction([](const std::string& line) { Lines().push_back(line); });
+    }
+    ~CapturedPakLog() { SetPakLogFunction(nullptr); }
+    static std::vector<std::string>& Lines() {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+};
 
 // Everything a handle yields through Read, or kMissing when the name does not open.
 std::string ReadAll(PakInterfaceBase& pak, const std::string& name, const std::string& mode = "rb") {
@@ -101,17 +114,22 @@ TEST_F(PakInterfaceTest, DamagedIndexRegistersNoEntryAndLogsOnce) {
                                 .End()
                                 .Data("badnew")
                                 .ScrambledText();
-    testing::internal::CaptureStderr();
+    CapturedPakLog log;
     EXPECT_FALSE(Mount("bad.pak", bad));
-    const std::string log = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(ReadAll(mPak, "shared.txt"), "good");
     EXPECT_EQ(ReadAll(mPak, "new.txt"), kMissing);
     EXPECT_EQ(ReadAll(mPak, "past.txt"), kMissing);
     EXPECT_EQ(ReadAll(mPak, "bad.pak").size(), bad.size());
-    EXPECT_NE(log.find("bad.pak"), std::string::npos) << log;
-    EXPECT_NE(log.find("past.txt"), std::string::npos) << log;
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find("bad.pak"), std::string::npos) << log.Lines()[0];
+    EXPECT_NE(log.Lines()[0].find("past.txt"), std::string::npos) << log.Lines()[0];
+
+    // Refusals that are not damage stay silent, as before.
+    log.Lines().clear();
+    EXPECT_FALSE(Mount("magic.pak", PlainArchive().U32(1).U32(0).End().ScrambledText()));
+    EXPECT_FALSE(mPak.MountArchive("missing.pak"));
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST_F(PakInterfaceTest, ArchivesOf2GiBAreNotMounted) {
@@ -122,9 +140,10 @@ TEST_F(PakInterfaceTest, ArchivesOf2GiBAreNotMounted) {
     }
     // Sparse: no disk space is used.
     std::filesystem::resize_file(mFolder / "huge.pak", 0x80000000ull);
-    testing::internal::CaptureStderr();
+    CapturedPakLog log;
     EXPECT_FALSE(mPak.MountArchive("huge.pak"));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("huge.pak"), std::string::npos);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find("huge.pak"), std::string::npos);
     PakFileHandle* handle = mPak.Open("huge.pak", "rb");
     ASSERT_NE(handle, nullptr);
     EXPECT_EQ(handle->mRecord, nullptr);

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 namespace {
 
 struct PathCase {
@@ -75,6 +80,47 @@ TEST(Paths, AppDataFolderEndsInASeparator) {
     Kit::SetAppDataFolder("data/");
     EXPECT_EQ(Kit::GetAppDataFolder(), "data/");
     Kit::SetAppDataFolder("");
+}
+
+class FolderTest : public testing::Test {
+protected:
+    void SetUp() override {
+        mRoot = std::filesystem::temp_directory_path() / ("kit_paths_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(mRoot);
+    }
+    void TearDown() override { std::filesystem::remove_all(mRoot); }
+    [[nodiscard]] std::string At(const std::string& relative) const { return (mRoot / relative).string(); }
+
+    std::filesystem::path mRoot;
+};
+
+TEST_F(FolderTest, MakeDirectoriesWithEitherSeparator) {
+    Kit::MakeDirectories(At("a\\b/c"));
+    EXPECT_TRUE(std::filesystem::is_directory(mRoot / "a" / "b" / "c"));
+    // Existing folders are fine.
+    Kit::MakeDirectories(At("a/b/c/d/"));
+    EXPECT_TRUE(std::filesystem::is_directory(mRoot / "a" / "b" / "c" / "d"));
+}
+
+TEST_F(FolderTest, DeleteTreeRemovesEverything) {
+    Kit::MakeDirectories(At("tree/sub/deeper"));
+    std::ofstream(At("tree/file.txt")) << "x";
+    std::ofstream(At("tree/sub/deeper/file.txt")) << "y";
+    EXPECT_TRUE(Kit::DeleteTree(At("tree")));
+    EXPECT_FALSE(std::filesystem::exists(mRoot / "tree"));
+    EXPECT_FALSE(Kit::DeleteTree(At("tree")));
+    EXPECT_FALSE(Kit::DeleteTree("a"));
+    EXPECT_FALSE(Kit::DeleteTree(""));
+}
+
+TEST_F(FolderTest, FileDateInSecondsSince1970) {
+    Kit::MakeDirectories(mRoot.string());
+    const std::string file = At("dated.txt");
+    std::ofstream(file) << "x";
+    const auto when = std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1234567890)));
+    std::filesystem::last_write_time(file, when);
+    EXPECT_EQ(Kit::GetFileDate(file), 1234567890);
+    EXPECT_EQ(Kit::GetFileDate(At("missing.txt")), 0);
 }
 
 TEST(Paths, NeverWin9x) {
