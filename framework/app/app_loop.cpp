@@ -8,6 +8,8 @@
 #include "framework/sound/music_interface.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
+#include "platform/window_messages.h"
+#include "platform/window_system.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,8 +39,9 @@ void KitAppBase::PreStart() {
     LaunchCursorPoller();
     if (mAutoStartLoader)
         LaunchLoadingThread();
-    platform::ShowWindow(mMainWindow, platform::ShowCommand::Show);
-    platform::SetKeyboardFocus(mMainWindow);
+    WindowSys().ShowWindow(mMainWindow, platform::SW_SHOW);
+    WindowSys().SetFocus(mMainWindow);
+    platform::BeginTimerPeriod(1);
     const std::uint32_t t = platform::GetTickCount();
     mRunning = true;
     mStartTick = t;
@@ -324,7 +327,7 @@ void KitAppBase::Redraw() {
     }
     m3DTrouble = false;
     mRedrawFailed = true;
-    const bool minimized = mMinimized || platform::IsWindowMinimized(mMainWindow);
+    const bool minimized = mMinimized || WindowSys().IsIconic(mMainWindow);
     const std::uint32_t t = platform::GetTickCount();
     if (minimized || !(mActive || (mPhysicallyWindowed && t - mLastRedrawReinitTick > 1000)))
         return;
@@ -395,6 +398,7 @@ void KitAppBase::PostStart() {
     std::fprintf(stderr, "Screen Blt    = %d\r\n", mLastPresentTime);
     if (mDrawTime + mLastPresentTime > 0)
         std::fprintf(stderr, "Avg FPS       = %d\r\n", mDrawCount * 1000 / (mDrawTime + mLastPresentTime));
+    platform::EndTimerPeriod(1);
     PostMainLoopHook();
     WriteToRegistry();
 }

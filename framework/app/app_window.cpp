@@ -8,6 +8,7 @@
 #include "platform/thread.h"
 #include "platform/window_messages.h"
 #include "platform/window_system.h"
+#include "platform/headless_window_system.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -412,7 +413,7 @@ void KitAppBase::ClearKeyStates() {
 }
 
 void KitAppBase::HandleNotifyGameMessage(std::uintptr_t wParam, std::intptr_t lParam) {
-    if (wParam != 0 || mMainWindow == 0)
+    if (wParam != 0 || mMainWindow == platform::WindowHandle::None)
         return;
     if (WindowSys().IsIconic(mMainWindow))
         WindowSys().ShowWindow(mMainWindow, SW_RESTORE);

@@ -2,6 +2,7 @@
 
 #include "framework/sound/ds_sound_manager.h"
 #include "framework/sound/music_interface.h"
+#include "framework/util/pak_interface.h"
 #include "framework/util/path_utils.h"
 #include "framework/util/mersenne_twister.h"
 #include "framework/util/registry.h"
@@ -17,6 +18,7 @@
 #include "platform/thread.h"
 #include "platform/window_messages.h"
 #include "platform/window_system.h"
+#include "platform/headless_window_system.h"
 
 #include <cstdio>
 
@@ -232,6 +234,11 @@ void KitAppBase::Init() {
 
     PostInitHook();
     mInitialized = true;
+}
+
+void KitAppBase::MountMainPak() {
+    // Without the archive every file comes from the disk; nothing to report.
+    (void)MountPakFile("main.pak");
 }
 
 MusicInterface* KitAppBase::InitMusicInterface(platform::WindowHandle window) {
