@@ -436,7 +436,9 @@ std::string KitAppBase::ReadClipboardText() {
 }
 
 void KitAppBase::LaunchCursorPoller() {
-    if (mCursorPollerRunning)
+    // The thread only feeds the display's software cursor: without a display it has nothing
+    // to do.
+    if (mCursorPollerRunning || !mDDInterface)
         return;
     mCursorPollerRunning = true;
     mCursorThread = std::thread([this] { CursorPollerMain(); });

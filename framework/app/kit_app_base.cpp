@@ -166,6 +166,8 @@ void KitAppBase::Init() {
     // Per-user data folder: settings and other per-user files live there.
     const std::string folder = RemoveTrailingSlash(platform::UserDataFolder(mCompanyName, mProductName));
     if (!folder.empty()) {
+        // A first run finds no folder yet; settings could not be written without it.
+        platform::CreateFolderTree(folder);
         SetAppDataFolder(folder + "/");
         if (mDemoPath.empty() || mDemoPath[0] != '/')
             mDemoPath = GetAppDataFolder() + mDemoPath;
@@ -182,10 +184,13 @@ void KitAppBase::Init() {
 
     // One instance per product: a second start tells the first and ends.
     mNotifyMessage = WindowSys().RegisterWindowMessage(mProductName + "Notify");
-    mSingleInstance = std::make_unique<platform::SingleInstance>(mProductName + "Mutex");
-    if (!mSingleInstance->IsFirst())
+    mSingleInstance = std::make_unique<platform::SingleInstance>();
+    const platform::SingleInstance::Result lock = mSingleInstance->Acquire(
+        platform::SingleInstance::DefaultFolder(platform::UserDataFolder(mCompanyName, mProductName)), mProductName);
+    if (lock == platform::SingleInstance::Result::HeldElsewhere)
         OnAlreadyRunning();
-    WindowSys().WatchSingleInstance(mSingleInstance.get(), mNotifyMessage);
+    if (mSingleInstance->IsOwner())
+        WindowSys().WatchSingleInstance(mSingleInstance.get(), mNotifyMessage);
 
     mInitTick = platform::GetTickCount();
     SeedRand(mInitTick);
@@ -250,7 +255,8 @@ MusicInterface* KitAppBase::InitMusicInterface(platform::WindowHandle window) {
 void KitAppBase::OnAlreadyRunning() {
     if (!mOnlyOneInstance)
         return;
-    mSingleInstance->NotifyFirst();
+    // The running copy brings its window forward.
+    mSingleInstance->NotifyOwner();
     ExitProcess(0);
 }
 

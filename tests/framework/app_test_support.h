@@ -70,7 +70,7 @@ protected:
         platform::SetUserDataRoot(mFolder + "/user");
         platform::SetKeyValueStorePath(mFolder + "/registry.ini");
 
-        mWindows = std::make_unique<platform::HeadlessWindowSystem>();
+        mWindows = std::make_unique<platform::HeadlessWindowSystem>([] { return platform::GetTickCount(); });
         mPreviousWindows = platform::SetWindowSystem(mWindows.get());
     }
 

@@ -183,8 +183,12 @@ TEST_F(AppWindowTest, AltEnterTogglesOncePerPress) {
 TEST_F(AppWindowTest, SystemKeysAreSwallowedExceptAltF4) {
     EXPECT_EQ(app->Send(WM_SYSKEYDOWN, 'X'), 0);
     // Alt+F4 goes on to the default processing, which turns it into a close request.
-    app->Send(WM_SYSKEYDOWN, VK_F4);
+    app->WindowSys().ShowWindow(app->mMainWindow, SW_SHOW);
+    app->WindowSys().SetFocus(app->mMainWindow);
+    windows().InjectKeyDown(VK_MENU);
+    windows().InjectKeyDown(VK_F4);
     app->WindowSys().PumpMessages();
+    ASSERT_FALSE(app->mInputQueue.empty());
     EXPECT_EQ(app->QueuedCodes().back(), WM_CLOSE);
     // Alt+Enter and Alt+R characters are swallowed.
     EXPECT_EQ(app->Send(WM_SYSCHAR, 13), 0);

@@ -1,0 +1,158 @@
+// Whole runs of the application object on the headless back end: Init, Start with injected
+// input, and the end of the run through the window's close or Alt+F4, with the settings saved.
+
+#include "framework/app/kit_app_base.h"
+#include "tests/framework/app_test_support.h"
+#include "tests/framework/recording_widget_manager.h"
+
+#include "framework/util/path_utils.h"
+#include "platform/window_messages.h"
+#include "platform/window_system.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace {
+
+using namespace platform;  // message and key codes
+using kit_test::RecordingWidgetManager;
+
+class RunApp : public Kit::KitAppBase {
+public:
+    RunApp() {
+        mWidth = 1024;
+        mHeight = 768;
+        mProductName = "KitRunTest";
+        mRegistryKey = "Test\\Game";
+        mOnlyOneInstance = false;
+        auto manager = std::make_unique<RecordingWidgetManager>();
+        tree = manager.get();
+        mWidgetManager = std::move(manager);
+        tree->onUpdate = [this] {
+            const auto it = script.find(tree->updates);
+            if (it != script.end())
+                it->second();
+        };
+    }
+    bool KeepWorkingDirHook(const std::string&) override { return true; }
+    void LoadingThreadCompleted() override { ++loadingCompleted; }
+
+    // Actions run at the start of the given logic update.
+    std::map<int, std::function<void()>> script;
+    RecordingWidgetManager* tree = nullptr;
+    int loadingCompleted = 0;
+};
+
+class AppRunTest : public kit_test::HeadlessAppTest {
+protected:
+    std::string settings() { return readFile(Kit::GetAppDataFolder() + "settings.ini"); }
+};
+
+TEST_F(AppRunTest, RunsWithInjectedInputUntilTheWindowIsClosed) {
+    RunApp app;
+    app.Init();
+    ASSERT_TRUE(app.mInitialized);
+    EXPECT_TRUE(app.mWindowedMode);  // 1024×768 fits the 1920×1080 headless desktop
+    const Point origin = app.WindowSys().ClientToScreen(app.mMainWindow, {0, 0});
+    app.script[10] = [&] { windows().InjectClick({origin.x + 100, origin.y + 50}); };
+    app.script[20] = [&] {
+        windows().InjectKeyPress('A');
+        windows().InjectWheel(-1.0);
+    };
+    // The (empty) loading body has long finished by now; its completion comes with an update.
+    app.script[25] = [&] {
+        while (!app.mLoaderFinished)
+            std::this_thread::yield();
+    };
+    app.script[30] = [&] { windows().InjectCloseRequest(app.mMainWindow); };
+    app.Start();
+
+    EXPECT_TRUE(app.mShutdown);
+    EXPECT_GE(app.tree->updates, 30);
+    EXPECT_LT(app.tree->updates, 40);
+    EXPECT_EQ(app.loadingCompleted, 1);
+    const auto has = [&](const std::string& event) {
+        return std::find(app.tree->events.begin(), app.tree->events.end(), event) != app.tree->events.end();
+    };
+    EXPECT_TRUE(has("down 100,50 1"));
+    EXPECT_TRUE(has("up 100,50 1"));
+    EXPECT_TRUE(has("keydown 65"));
+    EXPECT_TRUE(has("keyup 65"));
+    EXPECT_TRUE(has("wheel -1"));
+    // The run ended cleanly: the settings are written with "InProgress" back at 0.
+    EXPECT_NE(settings().find("InProgress=dw:0"), std::string::npos);
+    EXPECT_NE(settings().find("MusicVolume=dw:50"), std::string::npos);
+}
+
+TEST_F(AppRunTest, AltF4EndsTheRun) {
+    RunApp app;
+    app.Init();
+    app.script[5] = [&] {
+        windows().InjectKeyDown(VK_MENU);
+        windows().InjectKeyDown(VK_F4);
+    };
+    app.Start();
+    EXPECT_TRUE(app.mShutdown);
+    EXPECT_LT(app.tree->updates, 15);
+    EXPECT_NE(settings().find("InProgress=dw:0"), std::string::npos);
+}
+
+TEST_F(AppRunTest, ARunThatDiesLeavesInProgressBehind) {
+    {
+        RunApp app;
+        app.Init();
+        EXPECT_TRUE(app.mPreviousRunEndedCleanly);
+        EXPECT_NE(settings().find("InProgress=dw:1"), std::string::npos);
+        app.mSettingsRead = false;  // as if the process had died: nothing is written back
+    }
+    RunApp next;
+    next.Init();
+    EXPECT_FALSE(next.mPreviousRunEndedCleanly);
+}
+
+TEST_F(AppRunTest, ScreenTooSmallForTheWindowForcesFullScreen) {
+    windows().SetDisplay(platform::HeadlessDisplay{{1024, 768}, 40, 60});
+    RunApp app;
+    app.Init();
+    EXPECT_FALSE(app.mWindowedMode);
+    EXPECT_TRUE(app.mWindowedUnavailable);
+    EXPECT_FALSE(app.mPhysicallyWindowed);
+}
+
+TEST_F(AppRunTest, EightHundredLineScreenKeepsA768LineWindow) {
+    windows().SetDisplay(platform::HeadlessDisplay{{1280, 800}, 40, 60});
+    RunApp app;
+    app.Init();
+    EXPECT_TRUE(app.mWindowedMode);
+    EXPECT_FALSE(app.mWindowedUnavailable);
+}
+
+TEST_F(AppRunTest, ProductLogStartsAfreshThenAppends) {
+    RunApp app;
+    app.LogToFile("lost: no file name yet");
+    app.mLogFileName = "product.log";
+    writeFile("product.log", "old run\n");
+    app.LogToFile("first");
+    app.LogToFile("second");
+    EXPECT_EQ(readFile("product.log"), "first\nsecond\n");
+}
+
+TEST_F(AppRunTest, GameInfoTextShowsTheTimeSinceConstruction) {
+    RunApp app;
+    app.mVersionText = "1.2";
+    kit_test::AdvanceClock(3725 * 1000);
+    const std::string info = app.GetGameInfoText();
+    EXPECT_EQ(info.rfind("Product: KitRunTest\r\nVersion: 1.2\r\nTime Loaded: 01:02:05\r\nFullscreen: No\r\n", 0), 0u);
+}
+
+TEST_F(AppRunTest, TextTableKnowsOnlyItsEightEntries) {
+    RunApp app;
+    EXPECT_EQ(app.LookUpText("DIALOG_BUTTON_OK", "x"), "OK");
+    EXPECT_EQ(app.LookUpText("NEW_VERSION_TITLE", "x"), "New Version");
+    EXPECT_EQ(app.LookUpText("FATAL_ERROR", "FATAL ERROR"), "FATAL ERROR");
+}
+
+} // namespace
