@@ -93,10 +93,19 @@ void KitAppBase::MakeWindow() {
         mPhysicallyWindowed = false;
     }
     const platform::WindowHandle window = WindowSys().CreateWindow(desc);
+    if (mScreenSaverMode && !mSaverCreated) {
+        mSaverCreated = true;
+        mSaverReference = WindowSys().GetCursorPos();
+    }
     InitDisplay(window);
 }
 
 std::intptr_t KitAppBase::WindowProc(const platform::Message& msg) {
+    if (mScreenSaverMode) {
+        std::intptr_t filterResult = 0;
+        if (ScreenSaverFilter(msg, filterResult))
+            return filterResult;
+    }
     std::intptr_t hookResult = 0;
     if (WindowProcHook(msg, hookResult))
         return hookResult;
@@ -138,6 +147,18 @@ std::intptr_t KitAppBase::WindowProc(const platform::Message& msg) {
         if (IsAltKeyUsed(static_cast<int>(msg.wParam)))
             return 0;
         return WindowSys().DefWindowProc(msg);
+    case WM_SYSCOMMAND:
+        // The monitor may power off and the system screen saver may start only once loading
+        // is over (and the saver only over a window, not over the full screen).
+        if ((msg.wParam & 0xFFF0) == SC_MONITORPOWER) {
+            mMonitorPowerTick = platform::GetTickCount();
+            if (!(mAllowMonitorPowerOff && mLoaded))
+                return 0;
+        } else if ((msg.wParam & 0xFFF0) == SC_SCREENSAVE) {
+            if (!(mLoaded && mPhysicallyWindowed))
+                return 0;
+        }
+        return WindowSys().DefWindowProc(msg);
     default:
         break;
     }
@@ -176,6 +197,65 @@ std::intptr_t KitAppBase::WindowProc(const platform::Message& msg) {
         return 0;
     }
     return WindowSys().DefWindowProc(msg);
+}
+
+bool KitAppBase::ScreenSaverFilter(const platform::Message& msg, std::intptr_t& result) {
+    // Running as the screen saver: input ends it, the way a system screen saver ends.
+    result = 0;
+    if (mSaverClosing)
+        return false;
+    bool close = false;
+    switch (msg.message) {
+    case WM_CREATE:
+        if (!mSaverCreated) {
+            mSaverCreated = true;
+            mSaverReference = WindowSys().GetCursorPos();
+        }
+        return false;
+    case WM_SYSCOMMAND: {
+        const std::uintptr_t command = msg.wParam & 0xFFF0;
+        return command == SC_SCREENSAVE || command == SC_CLOSE || command == SC_NEXTWINDOW ||
+               command == SC_PREVWINDOW;
+    }
+    case WM_MOUSEMOVE: {
+        const platform::Point p = msg.point;  // screen pixels
+        if (p.x != mSaverReference.x || p.y != mSaverReference.y) {
+            ++mSaverMoves;
+            mSaverReference = p;
+        }
+        if (mSaverMoves < 4)
+            return true;  // small jitters do not end the saver
+        close = true;
+        break;
+    }
+    case WM_ACTIVATEAPP:
+    case WM_NCACTIVATE:
+        if (msg.wParam != 0)
+            return false;
+        close = true;
+        break;
+    case WM_CLOSE:
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+        close = true;
+        break;
+    default:
+        return false;
+    }
+    if (!close || msg.window != mMainWindow)
+        return false;
+    // Right after a monitor power request the system's own activation and mouse traffic
+    // must not end the saver.
+    const bool soonAfterPower = platform::GetTickCount() - mMonitorPowerTick <= 1000 && mMonitorPowerTick != 0;
+    if (soonAfterPower && (msg.message == WM_ACTIVATEAPP || msg.message == WM_NCACTIVATE ||
+                           msg.message == WM_CLOSE || msg.message == WM_MOUSEMOVE))
+        return false;
+    mSaverClosing = true;
+    WindowSys().PostMessage(msg.window, WM_CLOSE, 0, 0);
+    return false;
 }
 
 void KitAppBase::QueueMessage(const platform::Message& msg) {
@@ -248,8 +328,6 @@ bool KitAppBase::DispatchQueuedMessage() {
                 RefreshFocus();
                 if (mActive && !mWindowedMode && mWidgetManager)
                     mWidgetManager->MarkAllDirty();
-                if (mURLOpening && !mActive)
-                    mURLOpening = false;  // the browser took the focus: the opening worked
             }
             break;
         case WM_KEYDOWN:

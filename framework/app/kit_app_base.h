@@ -214,7 +214,6 @@ public:
     std::unique_ptr<MusicInterface> mMusicInterface;
     bool mSettingsRead = false;
     std::string mVersionText;
-    bool mURLOpening = false;
     std::uint32_t mLastTimerTick = 0;
     std::uint32_t mTimerGapTick = 0;
     int mMuteDepth = 0;
@@ -302,6 +301,12 @@ public:
     // The main window as the cursor thread sees it.
     std::atomic<platform::WindowHandle> mCursorWindow{platform::WindowHandle::None};
     bool mAltEnterLatch = false;
+    std::uint32_t mMonitorPowerTick = 0;
+    // Screen-saver mode: closing once input ended it, the mouse reference point, moves seen.
+    bool mSaverClosing = false;
+    bool mSaverCreated = false;
+    platform::Point mSaverReference{};
+    int mSaverMoves = 0;
 
 private:
     void LoadingThreadMain();
@@ -310,6 +315,7 @@ private:
     void RunTooFastCheck(std::uint32_t now);
     void PumpSystemMessages();
     void QueueMessage(const platform::Message& msg);
+    bool ScreenSaverFilter(const platform::Message& msg, std::intptr_t& result);
     void DispatchMouseMessage(const platform::Message& msg);
     void RegisterWindowClasses();
     void MountMainPak();

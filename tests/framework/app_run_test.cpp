@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -153,6 +154,89 @@ TEST_F(AppRunTest, TextTableKnowsOnlyItsEightEntries) {
     EXPECT_EQ(app.LookUpText("DIALOG_BUTTON_OK", "x"), "OK");
     EXPECT_EQ(app.LookUpText("NEW_VERSION_TITLE", "x"), "New Version");
     EXPECT_EQ(app.LookUpText("FATAL_ERROR", "FATAL ERROR"), "FATAL ERROR");
+}
+
+// A display that only keeps its 3D flags, observable after the application is gone.
+struct DisplayState {
+    bool is3D = true;
+    bool recommended = false;
+    int presents = 0;
+};
+
+class FlagDisplay final : public Kit::AppDisplay {
+public:
+    explicit FlagDisplay(DisplayState& state) : mState(state) {}
+    int Init(WindowHandle, bool) override { return 0; }
+    int GetRefreshRate() const override { return 60; }
+    int GetPresentationWidth() const override { return 1024; }
+    int GetPresentationHeight() const override { return 768; }
+    bool Present() override {
+        ++mState.presents;
+        return true;
+    }
+    void SetCursorPos(int, int) override {}
+    bool Is3D() const override { return mState.is3D; }
+    void Set3D(bool on) override { mState.is3D = on; }
+    bool Is3DRecommended() const override { return mState.recommended; }
+    bool Failed3DStart() const override { return false; }
+
+private:
+    DisplayState& mState;
+};
+
+class DisplayApp : public RunApp {
+public:
+    explicit DisplayApp(DisplayState& state) : mState(state) {}
+    std::unique_ptr<Kit::AppDisplay> CreateDisplay() override { return std::make_unique<FlagDisplay>(mState); }
+    DisplayState& mState;
+};
+
+TEST_F(AppRunTest, Switched3DIsConfirmedAtDestruction) {
+    struct Case {
+        const char* name;
+        bool recommended;
+        bool trouble;
+        int answer;
+        bool is3DAfter;
+        const char* stored;  // "Is3D" afterwards, or null when none
+        std::size_t boxes;
+    };
+    const Case cases[] = {
+        // The trouble question would follow, but never after the first question was asked.
+        {"answer no: off, nothing written, one question", false, true, kIdNo, false, nullptr, 1},
+        {"answer yes: kept and written", false, true, kIdYes, true, "Is3D=dw:1", 1},
+        {"recommended: written without asking", true, false, kIdNo, true, "Is3D=dw:1", 0},
+        {"recommended with trouble: asked, no turns it off", true, true, kIdNo, true, "Is3D=dw:0", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(Kit::GetAppDataFolder() + "settings.ini");
+        GetHeadlessMessageBoxSink().Reset();
+        GetHeadlessMessageBoxSink().ScriptAnswer(c.answer);
+        DisplayState state;
+        state.recommended = c.recommended;
+        {
+            DisplayApp app(state);
+            app.Init();
+            app.m3DChanged = true;
+            app.m3DTrouble = c.trouble;
+        }
+        EXPECT_EQ(state.is3D, c.is3DAfter);
+        const std::string text = settings();
+        if (c.stored != nullptr)
+            EXPECT_NE(text.find(c.stored), std::string::npos);
+        else
+            EXPECT_EQ(text.find("Is3D"), std::string::npos);
+        const auto boxes = kit_test::RecordedMessageBoxes();
+        ASSERT_EQ(boxes.size(), c.boxes);
+        if (c.boxes > 0) {
+            EXPECT_EQ(boxes[0].caption, " Hardware Acceleration Confirmation");
+            EXPECT_EQ(boxes[0].kind, MessageBoxKind::YesNo);
+            const char* start = c.recommended ? "Hardware Acceleration may not have been working"
+                                              : "Hardware Acceleration was switched on during this session.\r\n";
+            EXPECT_EQ(boxes[0].text.rfind(start, 0), 0u);
+        }
+    }
 }
 
 } // namespace

@@ -225,4 +225,41 @@ TEST_F(AppWindowTest, CharactersAndKeysReachTheTree) {
     EXPECT_EQ(app->tree->events, (std::vector<std::string>{"keydown 65", std::string("char ") + '\xE9', "keyup 65"}));
 }
 
+TEST_F(AppWindowTest, ScreenSaverEndsOnTheFourthMoveOrAnyKey) {
+    app->mScreenSaverMode = true;
+    const auto move = [&](int x) {
+        Message msg;
+        msg.window = app->mMainWindow;
+        msg.message = WM_MOUSEMOVE;
+        msg.point = {x, 10};
+        return app->WindowProc(msg);
+    };
+    move(1);
+    move(2);
+    move(3);
+    app->WindowSys().PumpMessages();
+    EXPECT_FALSE(app->mShutdown);
+    EXPECT_TRUE(app->mInputQueue.empty());  // the small moves were swallowed
+    move(4);
+    app->WindowSys().PumpMessages();
+    app->DispatchAll();
+    EXPECT_TRUE(app->mShutdown);
+}
+
+TEST_F(AppWindowTest, ScreenSaverEndsOnAKeyPress) {
+    app->mScreenSaverMode = true;
+    app->Send(WM_KEYDOWN, 'A');
+    app->WindowSys().PumpMessages();
+    app->DispatchAll();
+    EXPECT_TRUE(app->mShutdown);
+}
+
+TEST_F(AppWindowTest, SecondInstanceNotificationRestoresTheWindow) {
+    app->WindowSys().ShowWindow(app->mMainWindow, SW_MINIMIZE);
+    ASSERT_TRUE(app->WindowSys().IsIconic(app->mMainWindow));
+    app->Send(app->mNotifyMessage, 0, 0);
+    EXPECT_FALSE(app->WindowSys().IsIconic(app->mMainWindow));
+    EXPECT_EQ(app->WindowSys().GetActiveWindow(), app->mMainWindow);
+}
+
 } // namespace
