@@ -44,17 +44,6 @@ double cAtof(std::string_view text) {
     return strtod_l(copy.c_str(), nullptr, cLocale());
 }
 
-bool parseDoubleStrict(std::string_view text, double& value) {
-    std::string copy(text.substr(0, text.find('\0')));
-    trimString(copy);
-    if (copy.empty()) return false;
-    char* end = nullptr;
-    const double parsed = strtod_l(copy.c_str(), &end, cLocale());
-    if (end != copy.c_str() + copy.size()) return false;
-    value = parsed;
-    return true;
-}
-
 std::string formatFixed6(double value) {
     char buffer[400];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);

@@ -17,9 +17,6 @@
 // The runtime library's atof in the C locale whatever the process locale: the leading
 // numeric part, else 0.0.
 [[nodiscard]] double cAtof(std::string_view text);
-// True and the value when the whole text (blanks and tabs around it allowed) is one decimal
-// number in the C locale.
-[[nodiscard]] bool parseDoubleStrict(std::string_view text, double& value);
 // "%f" in the C locale: six decimals.
 [[nodiscard]] std::string formatFixed6(double value);
 

@@ -1,6 +1,8 @@
 #include "game/xml_document.h"
 
 #include "game/xml_text_guard.h"
+#include "platform/file.h"
+#include "platform/safe_write.h"
 
 #include <cstdio>
 #include <memory>
@@ -15,7 +17,7 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 enum class ReadResult { Ok, CannotOpen, TooLarge };
 
 ReadResult readWholeFile(const std::string& fileName, std::string& bytes) {
-    FilePtr file(std::fopen(fileName.c_str(), "rb"));
+    FilePtr file(platform::OpenFile(fileName.c_str(), "rb"));
     if (!file) return ReadResult::CannotOpen;
     if (std::fseek(file.get(), 0, SEEK_END) != 0) return ReadResult::CannotOpen;
     const long size = std::ftell(file.get());
@@ -25,20 +27,6 @@ ReadResult readWholeFile(const std::string& fileName, std::string& bytes) {
     bytes.resize(static_cast<std::size_t>(size));
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
     return ReadResult::Ok;
-}
-
-bool writeFileSafely(const std::string& fileName, const std::string& bytes) {
-    const std::string temporary = fileName + ".tmp";
-    FilePtr file(std::fopen(temporary.c_str(), "wb"));
-    if (!file) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() &&
-                         std::fflush(file.get()) == 0;
-    const bool closed = std::fclose(file.release()) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), fileName.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -130,5 +118,5 @@ std::string XmlDocument::toText() const {
 
 bool XmlDocument::save(const std::string& fileName) {
     mFileName = fileName;
-    return writeFileSafely(fileName, toText());
+    return platform::WriteFileSafely(fileName, toText());
 }

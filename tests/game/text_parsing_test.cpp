@@ -56,14 +56,7 @@ TEST(TextParsing, CompareNoCaseFoldsAsciiOnly) {
     EXPECT_LT(compareNoCase("_", "a"), 0);
 }
 
-TEST(TextParsing, StrictNumbers) {
-    double value = -1;
-    EXPECT_TRUE(parseDoubleStrict(" 0.5 ", value));
-    EXPECT_DOUBLE_EQ(value, 0.5);
-    EXPECT_FALSE(parseDoubleStrict("0.5x", value));
-    EXPECT_FALSE(parseDoubleStrict("", value));
-    EXPECT_FALSE(parseDoubleStrict("abc", value));
-    EXPECT_DOUBLE_EQ(value, 0.5);
+TEST(TextParsing, FixedFormat) {
     EXPECT_EQ(formatFixed6(0.25), "0.250000");
     EXPECT_EQ(formatFixed6(-1.0 / 3), "-0.333333");
 }

@@ -193,11 +193,24 @@ TEST(XmlDocument, FailedSaveIsReportedAndLeavesTheOldFile) {
     // A folder in the way of the target: the rename fails, nothing is left behind.
     std::filesystem::create_directories(folder.path("taken"));
     EXPECT_FALSE(document.save(folder.path("taken")));
-    EXPECT_FALSE(std::filesystem::exists(folder.path("taken.tmp")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path("")), {}), 1);
 
     folder.write("kept.xml", "<Old/>");
     ASSERT_TRUE(document.save(folder.path("kept.xml")));
     EXPECT_NE(folder.read("kept.xml").find("<A />"), std::string::npos);
+}
+
+TEST(XmlDocument, OpensAndSavesThroughThePathResolver) {
+    ScratchFolder folder;
+    folder.write("Levels/Cave.XML", "<Level name=\"cave\"/>");
+    const XmlDocument document(folder.path("levels\\cave.xml"));
+    ASSERT_TRUE(document.isLoaded());
+    EXPECT_STREQ(document.child("Level").getString("name"), "cave");
+
+    XmlDocument written;
+    written.addChild("Saved");
+    ASSERT_TRUE(written.save(folder.path("LEVELS\\cave.xml")));
+    EXPECT_EQ(folder.read("Levels/Cave.XML"), "<?xml version=\"0.1\" encoding=\"UTF8\" ?>\n<Saved />\n");
 }
 
 TEST(XmlDocument, ReportsLoadFailuresWithOneLine) {
