@@ -38,9 +38,11 @@ constexpr std::array<SWTri_DrawFunc, 32> MakeGroup(std::index_sequence<Offsets..
 }
 
 // The four groups in table order: 0x8888, 0x888, 0x565, 0x555.
-constexpr std::array<std::array<SWTri_DrawFunc, 32>, 2> kGroups = {
+constexpr std::array<std::array<SWTri_DrawFunc, 32>, 4> kGroups = {
     MakeGroup<Argb8888>(std::make_index_sequence<32>()),
     MakeGroup<Rgb888>(std::make_index_sequence<32>()),
+    MakeGroup<Rgb565>(std::make_index_sequence<32>()),
+    MakeGroup<Rgb555>(std::make_index_sequence<32>()),
 };
 
 } // namespace

@@ -99,4 +99,48 @@ struct Rgb888 {
     }
 };
 
+// 16-bit pixels. Packing truncates each channel to its field. A blend scales the destination
+// field by field with k = (255 - sa) >> 3, f -> (f × k) >> 5 (red and blue with one multiply,
+// green with another), and adds the packed source with one 16-bit addition.
+template <std::uint32_t RedShift, std::uint32_t RedMask, std::uint32_t GreenShift, std::uint32_t GreenMask,
+          std::uint32_t KeepMask>
+struct Rgb16 {
+    using Pixel = std::uint16_t;
+    static constexpr std::uint32_t kRedBlue = RedMask | 0x001Fu;
+
+    [[nodiscard]] static constexpr std::size_t RowBytes(std::uint32_t pitch) { return (pitch >> 1) * 2; }
+
+    // From a colour word c = r << 16 | g << 8 | b: red (c >> RedShift) & RedMask, green
+    // (c >> GreenShift) & GreenMask, blue (c >> 3) & 0x1F.
+    [[nodiscard]] static constexpr std::uint32_t Pack(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+        const std::uint32_t c = ((r & 0xFFu) << 16) | ((g & 0xFFu) << 8) | (b & 0xFFu);
+        return ((c >> RedShift) & RedMask) | ((c >> GreenShift) & GreenMask) | ((c >> 3) & 0x001Fu);
+    }
+
+    static void Write(std::uint8_t* p, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+        StorePixel<Pixel>(p, static_cast<Pixel>(Pack(r, g, b)));
+    }
+    static void WriteTexel(std::uint8_t* p, std::uint32_t argb) {
+        StorePixel<Pixel>(p, static_cast<Pixel>(Pack(argb >> 16, argb >> 8, argb)));
+    }
+    static void BlendPremul(std::uint8_t* p, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t sa) {
+        const std::uint32_t d = LoadPixel<Pixel>(p);
+        const std::uint32_t k = (255 - sa) >> 3;
+        const std::uint32_t scaled = ((((d & kRedBlue) * k) >> 5) & kRedBlue) | ((((d & GreenMask) * k) >> 5) & GreenMask);
+        StorePixel<Pixel>(p, static_cast<Pixel>((scaled + Pack(r, g, b)) & KeepMask));
+    }
+    // Straight source: each channel becomes (c × sa) >> 8 before the packing.
+    static void BlendStraight(std::uint8_t* p, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t sa) {
+        BlendPremul(p, (r * sa) >> 8, (g * sa) >> 8, (b * sa) >> 8, sa);
+    }
+    static void BlendVertex(std::uint8_t* p, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t sa) {
+        BlendStraight(p, r >> 16, g >> 16, b >> 16, sa);
+    }
+};
+
+// Red 0xF800, green 0x07E0, blue 0x001F.
+using Rgb565 = Rgb16<8, 0xF800u, 5, 0x07E0u, 0xFFFFu>;
+// Red 0x7C00, green 0x03E0, blue 0x001F; bit 15 is always written 0.
+using Rgb555 = Rgb16<9, 0x7C00u, 6, 0x03E0u, 0x7FFFu>;
+
 } // namespace swtri

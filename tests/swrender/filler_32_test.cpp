@@ -1,4 +1,5 @@
-// The filler table, the triangle set-up and the span fillers of the two 32-bit formats.
+// The filler table, the triangle set-up and the span fillers of the two 32-bit formats; the
+// comparison of every entry, 16-bit ones included, with the scalar reference.
 
 #include "reference_fill.h"
 #include "test_support.h"
@@ -28,28 +29,6 @@ protected:
     void SetUp() override { SWTri_InitDrawFuncs(); }
 };
 
-// A one-pixel quad over (x, y) whose vertices all carry the same raw 8.16 colour and the
-// same texel coordinates, so the pixel sees exactly those values.
-SWTri_FixedVertex Raw(double x, double y, std::int32_t a, std::int32_t r, std::int32_t g, std::int32_t b, double u,
-                      double v) {
-    SWTri_FixedVertex out = WithTexel(Vtx(x, y), u, v);
-    out.a = a;
-    out.r = r;
-    out.g = g;
-    out.b = b;
-    return out;
-}
-template <class Pixel>
-void DrawOne(int index, Canvas<Pixel>& canvas, int x, int y, const SWTri_TextureInfo* tex, SWTri_ColorARGB color,
-             std::int32_t a, std::int32_t r, std::int32_t g, std::int32_t b, double u = 0.5, double v = 0.5) {
-    const SWTri_FixedVertex tl = Raw(x, y, a, r, g, b, u, v);
-    const SWTri_FixedVertex tr = Raw(x + 1, y, a, r, g, b, u, v);
-    const SWTri_FixedVertex bl = Raw(x, y + 1, a, r, g, b, u, v);
-    const SWTri_FixedVertex br = Raw(x + 1, y + 1, a, r, g, b, u, v);
-    DrawEntry(index, canvas, tl, tr, bl, tex, color);
-    DrawEntry(index, canvas, tr, br, bl, tex, color);
-}
-
 // One textured pixel from a 1×1 texture holding `texel`, over `dst`.
 std::uint32_t TexturedPixel32(int index, std::uint32_t texel, std::uint32_t dst, SWTri_ColorARGB color = {},
                               std::uint32_t vertexColor = 0xFFFFFFFF) {
@@ -68,46 +47,6 @@ std::uint32_t VertexPixel32(int index, std::int32_t a, std::int32_t r, std::int3
     DrawOne(index, canvas, 0, 0, nullptr, color, a, r, g, b);
     return canvas.At(0, 0);
 }
-
-// Renders the coverage of a canvas as rows of '#' (changed) and '.' (untouched).
-template <class Pixel>
-std::vector<std::string> Coverage(const Canvas<Pixel>& canvas, Pixel background) {
-    std::vector<std::string> rows;
-    for (int y = 0; y < canvas.height; ++y) {
-        std::string row;
-        for (int x = 0; x < canvas.width; ++x) row += canvas.At(x, y) == background ? '.' : '#';
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-struct FillRuleCase {
-    const char* name;
-    double v[3][2];
-    std::vector<std::string> expected;
-};
-
-const FillRuleCase kFillRule[] = {
-    {"right triangle: row j holds pixels 0 .. 3 - j",
-     {{0, 0}, {4, 0}, {0, 4}},
-     {"####..", "###...", "##....", "#.....", "......", "......"}},
-    {"span 1.0 to 3.0 covers 1 and 2; centres on the left edge drawn, on the right not",
-     {{1, 0}, {3, 0}, {1, 1}},
-     {".##...", "......", "......", "......", "......", "......"}},
-    {"span 1.5 to 3.5 covers 2 and 3",
-     {{1.5, 0}, {3.5, 0}, {1.5, 1}},
-     {"..##..", "......", "......", "......", "......", "......"}},
-    {"rows 1.0 to 3.0 draw rows 1 and 2",
-     {{0, 1}, {6, 1}, {0, 3}},
-     {"......", "######", "###...", "......", "......", "......"}},
-    {"no row centre between 2.25 and 2.75", {{0, 2.25}, {6, 2.5}, {0, 2.75}}, {"......", "......", "......", "......", "......", "......"}},
-    {"no row centre between 2.2 and 2.9", {{0, 2.2}, {6, 2.9}, {3, 2.5}}, {"......", "......", "......", "......", "......", "......"}},
-    {"a top edge on y = 2.0 covers row 2", {{0, 2}, {6, 2}, {0, 4}}, {"......", "......", "######", "###...", "......", "......"}},
-    {"three vertices on one line", {{0, 0}, {2, 2}, {4, 4}}, {"......", "......", "......", "......", "......", "......"}},
-    {"either winding draws the same",
-     {{0, 4}, {4, 0}, {0, 0}},
-     {"####..", "###...", "##....", "#.....", "......", "......"}},
-};
 
 TEST_F(SWTri32, FillRuleFollowsTopLeftCeilings) {
     for (int group : {k8888, k888}) {
@@ -131,7 +70,7 @@ TEST_F(SWTri32, MiddleVertexOnTheLongEdgeDrawsNothing) {
 
 TEST_F(SWTri32, TableHoldsOneFillerPerCombination) {
     std::set<SWTri_DrawFunc> distinct;
-    for (int group : {k8888, k888}) {
+    for (int group : {0, 32, 64, 96}) {
         for (int offset = 0; offset < 32; ++offset) {
             SCOPED_TRACE(group + offset);
             const SWTri_DrawFunc entry = SWTri_DrawFuncs[group + offset].load();
@@ -151,7 +90,7 @@ TEST_F(SWTri32, TableHoldsOneFillerPerCombination) {
             }
         }
     }
-    EXPECT_EQ(distinct.size(), 1u + 2u * 18u);
+    EXPECT_EQ(distinct.size(), 1u + 4u * 18u);
 }
 
 // Records the index of the entry that a dispatch reaches.
@@ -461,6 +400,6 @@ void CompareWithReference(const std::vector<int>& groups, std::uint32_t seed) {
     }
 }
 
-TEST_F(SWTri32, EveryEntryMatchesTheScalarReference) { CompareWithReference({k8888, k888}, 1234); }
+TEST_F(SWTri32, EveryEntryMatchesTheScalarReference) { CompareWithReference({0, 32, 64, 96}, 1234); }
 
 } // namespace

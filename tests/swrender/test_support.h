@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace swtri_test {
@@ -108,5 +109,67 @@ void DrawQuad(int index, Canvas<Pixel>& canvas, double x0, double y0, double x1,
     DrawEntry(index, canvas, tl, tr, bl, tex, color);
     DrawEntry(index, canvas, tr, br, bl, tex, color);
 }
+
+// A one-pixel quad over (x, y) whose vertices all carry the same raw 8.16 colour and the
+// same texel coordinates, so the pixel sees exactly those values.
+inline SWTri_FixedVertex Raw(double x, double y, std::int32_t a, std::int32_t r, std::int32_t g, std::int32_t b, double u,
+                      double v) {
+    SWTri_FixedVertex out = WithTexel(Vtx(x, y), u, v);
+    out.a = a;
+    out.r = r;
+    out.g = g;
+    out.b = b;
+    return out;
+}
+template <class Pixel>
+void DrawOne(int index, Canvas<Pixel>& canvas, int x, int y, const SWTri_TextureInfo* tex, SWTri_ColorARGB color,
+             std::int32_t a, std::int32_t r, std::int32_t g, std::int32_t b, double u = 0.5, double v = 0.5) {
+    const SWTri_FixedVertex tl = Raw(x, y, a, r, g, b, u, v);
+    const SWTri_FixedVertex tr = Raw(x + 1, y, a, r, g, b, u, v);
+    const SWTri_FixedVertex bl = Raw(x, y + 1, a, r, g, b, u, v);
+    const SWTri_FixedVertex br = Raw(x + 1, y + 1, a, r, g, b, u, v);
+    DrawEntry(index, canvas, tl, tr, bl, tex, color);
+    DrawEntry(index, canvas, tr, br, bl, tex, color);
+}
+
+// Renders the coverage of a canvas as rows of '#' (changed) and '.' (untouched).
+template <class Pixel>
+std::vector<std::string> Coverage(const Canvas<Pixel>& canvas, Pixel background) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < canvas.height; ++y) {
+        std::string row;
+        for (int x = 0; x < canvas.width; ++x) row += canvas.At(x, y) == background ? '.' : '#';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+struct FillRuleCase {
+    const char* name;
+    double v[3][2];
+    std::vector<std::string> expected;
+};
+
+inline const FillRuleCase kFillRule[] = {
+    {"right triangle: row j holds pixels 0 .. 3 - j",
+     {{0, 0}, {4, 0}, {0, 4}},
+     {"####..", "###...", "##....", "#.....", "......", "......"}},
+    {"span 1.0 to 3.0 covers 1 and 2; centres on the left edge drawn, on the right not",
+     {{1, 0}, {3, 0}, {1, 1}},
+     {".##...", "......", "......", "......", "......", "......"}},
+    {"span 1.5 to 3.5 covers 2 and 3",
+     {{1.5, 0}, {3.5, 0}, {1.5, 1}},
+     {"..##..", "......", "......", "......", "......", "......"}},
+    {"rows 1.0 to 3.0 draw rows 1 and 2",
+     {{0, 1}, {6, 1}, {0, 3}},
+     {"......", "######", "###...", "......", "......", "......"}},
+    {"no row centre between 2.25 and 2.75", {{0, 2.25}, {6, 2.5}, {0, 2.75}}, {"......", "......", "......", "......", "......", "......"}},
+    {"no row centre between 2.2 and 2.9", {{0, 2.2}, {6, 2.9}, {3, 2.5}}, {"......", "......", "......", "......", "......", "......"}},
+    {"a top edge on y = 2.0 covers row 2", {{0, 2}, {6, 2}, {0, 4}}, {"......", "......", "######", "###...", "......", "......"}},
+    {"three vertices on one line", {{0, 0}, {2, 2}, {4, 4}}, {"......", "......", "......", "......", "......", "......"}},
+    {"either winding draws the same",
+     {{0, 4}, {4, 0}, {0, 0}},
+     {"####..", "###...", "##....", "#.....", "......", "......"}},
+};
 
 } // namespace swtri_test
