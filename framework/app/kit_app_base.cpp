@@ -5,7 +5,7 @@
 #include "framework/util/pak_interface.h"
 #include "framework/util/path_utils.h"
 #include "framework/util/mersenne_twister.h"
-#include "framework/util/registry.h"
+#include "framework/util/settings_store.h"
 #include "framework/util/string_utils.h"
 #include "platform/clock.h"
 #include "platform/crt_random.h"

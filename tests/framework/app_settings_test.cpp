@@ -2,7 +2,7 @@
 #include "tests/framework/app_test_support.h"
 
 #include "framework/util/path_utils.h"
-#include "framework/util/registry.h"
+#include "framework/util/settings_store.h"
 #include "platform/key_value_store.h"
 
 #include <gtest/gtest.h>
