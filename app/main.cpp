@@ -7,9 +7,10 @@
 
 #include "app/stand_ins.h"
 #include "framework/app/kit_app_base.h"
-#include "platform/backend.h"
+#include "platform/clock.h"
+#include "platform/headless_window_system.h"
+#include "platform/text.h"
 
-#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -43,7 +44,7 @@ void WatchTerminationSignals(sigset_t signals, Kit::KitAppBase* app) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::setlocale(LC_CTYPE, "C.UTF-8");
+    platform::InitLocale();
 
     sigset_t signals;
     sigemptyset(&signals);
@@ -52,8 +53,10 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGUSR2);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    const platform::Backend backend = platform::ChooseBackend();
-    std::fprintf(stderr, "quendal: %s back end\n", backend == platform::Backend::Headless ? "headless" : "SDL2");
+    std::unique_ptr<platform::WindowSystem> windows = std::make_unique<platform::HeadlessWindowSystem>(
+        [] { return platform::GetTickCount(); });
+    std::fprintf(stderr, "quendal: headless back end\n");
+    Kit::SetAppWindowSystem(windows.get());
 
     int exitCode = 0;
     {
@@ -66,6 +69,6 @@ int main(int argc, char** argv) {
         pthread_kill(watcher.native_handle(), SIGUSR2);
         watcher.join();
     }
-    platform::ShutdownBackend();
+    Kit::SetAppWindowSystem(nullptr);
     return exitCode;
 }

@@ -37,8 +37,10 @@ bool IsMouseMessage(std::uint32_t message) {
     return message == WM_MOUSEMOVE || (message >= WM_LBUTTONDOWN && message <= WM_MBUTTONUP);
 }
 
+platform::WindowSystem* gAppWindowSystem = nullptr;
+
 std::intptr_t WindowProcEntry(const platform::Message& msg) {
-    platform::WindowSystem& ws = platform::GetWindowSystem();
+    platform::WindowSystem& ws = GetAppWindowSystem();
     auto* app = static_cast<KitAppBase*>(ws.GetUserData(msg.window));
     if (app == nullptr)
         return ws.DefWindowProc(msg);
@@ -46,6 +48,20 @@ std::intptr_t WindowProcEntry(const platform::Message& msg) {
 }
 
 } // namespace
+
+platform::WindowSystem* SetAppWindowSystem(platform::WindowSystem* windows) {
+    platform::WindowSystem* previous = gAppWindowSystem;
+    gAppWindowSystem = windows;
+    return previous;
+}
+
+platform::WindowSystem& GetAppWindowSystem() {
+    if (gAppWindowSystem == nullptr) {
+        static platform::HeadlessWindowSystem headless([] { return platform::GetTickCount(); });
+        gAppWindowSystem = &headless;
+    }
+    return *gAppWindowSystem;
+}
 
 void KitAppBase::RegisterWindowClasses() {
     for (const char* name : {"MainWindow", "InvisWindow"}) {

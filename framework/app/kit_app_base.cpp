@@ -18,7 +18,6 @@
 #include "platform/thread.h"
 #include "platform/window_messages.h"
 #include "platform/window_system.h"
-#include "platform/headless_window_system.h"
 
 #include <cstdio>
 
@@ -26,7 +25,7 @@ namespace Kit {
 
 KitAppBase* gAppBase = nullptr;
 
-KitAppBase::KitAppBase() : mWindowSystem(&platform::GetWindowSystem()) {
+KitAppBase::KitAppBase() : mWindowSystem(&GetAppWindowSystem()) {
     mConstructTick = platform::GetTickCount();
     const std::string exePath = platform::ExecutablePath();
     mVersionText = GetProductVersion(exePath);

@@ -333,4 +333,10 @@ private:
 // The application object from the end of its constructor until its destructor runs.
 extern KitAppBase* gAppBase;
 
+// The window system that application objects are built on. app/ sets the back end it chose
+// before constructing the application, tests set a headless one; when none was set, a
+// headless window system on the platform clock is made on first use. Returns the previous one.
+platform::WindowSystem* SetAppWindowSystem(platform::WindowSystem* windows);
+[[nodiscard]] platform::WindowSystem& GetAppWindowSystem();
+
 } // namespace Kit

@@ -4,6 +4,7 @@
 // system, a private working folder with its own per-user data root, recorded message boxes,
 // and an exit that throws so a test sees the code.
 
+#include "framework/app/kit_app_base.h"
 #include "platform/clock.h"
 #include "platform/data_folder.h"
 #include "platform/exit.h"
@@ -71,11 +72,11 @@ protected:
         platform::SetKeyValueStorePath(mFolder + "/registry.ini");
 
         mWindows = std::make_unique<platform::HeadlessWindowSystem>([] { return platform::GetTickCount(); });
-        mPreviousWindows = platform::SetWindowSystem(mWindows.get());
+        mPreviousWindows = Kit::SetAppWindowSystem(mWindows.get());
     }
 
     void TearDown() override {
-        platform::SetWindowSystem(mPreviousWindows);
+        Kit::SetAppWindowSystem(mPreviousWindows);
         mWindows.reset();
         platform::SetUserDataRoot("");
         platform::SetKeyValueStorePath("");
