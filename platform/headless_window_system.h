@@ -20,7 +20,7 @@ struct HeadlessDisplay {
 
 class HeadlessWindowSystem final : public WindowSystem {
 public:
-    explicit HeadlessWindowSystem(TickSource ticks, HeadlessDisplay display = {});
+    explicit HeadlessWindowSystem(TickSource ticks = {}, HeadlessDisplay display = {});
 
     // A new desktop size: WM_DISPLAYCHANGE arrives through the pump.
     void SetDisplay(const HeadlessDisplay& display);

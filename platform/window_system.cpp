@@ -2,6 +2,8 @@
 // window system (pump, timers, translation of native input) is in event_pump.cpp.
 #include "platform/window_system.h"
 
+#include "platform/clock.h"
+#include "platform/path.h"
 #include "platform/single_instance.h"
 #include "platform/text.h"
 #include "platform/window_messages.h"
@@ -26,7 +28,8 @@ Rect OffsetRect(Point at, Size size) { return {at.x, at.y, at.x + size.width, at
 } // namespace
 
 WindowSystem::WindowSystem(TickSource ticks)
-    : mTicks(std::move(ticks)), mCurrentCursor(static_cast<CursorHandle>(IDC_ARROW)) {}
+    : mTicks(ticks ? std::move(ticks) : TickSource([] { return GetClock().TickCount(); })),
+      mCurrentCursor(static_cast<CursorHandle>(IDC_ARROW)) {}
 
 WindowSystem::~WindowSystem() = default;
 
@@ -588,7 +591,7 @@ CursorHandle WindowSystem::CreateMaskCursor(int width, int height, Point hotSpot
 }
 
 CursorHandle WindowSystem::LoadCursorFromFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(ResolvePath(path), std::ios::binary);
     std::vector<std::uint8_t> bytes;
     if (in) {
         in.seekg(0, std::ios::end);

@@ -38,7 +38,8 @@ enum class MouseButton { Left, Right, Middle };
 
 class WindowSystem {
 public:
-    // Milliseconds, wrapping at 2^32; message times and timers read it.
+    // Milliseconds, wrapping at 2^32; message times and timers read it. Empty: the active
+    // clock's tick count (platform/clock.h).
     using TickSource = std::function<std::uint32_t()>;
     // Returns true to swallow a mouse message before any window procedure sees it.
     using MouseFilter = std::function<bool(const Message&)>;
@@ -47,7 +48,7 @@ public:
     static constexpr std::uint32_t kDoubleClickTime = 500;
     static constexpr int kDoubleClickSize = 4;
 
-    explicit WindowSystem(TickSource ticks);
+    explicit WindowSystem(TickSource ticks = {});
     virtual ~WindowSystem();
     WindowSystem(const WindowSystem&) = delete;
     WindowSystem& operator=(const WindowSystem&) = delete;
@@ -162,7 +163,7 @@ public:
     // the masks are unusable.
     CursorHandle CreateMaskCursor(int width, int height, Point hotSpot, std::span<const std::uint8_t> andMask,
                                   std::span<const std::uint8_t> xorMask);
-    // A ".cur" file; the arrow when it cannot be read.
+    // A ".cur" file (a data path, through the resolver); the arrow when it cannot be read.
     CursorHandle LoadCursorFromFile(const std::string& path);
     bool DestroyCursor(CursorHandle cursor);
     // Returns the previous cursor.
