@@ -7,12 +7,16 @@
 
 #include "app/stand_ins.h"
 #include "framework/app/kit_app_base.h"
-#include "platform/clock.h"
 #include "platform/headless_window_system.h"
 #include "platform/text.h"
+#if QUENDAL_WITH_SDL
+#include "platform/sdl/sdl_window_system.h"
+#endif
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <pthread.h>
 #include <thread>
@@ -32,6 +36,25 @@ public:
         mWidgetManager = std::make_unique<quendal::EmptyWidgetTree>();
     }
 };
+
+// Headless when asked for, or when no display can be opened.
+std::unique_ptr<platform::WindowSystem> ChooseWindowSystem() {
+    const char* headless = std::getenv("QUENDAL_HEADLESS");
+    const bool wantHeadless = headless != nullptr && *headless != '\0' && std::strcmp(headless, "0") != 0;
+#if QUENDAL_WITH_SDL
+    if (!wantHeadless) {
+        if (std::unique_ptr<platform::SdlWindowSystem> sdl = platform::SdlWindowSystem::Create()) {
+            std::fprintf(stderr, "quendal: SDL2 back end\n");
+            return sdl;
+        }
+        std::fprintf(stderr, "quendal: no display, running headless\n");
+    }
+#else
+    (void)wantHeadless;
+#endif
+    std::fprintf(stderr, "quendal: headless back end\n");
+    return std::make_unique<platform::HeadlessWindowSystem>();
+}
 
 // SIGINT and SIGTERM end the run the way closing the window does, so settings are saved:
 // a thread of its own waits for them and asks the application to shut down.
@@ -53,12 +76,9 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGUSR2);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    std::unique_ptr<platform::WindowSystem> windows = std::make_unique<platform::HeadlessWindowSystem>(
-        [] { return platform::GetTickCount(); });
-    std::fprintf(stderr, "quendal: headless back end\n");
+    std::unique_ptr<platform::WindowSystem> windows = ChooseWindowSystem();
     Kit::SetAppWindowSystem(windows.get());
 
-    int exitCode = 0;
     {
         QuendalApp app;
         app.SetCommandLine(argc, argv);
@@ -70,5 +90,5 @@ int main(int argc, char** argv) {
         watcher.join();
     }
     Kit::SetAppWindowSystem(nullptr);
-    return exitCode;
+    return 0;
 }

@@ -32,8 +32,8 @@ public:
         KitAppBase::Redraw();
     }
     void LoadingThreadBody() override {
-        mLoadingTasksTotal = 4;
         mLoadingTasksDone = 1;
+        mLoadingTasksTotal = 4;  // published last: a reader that sees the total sees the 1
         while (!releaseLoader)
             std::this_thread::yield();
         mLoadingTasksDone = 4;
