@@ -1,6 +1,7 @@
 #include "platform/text.h"
 
 #include <array>
+#include <clocale>
 #include <cstdint>
 
 namespace platform {
@@ -134,6 +135,18 @@ std::string ToLowerAscii(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = static_cast<char>(foldAscii(static_cast<unsigned char>(c)));
     return out;
+}
+
+bool InitLocale() {
+    bool ok = false;
+    for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8", "en_US.utf8"}) {
+        if (std::setlocale(LC_CTYPE, name) != nullptr) {
+            ok = true;
+            break;
+        }
+    }
+    std::setlocale(LC_NUMERIC, "C");
+    return ok;
 }
 
 } // namespace platform

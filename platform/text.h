@@ -28,4 +28,9 @@ namespace platform {
 [[nodiscard]] bool EqualsNoCase(std::string_view a, std::string_view b);
 [[nodiscard]] std::string ToLowerAscii(std::string_view s);
 
+// Start-up: a UTF-8 LC_CTYPE, so towupper, iswalnum and the multibyte conversions know every
+// character, while numbers keep being parsed and printed in the C locale (LC_NUMERIC "C").
+// False when the system has no UTF-8 locale (the character class then stays "C").
+bool InitLocale();
+
 } // namespace platform

@@ -1,39 +1,47 @@
 #include "render/images/image_file.h"
 
+#include "framework/util/logger.h"
+#include "framework/util/pak_file.h"
+
+#include <climits>
 #include <cstdio>
 
 namespace ImageLib {
 
 namespace {
 
-class StdioImageFile final : public ImageFile {
+// A file of the pak layer: an archive entry or a loose file, read alike.
+class PakImageFile final : public ImageFile {
 public:
-    explicit StdioImageFile(std::FILE* file) : mFile(file) {}
-    ~StdioImageFile() override { std::fclose(mFile); }
-    StdioImageFile(const StdioImageFile&) = delete;
-    StdioImageFile& operator=(const StdioImageFile&) = delete;
+    explicit PakImageFile(PakFileHandle* handle) : mHandle(handle) {}
+    ~PakImageFile() override { PakFileClose(mHandle); }
+    PakImageFile(const PakImageFile&) = delete;
+    PakImageFile& operator=(const PakImageFile&) = delete;
 
     std::size_t Read(void* dst, std::size_t elementSize, std::size_t count) override {
-        if (elementSize == 0) return 0;
-        return std::fread(dst, elementSize, count, mFile);
+        if (elementSize == 0 || count == 0) return 0;
+        return PakFileRead(dst, elementSize, count, mHandle);
     }
-    int Seek(long offset) override { return std::fseek(mFile, offset, SEEK_SET); }
-    long Tell() override { return std::ftell(mFile); }
+    int Seek(long offset) override {
+        if (offset < 0 || offset > INT32_MAX) return -1;
+        return PakFileSeek(mHandle, static_cast<std::int32_t>(offset), SEEK_SET);
+    }
+    long Tell() override { return PakFileTell(mHandle); }
 
 private:
-    std::FILE* mFile;
+    PakFileHandle* mHandle;
 };
 
 } // namespace
 
 std::unique_ptr<ImageFile> OpenImageFile(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return nullptr;
-    return std::make_unique<StdioImageFile>(file);
+    PakFileHandle* handle = PakFileOpen(path, "rb");
+    if (handle == nullptr) return nullptr;
+    return std::make_unique<PakImageFile>(handle);
 }
 
 void LogImageError(const std::string& path, const char* what) {
-    std::fprintf(stderr, "ImageLib: \"%s\": %s\n", path.c_str(), what);
+    Kit::GetGameLogger()->Log("ImageLib", Kit::Logger::Warning, "image \"%s\": %s", path.c_str(), what);
 }
 
 } // namespace ImageLib

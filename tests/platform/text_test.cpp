@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cwctype>
+
 namespace {
 
 TEST(Utf8, RoundTripsAndReplacesInvalidInput) {
@@ -35,6 +39,20 @@ TEST(CaseFolding, IsAsciiOnly) {
     EXPECT_LT(platform::CompareNoCase("ab", "abc"), 0);
     EXPECT_FALSE(platform::EqualsNoCase("\xC9", "\xE9")); // no folding outside ASCII
     EXPECT_EQ(platform::ToLowerAscii("MiXeD"), "mixed");
+}
+
+} // namespace
+
+namespace {
+
+TEST(Locale, CharacterClassesAreUnicodeAndNumbersStayC) {
+    ASSERT_TRUE(platform::InitLocale());
+    EXPECT_EQ(std::towupper(L'\u00e9'), L'\u00c9');
+    EXPECT_TRUE(std::iswalnum(L'\u00df'));
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%.2f", 1.5);
+    EXPECT_STREQ(buf, "1.50");
+    EXPECT_DOUBLE_EQ(std::strtod("2.25", nullptr), 2.25);
 }
 
 } // namespace

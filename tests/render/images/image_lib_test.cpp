@@ -388,3 +388,32 @@ TEST_F(ImageFiles, BrokenFilesGiveNull) {
 }
 
 } // namespace
+
+namespace {
+
+// Every malformed sample is rejected or kept as far as it decoded; none crashes or reads out
+// of bounds (the sanitizers watch).
+TEST(MalformedImages, ReplayGivesTheDocumentedResult) {
+    ASSERT_TRUE(ImageLib::LoadJPEG2000Library());
+    const struct {
+        const char* file;
+        bool image;   // an image comes back (decoded as far as the data went)
+    } cases[] = {
+        {"gif_no_colour_table.gif", false}, {"gif_code_size_12.gif", false}, {"gif_index_beyond_table.gif", true},
+        {"gif_truncated.gif", true},        {"tga_truncated.tga", true},     {"tga_huge.tga", false},
+        {"png_truncated.png", false},       {"jpeg_truncated.jpg", false},    {"j2k_truncated.j2k", false},
+    };
+    const fs::path dir = fs::path(TEST_DATA_DIR) / "malformed" / "images";
+    std::size_t seen = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.is_regular_file()) ++seen;
+    }
+    EXPECT_EQ(seen, std::size(cases)) << "every malformed sample has an expected result here";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto image = ImageLib::GetImage((dir / c.file).string(), false);
+        EXPECT_EQ(image != nullptr, c.image);
+    }
+}
+
+} // namespace
