@@ -1,35 +1,10 @@
 #include "game/xml_document.h"
 
+#include "game/read_file.h"
 #include "game/xml_text_guard.h"
-#include "platform/file.h"
 #include "platform/safe_write.h"
 
 #include <cstdio>
-#include <memory>
-
-namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-enum class ReadResult { Ok, CannotOpen, TooLarge };
-
-ReadResult readWholeFile(const std::string& fileName, std::string& bytes) {
-    FilePtr file(platform::OpenFile(fileName.c_str(), "rb"));
-    if (!file) return ReadResult::CannotOpen;
-    if (std::fseek(file.get(), 0, SEEK_END) != 0) return ReadResult::CannotOpen;
-    const long size = std::ftell(file.get());
-    if (size < 0) return ReadResult::CannotOpen;
-    if (size > XmlDocument::kMaxFileSize) return ReadResult::TooLarge;
-    std::rewind(file.get());
-    bytes.resize(static_cast<std::size_t>(size));
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
-    return ReadResult::Ok;
-}
-
-} // namespace
 
 XmlDocument::XmlDocument(const std::string& fileName) { loadFile(fileName, Report::Constructor); }
 
@@ -59,15 +34,15 @@ bool XmlDocument::loadFromText(std::string_view text, const std::string& fileNam
 bool XmlDocument::loadFile(const std::string& fileName, Report report) {
     mFileName = fileName;
     std::string bytes;
-    switch (readWholeFile(fileName, bytes)) {
-    case ReadResult::CannotOpen:
+    switch (readFileBytes(fileName, kMaxFileSize, bytes)) {
+    case ReadFileResult::CannotOpen:
         fail("Failed to open file", 0, 0, report);
         return false;
-    case ReadResult::TooLarge:
+    case ReadFileResult::TooLarge:
         mDocument.Clear();
         fail("File too large", 0, 0, report);
         return false;
-    case ReadResult::Ok:
+    case ReadFileResult::Ok:
         break;
     }
     return parse(std::move(bytes), report);

@@ -52,7 +52,7 @@ public:
     // so a deeper file is refused before parsing instead of exhausting the stack.
     static constexpr int kMaxDepth = 256;
     // Files larger than this are refused before they are read.
-    static constexpr long kMaxFileSize = 64L * 1024 * 1024;
+    static constexpr std::size_t kMaxFileSize = 64L * 1024 * 1024;
 
 private:
     enum class Report { Constructor, Load };
