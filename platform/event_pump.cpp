@@ -460,4 +460,9 @@ void WindowSystem::NativeDisplayChanged() {
     if (!mChangedMode) BroadcastLocked(WM_DISPLAYCHANGE, 32, MakeLParam(desktop.size.width, desktop.size.height));
 }
 
+void WindowSystem::NativeCursorPosition(Point screen) {
+    std::lock_guard lock(mLock);
+    mCursorPos = screen;
+}
+
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/headless_window_system.h"
 
+#include <cstdlib>
+
 namespace platform {
 namespace {
 
@@ -7,6 +9,8 @@ namespace {
 int PhysicalKey(int vk, bool extended) { return vk | (extended ? 0x100 : 0); }
 
 } // namespace
+
+bool HeadlessRequested() { return std::getenv("QUENDAL_HEADLESS") != nullptr; }
 
 HeadlessWindowSystem::HeadlessWindowSystem(TickSource ticks, HeadlessDisplay display)
     : WindowSystem(std::move(ticks)), mDisplay(display) {}

@@ -238,6 +238,9 @@ protected:
     void NativeExposed(WindowHandle window);
     void NativeEndSession();
     void NativeDisplayChanged();
+    // Where the pointer is (screen pixels) while it is over no window of ours: only the cursor
+    // position is kept, no message is made.
+    void NativeCursorPosition(Point screen);
 
     // --- Requests to the back end, made on the pumping thread without the lock held ---
     [[nodiscard]] virtual DesktopInfo QueryDesktop() const = 0;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <string>
 #include <set>
 #include <thread>
 #include <vector>
@@ -550,6 +552,16 @@ TEST_F(WindowSystemTest, CursorQueriesAreSafeFromAnotherThread) {
     }
     done = true;
     poller.join();
+}
+
+TEST(BackendChoice, HeadlessWhenTheEnvironmentAsks) {
+    const char* before = std::getenv("QUENDAL_HEADLESS");
+    const std::string saved = before ? before : "";
+    ::setenv("QUENDAL_HEADLESS", "1", 1);
+    EXPECT_TRUE(HeadlessRequested());
+    ::unsetenv("QUENDAL_HEADLESS");
+    EXPECT_FALSE(HeadlessRequested());
+    if (before) ::setenv("QUENDAL_HEADLESS", saved.c_str(), 1);
 }
 
 } // namespace
