@@ -1,5 +1,7 @@
 #include "platform/headless_window_system.h"
 
+#include <cstdlib>
+
 namespace platform {
 namespace {
 
@@ -7,6 +9,11 @@ namespace {
 int PhysicalKey(int vk, bool extended) { return vk | (extended ? 0x100 : 0); }
 
 } // namespace
+
+bool HeadlessRequested() {
+    const char* value = std::getenv("QUENDAL_HEADLESS");
+    return value != nullptr && *value != '\0' && std::string_view(value) != "0";
+}
 
 HeadlessWindowSystem::HeadlessWindowSystem(TickSource ticks, HeadlessDisplay display)
     : WindowSystem(std::move(ticks)), mDisplay(display) {}

@@ -12,6 +12,10 @@
 
 namespace platform {
 
+// True when the environment asks for the headless back end: QUENDAL_HEADLESS is set to
+// anything but "" or "0".
+[[nodiscard]] bool HeadlessRequested();
+
 struct HeadlessDisplay {
     Size desktop{1920, 1080};
     int taskbarHeight = 40; // the work area leaves this much free at the bottom

@@ -238,6 +238,9 @@ protected:
     void NativeExposed(WindowHandle window);
     void NativeEndSession();
     void NativeDisplayChanged();
+    // Where the pointer is (screen pixels) while it is over no window of ours: only the cursor
+    // position is kept, no message is made.
+    void NativeCursorPosition(Point screen);
 
     // --- Requests to the back end, made on the pumping thread without the lock held ---
     [[nodiscard]] virtual DesktopInfo QueryDesktop() const = 0;
@@ -288,6 +291,7 @@ private:
     void SetActiveLocked(WindowHandle window);
     void ApplyShowStateLocked(WindowHandle handle, WindowState& w, ShowState state, bool visible);
     void ApplyOuterLocked(WindowHandle handle, WindowState& w, const Rect& outer, bool postSize = true);
+    Point NoteMouseInputLocked(WindowHandle window, Point p, std::uint32_t now);
     bool MouseTargetLocked(WindowHandle reported, Point screen, WindowHandle& target, Point& client) const;
     WindowHandle WindowFromPointLocked(Point screen) const;
     void ApplyCursorToBackend();

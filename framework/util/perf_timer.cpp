@@ -39,16 +39,11 @@ std::int64_t gCpuSpeed = 0;
 std::int64_t MeasureCpuSpeed() {
     const platform::ThreadPriority previous = platform::CurrentThreadPriority();
     platform::SetCurrentThreadPriority(platform::ThreadPriority::Highest);
-    const std::uint64_t frequency = platform::QueryPerformanceFrequency();
-    if (frequency == 0) {
-        platform::SetCurrentThreadPriority(previous);
-        return 0;
-    }
-    // Cycles over 1/100 of a second, times 100.
-    const std::uint64_t target = platform::QueryPerformanceCounter() + frequency / 100;
+    // Cycles over 1/100 of a second, times 100. Sleeping rather than spinning keeps this
+    // finite on a stepped test clock, which only moves when someone sleeps on it; the cycle
+    // counter runs on while the thread sleeps.
     const std::uint64_t startCycles = platform::ReadCycleCounter();
-    while (platform::QueryPerformanceCounter() < target) {
-    }
+    platform::Sleep(10);
     const std::uint64_t endCycles = platform::ReadCycleCounter();
     platform::SetCurrentThreadPriority(previous);
     return static_cast<std::int64_t>(endCycles - startCycles) * 100;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <string>
 #include <set>
 #include <thread>
 #include <vector>
@@ -550,6 +552,22 @@ TEST_F(WindowSystemTest, CursorQueriesAreSafeFromAnotherThread) {
     }
     done = true;
     poller.join();
+}
+
+TEST(BackendChoice, HeadlessWhenTheEnvironmentAsks) {
+    const char* before = std::getenv("QUENDAL_HEADLESS");
+    const std::string saved = before ? before : "";
+    for (const char* value : {"1", "yes"}) {
+        ::setenv("QUENDAL_HEADLESS", value, 1);
+        EXPECT_TRUE(HeadlessRequested()) << value;
+    }
+    for (const char* value : {"", "0"}) {
+        ::setenv("QUENDAL_HEADLESS", value, 1);
+        EXPECT_FALSE(HeadlessRequested()) << value;
+    }
+    ::unsetenv("QUENDAL_HEADLESS");
+    EXPECT_FALSE(HeadlessRequested());
+    if (before) ::setenv("QUENDAL_HEADLESS", saved.c_str(), 1);
 }
 
 } // namespace

@@ -35,7 +35,7 @@ TEST(PerfTimer, RunningAndFrozenDurations) {
 TEST(CpuSpeed, MeasuredOnceAndPositive) {
     const std::int64_t speed = Kit::GetCpuSpeed();
     EXPECT_GT(speed, 0);
-    // Cached: a clock that never moves would spin forever if it measured again.
+    // Measured once: later calls return the cached value whatever the clock does.
     platform::ManualClock frozen;
     platform::ScopedClock active(frozen);
     EXPECT_EQ(Kit::GetCpuSpeed(), speed);
