@@ -10,16 +10,15 @@
 #include "platform/headless_window_system.h"
 #include "platform/text.h"
 #if QUENDAL_WITH_SDL
-#include "platform/sdl/sdl_window_system.h"
+#include "platform/sdl/backend.h"
 #endif
 
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <pthread.h>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -37,23 +36,16 @@ public:
     }
 };
 
-// Headless when asked for, or when no display can be opened.
+// Headless when QUENDAL_HEADLESS asks for it, or when no display can be opened.
 std::unique_ptr<platform::WindowSystem> ChooseWindowSystem() {
-    const char* headless = std::getenv("QUENDAL_HEADLESS");
-    const bool wantHeadless = headless != nullptr && *headless != '\0' && std::strcmp(headless, "0") != 0;
 #if QUENDAL_WITH_SDL
-    if (!wantHeadless) {
-        if (std::unique_ptr<platform::SdlWindowSystem> sdl = platform::SdlWindowSystem::Create()) {
-            std::fprintf(stderr, "quendal: SDL2 back end\n");
-            return sdl;
-        }
-        std::fprintf(stderr, "quendal: no display, running headless\n");
-    }
+    platform::WindowBackend backend = platform::CreateWindowBackend();
+    std::fprintf(stderr, "quendal: %s back end\n", backend.headless ? "headless" : "SDL2");
+    return std::move(backend.windows);
 #else
-    (void)wantHeadless;
-#endif
-    std::fprintf(stderr, "quendal: headless back end\n");
+    std::fprintf(stderr, "quendal: headless back end (built without SDL2)\n");
     return std::make_unique<platform::HeadlessWindowSystem>();
+#endif
 }
 
 // SIGINT and SIGTERM end the run the way closing the window does, so settings are saved:
