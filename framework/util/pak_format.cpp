@@ -95,11 +95,12 @@ PakIndex ReadPakIndex(std::span<const std::uint8_t> file) {
     }
 
     const std::uint64_t indexLength = cursor.Position();
-    if (indexLength + dataLength > file.size())
-        return Corrupt(Describe("entry data past the end of the file", entries.size() - 1,
-                                entries.back().mName));
-    for (PakIndexEntry& entry : entries)
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        PakIndexEntry& entry = entries[i];
+        if (indexLength + entry.mStart + entry.mSize > file.size())
+            return Corrupt(Describe("entry data past the end of the file", i, entry.mName));
         entry.mStart += static_cast<std::uint32_t>(indexLength);
+    }
     index.mStatus = PakIndexStatus::Ok;
     index.mEntries = std::move(entries);
     index.mIndexLength = static_cast<std::uint32_t>(indexLength);

@@ -1,0 +1,51 @@
+#include "game/geometry_utils.h"
+
+#include <cmath>
+
+namespace {
+
+// Truncation toward zero that saturates instead of leaving the int range.
+int truncateToInt(float value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483520.0f) return INT_MAX;
+    if (value <= -2147483648.0f) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+bool fitsInt(float value) { return std::isfinite(value) && value > -2147483648.0f && value < 2147483520.0f; }
+
+} // namespace
+
+Kit::Rect scaleRectAboutCenter(const Kit::Rect& rect, float fx, float fy) {
+    const int width = truncateToInt(static_cast<float>(rect.mWidth) * fx);
+    const int height = truncateToInt(static_cast<float>(rect.mHeight) * fy);
+    const int x = truncateToInt(static_cast<float>(rect.mX) + static_cast<float>(rect.mWidth) / 2.0f - static_cast<float>(width) / 2.0f);
+    const int y = truncateToInt(static_cast<float>(rect.mY) + static_cast<float>(rect.mHeight) / 2.0f - static_cast<float>(height) / 2.0f);
+    return Kit::Rect(x, y, width, height);
+}
+
+void inverseTransformPoint(const Kit::Transform2D& transform, Kit::TPoint<int>& point) {
+    inverseTransformPoint(transform.GetMatrix(), point);
+}
+
+void inverseTransformPoint(const Kit::Matrix3& matrix, Kit::TPoint<int>& point) {
+    const auto& m = matrix.m;
+    const float det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                      m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                      m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    if (det == 0 || !std::isfinite(det)) {
+        point = Kit::TPoint<int>(kPointOutside, kPointOutside);
+        return;
+    }
+    const auto x = static_cast<float>(point.mX);
+    const auto y = static_cast<float>(point.mY);
+    const float nx = (x * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) + y * (m[0][2] * m[2][1] - m[0][1] * m[2][2]) +
+                      (m[0][1] * m[1][2] - m[0][2] * m[1][1])) / det;
+    const float ny = (x * (m[1][2] * m[2][0] - m[1][0] * m[2][2]) + y * (m[0][0] * m[2][2] - m[0][2] * m[2][0]) +
+                      (m[0][2] * m[1][0] - m[0][0] * m[1][2])) / det;
+    if (!fitsInt(nx) || !fitsInt(ny)) {
+        point = Kit::TPoint<int>(kPointOutside, kPointOutside);
+        return;
+    }
+    point = Kit::TPoint<int>(static_cast<int>(nx), static_cast<int>(ny));
+}

@@ -1,0 +1,97 @@
+#include "game/xml_document.h"
+
+#include "game/read_file.h"
+#include "game/xml_text_guard.h"
+#include "platform/safe_write.h"
+
+#include <cstdio>
+
+XmlDocument::XmlDocument(const std::string& fileName) { loadFile(fileName, Report::Constructor); }
+
+XmlDocument::XmlDocument() : mLoaded(true) {
+    mDocument.LinkEndChild(new TiXmlDeclaration("0.1", "UTF8", ""));
+}
+
+XmlDocument::XmlDocument(const XmlDocument& other)
+    : mLoaded(other.mLoaded), mDocument(other.mDocument), mFileName(other.mFileName) {}
+
+XmlDocument& XmlDocument::operator=(const XmlDocument& other) {
+    if (this != &other) {
+        mLoaded = other.mLoaded;
+        mDocument = other.mDocument;
+        mFileName = other.mFileName;
+    }
+    return *this;
+}
+
+bool XmlDocument::load(const std::string& fileName) { return loadFile(fileName, Report::Load); }
+
+bool XmlDocument::loadFromText(std::string_view text, const std::string& fileName) {
+    mFileName = fileName;
+    return parse(std::string(text), Report::Load);
+}
+
+bool XmlDocument::loadFile(const std::string& fileName, Report report) {
+    mFileName = fileName;
+    std::string bytes;
+    switch (readFileBytes(fileName, kMaxFileSize, bytes)) {
+    case ReadFileResult::CannotOpen:
+        fail("Failed to open file", 0, 0, report);
+        return false;
+    case ReadFileResult::TooLarge:
+        mDocument.Clear();
+        fail("File too large", 0, 0, report);
+        return false;
+    case ReadFileResult::Ok:
+        break;
+    }
+    return parse(std::move(bytes), report);
+}
+
+bool XmlDocument::parse(std::string text, Report report) {
+    mDocument.Clear();
+    mDocument.ClearError();
+    prepareXmlText(text);
+    if (xmlNestingBound(text) > kMaxDepth) {
+        fail("Elements nested too deeply", 0, 0, report);
+        return false;
+    }
+    mDocument.SetValue(mFileName);
+    mDocument.Parse(text.c_str());
+    if (mDocument.Error()) {
+        fail(mDocument.ErrorDesc(), mDocument.ErrorRow(), mDocument.ErrorCol(), report);
+        // Whatever the parser kept before the error is not usable.
+        mDocument.Clear();
+        return false;
+    }
+    mLoaded = true;
+    return true;
+}
+
+void XmlDocument::fail(const char* description, int row, int column, Report report) {
+    mLoaded = false;
+    if (report == Report::Constructor)
+        std::printf("ERROR <%s: %s (%d:%d)>\n", description, mFileName.c_str(), row, column);
+    else if (report == Report::Load)
+        std::printf("ERROR <%s>\n", description);
+}
+
+XmlNode XmlDocument::child(const std::string& name) const { return XmlNode(TiXmlHandle(&mDocument), name); }
+
+XmlNode XmlDocument::addChild(const std::string& name) {
+    TiXmlElement* added = mDocument.LinkEndChild(new TiXmlElement(name.c_str()))->ToElement();
+    return XmlNode(TiXmlHandle(&mDocument), name, added);
+}
+
+std::string XmlDocument::toText() const {
+    TiXmlPrinter printer;
+    printer.SetIndent("    ");
+    printer.SetLineBreak("\n");
+    mDocument.Accept(&printer);
+    return printer.Str();
+}
+
+bool XmlDocument::save(const std::string& fileName) {
+    mFileName = fileName;
+    return platform::WriteFileSafely(fileName, toText());
+}

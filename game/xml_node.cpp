@@ -1,0 +1,58 @@
+#include "game/xml_node.h"
+
+#include "game/text_parsing.h"
+
+#include <charconv>
+
+XmlNode::XmlNode(TiXmlHandle parent, std::string name, const TiXmlElement* target)
+    : mParent(parent), mName(std::move(name)) {
+    for (const TiXmlElement* current = element(); current != nullptr && current != target; current = element())
+        ++mIndex;
+}
+
+TiXmlElement* XmlNode::element() const {
+    TiXmlNode* parent = mParent.ToNode();
+    if (parent == nullptr || mIndex < 0) return nullptr;
+    TiXmlElement* current = parent->FirstChildElement(mName.c_str());
+    for (int i = 0; i < mIndex && current != nullptr; ++i)
+        current = current->NextSiblingElement(mName.c_str());
+    return current;
+}
+
+XmlNode XmlNode::addChild(const std::string& name) {
+    TiXmlElement* self = element();
+    if (self == nullptr) return XmlNode();
+    TiXmlElement* added = self->LinkEndChild(new TiXmlElement(name.c_str()))->ToElement();
+    return XmlNode(TiXmlHandle(self), name, added);
+}
+
+const char* XmlNode::getString(const std::string& attribute) const {
+    const TiXmlElement* self = element();
+    const char* text = self != nullptr ? self->Attribute(attribute.c_str()) : nullptr;
+    return text != nullptr ? text : "";
+}
+
+int XmlNode::getInt(const std::string& attribute) const { return cAtoi(getString(attribute)); }
+
+double XmlNode::getDouble(const std::string& attribute) const { return cAtof(getString(attribute)); }
+
+bool XmlNode::hasAttribute(const std::string& attribute) const {
+    const TiXmlElement* self = element();
+    return self != nullptr && self->Attribute(attribute.c_str()) != nullptr;
+}
+
+void XmlNode::setAttribute(const std::string& attribute, const char* text) {
+    TiXmlElement* self = element();
+    if (self == nullptr) return;
+    self->SetAttribute(attribute.c_str(), text != nullptr ? text : "");
+}
+
+void XmlNode::setInt(const std::string& attribute, int value) {
+    char buffer[16];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    setAttribute(attribute, std::string(buffer, result.ptr).c_str());
+}
+
+void XmlNode::setFloat(const std::string& attribute, float value) {
+    setAttribute(attribute, formatFixed6(static_cast<double>(value)).c_str());
+}

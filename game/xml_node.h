@@ -1,0 +1,64 @@
+#pragma once
+
+// A light handle on one element of an XmlDocument: the index-th child element named exactly
+// `name` under `parent` (only elements of that name count, in document order). Nothing is
+// cached; every operation resolves the address again, so a node stays correct when elements
+// of other names are added, and addresses nothing once the index runs past the last one.
+//
+// Lookups never fail loudly: a missing element or attribute reads as 0, 0.0, false or "".
+// Setters and addChild on a node that addresses nothing do nothing (addChild then returns a
+// node that addresses nothing too).
+
+#include <string>
+
+#include <tinyxml.h>
+
+class XmlNode {
+public:
+    XmlNode() : mParent(nullptr) {}
+    XmlNode(TiXmlHandle parent, std::string name) : mParent(parent), mName(std::move(name)) {}
+    // Positioned on `element`: the index is raised until the node addresses it; when it is not
+    // among the parent's children of that name, the node ends one past the last of them.
+    XmlNode(TiXmlHandle parent, std::string name, const TiXmlElement* element);
+
+    [[nodiscard]] bool isValid() const { return element() != nullptr; }
+    [[nodiscard]] bool exists() const { return isValid(); }
+    // Moves to the next sibling of the same name.
+    void next() { ++mIndex; }
+
+    [[nodiscard]] TiXmlHandle handle() const { return TiXmlHandle(element()); }
+    [[nodiscard]] TiXmlElement* element() const;
+    [[nodiscard]] int index() const { return mIndex; }
+    [[nodiscard]] const std::string& name() const { return mName; }
+
+    [[nodiscard]] XmlNode child(const std::string& name) const { return XmlNode(handle(), name); }
+    [[nodiscard]] bool hasChild(const std::string& name) const { return child(name).isValid(); }
+    // Appends an empty element as the last child and returns a node on it.
+    XmlNode addChild(const std::string& name);
+
+    // The attribute text, pointing into the document: valid until the attribute changes or
+    // the document is destroyed. Never null: "" when the element or attribute is missing.
+    [[nodiscard]] const char* getString(const std::string& attribute) const;
+    // atoi: leading blanks, optional sign, decimal digits up to the first other character.
+    [[nodiscard]] int getInt(const std::string& attribute) const;
+    // atof in the C locale.
+    [[nodiscard]] double getDouble(const std::string& attribute) const;
+    [[nodiscard]] float getFloat(const std::string& attribute) const { return static_cast<float>(getDouble(attribute)); }
+    // Booleans are numbers: any non-zero getInt is true; "true" or "yes" read false.
+    [[nodiscard]] bool getBool(const std::string& attribute) const { return getInt(attribute) != 0; }
+    [[nodiscard]] bool hasAttribute(const std::string& attribute) const;
+
+    // An existing attribute keeps its place; a new one is appended after the others.
+    void setAttribute(const std::string& attribute, const char* text);
+    void setString(const std::string& attribute, const std::string& text) { setAttribute(attribute, text.c_str()); }
+    // "%d".
+    void setInt(const std::string& attribute, int value);
+    // The value widened to double and written as "%f" in the C locale (0.5 -> "0.500000").
+    void setFloat(const std::string& attribute, float value);
+    void setBool(const std::string& attribute, bool value) { setInt(attribute, value ? 1 : 0); }
+
+private:
+    int mIndex = 0;
+    TiXmlHandle mParent;
+    std::string mName;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+// Checks on XML text before it reaches the parser. The parser recurses once per element
+// level and, in UTF-8 mode, lets an invalid lead byte swallow the bytes after it (markup and
+// the terminator included), so untrusted text is cleaned and its nesting bounded first.
+
+#include <string>
+#include <string_view>
+
+// Cuts the text at an embedded NUL, turns CR LF and lone CR into LF (as the parser's file
+// loader does), and replaces each UTF-8 lead byte whose sequence would take in an ASCII
+// byte with "?". Well-formed UTF-8 stays as it is.
+void prepareXmlText(std::string& text);
+
+// An upper bound of the element nesting the parser reaches on prepared text: every start
+// tag opens a level, every end tag and "/>" closes one; comments, CDATA sections,
+// declarations, other "<!" and "<?" markup and quoted attribute values open nothing.
+[[nodiscard]] int xmlNestingBound(std::string_view text);

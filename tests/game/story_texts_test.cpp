@@ -1,0 +1,137 @@
+#include "game/story_texts.h"
+
+#include "tests/game/test_files.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::vector<story::DialogLine>& dialog(const story::Texts& texts, const std::string& name) {
+    static const std::vector<story::DialogLine> none;
+    const std::vector<story::DialogLine>* lines = texts.findDialog(name);
+    EXPECT_NE(lines, nullptr) << name;
+    return lines != nullptr ? *lines : none;
+}
+
+TEST(StoryTexts, ReadsDialogsWithTagsAndComments) {
+    story::Texts texts;
+    texts.load(fixturePath("dialogs.txt"));
+    EXPECT_EQ(texts.dialogCount(), 2u);
+
+    // The byte-order mark is not part of the first name; the second "Intro" starts over.
+    const auto& intro = dialog(texts, "Intro");
+    ASSERT_EQ(intro.size(), 1u);
+    EXPECT_EQ(intro[0].getSpeaker(), L"Anna");
+    EXPECT_EQ(intro[0].getText(), " Second take replaces the first.");
+
+    const auto& swap = dialog(texts, " Swap\t");
+    ASSERT_EQ(swap.size(), 7u);
+
+    const story::DialogLine& anna = swap[0];
+    EXPECT_TRUE(anna.mSwapNext.mSet);
+    EXPECT_EQ(anna.mSwapNext.mFirstName, "Anna_happy");
+    EXPECT_FLOAT_EQ(anna.mSwapNext.mValue, 0.5f);
+    EXPECT_EQ(anna.mSwapNext.mSecondName, "Bob_sad");
+    EXPECT_EQ(anna.mMirrorV, 0);
+    EXPECT_EQ(anna.mMirrorH, -1);
+    // The swap-next tag holds commas, so it is the position tag as well.
+    EXPECT_EQ(anna.mPosX, 0);
+    EXPECT_EQ(anna.mPosY, 0);
+
+    const story::DialogLine& bob = swap[1];
+    EXPECT_TRUE(bob.mSwapNext.mSet);
+    EXPECT_EQ(bob.mSwapNext.mFirstName, "A");
+    EXPECT_FLOAT_EQ(bob.mSwapNext.mValue, 1.0f);
+    EXPECT_EQ(bob.mSwapNext.mSecondName, "");
+    EXPECT_EQ(bob.getText(), "");
+
+    EXPECT_EQ(swap[2].mVoice, "");
+    EXPECT_EQ(swap[3].mVoice, "sounds\\dialogs\\short.ogg");
+
+    const story::DialogLine& eve = swap[4];
+    EXPECT_EQ(eve.mUserText, L"");
+    EXPECT_EQ(eve.getText(), "b]: The colon inside a tag ends the tags.");
+
+    const story::DialogLine& noColon = swap[5];
+    EXPECT_EQ(noColon.mSpeaker, L"No colon here ");
+    EXPECT_EQ(noColon.getText(), "");
+    EXPECT_TRUE(noColon.mSolo);
+
+    EXPECT_EQ(swap[6].mSpeaker, L"Zo\u00EB");
+    EXPECT_EQ(swap[6].mNumber, 7);
+    EXPECT_EQ(swap[6].getText(), " Caf\xC3\xA9");
+
+    EXPECT_EQ(texts.findDialog("swap"), nullptr);
+    EXPECT_EQ(texts.findDialog("Missing"), nullptr);
+}
+
+TEST(StoryTexts, TagRules) {
+    story::Texts texts;
+    texts.loadFromText("D\n"
+                       "Bob[yesno][solo]: Ready?\n"
+                       "Anna[next][mirror_h][snd,\"intro_01.ogg\"]: Hello\n"
+                       "Guide[120,40][usr,Guide][next]: This way.\n"
+                       "Kim[0][x][12abc][yesno][snd,\"a\"][no_mirror_h][mirror_h]:x\n");
+    const auto& lines = dialog(texts, "D");
+    ASSERT_EQ(lines.size(), 4u);
+
+    const story::DialogLine& bob = lines[0];
+    EXPECT_EQ(bob.mSpeaker, L"Bob");
+    EXPECT_EQ(bob.getText(), " Ready?");
+    EXPECT_EQ(bob.getKind(), "yesno");
+    EXPECT_TRUE(bob.mSolo);
+    EXPECT_EQ(bob.mPosX, -1);
+    EXPECT_EQ(bob.mPosY, -1);
+    EXPECT_EQ(bob.mNumber, -1);
+    EXPECT_EQ(bob.mMirrorV, -1);
+    EXPECT_EQ(bob.mMirrorH, -1);
+    EXPECT_EQ(bob.mVoice, "");
+    EXPECT_FALSE(bob.mSwapNext.mSet);
+
+    const story::DialogLine& anna = lines[1];
+    EXPECT_EQ(anna.getKind(), "next");
+    EXPECT_EQ(anna.mMirrorH, 1);
+    EXPECT_EQ(anna.mVoice, "sounds\\dialogs\\intro_01.ogg");
+
+    const story::DialogLine& guide = lines[2];
+    EXPECT_EQ(guide.mPosX, 120);
+    EXPECT_EQ(guide.mPosY, 40);
+    EXPECT_EQ(guide.mNumber, 120);
+    EXPECT_EQ(guide.mUserText, L"Guide");
+    EXPECT_EQ(guide.getKind(), "next");
+
+    const story::DialogLine& kim = lines[3];
+    EXPECT_EQ(kim.mNumber, 12);
+    EXPECT_EQ(kim.getKind(), "yesno");
+    // Quotes are removed only from names longer than three characters.
+    EXPECT_EQ(kim.mVoice, "sounds\\dialogs\\\"a\"");
+    EXPECT_EQ(kim.mMirrorH, 0);
+    EXPECT_EQ(kim.getText(), "x");
+}
+
+TEST(StoryTexts, EmptyLineEndsADialogAndMissingFilesAddNothing) {
+    story::Texts texts;
+    texts.loadFromText("A\nx: 1\n \t\ny: 2\nz: 3\n");
+    EXPECT_EQ(dialog(texts, "A").size(), 1u);
+    // After the blank line "y: 2" is the name of a new dialog.
+    EXPECT_EQ(dialog(texts, "y: 2").size(), 1u);
+
+    texts.load("no/such/dialogs.txt");
+    EXPECT_EQ(texts.dialogCount(), 2u);
+    EXPECT_EQ(&story::Texts::instance(), &story::Texts::instance());
+}
+
+TEST(StoryTexts, LongLinesAndOddInputEndCleanly) {
+    ScratchFolder folder;
+    const std::string longText(100000, 'a');
+    const std::string bytes = "Long\nBob[" + std::string(5000, '[') + "]:" + longText + "\n[[[\n]]]:\n\xFF\xFE:\x80\n";
+    story::Texts texts;
+    texts.load(folder.write("long.txt", bytes));
+    const auto& lines = dialog(texts, "Long");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].getText(), longText);
+    EXPECT_EQ(lines[0].mSpeaker, L"Bob");
+    EXPECT_EQ(lines[3].mText, L"\uFFFD");
+}
+
+} // namespace

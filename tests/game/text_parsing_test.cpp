@@ -1,0 +1,71 @@
+#include "game/text_parsing.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TextParsing, SplitStringDropsEmptyAndBlankPieces) {
+    std::vector<std::string> pieces{"stale"};
+    SplitString(pieces, "a,, b ; ;\tc\t", " ,;");
+    EXPECT_EQ(pieces, (std::vector<std::string>{"a", "b", "c"}));
+    SplitString(pieces, "", ",");
+    EXPECT_TRUE(pieces.empty());
+    SplitString(pieces, " x y ", ",");
+    EXPECT_EQ(pieces, (std::vector<std::string>{"x y"}));
+}
+
+TEST(TextParsing, NumberPairsAndRectangles) {
+    struct Case {
+        const char* text;
+        IntPair pair;
+    };
+    const Case cases[] = {
+        {"10,20", {10, 20}}, {"10;20", {10, 20}}, {"  10   20 ", {10, 20}}, {"10", {0, 0}},
+        {"10,20,30", {10, 20}}, {"", {0, 0}}, {"a,7", {0, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(parseIntPair(c.text), c.pair);
+    }
+    EXPECT_EQ(parseFloatPair("1.5; -2.25"), (FloatPair{1.5f, -2.25f}));
+    EXPECT_EQ(parseFloatPair("1.5"), (FloatPair{}));
+    EXPECT_EQ(parseRect("1 2 3 4 5"), Kit::Rect(1, 2, 3, 4));
+    EXPECT_EQ(parseRect("1,2,3"), Kit::Rect());
+
+    std::vector<int> list{9};
+    EXPECT_TRUE(parseIntList("1, 2;3 x", list));
+    EXPECT_EQ(list, (std::vector<int>{9, 1, 2, 3, 0}));
+}
+
+TEST(TextParsing, TrimsOnlyBlanksAndTabs) {
+    std::string text = " \t a b\r\n\t ";
+    trimString(text);
+    EXPECT_EQ(text, "a b\r\n");
+    text = "  x  ";
+    trimLeft(text);
+    EXPECT_EQ(text, "x  ");
+    trimRight(text);
+    EXPECT_EQ(text, "x");
+}
+
+TEST(TextParsing, CompareNoCaseFoldsAsciiOnly) {
+    EXPECT_EQ(compareNoCase("Level", "LEVEL"), 0);
+    EXPECT_LT(compareNoCase("apple", "Banana"), 0);
+    EXPECT_GT(compareNoCase("b", "A"), 0);
+    // "_" lies between the upper and lower case letters; folding to lower case puts it first.
+    EXPECT_LT(compareNoCase("_", "a"), 0);
+}
+
+TEST(TextParsing, FixedFormat) {
+    EXPECT_EQ(formatFixed6(0.25), "0.250000");
+    EXPECT_EQ(formatFixed6(-1.0 / 3), "-0.333333");
+}
+
+TEST(TextParsing, AtoiSaturates) {
+    EXPECT_EQ(cAtoi("-99999999999999999999"), -2147483647 - 1);
+    EXPECT_EQ(cAtoi("+42"), 42);
+    EXPECT_EQ(cAtoi("\n\t-8z"), -8);
+    EXPECT_EQ(cAtoi("- 8"), 0);
+}
+
+} // namespace

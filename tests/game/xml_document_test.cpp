@@ -1,0 +1,301 @@
+#include "game/xml_document.h"
+
+#include "tests/game/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+const char* const kLevels =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<Level name=\"first\" value=\"1\"/>\n"
+    "<!-- between -->\n"
+    "<level name=\"lower case\"/>\n"
+    "<Other/>\n"
+    "<Level name=\"second\">\n"
+    "    <Item id=\"a\"/><Note/><Item id=\"b\"/>\n"
+    "</Level>\r\n"
+    "<Level name=\"third\"/>\n";
+
+XmlDocument documentFrom(const std::string& text) {
+    XmlDocument document;
+    EXPECT_TRUE(document.loadFromText(text, "test.xml"));
+    return document;
+}
+
+TEST(XmlDocument, WalksSeveralTopLevelElementsByExactName) {
+    const XmlDocument document = documentFrom(kLevels);
+    XmlNode level = document.child("Level");
+    ASSERT_TRUE(level.isValid());
+    EXPECT_STREQ(level.getString("name"), "first");
+    level.next();
+    EXPECT_STREQ(level.getString("name"), "second");
+    level.next();
+    EXPECT_STREQ(level.getString("name"), "third");
+    level.next();
+    EXPECT_FALSE(level.isValid());
+    EXPECT_FALSE(level.exists());
+    EXPECT_STREQ(level.getString("name"), "");
+    EXPECT_EQ(level.getInt("value"), 0);
+
+    EXPECT_STREQ(document.child("level").getString("name"), "lower case");
+    EXPECT_FALSE(document.hasChild("LEVEL"));
+    // Attribute names are exact too.
+    EXPECT_EQ(document.child("Level").getInt("value"), 1);
+    EXPECT_FALSE(document.child("Level").hasAttribute("Value"));
+}
+
+TEST(XmlDocument, ChildrenSkipOtherNamesAndStayCorrectWhenSiblingsAreAdded) {
+    XmlDocument document = documentFrom(kLevels);
+    XmlNode second = document.child("Level");
+    second.next();
+    XmlNode item = second.child("Item");
+    item.next();
+    EXPECT_STREQ(item.getString("id"), "b");
+    EXPECT_TRUE(second.hasChild("Note"));
+    EXPECT_FALSE(second.child("Item").child("Item").isValid());
+
+    // Elements of other names added in front do not move a node.
+    document.addChild("Other");
+    second.addChild("Extra");
+    EXPECT_STREQ(item.getString("id"), "b");
+}
+
+TEST(XmlDocument, PositioningConstructorFindsItsElementOrEndsPastTheLast) {
+    const XmlDocument document = documentFrom(kLevels);
+    XmlNode third = document.child("Level");
+    third.next();
+    third.next();
+    const XmlNode positioned(TiXmlHandle(third.element()->Parent()), "Level", third.element());
+    EXPECT_EQ(positioned.index(), 2);
+
+    XmlNode second = document.child("Level");
+    second.next();
+    const XmlNode stranger(TiXmlHandle(third.element()->Parent()), "Level", second.child("Item").element());
+    EXPECT_EQ(stranger.index(), 3);
+    EXPECT_FALSE(stranger.isValid());
+}
+
+struct GetterCase {
+    const char* text;
+    int asInt;
+    double asDouble;
+    bool asBool;
+};
+
+TEST(XmlNode, ConvertsAttributesAsTheRuntimeLibraryDoes) {
+    const GetterCase cases[] = {
+        {"1", 1, 1.0, true},         {"2", 2, 2.0, true},        {"0", 0, 0.0, false},
+        {"true", 0, 0.0, false},     {"yes", 0, 0.0, false},     {" 7", 7, 7.0, true},
+        {"12px", 12, 12.0, true},    {"abc", 0, 0.0, false},     {"0x10", 0, 16.0, false},
+        {"-3", -3, -3.0, true},      {"2.75", 2, 2.75, true},    {"1e3", 1, 1000.0, true},
+        {"", 0, 0.0, false},         {"99999999999", 2147483647, 99999999999.0, true},
+    };
+    for (const GetterCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        XmlDocument document;
+        XmlNode node = document.addChild("E");
+        node.setAttribute("v", c.text);
+        EXPECT_EQ(node.getInt("v"), c.asInt);
+        EXPECT_DOUBLE_EQ(node.getDouble("v"), c.asDouble);
+        EXPECT_FLOAT_EQ(node.getFloat("v"), static_cast<float>(c.asDouble));
+        EXPECT_EQ(node.getBool("v"), c.asBool);
+    }
+}
+
+TEST(XmlNode, MissingElementsAndAttributesReadAsDefaults) {
+    const XmlDocument document = documentFrom("<A empty=\"\"/>");
+    const XmlNode a = document.child("A");
+    EXPECT_TRUE(a.hasAttribute("empty"));
+    EXPECT_FALSE(a.hasAttribute("missing"));
+    const char* missing = a.getString("missing");
+    ASSERT_NE(missing, nullptr);
+    EXPECT_STREQ(missing, "");
+
+    const XmlNode nothing = document.child("B").child("C");
+    EXPECT_FALSE(nothing.isValid());
+    EXPECT_FALSE(nothing.hasAttribute("x"));
+    EXPECT_STREQ(nothing.getString("x"), "");
+    EXPECT_EQ(nothing.getInt("x"), 0);
+    EXPECT_EQ(nothing.getDouble("x"), 0.0);
+    EXPECT_FALSE(nothing.getBool("x"));
+    EXPECT_EQ(nothing.element(), nullptr);
+    EXPECT_EQ(XmlNode().element(), nullptr);
+}
+
+TEST(XmlNode, SettersOnANodeThatAddressesNothingDoNothing) {
+    XmlDocument document;
+    XmlNode nothing = document.child("Missing");
+    nothing.setInt("a", 1);
+    nothing.setString("b", "x");
+    XmlNode added = nothing.addChild("Child");
+    EXPECT_FALSE(added.isValid());
+    added.setFloat("c", 1.0f);
+    EXPECT_EQ(document.toText(), "<?xml version=\"0.1\" encoding=\"UTF8\" ?>\n");
+}
+
+TEST(XmlDocument, WritesTheExactSavedForm) {
+    XmlDocument document;
+    XmlNode profile = document.addChild("Profile");
+    profile.setString("name", "Ann & \"Bob\" <x>");
+    profile.setInt("level", -12);
+    profile.setFloat("volume", 0.25f);
+    profile.setBool("muted", true);
+    profile.setFloat("half", 0.5f);
+    // Setting an existing attribute keeps its place.
+    profile.setInt("level", 3);
+    XmlNode stats = profile.addChild("Stats");
+    stats.addChild("Entry").setInt("n", 1);
+    stats.addChild("Entry").setInt("n", 2);
+    EXPECT_EQ(stats.child("Entry").index(), 0);
+    document.addChild("Empty");
+
+    const std::string expected =
+        "<?xml version=\"0.1\" encoding=\"UTF8\" ?>\n"
+        // A value holding a double quote is written between single quotes.
+        "<Profile name='Ann &amp; &quot;Bob&quot; &lt;x&gt;' level=\"3\" volume=\"0.250000\" muted=\"1\" "
+        "half=\"0.500000\">\n"
+        "    <Stats>\n"
+        "        <Entry n=\"1\" />\n"
+        "        <Entry n=\"2\" />\n"
+        "    </Stats>\n"
+        "</Profile>\n"
+        "<Empty />\n";
+    EXPECT_EQ(document.toText(), expected);
+
+    ScratchFolder folder;
+    ASSERT_TRUE(document.save(folder.path("profile.xml")));
+    EXPECT_EQ(folder.read("profile.xml"), expected);
+    EXPECT_EQ(document.fileName(), folder.path("profile.xml"));
+
+    // What was written reads back the same.
+    const XmlDocument reread(folder.path("profile.xml"));
+    ASSERT_TRUE(reread.isLoaded());
+    EXPECT_STREQ(reread.child("Profile").getString("name"), "Ann & \"Bob\" <x>");
+    EXPECT_FLOAT_EQ(reread.child("Profile").getFloat("volume"), 0.25f);
+}
+
+TEST(XmlDocument, EmptyDocumentWithTwoElementsSavesThreeLines) {
+    XmlDocument document;
+    document.addChild("A").setInt("x", 1);
+    document.addChild("B");
+    EXPECT_EQ(document.toText(), "<?xml version=\"0.1\" encoding=\"UTF8\" ?>\n<A x=\"1\" />\n<B />\n");
+}
+
+TEST(XmlDocument, FailedSaveIsReportedAndLeavesTheOldFile) {
+    ScratchFolder folder;
+    XmlDocument document;
+    document.addChild("A");
+    EXPECT_FALSE(document.save(folder.path("no/such/folder/a.xml")));
+
+    // A folder in the way of the target: the rename fails, nothing is left behind.
+    std::filesystem::create_directories(folder.path("taken"));
+    EXPECT_FALSE(document.save(folder.path("taken")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path("")), {}), 1);
+
+    folder.write("kept.xml", "<Old/>");
+    ASSERT_TRUE(document.save(folder.path("kept.xml")));
+    EXPECT_NE(folder.read("kept.xml").find("<A />"), std::string::npos);
+}
+
+TEST(XmlDocument, OpensAndSavesThroughThePathResolver) {
+    ScratchFolder folder;
+    folder.write("Levels/Cave.XML", "<Level name=\"cave\"/>");
+    const XmlDocument document(folder.path("levels\\cave.xml"));
+    ASSERT_TRUE(document.isLoaded());
+    EXPECT_STREQ(document.child("Level").getString("name"), "cave");
+
+    XmlDocument written;
+    written.addChild("Saved");
+    ASSERT_TRUE(written.save(folder.path("LEVELS\\cave.xml")));
+    EXPECT_EQ(folder.read("Levels/Cave.XML"), "<?xml version=\"0.1\" encoding=\"UTF8\" ?>\n<Saved />\n");
+}
+
+TEST(XmlDocument, ReportsLoadFailuresWithOneLine) {
+    ScratchFolder folder;
+    const std::string missing = folder.path("missing.xml");
+    const std::string broken = folder.write("broken.xml", "<A>\n  <B>\n</A>\n");
+
+    testing::internal::CaptureStdout();
+    const XmlDocument absent(missing);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR <Failed to open file: " + missing + " (0:0)>\n");
+    EXPECT_FALSE(absent.isLoaded());
+    EXPECT_FALSE(absent.child("A").isValid());
+
+    testing::internal::CaptureStdout();
+    XmlDocument loaded;
+    EXPECT_FALSE(loaded.load(missing));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR <Failed to open file>\n");
+    EXPECT_FALSE(loaded.isLoaded());
+
+    testing::internal::CaptureStdout();
+    const XmlDocument malformed(broken);
+    const std::string line = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(line.rfind("ERROR <Error reading end tag.: " + broken + " (", 0), 0u) << line;
+    EXPECT_FALSE(malformed.isLoaded());
+    // Nothing of a half-parsed file is reachable.
+    EXPECT_FALSE(malformed.child("A").isValid());
+
+    testing::internal::CaptureStdout();
+    const XmlDocument empty(folder.write("empty.xml", ""));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR <Error document empty.: " + folder.path("empty.xml") + " (0:0)>\n");
+}
+
+TEST(XmlDocument, LoadOfAnUnopenableFileKeepsTheEarlierContent) {
+    ScratchFolder folder;
+    XmlDocument document(folder.write("a.xml", "<A v=\"1\"/>"));
+    ASSERT_TRUE(document.isLoaded());
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(document.load(folder.path("gone.xml")));
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(document.isLoaded());
+    EXPECT_EQ(document.child("A").getInt("v"), 1);
+
+    // A file that opens replaces everything, the declaration of an empty document included.
+    XmlDocument written;
+    ASSERT_TRUE(written.load(folder.write("b.xml", "<B/>")));
+    EXPECT_EQ(written.toText(), "<B />\n");
+}
+
+TEST(XmlDocument, CopyOwnsItsTree) {
+    auto source = std::make_unique<XmlDocument>(documentFrom("<A v=\"1\"/>"));
+    XmlDocument copy(*source);
+    copy.child("A").setInt("v", 2);
+    EXPECT_EQ(source->child("A").getInt("v"), 1);
+    source.reset();
+    EXPECT_EQ(copy.child("A").getInt("v"), 2);
+
+    XmlDocument assigned;
+    assigned = copy;
+    copy.child("A").setInt("v", 3);
+    EXPECT_EQ(assigned.child("A").getInt("v"), 2);
+    EXPECT_TRUE(assigned.isLoaded());
+}
+
+TEST(XmlDocument, RefusesNestingDeeperThanTheLimit) {
+    const auto nested = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += "<a>";
+        for (int i = 0; i < depth; ++i) text += "</a>";
+        return text;
+    };
+    XmlDocument document;
+    EXPECT_TRUE(document.loadFromText(nested(XmlDocument::kMaxDepth), "deep.xml"));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(document.loadFromText(nested(XmlDocument::kMaxDepth + 1), "deeper.xml"));
+    EXPECT_FALSE(document.loadFromText(nested(200000), "deepest.xml"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "ERROR <Elements nested too deeply>\nERROR <Elements nested too deeply>\n");
+    EXPECT_FALSE(document.child("a").isValid());
+}
+
+TEST(XmlDocument, InvalidLeadBytesDoNotSwallowMarkup) {
+    // In UTF-8 mode a lead byte claims the bytes after it; here they are a quote and markup.
+    const XmlDocument document = documentFrom("\xEF\xBB\xBF<A v=\"x\xF0\"/><B w=\"\xC3\xA9\"/>\xE0");
+    EXPECT_STREQ(document.child("A").getString("v"), "x?");
+    EXPECT_STREQ(document.child("B").getString("w"), "\xC3\xA9");
+}
+
+} // namespace
