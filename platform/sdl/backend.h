@@ -1,7 +1,8 @@
 #pragma once
 
 // Which window system the program runs on: headless when QUENDAL_HEADLESS is set or no display
-// can be opened, else SDL2 (which also installs its message-box sink).
+// can be opened, else SDL2 (which also installs its message-box sink and makes the real shell
+// active, platform/shell.h).
 
 #include "platform/window_system.h"
 

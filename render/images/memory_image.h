@@ -37,7 +37,7 @@ public:
     // Unregisters (which releases the texture data) and frees every array.
     ~MemoryImage() override;
 
-    // Drawing into the pixels (slots 2, 4-6, 8-12); see the drawing files.
+    // Drawing into the pixels (slots 2, 4-6, 8-14); see the drawing files.
     void FillRect(const Rect& rect, const Color& color, std::int32_t drawMode) override;
     void ClearRect(const Rect& rect) override;
     void DrawLine(double startX, double startY, double endX, double endY, const Color& color,
@@ -55,6 +55,11 @@ public:
                     std::int32_t drawMode, double angle, float centerX, float centerY) override;
     void StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect, const Color& color,
                     std::int32_t drawMode, bool fastStretch) override;
+    void BltMatrix(Image* src, float x, float y, const Matrix3& matrix, const Rect& clipRect, const Color& color,
+                   std::int32_t drawMode, const Rect& srcRect, bool blend) override;
+    void BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], std::int32_t triangleCount,
+                         const Rect& clipRect, const Color& color, std::int32_t drawMode, float tx, float ty,
+                         bool blend) override;
 
     // Slots 17 to 34.
     // Premultiplied copy in the display's format: 256 values in 256-colour form, else one
