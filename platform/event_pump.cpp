@@ -311,9 +311,8 @@ bool WindowSystem::MouseTargetLocked(WindowHandle reported, Point screen, Window
     return mCapture != WindowHandle::None || Rect{0, 0, w->client.width, w->client.height}.Contains(client);
 }
 
-void WindowSystem::NativeMouseMove(WindowHandle window, Point p) {
-    std::lock_guard lock(mLock);
-    const std::uint32_t now = mTicks();
+// A mouse event counts as input and moves the cursor: its position in screen pixels.
+Point WindowSystem::NoteMouseInputLocked(WindowHandle window, Point p, std::uint32_t now) {
     mLastInput = now;
     Point screen = p;
     if (const WindowState* w = FindLocked(window)) {
@@ -321,6 +320,13 @@ void WindowSystem::NativeMouseMove(WindowHandle window, Point p) {
         screen = {p.x + origin.x, p.y + origin.y};
     }
     mCursorPos = screen;
+    return screen;
+}
+
+void WindowSystem::NativeMouseMove(WindowHandle window, Point p) {
+    std::lock_guard lock(mLock);
+    const std::uint32_t now = mTicks();
+    const Point screen = NoteMouseInputLocked(window, p, now);
     WindowHandle target;
     Point client;
     if (!MouseTargetLocked(window, screen, target, client)) return;
@@ -343,13 +349,7 @@ void WindowSystem::NativeMouseMove(WindowHandle window, Point p) {
 void WindowSystem::NativeMouseButton(WindowHandle window, Point p, MouseButton button, bool down) {
     std::lock_guard lock(mLock);
     const std::uint32_t now = mTicks();
-    mLastInput = now;
-    Point screen = p;
-    if (const WindowState* w = FindLocked(window)) {
-        const Point origin = ClientOriginLocked(*w);
-        screen = {p.x + origin.x, p.y + origin.y};
-    }
-    mCursorPos = screen;
+    const Point screen = NoteMouseInputLocked(window, p, now);
     const unsigned bit = button == MouseButton::Left ? MK_LBUTTON : button == MouseButton::Right ? MK_RBUTTON : MK_MBUTTON;
     if (down) mButtons |= bit;
     else mButtons &= ~bit;

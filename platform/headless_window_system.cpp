@@ -10,7 +10,10 @@ int PhysicalKey(int vk, bool extended) { return vk | (extended ? 0x100 : 0); }
 
 } // namespace
 
-bool HeadlessRequested() { return std::getenv("QUENDAL_HEADLESS") != nullptr; }
+bool HeadlessRequested() {
+    const char* value = std::getenv("QUENDAL_HEADLESS");
+    return value != nullptr && *value != '\0' && std::string_view(value) != "0";
+}
 
 HeadlessWindowSystem::HeadlessWindowSystem(TickSource ticks, HeadlessDisplay display)
     : WindowSystem(std::move(ticks)), mDisplay(display) {}

@@ -12,7 +12,8 @@
 
 namespace platform {
 
-// True when the environment asks for the headless back end (QUENDAL_HEADLESS is set).
+// True when the environment asks for the headless back end: QUENDAL_HEADLESS is set to
+// anything but "" or "0".
 [[nodiscard]] bool HeadlessRequested();
 
 struct HeadlessDisplay {

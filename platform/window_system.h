@@ -291,6 +291,7 @@ private:
     void SetActiveLocked(WindowHandle window);
     void ApplyShowStateLocked(WindowHandle handle, WindowState& w, ShowState state, bool visible);
     void ApplyOuterLocked(WindowHandle handle, WindowState& w, const Rect& outer, bool postSize = true);
+    Point NoteMouseInputLocked(WindowHandle window, Point p, std::uint32_t now);
     bool MouseTargetLocked(WindowHandle reported, Point screen, WindowHandle& target, Point& client) const;
     WindowHandle WindowFromPointLocked(Point screen) const;
     void ApplyCursorToBackend();

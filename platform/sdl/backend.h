@@ -1,8 +1,7 @@
 #pragma once
 
-// Which window system the program runs on: headless when QUENDAL_HEADLESS is set or no display
-// can be opened, else SDL2 (which also installs its message-box sink and makes the real shell
-// active, platform/shell.h).
+// Which window system the program runs on: headless when HeadlessRequested() or no display can
+// be opened, else SDL2.
 
 #include "platform/window_system.h"
 

@@ -3,6 +3,7 @@
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_message_box.h"
 #include "platform/sdl/sdl_text.h"
+#include "platform/shell.h"
 #include "platform/window_messages.h"
 
 #include <SDL.h>
@@ -49,6 +50,8 @@ std::unique_ptr<SdlWindowSystem> SdlWindowSystem::Create(TickSource ticks) {
     SDL_StartTextInput();
     system->mMessageBoxes = std::make_unique<SdlMessageBoxSink>();
     SetMessageBoxSink(system->mMessageBoxes.get());
+    system->mShell = std::make_unique<SpawnShell>();
+    SetShell(system->mShell.get());
     return system;
 }
 
@@ -56,6 +59,7 @@ SdlWindowSystem::SdlWindowSystem(TickSource ticks) : WindowSystem(std::move(tick
 
 SdlWindowSystem::~SdlWindowSystem() {
     SetMessageBoxSink(nullptr);
+    SetShell(nullptr);
     mCursorCache.clear();
     for (auto& [handle, native] : mNative)
         if (native.window) SDL_DestroyWindow(native.window);
@@ -285,7 +289,7 @@ void SdlWindowSystem::BackendDestroyCursor(CursorHandle cursor) {
 }
 
 bool SdlWindowSystem::BackendPointerOverUs() const {
-    return SDL_GetMouseFocus() != nullptr || GetCapture() != WindowHandle::None;
+    return mPointerOverUs.load() || GetCapture() != WindowHandle::None;
 }
 
 void SdlWindowSystem::TranslateKey(WindowHandle window, int scancode, int keycode, unsigned modifiers, bool down) {
@@ -370,7 +374,8 @@ void SdlWindowSystem::BackendPollEvents() {
     }
     // Outside our windows no motion events come; keep the position fresh for the callers that
     // poll it (the mouse-in-window check, the cursor thread).
-    if (SDL_GetMouseFocus() == nullptr && GetCapture() == WindowHandle::None) {
+    mPointerOverUs = SDL_GetMouseFocus() != nullptr;
+    if (!mPointerOverUs && GetCapture() == WindowHandle::None) {
         int x = 0, y = 0;
         SDL_GetGlobalMouseState(&x, &y);
         NativeCursorPosition({x, y});

@@ -11,6 +11,7 @@
 
 #include "platform/window_system.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 
@@ -20,10 +21,12 @@ struct SDL_Cursor;
 namespace platform {
 
 class SdlMessageBoxSink;
+class SpawnShell;
 
 class SdlWindowSystem final : public WindowSystem {
 public:
-    // Null when SDL's video part cannot start (no display).
+    // Null when SDL's video part cannot start (no display). While it lives, message boxes are
+    // SDL's and the real shell (platform/shell.h) opens addresses and starts programs.
     [[nodiscard]] static std::unique_ptr<SdlWindowSystem> Create(TickSource ticks = {});
     ~SdlWindowSystem() override;
 
@@ -73,7 +76,10 @@ private:
     std::map<WindowHandle, Native> mNative;
     std::map<CursorHandle, CursorPtr> mCursorCache;
     DesktopInfo mDesktopInfo;
+    // Whether SDL last saw the pointer over one of our windows; read by other threads.
+    std::atomic<bool> mPointerOverUs{false};
     std::unique_ptr<SdlMessageBoxSink> mMessageBoxes;
+    std::unique_ptr<SpawnShell> mShell;
 };
 
 } // namespace platform

@@ -2,7 +2,7 @@
 // receives, one line each, for a given time. Clicks paint a square where they land; Escape
 // closes. For checking the back end by hand (for example under Xvfb with xdotool).
 //
-//   window_demo [--seconds N] [--fullscreen WxH] [--cursor]
+//   window_demo [--seconds N] [--fullscreen WxH] [--cursor] [--no-clipboard]
 
 #include "platform/sdl/sdl_window_system.h"
 #include "platform/window_messages.h"
@@ -134,11 +134,13 @@ int main(int argc, char** argv) {
     double seconds = 10;
     int fullWidth = 0, fullHeight = 0;
     bool customCursor = false;
+    bool clipboard = true;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) seconds = std::atof(argv[++i]);
         else if (!std::strcmp(argv[i], "--fullscreen") && i + 1 < argc)
             std::sscanf(argv[++i], "%dx%d", &fullWidth, &fullHeight);
         else if (!std::strcmp(argv[i], "--cursor")) customCursor = true;
+        else if (!std::strcmp(argv[i], "--no-clipboard")) clipboard = false;
     }
     std::unique_ptr<SdlWindowSystem> ws = SdlWindowSystem::Create();
     if (!ws) {
@@ -186,8 +188,10 @@ int main(int argc, char** argv) {
         }
         ws->SetCursor(ws->CreateMaskCursor(32, 32, {16, 16}, andMask, xorMask));
     }
-    ws->SetClipboardText("demo clipboard \xE9");
-    std::printf("clipboard round trip: %s\n", ws->GetClipboardText() == "demo clipboard \xE9" ? "ok" : "different");
+    if (clipboard) {
+        ws->SetClipboardText("demo clipboard \xE9");
+        std::printf("clipboard round trip: %s\n", ws->GetClipboardText() == "demo clipboard \xE9" ? "ok" : "different");
+    }
 
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!demo.closed && std::chrono::steady_clock::now() < end) {

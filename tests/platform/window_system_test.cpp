@@ -557,8 +557,14 @@ TEST_F(WindowSystemTest, CursorQueriesAreSafeFromAnotherThread) {
 TEST(BackendChoice, HeadlessWhenTheEnvironmentAsks) {
     const char* before = std::getenv("QUENDAL_HEADLESS");
     const std::string saved = before ? before : "";
-    ::setenv("QUENDAL_HEADLESS", "1", 1);
-    EXPECT_TRUE(HeadlessRequested());
+    for (const char* value : {"1", "yes"}) {
+        ::setenv("QUENDAL_HEADLESS", value, 1);
+        EXPECT_TRUE(HeadlessRequested()) << value;
+    }
+    for (const char* value : {"", "0"}) {
+        ::setenv("QUENDAL_HEADLESS", value, 1);
+        EXPECT_FALSE(HeadlessRequested()) << value;
+    }
     ::unsetenv("QUENDAL_HEADLESS");
     EXPECT_FALSE(HeadlessRequested());
     if (before) ::setenv("QUENDAL_HEADLESS", saved.c_str(), 1);
