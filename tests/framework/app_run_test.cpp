@@ -239,4 +239,22 @@ TEST_F(AppRunTest, Switched3DIsConfirmedAtDestruction) {
     }
 }
 
+TEST_F(AppRunTest, SecondInstanceExitsUnlessInScreenSaverMode) {
+    RunApp first;
+    first.mOnlyOneInstance = true;
+    first.Init();
+    ASSERT_TRUE(first.mInitialized);
+
+    RunApp second;
+    second.mOnlyOneInstance = true;
+    EXPECT_EQ(kit_test::ExitCodeOf([&] { second.Init(); }), 0);
+    EXPECT_FALSE(second.mInitialized);
+
+    RunApp saver;
+    saver.mOnlyOneInstance = true;
+    saver.mCommandLine = "quendal -screensaver";
+    EXPECT_EQ(kit_test::ExitCodeOf([&] { saver.Init(); }), -1);
+    EXPECT_TRUE(saver.mInitialized);
+}
+
 } // namespace
