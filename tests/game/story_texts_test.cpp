@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 namespace {
 
 const std::vector<story::DialogLine>& dialog(const story::Texts& texts, const std::string& name) {
@@ -71,9 +73,10 @@ TEST(StoryTexts, TagRules) {
                        "Bob[yesno][solo]: Ready?\n"
                        "Anna[next][mirror_h][snd,\"intro_01.ogg\"]: Hello\n"
                        "Guide[120,40][usr,Guide][next]: This way.\n"
-                       "Kim[0][x][12abc][yesno][snd,\"a\"][no_mirror_h][mirror_h]:x\n");
+                       "Kim[0][x][12abc][yesno][snd,\"a\"][no_mirror_h][mirror_h]:x\n"
+                       "Lee[swapnext,A,1" + std::string(60, '0') + "]:\n");
     const auto& lines = dialog(texts, "D");
-    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(lines.size(), 5u);
 
     const story::DialogLine& bob = lines[0];
     EXPECT_EQ(bob.mSpeaker, L"Bob");
@@ -107,6 +110,9 @@ TEST(StoryTexts, TagRules) {
     EXPECT_EQ(kim.mVoice, "sounds\\dialogs\\\"a\"");
     EXPECT_EQ(kim.mMirrorH, 0);
     EXPECT_EQ(kim.getText(), "x");
+
+    // A swap value beyond the float range is clamped.
+    EXPECT_EQ(lines[4].mSwapNext.mValue, FLT_MAX);
 }
 
 TEST(StoryTexts, EmptyLineEndsADialogAndMissingFilesAddNothing) {
