@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,10 @@ std::int64_t walk(const StructString& root, std::string_view text) {
     std::int64_t sum = 0;
     std::vector<std::pair<const StructString*, int>> pending{{&root, 0}};
     // Candidate names: every piece of the text between the record's special characters.
-    std::vector<std::string> names;
-    SplitString(names, text, "=;{}");
-    names.emplace_back();
+    std::vector<std::string> pieces;
+    SplitString(pieces, text, "=;{}");
+    std::set<std::string> names(pieces.begin(), pieces.end());
+    names.emplace();
     while (!pending.empty()) {
         const auto [record, depth] = pending.back();
         pending.pop_back();
@@ -55,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Kit::Rect rect = parseRect(text);
     std::vector<int> list;
     parseIntList(text, list);
-    sum += pair.first + rect.mHeight + static_cast<std::int64_t>(list.size()) + static_cast<std::int64_t>(floats.first != 0);
+    sum += static_cast<std::int64_t>(pair.first) + rect.mHeight + static_cast<std::int64_t>(list.size()) +
+           static_cast<std::int64_t>(floats.first != 0);
     sum += cAtoi(text) + static_cast<std::int64_t>(cAtof(text) != 0);
     sum += static_cast<std::int64_t>(formatFixed6(cAtof(text)).size());
     std::string trimmed(text);

@@ -1,4 +1,5 @@
 #include "game/xml_document.h"
+#include "game/xml_text_guard.h"
 
 #include "tests/game/test_files.h"
 
@@ -289,6 +290,34 @@ TEST(XmlDocument, RefusesNestingDeeperThanTheLimit) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "ERROR <Elements nested too deeply>\nERROR <Elements nested too deeply>\n");
     EXPECT_FALSE(document.child("a").isValid());
+}
+
+TEST(XmlTextGuard, BoundFollowsTheParserThroughMarkupThatOpensNothing) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int bound;
+    };
+    std::string closes;
+    for (int i = 0; i < 300; ++i) closes += "</a>";
+    const Case cases[] = {
+        {"plain", "<a><b/><b></b></a><c/>", 2},
+        {"comment, CDATA, doctype, processing instruction", "<a><!-- <b> --><![CDATA[<c>]]><!DOCTYPE <d>><?pi <e>?></a>", 1},
+        {"quoted values hide tags", "<a x=\"<b>\" y='/>'><c/></a>", 2},
+        // End tags inside a quoted declaration value close nothing.
+        {"declaration value", "<?xml version=\"" + closes + "\"?><a><a><a/></a></a>", 3},
+        {"unterminated comment", "<a><!-- <b>", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = c.text;
+        prepareXmlText(text);
+        EXPECT_EQ(xmlNestingBound(text), c.bound);
+    }
+
+    std::string cleaned("a\r\nb\rc\0<d/>", 11);
+    prepareXmlText(cleaned);
+    EXPECT_EQ(cleaned, "a\nb\nc");
 }
 
 TEST(XmlDocument, InvalidLeadBytesDoNotSwallowMarkup) {
