@@ -71,14 +71,20 @@ namespace swtri {
     const std::uint32_t w01 = (((0x10000u - fx) * fy) >> 16) * (t01 >> 24) >> 16;
     const std::uint32_t w11 = ((fx * fy) >> 16) * (t11 >> 24) >> 16;
 
-    // Σ channel × weight stays below 2^16 per channel (weights add up to at most 254), so red
-    // and blue share one multiply per texel and green takes another.
-    const std::uint32_t rb = (t00 & 0x00FF00FFu) * w00 + (t10 & 0x00FF00FFu) * w10 + (t01 & 0x00FF00FFu) * w01 +
-                             (t11 & 0x00FF00FFu) * w11;
-    const std::uint32_t g = (t00 & 0x0000FF00u) * w00 + (t10 & 0x0000FF00u) * w10 + (t01 & 0x0000FF00u) * w01 +
-                            (t11 & 0x0000FF00u) * w11;
+    // Σ channel × weight stays below 2^16 per channel (the weights add up to at most 254), so
+    // blue, red and green share one 64-bit multiply per texel in 16-bit lanes.
+    auto spread = [](std::uint32_t t) {
+        return std::uint64_t{t & 0x00FF00FFu} | (std::uint64_t{t & 0x0000FF00u} << 24);
+    };
+    const std::uint64_t sum = spread(t00) * w00 + spread(t10) * w10 + spread(t01) * w01 + spread(t11) * w11;
     const std::uint32_t alpha = (w00 + w10 + w01 + w11) & 0xFFu;
-    return (alpha << 24) | ((rb >> 8) & 0x00FF00FFu) | ((g >> 8) & 0x0000FF00u);
+    return (alpha << 24) | (static_cast<std::uint32_t>(sum >> 8) & 0x00FF00FFu) |
+           (static_cast<std::uint32_t>(sum >> 32) & 0x0000FF00u);
+}
+
+// (channel × factor) >> 8 for each channel of a colour word, kept to 8 bits.
+[[nodiscard]] inline std::uint32_t Modulate(std::uint32_t c, std::uint32_t fr, std::uint32_t fg, std::uint32_t fb) {
+    return PackRgb((((c >> 16) & 0xFFu) * fr) >> 8, (((c >> 8) & 0xFFu) * fg) >> 8, ((c & 0xFFu) * fb) >> 8);
 }
 
 // The compile-time stages of a filler: the five bits of its table offset.
@@ -104,7 +110,7 @@ inline void FillVertexColorSpan(std::uint8_t* p, std::int32_t count, const std::
     const std::uint32_t db = static_cast<std::uint32_t>(g[3]);
     for (std::int32_t i = 0; i < count; ++i, p += sizeof(typename Format::Pixel)) {
         if (a > 0x00F00000u) {
-            Format::Write(p, r >> 16, gr >> 16, b >> 16);
+            Format::Write(p, PackRgb(r >> 16, gr >> 16, b >> 16));
         } else if (a > 0x00080000u) {
             Format::BlendVertex(p, r, gr, b, a >> 16);
         }
@@ -117,7 +123,9 @@ inline void FillVertexColorSpan(std::uint8_t* p, std::int32_t count, const std::
 
 template <class Format, class Kind>
 inline void FillTexturedSpan(std::uint8_t* p, std::int32_t count, const std::int32_t* q, const std::int32_t* grad,
-                             const SWTri_TextureInfo& tex, const SWTri_ColorARGB& k) {
+                             const SWTri_TextureInfo& texture, const SWTri_ColorARGB& k) {
+    // A local copy: the pixel stores cannot alias it, so its fields stay in registers.
+    const SWTri_TextureInfo tex = texture;
     constexpr bool kFactor = Kind::kVertexColor || Kind::kModulated;
     std::uint32_t u = static_cast<std::uint32_t>(q[0]);
     std::uint32_t v = static_cast<std::uint32_t>(q[1]);
@@ -148,48 +156,38 @@ inline void FillTexturedSpan(std::uint8_t* p, std::int32_t count, const std::int
                 baseAlpha = s >> 24;
                 if (baseAlpha <= 8) break;
             }
-            if constexpr (!Kind::kAlpha && !kFactor) {
-                Format::WriteTexel(p, s);
-            } else {
-                std::uint32_t cr = (s >> 16) & 0xFFu;
-                std::uint32_t cg = (s >> 8) & 0xFFu;
-                std::uint32_t cb = s & 0xFFu;
-                std::uint32_t sa = baseAlpha;
-                if constexpr (kFactor) {
-                    std::uint32_t fa, fr, fg, fb;
-                    if constexpr (Kind::kVertexColor && Kind::kModulated) {
-                        fa = (ka * va) >> 24;
-                        fr = (kr * vr) >> 24;
-                        fg = (kg * vg) >> 24;
-                        fb = (kb * vb) >> 24;
-                    } else if constexpr (Kind::kVertexColor) {
-                        fa = va >> 16;
-                        fr = vr >> 16;
-                        fg = vg >> 16;
-                        fb = vb >> 16;
-                    } else {
-                        fa = ka;
-                        fr = kr;
-                        fg = kg;
-                        fb = kb;
-                    }
-                    cr = (cr * fr) >> 8;
-                    cg = (cg * fg) >> 8;
-                    cb = (cb * fb) >> 8;
-                    sa = (baseAlpha * fa) >> 8;
-                    if constexpr (Kind::kBilinear) {
-                        cr = (cr * fa) >> 8;
-                        cg = (cg * fa) >> 8;
-                        cb = (cb * fa) >> 8;
-                    }
-                }
-                if (sa >= 240) {
-                    Format::Write(p, cr, cg, cb);
-                } else if constexpr (Kind::kBilinear) {
-                    Format::BlendPremul(p, cr, cg, cb, sa);
+            std::uint32_t c = s & 0x00FFFFFFu;
+            std::uint32_t sa = baseAlpha;
+            if constexpr (kFactor) {
+                std::uint32_t fa, fr, fg, fb;
+                if constexpr (Kind::kVertexColor && Kind::kModulated) {
+                    fa = (ka * va) >> 24;
+                    fr = (kr * vr) >> 24;
+                    fg = (kg * vg) >> 24;
+                    fb = (kb * vb) >> 24;
+                } else if constexpr (Kind::kVertexColor) {
+                    fa = va >> 16;
+                    fr = vr >> 16;
+                    fg = vg >> 16;
+                    fb = vb >> 16;
                 } else {
-                    Format::BlendStraight(p, cr, cg, cb, sa);
+                    fa = ka;
+                    fr = kr;
+                    fg = kg;
+                    fb = kb;
                 }
+                c = Modulate(c, fr, fg, fb);
+                sa = (baseAlpha * fa) >> 8;
+                if constexpr (Kind::kBilinear) c = Modulate(c, fa, fa, fa);
+            }
+            if constexpr (!Kind::kAlpha && !kFactor) {
+                Format::Write(p, c);
+            } else if (sa >= 240) {
+                Format::Write(p, c);
+            } else if constexpr (Kind::kBilinear) {
+                Format::BlendPremul(p, c, sa);
+            } else {
+                Format::BlendStraight(p, c, sa);
             }
         } while (false);
         u += du;

@@ -22,6 +22,16 @@ public:
     [[nodiscard]] const Matrix3& GetMatrix() const;
 
     [[nodiscard]] bool IsComplex() const { return mComplex; }
+    // The cheap form's parts, for drawing code that places images without the matrix.
+    [[nodiscard]] bool HasRotation() const { return mHaveRot; }
+    [[nodiscard]] bool HasScale() const { return mHaveScale; }
+    [[nodiscard]] float GetPreTranslationX() const { return mTransX1; }
+    [[nodiscard]] float GetPreTranslationY() const { return mTransY1; }
+    [[nodiscard]] float GetPostTranslationX() const { return mTransX2; }
+    [[nodiscard]] float GetPostTranslationY() const { return mTransY2; }
+    [[nodiscard]] float GetScaleX() const { return mScaleX; }
+    [[nodiscard]] float GetScaleY() const { return mScaleY; }
+    [[nodiscard]] float GetRotation() const { return mRot; }
 
 private:
     // The cached full matrix; in the full form it is the transform itself.

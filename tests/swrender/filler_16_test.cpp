@@ -133,6 +133,18 @@ TEST_F(SWTri16, FilteredOpaqueWhiteComesOutPremultiplied) {
     EXPECT_EQ(opaque.At(1, 1), 0xFFDF);
 }
 
+TEST_F(SWTri16, FilteredBlendAddsThePremultipliedColour) {
+    // Alpha 128, red 200 on the pixel centre: P.a = 127, P.r = (200 × 127) >> 8 = 99, packed
+    // as it is (red 12) over the destination scaled by k = (255 - 127) >> 3 = 16.
+    Texture tex(1, 1, 0x80C80000u);
+    Canvas16 c565(1, 1, 0x001F);
+    Canvas16 c555(1, 1, 0x001F);
+    DrawOne(k565 + kTexBlendBilinear, c565, 0, 0, &tex.info, {}, 0, 0, 0, 0);
+    DrawOne(k555 + kTexBlendBilinear, c555, 0, 0, &tex.info, {}, 0, 0, 0, 0);
+    EXPECT_EQ(c565.At(0, 0), 0x600F);
+    EXPECT_EQ(c555.At(0, 0), 0x300F);
+}
+
 TEST_F(SWTri16, Bit15Of555) {
     // Bit 15 is cleared on every written pixel, and kept on a skipped one.
     EXPECT_EQ(TexturedPixel16(k555 + kTexBlend, 0x09000000u, 0x8000), 0x0000);

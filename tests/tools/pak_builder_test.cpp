@@ -2,6 +2,7 @@
 
 #include "framework/util/pak_interface.h"
 #include "platform/file.h"
+#include "tests/framework/util/pak_test_archive.h"
 #include "tests/platform/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 
 namespace {
 
+using pak_test::ReadAll;
 using platform_test::ScopedCurrentFolder;
 using platform_test::TempFolder;
 
@@ -36,16 +38,6 @@ const std::map<std::string, std::string>& SourceFiles() {
         {"sounds/empty.ogg", ""},
     };
     return files;
-}
-
-std::string ReadAll(PakInterface& pak, const std::string& name) {
-    PakFileHandle* handle = pak.Open(name, "rb");
-    if (handle == nullptr) return "<missing>";
-    std::string text;
-    char chunk[64];
-    while (std::size_t n = pak.Read(chunk, 1, sizeof chunk, handle)) text.append(chunk, n);
-    pak.Close(handle);
-    return text;
 }
 
 std::string Replace(std::string text, char from, const std::string& to) {
@@ -108,9 +100,9 @@ TEST_F(PakBuilderTest, ArchiveReadsBackThroughEveryNameVariant) {
             EXPECT_EQ(ReadAll(pak, spelling), contents);
         }
     }
-    EXPECT_EQ(ReadAll(pak, "images/Menu"), "<missing>");
-    EXPECT_EQ(ReadAll(pak, "Menu/Bg.png"), "<missing>");
-    EXPECT_EQ(ReadAll(pak, "../game/images/Menu/Bg.png"), "<missing>");
+    EXPECT_EQ(ReadAll(pak, "images/Menu"), pak_test::kMissing);
+    EXPECT_EQ(ReadAll(pak, "Menu/Bg.png"), pak_test::kMissing);
+    EXPECT_EQ(ReadAll(pak, "../game/images/Menu/Bg.png"), pak_test::kMissing);
 }
 
 TEST_F(PakBuilderTest, LooseFilesFillWhatTheArchiveLacks) {

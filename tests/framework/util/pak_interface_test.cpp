@@ -10,16 +10,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 using pak_test::ArchiveText;
+using pak_test::kMissing;
+using pak_test::ReadAll;
 using pak_test::PlainArchive;
 using platform_test::ScopedCurrentFolder;
 using platform_test::TempFolder;
-
-constexpr const char* kMissing = "<missing>";
 
 // Collects the layer's log lines for the scope of a test.
 class CapturedPakLog {
@@ -34,17 +35,6 @@ public:
         return lines;
     }
 };
-
-// Everything a handle yields through Read, or kMissing when the name does not open.
-std::string ReadAll(PakInterfaceBase& pak, const std::string& name, const std::string& mode = "rb") {
-    PakFileHandle* handle = pak.Open(name, mode);
-    if (handle == nullptr) return kMissing;
-    std::string text;
-    char chunk[7];
-    while (std::size_t n = pak.Read(chunk, 1, sizeof chunk, handle)) text.append(chunk, n);
-    pak.Close(handle);
-    return text;
-}
 
 class PakInterfaceTest : public testing::Test {
 protected:
@@ -304,6 +294,21 @@ TEST_F(PakInterfaceTest, PlainFilesBehaveLikeTheCRuntime) {
     EXPECT_EQ(mPak.Read(buffer, 1, 4, handle), 1u);
     EXPECT_NE(mPak.AtEnd(handle), 0);
     EXPECT_EQ(mPak.Close(handle), 0);
+}
+
+TEST_F(PakInterfaceTest, ThreadsReadEntriesAtTheSameTime) {
+    std::string big;
+    for (int i = 0; i < 5000; ++i) big += static_cast<char>(i * 31);
+    ASSERT_TRUE(Mount("main.pak", ArchiveText({{"big.bin", big}, {"small.txt", "small\r\nline"}})));
+    std::vector<std::string> results(4);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < results.size(); ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 20; ++round) results[t] = ReadAll(mPak, t % 2 ? "big.bin" : "small.txt");
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (std::size_t t = 0; t < results.size(); ++t) EXPECT_EQ(results[t], t % 2 ? big : "small\r\nline");
 }
 
 struct FindCase {

@@ -4,6 +4,7 @@
 // to make (wrong magic, truncated or lying indexes).
 
 #include "framework/util/pak_format.h"
+#include "framework/util/pak_interface.h"
 
 #include <cstdint>
 #include <string>
@@ -57,6 +58,19 @@ inline std::string ArchiveText(const std::vector<std::pair<std::string, std::str
     std::string error;
     if (!Kit::EncodePakArchive(sources, bytes, error)) return {};
     return {bytes.begin(), bytes.end()};
+}
+
+inline constexpr const char* kMissing = "<missing>";
+
+// Everything a handle yields through Read, or kMissing when the name does not open.
+inline std::string ReadAll(PakInterfaceBase& pak, const std::string& name, const std::string& mode = "rb") {
+    PakFileHandle* handle = pak.Open(name, mode);
+    if (handle == nullptr) return kMissing;
+    std::string text;
+    char chunk[7];
+    while (std::size_t n = pak.Read(chunk, 1, sizeof chunk, handle)) text.append(chunk, n);
+    pak.Close(handle);
+    return text;
 }
 
 } // namespace pak_test

@@ -9,39 +9,33 @@
 
 namespace {
 
-struct PathCase {
-    const char* in;
-    const char* out;
-};
-
-TEST(Paths, FileDirectory) {
-    const PathCase cases[] = {
-        {"a/b\\c.txt", "a/b"}, {"name.txt", ""}, {"a\\b/c", "a\\b"}, {"/x", ""}, {"", ""},
+TEST(Paths, NamePieces) {
+    struct Case {
+        std::string (*function)(std::string_view);
+        const char* in;
+        const char* out;
     };
-    for (const PathCase& c : cases) {
-        SCOPED_TRACE(c.in);
-        EXPECT_EQ(Kit::GetFileDirectory(c.in), c.out);
-    }
-}
-
-TEST(Paths, FileNameNoExt) {
-    const PathCase cases[] = {
-        {"dir\\name.ext", "name"}, {"dir.old\\name", "name"}, {"name", "name"},
-        {"a/b.c/d.e.png", "d.e"}, {"name.", "name"}, {"dir/", ""},
+    const Case cases[] = {
+        {Kit::GetFileDirectory, "a/b\\c.txt", "a/b"},
+        {Kit::GetFileDirectory, "name.txt", ""},
+        {Kit::GetFileDirectory, "a\\b/c", "a\\b"},
+        {Kit::GetFileDirectory, "/x", ""},
+        {Kit::GetFileDirectory, "", ""},
+        {Kit::GetFileNameNoExt, "dir\\name.ext", "name"},
+        {Kit::GetFileNameNoExt, "dir.old\\name", "name"},
+        {Kit::GetFileNameNoExt, "name", "name"},
+        {Kit::GetFileNameNoExt, "a/b.c/d.e.png", "d.e"},
+        {Kit::GetFileNameNoExt, "name.", "name"},
+        {Kit::GetFileNameNoExt, "dir/", ""},
+        {Kit::RemoveTrailingSlash, "", ""},
+        {Kit::RemoveTrailingSlash, "a\\", "a"},
+        {Kit::RemoveTrailingSlash, "a/", "a"},
+        {Kit::RemoveTrailingSlash, "a//", "a/"},
+        {Kit::RemoveTrailingSlash, "a", "a"},
     };
-    for (const PathCase& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
-        EXPECT_EQ(Kit::GetFileNameNoExt(c.in), c.out);
-    }
-}
-
-TEST(Paths, RemoveTrailingSlash) {
-    const PathCase cases[] = {
-        {"", ""}, {"a\\", "a"}, {"a/", "a"}, {"a//", "a/"}, {"a", "a"},
-    };
-    for (const PathCase& c : cases) {
-        SCOPED_TRACE(c.in);
-        EXPECT_EQ(Kit::RemoveTrailingSlash(c.in), c.out);
+        EXPECT_EQ(c.function(c.in), c.out);
     }
 }
 

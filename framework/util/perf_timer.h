@@ -1,0 +1,37 @@
+#pragma once
+
+// A millisecond timer on the performance counter, and the processor's cycle rate.
+
+#include <cstdint>
+
+namespace Kit {
+
+// Not locked: one thread at a time.
+class PerfTimer {
+public:
+    // Starts (or restarts) timing from now.
+    void Start();
+    // Freezes the duration; nothing happens when the timer is not running.
+    void Stop();
+    // Milliseconds: the time so far while running (the timer keeps running), else the frozen
+    // duration of the last Start–Stop.
+    [[nodiscard]] double GetDuration();
+
+private:
+    void CalcDuration();
+
+    std::uint64_t mStart = 0;
+    double mDuration = 0;
+    bool mRunning = false;
+};
+
+// The timer with which the drawing loop counts frames per second.
+extern PerfTimer gFrameRateTimer;
+
+// Processor cycles per second, measured once over 10 ms of the performance counter at raised
+// priority and cached; 1 when the measurement gives nothing. The measurement spins on the
+// active clock, so under a clock stepped by hand it returns only once another thread moves
+// that clock 10 ms on.
+[[nodiscard]] std::int64_t GetCpuSpeed();
+
+} // namespace Kit

@@ -1,0 +1,16 @@
+// Fuzzes the JPEG2000 reader of the image files.
+#include "fuzz/image_fuzz_input.h"
+#include "render/images/image_lib.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool loaded = ImageLib::LoadJPEG2000Library();
+    (void)loaded;
+    const auto image = ImageLib::ReadJPEG2000(image_fuzz::WriteInput(data, size, ".j2k"));
+    if (image && image->GetBits() != nullptr) {
+        // Touch every pixel so that a short allocation shows.
+        volatile std::uint32_t sum = 0;
+        const std::size_t count = static_cast<std::size_t>(image->GetWidth()) * static_cast<std::size_t>(image->GetHeight());
+        for (std::size_t i = 0; i < count; ++i) sum = sum + image->GetBits()[i];
+    }
+    return 0;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+// The window system without a display, used by every test and by CI: windows exist only as
+// records, the desktop has a configured size, and input is injected. Injected input takes the
+// same road as a real back end's events, so queueing, repeat, character and double-click rules
+// are the ones the game meets on a real desktop. Time is whatever the tick source says (a
+// stepped clock in tests); the clipboard lives in the process.
+
+#include "platform/window_system.h"
+
+#include <string_view>
+
+namespace platform {
+
+// True when the environment asks for the headless back end: QUENDAL_HEADLESS is set to
+// anything but "" or "0".
+[[nodiscard]] bool HeadlessRequested();
+
+struct HeadlessDisplay {
+    Size desktop{1920, 1080};
+    int taskbarHeight = 40; // the work area leaves this much free at the bottom
+    int refreshRate = 60;
+};
+
+class HeadlessWindowSystem final : public WindowSystem {
+public:
+    explicit HeadlessWindowSystem(TickSource ticks = {}, HeadlessDisplay display = {});
+
+    // A new desktop size: WM_DISPLAYCHANGE arrives through the pump.
+    void SetDisplay(const HeadlessDisplay& display);
+
+    // Keys go to the focus window while the application is active, as on a real desktop.
+    // `extended` tells the right-hand Control and Alt and the cursor block from their twins.
+    void InjectKeyDown(int vk, bool extended = false);
+    void InjectKeyUp(int vk, bool extended = false);
+    void InjectKeyPress(int vk, bool extended = false); // down, then up
+    // Text as a keyboard layout composes it (UTF-8), after the key-down that typed it.
+    void InjectText(std::string_view utf8);
+
+    // The mouse, in screen pixels. A press over an inactive application activates the window.
+    void InjectMouseMove(Point screen);
+    void InjectMouseButton(MouseButton button, bool down);
+    void InjectClick(Point screen, MouseButton button = MouseButton::Left); // move, down, up
+    void InjectWheel(double notches);
+
+    // The desktop's own actions: the close box (or the window manager's Alt+F4), switching to
+    // or from another application (activation goes to the frontmost visible window), the
+    // title-bar buttons, a window uncovered, the session ending.
+    void InjectCloseRequest(WindowHandle window);
+    void InjectActivation(bool active);
+    void InjectMinimize(WindowHandle window);
+    void InjectMaximize(WindowHandle window);
+    void InjectRestore(WindowHandle window);
+    void InjectExpose(WindowHandle window);
+    void InjectEndSession();
+
+protected:
+    [[nodiscard]] DesktopInfo QueryDesktop() const override;
+    void BackendWarpCursor(Point screen) override;
+
+private:
+    HeadlessDisplay mDisplay;
+};
+
+} // namespace platform

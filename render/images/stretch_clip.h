@@ -1,0 +1,20 @@
+#pragma once
+
+// Clipping of stretched drawing: the part of a destination rectangle inside the clip, and the
+// real-valued source area that lands there.
+
+#include "framework/util/geometry.h"
+
+namespace Kit {
+
+struct StretchClip {
+    Rect mDest;          // destRect ∩ clipRect
+    DoubleRect mArea;    // the source area drawn into mDest
+    bool mAny = false;   // area width and height both > 0
+};
+
+[[nodiscard]] StretchClip ClipStretch(const Rect& destRect, const Rect& srcRect, const Rect& clipRect);
+// The same for a destination drawn mirrored left to right.
+[[nodiscard]] StretchClip ClipStretchMirror(const Rect& destRect, const Rect& srcRect, const Rect& clipRect);
+
+} // namespace Kit

@@ -1,0 +1,574 @@
+#include "platform/headless_window_system.h"
+#include "platform/window_messages.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace platform {
+namespace {
+
+struct Seen {
+    WindowHandle window;
+    std::uint32_t message;
+    std::uintptr_t wParam;
+    std::intptr_t lParam;
+};
+
+// A desktop with a main window (class that asks for double clicks) at a known place, active,
+// and a recording window procedure that leaves everything else to the default processing.
+class WindowSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const WindowProc record = [this](const Message& m) -> std::intptr_t {
+            seen.push_back({m.window, m.message, m.wParam, m.lParam});
+            return ws.DefWindowProc(m);
+        };
+        ASSERT_TRUE(ws.RegisterClass({"MainWindow", CS_DBLCLKS, record}));
+        ASSERT_TRUE(ws.RegisterClass({"InvisWindow", 0, record}));
+        main = ws.CreateWindow({"MainWindow", "Test", WindowKind::Windowed, {100, 100}, {640, 480}, false, true});
+        ASSERT_NE(main, WindowHandle::None);
+        Drain();
+    }
+
+    // Pumps and returns what the procedures saw, without the messages a test did not ask for.
+    std::vector<Seen> Drain(const std::set<std::uint32_t>& skip = {WM_SETCURSOR, WM_PAINT, WM_ACTIVATEAPP}) {
+        seen.clear();
+        ws.PumpMessages();
+        std::vector<Seen> out;
+        for (const Seen& s : seen)
+            if (!skip.contains(s.message)) out.push_back(s);
+        return out;
+    }
+
+    // Screen position of a client point of the main window.
+    Point At(int x, int y) const { return ws.ClientToScreen(main, {x, y}); }
+
+    std::uint32_t tick = 1000;
+    HeadlessWindowSystem ws{[this] { return tick; }};
+    WindowHandle main = WindowHandle::None;
+    std::vector<Seen> seen;
+};
+
+std::vector<std::uint32_t> Codes(const std::vector<Seen>& s) {
+    std::vector<std::uint32_t> codes;
+    for (const Seen& m : s) codes.push_back(m.message);
+    return codes;
+}
+
+constexpr std::intptr_t kUp = KF_REPEAT_BIT | KF_UP_BIT;
+
+TEST_F(WindowSystemTest, KeyMessagesCarryCodesAndLParamBits) {
+    struct Step { int vk; bool down; bool extended; };
+    struct Expect { std::uint32_t message; int vk; std::intptr_t lParam; };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<Expect> expected;
+    };
+    const Case cases[] = {
+        {"plain press", {{'A', true, false}, {'A', false, false}},
+         {{WM_KEYDOWN, 'A', 1}, {WM_KEYUP, 'A', 1 | kUp}}},
+        {"auto-repeat is a repeated down", {{'A', true, false}, {'A', true, false}, {'A', false, false}},
+         {{WM_KEYDOWN, 'A', 1}, {WM_KEYDOWN, 'A', 1 | KF_REPEAT_BIT}, {WM_KEYUP, 'A', 1 | kUp}}},
+        {"Alt makes system keys", {{VK_MENU, true, false}, {'X', true, false}, {'X', false, false}, {VK_MENU, false, false}},
+         {{WM_SYSKEYDOWN, VK_MENU, 1 | KF_ALTDOWN_BIT},
+          {WM_SYSKEYDOWN, 'X', 1 | KF_ALTDOWN_BIT},
+          {WM_SYSKEYUP, 'X', 1 | KF_ALTDOWN_BIT | kUp},
+          {WM_SYSKEYUP, VK_MENU, 1 | KF_ALTDOWN_BIT | kUp}}},
+        {"F10 alone is a system key", {{VK_F10, true, false}, {VK_F10, false, false}},
+         {{WM_SYSKEYDOWN, VK_F10, 1}, {WM_SYSKEYUP, VK_F10, 1 | kUp}}},
+        {"Control with Alt is not a system key",
+         {{VK_CONTROL, true, false}, {VK_MENU, true, false}, {'D', true, false}},
+         {{WM_KEYDOWN, VK_CONTROL, 1},
+          {WM_KEYDOWN, VK_MENU, 1 | KF_ALTDOWN_BIT},
+          {WM_KEYDOWN, 'D', 1 | KF_ALTDOWN_BIT}}},
+        {"right Control is extended", {{VK_CONTROL, true, true}},
+         {{WM_KEYDOWN, VK_CONTROL, 1 | KF_EXTENDED_BIT}}},
+        {"left and right Shift are two keys", {{VK_SHIFT, true, false}, {VK_SHIFT, true, true}},
+         {{WM_KEYDOWN, VK_SHIFT, 1}, {WM_KEYDOWN, VK_SHIFT, 1 | KF_EXTENDED_BIT}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const Step& s : c.steps) {
+            if (s.down) ws.InjectKeyDown(s.vk, s.extended);
+            else ws.InjectKeyUp(s.vk, s.extended);
+        }
+        const std::vector<Seen> got = Drain({WM_SETCURSOR, WM_PAINT, WM_ACTIVATEAPP, WM_CHAR, WM_SYSCHAR});
+        ASSERT_EQ(got.size(), c.expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(got[i].window, main);
+            EXPECT_EQ(got[i].message, c.expected[i].message);
+            EXPECT_EQ(got[i].wParam, static_cast<std::uintptr_t>(c.expected[i].vk));
+            EXPECT_EQ(got[i].lParam, c.expected[i].lParam);
+        }
+        // Release whatever the case left down, so the next case starts clean.
+        for (int vk : {VK_MENU, VK_CONTROL, VK_SHIFT, int{'A'}, int{'D'}}) {
+            ws.InjectKeyUp(vk, false);
+            ws.InjectKeyUp(vk, true);
+        }
+        Drain();
+    }
+}
+
+TEST_F(WindowSystemTest, CharactersAreWindows1252BytesAndControlCharactersComeOnce) {
+    struct Case {
+        const char* name;
+        std::vector<int> modifiers; // held while the key is pressed
+        int vk;                     // 0: no key, only text
+        const char* text;           // native text after the key-down (may duplicate the key)
+        std::vector<std::pair<std::uint32_t, int>> expected;
+    };
+    const Case cases[] = {
+        {"Enter", {}, VK_RETURN, "\r", {{WM_CHAR, 13}}},
+        {"Escape", {}, VK_ESCAPE, "\x1b", {{WM_CHAR, 27}}},
+        {"Backspace", {}, VK_BACK, "", {{WM_CHAR, 8}}},
+        {"Tab", {}, VK_TAB, "\t", {{WM_CHAR, 9}}},
+        {"Shift+Tab", {VK_SHIFT}, VK_TAB, "", {{WM_CHAR, 9}}},
+        {"Ctrl+A", {VK_CONTROL}, 'A', "a", {{WM_CHAR, 1}}},
+        {"Ctrl+V", {VK_CONTROL}, 'V', "", {{WM_CHAR, 22}}},
+        {"Ctrl+Z", {VK_CONTROL}, 'Z', "z", {{WM_CHAR, 26}}},
+        {"Alt+Enter", {VK_MENU}, VK_RETURN, "", {{WM_SYSCHAR, 13}}},
+        {"Alt+R", {VK_MENU}, 'R', "r", {{WM_SYSCHAR, 'r'}}},
+        {"letter", {}, 'Q', "q", {{WM_CHAR, 'q'}}},
+        {"shifted letter", {VK_SHIFT}, 'Q', "Q", {{WM_CHAR, 'Q'}}},
+        {"AltGr character", {VK_CONTROL, VK_MENU}, 'Q', "@", {{WM_CHAR, '@'}}},
+        {"Latin-1 letter", {}, 0, "\xC3\xA9", {{WM_CHAR, 0xE9}}},
+        {"euro sign", {}, 0, "\xE2\x82\xAC", {{WM_CHAR, 0x80}}},
+        {"two characters", {}, 0, "ok", {{WM_CHAR, 'o'}, {WM_CHAR, 'k'}}},
+        {"outside the code page", {}, 0, "\xE4\xB8\xAD", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int m : c.modifiers) ws.InjectKeyDown(m);
+        if (c.vk) ws.InjectKeyDown(c.vk);
+        ws.InjectText(c.text);
+        if (c.vk) ws.InjectKeyUp(c.vk);
+        for (int m : c.modifiers) ws.InjectKeyUp(m);
+        std::vector<std::pair<std::uint32_t, int>> chars;
+        for (const Seen& s : Drain())
+            if (s.message == WM_CHAR || s.message == WM_SYSCHAR) chars.emplace_back(s.message, static_cast<int>(s.wParam));
+        EXPECT_EQ(chars, c.expected);
+    }
+}
+
+TEST_F(WindowSystemTest, RepeatedEnterRepeatsItsCharacter) {
+    ws.InjectKeyDown(VK_RETURN);
+    ws.InjectKeyDown(VK_RETURN);
+    ws.InjectKeyUp(VK_RETURN);
+    EXPECT_EQ(Codes(Drain()), (std::vector<std::uint32_t>{WM_KEYDOWN, WM_CHAR, WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
+}
+
+TEST(WindowSystemWheel, WholeNotchesAndKeptFractions) {
+    struct Case {
+        const char* name;
+        std::vector<double> moves;
+        std::vector<int> deltas; // signed high words delivered
+    };
+    const Case cases[] = {
+        {"one notch up", {1}, {120}},
+        {"one notch down", {-1}, {-120}},
+        {"quarters add up", {0.25, 0.25, 0.25, 0.25}, {120}},
+        {"the rest waits for more", {0.75, 0.5, 0.5, 0.25}, {120, 120}},
+        {"two and a half at once", {2.5, 0.5}, {240, 120}},
+        {"a turn back forgets the rest", {0.5, -0.25, -0.75}, {-120}},
+        {"fractions that never make a notch", {0.1, -0.1, 0.1}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessWindowSystem ws([] { return 0u; });
+        std::vector<int> deltas;
+        ASSERT_TRUE(ws.RegisterClass({"MainWindow", 0, [&deltas](const Message& m) -> std::intptr_t {
+                                          if (m.message == WM_MOUSEWHEEL) deltas.push_back(SignedHighWord(m.wParam));
+                                          return 0;
+                                      }}));
+        const WindowHandle w = ws.CreateWindow({"MainWindow", "", WindowKind::Windowed, {0, 0}, {100, 100}, false, true});
+        ws.InjectMouseMove(ws.ClientToScreen(w, {10, 10}));
+        for (double m : c.moves) ws.InjectWheel(m);
+        ws.PumpMessages();
+        EXPECT_EQ(deltas, c.deltas);
+    }
+}
+
+TEST_F(WindowSystemTest, DoubleClicksOnlyForClassesThatAskAndOnlyWhenCloseInTimeAndPlace) {
+    const WindowHandle plain =
+        ws.CreateWindow({"InvisWindow", "Plain", WindowKind::Windowed, {900, 100}, {200, 200}, false, true});
+    ASSERT_NE(plain, WindowHandle::None);
+    Drain();
+    struct Case {
+        const char* name;
+        WindowHandle window;
+        MouseButton button;
+        std::uint32_t gap;
+        int dx;
+        std::vector<std::uint32_t> downs;
+    };
+    const Case cases[] = {
+        {"left double", main, MouseButton::Left, 200, 0, {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}},
+        {"right double", main, MouseButton::Right, 200, 0, {WM_RBUTTONDOWN, WM_RBUTTONDBLCLK}},
+        {"middle double", main, MouseButton::Middle, 200, 0, {WM_MBUTTONDOWN, WM_MBUTTONDBLCLK}},
+        {"just in time and place", main, MouseButton::Left, 500, 2, {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}},
+        {"too slow", main, MouseButton::Left, 501, 0, {WM_LBUTTONDOWN, WM_LBUTTONDOWN}},
+        {"too far", main, MouseButton::Left, 100, 3, {WM_LBUTTONDOWN, WM_LBUTTONDOWN}},
+        {"class without the style", plain, MouseButton::Left, 100, 0, {WM_LBUTTONDOWN, WM_LBUTTONDOWN}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tick += 10000; // far from any earlier click
+        const Point p = ws.ClientToScreen(c.window, {50, 50});
+        ws.InjectClick(p, c.button);
+        tick += c.gap;
+        ws.InjectClick({p.x + c.dx, p.y}, c.button);
+        std::vector<std::uint32_t> downs;
+        for (const Seen& s : Drain()) {
+            if (s.message == WM_MOUSEMOVE || s.message == WM_LBUTTONUP || s.message == WM_RBUTTONUP ||
+                s.message == WM_MBUTTONUP)
+                continue;
+            EXPECT_EQ(s.window, c.window);
+            downs.push_back(s.message);
+        }
+        EXPECT_EQ(downs, c.downs);
+    }
+}
+
+TEST_F(WindowSystemTest, ThirdClickStartsOverAndButtonFlagsFollowThePress) {
+    const Point p = At(20, 30);
+    for (int i = 0; i < 3; ++i) {
+        ws.InjectClick(p);
+        tick += 100;
+    }
+    std::vector<Seen> got;
+    for (const Seen& s : Drain())
+        if (s.message != WM_MOUSEMOVE) got.push_back(s);
+    ASSERT_EQ(Codes(got), (std::vector<std::uint32_t>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP,
+                                                      WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    EXPECT_EQ(got[0].wParam, MK_LBUTTON);
+    EXPECT_EQ(got[1].wParam, 0u);
+    EXPECT_EQ(SignedLowWord(static_cast<std::uintptr_t>(got[0].lParam)), 20);
+    EXPECT_EQ(SignedHighWord(static_cast<std::uintptr_t>(got[0].lParam)), 30);
+}
+
+TEST_F(WindowSystemTest, TimerMessagesCollapseAndNeverCatchUp) {
+    ASSERT_TRUE(ws.SetTimer(main, 100, 10));
+    tick += 55; // five periods and a half pass without a pump
+    std::vector<Seen> got = Drain();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].message, WM_TIMER);
+    EXPECT_EQ(got[0].wParam, 100u);
+    EXPECT_TRUE(Drain().empty()) << "not due again at the same time";
+    tick += 9;
+    EXPECT_TRUE(Drain().empty());
+    tick += 1;
+    EXPECT_EQ(Drain().size(), 1u);
+    // Waiting input comes first; the timer only when nothing else waits.
+    tick += 10;
+    ws.InjectKeyPress('K');
+    EXPECT_EQ(Codes(Drain()), (std::vector<std::uint32_t>{WM_KEYDOWN, WM_KEYUP, WM_TIMER}));
+    ASSERT_TRUE(ws.KillTimer(main, 100));
+    tick += 100;
+    EXPECT_TRUE(Drain().empty());
+}
+
+TEST_F(WindowSystemTest, NothingIsDeliveredAfterACloseRequest) {
+    // Input behind a waiting close is dropped; the close itself, left to the default
+    // processing, destroys the window.
+    ws.InjectCloseRequest(main);
+    ws.InjectKeyPress('A');
+    ws.InjectClick(At(5, 5));
+    EXPECT_EQ(Codes(Drain({})), (std::vector<std::uint32_t>{WM_CLOSE, WM_DESTROY}));
+    EXPECT_FALSE(ws.IsWindow(main));
+    // Nothing reaches a destroyed window: not input, not posts, not its timers.
+    ws.InjectKeyPress('B');
+    ws.InjectClick({120, 140});
+    EXPECT_FALSE(ws.PostMessage(main, WM_USER, 0, 0));
+    EXPECT_FALSE(ws.SetTimer(main, 1, 10));
+    EXPECT_TRUE(Drain({}).empty());
+}
+
+TEST_F(WindowSystemTest, MessagesWaitingForAWindowDieWithIt) {
+    ASSERT_TRUE(ws.SetTimer(main, 7, 10));
+    ASSERT_TRUE(ws.PostMessage(main, WM_USER, 1, 2));
+    ws.InjectKeyPress('A');
+    ASSERT_TRUE(ws.DestroyWindow(main));
+    tick += 50;
+    EXPECT_TRUE(Drain({}).empty());
+}
+
+TEST_F(WindowSystemTest, AltF4ClosesThroughTheDefaultProcessing) {
+    ws.InjectKeyDown(VK_MENU);
+    ws.InjectKeyDown(VK_F4);
+    const std::vector<Seen> got = Drain({WM_SETCURSOR, WM_PAINT, WM_ACTIVATEAPP});
+    EXPECT_EQ(Codes(got), (std::vector<std::uint32_t>{WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}));
+    EXPECT_FALSE(ws.IsWindow(main));
+}
+
+TEST_F(WindowSystemTest, CaptureTakesTheMouseOutsideTheWindow) {
+    const Point outside = At(-30, 700); // below and left of the client area
+    ws.InjectMouseMove(outside);
+    ws.InjectMouseMove(At(-1, 5)); // on the frame: not the client area
+    EXPECT_TRUE(Drain().empty());
+
+    EXPECT_EQ(ws.SetCapture(main), WindowHandle::None);
+    EXPECT_EQ(ws.GetCapture(), main);
+    ws.InjectMouseMove(outside);
+    ws.InjectMouseButton(MouseButton::Left, false);
+    std::vector<Seen> got = Drain({});
+    ASSERT_EQ(Codes(got), (std::vector<std::uint32_t>{WM_MOUSEMOVE, WM_LBUTTONUP})) << "no WM_SETCURSOR while captured";
+    EXPECT_EQ(SignedLowWord(static_cast<std::uintptr_t>(got[0].lParam)), -30);
+    EXPECT_EQ(SignedHighWord(static_cast<std::uintptr_t>(got[0].lParam)), 700);
+
+    ASSERT_TRUE(ws.ReleaseCapture());
+    ws.InjectMouseMove(At(-40, 710));
+    EXPECT_TRUE(Drain().empty());
+}
+
+TEST_F(WindowSystemTest, MouseMovesCollapseAndAskForTheCursorFirst) {
+    ws.InjectMouseMove(At(1, 1));
+    ws.InjectMouseMove(At(2, 2));
+    ws.InjectMouseMove(At(3, 4));
+    const std::vector<Seen> got = Drain({});
+    ASSERT_EQ(Codes(got), (std::vector<std::uint32_t>{WM_SETCURSOR, WM_MOUSEMOVE}));
+    EXPECT_EQ(got[0].wParam, static_cast<std::uintptr_t>(main));
+    EXPECT_EQ(got[0].lParam, MakeLParam(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(got[1].lParam, MakeLParam(3, 4));
+    EXPECT_EQ(ws.GetCursorPos(), At(3, 4));
+}
+
+TEST_F(WindowSystemTest, MouseFilterSwallowsMouseMessagesOnly) {
+    bool locked = true;
+    ws.SetMouseFilter([&locked](const Message&) { return locked; });
+    ws.InjectClick(At(10, 10));
+    ws.InjectWheel(1);
+    ws.InjectKeyPress('A');
+    EXPECT_EQ(Codes(Drain()), (std::vector<std::uint32_t>{WM_KEYDOWN, WM_KEYUP}));
+    locked = false;
+    tick += 1000;
+    ws.InjectClick(At(11, 10));
+    EXPECT_EQ(Codes(Drain()), (std::vector<std::uint32_t>{WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}));
+}
+
+TEST_F(WindowSystemTest, MinimiseAndRestoreReportSizeAndActivation) {
+    EXPECT_EQ(ws.GetActiveWindow(), main);
+    EXPECT_TRUE(ws.ShowWindow(main, SW_MINIMIZE));
+    EXPECT_TRUE(ws.IsIconic(main));
+    std::vector<Seen> got = Drain({WM_SETCURSOR});
+    ASSERT_EQ(Codes(got), (std::vector<std::uint32_t>{WM_SIZE, WM_ACTIVATEAPP}));
+    EXPECT_EQ(got[0].wParam, SIZE_MINIMIZED);
+    EXPECT_EQ(got[1].wParam, 0u);
+    EXPECT_EQ(ws.GetActiveWindow(), WindowHandle::None);
+    WindowPlacement placement;
+    ASSERT_TRUE(ws.GetWindowPlacement(main, placement));
+    EXPECT_EQ(placement.showCommand, SW_SHOWMINIMIZED);
+    EXPECT_EQ(placement.normalPosition, ws.GetWindowRect(main));
+
+    // Keys go nowhere while another application is active.
+    ws.InjectKeyPress('A');
+    EXPECT_TRUE(Drain().empty());
+
+    ws.ShowWindow(main, SW_RESTORE);
+    ws.SetForegroundWindow(main);
+    got = Drain({WM_SETCURSOR});
+    ASSERT_EQ(Codes(got), (std::vector<std::uint32_t>{WM_SIZE, WM_ACTIVATEAPP, WM_PAINT}));
+    EXPECT_EQ(got[0].wParam, SIZE_RESTORED);
+    EXPECT_EQ(got[0].lParam, MakeLParam(640, 480));
+    EXPECT_EQ(got[1].wParam, 1u);
+    EXPECT_FALSE(ws.IsIconic(main));
+}
+
+TEST_F(WindowSystemTest, MaximiseFillsTheWorkAreaAndRestoreReturns) {
+    const Rect before = ws.GetWindowRect(main);
+    ws.SendMessage(main, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_TRUE(ws.IsZoomed(main));
+    EXPECT_EQ(ws.GetWindowRect(main), ws.GetWorkArea());
+    std::vector<Seen> got = Drain();
+    std::vector<Seen> sizes;
+    for (const Seen& s : got)
+        if (s.message == WM_SIZE) sizes.push_back(s);
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_EQ(sizes[0].wParam, SIZE_MAXIMIZED);
+    const Size outer = ws.OuterSizeForClient({0, 0}, false);
+    EXPECT_EQ(sizes[0].lParam, MakeLParam(1920 - outer.width, 1040 - outer.height));
+    ws.ShowWindow(main, SW_RESTORE);
+    EXPECT_EQ(ws.GetWindowRect(main), before);
+}
+
+TEST_F(WindowSystemTest, ActivationIsToldToEveryWindow) {
+    const WindowHandle invisible = ws.CreateWindow({"InvisWindow", "Test", WindowKind::MessageOnly, {}, {}, false, false});
+    ws.InjectActivation(false);
+    std::set<WindowHandle> told;
+    for (const Seen& s : Drain({}))
+        if (s.message == WM_ACTIVATEAPP && s.wParam == 0) told.insert(s.window);
+    EXPECT_EQ(told, (std::set<WindowHandle>{main, invisible}));
+    ws.InjectActivation(true);
+    EXPECT_EQ(ws.GetActiveWindow(), main);
+    EXPECT_EQ(ws.GetFocus(), main);
+}
+
+TEST_F(WindowSystemTest, PaintComesOnceAfterShowingAndAfterExposure) {
+    const WindowHandle other =
+        ws.CreateWindow({"InvisWindow", "Other", WindowKind::Windowed, {0, 0}, {100, 100}, false, false});
+    EXPECT_TRUE(Drain({}).empty()) << "a hidden window is not painted";
+    ws.ShowWindow(other, SW_SHOWNOACTIVATE);
+    std::vector<Seen> got = Drain({});
+    ASSERT_EQ(Codes(got), (std::vector<std::uint32_t>{WM_PAINT}));
+    EXPECT_EQ(got[0].window, other);
+    ws.InjectExpose(main);
+    got = Drain({});
+    ASSERT_EQ(Codes(got), (std::vector<std::uint32_t>{WM_PAINT}));
+    EXPECT_EQ(got[0].window, main);
+}
+
+TEST_F(WindowSystemTest, GeometryOfWindowedAndFullScreenWindows) {
+    const Size outer = ws.OuterSizeForClient({640, 480}, true);
+    EXPECT_EQ(ws.GetWindowRect(main), (Rect{100, 100, 100 + outer.width, 100 + outer.height}));
+    EXPECT_EQ(ws.GetClientRect(main), (Rect{0, 0, 640, 480}));
+    const Point origin = ws.ClientToScreen(main, {0, 0});
+    EXPECT_GT(origin.x, 100);
+    EXPECT_GT(origin.y, 100);
+    EXPECT_EQ(ws.ScreenToClient(main, {origin.x + 7, origin.y + 9}), (Point{7, 9}));
+    EXPECT_EQ(ws.WindowFromPoint(origin), main);
+    EXPECT_EQ(ws.WindowFromPoint({1900, 1000}), WindowHandle::None);
+
+    // A full-screen window is topmost and its client area is the screen.
+    const WindowHandle full = ws.CreateWindow({"MainWindow", "Full", WindowKind::FullScreen, {}, {1024, 768}, false, true});
+    EXPECT_EQ(ws.GetWindowRect(full), (Rect{0, 0, 1024, 768}));
+    EXPECT_EQ(ws.ClientToScreen(full, {5, 6}), (Point{5, 6}));
+    ws.BringWindowToTop(main);
+    EXPECT_EQ(ws.WindowFromPoint(origin), full);
+
+    EXPECT_TRUE(ws.MoveWindow(main, {200, 50, 200 + outer.width, 50 + outer.height}, false));
+    EXPECT_EQ(ws.ClientToScreen(main, {0, 0}), (Point{origin.x + 100, origin.y - 50}));
+    WindowPlacement placement;
+    ASSERT_TRUE(ws.GetWindowPlacement(main, placement));
+    EXPECT_EQ(placement.showCommand, SW_SHOWNORMAL);
+    EXPECT_EQ(placement.normalPosition.left, 200);
+    EXPECT_EQ(placement.normalPosition.top, 50);
+}
+
+TEST_F(WindowSystemTest, DesktopAndDisplayModes) {
+    EXPECT_EQ(ws.GetWorkArea(), (Rect{0, 0, 1920, 1040}));
+    EXPECT_EQ(ws.GetCurrentDisplayMode(), (DisplayMode{1920, 1080, 32, 60}));
+    EXPECT_EQ(ws.GetSystemMetrics(SM_CXSCREEN), 1920);
+    EXPECT_EQ(ws.GetSystemMetrics(SM_CYFULLSCREEN), 1040 - ws.GetSystemMetrics(SM_CYCAPTION));
+    EXPECT_FALSE(ws.IsScreenSaverActive());
+
+    const std::vector<DisplayMode> modes = ws.EnumDisplayModes();
+    EXPECT_NE(std::find(modes.begin(), modes.end(), DisplayMode{1024, 768, 32, 60}), modes.end());
+    for (const DisplayMode& m : modes) EXPECT_TRUE(m.width <= 1920 && m.height <= 1080);
+
+    EXPECT_FALSE(ws.ChangeDisplayMode(1000, 700));
+    EXPECT_FALSE(ws.ChangeDisplayMode(2560, 1440)) << "larger than the desktop";
+    ASSERT_TRUE(ws.ChangeDisplayMode(1024, 768));
+    EXPECT_EQ(ws.GetCurrentDisplayMode().width, 1024);
+    EXPECT_EQ(ws.GetSystemMetrics(SM_CYSCREEN), 768);
+    std::vector<Seen> got = Drain();
+    ASSERT_EQ(Codes(got), (std::vector<std::uint32_t>{WM_DISPLAYCHANGE}));
+    EXPECT_EQ(got[0].lParam, MakeLParam(1024, 768));
+    ws.RestoreDisplayMode();
+    EXPECT_FALSE(ws.IsDisplayModeChanged());
+    EXPECT_EQ(ws.GetCurrentDisplayMode().width, 1920);
+    EXPECT_EQ(Codes(Drain()), (std::vector<std::uint32_t>{WM_DISPLAYCHANGE}));
+}
+
+TEST_F(WindowSystemTest, RegisteredMessagesAndBroadcasts) {
+    const std::uint32_t notify = ws.RegisterWindowMessage("QuendalNotify");
+    EXPECT_GE(notify, WM_REGISTERED_FIRST);
+    EXPECT_EQ(ws.RegisterWindowMessage("quendalnotify"), notify);
+    EXPECT_NE(ws.RegisterWindowMessage("Other"), notify);
+    ws.BroadcastMessage(notify, 0, 0);
+    const std::vector<Seen> got = Drain();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].message, notify);
+}
+
+TEST_F(WindowSystemTest, CursorsAndClipboard) {
+    EXPECT_EQ(ws.GetCursor(), ws.LoadSystemCursor(IDC_ARROW));
+    EXPECT_EQ(ws.LoadSystemCursor(IDC_UPARROW), ws.LoadSystemCursor(IDC_ARROW));
+    EXPECT_EQ(ws.LoadSystemCursor(IDC_HAND), static_cast<CursorHandle>(IDC_HAND));
+    EXPECT_EQ(ws.LoadCursorFromFile("/nonexistent/x.cur"), ws.LoadSystemCursor(IDC_ARROW));
+
+    // A 32×32 cursor: an opaque white square with a black border at the top-left.
+    std::vector<std::uint8_t> andMask(MaskRowBytes(32) * 32, 0xFF), xorMask(MaskRowBytes(32) * 32, 0);
+    for (int y = 0; y < 4; ++y) {
+        andMask[static_cast<std::size_t>(y) * 4] = 0x0F;                         // x 0..3 opaque
+        xorMask[static_cast<std::size_t>(y) * 4] = y == 0 || y == 3 ? 0 : 0x60; // x 1, 2 white inside
+    }
+    const CursorHandle hand = ws.CreateMaskCursor(32, 32, {11, 4}, andMask, xorMask);
+    ASSERT_NE(hand, CursorHandle::None);
+    const CursorShape* shape = ws.GetCursorShape(hand);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->hotSpot, (Point{11, 4}));
+    EXPECT_EQ(shape->pixels[0], 0xFF000000u);
+    EXPECT_EQ(shape->pixels[32 + 1], 0xFFFFFFFFu);
+    EXPECT_EQ(shape->pixels[32 + 3], 0xFF000000u);
+    EXPECT_EQ(shape->pixels[4], 0u);
+    EXPECT_EQ(ws.CreateMaskCursor(32, 32, {}, std::span(andMask).first(10), xorMask), CursorHandle::None);
+
+    EXPECT_EQ(ws.SetCursor(hand), ws.LoadSystemCursor(IDC_ARROW));
+    EXPECT_EQ(ws.GetCursor(), hand);
+    EXPECT_EQ(ws.ShowCursor(false), -1);
+    EXPECT_FALSE(ws.IsCursorShown());
+    EXPECT_EQ(ws.ShowCursor(true), 0);
+    EXPECT_TRUE(ws.IsCursorShown());
+    EXPECT_TRUE(ws.DestroyCursor(hand));
+    EXPECT_EQ(ws.GetCursor(), ws.LoadSystemCursor(IDC_ARROW)) << "the destroyed cursor is no longer shown";
+
+    EXPECT_EQ(ws.GetClipboardText(), "");
+    ASSERT_TRUE(ws.SetClipboardText("10, 20, 30, 40\x80"));
+    EXPECT_EQ(ws.GetClipboardText(), "10, 20, 30, 40\x80");
+    ASSERT_TRUE(ws.EmptyClipboard());
+    EXPECT_EQ(ws.GetClipboardText(), "");
+}
+
+TEST_F(WindowSystemTest, WarpedCursorMovesAndIsLastInput) {
+    tick = 5000;
+    ASSERT_TRUE(ws.SetCursorPos(At(30, 40)));
+    EXPECT_EQ(ws.GetCursorPos(), At(30, 40));
+    EXPECT_EQ(ws.GetLastInputTime(), 5000u);
+    const std::vector<Seen> got = Drain();
+    ASSERT_EQ(Codes(got), (std::vector<std::uint32_t>{WM_MOUSEMOVE}));
+    EXPECT_EQ(got[0].lParam, MakeLParam(30, 40));
+}
+
+// The cursor-polling thread reads the position and converts it while the main thread pumps.
+TEST_F(WindowSystemTest, CursorQueriesAreSafeFromAnotherThread) {
+    std::atomic<bool> done{false};
+    std::thread poller([&] {
+        while (!done) {
+            const Point p = ws.ScreenToClient(main, ws.GetCursorPos());
+            EXPECT_GE(p.x, -1000);
+            (void)ws.WindowFromPoint(p);
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        ws.InjectMouseMove(At(i % 50, i % 40));
+        ws.PumpMessages();
+    }
+    done = true;
+    poller.join();
+}
+
+TEST(BackendChoice, HeadlessWhenTheEnvironmentAsks) {
+    const char* before = std::getenv("QUENDAL_HEADLESS");
+    const std::string saved = before ? before : "";
+    for (const char* value : {"1", "yes"}) {
+        ::setenv("QUENDAL_HEADLESS", value, 1);
+        EXPECT_TRUE(HeadlessRequested()) << value;
+    }
+    for (const char* value : {"", "0"}) {
+        ::setenv("QUENDAL_HEADLESS", value, 1);
+        EXPECT_FALSE(HeadlessRequested()) << value;
+    }
+    ::unsetenv("QUENDAL_HEADLESS");
+    EXPECT_FALSE(HeadlessRequested());
+    if (before) ::setenv("QUENDAL_HEADLESS", saved.c_str(), 1);
+}
+
+} // namespace
+} // namespace platform

@@ -1,0 +1,397 @@
+// The drawing context: what it hands to the destination (recorded), and what every primitive
+// draws onto a memory image, compared with reviewed reference pictures.
+#include "render/graphics/graphics.h"
+
+#include "framework/util/matrix3.h"
+#include "framework/util/transform2d.h"
+#include "render/graphics/image.h"
+#include "render/images/image_lib.h"
+#include "render/images/memory_image.h"
+
+#include "swrender/sw_tri.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Kit::Color;
+using Kit::Graphics;
+using Kit::Rect;
+
+// Records every call the context makes, one line each.
+class Recorder : public Kit::Image {
+public:
+    Recorder(int w, int h) {
+        mWidth = w;
+        mHeight = h;
+    }
+    static std::string R(const Rect& r) {
+        std::ostringstream s;
+        s << r.mX << "," << r.mY << "," << r.mWidth << "," << r.mHeight;
+        return s.str();
+    }
+    void FillRect(const Rect& r, const Color&, std::int32_t mode) override { Add("FillRect " + R(r) + " m" + std::to_string(mode)); }
+    void DrawRect(const Rect& r, const Color&, std::int32_t) override { Add("DrawRect " + R(r)); }
+    void DrawLine(double x0, double y0, double x1, double y1, const Color&, std::int32_t) override {
+        std::ostringstream s;
+        s << "DrawLine " << x0 << "," << y0 << "," << x1 << "," << y1;
+        Add(s.str());
+    }
+    void Blt(Image*, std::int32_t x, std::int32_t y, const Rect& src, const Color&, std::int32_t) override {
+        Add("Blt " + std::to_string(x) + "," + std::to_string(y) + " " + R(src));
+    }
+    void BltMirror(Image*, std::int32_t x, std::int32_t y, const Rect& src, const Color&, std::int32_t) override {
+        Add("BltMirror " + std::to_string(x) + "," + std::to_string(y) + " " + R(src));
+    }
+    void StretchBlt(Image*, const Rect& dest, const Rect& src, const Rect& clip, const Color&, std::int32_t,
+                    bool fast) override {
+        Add("StretchBlt " + R(dest) + " " + R(src) + " " + R(clip) + (fast ? " fast" : ""));
+    }
+    void StretchBltMirror(Image*, const Rect& dest, const Rect& src, const Rect&, const Color&, std::int32_t, bool) override {
+        Add("StretchBltMirror " + R(dest) + " " + R(src));
+    }
+    void BltF(Image*, float x, float y, const Rect& src, const Rect&, const Color&, std::int32_t) override {
+        std::ostringstream s;
+        s << "BltF " << x << "," << y << " " << R(src);
+        Add(s.str());
+    }
+    void BltRotated(Image*, float x, float y, const Rect& src, const Rect&, const Color&, std::int32_t, double angle,
+                    float cx, float cy) override {
+        std::ostringstream s;
+        s << "BltRotated " << x << "," << y << " " << R(src) << " a" << angle << " c" << cx << "," << cy;
+        Add(s.str());
+    }
+    void BltMatrix(Image*, float x, float y, const Kit::Matrix3&, const Rect&, const Color&, std::int32_t, const Rect& src,
+                   bool blend) override {
+        std::ostringstream s;
+        s << "BltMatrix " << x << "," << y << " " << R(src) << (blend ? " blend" : "");
+        Add(s.str());
+    }
+    void Add(const std::string& line) { mCalls += line + "\n"; }
+    std::string Take() { return std::exchange(mCalls, std::string()); }
+    std::string mCalls;
+};
+
+class Picture : public Kit::Image {
+public:
+    Picture(int w, int h, int rows = 1, int cols = 1) {
+        mWidth = w;
+        mHeight = h;
+        mNumRows = rows;
+        mNumCols = cols;
+    }
+};
+
+TEST(Graphics, WithoutDestinationEverythingIsHarmless) {
+    Graphics g;
+    EXPECT_EQ(g.mDestImage, Kit::GetEmptyImage());
+    EXPECT_EQ(g.mClipRect, Rect(0, 0, 0, 0));
+    Picture img(4, 4);
+    g.SetColor(Color(255, 0, 0));
+    g.FillRect(0, 0, 10, 10);
+    g.DrawRect(0, 0, 10, 10);
+    g.DrawLine(0, 0, 5, 5);
+    g.DrawImage(&img, 0, 0);
+    g.DrawImageBox(Rect(0, 0, 20, 20), &img);
+    g.DrawImage(nullptr, 0, 0);
+}
+
+TEST(Graphics, ShapesTranslateClipAndSkipInvisibleColours) {
+    Recorder dest(100, 100);
+    Graphics g(&dest);
+    g.Translate(3, 4);
+    g.SetColor(Color(1, 2, 3, 0));
+    g.SetDrawMode(1);
+    g.FillRect(0, 0, 5, 5);
+    g.DrawRect(0, 0, 9, 9);
+    EXPECT_EQ(dest.Take(), "");
+    g.SetColor(Color(1, 2, 3, 255));
+    g.FillRect(-10, -10, 20, 20);
+    EXPECT_EQ(dest.Take(), "FillRect 0,0,13,14 m1\n");
+    g.DrawRect(0, 0, 9, 9);
+    EXPECT_EQ(dest.Take(), "DrawRect 3,4,9,9\n");
+    g.ClipRect(0, 0, 5, 100);
+    g.DrawRect(0, 0, 9, 9);
+    EXPECT_EQ(dest.Take(), "FillRect 3,4,5,1 m1\nFillRect 3,13,5,1 m1\nFillRect 3,5,1,8 m1\n");
+    // Lines are clipped on doubles; the right edge lands on the last column inside.
+    g.DrawLine(-10, 0, 20, 0);
+    EXPECT_EQ(dest.Take(), "DrawLine 3,4,7,4\n");
+    g.DrawLine(50, 0, 60, 10);
+    EXPECT_EQ(dest.Take(), "");
+}
+
+TEST(Graphics, DrawRectPartlyOutsideIssuesFourFills) {
+    Recorder dest(100, 100);
+    Graphics g(&dest);
+    g.ClipRect(0, 0, 9, 100);   // the outline's right column (x = 9) is outside
+    g.DrawRect(0, 0, 9, 9);
+    EXPECT_EQ(dest.Take(), "FillRect 0,0,9,1 m0\nFillRect 0,9,9,1 m0\nFillRect 0,1,1,8 m0\n");
+    g.ClearClipRect();
+    g.SetClipRect(-5, -5, 50, 50);
+    EXPECT_EQ(g.mClipRect, Rect(0, 0, 45, 45));
+    g.DrawRect(-1, 0, 9, 9);
+    EXPECT_EQ(dest.Take(), "FillRect 0,0,9,1 m0\nFillRect 0,9,9,1 m0\nFillRect 8,1,1,8 m0\n");
+}
+
+TEST(Graphics, ImagesBlitTheVisiblePart) {
+    Recorder dest(50, 40);
+    Graphics g(&dest);
+    Picture img(10, 10);
+    g.Translate(-2, 35);
+    g.DrawImage(&img, 0, 0);
+    EXPECT_EQ(dest.Take(), "Blt 0,35 2,0,8,5\n");
+    // Source rectangles past any edge of the image draw nothing.
+    g.DrawImage(&img, 0, 0, Rect(5, 0, 6, 5));
+    g.DrawImage(&img, 0, 0, Rect(-1, 0, 5, 5));
+    g.DrawImage(&img, 0, 0, Rect(0, -1, 5, 5));
+    g.DrawImageMirror(&img, 0, 0, Rect(0, 0, 5, 11));
+    EXPECT_EQ(dest.Take(), "");
+    // Mirrored: what is clipped off on the left is the right part of the source.
+    g.DrawImageMirror(&img, 0, -30);
+    EXPECT_EQ(dest.Take(), "BltMirror 0,5 0,0,8,10\n");
+    g.DrawImageMirror(&img, Rect(0, 0, 4, 4), Rect(0, 0, 10, 10), true);
+    g.DrawImageMirror(&img, Rect(0, 0, 4, 4), Rect(0, 0, 10, 10), false);
+    EXPECT_EQ(dest.Take(), "StretchBltMirror -2,35,4,4 0,0,10,10\nStretchBlt -2,35,4,4 0,0,10,10 0,0,50,40 fast\n");
+}
+
+TEST(Graphics, ScaledImagesStretch) {
+    Recorder dest(100, 100);
+    Graphics g(&dest);
+    Picture img(10, 10);
+    g.mScaleX = g.mScaleY = 2;
+    g.Translate(3, 0);
+    g.DrawImage(&img, 1, 1);
+    EXPECT_EQ(dest.Take(), "StretchBlt 8,2,20,20 0,0,10,10 0,0,100,100 fast\n");
+    g.SetFastStretch(false);
+    g.DrawImage(&img, 0, 0, 5, 6);
+    EXPECT_EQ(dest.Take(), "StretchBlt 3,0,5,6 0,0,10,10 0,0,100,100\n");
+}
+
+TEST(Graphics, CelsAndNullImages) {
+    Recorder dest(100, 100);
+    Graphics g(&dest);
+    Picture strip(40, 20, 2, 4);
+    g.Translate(7, 7);
+    g.DrawImageCel(&strip, 5);
+    EXPECT_EQ(dest.Take(), "Blt 7,7 10,10,10,10\n");
+    g.DrawImageCel(&strip, 2, 0);
+    g.DrawImageCel(&strip, 0, -1);
+    Picture broken(40, 20, 0, 0);
+    g.DrawImageCel(&broken, 3);
+    g.DrawImageCel(&broken, 0, 0);
+    g.DrawImageCel(nullptr, 1);
+    g.DrawImageRotated(nullptr, 1.0);
+    g.DrawImageF(nullptr, 0, 0);
+    g.DrawImageMatrix(nullptr, Kit::Matrix3(), 0, 0);
+    EXPECT_EQ(dest.Take(), "");
+}
+
+TEST(Graphics, StateStackAndCopies) {
+    Recorder dest(100, 100);
+    Graphics g(&dest);
+    g.PopState();   // empty stack: nothing changes
+    EXPECT_EQ(g.mTransX, 0);
+    g.SetColor(Color(9, 9, 9));
+    g.PushState();
+    g.Translate(10, 10);
+    g.ClipRect(0, 0, 20, 20);
+    g.SetColor(Color(1, 1, 1));
+    g.SetClipRect(0, 0, 500, 500);   // may widen, up to the destination
+    EXPECT_EQ(g.mClipRect, Rect(10, 10, 90, 90));
+    g.ClipRect(-100, -100, 1000, 1000);   // never widens
+    EXPECT_EQ(g.mClipRect, Rect(10, 10, 90, 90));
+    auto copy = g.Create();
+    EXPECT_EQ(copy->mTransX, 10);
+    copy->PopState();   // the copy's stack is empty
+    EXPECT_EQ(copy->mTransX, 10);
+    g.PopState();
+    EXPECT_EQ(g.mTransX, 0);
+    EXPECT_EQ(g.mClipRect, Rect(0, 0, 100, 100));
+    EXPECT_EQ(g.GetColor(), Color(9, 9, 9));
+}
+
+TEST(Graphics, NinePatchInANarrowBoxHalvesTheCorners) {
+    Recorder dest(100, 100);
+    Graphics g(&dest);
+    Picture img(30, 30);
+    g.DrawImageBox(Rect(0, 0, 15, 40), &img);
+    // Corners 7 and 8 wide; no top, bottom or centre tiles; the sides tile in 10-pixel steps
+    // (the right side is placed one left-corner width from the box's right edge and cut by
+    // the box).
+    EXPECT_EQ(dest.Take(),
+              "Blt 0,0 0,0,7,10\nBlt 7,0 22,0,8,10\nBlt 0,30 0,20,7,10\nBlt 7,30 22,20,8,10\n"
+              "Blt 0,10 0,10,7,10\nBlt 8,10 20,10,7,10\nBlt 0,20 0,10,7,10\nBlt 8,20 20,10,7,10\n");
+}
+
+TEST(Graphics, TransformsPickTheCheapestBlit) {
+    Recorder dest(100, 100);
+    Graphics g(&dest);
+    Picture img(10, 6);
+    Kit::Transform2D t;
+    t.Translate(4, 2);
+    g.DrawImageTransform(&img, t, 20, 20);
+    g.DrawImageTransformF(&img, t, 20, 20);
+    EXPECT_EQ(dest.Take(), "Blt 19,19 0,0,10,6\nBltF 19.5,19.5 0,0,10,6\n");
+    Kit::Transform2D r;
+    r.RotateRad(0.5f);
+    g.DrawImageTransformF(&img, r, 20, 20);
+    EXPECT_EQ(dest.Take(), "BltRotated 15.5,17.5 0,0,10,6 a0.5 c5,3\n");
+    Kit::Transform2D m;
+    m.Scale(-1, 1);
+    g.DrawImageTransform(&img, m, 20, 20);
+    EXPECT_EQ(dest.Take(), "BltMirror 15,17 0,0,10,6\n");
+    Kit::Transform2D s;
+    s.Scale(2, 3);
+    g.DrawImageTransform(&img, s, 20, 20);
+    EXPECT_EQ(dest.Take(), "StretchBlt 10,11,20,18 0,0,10,6 0,0,100,100 fast\n");
+    Kit::Transform2D c;
+    c.Translate(1, 1);
+    c.Scale(2, 2);
+    g.SetLinearBlend(true);
+    g.DrawImageTransform(&img, c, 20, 20);
+    EXPECT_EQ(dest.Take(), "BltMatrix 20,20 0,0,10,6 blend\n");
+}
+
+// ---------------------------------------------------------------- pictures
+
+Kit::MemoryImage* Sprite(Kit::MemoryImage& image, int w, int h) {
+    std::vector<std::uint32_t> px;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t a = (x + y) % 5 == 0 ? 0 : x < w / 2 ? 255 : 128 + x * 8;
+            px.push_back((std::min(a, 255u) << 24) | static_cast<std::uint32_t>(x * 255 / w) << 16 |
+                         static_cast<std::uint32_t>(y * 255 / h) << 8 | 0x60);
+        }
+    image.SetBits(px.data(), w, h, true);
+    return &image;
+}
+
+// Compares with tests/data/render/<name>.png, or writes it when QUENDAL_UPDATE_REFERENCES
+// is set (the new picture is then reviewed before it is committed).
+void CompareWithReference(Kit::MemoryImage& image, const std::string& name) {
+    const std::string path = std::string(TEST_DATA_DIR) + "/render/" + name + ".png";
+    ImageLib::Image out(image.mWidth, image.mHeight);
+    std::copy(image.GetBits(), image.GetBits() + out.mBits.size(), out.mBits.begin());
+    if (std::getenv("QUENDAL_UPDATE_REFERENCES") != nullptr) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        ASSERT_TRUE(ImageLib::WritePNGImage(path, out));
+        GTEST_SKIP() << "wrote " << path;
+    }
+    const auto reference = ImageLib::ReadPNG(path);
+    ASSERT_NE(reference, nullptr) << path;
+    ASSERT_EQ(reference->GetWidth(), image.mWidth);
+    ASSERT_EQ(reference->GetHeight(), image.mHeight);
+    int differences = 0;
+    for (std::size_t i = 0; i < out.mBits.size(); ++i) {
+        if (out.mBits[i] != reference->GetBits()[i] && ++differences <= 5)
+            ADD_FAILURE() << name << " pixel " << i % image.mWidth << "," << i / image.mWidth << ": " << std::hex
+                          << out.mBits[i] << " expected " << reference->GetBits()[i];
+    }
+    EXPECT_EQ(differences, 0);
+}
+
+TEST(GraphicsPictures, ShapesAndLines) {
+    Kit::MemoryImage canvas;
+    canvas.Create(96, 64);
+    Graphics g(&canvas);
+    g.SetColor(Color(20, 30, 60));
+    g.FillRect(0, 0, 96, 64);
+    g.SetColor(Color(200, 40, 40));
+    g.FillRect(4, 4, 20, 12);
+    g.SetColor(Color(40, 200, 40, 128));
+    g.FillRect(14, 8, 20, 12);
+    g.SetColor(Color(255, 255, 0));
+    g.DrawRect(40, 4, 20, 12);
+    g.SetColor(Color(255, 255, 255));
+    g.DrawLine(4, 24, 60, 40);
+    g.DrawLine(4, 40, 20, 60);
+    g.SetColor(Color(255, 128, 0, 200));
+    g.DrawLineAA(30, 60, 90, 30);
+    g.DrawLineAA(70, 4, 80, 60);
+    g.SetDrawMode(1);
+    g.SetColor(Color(0, 0, 200));
+    g.DrawLine(60, 10, 94, 50);
+    g.FillRect(64, 2, 30, 8);
+    CompareWithReference(canvas, "graphics_shapes");
+    // Hand values: an opaque fill is the colour itself; the additive diagonal saturates blue.
+    EXPECT_EQ(canvas.GetBits()[5 * 96 + 5], 0xFFC82828u);
+}
+
+TEST(GraphicsPictures, Blits) {
+    Kit::MemoryImage canvas, sprite;
+    canvas.Create(96, 64);
+    Sprite(sprite, 16, 16);
+    Graphics g(&canvas);
+    g.SetColor(Color(60, 60, 60));
+    g.FillRect(0, 0, 96, 64);
+    g.DrawImage(&sprite, 2, 2);
+    g.SetColorizeImages(true);
+    g.SetColor(Color(255, 80, 80, 200));
+    g.DrawImage(&sprite, 22, 2);
+    g.SetColorizeImages(false);
+    g.SetDrawMode(1);
+    g.DrawImage(&sprite, 42, 2);
+    g.SetDrawMode(0);
+    // Clipped by the context, and by the destination's edge.
+    g.PushState();
+    g.ClipRect(62, 2, 10, 10);
+    g.DrawImage(&sprite, 62, 2);
+    g.PopState();
+    g.DrawImage(&sprite, 88, 56);
+    g.DrawImage(&sprite, Rect(2, 24, 40, 20), Rect(0, 0, 16, 16));
+    g.SetFastStretch(false);
+    g.DrawImage(&sprite, Rect(46, 24, 40, 30), Rect(0, 0, 16, 16));
+    CompareWithReference(canvas, "graphics_blits");
+}
+
+TEST(GraphicsPictures, RotatedMatrixAndTriangles) {
+    SWTri_InitDrawFuncs();
+    Kit::MemoryImage canvas, sprite;
+    canvas.Create(96, 64);
+    Sprite(sprite, 16, 16);
+    Graphics g(&canvas);
+    g.SetColor(Color(30, 30, 30));
+    g.FillRect(0, 0, 96, 64);
+    g.DrawImageF(&sprite, 2.5f, 2.25f);
+    g.DrawImageRotatedF(&sprite, 24, 4, std::numbers::pi / 5, 8, 8);
+    g.SetDrawMode(1);
+    g.DrawImageRotated(&sprite, 44, 4, -0.4, 8, 8);
+    g.SetDrawMode(0);
+    Kit::Transform2D t;
+    t.Scale(1.5f, 1.0f);
+    t.RotateRad(0.3f);
+    g.DrawImageMatrix(&sprite, t.GetMatrix(), 80, 14);
+    g.SetLinearBlend(true);
+    g.DrawImageMatrix(&sprite, t.GetMatrix(), 14, 44);
+    g.DrawTriangleTex(&sprite, Kit::TriVertex(34, 34, 0, 0), Kit::TriVertex(62, 38, 1, 0), Kit::TriVertex(40, 62, 0, 1));
+    g.DrawTriangleTex(nullptr, Kit::TriVertex(66, 34, 0, 0, 0xFFFF0000u), Kit::TriVertex(94, 40, 0, 0, 0xFF00FF00u),
+                      Kit::TriVertex(70, 62, 0, 0, 0x800000FFu));
+    CompareWithReference(canvas, "graphics_transformed");
+}
+
+TEST(GraphicsPictures, NinePatchAndCels) {
+    Kit::MemoryImage canvas, frame;
+    canvas.Create(96, 64);
+    Sprite(frame, 12, 12);
+    frame.mNumCols = 3;
+    frame.mNumRows = 3;
+    Graphics g(&canvas);
+    g.SetColor(Color(0, 40, 0));
+    g.FillRect(0, 0, 96, 64);
+    g.DrawImageBox(Rect(2, 2, 50, 30), &frame);
+    g.DrawImageBox(Rect(60, 2, 6, 40), &frame);
+    g.Translate(70, 40);
+    g.DrawImageCel(&frame, 4);
+    g.Translate(8, 0);
+    g.DrawImageCel(&frame, 2, 2);
+    CompareWithReference(canvas, "graphics_boxes");
+}
+
+} // namespace
