@@ -332,6 +332,11 @@ void Device3D::GetCaps(DeviceCaps& caps) const { caps = GetHooks().caps.value_or
 
 void Device3D::EnumTextureFormats(const std::function<void(const PixelFormat&)>& callback) const { callback(PixelFormat{}); }
 
+DeviceResult Device3D::QueryDevice() const {
+    if (!mHasDevice || Fails(DeviceCall::QueryDevice)) return kDeviceFailed;
+    return kDeviceOk;
+}
+
 DeviceResult Device3D::TestCooperativeLevel() const { return GetHooks().cooperativeLevel; }
 
 // --- Device3D: widescreen target and presentation ------------------------------------------------

@@ -169,6 +169,7 @@ private:
 // The calls a test can make fail (see Device3D::InjectFailure).
 enum class DeviceCall {
     Create,
+    QueryDevice,
     AttachWindow,
     CreateTexture,
     CreateWidescreenTarget,
@@ -235,6 +236,8 @@ public:
     DeviceResult DrawPrimitive(PrimitiveType type, const DeviceVertex* vertices, std::size_t count);
     void GetCaps(DeviceCaps& caps) const;
     void EnumTextureFormats(const std::function<void(const PixelFormat&)>& callback) const;
+    // The device's 3D interface: success once the device exists.
+    DeviceResult QueryDevice() const;
     // Success, or the simulated state of SimulateCooperativeLevel.
     [[nodiscard]] DeviceResult TestCooperativeLevel() const;
 
