@@ -17,6 +17,7 @@
 // only; the test hooks at the end are process-wide and survive the device.
 
 #include "platform/raster3d.h"
+#include "platform/window.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -213,7 +214,7 @@ public:
     // Creates the device and its back buffer (opaque black): the display-mode size in full
     // screen, else the primary proxy's size. Fails when there is no size to take or the
     // cooperative level test fails.
-    DeviceResult AttachWindow(std::uint32_t window);
+    DeviceResult AttachWindow(WindowHandle window);
     [[nodiscard]] bool HasDevice() const { return mHasDevice; }
     [[nodiscard]] bool DesktopIsNot32Bit() const { return false; }
     [[nodiscard]] int GetBackBufferWidth() const { return mBackWidth; }
@@ -284,7 +285,7 @@ private:
     int mModeBits = 32;
     Surface3D* mPrimary = nullptr;
     bool mHasDevice = false;
-    std::uint32_t mWindow = 0;
+    WindowHandle mWindow = WindowHandle::None;
     std::vector<std::uint32_t> mBackBuffer;
     int mBackWidth = 0;
     int mBackHeight = 0;
