@@ -17,6 +17,9 @@ DDImage::DDImage() : DDImage(GetDisplay()) {}
 
 DDImage::~DDImage() {
     ReleaseSurface();
+    // The display made this image's texture pieces; it drops them itself rather than rely on
+    // the application passing the image's death on.
+    mDisplay->Remove3DData(this);
     mDisplay->RemoveDDImage(this);
 }
 

@@ -27,7 +27,7 @@ public:
     DDImage();
     DDImage(const DDImage&) = delete;
     DDImage& operator=(const DDImage&) = delete;
-    // Releases the surface use and leaves the display's set.
+    // Releases the surface use, has the display drop the texture pieces and leaves its set.
     ~DDImage() override;
 
     // False for anything that is not a display-surface image; else the instance test.

@@ -189,7 +189,7 @@ std::int32_t DDInterface::InitWindowed() {
     mDrawSurface->AddRef();
     // Binding the window creates the device and its back buffer. A device that cannot be made
     // fails the initialisation here rather than leaving a display without one.
-    if (SetError("CreateClipper Windowed", mDevice->AttachWindow(static_cast<std::uint32_t>(mWindow))))
+    if (SetError("CreateClipper Windowed", mDevice->AttachWindow(mWindow)))
         return RESULT_FAIL;
     return RESULT_OK;
 }
@@ -222,7 +222,7 @@ std::int32_t DDInterface::InitFullScreen() {
         return RESULT_SURFACE_FAIL;
     mDrawSurface = mPrimarySurface;
     mDrawSurface->AddRef();
-    if (SetError("CreateClipper FullScreen", mDevice->AttachWindow(static_cast<std::uint32_t>(mWindow))))
+    if (SetError("CreateClipper FullScreen", mDevice->AttachWindow(mWindow)))
         return RESULT_FAIL;
     if (mAspectFitted) {
         ClearSurface(mPrimarySurface);
