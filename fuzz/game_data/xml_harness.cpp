@@ -1,7 +1,8 @@
 // Fuzzes the XML access layer: parsing untrusted text, walking every element through
-// XmlNode, reading attributes with every getter and value reader, copying, printing and parsing the printed
-// text again. It also checks the nesting bound that protects the parser's recursion: the
-// tree the parser builds is never deeper than the bound computed before parsing.
+// XmlNode, reading attributes with every getter and value reader, copying, printing and
+// parsing the printed text again. It also checks the nesting bound that protects the
+// parser's recursion: the tree the parser builds is never deeper than the bound computed
+// before parsing.
 #include "game/value_readers.h"
 #include "game/xml_document.h"
 #include "game/xml_text_guard.h"
