@@ -1,6 +1,7 @@
 #include "game/story_texts.h"
 
 #include "tests/game/test_files.h"
+#include "tests/platform/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -128,11 +129,11 @@ TEST(StoryTexts, EmptyLineEndsADialogAndMissingFilesAddNothing) {
 }
 
 TEST(StoryTexts, LongLinesAndOddInputEndCleanly) {
-    ScratchFolder folder;
+    const platform_test::TempFolder folder;
     const std::string longText(100000, 'a');
     const std::string bytes = "Long\nBob[" + std::string(5000, '[') + "]:" + longText + "\n[[[\n]]]:\n\xFF\xFE:\x80\n";
     story::Texts texts;
-    texts.load(folder.write("long.txt", bytes));
+    texts.load(folder.Write("long.txt", bytes));
     const auto& lines = dialog(texts, "Long");
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].getText(), longText);
