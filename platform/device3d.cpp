@@ -210,7 +210,7 @@ DeviceResult Device3D::GetAttachedSurface(Surface3D*& out) {
     return kDeviceOk;
 }
 
-DeviceResult Device3D::AttachWindow(std::uint32_t window) {
+DeviceResult Device3D::AttachWindow(WindowHandle window) {
     mWindow = window;
     const int width = mModeSet ? mModeWidth : (mPrimary ? mPrimary->mWidth : 0);
     const int height = mModeSet ? mModeHeight : (mPrimary ? mPrimary->mHeight : 0);
@@ -332,6 +332,11 @@ void Device3D::GetCaps(DeviceCaps& caps) const { caps = GetHooks().caps.value_or
 
 void Device3D::EnumTextureFormats(const std::function<void(const PixelFormat&)>& callback) const { callback(PixelFormat{}); }
 
+DeviceResult Device3D::QueryDevice() const {
+    if (!mHasDevice || Fails(DeviceCall::QueryDevice)) return kDeviceFailed;
+    return kDeviceOk;
+}
+
 DeviceResult Device3D::TestCooperativeLevel() const { return GetHooks().cooperativeLevel; }
 
 // --- Device3D: widescreen target and presentation ------------------------------------------------
@@ -399,7 +404,8 @@ DeviceResult Device3D::Present(Surface3D* surface) {
     EndScene();
     if (mWidescreen && mTargetSelected) WidescreenPass();
     const PixelView back = BackBuffer();
-    return GetFrameSink().PresentFrame(back.pixels, back.width, back.height, back.pitch) ? kDeviceOk : kDeviceFailed;
+    return GetFrameSink().PresentFrame(mWindow, back.pixels, back.width, back.height, back.pitch) ? kDeviceOk
+                                                                                           : kDeviceFailed;
 }
 
 // --- hooks -----------------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 // only; the test hooks at the end are process-wide and survive the device.
 
 #include "platform/raster3d.h"
+#include "platform/window.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -169,6 +170,7 @@ private:
 // The calls a test can make fail (see Device3D::InjectFailure).
 enum class DeviceCall {
     Create,
+    QueryDevice,
     AttachWindow,
     CreateTexture,
     CreateWidescreenTarget,
@@ -212,7 +214,7 @@ public:
     // Creates the device and its back buffer (opaque black): the display-mode size in full
     // screen, else the primary proxy's size. Fails when there is no size to take or the
     // cooperative level test fails.
-    DeviceResult AttachWindow(std::uint32_t window);
+    DeviceResult AttachWindow(WindowHandle window);
     [[nodiscard]] bool HasDevice() const { return mHasDevice; }
     [[nodiscard]] bool DesktopIsNot32Bit() const { return false; }
     [[nodiscard]] int GetBackBufferWidth() const { return mBackWidth; }
@@ -235,6 +237,8 @@ public:
     DeviceResult DrawPrimitive(PrimitiveType type, const DeviceVertex* vertices, std::size_t count);
     void GetCaps(DeviceCaps& caps) const;
     void EnumTextureFormats(const std::function<void(const PixelFormat&)>& callback) const;
+    // The device's 3D interface: success once the device exists.
+    DeviceResult QueryDevice() const;
     // Success, or the simulated state of SimulateCooperativeLevel.
     [[nodiscard]] DeviceResult TestCooperativeLevel() const;
 
@@ -281,7 +285,7 @@ private:
     int mModeBits = 32;
     Surface3D* mPrimary = nullptr;
     bool mHasDevice = false;
-    std::uint32_t mWindow = 0;
+    WindowHandle mWindow = WindowHandle::None;
     std::vector<std::uint32_t> mBackBuffer;
     int mBackWidth = 0;
     int mBackHeight = 0;

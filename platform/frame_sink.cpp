@@ -11,7 +11,7 @@
 
 namespace platform {
 
-bool HeadlessFrameSink::PresentFrame(const std::uint32_t* pixels, int width, int height, int pitch) {
+bool HeadlessFrameSink::PresentFrame(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch) {
     if (!pixels || width <= 0 || height <= 0 || pitch < width) return false;
     mLast.width = width;
     mLast.height = height;

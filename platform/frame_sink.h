@@ -4,6 +4,8 @@
 // current sink: the headless sink keeps the last one readable (and writable as PNG); a real
 // back end installs a sink that shows it in its window.
 
+#include "platform/window.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,9 +15,10 @@ namespace platform {
 class FrameSink {
 public:
     virtual ~FrameSink() = default;
-    // One frame of width × height pixels 0xAARRGGBB, rows from the top, pitch in pixels.
-    // False when the frame could not be shown.
-    virtual bool PresentFrame(const std::uint32_t* pixels, int width, int height, int pitch) = 0;
+    // One frame for the window the device was attached to:
+    // width × height pixels 0xAARRGGBB, rows from the top, pitch in pixels. False when the
+    // frame could not be shown.
+    virtual bool PresentFrame(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch) = 0;
 };
 
 // A copy of a presented frame.
@@ -32,7 +35,7 @@ struct Frame {
 // Keeps the last presented frame and counts the frames.
 class HeadlessFrameSink final : public FrameSink {
 public:
-    bool PresentFrame(const std::uint32_t* pixels, int width, int height, int pitch) override;
+    bool PresentFrame(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch) override;
     [[nodiscard]] const Frame& LastFrame() const { return mLast; }
     [[nodiscard]] int PresentCount() const { return mCount; }
     // Forgets the frame and the count.

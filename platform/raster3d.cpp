@@ -85,6 +85,13 @@ using SpanFn = void (*)(std::uint32_t* dst, int count, const SpanInput& in, cons
     return Lerp(Lerp(row0[x0], row0[x1], fx), Lerp(row1[x0], row1[x1], fx), fy);
 }
 
+// x / 255 rounded to nearest in both 16-bit lanes of t (each lane at most 255 × 255 + 255):
+// (t + 128 + ((t + 128) >> 8)) >> 8, exact for every lane value that occurs.
+[[nodiscard]] inline std::uint32_t Div255Lanes(std::uint32_t t) {
+    t += 0x00800080u;
+    return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
 template <BlendOp B>
 [[nodiscard]] inline std::uint32_t BlendPixel(std::uint32_t dst, std::uint32_t src) {
     if constexpr (B == BlendOp::Replace) {
@@ -94,43 +101,90 @@ template <BlendOp B>
         if constexpr (B == BlendOp::AlphaBlend) {
             if (a == 255) return src | 0xFF000000u;
             if (a == 0) return dst | 0xFF000000u;
+            // (s a + d (255 - a)) / 255 per channel, red and blue in one word, green in another.
             const std::uint32_t ia = 255 - a;
-            auto mix = [a, ia](std::uint32_t s, std::uint32_t d) {
-                const std::uint32_t t = s * a + d * ia + 128;
-                return (t + (t >> 8)) >> 8;
-            };
-            return 0xFF000000u | (mix((src >> 16) & 0xFF, (dst >> 16) & 0xFF) << 16) |
-                   (mix((src >> 8) & 0xFF, (dst >> 8) & 0xFF) << 8) | mix(src & 0xFF, dst & 0xFF);
+            const std::uint32_t rb = Div255Lanes((src & 0x00FF00FFu) * a + (dst & 0x00FF00FFu) * ia);
+            const std::uint32_t g = Div255Lanes(((src >> 8) & 0xFFu) * a + ((dst >> 8) & 0xFFu) * ia);
+            return 0xFF000000u | rb | (g << 8);
         } else {
             if (a == 0) return dst | 0xFF000000u;
-            auto add = [a](std::uint32_t s, std::uint32_t d) { return std::min<std::uint32_t>(255, d + Mul255(s, a)); };
-            return 0xFF000000u | (add((src >> 16) & 0xFF, (dst >> 16) & 0xFF) << 16) |
-                   (add((src >> 8) & 0xFF, (dst >> 8) & 0xFF) << 8) | add(src & 0xFF, dst & 0xFF);
+            // d + s a / 255 per channel, saturating at 255.
+            const std::uint32_t rb = Div255Lanes((src & 0x00FF00FFu) * a) + (dst & 0x00FF00FFu);
+            const std::uint32_t g = Div255Lanes(((src >> 8) & 0xFFu) * a) + ((dst >> 8) & 0xFFu);
+            const std::uint32_t r = std::min<std::uint32_t>(rb >> 16, 255);
+            const std::uint32_t b = std::min<std::uint32_t>(rb & 0x1FF, 255);
+            return 0xFF000000u | (r << 16) | (std::min<std::uint32_t>(g, 255) << 8) | b;
         }
     }
 }
 
-template <bool Textured, bool Linear, bool Opaque, Tint T, BlendOp B>
-void ShadeSpan(std::uint32_t* dst, int count, const SpanInput& in, const TexelView* texture) {
-    std::int64_t s = in.s;
-    std::int64_t t = in.t;
-    std::int32_t c[4] = {in.c[0], in.c[1], in.c[2], in.c[3]};
-    for (int i = 0; i < count; ++i) {
-        std::uint32_t colour = in.flat;
+// One span's colour at each pixel, before blending.
+template <bool Textured, bool Linear, bool Opaque, Tint T>
+struct SpanShader {
+    const SpanInput& in;
+    const TexelView* texture;
+    std::int64_t s;
+    std::int64_t t;
+    std::int32_t c[4];
+
+    SpanShader(const SpanInput& input, const TexelView* tex)
+        : in(input), texture(tex), s(input.s), t(input.t), c{input.c[0], input.c[1], input.c[2], input.c[3]} {}
+
+    [[nodiscard]] std::uint32_t Colour() {
         if constexpr (T == Tint::Gouraud) {
-            colour = (static_cast<std::uint32_t>(c[0] >> 16) << 24) | (static_cast<std::uint32_t>(c[1] >> 16) << 16) |
-                     (static_cast<std::uint32_t>(c[2] >> 16) << 8) | static_cast<std::uint32_t>(c[3] >> 16);
+            const std::uint32_t colour =
+                (static_cast<std::uint32_t>(c[0] >> 16) << 24) | (static_cast<std::uint32_t>(c[1] >> 16) << 16) |
+                (static_cast<std::uint32_t>(c[2] >> 16) << 8) | static_cast<std::uint32_t>(c[3] >> 16);
             for (int k = 0; k < 4; ++k) c[k] += in.dc[k];
+            return colour;
+        } else {
+            return in.flat;
         }
-        std::uint32_t src = colour;
-        if constexpr (Textured) {
-            std::uint32_t texel = Linear ? SampleLinear(*texture, s, t) : SamplePoint(*texture, s, t);
+    }
+    // The shaded source of the next pixel, texel from the given lookup.
+    template <class Fetch>
+    [[nodiscard]] std::uint32_t Next(Fetch fetch) {
+        const std::uint32_t colour = Colour();
+        if constexpr (!Textured) {
+            return colour;
+        } else {
+            std::uint32_t texel = fetch();
             if constexpr (Opaque) texel |= 0xFF000000u;
-            src = (T == Tint::White) ? texel : Modulate(texel, colour);
             s += in.ds;
             t += in.dt;
+            return T == Tint::White ? texel : Modulate(texel, colour);
         }
-        dst[i] = BlendPixel<B>(dst[i], src);
+    }
+};
+
+template <bool Textured, bool Linear, bool Opaque, Tint T, BlendOp B>
+void ShadeSpan(std::uint32_t* dst, int count, const SpanInput& in, const TexelView* texture) {
+    SpanShader<Textured, Linear, Opaque, T> sh(in, texture);
+    if constexpr (Textured && !Linear) {
+        // Point sampling along one texel row (every axis-aligned draw): the row is fixed and,
+        // when the whole span stays inside the texture, no texel needs clamping.
+        if (in.dt == 0) {
+            const std::uint32_t* row = texture->texels + static_cast<std::size_t>(ClampTexel(in.t >> 32, texture->height)) *
+                                                             static_cast<std::size_t>(texture->pitch);
+            const std::int64_t first = in.s >> 32;
+            const std::int64_t last = (in.s + in.ds * (count - 1)) >> 32;
+            if (first >= 0 && last >= 0 && first < texture->width && last < texture->width) {
+                for (int i = 0; i < count; ++i) dst[i] = BlendPixel<B>(dst[i], sh.Next([&] { return row[sh.s >> 32]; }));
+            } else {
+                for (int i = 0; i < count; ++i)
+                    dst[i] = BlendPixel<B>(dst[i], sh.Next([&] { return row[ClampTexel(sh.s >> 32, texture->width)]; }));
+            }
+            return;
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        dst[i] = BlendPixel<B>(dst[i], sh.Next([&] {
+            if constexpr (Textured) {
+                return Linear ? SampleLinear(*texture, sh.s, sh.t) : SamplePoint(*texture, sh.s, sh.t);
+            } else {
+                return 0u;
+            }
+        }));
     }
 }
 

@@ -42,7 +42,7 @@ protected:
         Device3D* device = Device3D::Create();
         EXPECT_NE(device, nullptr);
         EXPECT_EQ(device->CreateSurface({SurfaceKind::Primary, width, height}, mPrimary), platform::kDeviceOk);
-        EXPECT_EQ(device->AttachWindow(1), platform::kDeviceOk);
+        EXPECT_EQ(device->AttachWindow(platform::WindowHandle{1}), platform::kDeviceOk);
         return *device;
     }
     void ReleasePrimary() {
@@ -89,7 +89,7 @@ TEST_F(Device3DTest, PrimaryAndBackBufferSizes) {
     Surface3D* primary = nullptr;
     EXPECT_EQ(full->CreateSurface({SurfaceKind::Primary, 64, 48}, primary), platform::kDeviceOk);
     EXPECT_EQ(primary->GetWidth(), 80);
-    EXPECT_EQ(full->AttachWindow(1), platform::kDeviceOk);
+    EXPECT_EQ(full->AttachWindow(platform::WindowHandle{1}), platform::kDeviceOk);
     EXPECT_EQ(full->GetBackBufferWidth(), 80);
     EXPECT_EQ(full->GetBackBufferHeight(), 50);
     primary->Release();
@@ -110,14 +110,14 @@ TEST_F(Device3DTest, PrimaryAndBackBufferSizes) {
 TEST_F(Device3DTest, AttachFailsWhenTheDeviceCannotBeUsed) {
     Device3D* device = Device3D::Create();
     // No primary and no mode: no size for the back buffer.
-    EXPECT_LT(device->AttachWindow(1), 0);
+    EXPECT_LT(device->AttachWindow(platform::WindowHandle{1}), 0);
     ASSERT_EQ(device->CreateSurface({SurfaceKind::Primary, 8, 8}, mPrimary), platform::kDeviceOk);
     Device3D::SimulateCooperativeLevel(platform::kDeviceLost);
     EXPECT_EQ(device->TestCooperativeLevel(), platform::kDeviceLost);
-    EXPECT_LT(device->AttachWindow(1), 0);
+    EXPECT_LT(device->AttachWindow(platform::WindowHandle{1}), 0);
     EXPECT_FALSE(device->HasDevice());
     Device3D::SimulateCooperativeLevel(platform::kDeviceOk);
-    EXPECT_EQ(device->AttachWindow(1), platform::kDeviceOk);
+    EXPECT_EQ(device->AttachWindow(platform::WindowHandle{1}), platform::kDeviceOk);
     ReleasePrimary();
 }
 
@@ -249,7 +249,7 @@ TEST_F(Device3DTest, PresentHandsTheBackBufferToTheSink) {
 
     // A sink that cannot show the frame makes the present fail.
     struct Refusing : platform::FrameSink {
-        bool PresentFrame(const std::uint32_t*, int, int, int) override { return false; }
+        bool PresentFrame(platform::WindowHandle, const std::uint32_t*, int, int, int) override { return false; }
     } refusing;
     platform::SetFrameSink(&refusing);
     EXPECT_LT(device.Present(mPrimary), 0);
@@ -260,7 +260,7 @@ TEST_F(Device3DTest, WidescreenPassStretchesTheTargetIntoThePresentation) {
     Device3D* device = Device3D::Create();
     ASSERT_EQ(device->SetDisplayMode(8, 3, 32), platform::kDeviceOk);
     ASSERT_EQ(device->CreateSurface({SurfaceKind::Primary, 4, 3}, mPrimary), platform::kDeviceOk);
-    ASSERT_EQ(device->AttachWindow(1), platform::kDeviceOk);
+    ASSERT_EQ(device->AttachWindow(platform::WindowHandle{1}), platform::kDeviceOk);
     ASSERT_TRUE(device->CreateWidescreenRenderTarget(4, 3));
     EXPECT_EQ(mLog, (std::vector<std::string>{"Widescreen RenderTarget created\n", "Widescreen RenderTarget cleared\n"}));
     EXPECT_TRUE(device->CreateWidescreenRenderTarget(4, 3)); // exists already
