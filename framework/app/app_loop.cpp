@@ -267,6 +267,8 @@ bool KitAppBase::DrawDirty() {
         return false;
     }
 
+    // The system never reports a running or active screen saver here, so the blanking that
+    // would stop drawing while one waits never sets in.
     const std::uint32_t now = platform::GetTickCount();
     mInsideDrawScreen = true;
     const bool dirty = mWidgetManager && mWidgetManager->DrawScreen();
