@@ -1,5 +1,6 @@
 #include "framework/app/kit_app_base.h"
 
+#include "framework/app/builtin_cursors.h"
 #include "framework/sound/ds_sound_manager.h"
 #include "framework/sound/music_interface.h"
 #include "framework/util/pak_interface.h"
@@ -103,6 +104,10 @@ KitAppBase::~KitAppBase() {
         WindowSys().WatchSingleInstance(nullptr, 0);
         mSingleInstance.reset();
     }
+    if (mPointingHandCursor != platform::CursorHandle::None)
+        WindowSys().DestroyCursor(mPointingHandCursor);
+    if (mGrabbingHandCursor != platform::CursorHandle::None)
+        WindowSys().DestroyCursor(mGrabbingHandCursor);
     if (mInitialized) {
         WindowSys().UnregisterClass("MainWindow");
         WindowSys().UnregisterClass("InvisWindow");
@@ -202,6 +207,12 @@ void KitAppBase::Init() {
     invisible.kind = platform::WindowKind::MessageOnly;
     mInvisibleWindow = WindowSys().CreateWindow(invisible);
     WindowSys().SetUserData(mInvisibleWindow, this);
+
+    // The framework's own hand cursors (the cursor number chooses them, see EnforceCursor).
+    const BuiltinCursorMasks pointing = PointingHandMasks();
+    mPointingHandCursor = WindowSys().CreateMaskCursor(32, 32, pointing.hotSpot, pointing.andMask, pointing.xorMask);
+    const BuiltinCursorMasks grabbing = GrabbingHandMasks();
+    mGrabbingHandCursor = WindowSys().CreateMaskCursor(32, 32, grabbing.hotSpot, grabbing.andMask, grabbing.xorMask);
 
     PreWindowCreateHook();
     if (mWidgetManager)

@@ -9,6 +9,7 @@
 
 #include "framework/app/app_seams.h"
 #include "framework/util/critical_section.h"
+#include "platform/cursor.h"
 #include "platform/window.h"
 
 #include <atomic>
@@ -221,6 +222,8 @@ public:
     bool mDemoMuted = false;
     bool mMuteWhenInactive = true;
     int mCursorNumber = 0;
+    platform::CursorHandle mPointingHandCursor = platform::CursorHandle::None;
+    platform::CursorHandle mGrabbingHandCursor = platform::CursorHandle::None;
     std::unique_ptr<DSoundManager> mSoundManager;
     std::list<std::pair<int, Widget*>> mDeleteQueue;
     bool mUseCustomCursors = true;

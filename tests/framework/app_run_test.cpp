@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -255,6 +256,27 @@ TEST_F(AppRunTest, SecondInstanceExitsUnlessInScreenSaverMode) {
     saver.mCommandLine = "quendal -screensaver";
     EXPECT_EQ(kit_test::ExitCodeOf([&] { saver.Init(); }), -1);
     EXPECT_TRUE(saver.mInitialized);
+}
+
+TEST_F(AppRunTest, BuiltInHandCursorsAreMadeAtStartUp) {
+    RunApp app;
+    app.Init();
+    struct Case {
+        CursorHandle cursor;
+        Point hotSpot;
+    };
+    for (const Case& c : {Case{app.mPointingHandCursor, {11, 4}}, Case{app.mGrabbingHandCursor, {15, 10}}}) {
+        const CursorShape* shape = app.WindowSys().GetCursorShape(c.cursor);
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(shape->width, 32);
+        EXPECT_EQ(shape->height, 32);
+        EXPECT_EQ(shape->hotSpot, c.hotSpot);
+        // The hot spot lies inside the hand (white), the corner is transparent, and the hand has
+        // a black outline.
+        EXPECT_EQ(shape->pixels[c.hotSpot.y * 32 + c.hotSpot.x], 0xFFFFFFFFu);
+        EXPECT_EQ(shape->pixels[0] >> 24, 0u);
+        EXPECT_NE(std::count(shape->pixels.begin(), shape->pixels.end(), 0xFF000000u), 0);
+    }
 }
 
 } // namespace
