@@ -214,8 +214,10 @@ DeviceResult Device3D::AttachWindow(WindowHandle window) {
     mWindow = window;
     const int width = mModeSet ? mModeWidth : (mPrimary ? mPrimary->mWidth : 0);
     const int height = mModeSet ? mModeHeight : (mPrimary ? mPrimary->mHeight : 0);
-    if (!SizeAllowed(width, height) || Fails(DeviceCall::AttachWindow) || GetHooks().cooperativeLevel != kDeviceOk)
+    // A lost device cannot be made again yet; one waiting to be reset is reset by this.
+    if (!SizeAllowed(width, height) || Fails(DeviceCall::AttachWindow) || GetHooks().cooperativeLevel == kDeviceLost)
         return kDeviceFailed;
+    GetHooks().cooperativeLevel = kDeviceOk;
     mBackWidth = width;
     mBackHeight = height;
     mBackBuffer.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xFF000000u);

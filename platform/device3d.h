@@ -212,8 +212,8 @@ public:
     // The primary proxy with one more use, or null when there is none.
     DeviceResult GetAttachedSurface(Surface3D*& out);
     // Creates the device and its back buffer (opaque black): the display-mode size in full
-    // screen, else the primary proxy's size. Fails when there is no size to take or the
-    // cooperative level test fails.
+    // screen, else the primary proxy's size. Fails when there is no size to take or the device
+    // is lost; a device waiting to be reset is usable again afterwards.
     DeviceResult AttachWindow(WindowHandle window);
     [[nodiscard]] bool HasDevice() const { return mHasDevice; }
     [[nodiscard]] bool DesktopIsNot32Bit() const { return false; }
@@ -262,7 +262,8 @@ public:
     // --- process-wide hooks --------------------------------------------------------------------
     // Where the device's log lines go (the application's product log); null drops them.
     static void SetLogSink(std::function<void(const std::string&)> sink);
-    // What TestCooperativeLevel answers from now on: kDeviceOk, kDeviceLost or kDeviceNotReset.
+    // What TestCooperativeLevel answers from now on: kDeviceOk, kDeviceLost or kDeviceNotReset
+    // (until the next AttachWindow resets the device).
     static void SimulateCooperativeLevel(DeviceResult result);
     // The next count calls of the operation fail with kDeviceFailed.
     static void InjectFailure(DeviceCall call, int count = 1);

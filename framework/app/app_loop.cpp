@@ -260,6 +260,8 @@ void KitAppBase::DeleteQueuedWidgets() {
 }
 
 bool KitAppBase::DrawDirty() {
+    if (!CheckDevice())
+        return false;
     if (mRedrawFailed) {
         Redraw();
         mUpdatedSinceDraw = false;
@@ -270,6 +272,10 @@ bool KitAppBase::DrawDirty() {
     // The system never reports a running or active screen saver here, so the blanking that
     // would stop drawing while one waits never sets in.
     const std::uint32_t now = platform::GetTickCount();
+    // In widescreen mode the frame is drawn into the application-sized target, which the
+    // present stretches onto the display.
+    if (mDDInterface && mDDInterface->IsWidescreenTargetInUse() && mDDInterface->GetDevice())
+        mDDInterface->GetDevice()->SelectWidescreenRenderTarget();
     mInsideDrawScreen = true;
     const bool dirty = mWidgetManager && mWidgetManager->DrawScreen();
     mInsideDrawScreen = false;
@@ -319,7 +325,7 @@ void KitAppBase::Redraw() {
         ++mRedrawCount;
         return;
     }
-    if (mDDInterface->Present()) {
+    if (mDDInterface->Redraw()) {
         if (mRedrawFailed) {
             mRedrawFailed = false;
             mLastRedrawReinitTick = 0;
@@ -335,19 +341,61 @@ void KitAppBase::Redraw() {
         return;
     LogToFile("InitDDinterface while redraw");
     mLastRedrawReinitTick = t;
+    if (mWindowedMode && (!WindowFits() || DesktopIsNot32Bit())) {
+        if (mFullScreenUnavailable) {
+            Popup(LookUpText("PLEASE_SET_COLOR_DEPTH", "Please set your desktop color depth to 32 bit."));
+            Shutdown();
+        } else {
+            mWindowedUnavailable = true;
+            SwitchScreenMode(false);
+        }
+        return;
+    }
     const int result = InitDisplayInterface();
-    if (result == 6 && mWindowedMode) {
+    if ((mWindowedMode && result == RESULT_INVALID_COLORDEPTH) || DesktopIsNot32Bit()) {
         if (mActive) {
             SwitchScreenMode(false);
             mWindowedUnavailable = true;
         }
         return;
     }
-    if (result != 0)
+    if (result == RESULT_3D_FAIL) {
+        Set3DMode(false, true);
         return;
+    }
+    if (result != RESULT_OK)
+        return;  // the next draw tries again
     RebuildAllImages();
     if (mWidgetManager)
         mWidgetManager->MarkAllDirty();
+}
+
+bool KitAppBase::CheckDevice() {
+    platform::Device3D* device = mDDInterface ? mDDInterface->GetDevice() : nullptr;
+    if (!device)
+        return true;
+    const platform::DeviceResult level = device->TestCooperativeLevel();
+    if (level == platform::kDeviceOk)
+        return true;
+    if (level == platform::kDeviceLost) {
+        if (!mDeviceLost) {
+            mDeviceLost = true;
+            m3DTrouble = true;
+            OnDeviceLost();
+            DeviceLostHook();
+        }
+        return false;
+    }
+    if (level == platform::kDeviceNotReset) {
+        (void)InitDisplayInterface();
+        RebuildAllImages();
+        if (mWidgetManager)
+            mWidgetManager->MarkAllDirty();
+        DeviceResetHook();
+        mDeviceLost = false;
+        return true;
+    }
+    return false;
 }
 
 void KitAppBase::ResetUpdateTimer() {

@@ -1,9 +1,9 @@
 #pragma once
 
 // What the application object uses of the parts that sit beside it but are built by their own
-// layers: the widget tree and the display. The application holds them through these
-// interfaces only; the widget layer's manager and the display implement them, and until they
-// exist the executable wires in the minimal stand-ins of app/ and tests wire in recorders.
+// layers: the widget tree. The application holds it through this interface only; the widget
+// layer's manager implements it, and until it exists the executable wires in the minimal
+// stand-in of app/ and tests wire in recorders.
 
 #include "platform/window.h"
 
@@ -59,33 +59,6 @@ public:
     // Deferred deletion ends here: the manager forgets the widget as the one under the mouse
     // and deletes it. Called between updates only.
     virtual void DeleteWidget(Widget* widget) = 0;
-};
-
-// The display as the application drives it. Result codes: 0 success; 4 exclusive mode
-// failed; 5 display change failed; 6 invalid colour depth; 7 3D start failed.
-class AppDisplay {
-public:
-    virtual ~AppDisplay() = default;
-
-    // Binds the display to the main window (the platform's window id) and builds its
-    // surfaces: windowed = client size, full screen = mode size.
-    [[nodiscard]] virtual int Init(platform::WindowHandle window, bool windowed) = 0;
-    // Hertz; 60 when the refresh rate cannot be read.
-    [[nodiscard]] virtual int GetRefreshRate() const = 0;
-    // Size of the presented picture inside the window.
-    [[nodiscard]] virtual int GetPresentationWidth() const = 0;
-    [[nodiscard]] virtual int GetPresentationHeight() const = 0;
-    // Presents the last drawn frame; false when the present failed.
-    [[nodiscard]] virtual bool Present() = 0;
-    // Hands over the software cursor's next position (client pixels); no lock taken.
-    virtual void SetCursorPos(int x, int y) = 0;
-
-    // 3D acceleration: the flag, whether the device recommends it, and whether the last
-    // initialisation tried 3D and failed to start it.
-    [[nodiscard]] virtual bool Is3D() const = 0;
-    virtual void Set3D(bool on) = 0;
-    [[nodiscard]] virtual bool Is3DRecommended() const = 0;
-    [[nodiscard]] virtual bool Failed3DStart() const = 0;
 };
 
 } // namespace Kit

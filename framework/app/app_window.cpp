@@ -464,8 +464,9 @@ void KitAppBase::DispatchMouseMessage(const platform::Message& msg) {
 void KitAppBase::CheckMouseInWindow() {
     const platform::Point cursor = WindowSys().GetCursorPos();
     const platform::Point origin = WindowSys().ClientToScreen(mMainWindow, {0, 0});
-    const int width = mPresentationWidth > 0 ? mPresentationWidth : mWidth;
-    const int height = mPresentationHeight > 0 ? mPresentationHeight : mHeight;
+    // The display's screen: the whole display when it fits the picture onto a wider desktop.
+    const int width = mDDInterface && mDDInterface->GetDisplayWidth() > 0 ? mDDInterface->GetDisplayWidth() : mWidth;
+    const int height = mDDInterface && mDDInterface->GetDisplayHeight() > 0 ? mDDInterface->GetDisplayHeight() : mHeight;
     const bool in = WindowSys().WindowFromPoint(cursor) == mMainWindow && cursor.x >= origin.x &&
                     cursor.y >= origin.y && cursor.x < origin.x + width && cursor.y < origin.y + height;
     if (in == mMouseIn)

@@ -19,6 +19,7 @@
 #include "platform/thread.h"
 #include "platform/window_messages.h"
 #include "platform/window_system.h"
+#include "render/display/d3d_interface.h"
 
 #include <cstdio>
 
@@ -218,16 +219,9 @@ void KitAppBase::Init() {
     if (mWidgetManager)
         mWidgetManager->SetScaledArea(0, 0, mWidth, mHeight, 0, 0, mWidth, mHeight);
 
-    // A window as large as the screen cannot be windowed; a 768-line window on an 800-line
-    // screen is let through.
-    if (mWindowedMode && !mChangeDisplayMode) {
-        const int screenHeight = WindowSys().GetSystemMetrics(platform::SM_CYSCREEN);
-        const bool exception = screenHeight == 800 && mHeight == 768;
-        if (!exception && (mWidth >= WindowSys().GetSystemMetrics(platform::SM_CXFULLSCREEN) ||
-                           mHeight >= WindowSys().GetSystemMetrics(platform::SM_CYFULLSCREEN))) {
-            mWindowedMode = false;
-            mWindowedUnavailable = true;
-        }
+    if (mWindowedMode && !mChangeDisplayMode && !WindowFits()) {
+        mWindowedMode = false;
+        mWindowedUnavailable = true;
     }
     if (mChangeDisplayMode) {
         const platform::DisplayMode mode = WindowSys().GetCurrentDisplayMode();
@@ -286,10 +280,11 @@ void KitAppBase::InitDisplay(platform::WindowHandle window) {
             mDDInterface->Set3D(is3D);
     }
     const int result = InitDisplayInterface();
-    if (mDDInterface && mDDInterface->Failed3DStart())
+    if (mDDInterface && mDDInterface->GetD3DInterface()->Failed3DStart())
         RegistryEraseValue("Is3D");
 
-    if (mWindowedMode && result == 6) {
+    const bool desktopNot32 = DesktopIsNot32Bit();
+    if (mWindowedMode && (result == RESULT_INVALID_COLORDEPTH || desktopNot32)) {
         if (mFullScreenUnavailable) {
             Popup(LookUpText("PLEASE_SET_COLOR_DEPTH", "Please set your desktop color depth to 32 bit."));
             ExitProcess(1);
@@ -298,14 +293,14 @@ void KitAppBase::InitDisplay(platform::WindowHandle window) {
         SwitchScreenMode(false);
         return;
     }
-    if (!mWindowedMode && (result == 4 || result == 5)) {
+    if (!mWindowedMode && (result == RESULT_EXCLUSIVE_FAIL || result == RESULT_DISPCHANGE_FAIL)) {
         mFullScreenUnavailable = true;
         SwitchScreenMode(true);
-    } else if (result != 0) {
-        char code[16];
-        std::snprintf(code, sizeof code, "%d", result);
-        Popup(LookUpText("FAILED_INIT_DIRECTDRAW", "Failed to initialize DirectDraw: ") + code);
-        ExitProcess(1);
+    } else if (result == RESULT_3D_FAIL || (result != RESULT_OK && Is3DAccelerated())) {
+        Set3DMode(false, true);
+        return;
+    } else if (result != RESULT_OK) {
+        FailDisplay(result);
     }
 
     const bool wasActive = mActive;
@@ -331,25 +326,93 @@ int KitAppBase::InitDisplayInterface() {
     LogToFile(line);
     BeforeDisplayInitHook();
     DropImageNativeData();
-    int presentationWidth = mWidth;
-    int presentationHeight = mHeight;
-    if (mDDInterface) {
-        const int result = mDDInterface->Init(mMainWindow, mPhysicallyWindowed);
-        mRefreshRate = mDDInterface->GetRefreshRate();
-        if (result != 0)
-            return result;
-        presentationWidth = mDDInterface->GetPresentationWidth();
-        presentationHeight = mDDInterface->GetPresentationHeight();
+    if (!mDDInterface)
+        return RESULT_FAIL;
+    const int result = mDDInterface->Init(mMainWindow, mPhysicallyWindowed);
+    mRefreshRate = mDDInterface->GetRefreshRate();
+    if (result != RESULT_OK)
+        return result;
+    // The logical screen is the display's draw buffer, centred on itself; the widget tree maps
+    // window pixels from the presentation rectangle (where the display shows it) onto it.
+    const int width = mDDInterface->GetWidth();
+    const int height = mDDInterface->GetHeight();
+    mPresentationX = (mWidth - width) / 2;
+    mPresentationY = (mHeight - height) / 2;
+    mPresentationWidth = width;
+    mPresentationHeight = height;
+    if (mWidgetManager) {
+        const Rect& shown = mDDInterface->GetPresentationRect();
+        mWidgetManager->SetScaledArea(shown.mX, shown.mY, shown.mWidth, shown.mHeight, mPresentationX, mPresentationY,
+                                      mPresentationWidth, mPresentationHeight);
     }
-    mPresentationX = (mWidth - presentationWidth) / 2;
-    mPresentationY = (mHeight - presentationHeight) / 2;
-    mPresentationWidth = presentationWidth;
-    mPresentationHeight = presentationHeight;
-    if (mWidgetManager)
-        mWidgetManager->SetScaledArea(mPresentationX, mPresentationY, mPresentationWidth, mPresentationHeight, 0, 0,
-                                      mWidth, mHeight);
     AfterDisplayInitHook();
-    return 0;
+    return RESULT_OK;
+}
+
+void KitAppBase::Set3DMode(bool on, bool reinitialise) {
+    if (!mDDInterface || mDDInterface->Is3D() == on)
+        return;
+    m3DChanged = true;
+    mDDInterface->Set3D(on);
+    if (!reinitialise)
+        return;
+    const int result = InitDisplayInterface();
+    if (result != RESULT_OK) {
+        if (on)
+            Set3DMode(false, true);
+        else
+            FailDisplay(result);
+        return;
+    }
+    RebuildAllImages();
+    if (mWidgetManager)
+        mWidgetManager->MarkAllDirty();
+}
+
+void KitAppBase::FailDisplay(int result) {
+    Popup(LookUpText("FAILED_INIT_DIRECTDRAW", "Failed to initialize DirectDraw: ") + DDInterface::ResultToString(result) +
+          " " + (mDDInterface ? mDDInterface->GetErrorText() : std::string()));
+    ExitProcess(1);
+}
+
+bool KitAppBase::WindowFits() const {
+    // A window as large as the screen cannot be windowed; a 768-line window on an 800-line
+    // screen is let through.
+    const int screenHeight = WindowSys().GetSystemMetrics(platform::SM_CYSCREEN);
+    if (screenHeight == 800 && mHeight == 768)
+        return true;
+    return mWidth < WindowSys().GetSystemMetrics(platform::SM_CXFULLSCREEN) &&
+           mHeight < WindowSys().GetSystemMetrics(platform::SM_CYFULLSCREEN);
+}
+
+bool KitAppBase::DesktopIsNot32Bit() const {
+    const platform::Device3D* device = mDDInterface ? mDDInterface->GetDevice() : nullptr;
+    return device && device->DesktopIsNot32Bit();
+}
+
+int KitAppBase::GetDesktopWidth() const { return WindowSys().GetSystemMetrics(platform::SM_CXSCREEN); }
+
+int KitAppBase::GetDesktopHeight() const { return WindowSys().GetSystemMetrics(platform::SM_CYSCREEN); }
+
+bool KitAppBase::GetCursorClientPos(int& x, int& y) const {
+    if (mMainWindow == platform::WindowHandle::None)
+        return false;
+    const platform::Point p = WindowSys().ScreenToClient(mMainWindow, WindowSys().GetCursorPos());
+    x = p.x;
+    y = p.y;
+    return true;
+}
+
+void KitAppBase::SetPresentationRect(const Rect& rect) {
+    mPresentationX = rect.mX;
+    mPresentationY = rect.mY;
+    mPresentationWidth = rect.mWidth;
+    mPresentationHeight = rect.mHeight;
+}
+
+void KitAppBase::DrawLetterbox() {
+    if (mDDInterface)
+        mDDInterface->DrawLetterbox();
 }
 
 void KitAppBase::Shutdown() {
@@ -390,7 +453,7 @@ bool KitAppBase::Is3DAccelerated() const {
 }
 
 bool KitAppBase::Is3DRecommended() const {
-    return mDDInterface && mDDInterface->Is3DRecommended();
+    return mDDInterface && mDDInterface->GetD3DInterface()->Is3DRecommended();
 }
 
 // --- message boxes --------------------------------------------------------------------------

@@ -11,6 +11,8 @@
 #include "framework/util/critical_section.h"
 #include "platform/cursor.h"
 #include "platform/window.h"
+#include "render/display/dd_interface.h"
+#include "render/display/display_host.h"
 
 #include <atomic>
 #include <cstdint>
@@ -31,7 +33,9 @@ namespace Kit {
 class DSoundManager;
 class MusicInterface;
 
-class KitAppBase {
+// The application is also the display's host: the display reads the logical screen, the
+// switches and the cursor through it.
+class KitAppBase : public DisplayHost {
 public:
     KitAppBase();
     virtual ~KitAppBase();
@@ -57,16 +61,42 @@ public:
     virtual void InitDisplay(platform::WindowHandle window);
     [[nodiscard]] int InitDisplayInterface();
 
-    // Creates the display when InitDisplay first needs one. The display layer overrides this
-    // (through its application class); the base gives none, and the application then runs
-    // without drawing.
-    [[nodiscard]] virtual std::unique_ptr<AppDisplay> CreateDisplay() { return nullptr; }
+    // Creates the display when InitDisplay first needs one: the display on the software 3D
+    // device, with this application as its host.
+    [[nodiscard]] virtual std::unique_ptr<DDInterface> CreateDisplay() { return std::make_unique<DDInterface>(this); }
+    // Switches 3D on or off, re-initialising the display when asked (the screen-mode layer
+    // builds on it).
+    virtual void Set3DMode(bool on, bool reinitialise);
+    // The fatal display box ("Failed to initialize DirectDraw: " with the result's name and the
+    // display's error text), then exit code 1.
+    [[noreturn]] void FailDisplay(int result);
+    [[nodiscard]] bool DesktopIsNot32Bit() const;
+    // The logical screen fits in a window on this desktop.
+    [[nodiscard]] bool WindowFits() const;
+
+    // --- the display's host -------------------------------------------------------------------
+    [[nodiscard]] int GetWidth() const override { return mWidth; }
+    [[nodiscard]] int GetHeight() const override { return mHeight; }
+    [[nodiscard]] int GetDesktopWidth() const override;
+    [[nodiscard]] int GetDesktopHeight() const override;
+    [[nodiscard]] bool WideScreenMode() const override { return mWideScreenMode; }
+    [[nodiscard]] int GetCursorAreaSize() const override { return mCursorAreaSize; }
+    [[nodiscard]] bool WaitForVSync() const override { return mWaitForVSync; }
+    [[nodiscard]] bool SoftVSync() const override { return mSoftVSync; }
+    [[nodiscard]] bool PopupActive() const override { return mPopupActive; }
+    [[nodiscard]] bool IsMinimizedBySize() const override { return mSizeMinimized; }
+    [[nodiscard]] bool GetCursorClientPos(int& x, int& y) const override;
+    void SetTooFast() override { mTooFast = true; }
+    void SetPresentationRect(const Rect& rect) override;
+    void DrawLetterbox(DDInterface& display) override { DrawLetterbox(); }
+    // The black bars beside the presented picture (the display's own).
+    virtual void DrawLetterbox();
 
     // --- texts and logs -----------------------------------------------------------------------
     [[nodiscard]] std::string LookUpText(const std::string& id, const std::string& defaultText) const;
     void StoreText(const std::wstring& text, const std::string& id);
     // One "%s\n" line in the product log under mLogLock; "w" on the first attempt, "a+" after.
-    virtual void LogToFile(const std::string& text);
+    void LogToFile(const std::string& text) override;
     [[nodiscard]] virtual std::string GetProductVersion(const std::string& path);
     [[nodiscard]] virtual std::string GetGameInfoText();
     virtual void HideForCrashReport();
@@ -83,6 +113,12 @@ public:
     virtual void DoUpdateFramesF(float fraction);
     virtual bool DrawDirty();
     virtual void Redraw();
+    // Whether the 3D device can be used this frame: a lost device is reported once (images
+    // drop their extra buffers), a device ready to be reset re-initialises the display.
+    virtual bool CheckDevice();
+    virtual void OnDeviceLost() {}
+    virtual void DeviceLostHook() {}
+    virtual void DeviceResetHook() {}
     virtual void SafeDeleteWidget(Widget* widget);
     void DeleteQueuedWidgets();
     void ResetUpdateTimer();
@@ -211,7 +247,7 @@ public:
     bool mAllowMonitorPowerOff = true;
     std::list<platform::Message> mInputQueue;
     bool mPopupActive = false;
-    std::unique_ptr<AppDisplay> mDDInterface;
+    std::unique_ptr<DDInterface> mDDInterface;
     std::unique_ptr<MusicInterface> mMusicInterface;
     bool mSettingsRead = false;
     std::string mVersionText;
@@ -288,6 +324,7 @@ public:
     bool mRedrawFailed = false;
     std::uint32_t mLastRedrawReinitTick = 0;
     bool m3DTrouble = false;
+    bool mDeviceLost = false;  // reported once until the device is reset
 
     // Window and input.
     bool mMaximizeBox = false;

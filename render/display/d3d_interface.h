@@ -114,9 +114,14 @@ public:
     [[nodiscard]] bool IsDeviceLost() const { return mDeviceLost; }
     // The last initialisation failed.
     [[nodiscard]] bool Failed3DStart() const { return mFailedStart; }
-    // The software device is always there and always usable for 3D.
-    [[nodiscard]] bool Is3DSupported() const { return true; }
-    [[nodiscard]] bool Is3DRecommended() const { return true; }
+    // The device's advice about 3D: the software device supports and recommends it unless
+    // told otherwise.
+    [[nodiscard]] bool Is3DSupported() const { return mSupported; }
+    [[nodiscard]] bool Is3DRecommended() const { return mSupported && mRecommended; }
+    void SetRecommendation(bool supported, bool recommended) {
+        mSupported = supported;
+        mRecommended = recommended;
+    }
     [[nodiscard]] bool InScene() const { return mInScene; }
     [[nodiscard]] const std::set<MemoryImage*>& GetTextureRegistry() const { return mImages; }
     [[nodiscard]] std::size_t QueuedVertices() const { return mQueue.size(); }
@@ -163,6 +168,8 @@ private:
     bool mDeviceLost = false;
     bool mFailedStart = false;
     bool mCopyFailed = false;
+    bool mSupported = true;
+    bool mRecommended = true;
     std::string mLastError;
 };
 

@@ -53,7 +53,7 @@ bool GetRGBOrder() { return gRGBOrder.load(std::memory_order_relaxed); }
 void DisplayHost::DrawLetterbox(DDInterface& display) { display.DrawLetterbox(); }
 
 DDInterface::DDInterface(DisplayHost* host, ImageHost* imageHost)
-    : mHost(host), mImageHost(imageHost != nullptr ? imageHost : GetImageHost()), mD3D(std::make_unique<D3DInterface>()) {
+    : mHost(host), mImageHost(imageHost != nullptr ? imageHost : ::Kit::GetImageHost()), mD3D(std::make_unique<D3DInterface>()) {
     const std::int32_t area = host->GetCursorAreaSize();
     mCursorAreaWidth = mCursorAreaHeight = area > 0 ? area : 96;
     // The drawing context asks the display-surface image whether a destination is the 3D screen.

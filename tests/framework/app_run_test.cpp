@@ -8,6 +8,7 @@
 #include "framework/util/path_utils.h"
 #include "platform/window_messages.h"
 #include "platform/window_system.h"
+#include "render/display/d3d_interface.h"
 
 #include <gtest/gtest.h>
 
@@ -157,29 +158,20 @@ TEST_F(AppRunTest, TextTableKnowsOnlyItsEightEntries) {
     EXPECT_EQ(app.LookUpText("FATAL_ERROR", "FATAL ERROR"), "FATAL ERROR");
 }
 
-// A display that only keeps its 3D flags, observable after the application is gone.
+// The display's 3D flag as it was when the application deleted the display, and the advice the
+// device gives about 3D.
 struct DisplayState {
     bool is3D = true;
     bool recommended = false;
-    int presents = 0;
 };
 
-class FlagDisplay final : public Kit::AppDisplay {
+class FlagDisplay final : public Kit::DDInterface {
 public:
-    explicit FlagDisplay(DisplayState& state) : mState(state) {}
-    int Init(WindowHandle, bool) override { return 0; }
-    int GetRefreshRate() const override { return 60; }
-    int GetPresentationWidth() const override { return 1024; }
-    int GetPresentationHeight() const override { return 768; }
-    bool Present() override {
-        ++mState.presents;
-        return true;
+    FlagDisplay(Kit::DisplayHost* host, DisplayState& state) : DDInterface(host), mState(state) {
+        Set3D(state.is3D);
+        GetD3DInterface()->SetRecommendation(true, state.recommended);
     }
-    void SetCursorPos(int, int) override {}
-    bool Is3D() const override { return mState.is3D; }
-    void Set3D(bool on) override { mState.is3D = on; }
-    bool Is3DRecommended() const override { return mState.recommended; }
-    bool Failed3DStart() const override { return false; }
+    ~FlagDisplay() override { mState.is3D = Is3D(); }
 
 private:
     DisplayState& mState;
@@ -188,7 +180,7 @@ private:
 class DisplayApp : public RunApp {
 public:
     explicit DisplayApp(DisplayState& state) : mState(state) {}
-    std::unique_ptr<Kit::AppDisplay> CreateDisplay() override { return std::make_unique<FlagDisplay>(mState); }
+    std::unique_ptr<Kit::DDInterface> CreateDisplay() override { return std::make_unique<FlagDisplay>(this, mState); }
     DisplayState& mState;
 };
 

@@ -134,6 +134,13 @@ TEST_F(DisplayTest, FullScreenWithoutThreeDShowsTheSoftwareFrame) {
     EXPECT_EQ(Frame().At(0, 0), 0xFF00FF00u);
 }
 
+TEST_F(DisplayTest, ImagesBelongToTheGlobalApplicationByDefault) {
+    Kit::DDInterface display(&mApp);
+    EXPECT_EQ(display.GetImageHost(), Kit::GetImageHost());
+    Kit::DDImage image(&display);
+    EXPECT_EQ(image.GetApp(), Kit::GetImageHost());
+}
+
 TEST_F(DisplayTest, ResultNamesAndAspects) {
     EXPECT_STREQ(Kit::DDInterface::ResultToString(0), "RESULT_OK");
     EXPECT_STREQ(Kit::DDInterface::ResultToString(6), "RESULT_INVALID_COLORDEPTH");

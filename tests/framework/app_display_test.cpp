@@ -1,0 +1,197 @@
+// The application object with its display on the software device: initialisation and its
+// results, the presentation rectangle and scaled area, the widescreen frame with its letterbox,
+// redraw recovery and the lost-device check.
+
+#include "framework/app/kit_app_base.h"
+#include "tests/framework/app_test_support.h"
+#include "tests/framework/recording_widget_manager.h"
+
+#include "platform/device3d.h"
+#include "platform/frame_sink.h"
+#include "render/display/d3d_interface.h"
+#include "render/display/dd_image.h"
+#include "render/graphics/graphics.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kit_test::RecordingWidgetManager;
+
+// A widget tree that maps input the way the widget manager does and paints the whole screen
+// red whenever it is dirty.
+class ScreenTree final : public RecordingWidgetManager {
+public:
+    void SetScaledArea(int wx, int wy, int ww, int wh, int lx, int ly, int lw, int lh) override {
+        window = Kit::Rect(wx, wy, ww, wh);
+        logical = Kit::Rect(lx, ly, lw, lh);
+    }
+    void WindowToLogical(int& x, int& y) const override {
+        x = (x - window.mX) * logical.mWidth / window.mWidth + logical.mX;
+        y = (y - window.mY) * logical.mHeight / window.mHeight + logical.mY;
+    }
+    bool DrawScreen() override {
+        const bool wasDirty = RecordingWidgetManager::DrawScreen();
+        if (wasDirty && display && display->GetScreenImage()) {
+            Kit::Graphics g(display->GetScreenImage());
+            g.SetColor(Kit::Color(255, 0, 0));
+            g.FillRect(0, 0, 1024, 768);
+        }
+        return wasDirty;
+    }
+    Kit::DDInterface* display = nullptr;
+    Kit::Rect window;
+    Kit::Rect logical;
+};
+
+class DisplayApp : public Kit::KitAppBase {
+public:
+    explicit DisplayApp(bool threeD) : mThreeD(threeD) {
+        mWidth = 1024;
+        mHeight = 768;
+        mProductName = "KitDisplayTest";
+        mRegistryKey = "Test\\Display";
+        mOnlyOneInstance = false;
+        auto tree = std::make_unique<ScreenTree>();
+        mTree = tree.get();
+        mWidgetManager = std::move(tree);
+    }
+    bool KeepWorkingDirHook(const std::string&) override { return true; }
+    std::unique_ptr<Kit::DDInterface> CreateDisplay() override {
+        auto display = KitAppBase::CreateDisplay();
+        display->Set3D(mThreeD);
+        mTree->display = display.get();
+        return display;
+    }
+    void OnDeviceLost() override { ++mLostReports; }
+    void DeviceResetHook() override { ++mResets; }
+
+    ScreenTree* mTree;
+    bool mThreeD;
+    int mLostReports = 0;
+    int mResets = 0;
+};
+
+class AppDisplayTest : public kit_test::HeadlessAppTest {
+protected:
+    void SetUp() override {
+        HeadlessAppTest::SetUp();
+        platform::GetHeadlessFrameSink().Reset();
+    }
+    void TearDown() override {
+        platform::Device3D::ClearInjectedFailures();
+        platform::Device3D::SimulateCooperativeLevel(platform::kDeviceOk);
+        HeadlessAppTest::TearDown();
+    }
+    static const platform::Frame& Frame() { return platform::GetHeadlessFrameSink().LastFrame(); }
+};
+
+TEST_F(AppDisplayTest, WindowedStartPresentsTheLogicalScreen) {
+    DisplayApp app(false);
+    app.Init();
+    ASSERT_TRUE(app.mDDInterface->IsInitialized());
+    EXPECT_FALSE(app.Is3DAccelerated());
+    EXPECT_EQ(app.mPresentationWidth, 1024);
+    EXPECT_EQ(app.mTree->window, Kit::Rect(0, 0, 1024, 768));
+    EXPECT_EQ(app.mTree->logical, Kit::Rect(0, 0, 1024, 768));
+    EXPECT_EQ(app.mRefreshRate, 60);
+    app.mTree->MarkAllDirty();
+    EXPECT_TRUE(app.DrawDirty());
+    EXPECT_EQ(Frame().width, 1024);
+}
+
+TEST_F(AppDisplayTest, FittedFullScreenMapsTheLogicalScreenAndDrawsTheLetterbox) {
+    DisplayApp app(true);
+    app.mWindowedMode = false;
+    app.Init();
+    Kit::DDInterface& display = *app.mDDInterface;
+    ASSERT_TRUE(display.IsInitialized());
+    ASSERT_TRUE(display.IsAspectFitted());
+    EXPECT_EQ(display.GetPresentationRect(), Kit::Rect(240, 0, 1440, 1080));
+    // The widget tree maps display pixels from the presentation rectangle onto the logical screen.
+    EXPECT_EQ(app.mTree->window, Kit::Rect(240, 0, 1440, 1080));
+    EXPECT_EQ(app.mTree->logical, Kit::Rect(0, 0, 1024, 768));
+    int x = 960, y = 540;
+    app.mTree->WindowToLogical(x, y);
+    EXPECT_EQ(x, 512);
+    EXPECT_EQ(y, 384);
+    x = 240, y = 0;
+    app.mTree->WindowToLogical(x, y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+
+    // A frame: the red logical screen stretched into the pillar box, black bars beside it.
+    app.mTree->MarkAllDirty();
+    ASSERT_TRUE(app.DrawDirty());
+    const platform::Frame& f = Frame();
+    ASSERT_EQ(f.width, 1920);
+    ASSERT_EQ(f.height, 1080);
+    EXPECT_EQ(f.At(0, 500), 0xFF000000u);
+    EXPECT_EQ(f.At(239, 500), 0xFF000000u);
+    EXPECT_EQ(f.At(240, 500), 0xFFFF0000u);
+    EXPECT_EQ(f.At(1679, 1079), 0xFFFF0000u);
+    EXPECT_EQ(f.At(1680, 0), 0xFF000000u);
+}
+
+TEST_F(AppDisplayTest, ThreeDThatCannotStartFallsBackToSoftware) {
+    DisplayApp app(true);
+    platform::Device3D::InjectFailure(platform::DeviceCall::QueryDevice);
+    app.Init();
+    EXPECT_FALSE(app.Is3DAccelerated());
+    EXPECT_TRUE(app.m3DChanged);
+    EXPECT_TRUE(app.mDDInterface->IsInitialized());
+    app.mTree->MarkAllDirty();
+    EXPECT_TRUE(app.DrawDirty());
+}
+
+TEST_F(AppDisplayTest, RuntimeErrorSwitchesThreeDOffAndRecovers) {
+    DisplayApp app(true);
+    app.Init();
+    ASSERT_TRUE(app.Is3DAccelerated());
+    app.mTree->MarkAllDirty();
+    ASSERT_TRUE(app.DrawDirty());
+    EXPECT_EQ(Frame().At(10, 10), 0xFFFF0000u);
+
+    platform::Device3D::InjectFailure(platform::DeviceCall::SetTexture);
+    app.mTree->MarkAllDirty();
+    app.DrawDirty(); // the frame is dropped and the display comes back without 3D
+    EXPECT_FALSE(app.Is3DAccelerated());
+    EXPECT_TRUE(app.mRedrawFailed);
+    EXPECT_TRUE(app.mDDInterface->IsInitialized());
+    // The next draw presents again.
+    app.DrawDirty();
+    EXPECT_FALSE(app.mRedrawFailed);
+}
+
+TEST_F(AppDisplayTest, LostDeviceIsReportedOnceUntilReset) {
+    DisplayApp app(true);
+    app.Init();
+    const int inits = app.mDDInterface->GetInitCount();
+    platform::Device3D::SimulateCooperativeLevel(platform::kDeviceLost);
+    app.mTree->MarkAllDirty();
+    EXPECT_FALSE(app.DrawDirty());
+    EXPECT_FALSE(app.DrawDirty());
+    EXPECT_EQ(app.mLostReports, 1);
+    EXPECT_TRUE(app.m3DTrouble);
+    // Ready to be reset: the display is initialised again and drawing resumes.
+    platform::Device3D::SimulateCooperativeLevel(platform::kDeviceNotReset);
+    EXPECT_TRUE(app.DrawDirty());
+    EXPECT_EQ(app.mResets, 1);
+    EXPECT_EQ(app.mDDInterface->GetInitCount(), inits + 1);
+    EXPECT_FALSE(app.mDeviceLost);
+    // Lost again later: reported again.
+    platform::Device3D::SimulateCooperativeLevel(platform::kDeviceLost);
+    EXPECT_FALSE(app.DrawDirty());
+    EXPECT_EQ(app.mLostReports, 2);
+}
+
+TEST_F(AppDisplayTest, DisplayFailureWithoutThreeDIsFatal) {
+    DisplayApp app(false);
+    platform::Device3D::InjectFailure(platform::DeviceCall::AttachWindow);
+    EXPECT_EQ(kit_test::ExitCodeOf([&] { app.Init(); }), 1);
+    const auto boxes = kit_test::RecordedMessageBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().text, "Failed to initialize DirectDraw: RESULT_FAIL CreateClipper Windowed: DSERR_GENERIC");
+}
+
+} // namespace
