@@ -160,6 +160,7 @@ void BltAdditive(const BlitJob& job) {
 
 } // namespace scalar
 
+namespace sse2 {
 void BltNormalOpaque(const BlitJob& job) {
     if (job.src == nullptr) {
         scalar::BltNormalOpaque(job);
@@ -215,5 +216,24 @@ void BltAdditive(const BlitJob& job) {
 #endif
     scalar::BltAdditive(job);
 }
+} // namespace sse2
+
+namespace {
+constexpr BlitKernels kScalar{scalar::BltNormalOpaque, scalar::BltNormal, scalar::BltAdditive};
+constexpr BlitKernels kSse2{sse2::BltNormalOpaque, sse2::BltNormal, sse2::BltAdditive};
+} // namespace
+
+const BlitKernels* BlitKernelsFor(BlitPath path) {
+    switch (path) {
+    case BlitPath::Scalar: return &kScalar;
+    case BlitPath::Sse2: return &kSse2;
+    default: return nullptr;
+    }
+}
+BlitPath FastestBlitPath() { return BlitPath::Sse2; }
+const char* BlitPathName(BlitPath path) { return path == BlitPath::Scalar ? "scalar" : "sse2"; }
+void BltNormalOpaque(const BlitJob& job) { sse2::BltNormalOpaque(job); }
+void BltNormal(const BlitJob& job) { sse2::BltNormal(job); }
+void BltAdditive(const BlitJob& job) { sse2::BltAdditive(job); }
 
 } // namespace Kit
