@@ -3,6 +3,8 @@
 #include "framework/util/string_utils.h"
 #include "game/text_parsing.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <vector>
 
 namespace story {
@@ -91,7 +93,9 @@ DialogLine DialogLine::parse(std::wstring_view line) {
             swap.mSet = true;
             if (items.size() >= 2) swap.mFirstName = items[1];
             double value = 0;
-            if (items.size() >= 3 && Kit::StringToDouble(items[2], value)) swap.mValue = static_cast<float>(value);
+            // Values beyond the float range are clamped rather than left to the conversion.
+            if (items.size() >= 3 && Kit::StringToDouble(items[2], value))
+                swap.mValue = static_cast<float>(std::clamp(value, -double(FLT_MAX), double(FLT_MAX)));
             if (items.size() >= 4) swap.mSecondName = items[3];
         }
         haveMirrorV |= tag == L"mirror_v";

@@ -1,7 +1,9 @@
 // Fuzzes the XML access layer: parsing untrusted text, walking every element through
-// XmlNode, reading attributes with every getter, copying, printing and parsing the printed
-// text again. It also checks the nesting bound that protects the parser's recursion: the
-// tree the parser builds is never deeper than the bound computed before parsing.
+// XmlNode, reading attributes with every getter and value reader, copying, printing and
+// parsing the printed text again. It also checks the nesting bound that protects the
+// parser's recursion: the tree the parser builds is never deeper than the bound computed
+// before parsing.
+#include "game/value_readers.h"
 #include "game/xml_document.h"
 #include "game/xml_text_guard.h"
 
@@ -52,6 +54,10 @@ void readEverything(XmlDocument& document) {
                    node.getBool(a->Name()) + static_cast<std::int64_t>(node.getFloat(a->Name()) != 0);
             if (!node.hasAttribute(a->Name())) std::abort();
             sum += static_cast<std::int64_t>(std::string(node.getString(a->Name())).size());
+            sum += readColor(node, a->Name()).ToInt();
+            sum += readRect(node, a->Name(), a->Name(), "w", "h").mWidth;
+            sum += static_cast<std::int64_t>(readPointF(node, a->Name(), "y").x != 0);
+            sum += readIntPair(node, "x", a->Name()).mY;
         }
         if (node.hasAttribute("\x01missing")) std::abort();
         queueChildren(element, node.handle());

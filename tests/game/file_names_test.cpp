@@ -3,6 +3,7 @@
 #include "game/vectors.h"
 
 #include "tests/game/test_files.h"
+#include "tests/platform/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -40,15 +41,15 @@ TEST(FileNames, ExtensionsTitlesAndSuffixes) {
 }
 
 TEST(FileNames, ListFolderFilesByExtension) {
-    ScratchFolder folder;
-    folder.write("profiles/b.profile", "");
-    folder.write("profiles/a.PROFILE", "");
-    folder.write("profiles/.c.profile", "");
-    folder.write("profiles/noext", "");
-    folder.write("profiles/other.xml", "");
-    std::filesystem::create_directories(folder.path("profiles/c.profile"));
+    const platform_test::TempFolder folder;
+    folder.Write("profiles/b.profile", "");
+    folder.Write("profiles/a.PROFILE", "");
+    folder.Write("profiles/.c.profile", "");
+    folder.Write("profiles/noext", "");
+    folder.Write("profiles/other.xml", "");
+    std::filesystem::create_directories(folder / "profiles/c.profile");
 
-    const std::string base = folder.path("profiles") + "/";
+    const std::string base = (folder / "profiles") + "/";
     std::vector<std::string> files{"kept"};
     ListFolderFiles(base, "profile", files);
     EXPECT_EQ(files, (std::vector<std::string>{"kept", base + "a.PROFILE", base + "b.profile"}));
@@ -60,7 +61,7 @@ TEST(FileNames, ListFolderFilesByExtension) {
     files.clear();
     ListFolderFiles(base, "", files);
     EXPECT_TRUE(files.empty());
-    ListFolderFiles(folder.path("missing") + "/", "*", files);
+    ListFolderFiles((folder / "missing") + "/", "*", files);
     EXPECT_TRUE(files.empty());
 }
 

@@ -1,8 +1,11 @@
 #include "game/story_texts.h"
 
 #include "tests/game/test_files.h"
+#include "tests/platform/temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <cfloat>
 
 namespace {
 
@@ -71,9 +74,10 @@ TEST(StoryTexts, TagRules) {
                        "Bob[yesno][solo]: Ready?\n"
                        "Anna[next][mirror_h][snd,\"intro_01.ogg\"]: Hello\n"
                        "Guide[120,40][usr,Guide][next]: This way.\n"
-                       "Kim[0][x][12abc][yesno][snd,\"a\"][no_mirror_h][mirror_h]:x\n");
+                       "Kim[0][x][12abc][yesno][snd,\"a\"][no_mirror_h][mirror_h]:x\n"
+                       "Lee[swapnext,A,1" + std::string(60, '0') + "]:\n");
     const auto& lines = dialog(texts, "D");
-    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(lines.size(), 5u);
 
     const story::DialogLine& bob = lines[0];
     EXPECT_EQ(bob.mSpeaker, L"Bob");
@@ -107,6 +111,9 @@ TEST(StoryTexts, TagRules) {
     EXPECT_EQ(kim.mVoice, "sounds\\dialogs\\\"a\"");
     EXPECT_EQ(kim.mMirrorH, 0);
     EXPECT_EQ(kim.getText(), "x");
+
+    // A swap value beyond the float range is clamped.
+    EXPECT_EQ(lines[4].mSwapNext.mValue, FLT_MAX);
 }
 
 TEST(StoryTexts, EmptyLineEndsADialogAndMissingFilesAddNothing) {
@@ -122,11 +129,11 @@ TEST(StoryTexts, EmptyLineEndsADialogAndMissingFilesAddNothing) {
 }
 
 TEST(StoryTexts, LongLinesAndOddInputEndCleanly) {
-    ScratchFolder folder;
+    const platform_test::TempFolder folder;
     const std::string longText(100000, 'a');
     const std::string bytes = "Long\nBob[" + std::string(5000, '[') + "]:" + longText + "\n[[[\n]]]:\n\xFF\xFE:\x80\n";
     story::Texts texts;
-    texts.load(folder.write("long.txt", bytes));
+    texts.load(folder.Write("long.txt", bytes));
     const auto& lines = dialog(texts, "Long");
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].getText(), longText);

@@ -3,7 +3,7 @@
 #include "game/value_readers.h"
 #include "game/xml_document.h"
 
-#include "platform/text.h"
+#include "framework/util/string_utils.h"
 
 #include <gtest/gtest.h>
 
@@ -123,8 +123,8 @@ TEST(TextEncoding, WideToUtf8ReplacesWhatItCannotEncode) {
     // Lone surrogates and values past U+10FFFF have no UTF-8 form: they become U+FFFD
     // instead of an exception.
     const std::wstring wide{L'a', static_cast<wchar_t>(0xD800), static_cast<wchar_t>(0x110000), L'\x00E9'};
-    EXPECT_EQ(platform::WideToUtf8(wide), "a\xEF\xBF\xBD\xEF\xBF\xBD\xC3\xA9");
-    EXPECT_EQ(platform::WideToUtf8(L""), "");
+    EXPECT_EQ(wideToUtf8(wide), "a\xEF\xBF\xBD\xEF\xBF\xBD\xC3\xA9");
+    EXPECT_EQ(wideToUtf8(L""), "");
 }
 
 } // namespace

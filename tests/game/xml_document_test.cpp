@@ -1,6 +1,8 @@
 #include "game/xml_document.h"
+#include "game/xml_text_guard.h"
 
 #include "tests/game/test_files.h"
+#include "tests/platform/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -165,13 +167,13 @@ TEST(XmlDocument, WritesTheExactSavedForm) {
         "<Empty />\n";
     EXPECT_EQ(document.toText(), expected);
 
-    ScratchFolder folder;
-    ASSERT_TRUE(document.save(folder.path("profile.xml")));
-    EXPECT_EQ(folder.read("profile.xml"), expected);
-    EXPECT_EQ(document.fileName(), folder.path("profile.xml"));
+    const platform_test::TempFolder folder;
+    ASSERT_TRUE(document.save(folder / "profile.xml"));
+    EXPECT_EQ(folder.Read("profile.xml"), expected);
+    EXPECT_EQ(document.fileName(), (folder / "profile.xml"));
 
     // What was written reads back the same.
-    const XmlDocument reread(folder.path("profile.xml"));
+    const XmlDocument reread(folder / "profile.xml");
     ASSERT_TRUE(reread.isLoaded());
     EXPECT_STREQ(reread.child("Profile").getString("name"), "Ann & \"Bob\" <x>");
     EXPECT_FLOAT_EQ(reread.child("Profile").getFloat("volume"), 0.25f);
@@ -185,38 +187,38 @@ TEST(XmlDocument, EmptyDocumentWithTwoElementsSavesThreeLines) {
 }
 
 TEST(XmlDocument, FailedSaveIsReportedAndLeavesTheOldFile) {
-    ScratchFolder folder;
+    const platform_test::TempFolder folder;
     XmlDocument document;
     document.addChild("A");
-    EXPECT_FALSE(document.save(folder.path("no/such/folder/a.xml")));
+    EXPECT_FALSE(document.save(folder / "no/such/folder/a.xml"));
 
     // A folder in the way of the target: the rename fails, nothing is left behind.
-    std::filesystem::create_directories(folder.path("taken"));
-    EXPECT_FALSE(document.save(folder.path("taken")));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path("")), {}), 1);
+    std::filesystem::create_directories(folder / "taken");
+    EXPECT_FALSE(document.save(folder / "taken"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 
-    folder.write("kept.xml", "<Old/>");
-    ASSERT_TRUE(document.save(folder.path("kept.xml")));
-    EXPECT_NE(folder.read("kept.xml").find("<A />"), std::string::npos);
+    folder.Write("kept.xml", "<Old/>");
+    ASSERT_TRUE(document.save(folder / "kept.xml"));
+    EXPECT_NE(folder.Read("kept.xml").find("<A />"), std::string::npos);
 }
 
 TEST(XmlDocument, OpensAndSavesThroughThePathResolver) {
-    ScratchFolder folder;
-    folder.write("Levels/Cave.XML", "<Level name=\"cave\"/>");
-    const XmlDocument document(folder.path("levels\\cave.xml"));
+    const platform_test::TempFolder folder;
+    folder.Write("Levels/Cave.XML", "<Level name=\"cave\"/>");
+    const XmlDocument document(folder / "levels\\cave.xml");
     ASSERT_TRUE(document.isLoaded());
     EXPECT_STREQ(document.child("Level").getString("name"), "cave");
 
     XmlDocument written;
     written.addChild("Saved");
-    ASSERT_TRUE(written.save(folder.path("LEVELS\\cave.xml")));
-    EXPECT_EQ(folder.read("Levels/Cave.XML"), "<?xml version=\"0.1\" encoding=\"UTF8\" ?>\n<Saved />\n");
+    ASSERT_TRUE(written.save(folder / "LEVELS\\cave.xml"));
+    EXPECT_EQ(folder.Read("Levels/Cave.XML"), "<?xml version=\"0.1\" encoding=\"UTF8\" ?>\n<Saved />\n");
 }
 
 TEST(XmlDocument, ReportsLoadFailuresWithOneLine) {
-    ScratchFolder folder;
-    const std::string missing = folder.path("missing.xml");
-    const std::string broken = folder.write("broken.xml", "<A>\n  <B>\n</A>\n");
+    const platform_test::TempFolder folder;
+    const std::string missing = (folder / "missing.xml");
+    const std::string broken = folder.Write("broken.xml", "<A>\n  <B>\n</A>\n");
 
     testing::internal::CaptureStdout();
     const XmlDocument absent(missing);
@@ -239,23 +241,23 @@ TEST(XmlDocument, ReportsLoadFailuresWithOneLine) {
     EXPECT_FALSE(malformed.child("A").isValid());
 
     testing::internal::CaptureStdout();
-    const XmlDocument empty(folder.write("empty.xml", ""));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR <Error document empty.: " + folder.path("empty.xml") + " (0:0)>\n");
+    const XmlDocument empty(folder.Write("empty.xml", ""));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR <Error document empty.: " + (folder / "empty.xml") + " (0:0)>\n");
 }
 
 TEST(XmlDocument, LoadOfAnUnopenableFileKeepsTheEarlierContent) {
-    ScratchFolder folder;
-    XmlDocument document(folder.write("a.xml", "<A v=\"1\"/>"));
+    const platform_test::TempFolder folder;
+    XmlDocument document(folder.Write("a.xml", "<A v=\"1\"/>"));
     ASSERT_TRUE(document.isLoaded());
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(document.load(folder.path("gone.xml")));
+    EXPECT_FALSE(document.load(folder / "gone.xml"));
     testing::internal::GetCapturedStdout();
     EXPECT_FALSE(document.isLoaded());
     EXPECT_EQ(document.child("A").getInt("v"), 1);
 
     // A file that opens replaces everything, the declaration of an empty document included.
     XmlDocument written;
-    ASSERT_TRUE(written.load(folder.write("b.xml", "<B/>")));
+    ASSERT_TRUE(written.load(folder.Write("b.xml", "<B/>")));
     EXPECT_EQ(written.toText(), "<B />\n");
 }
 
@@ -289,6 +291,34 @@ TEST(XmlDocument, RefusesNestingDeeperThanTheLimit) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "ERROR <Elements nested too deeply>\nERROR <Elements nested too deeply>\n");
     EXPECT_FALSE(document.child("a").isValid());
+}
+
+TEST(XmlTextGuard, BoundFollowsTheParserThroughMarkupThatOpensNothing) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int bound;
+    };
+    std::string closes;
+    for (int i = 0; i < 300; ++i) closes += "</a>";
+    const Case cases[] = {
+        {"plain", "<a><b/><b></b></a><c/>", 2},
+        {"comment, CDATA, doctype, processing instruction", "<a><!-- <b> --><![CDATA[<c>]]><!DOCTYPE <d>><?pi <e>?></a>", 1},
+        {"quoted values hide tags", "<a x=\"<b>\" y='/>'><c/></a>", 2},
+        // End tags inside a quoted declaration value close nothing.
+        {"declaration value", "<?xml version=\"" + closes + "\"?><a><a><a/></a></a>", 3},
+        {"unterminated comment", "<a><!-- <b>", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = c.text;
+        prepareXmlText(text);
+        EXPECT_EQ(xmlNestingBound(text), c.bound);
+    }
+
+    std::string cleaned("a\r\nb\rc\0<d/>", 11);
+    prepareXmlText(cleaned);
+    EXPECT_EQ(cleaned, "a\nb\nc");
 }
 
 TEST(XmlDocument, InvalidLeadBytesDoNotSwallowMarkup) {

@@ -1,0 +1,86 @@
+// The game executable: picks the platform back end, builds the application object on a
+// 1024×768 logical screen and runs it.
+//
+// Back end: headless when QUENDAL_HEADLESS is set (to anything but "0") or when no display can
+// be opened; otherwise the real window. The choice takes no command-line switch, because the
+// framework ends the program on any switch it does not know.
+
+#include "app/stand_ins.h"
+#include "framework/app/kit_app_base.h"
+#include "platform/headless_window_system.h"
+#include "platform/text.h"
+#if QUENDAL_WITH_SDL
+#include "platform/sdl/backend.h"
+#endif
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <pthread.h>
+#include <thread>
+#include <utility>
+
+namespace {
+
+class QuendalApp final : public Kit::KitAppBase {
+public:
+    QuendalApp() {
+        mWidth = 1024;
+        mHeight = 768;
+        mTitle = "Quendal";
+        mCompanyName = "Quendal";
+        mProductName = "Quendal";
+        mRegistryKey = "Quendal\\Quendal";
+        mLogFileName = "./quendal.log";
+        mWidgetManager = std::make_unique<quendal::EmptyWidgetTree>();
+    }
+};
+
+// Headless when QUENDAL_HEADLESS asks for it, or when no display can be opened.
+std::unique_ptr<platform::WindowSystem> ChooseWindowSystem() {
+#if QUENDAL_WITH_SDL
+    platform::WindowBackend backend = platform::CreateWindowBackend();
+    std::fprintf(stderr, "quendal: %s back end\n", backend.headless ? "headless" : "SDL2");
+    return std::move(backend.windows);
+#else
+    std::fprintf(stderr, "quendal: headless back end (built without SDL2)\n");
+    return std::make_unique<platform::HeadlessWindowSystem>();
+#endif
+}
+
+// SIGINT and SIGTERM end the run the way closing the window does, so settings are saved:
+// a thread of its own waits for them and asks the application to shut down.
+void WatchTerminationSignals(sigset_t signals, Kit::KitAppBase* app) {
+    int received = 0;
+    if (sigwait(&signals, &received) == 0 && received != SIGUSR2)
+        app->mShutdownRequested = true;  // the main thread shuts down at its next step
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    platform::InitLocale();
+
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGUSR2);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    std::unique_ptr<platform::WindowSystem> windows = ChooseWindowSystem();
+    Kit::SetAppWindowSystem(windows.get());
+
+    {
+        QuendalApp app;
+        app.SetCommandLine(argc, argv);
+        std::thread watcher(WatchTerminationSignals, signals, &app);
+        app.Init();
+        app.Start();
+        // Wake the watcher if no signal came.
+        pthread_kill(watcher.native_handle(), SIGUSR2);
+        watcher.join();
+    }
+    Kit::SetAppWindowSystem(nullptr);
+    return 0;
+}

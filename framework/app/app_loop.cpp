@@ -1,0 +1,408 @@
+// The main loop: logic in fixed ticks of mUpdateInterval ms (100 a second), never more than
+// 200 ms owed; a fractional update per frame; drawing only when something is dirty and
+// presenting when something was drawn or a second has passed; sleeping for the time left.
+// Every reading of time comes from the platform clock, so tests step it by hand.
+
+#include "framework/app/kit_app_base.h"
+
+#include "framework/sound/music_interface.h"
+#include "platform/clock.h"
+#include "platform/thread.h"
+#include "platform/window_messages.h"
+#include "platform/window_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace Kit {
+
+namespace {
+
+constexpr double kMaxOwedMs = 200.0;
+
+std::int32_t SignedDiff(std::uint32_t a, std::uint32_t b) {
+    return static_cast<std::int32_t>(a - b);
+}
+
+} // namespace
+
+void KitAppBase::Start() {
+    if (mShutdown)
+        return;
+    PreStart();
+    MainLoop();
+    PostStart();
+}
+
+void KitAppBase::PreStart() {
+    LaunchCursorPoller();
+    if (mAutoStartLoader)
+        LaunchLoadingThread();
+    WindowSys().ShowWindow(mMainWindow, platform::SW_SHOW);
+    WindowSys().SetFocus(mMainWindow);
+    platform::BeginTimerPeriod(1);
+    const std::uint32_t t = platform::GetTickCount();
+    mRunning = true;
+    mStartTick = t;
+    mLastInputTick = t;
+    mLastTimerTick = t;
+}
+
+void KitAppBase::MainLoop() {
+    while (!mShutdown) {
+        mExitLoop = false;
+        UpdateApp();
+    }
+}
+
+bool KitAppBase::UpdateApp() {
+    for (;;) {
+        bool updated = false;
+        if (!UpdateAppStep(updated))
+            return false;
+        if (updated)
+            return true;
+    }
+}
+
+bool KitAppBase::UpdateAppStep(bool& updated) {
+    updated = false;
+    if (mExitLoop)
+        return false;
+    if (mStepState == 3)
+        mStepState = 0;
+    ++mStepDepth;
+
+    if (mStepState == 0) {
+        PumpSystemMessages();
+        if (!DispatchQueuedMessage())
+            mStepState = 1;
+        --mStepDepth;
+        return true;
+    }
+
+    if (mFrozen != 0) {
+        if (mFrozen == 2) {
+            platform::Sleep(mUpdateInterval);
+            --mStepDepth;
+            mStepState = 3;
+            return true;
+        }
+        mFrozen = 2;
+        DoUpdateFrames();
+        DoUpdateFramesF(1.0f);
+        DrawDirty();
+    } else {
+        const int before = mUpdateCount;
+        TimedUpdateStep(true);
+        updated = mUpdateCount != before;
+    }
+    --mStepDepth;
+    return true;
+}
+
+void KitAppBase::AccumulateOwedTime(std::uint32_t now) {
+    if (mLastClockReading != 0) {
+        const double elapsed = static_cast<double>(now - mLastClockReading);
+        mPendingUpdatesTime = std::max(0.0, std::min(kMaxOwedMs, mPendingUpdatesTime + elapsed));
+    }
+    mLastClockReading = now;
+}
+
+void KitAppBase::RunTooFastCheck(std::uint32_t now) {
+    // Three blocks of a second's worth of updates in 800 ms or less each mean the display
+    // does not hold us to its refresh: frame locking goes off for good.
+    const int blockSize = (mUpdateInterval + 999) / mUpdateInterval;
+    if (++mFastCheckCount < blockSize)
+        return;
+    mFastCheckCount = 0;
+    if (now - mFastCheckTick > 800) {
+        mFastCheckStrikes = 0;
+    } else if (++mFastCheckStrikes >= 3) {
+        mTooFast = true;
+    }
+    mFastCheckTick = now;
+}
+
+bool KitAppBase::TimedUpdateStep(bool allowSleep) {
+    if (mShutdownRequested)
+        Shutdown();
+
+    const double q = mSmoothUpdates ? 1000.0 / mRefreshRate / mSpeedMultiplier
+                                    : mUpdateInterval / mSpeedMultiplier;
+    const float r = mSmoothUpdates ? 1000.0f / static_cast<float>(mRefreshRate * mUpdateInterval) : 1.0f;
+    const bool frameLocked = !mDemoPlaying && mSmoothUpdates && !mLastDrawSkipped && !mTooFast &&
+                             (!mPhysicallyWindowed || (mWaitForVSync && !mSoftVSync));
+
+    if (mSpeedMultiplier > 0) {
+        const std::uint32_t now = platform::GetTickCount();
+        std::uint32_t slept = 0;
+        if (!frameLocked)
+            AccumulateOwedTime(now);
+
+        bool drawDecision = mStepState != 1 && mStepState != 2;
+        if (mStepState == 1) {
+            ++mUpdatesSinceDraw;
+            const int maxUpdates = static_cast<int>(std::ceil(mSpeedMultiplier * 10));
+            if (mUpdatesSinceDraw >= maxUpdates && mLoaded) {
+                drawDecision = true;
+            } else {
+                double threshold = q;
+                if (frameLocked)
+                    threshold = mUpdatedSinceDraw ? static_cast<int>(q * 0.75) : 0;
+                if (threshold > mPendingUpdatesTime) {
+                    drawDecision = true;
+                } else {
+                    if (!mDemoPlaying && mSpeedMultiplier == 1.0)
+                        RunTooFastCheck(now);
+                    if (DoUpdateFrames())
+                        mStepState = 2;
+                    mUpdatedSinceDraw = true;
+                }
+            }
+        } else if (mStepState == 2) {
+            mStepState = 3;
+            mUpdateFAccumulator += r - 1;
+            DeleteQueuedWidgets();
+            while (mUpdateFAccumulator >= 1) {
+                ++mUpdatesSinceDraw;
+                if (!DoUpdateFrames())
+                    break;
+                DeleteQueuedWidgets();
+                mUpdateFAccumulator -= 1;
+            }
+            DoUpdateFramesF(r);
+            DeleteQueuedWidgets();
+            if (frameLocked)
+                mPendingUpdatesTime = std::max(0.0, mPendingUpdatesTime - q - 0.2);
+            else
+                mPendingUpdatesTime -= q;
+        }
+
+        if (drawDecision) {
+            mStepState = 3;
+            mUpdatesSinceDraw = 0;
+            if (mUpdatedSinceDraw) {
+                DrawDirty();
+            } else {
+                const int ms = static_cast<int>(q - mPendingUpdatesTime);
+                if (ms > 0) {
+                    if (!allowSleep)
+                        return false;
+                    ++mSleepCount;
+                    platform::Sleep(static_cast<std::uint32_t>(ms));
+                    slept = static_cast<std::uint32_t>(ms);
+                }
+            }
+        }
+
+        if (mLoadingThrottle) {
+            // Give the loading thread twice the time this step kept the processor busy.
+            const std::int64_t busy = static_cast<std::int64_t>(platform::GetTickCount() - now) - slept;
+            const std::int64_t extra = std::min<std::int64_t>(2 * busy - slept, 250);
+            if (extra >= 0) {
+                if (!allowSleep)
+                    return false;
+                platform::Sleep(static_cast<std::uint32_t>(extra));
+            }
+        }
+    }
+
+    DeleteQueuedWidgets();
+    return true;
+}
+
+bool KitAppBase::DoUpdateFrames() {
+    if (mLoaderFinished && !mLoaded)
+        CompleteLoading();
+    UpdateFrames();
+    return true;
+}
+
+void KitAppBase::CompleteLoading() {
+    platform::SetCurrentThreadPriority(platform::ThreadPriority::Normal);
+    mLoaded = true;
+    mLoadingThrottle = false;
+    LoadingThreadCompleted();
+}
+
+void KitAppBase::UpdateFrames() {
+    ++mUpdateCount;
+    if (!mMinimized && mWidgetManager)
+        mWidgetManager->UpdateFrame();
+    if (mMusicInterface)
+        mMusicInterface->Update();
+}
+
+void KitAppBase::DoUpdateFramesF(float fraction) {
+    if (mSmoothUpdates && !mMinimized && mWidgetManager)
+        mWidgetManager->UpdateFrameF(fraction);
+}
+
+void KitAppBase::SafeDeleteWidget(Widget* widget) {
+    mDeleteQueue.emplace_back(mStepDepth, widget);
+}
+
+void KitAppBase::DeleteQueuedWidgets() {
+    // An entry queued inside a nested loop (a modal dialog's) is due once that loop's steps
+    // run; one queued further out waits until the loop has returned to its depth.
+    for (auto it = mDeleteQueue.begin(); it != mDeleteQueue.end();) {
+        if (it->first >= mStepDepth) {
+            Widget* widget = it->second;
+            it = mDeleteQueue.erase(it);
+            if (mWidgetManager)
+                mWidgetManager->DeleteWidget(widget);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool KitAppBase::DrawDirty() {
+    if (mRedrawFailed) {
+        Redraw();
+        mUpdatedSinceDraw = false;
+        mLastDrawSkipped = true;
+        return false;
+    }
+
+    // The system never reports a running or active screen saver here, so the blanking that
+    // would stop drawing while one waits never sets in.
+    const std::uint32_t now = platform::GetTickCount();
+    mInsideDrawScreen = true;
+    const bool dirty = mWidgetManager && mWidgetManager->DrawScreen();
+    mInsideDrawScreen = false;
+
+    const bool due = dirty || now - mLastPresentTick >= 1000 || mForceRedraw;
+    if (!due || SignedDiff(now, mNextDrawTick) < 0) {
+        mUpdatedSinceDraw = false;
+        mLastDrawSkipped = true;
+        return false;
+    }
+
+    ++mDrawCount;
+    mLastDrawSkipped = false;
+    mDrawTime += static_cast<int>(platform::GetTickCount() - now);
+    if (mWaitForVSync && mPhysicallyWindowed && mSoftVSync) {
+        // Stand in for the refresh wait: one refresh period since the last present.
+        const int rate = mRefreshRate > 0 ? mRefreshRate : 60;
+        const std::uint32_t period = static_cast<std::uint32_t>(1000 / rate);
+        const std::uint32_t since = platform::GetTickCount() - mLastPresentTick;
+        if (since < period)
+            platform::Sleep(period - since);
+    }
+    const std::uint32_t presentStart = platform::GetTickCount();
+    mLastPresentTick = presentStart;
+    Redraw();
+    const std::uint32_t presentEnd = platform::GetTickCount();
+    AccumulateOwedTime(presentEnd);
+    mLastPresentTime = static_cast<int>(presentEnd - presentStart);
+
+    if (mLoaderStarted && !mLoaderFinished) {
+        // While loading, frames are at least 50 ms apart.
+        mNextDrawTick += static_cast<std::uint32_t>(std::max<std::int32_t>(SignedDiff(presentEnd, now), 15) + 35);
+        if (SignedDiff(presentEnd, mNextDrawTick) >= 0)
+            mNextDrawTick = presentEnd;
+    } else {
+        mNextDrawTick = presentEnd;
+    }
+    mUpdatedSinceDraw = false;
+    mForceRedraw = false;
+    return true;
+}
+
+void KitAppBase::Redraw() {
+    if (mInsideDrawScreen || mShutdown)
+        return;
+    if (!mDDInterface) {
+        ++mRedrawCount;
+        return;
+    }
+    if (mDDInterface->Present()) {
+        if (mRedrawFailed) {
+            mRedrawFailed = false;
+            mLastRedrawReinitTick = 0;
+        }
+        ++mRedrawCount;
+        return;
+    }
+    m3DTrouble = false;
+    mRedrawFailed = true;
+    const bool minimized = mMinimized || WindowSys().IsIconic(mMainWindow);
+    const std::uint32_t t = platform::GetTickCount();
+    if (minimized || !(mActive || (mPhysicallyWindowed && t - mLastRedrawReinitTick > 1000)))
+        return;
+    LogToFile("InitDDinterface while redraw");
+    mLastRedrawReinitTick = t;
+    const int result = InitDisplayInterface();
+    if (result == 6 && mWindowedMode) {
+        if (mActive) {
+            SwitchScreenMode(false);
+            mWindowedUnavailable = true;
+        }
+        return;
+    }
+    if (result != 0)
+        return;
+    RebuildAllImages();
+    if (mWidgetManager)
+        mWidgetManager->MarkAllDirty();
+}
+
+void KitAppBase::ResetUpdateTimer() {
+    mPendingUpdatesTime = 0;
+    mLastClockReading = platform::GetTickCount();
+}
+
+void KitAppBase::LaunchLoadingThread() {
+    if (mLoaderStarted)
+        return;
+    mLoadingThrottle = true;
+    platform::SetCurrentThreadPriority(platform::ThreadPriority::AboveNormal);
+    mLoaderStarted = true;
+    mLoaderThread = std::thread([this] { LoadingThreadMain(); });
+}
+
+void KitAppBase::LoadingThreadMain() {
+    LoadingThreadBody();
+    const std::uint32_t ms = platform::GetTickCount() - mConstructTick;
+    std::fprintf(stderr, "Resource Loading Time: %u\r\n", ms);
+    mLoaderFinished = true;
+}
+
+void KitAppBase::AwaitLoadingThread() {
+    while (mLoaderStarted && !mLoaderFinished)
+        platform::Sleep(20);
+    if (mLoaderThread.joinable())
+        mLoaderThread.join();
+}
+
+double KitAppBase::GetLoadingThreadProgress() {
+    if (mLoaded)
+        return 1.0;
+    const int total = mLoadingTasksTotal;
+    if (!mLoaderStarted || total == 0)
+        return 0.0;
+    return std::min(1.0, static_cast<double>(mLoadingTasksDone) / total);
+}
+
+void KitAppBase::PostStart() {
+    DeleteQueuedWidgets();
+    mRunning = false;
+    AwaitLoadingThread();
+    const std::uint32_t elapsed = platform::GetTickCount() - mStartTick;
+    std::fprintf(stderr, "Seconds       = %g\r\n", elapsed / 1000.0);
+    std::fprintf(stderr, "Sleep Count   = %d\r\n", mSleepCount);
+    std::fprintf(stderr, "Update Count  = %d\r\n", mUpdateCount);
+    std::fprintf(stderr, "Draw Count    = %d\r\n", mDrawCount);
+    std::fprintf(stderr, "Draw Time     = %d\r\n", mDrawTime);
+    std::fprintf(stderr, "Screen Blt    = %d\r\n", mLastPresentTime);
+    if (mDrawTime + mLastPresentTime > 0)
+        std::fprintf(stderr, "Avg FPS       = %d\r\n", mDrawCount * 1000 / (mDrawTime + mLastPresentTime));
+    platform::EndTimerPeriod(1);
+    PostMainLoopHook();
+    WriteToRegistry();
+}
+
+} // namespace Kit

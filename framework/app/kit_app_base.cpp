@@ -1,0 +1,502 @@
+#include "framework/app/kit_app_base.h"
+
+#include "framework/app/builtin_cursors.h"
+#include "framework/sound/ds_sound_manager.h"
+#include "framework/sound/music_interface.h"
+#include "framework/util/pak_interface.h"
+#include "framework/util/path_utils.h"
+#include "framework/util/mersenne_twister.h"
+#include "framework/util/settings_store.h"
+#include "framework/util/string_utils.h"
+#include "platform/clock.h"
+#include "platform/crt_random.h"
+#include "platform/data_folder.h"
+#include "platform/exit.h"
+#include "platform/file.h"
+#include "platform/folder.h"
+#include "platform/message_box.h"
+#include "platform/single_instance.h"
+#include "platform/thread.h"
+#include "platform/window_messages.h"
+#include "platform/window_system.h"
+
+#include <cstdio>
+
+namespace Kit {
+
+KitAppBase* gAppBase = nullptr;
+
+KitAppBase::KitAppBase() : mWindowSystem(&GetAppWindowSystem()) {
+    mConstructTick = platform::GetTickCount();
+    const std::string exePath = platform::ExecutablePath();
+    mVersionText = GetProductVersion(exePath);
+    mStartDirectory = GetFileDirectory(exePath);
+    StoreText(L"OK", "DIALOG_BUTTON_OK");
+    StoreText(L"CANCEL", "DIALOG_BUTTON_CANCEL");
+    StoreText(L"Update Check", "UPDATE_CHECK_TITLE");
+    StoreText(L"Checking if there are any updates available for this product ...", "UPDATE_CHECK_BODY");
+    StoreText(L"Up to Date", "UP_TO_DATE_TITLE");
+    StoreText(L"There are no updates available for this product at this time.", "UP_TO_DATE_BODY");
+    StoreText(L"New Version", "NEW_VERSION_TITLE");
+    StoreText(L"There is an update available for this product.  Would you like to visit the web site to download it?",
+              "NEW_VERSION_BODY");
+    gAppBase = this;
+}
+
+KitAppBase::~KitAppBase() {
+    Shutdown();
+
+    // Hardware acceleration switched during the run: keep the choice, asking when the device
+    // does not recommend it.
+    const std::string caption =
+        mCaptionPrefix + " " + LookUpText("HARDWARE_ACCEL_CONFIRMATION", "Hardware Acceleration Confirmation");
+    bool asked = false;
+    if (m3DChanged && mDDInterface) {
+        int stored = 0;
+        if (RegistryReadInteger("Is3D", stored) || Is3DRecommended()) {
+            RegistryWriteBoolean("Is3D", Is3DAccelerated());
+        } else if (Is3DAccelerated()) {
+            asked = true;
+            const bool keep =
+                MsgBox(LookUpText("HARDWARE_ACCEL_SWITCHED_ON",
+                                  "Hardware Acceleration was switched on during this session.\r\n"
+                                  "If this resulted in slower performance, it should be switched off.\r\n"
+                                  "Would you like to keep Hardware Acceleration switched on?"),
+                       caption, 0x24) == platform::kIdYes;
+            mDDInterface->Set3D(keep);
+            if (keep)
+                RegistryWriteBoolean("Is3D", true);
+        }
+    }
+    if (!asked && m3DTrouble && !mScreenSaverMode && mDDInterface) {
+        const int answer =
+            MsgBox(LookUpText("HARDWARE_ACCEL_NOT_WORKING",
+                              "Hardware Acceleration may not have been working correctly during this session.\r\n"
+                              "If you noticed graphics problems, you may want to turn off Hardware Acceleration.\r\n"
+                              "Would you like to keep Hardware Acceleration switched on?"),
+                   caption, 0x24);
+        if (answer == platform::kIdNo)
+            RegistryWriteBoolean("Is3D", false);
+    }
+
+    if (mInvisibleWindow != platform::WindowHandle::None) {
+        WindowSys().SetUserData(mInvisibleWindow, nullptr);
+        WindowSys().DestroyWindow(mInvisibleWindow);
+        mInvisibleWindow = platform::WindowHandle::None;
+    }
+    // Widgets still queued for deletion go with the tree.
+    mDeleteQueue.clear();
+    mWidgetManager.reset();
+    mDDInterface.reset();
+    mSoundManager.reset();
+    mMusicInterface.reset();
+    if (mMainWindow != platform::WindowHandle::None) {
+        WindowSys().SetUserData(mMainWindow, nullptr);
+        WindowSys().DestroyWindow(mMainWindow);
+        mMainWindow = platform::WindowHandle::None;
+    }
+    AwaitLoadingThread();
+    if (mCursorThread.joinable())
+        mCursorThread.join();
+    if (gAppBase == this)
+        gAppBase = nullptr;
+    if (mSingleInstance) {
+        WindowSys().WatchSingleInstance(nullptr, 0);
+        mSingleInstance.reset();
+    }
+    if (mPointingHandCursor != platform::CursorHandle::None)
+        WindowSys().DestroyCursor(mPointingHandCursor);
+    if (mGrabbingHandCursor != platform::CursorHandle::None)
+        WindowSys().DestroyCursor(mGrabbingHandCursor);
+    if (mInitialized) {
+        WindowSys().UnregisterClass("MainWindow");
+        WindowSys().UnregisterClass("InvisWindow");
+    }
+}
+
+std::string KitAppBase::LookUpText(const std::string& id, const std::string& defaultText) const {
+    const auto it = mStringTable.find(id);
+    return it == mStringTable.end() ? defaultText : WStringToString(it->second);
+}
+
+void KitAppBase::StoreText(const std::wstring& text, const std::string& id) {
+    mStringTable[id] = text;
+}
+
+void KitAppBase::LogToFile(const std::string& text) {
+    std::lock_guard<CriticalSection> lock(mLogLock);
+    if (mLogFileName.empty())
+        return;
+    // The first attempt of the run starts the file afresh, even when it fails to open.
+    const char* mode = mLogOpened ? "a+" : "w";
+    mLogOpened = true;
+    std::FILE* file = platform::OpenFile(mLogFileName.c_str(), mode);
+    if (file == nullptr)
+        return;
+    std::fprintf(file, "%s\n", text.c_str());
+    std::fclose(file);
+}
+
+std::string KitAppBase::GetProductVersion(const std::string& path) {
+    // Executables here carry no version resource.
+    return {};
+}
+
+std::string KitAppBase::GetGameInfoText() {
+    const std::uint32_t seconds = (platform::GetTickCount() - mConstructTick) / 1000;
+    char loaded[32];
+    std::snprintf(loaded, sizeof loaded, "%02u:%02u:%02u", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    char thread[32];
+    std::snprintf(thread, sizeof thread, "%X", static_cast<unsigned>(mMainThreadId));
+    return "Product: " + mProductName + "\r\n" + "Version: " + mVersionText + "\r\n" + "Time Loaded: " +
+           loaded + "\r\nFullscreen: " + (mWindowedMode ? "No" : "Yes") + "\r\nPrimary ThreadId: " + thread +
+           "\r\n";
+}
+
+void KitAppBase::HideForCrashReport() {
+    SetMusicVolume(0);
+    if (mMainWindow != platform::WindowHandle::None)
+        WindowSys().ShowWindow(mMainWindow, platform::SW_HIDE);
+    mCrashed = true;
+    EnforceCursor();
+}
+
+void KitAppBase::Init() {
+    mMainThreadId = platform::CurrentThreadId();
+    if (mShutdown)
+        return;
+    PreInitHook();
+
+    // Per-user data folder: settings and other per-user files live there.
+    const std::string folder = RemoveTrailingSlash(platform::UserDataFolder(mCompanyName, mProductName));
+    if (!folder.empty()) {
+        // A first run finds no folder yet; settings could not be written without it.
+        platform::CreateFolderTree(folder);
+        SetAppDataFolder(folder + "/");
+        if (mDemoPath.empty() || mDemoPath[0] != '/')
+            mDemoPath = GetAppDataFolder() + mDemoPath;
+    }
+
+    ReadFromRegistry();
+    if (!mCommandLineParsed)
+        ParseCommandLine();
+    if (mScreenSaverMode)
+        mOnlyOneInstance = false;
+    if (!KeepWorkingDirHook(mStartDirectory) && !mStartDirectory.empty())
+        platform::SetCurrentFolder(mStartDirectory);
+    MountMainPak();
+
+    // One instance per product: a second start tells the first and ends.
+    mNotifyMessage = WindowSys().RegisterWindowMessage(mProductName + "Notify");
+    mSingleInstance = std::make_unique<platform::SingleInstance>();
+    const platform::SingleInstance::Result lock = mSingleInstance->Acquire(
+        platform::SingleInstance::DefaultFolder(platform::UserDataFolder(mCompanyName, mProductName)), mProductName);
+    if (lock == platform::SingleInstance::Result::HeldElsewhere)
+        OnAlreadyRunning();
+    if (mSingleInstance->IsOwner())
+        WindowSys().WatchSingleInstance(mSingleInstance.get(), mNotifyMessage);
+
+    mInitTick = platform::GetTickCount();
+    SeedRand(mInitTick);
+    platform::SRand(mInitTick);
+
+    RegisterWindowClasses();
+    platform::WindowDesc invisible;
+    invisible.className = "InvisWindow";
+    invisible.caption = mTitle;
+    invisible.kind = platform::WindowKind::MessageOnly;
+    mInvisibleWindow = WindowSys().CreateWindow(invisible);
+    WindowSys().SetUserData(mInvisibleWindow, this);
+
+    // The framework's own hand cursors (the cursor number chooses them, see EnforceCursor).
+    const BuiltinCursorMasks pointing = PointingHandMasks();
+    mPointingHandCursor = WindowSys().CreateMaskCursor(32, 32, pointing.hotSpot, pointing.andMask, pointing.xorMask);
+    const BuiltinCursorMasks grabbing = GrabbingHandMasks();
+    mGrabbingHandCursor = WindowSys().CreateMaskCursor(32, 32, grabbing.hotSpot, grabbing.andMask, grabbing.xorMask);
+
+    PreWindowCreateHook();
+    if (mWidgetManager)
+        mWidgetManager->SetScaledArea(0, 0, mWidth, mHeight, 0, 0, mWidth, mHeight);
+
+    // A window as large as the screen cannot be windowed; a 768-line window on an 800-line
+    // screen is let through.
+    if (mWindowedMode && !mChangeDisplayMode) {
+        const int screenHeight = WindowSys().GetSystemMetrics(platform::SM_CYSCREEN);
+        const bool exception = screenHeight == 800 && mHeight == 768;
+        if (!exception && (mWidth >= WindowSys().GetSystemMetrics(platform::SM_CXFULLSCREEN) ||
+                           mHeight >= WindowSys().GetSystemMetrics(platform::SM_CYFULLSCREEN))) {
+            mWindowedMode = false;
+            mWindowedUnavailable = true;
+        }
+    }
+    if (mChangeDisplayMode) {
+        const platform::DisplayMode mode = WindowSys().GetCurrentDisplayMode();
+        if (mode.width != mWidth || mode.height != mHeight || (mode.bitsPerPixel != 16 && mode.bitsPerPixel != 32)) {
+            if (!WindowSys().ChangeDisplayMode(mWidth, mHeight)) {
+                mChangeDisplayMode = false;
+                mWindowedMode = false;
+            }
+        }
+    }
+
+    MakeWindow();
+
+    if (!mSoundManager)
+        mSoundManager = std::make_unique<DSoundManager>(mNoSound ? platform::WindowHandle::None : mMainWindow, mUseFMod);
+    SetSfxVolume(mSfxVolume);
+    mMusicInterface.reset(InitMusicInterface(mInvisibleWindow));
+    SetMusicVolume(mMusicVolume);
+
+    PostInitHook();
+    mInitialized = true;
+}
+
+void KitAppBase::MountMainPak() {
+    // Without the archive every file comes from the disk; nothing to report.
+    (void)MountPakFile("main.pak");
+}
+
+MusicInterface* KitAppBase::InitMusicInterface(platform::WindowHandle window) {
+    // The playing interfaces belong to the media layer, which overrides this; the framework's
+    // own is the silent one.
+    return new MusicInterface();
+}
+
+void KitAppBase::OnAlreadyRunning() {
+    if (!mOnlyOneInstance)
+        return;
+    // The running copy brings its window forward.
+    mSingleInstance->NotifyOwner();
+    ExitProcess(0);
+}
+
+void KitAppBase::InitDisplay(platform::WindowHandle window) {
+    if (mMainWindow != platform::WindowHandle::None && mMainWindow != window) {
+        WindowSys().SetUserData(mMainWindow, nullptr);
+        WindowSys().DestroyWindow(mMainWindow);
+    }
+    mMainWindow = window;
+    mCursorWindow = window;
+    WindowSys().SetUserData(window, this);
+
+    if (!mDDInterface) {
+        mDDInterface = CreateDisplay();
+        bool is3D = false;
+        if (mDDInterface && RegistryReadBoolean("Is3D", is3D))
+            mDDInterface->Set3D(is3D);
+    }
+    const int result = InitDisplayInterface();
+    if (mDDInterface && mDDInterface->Failed3DStart())
+        RegistryEraseValue("Is3D");
+
+    if (mWindowedMode && result == 6) {
+        if (mFullScreenUnavailable) {
+            Popup(LookUpText("PLEASE_SET_COLOR_DEPTH", "Please set your desktop color depth to 32 bit."));
+            ExitProcess(1);
+        }
+        mWindowedUnavailable = true;
+        SwitchScreenMode(false);
+        return;
+    }
+    if (!mWindowedMode && (result == 4 || result == 5)) {
+        mFullScreenUnavailable = true;
+        SwitchScreenMode(true);
+    } else if (result != 0) {
+        char code[16];
+        std::snprintf(code, sizeof code, "%d", result);
+        Popup(LookUpText("FAILED_INIT_DIRECTDRAW", "Failed to initialize DirectDraw: ") + code);
+        ExitProcess(1);
+    }
+
+    const bool wasActive = mActive;
+    mSizeMinimized = false;
+    mActive = WindowSys().GetActiveWindow() == mMainWindow;
+    if (mMinimized) {
+        if (mMuteWhenInactive)
+            Unmute(true);
+        mMinimized = false;
+        RefreshFocus();
+    }
+    if (wasActive != mActive)
+        RefreshFocus();
+    RebuildAllImages();
+    if (mWidgetManager)
+        mWidgetManager->MarkAllDirty();
+    WindowSys().SetTimer(mMainWindow, 100, static_cast<std::uint32_t>(mUpdateInterval));
+}
+
+int KitAppBase::InitDisplayInterface() {
+    char line[32];
+    std::snprintf(line, sizeof line, "InitDDInterface (%d)", mInsideDrawScreen ? 1 : 0);
+    LogToFile(line);
+    BeforeDisplayInitHook();
+    DropImageNativeData();
+    int presentationWidth = mWidth;
+    int presentationHeight = mHeight;
+    if (mDDInterface) {
+        const int result = mDDInterface->Init(mMainWindow, mPhysicallyWindowed);
+        mRefreshRate = mDDInterface->GetRefreshRate();
+        if (result != 0)
+            return result;
+        presentationWidth = mDDInterface->GetPresentationWidth();
+        presentationHeight = mDDInterface->GetPresentationHeight();
+    }
+    mPresentationX = (mWidth - presentationWidth) / 2;
+    mPresentationY = (mHeight - presentationHeight) / 2;
+    mPresentationWidth = presentationWidth;
+    mPresentationHeight = presentationHeight;
+    if (mWidgetManager)
+        mWidgetManager->SetScaledArea(mPresentationX, mPresentationY, mPresentationWidth, mPresentationHeight, 0, 0,
+                                      mWidth, mHeight);
+    AfterDisplayInitHook();
+    return 0;
+}
+
+void KitAppBase::Shutdown() {
+    if (mMainThreadId != 0 && mMainThreadId != platform::CurrentThreadId()) {
+        mShutdownRequested = true;
+        return;
+    }
+    if (mShutdown)
+        return;
+    mExitLoop = true;
+    mShutdown = true;
+    PreShutdown();
+    while (mCursorPollerRunning)
+        platform::Sleep(10);
+    if (mMusicInterface)
+        mMusicInterface->StopAllMusic();
+    if (mMainWindow != platform::WindowHandle::None)
+        WindowSys().ShowWindow(mMainWindow, platform::SW_HIDE);
+    RestoreDisplayMode();
+    if (mSettingsRead)
+        WriteToRegistry();
+}
+
+void KitAppBase::RestoreDisplayMode() {
+    if (!mChangeDisplayMode)
+        return;
+    WindowSys().RestoreDisplayMode();
+    mChangeDisplayMode = false;
+}
+
+void KitAppBase::ExitProcess(int code) {
+    RestoreDisplayMode();
+    platform::Exit(code);
+}
+
+bool KitAppBase::Is3DAccelerated() const {
+    return mDDInterface && mDDInterface->Is3D();
+}
+
+bool KitAppBase::Is3DRecommended() const {
+    return mDDInterface && mDDInterface->Is3DRecommended();
+}
+
+// --- message boxes --------------------------------------------------------------------------
+
+void KitAppBase::BeginPopup() {
+    if (!mPhysicallyWindowed && mDDInterface)
+        mPopupActive = true;
+}
+
+void KitAppBase::EndPopup() {
+    if (!mPhysicallyWindowed)
+        mPopupActive = false;
+    ResetUpdateTimer();
+    ClearKeyStates();
+    if (mWidgetManager && mWidgetManager->GetDownButtons() != 0) {
+        mWidgetManager->ReleaseHeldButtons();
+        WindowSys().ReleaseCapture();
+    }
+}
+
+int KitAppBase::MsgBox(const std::string& text, const std::string& caption, unsigned flags) {
+    if (mScreenSaverMode) {
+        LogScreenSaverError(text);
+        return 1;
+    }
+    BeginPopup();
+    const int result = platform::ShowMessageBox(text, caption, platform::MessageBoxKindFromFlags(flags));
+    EndPopup();
+    return result;
+}
+
+int KitAppBase::MsgBox(const std::wstring& text, const std::wstring& caption, unsigned flags) {
+    return MsgBox(WStringToString(text), WStringToString(caption), flags);
+}
+
+void KitAppBase::Popup(const std::string& text) {
+    if (mScreenSaverMode) {
+        LogScreenSaverError(text);
+        return;
+    }
+    BeginPopup();
+    if (!mShutdown)
+        platform::ShowMessageBox(text, LookUpText("FATAL_ERROR", "FATAL ERROR"), platform::MessageBoxKind::Error);
+    EndPopup();
+}
+
+void KitAppBase::Popup(const std::wstring& text) {
+    Popup(WStringToString(text));
+}
+
+void KitAppBase::LogScreenSaverError(const std::string& text) {
+    const char* mode = mScreenSaverLogOpened ? "a+" : "w";
+    mScreenSaverLogOpened = true;
+    std::FILE* file = platform::OpenFile("ScrError.txt", mode);
+    if (file == nullptr)
+        return;
+    // The C runtime's _strtime form: "hh:mm:ss".
+    const std::tm now = platform::LocalTime();
+    std::fprintf(file, "%s %02d:%02d:%02d %u\n", text.c_str(), now.tm_hour, now.tm_min, now.tm_sec,
+                 platform::GetTickCount());
+    std::fclose(file);
+}
+
+// --- volumes -------------------------------------------------------------------------------
+
+void KitAppBase::SetMusicVolume(double volume) {
+    mMusicVolume = volume;
+    if (mMusicInterface)
+        mMusicInterface->SetVolume(mMuteDepth > 0 ? 0.0 : volume);
+}
+
+void KitAppBase::SetSfxVolume(double volume) {
+    mSfxVolume = volume;
+    if (mSoundManager)
+        mSoundManager->SetVolume(mMuteDepth > 0 ? 0.0 : volume);
+}
+
+void KitAppBase::Mute(bool automatic) {
+    ++mMuteDepth;
+    if (automatic)
+        ++mAutoMuteDepth;
+    SetMusicVolume(mMusicVolume);
+    SetSfxVolume(mSfxVolume);
+}
+
+void KitAppBase::Unmute(bool automatic) {
+    if (mMuteDepth > 0) {
+        --mMuteDepth;
+        if (automatic)
+            --mAutoMuteDepth;
+    }
+    SetMusicVolume(mMusicVolume);
+    SetSfxVolume(mSfxVolume);
+}
+
+void KitAppBase::SwitchScreenMode(bool windowed) {
+    if (mWindowedUnavailable)
+        windowed = false;
+    if (windowed == mWindowedMode)
+        return;
+    mWindowedMode = windowed;
+    MakeWindow();
+    WindowSys().ShowWindow(mMainWindow, platform::SW_SHOWNORMAL);
+    WindowSys().SetForegroundWindow(mMainWindow);
+    if (mSoundManager)
+        mSoundManager->SetWindow(mMainWindow, windowed);
+}
+
+} // namespace Kit

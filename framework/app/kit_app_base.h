@@ -1,0 +1,345 @@
+#pragma once
+
+// Kit::KitAppBase: the one application object of the process. It owns the main window and an
+// invisible second window, the widget tree, the display, the sound manager and the music
+// interface; it runs start-up, the fixed-step main loop and shutdown. Game applications
+// derive from it and override its hooks; everything else reaches it through gAppBase.
+//
+// Calling order: constructor, Init, Start (returns when the run ends), destructor.
+
+#include "framework/app/app_seams.h"
+#include "framework/util/critical_section.h"
+#include "platform/cursor.h"
+#include "platform/window.h"
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+
+namespace platform {
+class SingleInstance;
+class WindowSystem;
+}
+
+namespace Kit {
+
+class DSoundManager;
+class MusicInterface;
+
+class KitAppBase {
+public:
+    KitAppBase();
+    virtual ~KitAppBase();
+    KitAppBase(const KitAppBase&) = delete;
+    KitAppBase& operator=(const KitAppBase&) = delete;
+
+    // --- start-up, run, shutdown -----------------------------------------------------------
+    virtual void Init();
+    virtual void Start();
+    // Ends the run. From another thread it only raises a request that the main thread's next
+    // timed step carries out; on the main thread it runs once.
+    virtual void Shutdown();
+    virtual void PreInitHook() {}
+    virtual void PostInitHook() {}
+    virtual void PreWindowCreateHook() {}
+    virtual void PreShutdown() {}
+    virtual void PostMainLoopHook() {}
+    virtual bool KeepWorkingDirHook(const std::string& directory) { return false; }
+    virtual void BeforeDisplayInitHook() {}
+    virtual void AfterDisplayInitHook() {}
+    virtual void OnAlreadyRunning();
+    virtual MusicInterface* InitMusicInterface(platform::WindowHandle window);
+    virtual void InitDisplay(platform::WindowHandle window);
+    [[nodiscard]] int InitDisplayInterface();
+
+    // Creates the display when InitDisplay first needs one. The display layer overrides this
+    // (through its application class); the base gives none, and the application then runs
+    // without drawing.
+    [[nodiscard]] virtual std::unique_ptr<AppDisplay> CreateDisplay() { return nullptr; }
+
+    // --- texts and logs -----------------------------------------------------------------------
+    [[nodiscard]] std::string LookUpText(const std::string& id, const std::string& defaultText) const;
+    void StoreText(const std::wstring& text, const std::string& id);
+    // One "%s\n" line in the product log under mLogLock; "w" on the first attempt, "a+" after.
+    virtual void LogToFile(const std::string& text);
+    [[nodiscard]] virtual std::string GetProductVersion(const std::string& path);
+    [[nodiscard]] virtual std::string GetGameInfoText();
+    virtual void HideForCrashReport();
+
+    // --- main loop and frame timing -------------------------------------------------------------
+    virtual void PreStart();
+    virtual void PostStart();
+    virtual void MainLoop();
+    virtual bool UpdateApp();
+    virtual bool UpdateAppStep(bool& updated);
+    virtual bool TimedUpdateStep(bool allowSleep);
+    virtual bool DoUpdateFrames();
+    virtual void UpdateFrames();
+    virtual void DoUpdateFramesF(float fraction);
+    virtual bool DrawDirty();
+    virtual void Redraw();
+    virtual void SafeDeleteWidget(Widget* widget);
+    void DeleteQueuedWidgets();
+    void ResetUpdateTimer();
+    void LaunchLoadingThread();
+    void AwaitLoadingThread();
+    [[nodiscard]] virtual double GetLoadingThreadProgress();
+    virtual void LoadingThreadBody() {}
+    virtual void LoadingThreadCompleted() {}
+
+    // --- window and input queue ------------------------------------------------------------------
+    virtual void MakeWindow();
+    // The window procedure of both window classes; returns the message's result.
+    std::intptr_t WindowProc(const platform::Message& msg);
+    // Hands the oldest queued message to the application; true when more remain.
+    bool DispatchQueuedMessage();
+    void RefreshFocus();
+    void ClearKeyStates();
+    virtual void HandleNotifyGameMessage(std::uintptr_t wParam, std::intptr_t lParam);
+    [[nodiscard]] virtual bool IsAltKeyUsed(int character);
+    [[nodiscard]] virtual bool AppCanRestore() { return !mDisabled; }
+    virtual bool WindowProcHook(const platform::Message& msg, std::intptr_t& result);
+    // May change a window class before it is registered.
+    virtual void RegisterWindowClassHook(platform::WindowClass& windowClass) {}
+    // The window system of the process (headless or a real one).
+    [[nodiscard]] platform::WindowSystem& WindowSys() const { return *mWindowSystem; }
+    [[nodiscard]] virtual bool PreviewKeyDown(int key, bool controlDown, bool altDown) { return false; }
+    virtual void CloseRequested() {}
+    virtual void GotFocus() {}
+    virtual void LostFocus() {}
+    [[nodiscard]] std::string ReadClipboardText();
+
+    // --- settings ---------------------------------------------------------------------------------
+    virtual void ReadFromRegistry();
+    virtual void WriteToRegistry();
+    // Deletes a value of the registry stand-in under "SOFTWARE\\" + mRegistryKey; the settings
+    // file is not touched.
+    void RegistryEraseValue(const std::string& name);
+
+    // --- command line -----------------------------------------------------------------------------
+    // Parses the process command line, kept as one string in mCommandLine (see
+    // SetCommandLine).
+    virtual void ParseCommandLine();
+    virtual void ParseCommandLineTokens(const std::string& text);
+    virtual void HandleCmdLineParam(const std::string& name, const std::string& value);
+    // Builds mCommandLine from argv: arguments containing a blank or a quote are put in quotes,
+    // so a quoted value with a blank arrives as one.
+    void SetCommandLine(int argc, const char* const* argv);
+    [[nodiscard]] int ScanDemoFiles(const std::string& baseName, int count, bool deleteOldest);
+
+    // --- message boxes ------------------------------------------------------------------------
+    virtual void BeginPopup();
+    virtual void EndPopup();
+    virtual int MsgBox(const std::string& text, const std::string& caption, unsigned flags);
+    virtual int MsgBox(const std::wstring& text, const std::wstring& caption, unsigned flags);
+    // The fatal-error box; it does not end the process, its callers do.
+    virtual void Popup(const std::string& text);
+    virtual void Popup(const std::wstring& text);
+    virtual void LogScreenSaverError(const std::string& text);
+
+    // --- volumes, cursor, screen mode ---------------------------------------------------------------
+    [[nodiscard]] virtual double GetMusicVolume() { return mMusicVolume; }
+    [[nodiscard]] virtual double GetSfxVolume() { return mSfxVolume; }
+    [[nodiscard]] virtual bool IsMuted() { return mMuteDepth > 0; }
+    virtual void SetMusicVolume(double volume);
+    virtual void SetSfxVolume(double volume);
+    virtual void Mute(bool automatic);
+    virtual void Unmute(bool automatic);
+    virtual void EnableCustomCursors(bool enable) { mUseCustomCursors = enable; }
+    // Shows the cursor for mCursorNumber; the cursor layer fills this in.
+    virtual void EnforceCursor() {}
+    // Rebuilds the main window for the mode; the screen-mode layer adds 3D and the sound
+    // manager's new window.
+    virtual void SwitchScreenMode(bool windowed);
+    virtual void ShowScreenModeUnavailable() {}
+    virtual bool DebugKeyDown(int key) { return false; }
+    virtual void RebuildAllImages() {}
+    virtual void DropImageNativeData() {}
+    [[nodiscard]] bool Is3DAccelerated() const;
+    [[nodiscard]] bool Is3DRecommended() const;
+
+    // The process ends through here (restoring the display mode first); tests replace the
+    // platform's exit and see the code.
+    [[noreturn]] void ExitProcess(int code);
+    void RestoreDisplayMode();
+
+    platform::WindowSystem* mWindowSystem;
+
+    // --- members ------------------------------------------------------------------------------------
+    std::uint32_t mInitTick = 0;
+    std::string mCaptionPrefix;
+    std::string mCompanyName;
+    std::string mProductName = "Product";
+    std::string mTitle = "KitApp";
+    std::string mRegistryKey;
+    std::string mStartDirectory;
+    int mPreferredX = -1;
+    int mPreferredY = -1;
+    int mWidth = 640;
+    int mHeight = 480;
+    int mCursorAreaSize = 16;
+    double mMusicVolume = 0.5;
+    double mSfxVolume = 0.5;
+    double mSavedMusicVolume = 0;
+    double mSavedSfxVolume = 0;
+    bool mNoSound = false;
+    bool mUseFMod = false;
+    bool mCommandLineParsed = false;
+    bool mOnlyOneInstance = true;
+    std::uint32_t mNotifyMessage = 0;
+    CriticalSection mLogLock;
+    std::unique_ptr<AppWidgetManager> mWidgetManager;
+    std::atomic<std::uint32_t> mMainThreadId{0};  // platform thread id; 0 before Init
+    bool mCrashed = false;
+    std::atomic<bool> mShutdown{false};
+    bool mExitLoop = false;
+    bool mWindowedMode = true;
+    bool mPhysicallyWindowed = true;
+    bool mChangeDisplayMode = false;
+    bool mWindowedUnavailable = false;
+    bool mFullScreenUnavailable = false;
+    bool mInitialized = false;
+    std::uint32_t mConstructTick = 0;
+    platform::WindowHandle mMainWindow = platform::WindowHandle::None;
+    platform::WindowHandle mInvisibleWindow = platform::WindowHandle::None;
+    bool mScreenSaverMode = false;
+    bool mAllowMonitorPowerOff = true;
+    std::list<platform::Message> mInputQueue;
+    bool mPopupActive = false;
+    std::unique_ptr<AppDisplay> mDDInterface;
+    std::unique_ptr<MusicInterface> mMusicInterface;
+    bool mSettingsRead = false;
+    std::string mVersionText;
+    std::uint32_t mLastTimerTick = 0;
+    std::uint32_t mTimerGapTick = 0;
+    int mMuteDepth = 0;
+    int mAutoMuteDepth = 0;
+    bool mDemoMuted = false;
+    bool mMuteWhenInactive = true;
+    int mCursorNumber = 0;
+    platform::CursorHandle mPointingHandCursor = platform::CursorHandle::None;
+    platform::CursorHandle mGrabbingHandCursor = platform::CursorHandle::None;
+    std::unique_ptr<DSoundManager> mSoundManager;
+    std::list<std::pair<int, Widget*>> mDeleteQueue;
+    bool mUseCustomCursors = true;
+    bool mPreviousRunEndedCleanly = true;
+    bool mUseWideDefProc = false;
+    std::atomic<int> mLoadingTasksTotal{0};
+    std::atomic<int> mLoadingTasksDone{0};
+    bool mDeveloperKeysOn = false;
+    int mRefreshRate = 100;
+    bool mSmoothUpdates = false;
+    bool mWaitForVSync = false;
+    bool mSoftVSync = true;
+    bool m3DChanged = false;
+    bool mWideScreenMode = true;
+    int mPresentationX = 0, mPresentationY = 0, mPresentationWidth = 0, mPresentationHeight = 0;
+    std::map<std::string, std::wstring> mStringTable;
+    std::string mLogFileName;
+
+    // Command line as one string: program name, then the arguments.
+    std::string mCommandLine;
+
+    // Demo switches (recording and playback are their own layer).
+    bool mDemoRecording = false;
+    bool mDemoPlaying = false;
+    std::string mDemoBaseName = "kitapp";
+    std::string mDemoPath = "kitapp.dmo";
+
+    // Main loop and frame timing.
+    int mUpdateInterval = 10;
+    double mSpeedMultiplier = 1.0;
+    int mStepState = 0;
+    int mStepDepth = 0;
+    int mUpdatesSinceDraw = 0;
+    bool mUpdatedSinceDraw = true;
+    bool mLastDrawSkipped = false;
+    double mUpdateFAccumulator = 0;
+    double mPendingUpdatesTime = 0;
+    std::uint32_t mLastClockReading = 0;
+    bool mTooFast = false;
+    int mFastCheckCount = 0;
+    std::uint32_t mFastCheckTick = 0;
+    int mFastCheckStrikes = 0;
+    std::uint32_t mLastPresentTick = 0;
+    std::uint32_t mNextDrawTick = 0;
+    bool mForceRedraw = false;
+    bool mInsideDrawScreen = false;
+    int mFrozen = 0;
+    std::atomic<bool> mLoaderStarted{false};
+    std::atomic<bool> mLoaderFinished{false};
+    bool mLoaded = false;
+    bool mAutoStartLoader = true;
+    bool mLoadingThrottle = false;
+    bool mRunning = false;
+    std::atomic<bool> mShutdownRequested{false};
+    std::uint32_t mStartTick = 0;
+    int mUpdateCount = 0;
+    int mDrawCount = 0;
+    int mSleepCount = 0;
+    int mDrawTime = 0;
+    int mLastPresentTime = 0;
+    int mRedrawCount = 0;
+    bool mRedrawFailed = false;
+    std::uint32_t mLastRedrawReinitTick = 0;
+    bool m3DTrouble = false;
+
+    // Window and input.
+    bool mMaximizeBox = false;
+    bool mMouseIn = false;
+    bool mActive = false;
+    bool mMinimized = false;
+    bool mSizeMinimized = false;
+    bool mDisabled = false;
+    bool mHasFocus = true;
+    bool mCtrlDown = false;
+    bool mAltDown = false;
+    std::uint32_t mLastInputTick = 0;
+    std::atomic<bool> mCursorPollerRunning{false};
+    // The main window as the cursor thread sees it.
+    std::atomic<platform::WindowHandle> mCursorWindow{platform::WindowHandle::None};
+    bool mAltEnterLatch = false;
+    std::uint32_t mMonitorPowerTick = 0;
+    // Screen-saver mode: closing once input ended it, the mouse reference point, moves seen.
+    bool mSaverClosing = false;
+    bool mSaverCreated = false;
+    platform::Point mSaverReference{};
+    int mSaverMoves = 0;
+
+private:
+    void LoadingThreadMain();
+    void CompleteLoading();
+    void AccumulateOwedTime(std::uint32_t now);
+    void RunTooFastCheck(std::uint32_t now);
+    void PumpSystemMessages();
+    void QueueMessage(const platform::Message& msg);
+    bool ScreenSaverFilter(const platform::Message& msg, std::intptr_t& result);
+    void DispatchMouseMessage(const platform::Message& msg);
+    void RegisterWindowClasses();
+    void MountMainPak();
+    void CheckMouseInWindow();
+    void CursorPollerMain();
+    void LaunchCursorPoller();
+
+    std::unique_ptr<platform::SingleInstance> mSingleInstance;
+    std::thread mLoaderThread;
+    std::thread mCursorThread;
+    bool mLogOpened = false;
+    bool mScreenSaverLogOpened = false;
+};
+
+// The application object from the end of its constructor until its destructor runs.
+extern KitAppBase* gAppBase;
+
+// The window system that application objects are built on. app/ sets the back end it chose
+// before constructing the application, tests set a headless one; when none was set, a
+// headless window system on the platform clock is made on first use. Returns the previous one.
+platform::WindowSystem* SetAppWindowSystem(platform::WindowSystem* windows);
+[[nodiscard]] platform::WindowSystem& GetAppWindowSystem();
+
+} // namespace Kit

@@ -1,0 +1,62 @@
+#pragma once
+
+// Where presented frames go. The software 3D device hands every presented frame to the
+// current sink: the headless sink keeps the last one readable (and writable as PNG); a real
+// back end installs a sink that shows it in its window.
+
+#include "platform/window.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class FrameSink {
+public:
+    virtual ~FrameSink() = default;
+    // One frame for the window the device was attached to:
+    // width × height pixels 0xAARRGGBB, rows from the top, pitch in pixels. False when the
+    // frame could not be shown.
+    virtual bool PresentFrame(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch) = 0;
+};
+
+// A copy of a presented frame.
+struct Frame {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels; // width × height, no padding
+
+    [[nodiscard]] std::uint32_t At(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    }
+};
+
+// Keeps the last presented frame and counts the frames.
+class HeadlessFrameSink final : public FrameSink {
+public:
+    bool PresentFrame(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch) override;
+    [[nodiscard]] const Frame& LastFrame() const { return mLast; }
+    [[nodiscard]] int PresentCount() const { return mCount; }
+    // Forgets the frame and the count.
+    void Reset();
+
+private:
+    Frame mLast;
+    int mCount = 0;
+};
+
+// The sink of the process: the headless one until a back end installs its own. Main thread.
+[[nodiscard]] FrameSink& GetFrameSink();
+// Null puts the headless sink back. The sink must outlive its installation.
+void SetFrameSink(FrameSink* sink);
+[[nodiscard]] HeadlessFrameSink& GetHeadlessFrameSink();
+
+// Writes the pixels as an 8-bit RGBA PNG file (through the path resolver). False, with
+// nothing left behind but possibly a partial file, when the file cannot be written.
+bool WriteArgbPng(const std::string& path, const std::uint32_t* pixels, int width, int height, int pitch);
+inline bool WriteFramePng(const std::string& path, const Frame& frame) {
+    return WriteArgbPng(path, frame.pixels.data(), frame.width, frame.height, frame.width);
+}
+
+} // namespace platform

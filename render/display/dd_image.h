@@ -1,0 +1,112 @@
+#pragma once
+
+// Kit::DDImage: a memory image that may also live on a surface of the display. The display
+// builds one on its draw surface as the screen image; the application makes the images it
+// loads as display-surface images too. Every drawing operation picks its route: through the 3D
+// drawing interface when the image is the screen in 3D mode (Check3D), otherwise in software.
+//
+// This file holds the shell the display needs: construction and registration with the
+// display, the adopted surface, Check3D, the counted surface lock, the 3D routes, and the
+// buffer management around an adopted surface. Software drawing goes to the memory image's
+// operations on the bits; drawing straight into a locked surface is a later addition.
+
+#include "platform/device3d.h"
+#include "render/images/memory_image.h"
+
+#include <cstdint>
+
+namespace Kit {
+
+class DDInterface;
+
+class DDImage : public MemoryImage {
+public:
+    // An image bound to the display and its application, registered in the display's set.
+    explicit DDImage(DDInterface* display);
+    // The same on the process's display.
+    DDImage();
+    DDImage(const DDImage&) = delete;
+    DDImage& operator=(const DDImage&) = delete;
+    // Releases the surface use, has the display drop the texture pieces and leaves its set.
+    ~DDImage() override;
+
+    // False for anything that is not a display-surface image; else the instance test.
+    static bool Check3D(Image* image);
+    // The display is in 3D mode and this image wraps its draw surface (the screen).
+    [[nodiscard]] bool Check3D() const;
+
+    // --- drawing slots: the 3D route, else software on the bits ------------------------------------
+    bool PolyFill3D(const Point* vertices, std::int32_t vertexCount, const Rect* clipRect, const Color& color,
+                    std::int32_t drawMode, std::int32_t tx, std::int32_t ty, bool convex) override;
+    void FillRect(const Rect& rect, const Color& color, std::int32_t drawMode) override;
+    void DrawLine(double startX, double startY, double endX, double endY, const Color& color,
+                  std::int32_t drawMode) override;
+    void DrawLineAA(double startX, double startY, double endX, double endY, const Color& color,
+                    std::int32_t drawMode) override;
+    void FillScanLinesWithCoverage(const Span* spans, std::int32_t spanCount, const Color& color, std::int32_t drawMode,
+                                   const std::uint8_t* coverage, std::int32_t coverX, std::int32_t coverY,
+                                   std::int32_t coverWidth, std::int32_t coverHeight) override;
+    void Blt(Image* src, std::int32_t x, std::int32_t y, const Rect& srcRect, const Color& color,
+             std::int32_t drawMode) override;
+    void BltF(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect, const Color& color,
+              std::int32_t drawMode) override;
+    void BltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect, const Color& color,
+                    std::int32_t drawMode, double angle, float centerX, float centerY) override;
+    void StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect, const Color& color,
+                    std::int32_t drawMode, bool fastStretch) override;
+    void BltMatrix(Image* src, float x, float y, const Matrix3& matrix, const Rect& clipRect, const Color& color,
+                   std::int32_t drawMode, const Rect& srcRect, bool blend) override;
+    void BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], std::int32_t triangleCount,
+                         const Rect& clipRect, const Color& color, std::int32_t drawMode, float tx, float ty,
+                         bool blend) override;
+    void BltMirror(Image* src, std::int32_t x, std::int32_t y, const Rect& srcRect, const Color& color,
+                   std::int32_t drawMode) override;
+    void StretchBltMirror(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
+                          const Color& color, std::int32_t drawMode, bool fastStretch) override;
+
+    // --- buffers around the surface ----------------------------------------------------------------
+    // Nothing for an adopted surface.
+    void PurgeBits() override;
+    void DeleteExtraBuffers() override;
+    void DeleteNativeData() override;
+    // The memory-image change, after which the bits are the only copy: the surface goes.
+    void BitsChanged() override;
+    // Only while there is no surface.
+    void CommitBits() override;
+    // New size without pixels; keeps the transparency and alpha flags.
+    void Create(std::int32_t width, std::int32_t height) override;
+    // The bits; read back from the surface when there are none (null for the 3D screen, a
+    // lock-disabled surface or a failed lock).
+    std::uint32_t* GetBits() override;
+    // Palletising drops the surface (it is made again from the 256-colour form).
+    bool Palletize() override;
+
+    // --- surface ----------------------------------------------------------------------------------
+    [[nodiscard]] platform::Surface3D* GetSurface() { return mSurface; }
+    // Releases the surface; the pixels are read back first when nothing else holds them.
+    void DeleteSurface();
+    // Frees the bits and every other software copy; the texture data stays.
+    void DropSoftwareCopies();
+    // Counted lock of the surface into mLockedDesc; false for the 3D screen, without a surface
+    // or when the device refuses.
+    bool LockSurface();
+    bool UnlockSurface();
+    // Adopts the display's surface: one use held, size taken from it, lock enabled.
+    void SetSurface(platform::Surface3D* surface);
+
+    DDInterface* mDisplay;
+    platform::Surface3D* mSurface = nullptr;
+    bool mSurfaceAdopted = false;
+    bool mLockDisabled = false;
+    bool mInVideoMemory = false;
+    bool mWantSurface = false;
+    bool mDrawOnBits = false;
+    std::int32_t mLockCount = 0;
+    platform::SurfaceDesc mLockedDesc;
+
+private:
+    [[nodiscard]] bool Display3D() const;
+    void ReleaseSurface();
+};
+
+} // namespace Kit

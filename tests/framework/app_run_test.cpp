@@ -1,0 +1,282 @@
+// Whole runs of the application object on the headless back end: Init, Start with injected
+// input, and the end of the run through the window's close or Alt+F4, with the settings saved.
+
+#include "framework/app/kit_app_base.h"
+#include "tests/framework/app_test_support.h"
+#include "tests/framework/recording_widget_manager.h"
+
+#include "framework/util/path_utils.h"
+#include "platform/window_messages.h"
+#include "platform/window_system.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace {
+
+using namespace platform;  // message and key codes
+using kit_test::RecordingWidgetManager;
+
+class RunApp : public Kit::KitAppBase {
+public:
+    RunApp() {
+        mWidth = 1024;
+        mHeight = 768;
+        mProductName = "KitRunTest";
+        mRegistryKey = "Test\\Game";
+        mOnlyOneInstance = false;
+        auto manager = std::make_unique<RecordingWidgetManager>();
+        tree = manager.get();
+        mWidgetManager = std::move(manager);
+        tree->onUpdate = [this] {
+            const auto it = script.find(tree->updates);
+            if (it != script.end())
+                it->second();
+        };
+    }
+    bool KeepWorkingDirHook(const std::string&) override { return true; }
+    void LoadingThreadCompleted() override { ++loadingCompleted; }
+
+    // Actions run at the start of the given logic update.
+    std::map<int, std::function<void()>> script;
+    RecordingWidgetManager* tree = nullptr;
+    int loadingCompleted = 0;
+};
+
+class AppRunTest : public kit_test::HeadlessAppTest {
+protected:
+    std::string settings() { return readFile(Kit::GetAppDataFolder() + "settings.ini"); }
+};
+
+TEST_F(AppRunTest, RunsWithInjectedInputUntilTheWindowIsClosed) {
+    RunApp app;
+    app.Init();
+    ASSERT_TRUE(app.mInitialized);
+    EXPECT_TRUE(app.mWindowedMode);  // 1024×768 fits the 1920×1080 headless desktop
+    const Point origin = app.WindowSys().ClientToScreen(app.mMainWindow, {0, 0});
+    app.script[10] = [&] { windows().InjectClick({origin.x + 100, origin.y + 50}); };
+    app.script[20] = [&] {
+        windows().InjectKeyPress('A');
+        windows().InjectWheel(-1.0);
+    };
+    // The (empty) loading body has long finished by now; its completion comes with an update.
+    app.script[25] = [&] {
+        while (!app.mLoaderFinished)
+            std::this_thread::yield();
+    };
+    app.script[30] = [&] { windows().InjectCloseRequest(app.mMainWindow); };
+    app.Start();
+
+    EXPECT_TRUE(app.mShutdown);
+    EXPECT_GE(app.tree->updates, 30);
+    EXPECT_LT(app.tree->updates, 40);
+    EXPECT_EQ(app.loadingCompleted, 1);
+    const auto has = [&](const std::string& event) {
+        return std::find(app.tree->events.begin(), app.tree->events.end(), event) != app.tree->events.end();
+    };
+    EXPECT_TRUE(has("down 100,50 1"));
+    EXPECT_TRUE(has("up 100,50 1"));
+    EXPECT_TRUE(has("keydown 65"));
+    EXPECT_TRUE(has("keyup 65"));
+    EXPECT_TRUE(has("wheel -1"));
+    // The run ended cleanly: the settings are written with "InProgress" back at 0.
+    EXPECT_NE(settings().find("InProgress=dw:0"), std::string::npos);
+    EXPECT_NE(settings().find("MusicVolume=dw:50"), std::string::npos);
+}
+
+TEST_F(AppRunTest, AltF4EndsTheRun) {
+    RunApp app;
+    app.Init();
+    app.script[5] = [&] {
+        windows().InjectKeyDown(VK_MENU);
+        windows().InjectKeyDown(VK_F4);
+    };
+    app.Start();
+    EXPECT_TRUE(app.mShutdown);
+    EXPECT_LT(app.tree->updates, 15);
+    EXPECT_NE(settings().find("InProgress=dw:0"), std::string::npos);
+}
+
+TEST_F(AppRunTest, ARunThatDiesLeavesInProgressBehind) {
+    {
+        RunApp app;
+        app.Init();
+        EXPECT_TRUE(app.mPreviousRunEndedCleanly);
+        EXPECT_NE(settings().find("InProgress=dw:1"), std::string::npos);
+        app.mSettingsRead = false;  // as if the process had died: nothing is written back
+    }
+    RunApp next;
+    next.Init();
+    EXPECT_FALSE(next.mPreviousRunEndedCleanly);
+}
+
+TEST_F(AppRunTest, ScreenTooSmallForTheWindowForcesFullScreen) {
+    windows().SetDisplay(platform::HeadlessDisplay{{1024, 768}, 40, 60});
+    RunApp app;
+    app.Init();
+    EXPECT_FALSE(app.mWindowedMode);
+    EXPECT_TRUE(app.mWindowedUnavailable);
+    EXPECT_FALSE(app.mPhysicallyWindowed);
+}
+
+TEST_F(AppRunTest, EightHundredLineScreenKeepsA768LineWindow) {
+    windows().SetDisplay(platform::HeadlessDisplay{{1280, 800}, 40, 60});
+    RunApp app;
+    app.Init();
+    EXPECT_TRUE(app.mWindowedMode);
+    EXPECT_FALSE(app.mWindowedUnavailable);
+}
+
+TEST_F(AppRunTest, ProductLogStartsAfreshThenAppends) {
+    RunApp app;
+    app.LogToFile("lost: no file name yet");
+    app.mLogFileName = "product.log";
+    writeFile("product.log", "old run\n");
+    app.LogToFile("first");
+    app.LogToFile("second");
+    EXPECT_EQ(readFile("product.log"), "first\nsecond\n");
+}
+
+TEST_F(AppRunTest, GameInfoTextShowsTheTimeSinceConstruction) {
+    RunApp app;
+    app.mVersionText = "1.2";
+    kit_test::AdvanceClock(3725 * 1000);
+    const std::string info = app.GetGameInfoText();
+    EXPECT_EQ(info.rfind("Product: KitRunTest\r\nVersion: 1.2\r\nTime Loaded: 01:02:05\r\nFullscreen: No\r\n", 0), 0u);
+}
+
+TEST_F(AppRunTest, TextTableKnowsOnlyItsEightEntries) {
+    RunApp app;
+    EXPECT_EQ(app.LookUpText("DIALOG_BUTTON_OK", "x"), "OK");
+    EXPECT_EQ(app.LookUpText("NEW_VERSION_TITLE", "x"), "New Version");
+    EXPECT_EQ(app.LookUpText("FATAL_ERROR", "FATAL ERROR"), "FATAL ERROR");
+}
+
+// A display that only keeps its 3D flags, observable after the application is gone.
+struct DisplayState {
+    bool is3D = true;
+    bool recommended = false;
+    int presents = 0;
+};
+
+class FlagDisplay final : public Kit::AppDisplay {
+public:
+    explicit FlagDisplay(DisplayState& state) : mState(state) {}
+    int Init(WindowHandle, bool) override { return 0; }
+    int GetRefreshRate() const override { return 60; }
+    int GetPresentationWidth() const override { return 1024; }
+    int GetPresentationHeight() const override { return 768; }
+    bool Present() override {
+        ++mState.presents;
+        return true;
+    }
+    void SetCursorPos(int, int) override {}
+    bool Is3D() const override { return mState.is3D; }
+    void Set3D(bool on) override { mState.is3D = on; }
+    bool Is3DRecommended() const override { return mState.recommended; }
+    bool Failed3DStart() const override { return false; }
+
+private:
+    DisplayState& mState;
+};
+
+class DisplayApp : public RunApp {
+public:
+    explicit DisplayApp(DisplayState& state) : mState(state) {}
+    std::unique_ptr<Kit::AppDisplay> CreateDisplay() override { return std::make_unique<FlagDisplay>(mState); }
+    DisplayState& mState;
+};
+
+TEST_F(AppRunTest, Switched3DIsConfirmedAtDestruction) {
+    struct Case {
+        const char* name;
+        bool recommended;
+        bool trouble;
+        int answer;
+        bool is3DAfter;
+        const char* stored;  // "Is3D" afterwards, or null when none
+        std::size_t boxes;
+    };
+    const Case cases[] = {
+        // The trouble question would follow, but never after the first question was asked.
+        {"answer no: off, nothing written, one question", false, true, kIdNo, false, nullptr, 1},
+        {"answer yes: kept and written", false, true, kIdYes, true, "Is3D=dw:1", 1},
+        {"recommended: written without asking", true, false, kIdNo, true, "Is3D=dw:1", 0},
+        {"recommended with trouble: asked, no turns it off", true, true, kIdNo, true, "Is3D=dw:0", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(Kit::GetAppDataFolder() + "settings.ini");
+        GetHeadlessMessageBoxSink().Reset();
+        GetHeadlessMessageBoxSink().ScriptAnswer(c.answer);
+        DisplayState state;
+        state.recommended = c.recommended;
+        {
+            DisplayApp app(state);
+            app.Init();
+            app.m3DChanged = true;
+            app.m3DTrouble = c.trouble;
+        }
+        EXPECT_EQ(state.is3D, c.is3DAfter);
+        const std::string text = settings();
+        if (c.stored != nullptr)
+            EXPECT_NE(text.find(c.stored), std::string::npos);
+        else
+            EXPECT_EQ(text.find("Is3D"), std::string::npos);
+        const auto boxes = kit_test::RecordedMessageBoxes();
+        ASSERT_EQ(boxes.size(), c.boxes);
+        if (c.boxes > 0) {
+            EXPECT_EQ(boxes[0].caption, " Hardware Acceleration Confirmation");
+            EXPECT_EQ(boxes[0].kind, MessageBoxKind::YesNo);
+            const char* start = c.recommended ? "Hardware Acceleration may not have been working"
+                                              : "Hardware Acceleration was switched on during this session.\r\n";
+            EXPECT_EQ(boxes[0].text.rfind(start, 0), 0u);
+        }
+    }
+}
+
+TEST_F(AppRunTest, SecondInstanceExitsUnlessInScreenSaverMode) {
+    RunApp first;
+    first.mOnlyOneInstance = true;
+    first.Init();
+    ASSERT_TRUE(first.mInitialized);
+
+    RunApp second;
+    second.mOnlyOneInstance = true;
+    EXPECT_EQ(kit_test::ExitCodeOf([&] { second.Init(); }), 0);
+    EXPECT_FALSE(second.mInitialized);
+
+    RunApp saver;
+    saver.mOnlyOneInstance = true;
+    saver.mCommandLine = "quendal -screensaver";
+    EXPECT_EQ(kit_test::ExitCodeOf([&] { saver.Init(); }), -1);
+    EXPECT_TRUE(saver.mInitialized);
+}
+
+TEST_F(AppRunTest, BuiltInHandCursorsAreMadeAtStartUp) {
+    RunApp app;
+    app.Init();
+    struct Case {
+        CursorHandle cursor;
+        Point hotSpot;
+    };
+    for (const Case& c : {Case{app.mPointingHandCursor, {11, 4}}, Case{app.mGrabbingHandCursor, {15, 10}}}) {
+        const CursorShape* shape = app.WindowSys().GetCursorShape(c.cursor);
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(shape->width, 32);
+        EXPECT_EQ(shape->height, 32);
+        EXPECT_EQ(shape->hotSpot, c.hotSpot);
+        // The hot spot lies inside the hand (white), the corner is transparent, and the hand has
+        // a black outline.
+        EXPECT_EQ(shape->pixels[c.hotSpot.y * 32 + c.hotSpot.x], 0xFFFFFFFFu);
+        EXPECT_EQ(shape->pixels[0] >> 24, 0u);
+        EXPECT_NE(std::count(shape->pixels.begin(), shape->pixels.end(), 0xFF000000u), 0);
+    }
+}
+
+} // namespace

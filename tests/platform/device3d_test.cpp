@@ -1,0 +1,391 @@
+#include "platform/device3d.h"
+
+#include "platform/frame_sink.h"
+#include "tests/platform/temp_folder.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::Device3D;
+using platform::DeviceCall;
+using platform::DeviceVertex;
+using platform::PrimitiveType;
+using platform::SurfaceDesc;
+using platform::SurfaceKind;
+using platform::SurfaceRequest;
+using platform::Surface3D;
+
+// Every test starts without a device and with the process-wide hooks at rest.
+class Device3DTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Device3D::SetLogSink([this](const std::string& line) { mLog.push_back(line); });
+        platform::GetHeadlessFrameSink().Reset();
+    }
+    void TearDown() override {
+        if (Device3D::Get()) Device3D::Get()->Release();
+        Device3D::ClearInjectedFailures();
+        Device3D::SimulateCooperativeLevel(platform::kDeviceOk);
+        Device3D::SetLogSink(nullptr);
+        Device3D::OverrideCaps(nullptr);
+        platform::SetFrameSink(nullptr);
+    }
+
+    // A device with a primary proxy of the given size and its back buffer (windowed).
+    Device3D& MakeWindowed(int width, int height) {
+        Device3D* device = Device3D::Create();
+        EXPECT_NE(device, nullptr);
+        EXPECT_EQ(device->CreateSurface({SurfaceKind::Primary, width, height}, mPrimary), platform::kDeviceOk);
+        EXPECT_EQ(device->AttachWindow(platform::WindowHandle{1}), platform::kDeviceOk);
+        return *device;
+    }
+    void ReleasePrimary() {
+        if (mPrimary) mPrimary->Release();
+        mPrimary = nullptr;
+    }
+
+    std::vector<std::string> mLog;
+    Surface3D* mPrimary = nullptr;
+};
+
+std::uint32_t Pixel(const SurfaceDesc& d, int x, int y) {
+    return static_cast<const std::uint32_t*>(d.bits)[y * (d.pitch / 4) + x];
+}
+
+TEST_F(Device3DTest, OneLayerPerProcessUntilReleased) {
+    Device3D* a = Device3D::Create();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(Device3D::Create(), a);
+    EXPECT_EQ(Device3D::Get(), a);
+    a->Release();
+    EXPECT_EQ(Device3D::Get(), nullptr);
+    Device3D::InjectFailure(DeviceCall::Create);
+    EXPECT_EQ(Device3D::Create(), nullptr);
+    EXPECT_NE(Device3D::Create(), nullptr); // only one failure was injected
+}
+
+TEST_F(Device3DTest, PrimaryAndBackBufferSizes) {
+    // Windowed: the primary takes the requested size, the back buffer the primary's.
+    Device3D& windowed = MakeWindowed(64, 48);
+    EXPECT_EQ(mPrimary->GetWidth(), 64);
+    EXPECT_EQ(windowed.GetBackBufferWidth(), 64);
+    EXPECT_EQ(windowed.GetBackBufferHeight(), 48);
+    Surface3D* attached = nullptr;
+    EXPECT_EQ(windowed.GetAttachedSurface(attached), platform::kDeviceOk);
+    EXPECT_EQ(attached, mPrimary);
+    attached->Release();
+    ReleasePrimary();
+    windowed.Release();
+
+    // Full screen: the display mode decides both.
+    Device3D* full = Device3D::Create();
+    EXPECT_EQ(full->SetDisplayMode(80, 50, 32), platform::kDeviceOk);
+    Surface3D* primary = nullptr;
+    EXPECT_EQ(full->CreateSurface({SurfaceKind::Primary, 64, 48}, primary), platform::kDeviceOk);
+    EXPECT_EQ(primary->GetWidth(), 80);
+    EXPECT_EQ(full->AttachWindow(platform::WindowHandle{1}), platform::kDeviceOk);
+    EXPECT_EQ(full->GetBackBufferWidth(), 80);
+    EXPECT_EQ(full->GetBackBufferHeight(), 50);
+    primary->Release();
+
+    // The refresh rate is never known; every surface reports 32-bit ARGB.
+    int hz = 99;
+    EXPECT_LT(full->GetMonitorFrequency(hz), 0);
+    SurfaceDesc desc;
+    primary = nullptr;
+    ASSERT_EQ(full->GetAttachedSurface(primary), platform::kDeviceOk);
+    primary->GetSurfaceDesc(desc);
+    EXPECT_EQ(desc.format.bitsPerPixel, 32);
+    EXPECT_EQ(desc.format.redMask, 0x00FF0000u);
+    EXPECT_EQ(desc.format.alphaMask, 0xFF000000u);
+    primary->Release();
+}
+
+TEST_F(Device3DTest, AttachFailsWhenTheDeviceCannotBeUsed) {
+    Device3D* device = Device3D::Create();
+    // No primary and no mode: no size for the back buffer.
+    EXPECT_LT(device->AttachWindow(platform::WindowHandle{1}), 0);
+    ASSERT_EQ(device->CreateSurface({SurfaceKind::Primary, 8, 8}, mPrimary), platform::kDeviceOk);
+    Device3D::SimulateCooperativeLevel(platform::kDeviceLost);
+    EXPECT_EQ(device->TestCooperativeLevel(), platform::kDeviceLost);
+    EXPECT_LT(device->AttachWindow(platform::WindowHandle{1}), 0);
+    EXPECT_FALSE(device->HasDevice());
+    Device3D::SimulateCooperativeLevel(platform::kDeviceOk);
+    EXPECT_EQ(device->AttachWindow(platform::WindowHandle{1}), platform::kDeviceOk);
+    ReleasePrimary();
+}
+
+TEST_F(Device3DTest, TexturesHavePixelMemoryOnlyWithADevice) {
+    Device3D* device = Device3D::Create();
+    Surface3D* early = nullptr;
+    ASSERT_EQ(device->CreateSurface({SurfaceKind::Texture, 4, 4}, early), platform::kDeviceOk);
+    EXPECT_FALSE(early->HasPixels());
+    SurfaceDesc desc;
+    EXPECT_EQ(early->Lock(desc), platform::kDeviceOk);
+    EXPECT_EQ(desc.bits, nullptr); // locks, but without pixel memory
+    EXPECT_EQ(early->Unlock(), platform::kDeviceOk);
+    early->Release();
+
+    MakeWindowed(8, 8);
+    Surface3D* texture = nullptr;
+    ASSERT_EQ(device->CreateSurface({SurfaceKind::Texture, 3, 2}, texture), platform::kDeviceOk);
+    ASSERT_EQ(texture->Lock(desc), platform::kDeviceOk);
+    EXPECT_EQ(desc.width, 3);
+    EXPECT_EQ(desc.height, 2);
+    EXPECT_EQ(desc.pitch, 12);
+    ASSERT_NE(desc.bits, nullptr);
+    SurfaceDesc again;
+    EXPECT_LT(texture->Lock(again), 0); // no nested device locks
+    EXPECT_EQ(texture->Unlock(), platform::kDeviceOk);
+    EXPECT_LT(texture->Unlock(), 0);
+
+    // A failed texture creation still gives a surface, and says so in the log.
+    Device3D::InjectFailure(DeviceCall::CreateTexture);
+    Surface3D* failed = nullptr;
+    ASSERT_EQ(device->CreateSurface({SurfaceKind::Texture, 3, 2}, failed), platform::kDeviceOk);
+    EXPECT_FALSE(failed->HasPixels());
+    EXPECT_EQ(mLog, std::vector<std::string>{"Create texture fail (80004005)"});
+    failed->Release();
+
+    // A texture keeps its pixels after the device layer is gone.
+    ReleasePrimary();
+    device->Release();
+    ASSERT_EQ(texture->Lock(desc), platform::kDeviceOk);
+    EXPECT_NE(desc.bits, nullptr);
+    EXPECT_EQ(texture->Unlock(), platform::kDeviceOk);
+    EXPECT_EQ(texture->Release(), 0);
+}
+
+TEST_F(Device3DTest, BoundTextureHoldsAUse) {
+    Device3D& device = MakeWindowed(4, 4);
+    Surface3D* texture = nullptr;
+    ASSERT_EQ(device.CreateSurface({SurfaceKind::Texture, 1, 1}, texture), platform::kDeviceOk);
+    EXPECT_EQ(device.SetTexture(texture), platform::kDeviceOk);
+    EXPECT_EQ(texture->Release(), 1); // the device still holds it
+    EXPECT_EQ(device.GetTexture(), texture);
+    EXPECT_EQ(device.SetTexture(nullptr), platform::kDeviceOk); // the last use goes
+    EXPECT_EQ(device.GetTexture(), nullptr);
+    ReleasePrimary();
+}
+
+TEST_F(Device3DTest, DrawsIntoTheBackBufferWithTheStatesSet) {
+    Device3D& device = MakeWindowed(4, 2);
+    ASSERT_EQ(device.BeginScene(), platform::kDeviceOk);
+    EXPECT_LT(device.BeginScene(), 0); // scenes do not nest
+    EXPECT_EQ(device.Clear(0xFF102030u), platform::kDeviceOk);
+    // A textured quad over the left half, modulated by half-bright grey.
+    Surface3D* texture = nullptr;
+    ASSERT_EQ(device.CreateSurface({SurfaceKind::Texture, 2, 1}, texture), platform::kDeviceOk);
+    SurfaceDesc desc;
+    ASSERT_EQ(texture->Lock(desc), platform::kDeviceOk);
+    static_cast<std::uint32_t*>(desc.bits)[0] = 0xFFFF0000u;
+    static_cast<std::uint32_t*>(desc.bits)[1] = 0xFF00FF00u;
+    ASSERT_EQ(texture->Unlock(), platform::kDeviceOk);
+    ASSERT_EQ(device.SetTexture(texture), platform::kDeviceOk);
+    texture->Release();
+    const DeviceVertex quad[4] = {
+        {-0.5f, -0.5f, 0, 1, 0xFF808080u, 0, 0, 0},
+        {-0.5f, 1.5f, 0, 1, 0xFF808080u, 0, 0, 1},
+        {1.5f, -0.5f, 0, 1, 0xFF808080u, 0, 1, 0},
+        {1.5f, 1.5f, 0, 1, 0xFF808080u, 0, 1, 1},
+    };
+    ASSERT_EQ(device.DrawPrimitive(PrimitiveType::TriangleStrip, quad, 4), platform::kDeviceOk);
+    // An additive untextured point on the right.
+    ASSERT_EQ(device.SetTexture(nullptr), platform::kDeviceOk);
+    ASSERT_EQ(device.SetRenderState(platform::RenderState::DestBlend, platform::kBlendOne), platform::kDeviceOk);
+    const DeviceVertex point{3, 1, 0, 1, 0xFF0F0F0Fu, 0, 0, 0};
+    ASSERT_EQ(device.DrawPrimitive(PrimitiveType::PointList, &point, 1), platform::kDeviceOk);
+    // Accepted-and-ignored states are remembered.
+    ASSERT_EQ(device.SetRenderState(platform::RenderState::Lighting, 0), platform::kDeviceOk);
+    EXPECT_EQ(device.GetRenderState(platform::RenderState::DestBlend), platform::kBlendOne);
+
+    // Locking the primary ends the scene and shows the back buffer.
+    ASSERT_EQ(mPrimary->Lock(desc), platform::kDeviceOk);
+    EXPECT_FALSE(device.InScene());
+    EXPECT_EQ(desc.width, 4);
+    EXPECT_EQ(Pixel(desc, 0, 0), 0xFF800000u);
+    EXPECT_EQ(Pixel(desc, 1, 1), 0xFF008000u);
+    EXPECT_EQ(Pixel(desc, 2, 0), 0xFF102030u);
+    EXPECT_EQ(Pixel(desc, 3, 1), 0xFF1F2F3Fu);
+    EXPECT_EQ(mPrimary->Unlock(), platform::kDeviceOk);
+    ReleasePrimary();
+}
+
+TEST_F(Device3DTest, InjectedFailuresHitOneCallEach) {
+    Device3D& device = MakeWindowed(2, 2);
+    const DeviceVertex point{0, 0, 0, 1, 0xFFFFFFFFu, 0, 0, 0};
+    Device3D::InjectFailure(DeviceCall::DrawPrimitive);
+    EXPECT_EQ(device.DrawPrimitive(PrimitiveType::PointList, &point, 1), platform::kDeviceFailed);
+    EXPECT_EQ(device.DrawPrimitive(PrimitiveType::PointList, &point, 1), platform::kDeviceOk);
+    Device3D::InjectFailure(DeviceCall::SetTextureStageState, 2);
+    EXPECT_LT(device.SetTextureStageState(platform::TextureStageState::MagFilter, platform::kFilterLinear), 0);
+    EXPECT_LT(device.SetTextureStageState(platform::TextureStageState::MinFilter, platform::kFilterLinear), 0);
+    EXPECT_EQ(device.SetTextureStageState(platform::TextureStageState::MipFilter, platform::kFilterLinear), 0);
+    ReleasePrimary();
+}
+
+TEST_F(Device3DTest, PresentHandsTheBackBufferToTheSink) {
+    Device3D& device = MakeWindowed(3, 2);
+    ASSERT_EQ(device.Clear(0xFF112233u), platform::kDeviceOk);
+    ASSERT_EQ(device.Present(mPrimary), platform::kDeviceOk);
+    const platform::Frame& frame = platform::GetHeadlessFrameSink().LastFrame();
+    ASSERT_EQ(frame.width, 3);
+    ASSERT_EQ(frame.height, 2);
+    EXPECT_EQ(frame.At(2, 1), 0xFF112233u);
+    EXPECT_EQ(platform::GetHeadlessFrameSink().PresentCount(), 1);
+
+    // Only the primary can be presented.
+    Surface3D* texture = nullptr;
+    ASSERT_EQ(device.CreateSurface({SurfaceKind::Texture, 1, 1}, texture), platform::kDeviceOk);
+    EXPECT_LT(device.Present(texture), 0);
+    EXPECT_EQ(mLog.back(), "blt: no screen surface");
+    texture->Release();
+
+    // A sink that cannot show the frame makes the present fail.
+    struct Refusing : platform::FrameSink {
+        bool PresentFrame(platform::WindowHandle, const std::uint32_t*, int, int, int) override { return false; }
+    } refusing;
+    platform::SetFrameSink(&refusing);
+    EXPECT_LT(device.Present(mPrimary), 0);
+    ReleasePrimary();
+}
+
+TEST_F(Device3DTest, WidescreenPassStretchesTheTargetIntoThePresentation) {
+    Device3D* device = Device3D::Create();
+    ASSERT_EQ(device->SetDisplayMode(8, 3, 32), platform::kDeviceOk);
+    ASSERT_EQ(device->CreateSurface({SurfaceKind::Primary, 4, 3}, mPrimary), platform::kDeviceOk);
+    ASSERT_EQ(device->AttachWindow(platform::WindowHandle{1}), platform::kDeviceOk);
+    ASSERT_TRUE(device->CreateWidescreenRenderTarget(4, 3));
+    EXPECT_EQ(mLog, (std::vector<std::string>{"Widescreen RenderTarget created\n", "Widescreen RenderTarget cleared\n"}));
+    EXPECT_TRUE(device->CreateWidescreenRenderTarget(4, 3)); // exists already
+
+    // The presentation is 1:1 at x 2, so the pass must copy the target exactly; the letterbox
+    // callback paints the left bar black.
+    int letterboxCalls = 0;
+    device->SetPresentation(2, 0, 4, 3, [&] {
+        ++letterboxCalls;
+        ASSERT_EQ(device->SetTexture(nullptr), platform::kDeviceOk);
+        ASSERT_EQ(device->SetRenderState(platform::RenderState::DestBlend, platform::kBlendInvSrcAlpha),
+                  platform::kDeviceOk);
+        const DeviceVertex bar[4] = {
+            {-0.5f, -0.5f, 0, 1, 0xFF000000u, 0, 0, 0}, {-0.5f, 2.5f, 0, 1, 0xFF000000u, 0, 0, 0},
+            {1.5f, -0.5f, 0, 1, 0xFF000000u, 0, 0, 0},  {1.5f, 2.5f, 0, 1, 0xFF000000u, 0, 0, 0},
+        };
+        ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleStrip, bar, 4), platform::kDeviceOk);
+    });
+    device->SelectWidescreenRenderTarget();
+    ASSERT_EQ(device->BeginScene(), platform::kDeviceOk);
+    ASSERT_EQ(device->Clear(0xFF000000u), platform::kDeviceOk);
+    // A different colour per target pixel: points at every pixel centre.
+    std::vector<DeviceVertex> points;
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            points.push_back({static_cast<float>(x), static_cast<float>(y), 0, 1,
+                              0xFF000000u | static_cast<std::uint32_t>(x * 0x40 + 0x10) << 16 |
+                                  static_cast<std::uint32_t>(y * 0x40 + 0x10),
+                              0, 0, 0});
+    ASSERT_EQ(device->SetRenderState(platform::RenderState::DestBlend, platform::kBlendInvSrcAlpha), platform::kDeviceOk);
+    ASSERT_EQ(device->DrawPrimitive(PrimitiveType::PointList, points.data(), points.size()), platform::kDeviceOk);
+    // The frame's last draw leaves an additive blend behind; the picture must not wash out.
+    ASSERT_EQ(device->SetRenderState(platform::RenderState::DestBlend, platform::kBlendOne), platform::kDeviceOk);
+    ASSERT_EQ(device->Present(mPrimary), platform::kDeviceOk);
+    EXPECT_EQ(letterboxCalls, 1);
+
+    const platform::Frame& frame = platform::GetHeadlessFrameSink().LastFrame();
+    ASSERT_EQ(frame.width, 8);
+    for (int y = 0; y < 3; ++y) {
+        EXPECT_EQ(frame.At(0, y), 0xFF000000u); // letterbox
+        EXPECT_EQ(frame.At(1, y), 0xFF000000u);
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(frame.At(2 + x, y), points[static_cast<std::size_t>(y * 4 + x)].diffuse);
+        EXPECT_EQ(frame.At(6, y), 0xFFFFFFFFu); // the pass's white background, no bar drawn
+        EXPECT_EQ(frame.At(7, y), 0xFFFFFFFFu);
+    }
+    EXPECT_FALSE(device->IsWidescreenTargetSelected());
+
+    // A frame without selecting the target presents the back buffer as it is: no pass.
+    ASSERT_EQ(device->Clear(0xFF445566u), platform::kDeviceOk);
+    ASSERT_EQ(device->Present(mPrimary), platform::kDeviceOk);
+    EXPECT_EQ(platform::GetHeadlessFrameSink().LastFrame().At(0, 0), 0xFF445566u);
+    EXPECT_EQ(letterboxCalls, 1);
+    ReleasePrimary();
+}
+
+TEST_F(Device3DTest, WidescreenTargetFailureIsLogged) {
+    Device3D& device = MakeWindowed(4, 4);
+    Device3D::InjectFailure(DeviceCall::CreateWidescreenTarget);
+    EXPECT_FALSE(device.CreateWidescreenRenderTarget(4, 4));
+    EXPECT_EQ(mLog, std::vector<std::string>{"Can't create Widescreen RenderTarget (80004005)\n"});
+    EXPECT_FALSE(device.HasWidescreenTarget());
+    device.SelectWidescreenRenderTarget();
+    EXPECT_FALSE(device.IsWidescreenTargetSelected());
+    ReleasePrimary();
+}
+
+TEST_F(Device3DTest, SurfaceCopyClipsAndHandlesOverlap) {
+    Device3D& device = MakeWindowed(4, 4);
+    Surface3D* src = nullptr;
+    ASSERT_EQ(device.CreateSurface({SurfaceKind::Texture, 3, 3}, src), platform::kDeviceOk);
+    SurfaceDesc d;
+    ASSERT_EQ(src->Lock(d), platform::kDeviceOk);
+    for (int i = 0; i < 9; ++i) static_cast<std::uint32_t*>(d.bits)[i] = 0xFF000000u + static_cast<std::uint32_t>(i);
+    ASSERT_EQ(src->Unlock(), platform::kDeviceOk);
+
+    // Into the back buffer at (2, -1): only the source's rows 1..2, columns 0..1 land.
+    ASSERT_EQ(device.Clear(0xFFFFFFFFu), platform::kDeviceOk);
+    EXPECT_EQ(mPrimary->CopyFrom(*src, 0, 0, 3, 3, 2, -1), platform::kDeviceOk);
+    ASSERT_EQ(mPrimary->Lock(d), platform::kDeviceOk);
+    EXPECT_EQ(Pixel(d, 2, 0), 0xFF000003u);
+    EXPECT_EQ(Pixel(d, 3, 1), 0xFF000007u);
+    EXPECT_EQ(Pixel(d, 1, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(Pixel(d, 2, 2), 0xFFFFFFFFu);
+    // Locked surfaces cannot take part in a copy.
+    EXPECT_LT(mPrimary->CopyFrom(*src, 0, 0, 1, 1, 0, 0), 0);
+    ASSERT_EQ(mPrimary->Unlock(), platform::kDeviceOk);
+
+    // Within one surface, one row down: the rows must not smear.
+    EXPECT_EQ(src->CopyFrom(*src, 0, 0, 3, 2, 0, 1), platform::kDeviceOk);
+    ASSERT_EQ(src->Lock(d), platform::kDeviceOk);
+    const std::uint32_t* p = static_cast<const std::uint32_t*>(d.bits);
+    EXPECT_EQ(p[3], 0xFF000000u);
+    EXPECT_EQ(p[6], 0xFF000003u);
+    EXPECT_EQ(p[8], 0xFF000005u);
+    ASSERT_EQ(src->Unlock(), platform::kDeviceOk);
+    src->Release();
+    ReleasePrimary();
+}
+
+// Reads a PNG back with libpng as 0xAARRGGBB words.
+std::vector<std::uint32_t> ReadPng(const std::string& path, int& width, int& height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    image.format = PNG_FORMAT_BGRA; // little-endian words 0xAARRGGBB
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(image.width) * image.height);
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    return pixels;
+}
+
+TEST_F(Device3DTest, FramesAreWritableAsPng) {
+    platform_test::TempFolder tmp;
+    platform::Frame frame;
+    frame.width = 3;
+    frame.height = 2;
+    frame.pixels = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0x80FFFFFFu, 0x00000000u, 0xFF123456u};
+    ASSERT_TRUE(platform::WriteFramePng(tmp / "frame.png", frame));
+    int w = 0, h = 0;
+    EXPECT_EQ(ReadPng(tmp / "frame.png", w, h), frame.pixels);
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+    EXPECT_FALSE(platform::WriteFramePng(tmp / "missing-folder/frame.png", frame));
+    EXPECT_FALSE(platform::WriteFramePng(tmp / "empty.png", platform::Frame{}));
+}
+
+} // namespace
