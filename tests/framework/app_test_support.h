@@ -1,21 +1,20 @@
 #pragma once
 
 // The headless surroundings of an application test: a stepped clock, the headless window
-// system, a private working folder with its own per-user data root, recorded message boxes,
-// and an exit that throws so a test sees the code.
+// system, a private working folder (the shared temporary-folder helper) with its own per-user
+// data root, recorded message boxes, and an exit that throws so a test sees the code.
 
 #include "framework/app/kit_app_base.h"
 #include "platform/clock.h"
 #include "platform/data_folder.h"
 #include "platform/exit.h"
-#include "platform/folder.h"
 #include "platform/headless_window_system.h"
 #include "platform/key_value_store.h"
 #include "platform/message_box.h"
+#include "tests/platform/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -46,7 +45,7 @@ inline int ExitCodeOf(const std::function<void()>& fn) {
     return -1;
 }
 
-inline const std::vector<platform::HeadlessMessageBoxSink::Record> RecordedMessageBoxes() {
+inline std::vector<platform::HeadlessMessageBoxSink::Record> RecordedMessageBoxes() {
     return platform::GetHeadlessMessageBoxSink().Records();
 }
 
@@ -59,15 +58,10 @@ protected:
         mPreviousExit = platform::SetExitHandler(&platform::ThrowExitRequest);
         platform::GetHeadlessMessageBoxSink().Reset();
 
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        mFolder = (std::filesystem::temp_directory_path() /
-                   ("kit_app_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
-                    std::to_string(::getpid())))
-                      .string();
-        std::filesystem::remove_all(mFolder);
+        mTemp = std::make_unique<platform_test::TempFolder>();
+        mFolder = mTemp->Path();
         std::filesystem::create_directories(mFolder + "/data");
-        mPreviousFolder = std::filesystem::current_path().string();
-        std::filesystem::current_path(mFolder);
+        mCurrentFolder = std::make_unique<platform_test::ScopedCurrentFolder>(mFolder);
         platform::SetUserDataRoot(mFolder + "/user");
         platform::SetKeyValueStorePath(mFolder + "/registry.ini");
 
@@ -80,8 +74,8 @@ protected:
         mWindows.reset();
         platform::SetUserDataRoot("");
         platform::SetKeyValueStorePath("");
-        std::filesystem::current_path(mPreviousFolder);
-        std::filesystem::remove_all(mFolder);
+        mCurrentFolder.reset();
+        mTemp.reset();
         platform::SetExitHandler(mPreviousExit);
         ActiveManualClock() = nullptr;
         mScopedClock.reset();
@@ -107,8 +101,9 @@ private:
     std::unique_ptr<platform::ManualClock> mClock;
     std::unique_ptr<platform::ScopedClock> mScopedClock;
     platform::ExitHandler mPreviousExit = nullptr;
+    std::unique_ptr<platform_test::TempFolder> mTemp;
+    std::unique_ptr<platform_test::ScopedCurrentFolder> mCurrentFolder;
     std::string mFolder;
-    std::string mPreviousFolder;
     std::unique_ptr<platform::HeadlessWindowSystem> mWindows;
     platform::WindowSystem* mPreviousWindows = nullptr;
 };
