@@ -22,8 +22,6 @@ std::uint32_t SourceAt(const BlitJob& job, std::size_t offset) {
     return job.src != nullptr ? job.src[offset] : job.palette[job.indices[offset]];
 }
 
-std::uint32_t Channel(std::int32_t c) { return static_cast<std::uint32_t>(c) & 0xFF; }
-
 // Walks each row by the source's alpha runs; run(dst, srcOffset, length, alphaClassPixel)
 // handles one run that lies wholly inside the row.
 template <class Run>
