@@ -1,14 +1,26 @@
 // Blits on 1024 × 768 ARGB buffers: our normal blit onto an opaque destination and our
 // additive blit, against pixman's OVER and ADD composites and memcpy of the same bytes, in one
 // run. Prints each ratio (our time ÷ the peer's) at the end.
+//
+// The main source is "bands": 16-pixel bands of alpha 0, alpha 255 and two of mixed alpha.
+// Two more sources show how the picture changes with the alpha layout: "sprite", a large
+// disc with soft edges (long opaque and transparent runs, as most game art has), and
+// "noise", where every pixel picks alpha 0, 255 or a mixed value at random (no runs at all:
+// the worst case for our run walk and for pixman's four-pixel tests alike). Our kernels are
+// also timed one by one for each vector form this processor runs (Kernel/...), on the bands.
+#include "render/images/blit_kernels.h"
+#include "render/images/image_host.h"
 #include "render/images/memory_image.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,13 +29,26 @@ namespace {
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
-// A sprite-like source: opaque middle, transparent stripes, soft partial-alpha edges.
-std::vector<std::uint32_t> SourcePixels() {
+enum Source { kBands, kSprite, kNoise };
+const char* const kSourceNames[] = {"bands", "sprite", "noise"};
+
+std::vector<std::uint32_t> SourcePixels(Source kind) {
     std::vector<std::uint32_t> p(static_cast<std::size_t>(kWidth) * kHeight);
+    std::mt19937 random(1);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
-            const int band = (x / 16 + y / 16) % 4;
-            const std::uint32_t a = band == 0 ? 0 : band == 1 ? 255 : static_cast<std::uint32_t>((x * 7 + y) & 0xFF);
+            std::uint32_t a = 0;
+            if (kind == kBands) {
+                const int band = (x / 16 + y / 16) % 4;
+                a = band == 0 ? 0 : band == 1 ? 255 : static_cast<std::uint32_t>((x * 7 + y) & 0xFF);
+            } else if (kind == kSprite) {
+                // Radius 360 around the centre, a 12-pixel soft edge.
+                const double r = std::hypot(x - kWidth / 2 + 0.5, y - kHeight / 2 + 0.5);
+                a = static_cast<std::uint32_t>(std::lround(std::clamp((366.0 - r) / 12.0, 0.0, 1.0) * 255));
+            } else {
+                const std::uint32_t k = random() % 3;
+                a = k == 0 ? 0 : k == 1 ? 255 : random() % 254 + 1;
+            }
             p[static_cast<std::size_t>(y) * kWidth + x] = (a << 24) | static_cast<std::uint32_t>((x ^ y) & 0xFFFFFF);
         }
     return p;
@@ -34,8 +59,8 @@ struct Buffers {
     Kit::MemoryImage dest;
     std::vector<std::uint32_t> premultiplied;   // pixman's form of the same source
     std::vector<std::uint32_t> pixmanDest;
-    Buffers() {
-        const auto pixels = SourcePixels();
+    explicit Buffers(Source kind) {
+        const auto pixels = SourcePixels(kind);
         source.SetBits(pixels.data(), kWidth, kHeight, true);
         std::vector<std::uint32_t> opaque(pixels.size(), 0xFF203040u);
         dest.SetBits(opaque.data(), kWidth, kHeight, false);
@@ -50,30 +75,22 @@ struct Buffers {
     }
 };
 
-Buffers& TheBuffers() {
-    static Buffers buffers;
-    return buffers;
+Buffers& TheBuffers(Source kind) {
+    static Buffers bands(kBands), sprite(kSprite), noise(kNoise);
+    return kind == kBands ? bands : kind == kSprite ? sprite : noise;
 }
 
-void OurNormalOpaque(benchmark::State& state) {
-    Buffers& b = TheBuffers();
+void OurBlit(benchmark::State& state, Source kind, int drawMode) {
+    Buffers& b = TheBuffers(kind);
     (void)b.source.GetRLAlphaData();   // built once, as the game's sprites keep it
     for (auto _ : state) {
-        b.dest.Blt(&b.source, 0, 0, Kit::Rect(0, 0, kWidth, kHeight), Kit::Color(255, 255, 255, 255), 0);
+        b.dest.Blt(&b.source, 0, 0, Kit::Rect(0, 0, kWidth, kHeight), Kit::Color(255, 255, 255, 255), drawMode);
         benchmark::ClobberMemory();
     }
 }
 
-void OurAdditive(benchmark::State& state) {
-    Buffers& b = TheBuffers();
-    for (auto _ : state) {
-        b.dest.Blt(&b.source, 0, 0, Kit::Rect(0, 0, kWidth, kHeight), Kit::Color(255, 255, 255, 255), 1);
-        benchmark::ClobberMemory();
-    }
-}
-
-void PixmanComposite(benchmark::State& state, pixman_op_t op) {
-    Buffers& b = TheBuffers();
+void PixmanComposite(benchmark::State& state, Source kind, pixman_op_t op) {
+    Buffers& b = TheBuffers(kind);
     pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, b.premultiplied.data(), kWidth * 4);
     pixman_image_t* dst = pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, b.pixmanDest.data(), kWidth * 4);
     for (auto _ : state) {
@@ -84,22 +101,32 @@ void PixmanComposite(benchmark::State& state, pixman_op_t op) {
     pixman_image_unref(dst);
 }
 
-void PixmanOver(benchmark::State& state) { PixmanComposite(state, PIXMAN_OP_OVER); }
-void PixmanAdd(benchmark::State& state) { PixmanComposite(state, PIXMAN_OP_ADD); }
-
 void Memcpy(benchmark::State& state) {
-    Buffers& b = TheBuffers();
+    Buffers& b = TheBuffers(kBands);
     for (auto _ : state) {
         std::memcpy(b.pixmanDest.data(), b.premultiplied.data(), b.premultiplied.size() * 4);
         benchmark::ClobberMemory();
     }
 }
 
-BENCHMARK(OurNormalOpaque)->Unit(benchmark::kMicrosecond);
-BENCHMARK(OurAdditive)->Unit(benchmark::kMicrosecond);
-BENCHMARK(PixmanOver)->Unit(benchmark::kMicrosecond);
-BENCHMARK(PixmanAdd)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Memcpy)->Unit(benchmark::kMicrosecond);
+// One kernel of one form, called directly on the bands.
+void Kernel(benchmark::State& state, const Kit::BlitKernels* kernels, bool additive) {
+    Buffers& b = TheBuffers(kBands);
+    Kit::BlitJob job;
+    job.dst = b.dest.GetBits();
+    job.dstPitch = kWidth;
+    job.src = b.source.GetBits();
+    job.srcPitch = kWidth;
+    job.runs = b.source.GetRLAlphaData();
+    job.width = kWidth;
+    job.height = kHeight;
+    job.saturation = b.source.GetApp()->GetSaturationTable();
+    job.srcHasAlpha = true;
+    for (auto _ : state) {
+        (additive ? kernels->additive : kernels->normalOpaque)(job);
+        benchmark::ClobberMemory();
+    }
+}
 
 // Keeps each benchmark's time per iteration for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -114,18 +141,52 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
+    // The four first, on the bands; then the other sources; then the kernels.
+    const Source sources[] = {kBands, kSprite, kNoise};
+    for (Source kind : sources) {
+        const std::string suffix = kind == kBands ? "" : std::string("/") + kSourceNames[kind];
+        benchmark::RegisterBenchmark(("OurNormalOpaque" + suffix).c_str(), OurBlit, kind, 0)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("OurAdditive" + suffix).c_str(), OurBlit, kind, 1)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("PixmanOver" + suffix).c_str(), PixmanComposite, kind, PIXMAN_OP_OVER)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("PixmanAdd" + suffix).c_str(), PixmanComposite, kind, PIXMAN_OP_ADD)
+            ->Unit(benchmark::kMicrosecond);
+        if (kind == kBands) benchmark::RegisterBenchmark("Memcpy", Memcpy)->Unit(benchmark::kMicrosecond);
+    }
+    for (Kit::BlitPath path : Kit::kAllBlitPaths) {
+        const Kit::BlitKernels* kernels = Kit::BlitKernelsFor(path);
+        if (kernels == nullptr) continue;
+        const std::string name = Kit::BlitPathName(path);
+        benchmark::RegisterBenchmark(("Kernel/NormalOpaque/" + name).c_str(), Kernel, kernels, false)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("Kernel/Additive/" + name).c_str(), Kernel, kernels, true)
+            ->Unit(benchmark::kMicrosecond);
+    }
+
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& t = reporter.mTimes;
-    auto ratio = [&](const char* ours, const char* peer) {
+    auto ratio = [&](const std::string& ours, const std::string& peer) {
         if (t.count(ours) == 0 || t.count(peer) == 0 || t[peer] <= 0) return;
-        std::printf("%-16s / %-10s = %.2f (below 1: ours is faster)\n", ours, peer, t[ours] / t[peer]);
+        std::printf("%-22s / %-17s = %.2f (below 1: ours is faster)\n", ours.c_str(), peer.c_str(), t[ours] / t[peer]);
     };
+    std::printf("Blits use the %s kernels.\n", Kit::BlitPathName(Kit::FastestBlitPath()));
     ratio("OurNormalOpaque", "PixmanOver");
     ratio("OurNormalOpaque", "Memcpy");
     ratio("OurAdditive", "PixmanAdd");
     ratio("OurAdditive", "Memcpy");
+    for (Source kind : {kSprite, kNoise}) {
+        const std::string suffix = std::string("/") + kSourceNames[kind];
+        ratio("OurNormalOpaque" + suffix, "PixmanOver" + suffix);
+        ratio("OurAdditive" + suffix, "PixmanAdd" + suffix);
+    }
+    for (Kit::BlitPath path : Kit::kAllBlitPaths) {
+        if (Kit::BlitKernelsFor(path) == nullptr) continue;
+        const std::string name = Kit::BlitPathName(path);
+        ratio("Kernel/NormalOpaque/" + name, "PixmanOver");
+        ratio("Kernel/Additive/" + name, "PixmanAdd");
+    }
     benchmark::Shutdown();
     return 0;
 }

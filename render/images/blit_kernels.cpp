@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define KIT_BLIT_X86 1
+#include <immintrin.h>
 #endif
+
+
 
 namespace Kit {
 
@@ -18,8 +21,6 @@ namespace {
 std::uint32_t SourceAt(const BlitJob& job, std::size_t offset) {
     return job.src != nullptr ? job.src[offset] : job.palette[job.indices[offset]];
 }
-
-std::uint32_t Channel(std::int32_t c) { return static_cast<std::uint32_t>(c) & 0xFF; }
 
 // Walks each row by the source's alpha runs; run(dst, srcOffset, length, alphaClassPixel)
 // handles one run that lies wholly inside the row.
@@ -44,40 +45,6 @@ void CopyRun(const BlitJob& job, std::uint32_t* d, std::size_t offset, int lengt
     } else {
         for (int i = 0; i < length; ++i) d[i] = job.palette[job.indices[offset + static_cast<std::size_t>(i)]];
     }
-}
-
-#if defined(__SSE2__)
-// Two pixels unpacked to 16-bit lanes (b g r a b g r a) → each pixel's alpha in its lanes.
-__m128i SpreadAlpha(__m128i unpacked) {
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(unpacked, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-}
-
-// c = d × (256 − a) / 256 + s × a / 256 per channel, each term truncated, alpha 255: four
-// pixels at once in 16-bit lanes (every product fits: 255 × 256).
-__m128i ComposeOpaque4(__m128i d, __m128i s) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i k256 = _mm_set1_epi16(256);
-    const __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
-    const __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
-    const __m128i alo = SpreadAlpha(slo), ahi = SpreadAlpha(shi);
-    const __m128i rlo = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(dlo, _mm_sub_epi16(k256, alo)), 8),
-                                      _mm_srli_epi16(_mm_mullo_epi16(slo, alo), 8));
-    const __m128i rhi = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(dhi, _mm_sub_epi16(k256, ahi)), 8),
-                                      _mm_srli_epi16(_mm_mullo_epi16(shi, ahi), 8));
-    return _mm_or_si128(_mm_packus_epi16(rlo, rhi), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
-}
-#endif
-
-void ComposeOpaqueRun(std::uint32_t* d, const std::uint32_t* s, int length) {
-    int i = 0;
-#if defined(__SSE2__)
-    for (; i + 4 <= length; i += 4) {
-        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), ComposeOpaque4(dv, sv));
-    }
-#endif
-    for (; i < length; ++i) d[i] = ComposeOpaque(d[i], s[i], A(s[i]));
 }
 
 } // namespace
@@ -160,60 +127,250 @@ void BltAdditive(const BlitJob& job) {
 
 } // namespace scalar
 
-void BltNormalOpaque(const BlitJob& job) {
-    if (job.src == nullptr) {
-        scalar::BltNormalOpaque(job);
-        return;
-    }
-    WalkRuns(job, [&](std::uint32_t* d, std::size_t offset, int length, std::uint32_t first) {
-        const std::uint32_t a = A(first);
-        if (a == 0) return;
-        if (a == 255) {
-            std::memcpy(d, job.src + offset, static_cast<std::size_t>(length) * 4);
-            return;
-        }
-        ComposeOpaqueRun(d, job.src + offset, length);
-    });
+#if defined(KIT_BLIT_X86)
+
+// The vector forms. Each namespace supplies the primitives blit_kernels_rows.inc is written
+// against and then includes it; the AVX2 and AVX-512 ones are compiled for those processors
+// only and run only where the processor has them.
+
+namespace sse2 {
+namespace {
+
+using Vec = __m128i;
+constexpr int kLanes = 4;
+struct Wide {
+    Vec lo, hi;
+};
+
+inline Vec Load(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store(std::uint32_t* p, Vec v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+inline Vec LoadPart(const std::uint32_t* p, int n) {
+    alignas(16) std::uint32_t t[kLanes] = {};
+    std::memcpy(t, p, static_cast<std::size_t>(n) * 4);
+    return Load(t);
 }
+inline void StorePart(std::uint32_t* p, Vec v, int n) {
+    alignas(16) std::uint32_t t[kLanes];
+    Store(t, v);
+    std::memcpy(p, t, static_cast<std::size_t>(n) * 4);
+}
+inline Vec Set16(int v) { return _mm_set1_epi16(static_cast<short>(v)); }
+inline Vec Set32(std::uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
+inline Vec PerChannel16(std::uint32_t b, std::uint32_t g, std::uint32_t r, std::uint32_t a) {
+    return _mm_set1_epi64x(static_cast<long long>(std::uint64_t{a} << 48 | std::uint64_t{r} << 32 | g << 16 | b));
+}
+inline Wide Widen(Vec v) { return {_mm_unpacklo_epi8(v, _mm_setzero_si128()), _mm_unpackhi_epi8(v, _mm_setzero_si128())}; }
+inline Wide WidenHigh(Vec v) { return {_mm_unpacklo_epi8(_mm_setzero_si128(), v), _mm_unpackhi_epi8(_mm_setzero_si128(), v)}; }
+inline Wide AlphaOf(Vec s) {
+    // a in the low half of each pixel's two 16-bit words, then each pixel's word pair twice.
+    const Vec a = _mm_srli_epi32(s, 24);
+    const Vec aa = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+    return {_mm_unpacklo_epi32(aa, aa), _mm_unpackhi_epi32(aa, aa)};
+}
+inline Vec Narrow(Wide w) { return _mm_packus_epi16(w.lo, w.hi); }
+inline Vec MulHi16(Vec a, Vec b) { return _mm_mulhi_epu16(a, b); }
+inline Vec MulLo16(Vec a, Vec b) { return _mm_mullo_epi16(a, b); }
+inline Vec Add16(Vec a, Vec b) { return _mm_add_epi16(a, b); }
+inline Vec Sub16(Vec a, Vec b) { return _mm_sub_epi16(a, b); }
+inline Vec And(Vec a, Vec b) { return _mm_and_si128(a, b); }
+inline Vec Or(Vec a, Vec b) { return _mm_or_si128(a, b); }
+inline Vec SelectByAlpha(Vec composed, Vec d, Vec s) {
+    const Vec a = _mm_srli_epi32(s, 24);
+    const Vec keep = _mm_cmpeq_epi32(a, _mm_setzero_si128());
+    const Vec copy = _mm_cmpeq_epi32(a, _mm_set1_epi32(255));
+    const Vec r = _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, composed));
+    return _mm_or_si128(_mm_and_si128(copy, s), _mm_andnot_si128(copy, r));
+}
+inline bool IsZero(Vec v) { return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xFFFF; }
+inline Vec AddSaturate8(Vec a, Vec b) { return _mm_adds_epu8(a, b); }
 
-void BltNormal(const BlitJob& job) { scalar::BltNormal(job); }
+#include "render/images/blit_kernels_rows.inc"
 
-void BltAdditive(const BlitJob& job) {
-#if defined(__SSE2__)
-    if (job.src != nullptr && job.white) {
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i rgbMask = _mm_set1_epi32(0x00FFFFFF);
-        for (int y = 0; y < job.height; ++y) {
-            std::uint32_t* d = job.dst + static_cast<std::size_t>(y) * job.dstPitch;
-            const std::uint32_t* s = job.src + static_cast<std::size_t>(y) * job.srcPitch;
-            int x = 0;
-            for (; x + 4 <= job.width; x += 4) {
-                __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
-                if (job.srcHasAlpha) {
-                    // s × a / 256 per channel in 16-bit lanes.
-                    const __m128i slo = _mm_unpacklo_epi8(sv, zero), shi = _mm_unpackhi_epi8(sv, zero);
-                    const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(slo, SpreadAlpha(slo)), 8);
-                    const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(shi, SpreadAlpha(shi)), 8);
-                    sv = _mm_packus_epi16(lo, hi);
-                }
-                // The saturation table is min(i, 255): a saturating add; alpha untouched.
-                sv = _mm_and_si128(sv, rgbMask);
-                __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_adds_epu8(dv, sv));
-            }
-            if (x < job.width) {
-                BlitJob tail = job;
-                tail.dst = d + x;
-                tail.src = s + x;
-                tail.width = job.width - x;
-                tail.height = 1;
-                scalar::BltAdditive(tail);
-            }
-        }
-        return;
-    }
+} // namespace
+} // namespace sse2
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
 #endif
-    scalar::BltAdditive(job);
+
+namespace avx2 {
+namespace {
+
+using Vec = __m256i;
+constexpr int kLanes = 8;
+struct Wide {
+    Vec lo, hi;
+};
+
+inline Vec Load(const std::uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+inline void Store(std::uint32_t* p, Vec v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+inline Vec PartMask(int n) { return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)); }
+inline Vec LoadPart(const std::uint32_t* p, int n) {
+    return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), PartMask(n));
 }
+inline void StorePart(std::uint32_t* p, Vec v, int n) { _mm256_maskstore_epi32(reinterpret_cast<int*>(p), PartMask(n), v); }
+inline Vec Set16(int v) { return _mm256_set1_epi16(static_cast<short>(v)); }
+inline Vec Set32(std::uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
+inline Vec PerChannel16(std::uint32_t b, std::uint32_t g, std::uint32_t r, std::uint32_t a) {
+    return _mm256_set1_epi64x(static_cast<long long>(std::uint64_t{a} << 48 | std::uint64_t{r} << 32 | g << 16 | b));
+}
+inline Wide Widen(Vec v) {
+    return {_mm256_unpacklo_epi8(v, _mm256_setzero_si256()), _mm256_unpackhi_epi8(v, _mm256_setzero_si256())};
+}
+inline Wide WidenHigh(Vec v) {
+    return {_mm256_unpacklo_epi8(_mm256_setzero_si256(), v), _mm256_unpackhi_epi8(_mm256_setzero_si256(), v)};
+}
+inline Wide AlphaOf(Vec s) {
+    const Vec lo = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3, -1, 3, -1, 3, -1, 3, -1, 7,
+                                    -1, 7, -1, 7, -1, 7, -1);
+    const Vec hi = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11, -1, 11, -1, 11, -1,
+                                    11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+    return {_mm256_shuffle_epi8(s, lo), _mm256_shuffle_epi8(s, hi)};
+}
+inline Vec Narrow(Wide w) { return _mm256_packus_epi16(w.lo, w.hi); }
+inline Vec MulHi16(Vec a, Vec b) { return _mm256_mulhi_epu16(a, b); }
+inline Vec MulLo16(Vec a, Vec b) { return _mm256_mullo_epi16(a, b); }
+inline Vec Add16(Vec a, Vec b) { return _mm256_add_epi16(a, b); }
+inline Vec Sub16(Vec a, Vec b) { return _mm256_sub_epi16(a, b); }
+inline Vec And(Vec a, Vec b) { return _mm256_and_si256(a, b); }
+inline Vec Or(Vec a, Vec b) { return _mm256_or_si256(a, b); }
+inline Vec SelectByAlpha(Vec composed, Vec d, Vec s) {
+    const Vec a = _mm256_srli_epi32(s, 24);
+    const Vec r = _mm256_blendv_epi8(composed, d, _mm256_cmpeq_epi32(a, _mm256_setzero_si256()));
+    return _mm256_blendv_epi8(r, s, _mm256_cmpeq_epi32(a, _mm256_set1_epi32(255)));
+}
+inline bool IsZero(Vec v) { return _mm256_testz_si256(v, v) != 0; }
+inline Vec AddSaturate8(Vec a, Vec b) { return _mm256_adds_epu8(a, b); }
+
+#include "render/images/blit_kernels_rows.inc"
+
+} // namespace
+} // namespace avx2
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#pragma clang attribute push(__attribute__((target("avx512f,avx512bw"))), apply_to = function)
+#else
+#pragma GCC pop_options
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512bw")
+#endif
+
+namespace avx512 {
+namespace {
+
+using Vec = __m512i;
+constexpr int kLanes = 16;
+struct Wide {
+    Vec lo, hi;
+};
+
+inline Vec Load(const std::uint32_t* p) { return _mm512_loadu_si512(p); }
+inline void Store(std::uint32_t* p, Vec v) { _mm512_storeu_si512(p, v); }
+inline __mmask16 PartMask(int n) { return static_cast<__mmask16>((1u << n) - 1); }
+inline Vec LoadPart(const std::uint32_t* p, int n) { return _mm512_maskz_loadu_epi32(PartMask(n), p); }
+inline void StorePart(std::uint32_t* p, Vec v, int n) { _mm512_mask_storeu_epi32(p, PartMask(n), v); }
+inline Vec Set16(int v) { return _mm512_set1_epi16(static_cast<short>(v)); }
+inline Vec Set32(std::uint32_t v) { return _mm512_set1_epi32(static_cast<int>(v)); }
+inline Vec PerChannel16(std::uint32_t b, std::uint32_t g, std::uint32_t r, std::uint32_t a) {
+    return _mm512_set1_epi64(static_cast<long long>(std::uint64_t{a} << 48 | std::uint64_t{r} << 32 | g << 16 | b));
+}
+inline Wide Widen(Vec v) {
+    return {_mm512_unpacklo_epi8(v, _mm512_setzero_si512()), _mm512_unpackhi_epi8(v, _mm512_setzero_si512())};
+}
+inline Wide WidenHigh(Vec v) {
+    return {_mm512_unpacklo_epi8(_mm512_setzero_si512(), v), _mm512_unpackhi_epi8(_mm512_setzero_si512(), v)};
+}
+inline Wide AlphaOf(Vec s) {
+    // Byte 3 (7, 11, 15) of each 128-bit lane into the low byte of four 16-bit lanes.
+    const Vec lo = _mm512_set4_epi32(static_cast<int>(0xFF07FF07u), static_cast<int>(0xFF07FF07u),
+                                     static_cast<int>(0xFF03FF03u), static_cast<int>(0xFF03FF03u));
+    const Vec hi = _mm512_set4_epi32(static_cast<int>(0xFF0FFF0Fu), static_cast<int>(0xFF0FFF0Fu),
+                                     static_cast<int>(0xFF0BFF0Bu), static_cast<int>(0xFF0BFF0Bu));
+    return {_mm512_shuffle_epi8(s, lo), _mm512_shuffle_epi8(s, hi)};
+}
+inline Vec Narrow(Wide w) { return _mm512_packus_epi16(w.lo, w.hi); }
+inline Vec MulHi16(Vec a, Vec b) { return _mm512_mulhi_epu16(a, b); }
+inline Vec MulLo16(Vec a, Vec b) { return _mm512_mullo_epi16(a, b); }
+inline Vec Add16(Vec a, Vec b) { return _mm512_add_epi16(a, b); }
+inline Vec Sub16(Vec a, Vec b) { return _mm512_sub_epi16(a, b); }
+inline Vec And(Vec a, Vec b) { return _mm512_and_si512(a, b); }
+inline Vec Or(Vec a, Vec b) { return _mm512_or_si512(a, b); }
+inline Vec SelectByAlpha(Vec composed, Vec d, Vec s) {
+    const Vec alpha = Set32(0xFF000000u);
+    const __mmask16 keep = _mm512_testn_epi32_mask(s, alpha);
+    const __mmask16 copy = _mm512_cmpge_epu32_mask(s, alpha);
+    return _mm512_mask_mov_epi32(_mm512_mask_mov_epi32(composed, keep, d), copy, s);
+}
+inline bool IsZero(Vec v) { return _mm512_test_epi32_mask(v, v) == 0; }
+inline Vec AddSaturate8(Vec a, Vec b) { return _mm512_adds_epu8(a, b); }
+
+#include "render/images/blit_kernels_rows.inc"
+
+} // namespace
+} // namespace avx512
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+#endif // KIT_BLIT_X86
+
+namespace {
+
+constexpr BlitKernels kScalar{scalar::BltNormalOpaque, scalar::BltNormal, scalar::BltAdditive};
+#if defined(KIT_BLIT_X86)
+constexpr BlitKernels kSse2{sse2::BltNormalOpaque, scalar::BltNormal, sse2::BltAdditive};
+constexpr BlitKernels kAvx2{avx2::BltNormalOpaque, scalar::BltNormal, avx2::BltAdditive};
+constexpr BlitKernels kAvx512{avx512::BltNormalOpaque, scalar::BltNormal, avx512::BltAdditive};
+#endif
+
+const BlitKernels& Fastest() {
+    static const BlitKernels& kernels = *BlitKernelsFor(FastestBlitPath());
+    return kernels;
+}
+
+} // namespace
+
+const BlitKernels* BlitKernelsFor(BlitPath path) {
+#if defined(KIT_BLIT_X86)
+    __builtin_cpu_init();
+    switch (path) {
+    case BlitPath::Scalar: return &kScalar;
+    case BlitPath::Sse2: return &kSse2;
+    case BlitPath::Avx2: return __builtin_cpu_supports("avx2") ? &kAvx2 : nullptr;
+    case BlitPath::Avx512:
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") ? &kAvx512 : nullptr;
+    }
+    return nullptr;
+#else
+    return path == BlitPath::Scalar ? &kScalar : nullptr;
+#endif
+}
+
+BlitPath FastestBlitPath() {
+    for (BlitPath path : {BlitPath::Avx512, BlitPath::Avx2, BlitPath::Sse2})
+        if (BlitKernelsFor(path) != nullptr) return path;
+    return BlitPath::Scalar;
+}
+
+const char* BlitPathName(BlitPath path) {
+    switch (path) {
+    case BlitPath::Scalar: return "scalar";
+    case BlitPath::Sse2: return "sse2";
+    case BlitPath::Avx2: return "avx2";
+    case BlitPath::Avx512: return "avx512";
+    }
+    return "?";
+}
+
+void BltNormalOpaque(const BlitJob& job) { Fastest().normalOpaque(job); }
+void BltNormal(const BlitJob& job) { Fastest().normal(job); }
+void BltAdditive(const BlitJob& job) { Fastest().additive(job); }
 
 } // namespace Kit

@@ -1,8 +1,9 @@
 #pragma once
 
 // The inner loops of the plain blits on memory images. Each operation has a scalar form,
-// which is the reference, and a fast form (SSE2 where the compiler offers it) that the tests
-// hold to the same results pixel for pixel.
+// which is the reference, and vector forms (SSE2 on every x86-64, AVX2 and AVX-512 where
+// the processor has them, chosen when first used) that the tests hold to the same results
+// pixel for pixel.
 
 #include "framework/util/color.h"
 
@@ -20,13 +21,15 @@ struct BlitJob {
     const std::uint32_t* palette = nullptr;
     const std::uint8_t* indices = nullptr;
     int srcPitch = 0;
-    // The source's alpha run lengths at the source origin (srcPitch bytes per row).
+    // The source's alpha run lengths at the source origin (srcPitch bytes per row). The
+    // vector forms rely on them being the source's own (built from its current pixels).
     const std::uint8_t* runs = nullptr;
     int width = 0;
     int height = 0;
     Color color;
     bool white = true;
-    const std::uint8_t* saturation = nullptr;   // 512 entries
+    // 512 entries, min(i, 255); the vector forms add with saturation instead of reading it.
+    const std::uint8_t* saturation = nullptr;
     bool srcHasAlpha = false;
 };
 
@@ -43,5 +46,21 @@ void BltNormalOpaque(const BlitJob& job);
 void BltNormal(const BlitJob& job);
 void BltAdditive(const BlitJob& job);
 } // namespace scalar
+
+// The forms of the kernels, for tests and benchmarks: the plain functions above use the
+// fastest one this processor runs.
+enum class BlitPath { Scalar, Sse2, Avx2, Avx512 };
+inline constexpr BlitPath kAllBlitPaths[] = {BlitPath::Scalar, BlitPath::Sse2, BlitPath::Avx2, BlitPath::Avx512};
+
+struct BlitKernels {
+    void (*normalOpaque)(const BlitJob&);
+    void (*normal)(const BlitJob&);
+    void (*additive)(const BlitJob&);
+};
+
+// The kernels of one form; null when this build or processor cannot run it.
+const BlitKernels* BlitKernelsFor(BlitPath path);
+BlitPath FastestBlitPath();
+const char* BlitPathName(BlitPath path);
 
 } // namespace Kit

@@ -18,17 +18,6 @@ using namespace pixel;
 
 namespace {
 
-bool IsWhite(const Color& c) { return c.mRed == 255 && c.mGreen == 255 && c.mBlue == 255 && c.mAlpha == 255; }
-
-std::uint32_t Channel(std::int32_t c) { return static_cast<std::uint32_t>(c) & 0xFF; }
-
-// Truncation toward zero that stays defined for values outside the int range.
-int TruncToInt(double v) {
-    if (!(v > -2147483648.0)) return std::numeric_limits<int>::min();
-    if (!(v < 2147483647.0)) return std::numeric_limits<int>::max();
-    return static_cast<int>(v);
-}
-
 Rect ClipToImage(const Rect& r, int width, int height) {
     const int x0 = std::max(r.mX, 0);
     const int y0 = std::max(r.mY, 0);

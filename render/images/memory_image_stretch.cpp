@@ -17,16 +17,6 @@ using namespace pixel;
 
 namespace {
 
-bool IsWhite(const Color& c) { return c.mRed == 255 && c.mGreen == 255 && c.mBlue == 255 && c.mAlpha == 255; }
-
-std::uint32_t Channel(std::int32_t c) { return static_cast<std::uint32_t>(c) & 0xFF; }
-
-int TruncToInt(double v) {
-    if (!(v > -2147483648.0)) return std::numeric_limits<int>::min();
-    if (!(v < 2147483647.0)) return std::numeric_limits<int>::max();
-    return static_cast<int>(v);
-}
-
 StretchClip ClipWith(const Rect& destRect, const Rect& srcRect, const Rect& clipRect, bool mirror) {
     StretchClip c;
     if (destRect.mWidth <= 0 || destRect.mHeight <= 0) return c;

@@ -3,9 +3,26 @@
 // The per-pixel arithmetic of the software drawing on memory images. Pixels are 0xAARRGGBB,
 // not premultiplied; colour weights are in 256ths; all arithmetic is in 32 bits.
 
+#include "framework/util/color.h"
+
 #include <cstdint>
+#include <limits>
 
 namespace Kit::pixel {
+
+[[nodiscard]] constexpr bool IsWhite(const Color& c) {
+    return c.mRed == 255 && c.mGreen == 255 && c.mBlue == 255 && c.mAlpha == 255;
+}
+
+// A colour component as the low byte the drawing arithmetic uses.
+[[nodiscard]] constexpr std::uint32_t Channel(std::int32_t c) { return static_cast<std::uint32_t>(c) & 0xFF; }
+
+// Truncation toward zero that stays defined for values outside the int range.
+[[nodiscard]] inline int TruncToInt(double v) {
+    if (!(v > -2147483648.0)) return std::numeric_limits<int>::min();
+    if (!(v < 2147483647.0)) return std::numeric_limits<int>::max();
+    return static_cast<int>(v);
+}
 
 [[nodiscard]] constexpr std::uint32_t A(std::uint32_t p) { return p >> 24; }
 [[nodiscard]] constexpr std::uint32_t R(std::uint32_t p) { return (p >> 16) & 0xFF; }

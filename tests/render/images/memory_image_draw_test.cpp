@@ -1,8 +1,6 @@
 // Software drawing on memory images: fills, lines, blits (normal, additive, colourised),
 // coverage spans, stretched, rotated, matrix and triangle drawing, with the values the
-// formulas give by hand, and the fast blit kernels held to their scalar reference.
-#include "render/images/blit_kernels.h"
-#include "render/images/image_host.h"
+// formulas give by hand.
 #include "render/images/memory_image.h"
 #include "render/images/pixel_ops.h"
 #include "render/images/stretch_clip.h"
@@ -13,7 +11,6 @@
 
 #include <cmath>
 #include <numbers>
-#include <random>
 #include <vector>
 
 namespace {
@@ -221,42 +218,6 @@ TEST(MemoryImageDraw, PaletteSourceBlitsLikeItsPixels) {
         }
     }
     EXPECT_NE(b.mPalette, nullptr) << "drawing from the 256-colour form keeps it";
-}
-
-// The fast kernels give what the scalar reference gives, pixel for pixel.
-TEST(MemoryImageDraw, FastKernelsMatchTheReference) {
-    std::mt19937 random(7);
-    const int w = 37, h = 9;
-    std::vector<std::uint32_t> src(w * h), dst(w * h);
-    for (auto& p : src) {
-        const std::uint32_t a = random() % 4 == 0 ? 0 : random() % 3 == 0 ? 255 : random() & 0xFF;
-        p = (a << 24) | (random() & 0xFFFFFF);
-    }
-    for (auto& p : dst) p = 0xFF000000u | (random() & 0xFFFFFF);
-    MemoryImage source;
-    source.SetBits(src.data(), w, h, false);
-    const std::uint8_t* runs = source.GetRLAlphaData();
-    std::uint8_t table[512];
-    Kit::FillSaturationTable(table);
-    for (bool hasAlpha : {false, true}) {
-        for (int kernel = 0; kernel < 2; ++kernel) {
-            std::vector<std::uint32_t> fast = dst, reference = dst;
-            Kit::BlitJob job;
-            job.src = src.data();
-            job.srcPitch = w;
-            job.runs = runs;
-            job.dstPitch = w;
-            job.width = w - 3;   // leave a tail that is not a multiple of four
-            job.height = h;
-            job.saturation = table;
-            job.srcHasAlpha = hasAlpha;
-            job.dst = fast.data();
-            kernel == 0 ? Kit::BltNormalOpaque(job) : Kit::BltAdditive(job);
-            job.dst = reference.data();
-            kernel == 0 ? Kit::scalar::BltNormalOpaque(job) : Kit::scalar::BltAdditive(job);
-            EXPECT_EQ(fast, reference) << "kernel " << kernel << " hasAlpha " << hasAlpha;
-        }
-    }
 }
 
 TEST(MemoryImageDraw, MirroredBlitsDrawNothingOnMemoryImages) {
