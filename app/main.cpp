@@ -9,8 +9,11 @@
 #include "framework/app/kit_app_base.h"
 #include "platform/headless_window_system.h"
 #include "platform/text.h"
+#include "platform/frame_sink.h"
 #if QUENDAL_WITH_SDL
 #include "platform/sdl/backend.h"
+#include "platform/sdl/sdl_frame_sink.h"
+#include "platform/sdl/sdl_window_system.h"
 #endif
 
 #include <csignal>
@@ -75,8 +78,19 @@ int main(int argc, char** argv) {
         QuendalApp app;
         app.SetCommandLine(argc, argv);
         std::thread watcher(WatchTerminationSignals, signals, &app);
+        // Presented frames go to the real window; headless, the device keeps them. The sink
+        // ends with the run, while the application's window still exists.
+        std::unique_ptr<platform::FrameSink> frames;
+#if QUENDAL_WITH_SDL
+        if (auto* sdl = dynamic_cast<platform::SdlWindowSystem*>(windows.get())) {
+            frames = std::make_unique<platform::SdlFrameSink>(*sdl);
+            platform::SetFrameSink(frames.get());
+        }
+#endif
         app.Init();
         app.Start();
+        platform::SetFrameSink(nullptr);
+        frames.reset();
         // Wake the watcher if no signal came.
         pthread_kill(watcher.native_handle(), SIGUSR2);
         watcher.join();

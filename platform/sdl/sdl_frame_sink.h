@@ -17,6 +17,7 @@ class SdlWindowSystem;
 class SdlFrameSink final : public FrameSink {
 public:
     explicit SdlFrameSink(SdlWindowSystem& windows) : mWindows(windows) {}
+    // Destroy it while the window it last presented to still exists.
     ~SdlFrameSink() override;
     SdlFrameSink(const SdlFrameSink&) = delete;
     SdlFrameSink& operator=(const SdlFrameSink&) = delete;
@@ -24,9 +25,13 @@ public:
     bool PresentFrame(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch) override;
 
 private:
+    // Destroys the texture and the renderer while their window still exists.
+    void ReleaseRenderer();
+
     SdlWindowSystem& mWindows;
-    // The texture belongs to the renderer of the window it was made for; a new window (or a
-    // new renderer) means a new texture.
+    // The renderer and texture belong to the window they were made for; a new window means new
+    // ones. SDL objects of a window that is gone are never touched again.
+    WindowHandle mHandle = WindowHandle::None;
     SDL_Window* mWindow = nullptr;
     SDL_Renderer* mRenderer = nullptr;
     SDL_Texture* mTexture = nullptr;
