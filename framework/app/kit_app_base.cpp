@@ -41,6 +41,16 @@ KitAppBase::KitAppBase() : mWindowSystem(&GetAppWindowSystem()) {
     StoreText(L"New Version", "NEW_VERSION_TITLE");
     StoreText(L"There is an update available for this product.  Would you like to visit the web site to download it?",
               "NEW_VERSION_BODY");
+    FillSaturationTable(mSaturationTable);
+    mSoftwareFormat.mRGBBits = 32;
+    mSoftwareFormat.mRedMask = 0xFF0000;
+    mSoftwareFormat.mGreenMask = 0xFF00;
+    mSoftwareFormat.mBlueMask = 0xFF;
+    mSoftwareFormat.mRedBits = mSoftwareFormat.mGreenBits = mSoftwareFormat.mBlueBits = 8;
+    mSoftwareFormat.mRedShift = 16;
+    mSoftwareFormat.mGreenShift = 8;
+    mSoftwareFormat.mBlueShift = 0;
+    SetImageHost(this);
     gAppBase = this;
 }
 
@@ -113,6 +123,7 @@ KitAppBase::~KitAppBase() {
         WindowSys().UnregisterClass("MainWindow");
         WindowSys().UnregisterClass("InvisWindow");
     }
+    ReleaseImageHost();
 }
 
 std::string KitAppBase::LookUpText(const std::string& id, const std::string& defaultText) const {
@@ -446,10 +457,6 @@ void KitAppBase::RestoreDisplayMode() {
 void KitAppBase::ExitProcess(int code) {
     RestoreDisplayMode();
     platform::Exit(code);
-}
-
-bool KitAppBase::Is3DAccelerated() const {
-    return mDDInterface && mDDInterface->Is3D();
 }
 
 bool KitAppBase::Is3DRecommended() const {

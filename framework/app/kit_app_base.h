@@ -13,12 +13,15 @@
 #include "platform/window.h"
 #include "render/display/dd_interface.h"
 #include "render/display/display_host.h"
+#include "render/graphics/native_display.h"
+#include "render/images/image_host.h"
 
 #include <atomic>
 #include <cstdint>
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -31,11 +34,13 @@ class WindowSystem;
 namespace Kit {
 
 class DSoundManager;
+class MemoryImage;
 class MusicInterface;
 
-// The application is also the display's host: the display reads the logical screen, the
-// switches and the cursor through it.
-class KitAppBase : public DisplayHost {
+// The application is also the display's host (the display reads the logical screen, the
+// switches and the cursor through it) and the host of every memory image made while it lives
+// (installed with SetImageHost from construction to destruction).
+class KitAppBase : public DisplayHost, public ImageHost {
 public:
     KitAppBase();
     virtual ~KitAppBase();
@@ -63,7 +68,7 @@ public:
 
     // Creates the display when InitDisplay first needs one: the display on the software 3D
     // device, with this application as its host.
-    [[nodiscard]] virtual std::unique_ptr<DDInterface> CreateDisplay() { return std::make_unique<DDInterface>(this); }
+    [[nodiscard]] virtual std::unique_ptr<DDInterface> CreateDisplay() { return std::make_unique<DDInterface>(this, this); }
     // Switches 3D on or off, re-initialising the display when asked (the screen-mode layer
     // builds on it).
     virtual void Set3DMode(bool on, bool reinitialise);
@@ -116,7 +121,7 @@ public:
     // Whether the 3D device can be used this frame: a lost device is reported once (images
     // drop their extra buffers), a device ready to be reset re-initialises the display.
     virtual bool CheckDevice();
-    virtual void OnDeviceLost() {}
+    virtual void OnDeviceLost() { DropImageExtraBuffers(); }
     virtual void DeviceLostHook() {}
     virtual void DeviceResetHook() {}
     virtual void SafeDeleteWidget(Widget* widget);
@@ -194,10 +199,27 @@ public:
     virtual void SwitchScreenMode(bool windowed);
     virtual void ShowScreenModeUnavailable() {}
     virtual bool DebugKeyDown(int key) { return false; }
-    virtual void RebuildAllImages() {}
-    virtual void DropImageNativeData() {}
-    [[nodiscard]] bool Is3DAccelerated() const;
     [[nodiscard]] bool Is3DRecommended() const;
+
+    // --- images (app_images.cpp) --------------------------------------------------------------
+    // The set of live memory images, changed under the display's lock from any thread (the
+    // loading thread makes and destroys images while the main thread draws).
+    void AddMemoryImage(MemoryImage* image) override;
+    // Also makes the display drop the image's texture pieces, so that no entry of the texture
+    // registry outlives its image.
+    void RemoveMemoryImage(MemoryImage* image) override;
+    [[nodiscard]] const std::uint8_t* GetSaturationTable() const override { return mSaturationTable; }
+    // The display's pixel format once it has read one; 32-bit ARGB before that.
+    [[nodiscard]] const NativeDisplay* GetNativeDisplay() const override;
+    [[nodiscard]] bool Is3DAccelerated() const override;
+    bool ReadBackTexture(MemoryImage* image, std::uint32_t* bits) override;
+    void ReleaseImageTexture(MemoryImage* image) override;
+    // Every registered image re-initialises / drops its native data / drops its extra buffers
+    // (software tables and texture pieces); each walks the set under the display's lock.
+    virtual void RebuildAllImages();
+    virtual void DropImageNativeData();
+    virtual void DropImageExtraBuffers();
+    [[nodiscard]] const std::set<MemoryImage*>& GetMemoryImages() const { return mMemoryImages; }
 
     // The process ends through here (restoring the display mode first); tests replace the
     // platform's exit and see the code.
@@ -277,6 +299,9 @@ public:
     int mPresentationX = 0, mPresentationY = 0, mPresentationWidth = 0, mPresentationHeight = 0;
     std::map<std::string, std::wstring> mStringTable;
     std::string mLogFileName;
+    // Additive blits: entry i = min(i, 255).
+    std::uint8_t mSaturationTable[512];
+    std::set<MemoryImage*> mMemoryImages;
 
     // Command line as one string: program name, then the arguments.
     std::string mCommandLine;
@@ -362,12 +387,18 @@ private:
     void CheckMouseInWindow();
     void CursorPollerMain();
     void LaunchCursorPoller();
+    // The display's lock, or the application's own while there is no display.
+    [[nodiscard]] CriticalSection& ImageLock();
+    // Images that outlive the application go back to the built-in host.
+    void ReleaseImageHost();
 
     std::unique_ptr<platform::SingleInstance> mSingleInstance;
     std::thread mLoaderThread;
     std::thread mCursorThread;
     bool mLogOpened = false;
     bool mScreenSaverLogOpened = false;
+    CriticalSection mImageLock;
+    NativeDisplay mSoftwareFormat;
 };
 
 // The application object from the end of its constructor until its destructor runs.

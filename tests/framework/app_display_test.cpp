@@ -4,73 +4,18 @@
 
 #include "framework/app/kit_app_base.h"
 #include "tests/framework/app_test_support.h"
-#include "tests/framework/recording_widget_manager.h"
+#include "tests/framework/display_app.h"
 
 #include "platform/device3d.h"
 #include "platform/frame_sink.h"
 #include "render/display/d3d_interface.h"
 #include "render/display/dd_image.h"
-#include "render/graphics/graphics.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using kit_test::RecordingWidgetManager;
-
-// A widget tree that maps input the way the widget manager does and paints the whole screen
-// red whenever it is dirty.
-class ScreenTree final : public RecordingWidgetManager {
-public:
-    void SetScaledArea(int wx, int wy, int ww, int wh, int lx, int ly, int lw, int lh) override {
-        window = Kit::Rect(wx, wy, ww, wh);
-        logical = Kit::Rect(lx, ly, lw, lh);
-    }
-    void WindowToLogical(int& x, int& y) const override {
-        x = (x - window.mX) * logical.mWidth / window.mWidth + logical.mX;
-        y = (y - window.mY) * logical.mHeight / window.mHeight + logical.mY;
-    }
-    bool DrawScreen() override {
-        const bool wasDirty = RecordingWidgetManager::DrawScreen();
-        if (wasDirty && display && display->GetScreenImage()) {
-            Kit::Graphics g(display->GetScreenImage());
-            g.SetColor(Kit::Color(255, 0, 0));
-            g.FillRect(0, 0, 1024, 768);
-        }
-        return wasDirty;
-    }
-    Kit::DDInterface* display = nullptr;
-    Kit::Rect window;
-    Kit::Rect logical;
-};
-
-class DisplayApp : public Kit::KitAppBase {
-public:
-    explicit DisplayApp(bool threeD) : mThreeD(threeD) {
-        mWidth = 1024;
-        mHeight = 768;
-        mProductName = "KitDisplayTest";
-        mRegistryKey = "Test\\Display";
-        mOnlyOneInstance = false;
-        auto tree = std::make_unique<ScreenTree>();
-        mTree = tree.get();
-        mWidgetManager = std::move(tree);
-    }
-    bool KeepWorkingDirHook(const std::string&) override { return true; }
-    std::unique_ptr<Kit::DDInterface> CreateDisplay() override {
-        auto display = KitAppBase::CreateDisplay();
-        display->Set3D(mThreeD);
-        mTree->display = display.get();
-        return display;
-    }
-    void OnDeviceLost() override { ++mLostReports; }
-    void DeviceResetHook() override { ++mResets; }
-
-    ScreenTree* mTree;
-    bool mThreeD;
-    int mLostReports = 0;
-    int mResets = 0;
-};
+using kit_test::DisplayApp;
 
 class AppDisplayTest : public kit_test::HeadlessAppTest {
 protected:
