@@ -154,7 +154,41 @@ struct Plane {
     double dy = 0;
 };
 
-void DrawTriangle(const Shader& sh, const DeviceVertex* v0, const DeviceVertex* v1, const DeviceVertex* v2) {
+// One triangle ready to be drawn a row at a time: its edges, its rows inside the target and
+// its attribute planes.
+class Triangle {
+public:
+    // False when the triangle has no area or no row inside the target.
+    bool Setup(const Shader& sh, SpanFn span, Tint tint, const DeviceVertex* v0, const DeviceVertex* v1,
+               const DeviceVertex* v2);
+    [[nodiscard]] std::int64_t RowFirst() const { return mRowFirst; }
+    [[nodiscard]] std::int64_t RowLast() const { return mRowLast; }
+    // The span of one row (in RowFirst .. RowLast), if the row has one.
+    void DrawRow(const Shader& sh, std::int64_t row) const;
+    void Draw(const Shader& sh) const {
+        for (std::int64_t row = mRowFirst; row <= mRowLast; ++row) DrawRow(sh, row);
+    }
+
+private:
+    // Edge i runs from vertex i to vertex i + 1. E(px, py) = (bx - ax)(py - ay) - (by - ay)(px - ax)
+    // for px = 256 × column: E = k × column + m(py), inside when E - bias >= 0, where the bias
+    // is 0 for top and left edges (top-left rule) and 1 otherwise.
+    struct Edge {
+        std::int64_t k, ex, ey, ax, ay, bias;
+    };
+    Edge mEdges[3];
+    std::int64_t mRowFirst = 0;
+    std::int64_t mRowLast = -1;
+    double mX0 = 0;
+    double mY0 = 0;
+    Plane mS, mT, mColour[4];
+    SpanFn mSpan = nullptr;
+    Tint mTint = Tint::White;
+    std::uint32_t mFlat = 0;
+};
+
+bool Triangle::Setup(const Shader& sh, SpanFn span, Tint tint, const DeviceVertex* v0, const DeviceVertex* v1,
+                     const DeviceVertex* v2) {
     const PixelView& target = *sh.target;
     auto snap = [](float c) { return std::llround(ClampCoordinate(c) * static_cast<double>(kSubPixel)); };
     std::int64_t X[3] = {snap(v0->x), snap(v1->x), snap(v2->x)};
@@ -163,7 +197,7 @@ void DrawTriangle(const Shader& sh, const DeviceVertex* v0, const DeviceVertex* 
 
     // Twice the signed area; make it positive, so that every edge function is positive inside.
     std::int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
-    if (area == 0) return;
+    if (area == 0) return false;
     if (area < 0) {
         std::swap(X[1], X[2]);
         std::swap(Y[1], Y[2]);
@@ -171,25 +205,19 @@ void DrawTriangle(const Shader& sh, const DeviceVertex* v0, const DeviceVertex* 
         area = -area;
     }
 
-    // Edge i runs from vertex i to vertex i + 1. E(px, py) = (bx - ax)(py - ay) - (by - ay)(px - ax)
-    // for px = 256 × column: E = k × column + m(py), inside when E - bias >= 0, where the bias
-    // is 0 for top and left edges (top-left rule) and 1 otherwise.
-    struct Edge {
-        std::int64_t k, ex, ey, ax, ay, bias;
-    } edges[3];
     for (int i = 0; i < 3; ++i) {
         const int j = (i + 1) % 3;
         const std::int64_t ex = X[j] - X[i];
         const std::int64_t ey = Y[j] - Y[i];
         const bool topLeft = ey < 0 || (ey == 0 && ex > 0);
-        edges[i] = Edge{-ey * kSubPixel, ex, ey, X[i], Y[i], topLeft ? 0 : 1};
+        mEdges[i] = Edge{-ey * kSubPixel, ex, ey, X[i], Y[i], topLeft ? 0 : 1};
     }
 
     const std::int64_t minY = std::min({Y[0], Y[1], Y[2]});
     const std::int64_t maxY = std::max({Y[0], Y[1], Y[2]});
-    const std::int64_t rowFirst = std::max<std::int64_t>(CeilDiv(minY, kSubPixel), 0);
-    const std::int64_t rowLast = std::min<std::int64_t>(FloorDiv(maxY, kSubPixel), target.height - 1);
-    if (rowFirst > rowLast) return;
+    mRowFirst = std::max<std::int64_t>(CeilDiv(minY, kSubPixel), 0);
+    mRowLast = std::min<std::int64_t>(FloorDiv(maxY, kSubPixel), target.height - 1);
+    if (mRowFirst > mRowLast) return false;
 
     // Attribute planes over the snapped positions.
     const double x0 = static_cast<double>(X[0]) / kSubPixel, y0 = static_cast<double>(Y[0]) / kSubPixel;
@@ -200,65 +228,123 @@ void DrawTriangle(const Shader& sh, const DeviceVertex* v0, const DeviceVertex* 
         const double d1 = f1 - f0, d2 = f2 - f0;
         return Plane{f0, (d1 * y2 - d2 * y1) / det, (d2 * x1 - d1 * x2) / det};
     };
-    Plane s, t, colour[4];
     if (sh.texture) {
         const double w = sh.texture->width, h = sh.texture->height;
-        s = plane(vs[0]->u * w, vs[1]->u * w, vs[2]->u * w);
-        t = plane(vs[0]->v * h, vs[1]->v * h, vs[2]->v * h);
+        mS = plane(vs[0]->u * w, vs[1]->u * w, vs[2]->u * w);
+        mT = plane(vs[0]->v * h, vs[1]->v * h, vs[2]->v * h);
     }
-    if (sh.tint == Tint::Gouraud)
+    if (tint == Tint::Gouraud)
         for (int k = 0; k < 4; ++k)
-            colour[k] = plane(Channel(vs[0]->diffuse, k), Channel(vs[1]->diffuse, k), Channel(vs[2]->diffuse, k));
+            mColour[k] = plane(Channel(vs[0]->diffuse, k), Channel(vs[1]->diffuse, k), Channel(vs[2]->diffuse, k));
+    mX0 = x0;
+    mY0 = y0;
+    mSpan = span;
+    mTint = tint;
+    mFlat = vs[0]->diffuse;
+    return true;
+}
 
+void Triangle::DrawRow(const Shader& sh, std::int64_t row) const {
+    const PixelView& target = *sh.target;
+    const std::int64_t py = row * kSubPixel;
+    std::int64_t lo = 0;
+    std::int64_t hi = target.width - 1;
+    for (const Edge& e : mEdges) {
+        const std::int64_t m = e.ex * (py - e.ay) + e.ey * e.ax - e.bias;
+        if (e.k > 0) {
+            lo = std::max(lo, CeilDiv(-m, e.k));
+        } else if (e.k < 0) {
+            hi = std::min(hi, FloorDiv(m, -e.k));
+        } else if (m < 0) {
+            hi = -1;
+        }
+    }
+    if (lo > hi) return;
+    const int count = static_cast<int>(hi - lo + 1);
+    const double fx = static_cast<double>(lo) - mX0;
+    const double fy = static_cast<double>(row) - mY0;
     SpanInput in;
-    in.flat = vs[0]->diffuse;
+    in.flat = mFlat;
+    in.below = target.pitch;
+    if (sh.texture) {
+        SetTexelRun(in.s, in.ds, mS.f0 + mS.dx * fx + mS.dy * fy, mS.dx, count);
+        SetTexelRun(in.t, in.dt, mT.f0 + mT.dx * fx + mT.dy * fy, mT.dx, count);
+    }
+    if (mTint == Tint::Gouraud) {
+        double start[4], end[4];
+        for (int k = 0; k < 4; ++k) {
+            start[k] = mColour[k].f0 + mColour[k].dx * fx + mColour[k].dy * fy;
+            end[k] = start[k] + mColour[k].dx * (count - 1);
+        }
+        SetColourRun(in, start, end, count);
+    }
+    mSpan(target.pixels + row * target.pitch + lo, count, in, sh.texture);
+}
+
+// Two triangles a row at a time, the first's span before the second's on each row. A pixel's
+// blend reads that pixel alone, so every pixel gets the same blends in the same order as when
+// the triangles are drawn one after the other; but the two halves of a quad walk the target
+// and the texture once, row by row, instead of twice.
+void DrawPair(const Shader& sh, const Triangle& first, const Triangle& second) {
+    const std::int64_t rowFirst = std::min(first.RowFirst(), second.RowFirst());
+    const std::int64_t rowLast = std::max(first.RowLast(), second.RowLast());
     for (std::int64_t row = rowFirst; row <= rowLast; ++row) {
-        const std::int64_t py = row * kSubPixel;
-        std::int64_t lo = 0;
-        std::int64_t hi = target.width - 1;
-        for (const Edge& e : edges) {
-            const std::int64_t m = e.ex * (py - e.ay) + e.ey * e.ax - e.bias;
-            if (e.k > 0) {
-                lo = std::max(lo, CeilDiv(-m, e.k));
-            } else if (e.k < 0) {
-                hi = std::min(hi, FloorDiv(m, -e.k));
-            } else if (m < 0) {
-                hi = -1;
-            }
-        }
-        if (lo > hi) continue;
-        const int count = static_cast<int>(hi - lo + 1);
-        const double fx = static_cast<double>(lo) - x0;
-        const double fy = static_cast<double>(row) - y0;
-        if (sh.texture) {
-            SetTexelRun(in.s, in.ds, s.f0 + s.dx * fx + s.dy * fy, s.dx, count);
-            SetTexelRun(in.t, in.dt, t.f0 + t.dx * fx + t.dy * fy, t.dx, count);
-        }
-        if (sh.tint == Tint::Gouraud) {
-            double start[4], end[4];
-            for (int k = 0; k < 4; ++k) {
-                start[k] = colour[k].f0 + colour[k].dx * fx + colour[k].dy * fy;
-                end[k] = start[k] + colour[k].dx * (count - 1);
-            }
-            SetColourRun(in, start, end, count);
-        }
-        sh.span(target.pixels + row * target.pitch + lo, count, in, sh.texture);
+        if (row >= first.RowFirst() && row <= first.RowLast()) first.DrawRow(sh, row);
+        if (row >= second.RowFirst() && row <= second.RowLast()) second.DrawRow(sh, row);
     }
 }
 
-void DrawTriangleOrOutline(const RasterState& state, Shader& sh, const DeviceVertex* a, const DeviceVertex* b,
-                           const DeviceVertex* c) {
-    if (!Finite(*a) || !Finite(*b) || !Finite(*c)) return;
-    const DeviceVertex* v[3] = {a, b, c};
-    sh.tint = TintOf(v, 3);
-    sh.span = sh.kernels->Select(SamplerOf(state), sh.tint, state.blend);
-    if (state.wireframe) {
+// The triangles of a list, strip or fan in order: each(a, b, c).
+template <class Each>
+void ForEachTriangle(PrimitiveType type, const DeviceVertex* vertices, std::size_t count, Each each) {
+    switch (type) {
+    case PrimitiveType::TriangleList:
+        for (std::size_t i = 0; i + 2 < count; i += 3) each(&vertices[i], &vertices[i + 1], &vertices[i + 2]);
+        break;
+    case PrimitiveType::TriangleStrip:
+        for (std::size_t i = 0; i + 2 < count; ++i) each(&vertices[i], &vertices[i + 1], &vertices[i + 2]);
+        break;
+    case PrimitiveType::TriangleFan:
+        for (std::size_t i = 1; i + 1 < count; ++i) each(&vertices[0], &vertices[i], &vertices[i + 1]);
+        break;
+    default: break;
+    }
+}
+
+// Solid triangles: one after the other, or (pairRows) two by two a row at a time.
+void DrawTriangles(const RasterState& state, const Shader& sh, PrimitiveType type, const DeviceVertex* vertices,
+                   std::size_t count, bool pairRows) {
+    Triangle pending;
+    bool hasPending = false;
+    ForEachTriangle(type, vertices, count, [&](const DeviceVertex* a, const DeviceVertex* b, const DeviceVertex* c) {
+        if (!Finite(*a) || !Finite(*b) || !Finite(*c)) return;
+        const DeviceVertex* v[3] = {a, b, c};
+        const Tint tint = TintOf(v, 3);
+        Triangle triangle;
+        if (!triangle.Setup(sh, sh.kernels->Select(SamplerOf(state), tint, state.blend), tint, a, b, c)) return;
+        if (!pairRows) {
+            triangle.Draw(sh);
+        } else if (!hasPending) {
+            pending = triangle;
+            hasPending = true;
+        } else {
+            DrawPair(sh, pending, triangle);
+            hasPending = false;
+        }
+    });
+    if (hasPending) pending.Draw(sh);
+}
+
+void DrawOutlines(const RasterState& state, Shader& sh, PrimitiveType type, const DeviceVertex* vertices, std::size_t count) {
+    ForEachTriangle(type, vertices, count, [&](const DeviceVertex* a, const DeviceVertex* b, const DeviceVertex* c) {
+        if (!Finite(*a) || !Finite(*b) || !Finite(*c)) return;
+        const DeviceVertex* v[3] = {a, b, c};
+        sh.tint = TintOf(v, 3);
+        sh.span = sh.kernels->Select(SamplerOf(state), sh.tint, state.blend);
         DrawLine(sh, *a, *b);
         DrawLine(sh, *b, *c);
         DrawLine(sh, *c, *a);
-    } else {
-        DrawTriangle(sh, a, b, c);
-    }
+    });
 }
 
 void DrawLineChecked(const RasterState& state, Shader& sh, const DeviceVertex& a, const DeviceVertex& b) {
@@ -294,16 +380,14 @@ void Rasterize(const SpanKernels& kernels, const PixelView& target, const Raster
         for (std::size_t i = 0; i + 1 < count; ++i) DrawLineChecked(state, sh, vertices[i], vertices[i + 1]);
         break;
     case PrimitiveType::TriangleList:
-        for (std::size_t i = 0; i + 2 < count; i += 3)
-            DrawTriangleOrOutline(state, sh, &vertices[i], &vertices[i + 1], &vertices[i + 2]);
-        break;
     case PrimitiveType::TriangleStrip:
-        for (std::size_t i = 0; i + 2 < count; ++i)
-            DrawTriangleOrOutline(state, sh, &vertices[i], &vertices[i + 1], &vertices[i + 2]);
-        break;
     case PrimitiveType::TriangleFan:
-        for (std::size_t i = 1; i + 1 < count; ++i)
-            DrawTriangleOrOutline(state, sh, &vertices[0], &vertices[i], &vertices[i + 1]);
+        if (state.wireframe) {
+            DrawOutlines(state, sh, type, vertices, count);
+        } else {
+            // The reference draws each triangle whole, as the rasteriser always did.
+            DrawTriangles(state, sh, type, vertices, count, &kernels != &raster::reference::kSpanKernels);
+        }
         break;
     }
 }

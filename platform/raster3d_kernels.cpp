@@ -1,6 +1,179 @@
-// The choice among the forms of the span functions.
+// The vector forms of the span functions and the choice among the forms. Each namespace
+// supplies the primitives raster3d_spans.inc is written against and then includes it; the
+// AVX2 one is compiled for that processor only and runs only where the processor has it.
 
 #include "platform/raster3d_span.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define PLATFORM_RASTER_X86 1
+#include <immintrin.h>
+#define RASTER_ALWAYS_INLINE __attribute__((always_inline))
+#define RASTER_INLINE inline RASTER_ALWAYS_INLINE
+#endif
+
+namespace platform::raster {
+
+#if defined(PLATFORM_RASTER_X86)
+
+namespace sse2 {
+namespace {
+
+using Vec = __m128i;
+constexpr int kLanes = 4;
+struct Wide {
+    Vec lo, hi;
+};
+
+inline Vec Load(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store(std::uint32_t* p, Vec v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+inline Vec LoadPart(const std::uint32_t* p, int n) {
+    alignas(16) std::uint32_t t[kLanes] = {};
+    std::memcpy(t, p, static_cast<std::size_t>(n) * 4);
+    return Load(t);
+}
+inline void StorePart(std::uint32_t* p, Vec v, int n) {
+    alignas(16) std::uint32_t t[kLanes];
+    Store(t, v);
+    std::memcpy(p, t, static_cast<std::size_t>(n) * 4);
+}
+inline Vec Set16(int v) { return _mm_set1_epi16(static_cast<short>(v)); }
+inline Vec Set32(std::uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
+inline Vec Ramp32(std::int32_t c, std::int32_t d) {
+    const auto u = static_cast<std::uint32_t>(c), e = static_cast<std::uint32_t>(d);
+    return _mm_setr_epi32(static_cast<int>(u), static_cast<int>(u + e), static_cast<int>(u + 2 * e), static_cast<int>(u + 3 * e));
+}
+inline Wide Widen(Vec v) { return {_mm_unpacklo_epi8(v, _mm_setzero_si128()), _mm_unpackhi_epi8(v, _mm_setzero_si128())}; }
+inline Wide AlphaOf(Vec s) {
+    // Each pixel's alpha lane (the fourth of its four) copied into the other three.
+    const Wide w = Widen(s);
+    constexpr int kAlpha = 0xFF; // lane 3 into lanes 0..3
+    return {_mm_shufflehi_epi16(_mm_shufflelo_epi16(w.lo, kAlpha), kAlpha),
+            _mm_shufflehi_epi16(_mm_shufflelo_epi16(w.hi, kAlpha), kAlpha)};
+}
+inline Vec Narrow(Wide w) { return _mm_packus_epi16(w.lo, w.hi); }
+inline Vec Add16(Vec a, Vec b) { return _mm_add_epi16(a, b); }
+inline Vec Sub16(Vec a, Vec b) { return _mm_sub_epi16(a, b); }
+inline Vec MulLo16(Vec a, Vec b) { return _mm_mullo_epi16(a, b); }
+inline Vec MulHi16(Vec a, Vec b) { return _mm_mulhi_epu16(a, b); }
+inline Vec Srl16(Vec a, int n) { return _mm_srli_epi16(a, n); }
+inline Vec Add32(Vec a, Vec b) { return _mm_add_epi32(a, b); }
+inline Vec Sll32(Vec a, int n) { return _mm_slli_epi32(a, n); }
+inline Vec Srl32(Vec a, int n) { return _mm_srli_epi32(a, n); }
+inline Vec And(Vec a, Vec b) { return _mm_and_si128(a, b); }
+inline Vec Or(Vec a, Vec b) { return _mm_or_si128(a, b); }
+inline Vec AndNot(Vec a, Vec b) { return _mm_andnot_si128(a, b); }
+inline Vec AddSaturate8(Vec a, Vec b) { return _mm_adds_epu8(a, b); }
+inline bool IsZero(Vec v) { return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xFFFF; }
+inline void Prefetch(const std::uint32_t* p, std::ptrdiff_t offset) {
+    // Worked out as a number: the pixel may lie outside any array.
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(p) + static_cast<std::uintptr_t>(offset) * 4;
+    _mm_prefetch(reinterpret_cast<const char*>(at), _MM_HINT_T0);
+}
+
+#include "platform/raster3d_spans.inc"
+
+} // namespace
+
+constinit const SpanKernels kSpanKernels = MakeSpanKernels<Span>();
+
+} // namespace sse2
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+
+namespace avx2 {
+namespace {
+
+using Vec = __m256i;
+constexpr int kLanes = 8;
+struct Wide {
+    Vec lo, hi;
+};
+
+inline Vec Load(const std::uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+inline void Store(std::uint32_t* p, Vec v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+inline Vec PartMask(int n) { return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)); }
+inline Vec LoadPart(const std::uint32_t* p, int n) {
+    return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), PartMask(n));
+}
+inline void StorePart(std::uint32_t* p, Vec v, int n) { _mm256_maskstore_epi32(reinterpret_cast<int*>(p), PartMask(n), v); }
+inline Vec Set16(int v) { return _mm256_set1_epi16(static_cast<short>(v)); }
+inline Vec Set32(std::uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
+inline Vec Ramp32(std::int32_t c, std::int32_t d) {
+    return _mm256_add_epi32(_mm256_set1_epi32(c), _mm256_mullo_epi32(_mm256_set1_epi32(d), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+}
+inline Wide Widen(Vec v) {
+    return {_mm256_unpacklo_epi8(v, _mm256_setzero_si256()), _mm256_unpackhi_epi8(v, _mm256_setzero_si256())};
+}
+inline Wide AlphaOf(Vec s) {
+    // Byte 3 of each pixel into the low byte of its four 16-bit lanes, in Widen's order.
+    const Vec lo = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3, -1, 3, -1, 3, -1, 3, -1, 7,
+                                    -1, 7, -1, 7, -1, 7, -1);
+    const Vec hi = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11, -1, 11, -1, 11, -1,
+                                    11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+    return {_mm256_shuffle_epi8(s, lo), _mm256_shuffle_epi8(s, hi)};
+}
+inline Vec Narrow(Wide w) { return _mm256_packus_epi16(w.lo, w.hi); }
+inline Vec Add16(Vec a, Vec b) { return _mm256_add_epi16(a, b); }
+inline Vec Sub16(Vec a, Vec b) { return _mm256_sub_epi16(a, b); }
+inline Vec MulLo16(Vec a, Vec b) { return _mm256_mullo_epi16(a, b); }
+inline Vec MulHi16(Vec a, Vec b) { return _mm256_mulhi_epu16(a, b); }
+inline Vec Srl16(Vec a, int n) { return _mm256_srli_epi16(a, n); }
+inline Vec Add32(Vec a, Vec b) { return _mm256_add_epi32(a, b); }
+inline Vec Sll32(Vec a, int n) { return _mm256_slli_epi32(a, n); }
+inline Vec Srl32(Vec a, int n) { return _mm256_srli_epi32(a, n); }
+inline Vec And(Vec a, Vec b) { return _mm256_and_si256(a, b); }
+inline Vec Or(Vec a, Vec b) { return _mm256_or_si256(a, b); }
+inline Vec AndNot(Vec a, Vec b) { return _mm256_andnot_si256(a, b); }
+inline Vec AddSaturate8(Vec a, Vec b) { return _mm256_adds_epu8(a, b); }
+inline bool IsZero(Vec v) { return _mm256_testz_si256(v, v) != 0; }
+inline void Prefetch(const std::uint32_t* p, std::ptrdiff_t offset) {
+    // Worked out as a number: the pixel may lie outside any array.
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(p) + static_cast<std::uintptr_t>(offset) * 4;
+    _mm_prefetch(reinterpret_cast<const char*>(at), _MM_HINT_T0);
+}
+
+#include "platform/raster3d_spans.inc"
+
+} // namespace
+
+constinit const SpanKernels kSpanKernels = MakeSpanKernels<Span>();
+
+} // namespace avx2
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+#endif // PLATFORM_RASTER_X86
+
+const SpanKernels* SpanKernelsFor(RasterPath path) {
+    switch (path) {
+    case RasterPath::Reference: return &reference::kSpanKernels;
+#if defined(PLATFORM_RASTER_X86)
+    case RasterPath::Sse2: return &sse2::kSpanKernels;
+    case RasterPath::Avx2:
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") ? &avx2::kSpanKernels : nullptr;
+#else
+    case RasterPath::Sse2:
+    case RasterPath::Avx2: break;
+#endif
+    }
+    return nullptr;
+}
+
+} // namespace platform::raster
 
 namespace platform {
 
@@ -21,11 +194,4 @@ const char* RasterPathName(RasterPath path) {
     return "?";
 }
 
-namespace raster {
-
-const SpanKernels* SpanKernelsFor(RasterPath path) {
-    return path == RasterPath::Reference ? &reference::kSpanKernels : nullptr;
-}
-
-} // namespace raster
 } // namespace platform

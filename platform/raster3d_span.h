@@ -31,6 +31,9 @@ struct SpanInput {
     std::int32_t c[4] = {}; // alpha, red, green, blue in 16.16, already offset for rounding
     std::int32_t dc[4] = {};
     std::uint32_t flat = 0xFFFFFFFF;
+    // From a target pixel to the one below it: where a triangle's next span lies, worth
+    // fetching into the cache early. Any value is safe.
+    std::ptrdiff_t below = 0;
 };
 
 // Shades count (at least 1) pixels from dst on. texture is null for Sampler::None.

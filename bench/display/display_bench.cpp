@@ -1,7 +1,10 @@
 // A full frame through the 3D route on the software device: ten 1024 × 768 alpha-blended
 // images blitted onto the 3D screen, the frame ended and presented (headless: the frame is
 // copied out). Peers on the same work in the same run: pixman's OVER composite of the ten
-// images, and memcpy of the same bytes as the bandwidth limit.
+// images, and memcpy of the same bytes as the bandwidth limit. The rasteriser alone, in each
+// of its forms (argument: reference, sse2, avx2), on the same ten blits and on the same
+// images stretched with bilinear filtering, as a scaled presentation draws them.
+#include "platform/raster3d.h"
 #include "render/display/d3d_interface.h"
 #include "render/display/dd_image.h"
 #include "render/display/dd_interface.h"
@@ -65,6 +68,63 @@ void BM_Frame3D(benchmark::State& state) {
     for (auto& image : images) display.Remove3DData(image.get());
 }
 BENCHMARK(BM_Frame3D)->Unit(benchmark::kMillisecond);
+
+// The ten images as textures, and their quads as the display's batcher passes them: two
+// triangles each, corners half a pixel up and left, white, texel-exact or scaled.
+struct RasterWork {
+    std::vector<std::vector<std::uint32_t>> pixels;
+    std::vector<platform::TexelView> textures;
+    std::vector<std::uint32_t> target;
+    int targetWidth;
+    int targetHeight;
+    std::vector<platform::DeviceVertex> quad;
+
+    RasterWork(int width, int height) : targetWidth(width), targetHeight(height) {
+        for (int i = 0; i < kImages; ++i) pixels.push_back(ImagePixels(i));
+        for (const auto& p : pixels) textures.push_back(platform::TexelView{p.data(), kWidth, kHeight, kWidth, false});
+        target.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xFF000000u);
+        const float x0 = -0.5f, y0 = -0.5f, x1 = static_cast<float>(width) - 0.5f, y1 = static_cast<float>(height) - 0.5f;
+        const platform::DeviceVertex v[4] = {{x0, y0, 0, 1, 0xFFFFFFFFu, 0, 0, 0},
+                                             {x0, y1, 0, 1, 0xFFFFFFFFu, 0, 0, 1},
+                                             {x1, y0, 0, 1, 0xFFFFFFFFu, 0, 1, 0},
+                                             {x1, y1, 0, 1, 0xFFFFFFFFu, 0, 1, 1}};
+        quad = {v[0], v[1], v[2], v[1], v[2], v[3]};
+    }
+};
+
+void RasterFrame(benchmark::State& state, RasterWork& work, bool linear) {
+    const auto path = static_cast<platform::RasterPath>(state.range(0));
+    state.SetLabel(platform::RasterPathName(path));
+    if (!platform::RasterPathAvailable(path)) {
+        state.SkipWithError("not available on this processor");
+        return;
+    }
+    const platform::PixelView target{work.target.data(), work.targetWidth, work.targetHeight, work.targetWidth};
+    platform::RasterState raster;
+    raster.linearFilter = linear;
+    for (auto _ : state) {
+        for (const platform::TexelView& texture : work.textures) {
+            raster.texture = &texture;
+            platform::RasterizePrimitive(path, target, raster, platform::PrimitiveType::TriangleList, work.quad.data(),
+                                         work.quad.size());
+        }
+        benchmark::DoNotOptimize(work.target.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kImages * work.targetWidth * work.targetHeight);
+}
+
+void BM_RasterBlits(benchmark::State& state) {
+    RasterWork work(kWidth, kHeight);
+    RasterFrame(state, work, false);
+}
+BENCHMARK(BM_RasterBlits)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// Stretched by 1.25 onto 1280 × 960.
+void BM_RasterStretchedBilinear(benchmark::State& state) {
+    RasterWork work(kWidth * 5 / 4, kHeight * 5 / 4);
+    RasterFrame(state, work, true);
+}
+BENCHMARK(BM_RasterStretchedBilinear)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_PixmanOver(benchmark::State& state) {
     std::vector<std::vector<std::uint32_t>> sources;

@@ -3,6 +3,8 @@
 // what the device draws shows.
 #include "platform/raster3d.h"
 
+#include "platform/raster3d_span.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -336,6 +338,92 @@ TEST(Raster3DPaths, EveryFormDrawsWhatTheReferenceDraws) {
                 break;
             }
         });
+    }
+}
+
+// The span functions alone, on inputs the walks make rarely: texel walks one step off
+// (ds = 2^32 ± a little, fractions at 0 and just below 1), coordinates far outside the
+// texture, every length up to a few vectors past a chunk.
+TEST(Raster3DPaths, SpanFunctionsMatchTheReferenceOnAnyInput) {
+    namespace raster = platform::raster;
+    constexpr std::int64_t kOne = std::int64_t{1} << 32;
+    const raster::SpanKernels* reference = raster::SpanKernelsFor(RasterPath::Reference);
+    ASSERT_NE(reference, nullptr);
+    for (RasterPath path : platform::kAllRasterPaths) {
+        const raster::SpanKernels* kernels = raster::SpanKernelsFor(path);
+        if (path == RasterPath::Reference || !kernels) continue;
+        SCOPED_TRACE(platform::RasterPathName(path));
+        Rng rng(77);
+        int failures = 0;
+        for (int sampler = 0; sampler < raster::kSamplers; ++sampler)
+            for (int tint = 0; tint < raster::kTints; ++tint)
+                for (BlendOp blend : kBlends)
+                    for (int trial = 0; trial < 60 && failures < 5; ++trial) {
+                        const auto& size = kTextureSizes[rng.Int(0, static_cast<int>(std::size(kTextureSizes)) - 1)];
+                        const Texture texture(rng, size[0], size[1], rng.Chance(50));
+                        const platform::TexelView view = texture.View();
+                        const int count = rng.Chance(70) ? rng.Int(1, 40) : rng.Int(41, 150);
+                        raster::SpanInput in;
+                        // A coordinate and its step: a texel walk near one texel per pixel,
+                        // any step, or far out.
+                        auto coordinate = [&](std::int64_t& value, std::int64_t& step, int texels) {
+                            switch (rng.Int(0, 3)) {
+                            case 0:
+                            case 1: {
+                                static constexpr std::int64_t kFractions[] = {0, 1, kOne / 2, kOne - 1};
+                                const std::int64_t fraction = rng.Chance(60) ? kFractions[rng.Int(0, 3)] : rng.Int(0, 1 << 30) * 4;
+                                value = static_cast<std::int64_t>(rng.Int(-3, texels + 2)) * kOne + fraction;
+                                static constexpr std::int64_t kOff[] = {0, 0, 1, -1, 4096, -4096};
+                                step = kOne + (rng.Chance(80) ? kOff[rng.Int(0, 5)] : rng.Int(-(1 << 30), 1 << 30));
+                                // Now and then the last pixel's fraction lands on 0 or 1 exactly, or a hair off.
+                                const std::int64_t drift = (step - kOne) * (count - 1);
+                                const std::int64_t edge = (rng.Chance(50) ? kOne : 0) + rng.Int(-1, 0) - drift;
+                                if (drift != 0 && rng.Chance(30) && edge >= 0 && edge < kOne) value = value - fraction + edge;
+                                break;
+                            }
+                            case 2:
+                                value = static_cast<std::int64_t>(rng.Int(-2 * texels, 3 * texels)) * kOne + rng.Int(0, 1 << 30) * 4;
+                                step = static_cast<std::int64_t>(rng.Int(-(1 << 30), 1 << 30)) * 8;
+                                break;
+                            default: {
+                                const std::int64_t far = std::int64_t{1} << 61;
+                                value = rng.Chance(50) ? far : -far;
+                                step = (rng.Chance(50) ? 1 : -1) * static_cast<std::int64_t>(rng.Int(0, 1 << 30)) * 1024;
+                                break;
+                            }
+                            }
+                        };
+                        coordinate(in.s, in.ds, texture.width);
+                        coordinate(in.t, in.dt, texture.height);
+                        if (rng.Chance(60)) in.dt = 0;
+                        // Colour runs as the walks make them: ends in 0..255, 16.16 with one half.
+                        for (int k = 0; k < 4; ++k) {
+                            const std::int32_t a = rng.Int(0, 255) * 65536 + 0x8000;
+                            const std::int32_t b = rng.Int(0, 255) * 65536 + 0x8000;
+                            in.c[k] = a;
+                            in.dc[k] = count > 1 ? (b - a) / (count - 1) : 0;
+                        }
+                        in.flat = tint == static_cast<int>(raster::Tint::White) ? 0xFFFFFFFFu : rng.Colour();
+                        in.below = rng.Int(-200, 200);
+
+                        const auto s = static_cast<raster::Sampler>(sampler);
+                        const auto t = static_cast<raster::Tint>(tint);
+                        const platform::TexelView* tex = s == raster::Sampler::None ? nullptr : &view;
+                        std::vector<std::uint32_t> expected(static_cast<std::size_t>(count) + 16);
+                        for (std::uint32_t& p : expected) p = rng.Chance(12) ? rng.Bits() : (rng.Bits() | 0xFF000000u);
+                        std::vector<std::uint32_t> actual = expected;
+                        reference->Select(s, t, blend)(expected.data() + 8, count, in, tex);
+                        kernels->Select(s, t, blend)(actual.data() + 8, count, in, tex);
+                        if (actual != expected) {
+                            ++failures;
+                            std::size_t i = 0;
+                            while (actual[i] == expected[i]) ++i;
+                            ADD_FAILURE() << Name(kSamplers[sampler]) << "/" << Name(kTints[tint]) << "/" << Name(blend)
+                                          << " trial " << trial << ", count " << count << ", s " << in.s << " ds " << in.ds
+                                          << " t " << in.t << " dt " << in.dt << ": pixel " << static_cast<int>(i) - 8
+                                          << " is " << std::hex << actual[i] << ", reference " << expected[i];
+                        }
+                    }
     }
 }
 
