@@ -87,6 +87,20 @@ struct RasterState {
 void RasterizePrimitive(const PixelView& target, const RasterState& state, PrimitiveType type,
                         const DeviceVertex* vertices, std::size_t count);
 
+// The forms of the rasteriser's span loops: the scalar reference, which defines every pixel,
+// and vector forms (SSE2 on every x86-64, AVX2 where the processor has it) that the tests
+// hold to the reference's results pixel for pixel. RasterizePrimitive above uses the fastest
+// form this processor runs.
+enum class RasterPath { Reference, Sse2, Avx2 };
+inline constexpr RasterPath kAllRasterPaths[] = {RasterPath::Reference, RasterPath::Sse2, RasterPath::Avx2};
+[[nodiscard]] bool RasterPathAvailable(RasterPath path);
+[[nodiscard]] RasterPath FastestRasterPath();
+[[nodiscard]] const char* RasterPathName(RasterPath path);
+// Draws with the given form (for tests and benchmarks); false, drawing nothing, when this
+// build or processor cannot run it.
+bool RasterizePrimitive(RasterPath path, const PixelView& target, const RasterState& state, PrimitiveType type,
+                        const DeviceVertex* vertices, std::size_t count);
+
 // The per-channel arithmetic, exposed for the tests' reference values.
 // a × b / 255, rounded to nearest, for a and b in 0..255.
 [[nodiscard]] constexpr std::uint32_t Mul255(std::uint32_t a, std::uint32_t b) {

@@ -1,0 +1,355 @@
+// Random scenes drawn by every form of the rasteriser and compared pixel for pixel with the
+// scalar reference, and a fingerprint of the reference's own output so that any change in
+// what the device draws shows.
+#include "platform/raster3d.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::BlendOp;
+using platform::DeviceVertex;
+using platform::PrimitiveType;
+using platform::RasterPath;
+using platform::RasterState;
+
+// splitmix64, with our own conversions: the same scenes on every platform (the standard
+// distributions are not portable).
+class Rng {
+public:
+    explicit Rng(std::uint64_t seed) : mState(seed) {}
+    std::uint64_t Next() {
+        std::uint64_t z = (mState += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    // lo..hi, both included.
+    int Int(int lo, int hi) { return lo + static_cast<int>(Next() % static_cast<std::uint64_t>(hi - lo + 1)); }
+    // [lo, hi) in 2^24 steps.
+    float Float(float lo, float hi) { return lo + (hi - lo) * (static_cast<float>(Next() >> 40) / 16777216.0f); }
+    bool Chance(int percent) { return Int(0, 99) < percent; }
+    std::uint32_t Bits() { return static_cast<std::uint32_t>(Next() >> 32); }
+    // Alpha 0, 255 or anything, each as likely.
+    std::uint32_t Alpha() {
+        switch (Int(0, 2)) {
+        case 0: return 0;
+        case 1: return 255;
+        default: return Bits() & 0xFF;
+        }
+    }
+    std::uint32_t Colour() { return Alpha() << 24 | (Bits() & 0xFFFFFF); }
+    // A sub-pixel offset: none, the usual fractions, a hair, or anything.
+    float Fraction() {
+        static constexpr float kFractions[] = {0.0f, 0.0f, 0.25f, 0.5f, 0.75f, 1.0f / 256, 0.001f, 0.999f};
+        const int i = Int(0, 8);
+        return i < 8 ? kFractions[i] : Float(0, 1);
+    }
+
+private:
+    std::uint64_t mState;
+};
+
+// A texture with runs of transparent, opaque and partly transparent texels, and a pitch
+// wider than its rows.
+struct Texture {
+    int width;
+    int height;
+    int pitch;
+    bool opaque;
+    std::vector<std::uint32_t> texels;
+
+    Texture(Rng& rng, int w, int h, bool isOpaque) : width(w), height(h), pitch(w + rng.Int(0, 3)), opaque(isOpaque) {
+        texels.resize(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(h));
+        std::size_t i = 0;
+        while (i < texels.size()) {
+            const std::size_t run = static_cast<std::size_t>(rng.Int(1, 40));
+            const int kind = rng.Int(0, 2);
+            for (std::size_t k = 0; k < run && i < texels.size(); ++k, ++i) {
+                const std::uint32_t a = kind == 0 ? 0 : (kind == 1 ? 255 : rng.Bits() & 0xFF);
+                texels[i] = a << 24 | (rng.Bits() & 0xFFFFFF);
+            }
+        }
+    }
+    [[nodiscard]] platform::TexelView View() const { return {texels.data(), width, height, pitch, opaque}; }
+};
+
+// A render target of random pixels, a few of them not opaque, with a pitch wider than its
+// rows (the padding must stay as it is).
+struct Target {
+    int width;
+    int height;
+    int pitch;
+    std::vector<std::uint32_t> pixels;
+
+    Target(Rng& rng, int w, int h) : width(w), height(h), pitch(w + rng.Int(0, 5)) {
+        pixels.resize(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(h));
+        for (std::uint32_t& p : pixels) p = rng.Chance(12) ? rng.Bits() : (rng.Bits() | 0xFF000000u);
+    }
+    [[nodiscard]] platform::PixelView View() { return {pixels.data(), width, height, pitch}; }
+};
+
+enum class Sampler { None, Point, PointOpaque, Linear, LinearOpaque };
+enum class TintKind { White, Flat, Gouraud };
+enum class Shape { Blit, BlitList, TexelEdges, Scaled, Rotated, Triangles, Fan, Lines, Points, Wireframe };
+
+constexpr BlendOp kBlends[] = {BlendOp::Replace, BlendOp::AlphaBlend, BlendOp::Additive};
+constexpr Sampler kSamplers[] = {Sampler::None, Sampler::Point, Sampler::PointOpaque, Sampler::Linear, Sampler::LinearOpaque};
+constexpr TintKind kTints[] = {TintKind::White, TintKind::Flat, TintKind::Gouraud};
+constexpr Shape kShapes[] = {Shape::Blit,      Shape::BlitList, Shape::TexelEdges, Shape::Scaled, Shape::Rotated,
+                             Shape::Triangles, Shape::Fan,      Shape::Lines,      Shape::Points, Shape::Wireframe};
+
+const char* Name(BlendOp b) {
+    switch (b) {
+    case BlendOp::Replace: return "replace";
+    case BlendOp::AlphaBlend: return "alpha";
+    case BlendOp::Additive: return "additive";
+    }
+    return "?";
+}
+const char* Name(Sampler s) {
+    static const char* const kNames[] = {"untextured", "point", "point-opaque", "linear", "linear-opaque"};
+    return kNames[static_cast<int>(s)];
+}
+const char* Name(TintKind t) {
+    static const char* const kNames[] = {"white", "flat", "gouraud"};
+    return kNames[static_cast<int>(t)];
+}
+const char* Name(Shape s) {
+    static const char* const kNames[] = {"blit",      "blit-list", "texel-edges", "scaled", "rotated",
+                                         "triangles", "fan",       "lines",       "points", "wireframe"};
+    return kNames[static_cast<int>(s)];
+}
+
+// Texture sizes: odd, tiny, wide, tall and one wider than most targets.
+constexpr int kTextureSizes[][2] = {{1, 1}, {2, 3}, {5, 7}, {17, 9}, {33, 65}, {64, 64}, {130, 17}, {257, 5}};
+
+struct Draw {
+    PrimitiveType type;
+    bool wireframe = false;
+    std::vector<DeviceVertex> vertices;
+};
+
+class SceneMaker {
+public:
+    SceneMaker(Rng& rng, TintKind tint, const Target& target, int texWidth, int texHeight)
+        : mRng(rng), mTint(tint), mWidth(static_cast<float>(target.width)), mHeight(static_cast<float>(target.height)),
+          mTexWidth(texWidth), mTexHeight(texHeight), mFlat(rng.Colour()) {}
+
+    Draw Make(Shape shape) {
+        switch (shape) {
+        case Shape::Blit: return Strip(Blit(-0.5f));
+        case Shape::BlitList: return List(Blit(-0.5f));
+        case Shape::TexelEdges: return Strip(Blit(0.0f));
+        case Shape::Scaled: return mRng.Chance(50) ? Strip(Scaled()) : List(Scaled());
+        case Shape::Rotated: return Strip(Rotated());
+        case Shape::Triangles: return Triangles(false);
+        case Shape::Fan: return Fan();
+        case Shape::Lines: return Lines();
+        case Shape::Points: return Points();
+        case Shape::Wireframe: return Triangles(true);
+        }
+        return {};
+    }
+
+private:
+    // Corners left-top, left-bottom, right-top, right-bottom.
+    using Quad = std::vector<DeviceVertex>;
+
+    DeviceVertex Vertex(float x, float y, float u, float v) {
+        std::uint32_t colour = 0xFFFFFFFFu;
+        if (mTint == TintKind::Flat) colour = mFlat;
+        if (mTint == TintKind::Gouraud) colour = mRng.Colour();
+        return DeviceVertex{x, y, 0, 1, colour, 0, u, v};
+    }
+    Quad Corners(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1) {
+        return {Vertex(x0, y0, u0, v0), Vertex(x0, y1, u0, v1), Vertex(x1, y0, u1, v0), Vertex(x1, y1, u1, v1)};
+    }
+    static Draw Strip(Quad q) { return Draw{PrimitiveType::TriangleStrip, false, std::move(q)}; }
+    // The display's batcher turns each strip into a triangle list.
+    static Draw List(const Quad& q) { return Draw{PrimitiveType::TriangleList, false, {q[0], q[1], q[2], q[1], q[2], q[3]}}; }
+
+    // A texel-exact blit of a part of the texture as the display draws it: corners shifted
+    // by the given amount (one half: texel centres on pixel centres), at a whole or
+    // sub-pixel position, partly off the target at times.
+    Quad Blit(float shift) {
+        const int w = mRng.Int(1, mTexWidth), h = mRng.Int(1, mTexHeight);
+        const int sx = mRng.Int(0, mTexWidth - w), sy = mRng.Int(0, mTexHeight - h);
+        const float x = static_cast<float>(mRng.Int(-w / 2 - 2, static_cast<int>(mWidth))) + mRng.Fraction() + shift;
+        const float y = static_cast<float>(mRng.Int(-h / 2 - 2, static_cast<int>(mHeight))) + mRng.Fraction() + shift;
+        const float tw = static_cast<float>(mTexWidth), th = static_cast<float>(mTexHeight);
+        return Corners(x, y, x + static_cast<float>(w), y + static_cast<float>(h), static_cast<float>(sx) / tw,
+                       static_cast<float>(sy) / th, static_cast<float>(sx + w) / tw, static_cast<float>(sy + h) / th);
+    }
+    // Axis-aligned, magnified or minified, mirrored at times, texture coordinates reaching
+    // past the texture (clamped).
+    Quad Scaled() {
+        const float x0 = mRng.Float(-8, mWidth), y0 = mRng.Float(-8, mHeight);
+        const float x1 = x0 + mRng.Float(0.5f, mWidth), y1 = y0 + mRng.Float(0.5f, mHeight);
+        const float u0 = mRng.Float(-0.3f, 0.7f), v0 = mRng.Float(-0.3f, 0.7f);
+        const float u1 = mRng.Chance(20) ? u0 - mRng.Float(0.1f, 1) : u0 + mRng.Float(0.05f, 1.5f);
+        const float v1 = mRng.Chance(20) ? v0 - mRng.Float(0.1f, 1) : v0 + mRng.Float(0.05f, 1.5f);
+        return Corners(x0, y0, x1, y1, u0, v0, u1, v1);
+    }
+    // A quad turned by a random angle (cosine and sine from a normalised random vector).
+    Quad Rotated() {
+        const float cx = mRng.Float(0, mWidth), cy = mRng.Float(0, mHeight);
+        const float hw = mRng.Float(1, mWidth / 2 + 2), hh = mRng.Float(1, mHeight / 2 + 2);
+        const float a = mRng.Float(-1, 1), b = mRng.Float(-1, 1);
+        const float n = std::sqrt(a * a + b * b) + 1e-6f;
+        const float c = a / n, s = b / n;
+        auto at = [&](float dx, float dy, float u, float v) { return Vertex(cx + c * dx - s * dy, cy + s * dx + c * dy, u, v); };
+        return {at(-hw, -hh, 0, 0), at(-hw, hh, 0, 1), at(hw, -hh, 1, 0), at(hw, hh, 1, 1)};
+    }
+    DeviceVertex Anywhere() {
+        return Vertex(mRng.Float(-10, mWidth + 10), mRng.Float(-10, mHeight + 10), mRng.Float(-0.5f, 1.5f),
+                      mRng.Float(-0.5f, 1.5f));
+    }
+    Draw Triangles(bool wireframe) {
+        Draw d{PrimitiveType::TriangleList, wireframe, {}};
+        for (int i = mRng.Int(1, 4) * 3; i > 0; --i) d.vertices.push_back(Anywhere());
+        return d;
+    }
+    Draw Fan() {
+        Draw d{PrimitiveType::TriangleFan, false, {Anywhere()}};
+        const float cx = d.vertices[0].x, cy = d.vertices[0].y;
+        for (int i = mRng.Int(2, 7); i > 0; --i) {
+            DeviceVertex v = Anywhere();
+            v.x = cx + (v.x - cx) * 0.7f;
+            v.y = cy + (v.y - cy) * 0.7f;
+            d.vertices.push_back(v);
+        }
+        return d;
+    }
+    Draw Lines() {
+        Draw d{mRng.Chance(50) ? PrimitiveType::LineList : PrimitiveType::LineStrip, false, {}};
+        for (int i = mRng.Int(2, 8); i > 0; --i) d.vertices.push_back(Anywhere());
+        return d;
+    }
+    Draw Points() {
+        Draw d{PrimitiveType::PointList, false, {}};
+        for (int i = mRng.Int(1, 12); i > 0; --i) d.vertices.push_back(Anywhere());
+        return d;
+    }
+
+    Rng& mRng;
+    TintKind mTint;
+    float mWidth;
+    float mHeight;
+    int mTexWidth;
+    int mTexHeight;
+    std::uint32_t mFlat;
+};
+
+// One scene: a target, a texture and a few draws of one shape with one state.
+struct Scene {
+    std::string name;
+    Target target;
+    std::vector<Texture> texture; // none or one
+    RasterState state;
+    std::vector<Draw> draws;
+};
+
+Scene MakeScene(std::uint64_t seed, BlendOp blend, Sampler sampler, TintKind tint, Shape shape) {
+    Rng rng(seed);
+    // Mostly small targets; now and then one wide enough for long spans.
+    const int width = rng.Chance(15) ? rng.Int(100, 300) : rng.Int(1, 70);
+    Scene scene{std::string(Name(blend)) + "/" + Name(sampler) + "/" + Name(tint) + "/" + Name(shape) + " seed " +
+                    std::to_string(seed),
+                Target(rng, width, rng.Int(1, 40)),
+                {},
+                {},
+                {}};
+    const auto& size = kTextureSizes[rng.Int(0, static_cast<int>(std::size(kTextureSizes)) - 1)];
+    scene.state.blend = blend;
+    if (sampler != Sampler::None) {
+        scene.texture.emplace_back(rng, size[0], size[1], sampler == Sampler::PointOpaque || sampler == Sampler::LinearOpaque);
+        scene.state.linearFilter = sampler == Sampler::Linear || sampler == Sampler::LinearOpaque;
+    }
+    SceneMaker maker(rng, tint, scene.target, size[0], size[1]);
+    for (int i = rng.Int(1, 3); i > 0; --i) scene.draws.push_back(maker.Make(shape));
+    return scene;
+}
+
+// Draws the scene with one form of the rasteriser; the pixels after every draw, one after
+// the other (so that a difference hidden by a later draw still shows).
+std::vector<std::uint32_t> Render(const Scene& scene, RasterPath path) {
+    Target target = scene.target;
+    RasterState state = scene.state;
+    platform::TexelView view;
+    if (!scene.texture.empty()) {
+        view = scene.texture.front().View();
+        state.texture = &view;
+    }
+    std::vector<std::uint32_t> out;
+    for (const Draw& d : scene.draws) {
+        state.wireframe = d.wireframe;
+        EXPECT_TRUE(platform::RasterizePrimitive(path, target.View(), state, d.type, d.vertices.data(), d.vertices.size()));
+        out.insert(out.end(), target.pixels.begin(), target.pixels.end());
+    }
+    return out;
+}
+
+// Calls f(scene) for every combination of blend, sampler, tint and shape, a few seeds each.
+template <class F>
+void ForEachScene(F f) {
+    std::uint64_t seed = 1;
+    for (BlendOp blend : kBlends)
+        for (Sampler sampler : kSamplers)
+            for (TintKind tint : kTints)
+                for (Shape shape : kShapes)
+                    for (int k = 0; k < 4; ++k) f(MakeScene(seed++, blend, sampler, tint, shape));
+}
+
+std::uint64_t Fnv1a(std::uint64_t hash, const std::vector<std::uint32_t>& pixels) {
+    for (std::uint32_t p : pixels)
+        for (int b = 0; b < 4; ++b) hash = (hash ^ ((p >> (8 * b)) & 0xFF)) * 0x100000001B3ull;
+    return hash;
+}
+
+TEST(Raster3DPaths, EveryFormDrawsWhatTheReferenceDraws) {
+    for (RasterPath path : platform::kAllRasterPaths) {
+        if (path == RasterPath::Reference || !platform::RasterPathAvailable(path)) continue;
+        SCOPED_TRACE(platform::RasterPathName(path));
+        int failures = 0;
+        ForEachScene([&](const Scene& scene) {
+            if (failures >= 5) return;
+            const std::vector<std::uint32_t> expected = Render(scene, RasterPath::Reference);
+            const std::vector<std::uint32_t> actual = Render(scene, path);
+            ASSERT_EQ(actual.size(), expected.size());
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                if (actual[i] == expected[i]) continue;
+                const std::size_t frame = scene.target.pixels.size();
+                const std::size_t at = i % frame;
+                char text[160];
+                std::snprintf(text, sizeof text, "draw %zu, pixel (%zu, %zu): %08X, reference %08X", i / frame,
+                              at % static_cast<std::size_t>(scene.target.pitch), at / static_cast<std::size_t>(scene.target.pitch),
+                              actual[i], expected[i]);
+                ADD_FAILURE() << scene.name << ": " << text;
+                ++failures;
+                break;
+            }
+        });
+    }
+}
+
+// The reference's pixels for all the scenes above, fingerprinted. A change here means the
+// device draws differently: update the value only for a change in output that is meant.
+TEST(Raster3DPaths, ReferenceOutputIsUnchanged) {
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    int scenes = 0;
+    ForEachScene([&](const Scene& scene) {
+        hash = Fnv1a(hash, Render(scene, RasterPath::Reference));
+        ++scenes;
+    });
+    EXPECT_EQ(scenes, 3 * 5 * 3 * 10 * 4);
+    EXPECT_EQ(hash, 0xA871E3BD41DC3CA8ull) << std::hex << hash;
+}
+
+} // namespace
