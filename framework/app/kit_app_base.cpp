@@ -42,14 +42,7 @@ KitAppBase::KitAppBase() : mWindowSystem(&GetAppWindowSystem()) {
     StoreText(L"There is an update available for this product.  Would you like to visit the web site to download it?",
               "NEW_VERSION_BODY");
     FillSaturationTable(mSaturationTable);
-    mSoftwareFormat.mRGBBits = 32;
-    mSoftwareFormat.mRedMask = 0xFF0000;
-    mSoftwareFormat.mGreenMask = 0xFF00;
-    mSoftwareFormat.mBlueMask = 0xFF;
-    mSoftwareFormat.mRedBits = mSoftwareFormat.mGreenBits = mSoftwareFormat.mBlueBits = 8;
-    mSoftwareFormat.mRedShift = 16;
-    mSoftwareFormat.mGreenShift = 8;
-    mSoftwareFormat.mBlueShift = 0;
+    SetArgb8888Format(mSoftwareFormat);
     SetImageHost(this);
     gAppBase = this;
 }
