@@ -37,14 +37,15 @@ function(add_project_executable name)
 endfunction()
 
 # add_project_test(name SOURCES ... DEPS ...)
-# One GoogleTest executable per library; every TEST becomes a CTest test. Tests run in
-# their own build folder with TEST_DATA_DIR pointing at tests/data.
+# One GoogleTest executable per library; every TEST becomes a CTest test. Each test process
+# runs in a sandbox folder of its own (tests/support/test_main.cpp); fixtures are found
+# through TEST_DATA_DIR (tests/data) and PROJECT_DATA_DIR (data/).
 function(add_project_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   project_target_defaults(${name})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_main GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     PROJECT_DATA_DIR="${PROJECT_SOURCE_DIR}/data")

@@ -87,7 +87,8 @@ public:
     // Our active window, or None while another application is active.
     [[nodiscard]] WindowHandle GetActiveWindow() const;
 
-    // The outer rectangle in screen pixels; the client size follows from the frame.
+    // The outer rectangle in screen pixels; the client size follows from the frame (a
+    // full-screen window has none: its client is the whole rectangle).
     bool MoveWindow(WindowHandle window, const Rect& outer, bool repaint);
     bool GetWindowPlacement(WindowHandle window, WindowPlacement& placement) const;
     [[nodiscard]] bool IsIconic(WindowHandle window) const;

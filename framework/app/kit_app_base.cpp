@@ -42,14 +42,7 @@ KitAppBase::KitAppBase() : mWindowSystem(&GetAppWindowSystem()) {
     StoreText(L"There is an update available for this product.  Would you like to visit the web site to download it?",
               "NEW_VERSION_BODY");
     FillSaturationTable(mSaturationTable);
-    mSoftwareFormat.mRGBBits = 32;
-    mSoftwareFormat.mRedMask = 0xFF0000;
-    mSoftwareFormat.mGreenMask = 0xFF00;
-    mSoftwareFormat.mBlueMask = 0xFF;
-    mSoftwareFormat.mRedBits = mSoftwareFormat.mGreenBits = mSoftwareFormat.mBlueBits = 8;
-    mSoftwareFormat.mRedShift = 16;
-    mSoftwareFormat.mGreenShift = 8;
-    mSoftwareFormat.mBlueShift = 0;
+    SetArgb8888Format(mSoftwareFormat);
     SetImageHost(this);
     gAppBase = this;
 }
@@ -343,6 +336,7 @@ int KitAppBase::InitDisplayInterface() {
     mRefreshRate = mDDInterface->GetRefreshRate();
     if (result != RESULT_OK)
         return result;
+    FitFullScreenWindow();
     // The logical screen is the display's draw buffer, centred on itself; the widget tree maps
     // window pixels from the presentation rectangle (where the display shows it) onto it.
     const int width = mDDInterface->GetWidth();
@@ -358,6 +352,22 @@ int KitAppBase::InitDisplayInterface() {
     }
     AfterDisplayInitHook();
     return RESULT_OK;
+}
+
+void KitAppBase::FitFullScreenWindow() {
+    if (mPhysicallyWindowed || mMainWindow == platform::WindowHandle::None || !mDDInterface)
+        return;
+    // The display's frame is shown as it is: when the display fits the logical screen onto a
+    // wider desktop, its frame (and so the window) has the desktop's size, and the window system
+    // must not scale it again; otherwise the window keeps the logical size, which the window
+    // system scales like a switched display mode. Either way window pixels are display pixels,
+    // which the widget tree maps through the presentation rectangle.
+    const int width = mDDInterface->GetDisplayWidth();
+    const int height = mDDInterface->GetDisplayHeight();
+    const platform::Rect client = WindowSys().GetClientRect(mMainWindow);
+    if (width <= 0 || height <= 0 || (client.Width() == width && client.Height() == height))
+        return;
+    WindowSys().MoveWindow(mMainWindow, platform::Rect{0, 0, width, height}, true);
 }
 
 void KitAppBase::Set3DMode(bool on, bool reinitialise) {

@@ -65,6 +65,8 @@ public:
     virtual MusicInterface* InitMusicInterface(platform::WindowHandle window);
     virtual void InitDisplay(platform::WindowHandle window);
     [[nodiscard]] int InitDisplayInterface();
+    // Gives a full-screen main window the display's size (after each display initialisation).
+    void FitFullScreenWindow();
 
     // Creates the display when InitDisplay first needs one: the display on the software 3D
     // device, with this application as its host.

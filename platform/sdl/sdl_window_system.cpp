@@ -209,7 +209,14 @@ void SdlWindowSystem::BackendShowWindow(WindowHandle window, const WindowState& 
 
 void SdlWindowSystem::BackendMoveWindow(WindowHandle window, const WindowState& state) {
     auto it = mNative.find(window);
-    if (it == mNative.end() || !it->second.window || state.kind != WindowKind::Windowed) return;
+    if (it == mNative.end() || !it->second.window) return;
+    if (state.kind == WindowKind::FullScreen) {
+        // The native window keeps covering the desktop; only the client area it shows changes.
+        // A client of the desktop's own size is shown unscaled.
+        if (state.client.width > 0 && state.client.height > 0) it->second.client = state.client;
+        return;
+    }
+    if (state.kind != WindowKind::Windowed) return;
     SDL_SetWindowPosition(it->second.window, state.outer.left + mDesktopInfo.frame.left,
                           state.outer.top + mDesktopInfo.frame.top);
     if (state.client != it->second.client && state.client.width > 0 && state.client.height > 0) {

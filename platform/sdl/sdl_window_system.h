@@ -7,7 +7,9 @@
 // full-screen window covers the whole desktop, a windowed one may be maximised or dragged
 // larger) the client area is shown scaled to fit, centred, with black bars, and mouse positions
 // are scaled back; so a full-screen window of 1024×768 behaves like a screen switched to that
-// mode, without touching the desktop's real mode. The presenter draws into Viewport().
+// mode, without touching the desktop's real mode. A full-screen window whose client is given
+// the desktop's size (MoveWindow; the display does so when it fits the picture itself) is shown
+// and read unscaled. The presenter draws into Viewport().
 
 #include "platform/window_system.h"
 

@@ -270,9 +270,11 @@ void D3DInterface::Blt(MemoryImage* image, float x, float y, const Rect& srcRect
     BltPieces(srcRect, color, image->mTextureData, x, y);
 }
 
-void D3DInterface::BltPieces(const Rect& srcRect, const Color& color, const TextureData* data, float x, float y) {
-    if (srcRect.mWidth <= 0 || srcRect.mHeight <= 0 || color.mAlpha == 0) return;
-    const std::uint32_t packed = color.ToInt();
+// Walks the texture pieces that cover srcRect, row of pieces by row, handing each piece's
+// texture, the image segment it holds (sx, sy, w, h) and that segment's texture coordinates
+// to fn. Stops at the first point no piece holds.
+template <class Fn>
+void D3DInterface::ForEachPiece(const TextureData* data, const Rect& srcRect, Fn&& fn) {
     const std::int32_t right = srcRect.mX + srcRect.mWidth;
     const std::int32_t bottom = srcRect.mY + srcRect.mHeight;
     for (std::int32_t sy = srcRect.mY; sy < bottom;) {
@@ -283,18 +285,27 @@ void D3DInterface::BltPieces(const Rect& srcRect, const Color& color, const Text
             float u0, v0, u1, v1;
             platform::Surface3D* texture = GetTexture(data, sx, sy, w, h, u0, v0, u1, v1);
             if (w <= 0 || h <= 0) return; // outside the pieces: nothing more to draw
-            const float dx = x - 0.5f + static_cast<float>(sx - srcRect.mX);
-            const float dy = y - 0.5f + static_cast<float>(sy - srcRect.mY);
-            const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-            const D3DVertex quad[4] = {MakeVertex(dx, dy, packed, u0, v0), MakeVertex(dx, dy + fh, packed, u0, v1),
-                                       MakeVertex(dx + fw, dy, packed, u1, v0), MakeVertex(dx + fw, dy + fh, packed, u1, v1)};
-            SetTexture(texture);
-            DrawPrimitive(PrimitiveType::TriangleStrip, quad, 4);
+            fn(texture, sx, sy, w, h, u0, v0, u1, v1);
             sx += w;
             rowHeight = h;
         }
         sy += rowHeight;
     }
+}
+
+void D3DInterface::BltPieces(const Rect& srcRect, const Color& color, const TextureData* data, float x, float y) {
+    if (srcRect.mWidth <= 0 || srcRect.mHeight <= 0 || color.mAlpha == 0) return;
+    const std::uint32_t packed = color.ToInt();
+    ForEachPiece(data, srcRect, [&](platform::Surface3D* texture, std::int32_t sx, std::int32_t sy, std::int32_t w,
+                                    std::int32_t h, float u0, float v0, float u1, float v1) {
+        const float dx = x - 0.5f + static_cast<float>(sx - srcRect.mX);
+        const float dy = y - 0.5f + static_cast<float>(sy - srcRect.mY);
+        const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+        const D3DVertex quad[4] = {MakeVertex(dx, dy, packed, u0, v0), MakeVertex(dx, dy + fh, packed, u0, v1),
+                                   MakeVertex(dx + fw, dy, packed, u1, v0), MakeVertex(dx + fw, dy + fh, packed, u1, v1)};
+        SetTexture(texture);
+        DrawPrimitive(PrimitiveType::TriangleStrip, quad, 4);
+    });
 }
 
 void D3DInterface::BltF(MemoryImage* image, float x, float y, const Rect& srcRect, const Rect& clipRect,
@@ -346,8 +357,6 @@ void D3DInterface::BltTransformed(MemoryImage* image, const Rect* clipRect, cons
     const float startX = center ? -static_cast<float>(srcRect.mWidth) / 2 : 0.0f;
     const float startY = center ? -static_cast<float>(srcRect.mHeight) / 2 : 0.0f;
     const float offset = center ? 0.0f : 0.5f;
-    const std::int32_t right = srcRect.mX + srcRect.mWidth;
-    const std::int32_t bottom = srcRect.mY + srcRect.mHeight;
     auto map = [&](float lx, float ly, float u, float v) {
         const TPoint<float> p = matrix.TransformPoint(TPoint<float>(lx, ly));
         return MakeVertex(p.mX + x - offset, p.mY + y - offset, packed, u, v);
@@ -356,37 +365,27 @@ void D3DInterface::BltTransformed(MemoryImage* image, const Rect* clipRect, cons
         return v.x < static_cast<float>(clipRect->mX) || v.x >= static_cast<float>(clipRect->mX + clipRect->mWidth) ||
                v.y < static_cast<float>(clipRect->mY) || v.y >= static_cast<float>(clipRect->mY + clipRect->mHeight);
     };
-    for (std::int32_t sy = srcRect.mY; sy < bottom;) {
-        std::int32_t rowHeight = bottom - sy;
-        for (std::int32_t sx = srcRect.mX; sx < right;) {
-            std::int32_t w = right - sx;
-            std::int32_t h = bottom - sy;
-            float u0, v0, u1, v1;
-            platform::Surface3D* texture = GetTexture(data, sx, sy, w, h, u0, v0, u1, v1);
-            if (w <= 0 || h <= 0) return;
-            const float lx = startX + static_cast<float>(sx - srcRect.mX);
-            const float ly = startY + static_cast<float>(sy - srcRect.mY);
-            const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-            const D3DVertex lt = map(lx, ly, u0, v0), lb = map(lx, ly + fh, u0, v1);
-            const D3DVertex rt = map(lx + fw, ly, u1, v0), rb = map(lx + fw, ly + fh, u1, v1);
-            SetTexture(texture);
-            if (clipRect && (outside(lt) || outside(lb) || outside(rt) || outside(rb))) {
-                VertexList polygon;
-                polygon.PushBack(lt);
-                polygon.PushBack(lb);
-                polygon.PushBack(rb);
-                polygon.PushBack(rt);
-                ClipAndDrawPolygon(*clipRect, polygon);
-            } else {
-                const D3DVertex quad[4] = {lt, lb, rt, rb};
-                DrawPrimitive(PrimitiveType::TriangleStrip, quad, 4);
-            }
-            SetTexture(nullptr);
-            sx += w;
-            rowHeight = h;
+    ForEachPiece(data, srcRect, [&](platform::Surface3D* texture, std::int32_t sx, std::int32_t sy, std::int32_t w,
+                                    std::int32_t h, float u0, float v0, float u1, float v1) {
+        const float lx = startX + static_cast<float>(sx - srcRect.mX);
+        const float ly = startY + static_cast<float>(sy - srcRect.mY);
+        const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+        const D3DVertex lt = map(lx, ly, u0, v0), lb = map(lx, ly + fh, u0, v1);
+        const D3DVertex rt = map(lx + fw, ly, u1, v0), rb = map(lx + fw, ly + fh, u1, v1);
+        SetTexture(texture);
+        if (clipRect && (outside(lt) || outside(lb) || outside(rt) || outside(rb))) {
+            VertexList polygon;
+            polygon.PushBack(lt);
+            polygon.PushBack(lb);
+            polygon.PushBack(rb);
+            polygon.PushBack(rt);
+            ClipAndDrawPolygon(*clipRect, polygon);
+        } else {
+            const D3DVertex quad[4] = {lt, lb, rt, rb};
+            DrawPrimitive(PrimitiveType::TriangleStrip, quad, 4);
         }
-        sy += rowHeight;
-    }
+        SetTexture(nullptr);
+    });
 }
 
 void D3DInterface::ClipAndDrawPolygon(const Rect& clipRect, VertexList& polygon) {

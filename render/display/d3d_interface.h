@@ -143,6 +143,8 @@ private:
     void CopyImageToTexture(platform::Surface3D* texture, MemoryImage* image, std::int32_t x, std::int32_t y,
                             std::int32_t width, std::int32_t height, std::int32_t format);
     void BltPieces(const Rect& srcRect, const Color& color, const TextureData* data, float x, float y);
+    template <class Fn>
+    void ForEachPiece(const TextureData* data, const Rect& srcRect, Fn&& fn);
     void BltTrianglesPieces(const TextureData* data, const TriVertex (*triangles)[3], std::int32_t triangleCount,
                             const Color& color, float x, float y);
     void ClipAndDrawPolygon(const Rect& clipRect, VertexList& polygon);

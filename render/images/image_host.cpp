@@ -12,14 +12,7 @@ class DefaultImageHost final : public ImageHost {
 public:
     DefaultImageHost() {
         FillSaturationTable(mSaturation);
-        mDisplay.mRGBBits = 32;
-        mDisplay.mRedMask = 0xFF0000;
-        mDisplay.mGreenMask = 0xFF00;
-        mDisplay.mBlueMask = 0xFF;
-        mDisplay.mRedBits = mDisplay.mGreenBits = mDisplay.mBlueBits = 8;
-        mDisplay.mRedShift = 16;
-        mDisplay.mGreenShift = 8;
-        mDisplay.mBlueShift = 0;
+        SetArgb8888Format(mDisplay);
     }
     void AddMemoryImage(MemoryImage*) override {}
     void RemoveMemoryImage(MemoryImage*) override {}
@@ -52,6 +45,17 @@ void SetImageHost(ImageHost* host) { gImageHost.store(host, std::memory_order_re
 
 void FillSaturationTable(std::uint8_t* table) {
     for (int i = 0; i < 512; ++i) table[i] = static_cast<std::uint8_t>(i < 256 ? i : 255);
+}
+
+void SetArgb8888Format(NativeDisplay& display) {
+    display.mRGBBits = 32;
+    display.mRedMask = 0xFF0000;
+    display.mGreenMask = 0xFF00;
+    display.mBlueMask = 0xFF;
+    display.mRedBits = display.mGreenBits = display.mBlueBits = 8;
+    display.mRedShift = 16;
+    display.mGreenShift = 8;
+    display.mBlueShift = 0;
 }
 
 } // namespace Kit

@@ -42,5 +42,7 @@ void SetImageHost(ImageHost* host);
 
 // Fills a 512-entry saturation table: table[i] = min(i, 255).
 void FillSaturationTable(std::uint8_t* table);
+// Sets a pixel format to 32-bit ARGB (8 bits a channel), what images use without a display.
+void SetArgb8888Format(NativeDisplay& display);
 
 } // namespace Kit

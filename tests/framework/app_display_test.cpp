@@ -8,10 +8,15 @@
 
 #include "platform/device3d.h"
 #include "platform/frame_sink.h"
+#include "platform/window_messages.h"
 #include "render/display/d3d_interface.h"
 #include "render/display/dd_image.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -76,6 +81,61 @@ TEST_F(AppDisplayTest, FittedFullScreenMapsTheLogicalScreenAndDrawsTheLetterbox)
     EXPECT_EQ(f.At(240, 500), 0xFFFF0000u);
     EXPECT_EQ(f.At(1679, 1079), 0xFFFF0000u);
     EXPECT_EQ(f.At(1680, 0), 0xFF000000u);
+}
+
+// The fitted display presents a desktop-sized frame, so the full-screen window takes the
+// desktop's size: the window system shows it unscaled, and a mouse position maps through the
+// presentation rectangle once. Without the fit the window has the logical size again.
+TEST_F(AppDisplayTest, FullScreenWindowTakesTheDisplaySize) {
+    DisplayApp app(true);
+    app.mWindowedMode = false;
+    app.Init();
+    ASSERT_TRUE(app.mDDInterface->IsAspectFitted());
+    const auto clientSize = [&] {
+        const platform::Rect r = app.WindowSys().GetClientRect(app.mMainWindow);
+        return std::pair<int, int>(r.Width(), r.Height());
+    };
+    EXPECT_EQ(clientSize(), std::make_pair(1920, 1080));
+    app.WindowSys().ShowWindow(app.mMainWindow, platform::SW_SHOWNORMAL);
+
+    struct Case {
+        platform::Point screen;
+        const char* event;
+    };
+    const auto moves = [&](const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.event);
+            app.mTree->events.clear();
+            windows().InjectMouseMove(c.screen);
+            app.WindowSys().PumpMessages();
+            while (app.DispatchQueuedMessage()) {
+            }
+            EXPECT_EQ(app.mTree->events, std::vector<std::string>{c.event});
+        }
+    };
+    // Corners and centre of the pillar box, and a point right of the logical 1024 x 768 that a
+    // window of the logical size would not even receive.
+    moves({{{240, 0}, "move 0,0"},
+           {{960, 540}, "move 512,384"},
+           {{1679, 1079}, "move 1023,767"},
+           {{1500, 900}, "move 896,640"}});
+    // The software cursor is drawn where the mouse is: the display reads the same position.
+    int x = 0, y = 0;
+    ASSERT_TRUE(app.GetCursorClientPos(x, y));
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(1500, 900));
+
+    // Without 3D the display does not fit: the window goes back to the logical size, which the
+    // window system scales like a switched display mode.
+    app.Set3DMode(false, true);
+    EXPECT_EQ(clientSize(), std::make_pair(1024, 768));
+    EXPECT_EQ(app.mTree->window, Kit::Rect(0, 0, 1024, 768));
+    moves({{{512, 384}, "move 512,384"}});
+    app.Set3DMode(true, true);
+    EXPECT_EQ(clientSize(), std::make_pair(1920, 1080));
+
+    // A window is never resized for the display.
+    app.SwitchScreenMode(true);
+    EXPECT_EQ(clientSize(), std::make_pair(1024, 768));
 }
 
 TEST_F(AppDisplayTest, ThreeDThatCannotStartFallsBackToSoftware) {

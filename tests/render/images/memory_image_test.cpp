@@ -22,13 +22,7 @@ class TestHost final : public Kit::ImageHost {
 public:
     TestHost() {
         Kit::FillSaturationTable(mTable);
-        mDisplay.mRGBBits = 32;
-        mDisplay.mRedMask = 0xFF0000;
-        mDisplay.mGreenMask = 0xFF00;
-        mDisplay.mBlueMask = 0xFF;
-        mDisplay.mRedBits = mDisplay.mGreenBits = mDisplay.mBlueBits = 8;
-        mDisplay.mRedShift = 16;
-        mDisplay.mGreenShift = 8;
+        Kit::SetArgb8888Format(mDisplay);
     }
     void AddMemoryImage(MemoryImage* image) override { mImages.insert(image); }
     void RemoveMemoryImage(MemoryImage* image) override {
