@@ -33,7 +33,7 @@ public:
         return z ^ (z >> 31);
     }
     // lo..hi, both included.
-    int Int(int lo, int hi) { return lo + static_cast<int>(Next() % static_cast<std::uint64_t>(hi - lo + 1)); }
+    int Int(int lo, int hi) { return static_cast<int>(lo + static_cast<std::int64_t>(Next() % static_cast<std::uint64_t>(std::int64_t{hi} - lo + 1))); }
     // [lo, hi) in 2^24 steps.
     float Float(float lo, float hi) { return lo + (hi - lo) * (static_cast<float>(Next() >> 40) / 16777216.0f); }
     bool Chance(int percent) { return Int(0, 99) < percent; }
@@ -371,7 +371,7 @@ TEST(Raster3DPaths, SpanFunctionsMatchTheReferenceOnAnyInput) {
                             case 0:
                             case 1: {
                                 static constexpr std::int64_t kFractions[] = {0, 1, kOne / 2, kOne - 1};
-                                const std::int64_t fraction = rng.Chance(60) ? kFractions[rng.Int(0, 3)] : rng.Int(0, 1 << 30) * 4;
+                                const std::int64_t fraction = rng.Chance(60) ? kFractions[rng.Int(0, 3)] : static_cast<std::int64_t>(rng.Int(0, 1 << 30)) * 4;
                                 value = static_cast<std::int64_t>(rng.Int(-3, texels + 2)) * kOne + fraction;
                                 static constexpr std::int64_t kOff[] = {0, 0, 1, -1, 4096, -4096};
                                 step = kOne + (rng.Chance(80) ? kOff[rng.Int(0, 5)] : rng.Int(-(1 << 30), 1 << 30));
@@ -382,7 +382,7 @@ TEST(Raster3DPaths, SpanFunctionsMatchTheReferenceOnAnyInput) {
                                 break;
                             }
                             case 2:
-                                value = static_cast<std::int64_t>(rng.Int(-2 * texels, 3 * texels)) * kOne + rng.Int(0, 1 << 30) * 4;
+                                value = static_cast<std::int64_t>(rng.Int(-2 * texels, 3 * texels)) * kOne + static_cast<std::int64_t>(rng.Int(0, 1 << 30)) * 4;
                                 step = static_cast<std::int64_t>(rng.Int(-(1 << 30), 1 << 30)) * 8;
                                 break;
                             default: {
