@@ -2,8 +2,9 @@
 // images blitted onto the 3D screen, the frame ended and presented (headless: the frame is
 // copied out). Peers on the same work in the same run: pixman's OVER composite of the ten
 // images, and memcpy of the same bytes as the bandwidth limit. The rasteriser alone, in each
-// of its forms (argument: reference, sse2, avx2), on the same ten blits and on the same
-// images stretched with bilinear filtering, as a scaled presentation draws them.
+// of its forms (argument: reference, sse2, avx2), on the same ten blits, on sprites (mostly
+// transparent or opaque) and on the same images stretched with bilinear filtering, as a
+// scaled presentation draws them.
 #include "platform/raster3d.h"
 #include "render/display/d3d_interface.h"
 #include "render/display/dd_image.h"
@@ -118,6 +119,20 @@ void BM_RasterBlits(benchmark::State& state) {
     RasterFrame(state, work, false);
 }
 BENCHMARK(BM_RasterBlits)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// Sprites as a game draws most: per 64-pixel stretch of a row, a transparent part, an opaque
+// part and a few edge pixels between.
+void BM_RasterSprites(benchmark::State& state) {
+    RasterWork work(kWidth, kHeight);
+    for (auto& p : work.pixels)
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            const std::size_t x = i % 64;
+            const std::uint32_t a = x < 28 ? 0 : (x < 32 || x >= 60 ? (p[i] >> 24) : 255);
+            p[i] = a << 24 | (p[i] & 0xFFFFFF);
+        }
+    RasterFrame(state, work, false);
+}
+BENCHMARK(BM_RasterSprites)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // Stretched by 1.25 onto 1280 × 960.
 void BM_RasterStretchedBilinear(benchmark::State& state) {
