@@ -69,6 +69,11 @@ inline Vec Or(Vec a, Vec b) { return _mm_or_si128(a, b); }
 inline Vec AndNot(Vec a, Vec b) { return _mm_andnot_si128(a, b); }
 inline Vec AddSaturate8(Vec a, Vec b) { return _mm_adds_epu8(a, b); }
 inline bool IsZero(Vec v) { return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xFFFF; }
+inline void Deinterleave(Vec a, Vec b, Vec& even, Vec& odd) {
+    const __m128 fa = _mm_castsi128_ps(a), fb = _mm_castsi128_ps(b);
+    even = _mm_castps_si128(_mm_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0)));
+    odd = _mm_castps_si128(_mm_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1)));
+}
 inline void Prefetch(const std::uint32_t* p, std::ptrdiff_t offset) {
     // Worked out as a number: the pixel may lie outside any array.
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(p) + static_cast<std::uintptr_t>(offset) * 4;
@@ -136,6 +141,12 @@ inline Vec Or(Vec a, Vec b) { return _mm256_or_si256(a, b); }
 inline Vec AndNot(Vec a, Vec b) { return _mm256_andnot_si256(a, b); }
 inline Vec AddSaturate8(Vec a, Vec b) { return _mm256_adds_epu8(a, b); }
 inline bool IsZero(Vec v) { return _mm256_testz_si256(v, v) != 0; }
+inline void Deinterleave(Vec a, Vec b, Vec& even, Vec& odd) {
+    // Within each 128-bit half first (a0 a2 b0 b2 | a4 a6 b4 b6), then the halves' quarters in order.
+    const __m256 fa = _mm256_castsi256_ps(a), fb = _mm256_castsi256_ps(b);
+    even = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0))), _MM_SHUFFLE(3, 1, 2, 0));
+    odd = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1))), _MM_SHUFFLE(3, 1, 2, 0));
+}
 inline void Prefetch(const std::uint32_t* p, std::ptrdiff_t offset) {
     // Worked out as a number: the pixel may lie outside any array.
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(p) + static_cast<std::uintptr_t>(offset) * 4;
