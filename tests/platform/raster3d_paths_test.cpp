@@ -22,7 +22,8 @@ using platform::RasterPath;
 using platform::RasterState;
 
 // splitmix64, with our own conversions: the same scenes on every platform (the standard
-// distributions are not portable).
+// distributions are not portable). Each draw is a statement of its own: the order in which
+// a compiler evaluates the operands of one expression is its own choice.
 class Rng {
 public:
     explicit Rng(std::uint64_t seed) : mState(seed) {}
@@ -46,7 +47,10 @@ public:
         default: return Bits() & 0xFF;
         }
     }
-    std::uint32_t Colour() { return Alpha() << 24 | (Bits() & 0xFFFFFF); }
+    std::uint32_t Colour() {
+        const std::uint32_t a = Alpha();
+        return a << 24 | (Bits() & 0xFFFFFF);
+    }
     // A sub-pixel offset: none, the usual fractions, a hair, or anything.
     float Fraction() {
         static constexpr float kFractions[] = {0.0f, 0.0f, 0.25f, 0.5f, 0.75f, 1.0f / 256, 0.001f, 0.999f};
@@ -183,8 +187,10 @@ private:
     Quad Blit(float shift) {
         const int w = mRng.Int(1, mTexWidth), h = mRng.Int(1, mTexHeight);
         const int sx = mRng.Int(0, mTexWidth - w), sy = mRng.Int(0, mTexHeight - h);
-        const float x = static_cast<float>(mRng.Int(-w / 2 - 2, static_cast<int>(mWidth))) + mRng.Fraction() + shift;
-        const float y = static_cast<float>(mRng.Int(-h / 2 - 2, static_cast<int>(mHeight))) + mRng.Fraction() + shift;
+        const int column = mRng.Int(-w / 2 - 2, static_cast<int>(mWidth));
+        const float x = static_cast<float>(column) + mRng.Fraction() + shift;
+        const int row = mRng.Int(-h / 2 - 2, static_cast<int>(mHeight));
+        const float y = static_cast<float>(row) + mRng.Fraction() + shift;
         const float tw = static_cast<float>(mTexWidth), th = static_cast<float>(mTexHeight);
         return Corners(x, y, x + static_cast<float>(w), y + static_cast<float>(h), static_cast<float>(sx) / tw,
                        static_cast<float>(sy) / th, static_cast<float>(sx + w) / tw, static_cast<float>(sy + h) / th);
@@ -210,8 +216,11 @@ private:
         return {at(-hw, -hh, 0, 0), at(-hw, hh, 0, 1), at(hw, -hh, 1, 0), at(hw, hh, 1, 1)};
     }
     DeviceVertex Anywhere() {
-        return Vertex(mRng.Float(-10, mWidth + 10), mRng.Float(-10, mHeight + 10), mRng.Float(-0.5f, 1.5f),
-                      mRng.Float(-0.5f, 1.5f));
+        const float x = mRng.Float(-10, mWidth + 10);
+        const float y = mRng.Float(-10, mHeight + 10);
+        const float u = mRng.Float(-0.5f, 1.5f);
+        const float v = mRng.Float(-0.5f, 1.5f);
+        return Vertex(x, y, u, v);
     }
     Draw Triangles(bool wireframe) {
         Draw d{PrimitiveType::TriangleList, wireframe, {}};
@@ -377,18 +386,21 @@ TEST(Raster3DPaths, SpanFunctionsMatchTheReferenceOnAnyInput) {
                                 step = kOne + (rng.Chance(80) ? kOff[rng.Int(0, 5)] : rng.Int(-(1 << 30), 1 << 30));
                                 // Now and then the last pixel's fraction lands on 0 or 1 exactly, or a hair off.
                                 const std::int64_t drift = (step - kOne) * (count - 1);
-                                const std::int64_t edge = (rng.Chance(50) ? kOne : 0) + rng.Int(-1, 0) - drift;
+                                const std::int64_t side = rng.Chance(50) ? kOne : 0;
+                                const std::int64_t edge = side + rng.Int(-1, 0) - drift;
                                 if (drift != 0 && rng.Chance(30) && edge >= 0 && edge < kOne) value = value - fraction + edge;
                                 break;
                             }
                             case 2:
-                                value = static_cast<std::int64_t>(rng.Int(-2 * texels, 3 * texels)) * kOne + static_cast<std::int64_t>(rng.Int(0, 1 << 30)) * 4;
+                                value = static_cast<std::int64_t>(rng.Int(-2 * texels, 3 * texels)) * kOne;
+                                value += static_cast<std::int64_t>(rng.Int(0, 1 << 30)) * 4;
                                 step = static_cast<std::int64_t>(rng.Int(-(1 << 30), 1 << 30)) * 8;
                                 break;
                             default: {
                                 const std::int64_t far = std::int64_t{1} << 61;
                                 value = rng.Chance(50) ? far : -far;
-                                step = (rng.Chance(50) ? 1 : -1) * static_cast<std::int64_t>(rng.Int(0, 1 << 30)) * 1024;
+                                step = static_cast<std::int64_t>(rng.Int(0, 1 << 30)) * 1024;
+                                if (rng.Chance(50)) step = -step;
                                 break;
                             }
                             }
@@ -437,7 +449,7 @@ TEST(Raster3DPaths, ReferenceOutputIsUnchanged) {
         ++scenes;
     });
     EXPECT_EQ(scenes, 3 * 5 * 3 * 10 * 4);
-    EXPECT_EQ(hash, 0xA871E3BD41DC3CA8ull) << std::hex << hash;
+    EXPECT_EQ(hash, 0x9A86AE04B5151BACull) << std::hex << hash;
 }
 
 } // namespace
