@@ -41,15 +41,19 @@ Sampler SamplerOf(const RasterState& state) {
     return state.texture->opaque ? Sampler::PointOpaque : Sampler::Point;
 }
 
-[[nodiscard]] double Channel(std::uint32_t colour, int k) { return static_cast<double>((colour >> (24 - 8 * k)) & 0xFF); }
+[[nodiscard]] double Channel(std::uint32_t colour, int k) {
+    return static_cast<double>((colour >> (24 - 8 * k)) & 0xFF);
+}
 
 // 16.16 colour values for count pixels running from start to end (both clamped to 0..255),
 // offset by one half so that the shift in the span rounds to nearest. Stepping from the
 // clamped ends keeps every pixel inside 0..255.
 void SetColourRun(SpanInput& in, const double start[4], const double end[4], int count) {
     for (int k = 0; k < 4; ++k) {
-        const auto a = static_cast<std::int32_t>(std::lround(std::clamp(start[k], 0.0, 255.0) * 65536.0)) + 0x8000;
-        const auto b = static_cast<std::int32_t>(std::lround(std::clamp(end[k], 0.0, 255.0) * 65536.0)) + 0x8000;
+        const auto a =
+            static_cast<std::int32_t>(std::lround(std::clamp(start[k], 0.0, 255.0) * 65536.0)) + 0x8000;
+        const auto b =
+            static_cast<std::int32_t>(std::lround(std::clamp(end[k], 0.0, 255.0) * 65536.0)) + 0x8000;
         in.c[k] = a;
         in.dc[k] = count > 1 ? (b - a) / (count - 1) : 0;
     }
@@ -85,19 +89,24 @@ Tint TintOf(const DeviceVertex* const* v, int n) {
     return v[0]->diffuse == 0xFFFFFFFFu ? Tint::White : Tint::Flat;
 }
 
-bool Finite(const DeviceVertex& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.u) && std::isfinite(v.v); }
+bool Finite(const DeviceVertex& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.u) && std::isfinite(v.v);
+}
 
-double ClampCoordinate(float c) { return std::clamp(static_cast<double>(c), -kMaxCoordinate, kMaxCoordinate); }
+double ClampCoordinate(float c) {
+    return std::clamp(static_cast<double>(c), -kMaxCoordinate, kMaxCoordinate);
+}
 
 // One pixel with the attributes of a vertex-like blend of a and b at parameter f.
-void ShadePixel(const Shader& sh, std::int64_t x, std::int64_t y, const DeviceVertex& a, const DeviceVertex& b,
-                double f) {
+void ShadePixel(const Shader& sh, std::int64_t x, std::int64_t y, const DeviceVertex& a,
+                const DeviceVertex& b, double f) {
     const PixelView& target = *sh.target;
     if (x < 0 || y < 0 || x >= target.width || y >= target.height) return;
     SpanInput in;
     if (sh.tint == Tint::Gouraud) {
         double c[4];
-        for (int k = 0; k < 4; ++k) c[k] = Channel(a.diffuse, k) + f * (Channel(b.diffuse, k) - Channel(a.diffuse, k));
+        for (int k = 0; k < 4; ++k)
+            c[k] = Channel(a.diffuse, k) + f * (Channel(b.diffuse, k) - Channel(a.diffuse, k));
         SetColourRun(in, c, c, 1);
     } else {
         in.flat = a.diffuse;
@@ -111,7 +120,9 @@ void ShadePixel(const Shader& sh, std::int64_t x, std::int64_t y, const DeviceVe
     sh.span(target.pixels + y * target.pitch + x, 1, in, sh.texture);
 }
 
-[[nodiscard]] std::int64_t RoundHalfUp(double c) { return static_cast<std::int64_t>(std::floor(c + 0.5)); }
+[[nodiscard]] std::int64_t RoundHalfUp(double c) {
+    return static_cast<std::int64_t>(std::floor(c + 0.5));
+}
 
 void DrawLine(const Shader& sh, const DeviceVertex& a, const DeviceVertex& b) {
     const double ax = ClampCoordinate(a.x), ay = ClampCoordinate(a.y);
@@ -166,7 +177,8 @@ public:
     // The span of one row (in RowFirst .. RowLast), if the row has one.
     void DrawRow(const Shader& sh, std::int64_t row) const;
     void Draw(const Shader& sh) const {
-        for (std::int64_t row = mRowFirst; row <= mRowLast; ++row) DrawRow(sh, row);
+        for (std::int64_t row = mRowFirst; row <= mRowLast; ++row)
+            DrawRow(sh, row);
     }
 
 private:
@@ -221,8 +233,10 @@ bool Triangle::Setup(const Shader& sh, SpanFn span, Tint tint, const DeviceVerte
 
     // Attribute planes over the snapped positions.
     const double x0 = static_cast<double>(X[0]) / kSubPixel, y0 = static_cast<double>(Y[0]) / kSubPixel;
-    const double x1 = static_cast<double>(X[1]) / kSubPixel - x0, y1 = static_cast<double>(Y[1]) / kSubPixel - y0;
-    const double x2 = static_cast<double>(X[2]) / kSubPixel - x0, y2 = static_cast<double>(Y[2]) / kSubPixel - y0;
+    const double x1 = static_cast<double>(X[1]) / kSubPixel - x0,
+                 y1 = static_cast<double>(Y[1]) / kSubPixel - y0;
+    const double x2 = static_cast<double>(X[2]) / kSubPixel - x0,
+                 y2 = static_cast<double>(Y[2]) / kSubPixel - y0;
     const double det = x1 * y2 - x2 * y1;
     auto plane = [&](double f0, double f1, double f2) {
         const double d1 = f1 - f0, d2 = f2 - f0;
@@ -235,7 +249,8 @@ bool Triangle::Setup(const Shader& sh, SpanFn span, Tint tint, const DeviceVerte
     }
     if (tint == Tint::Gouraud)
         for (int k = 0; k < 4; ++k)
-            mColour[k] = plane(Channel(vs[0]->diffuse, k), Channel(vs[1]->diffuse, k), Channel(vs[2]->diffuse, k));
+            mColour[k] =
+                plane(Channel(vs[0]->diffuse, k), Channel(vs[1]->diffuse, k), Channel(vs[2]->diffuse, k));
     mX0 = x0;
     mY0 = y0;
     mSpan = span;
@@ -299,52 +314,60 @@ template <class Each>
 void ForEachTriangle(PrimitiveType type, const DeviceVertex* vertices, std::size_t count, Each each) {
     switch (type) {
     case PrimitiveType::TriangleList:
-        for (std::size_t i = 0; i + 2 < count; i += 3) each(&vertices[i], &vertices[i + 1], &vertices[i + 2]);
+        for (std::size_t i = 0; i + 2 < count; i += 3)
+            each(&vertices[i], &vertices[i + 1], &vertices[i + 2]);
         break;
     case PrimitiveType::TriangleStrip:
-        for (std::size_t i = 0; i + 2 < count; ++i) each(&vertices[i], &vertices[i + 1], &vertices[i + 2]);
+        for (std::size_t i = 0; i + 2 < count; ++i)
+            each(&vertices[i], &vertices[i + 1], &vertices[i + 2]);
         break;
     case PrimitiveType::TriangleFan:
-        for (std::size_t i = 1; i + 1 < count; ++i) each(&vertices[0], &vertices[i], &vertices[i + 1]);
+        for (std::size_t i = 1; i + 1 < count; ++i)
+            each(&vertices[0], &vertices[i], &vertices[i + 1]);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
 // Solid triangles: one after the other, or (pairRows) two by two a row at a time.
-void DrawTriangles(const RasterState& state, const Shader& sh, PrimitiveType type, const DeviceVertex* vertices,
-                   std::size_t count, bool pairRows) {
+void DrawTriangles(const RasterState& state, const Shader& sh, PrimitiveType type,
+                   const DeviceVertex* vertices, std::size_t count, bool pairRows) {
     Triangle pending;
     bool hasPending = false;
-    ForEachTriangle(type, vertices, count, [&](const DeviceVertex* a, const DeviceVertex* b, const DeviceVertex* c) {
-        if (!Finite(*a) || !Finite(*b) || !Finite(*c)) return;
-        const DeviceVertex* v[3] = {a, b, c};
-        const Tint tint = TintOf(v, 3);
-        Triangle triangle;
-        if (!triangle.Setup(sh, sh.kernels->Select(SamplerOf(state), tint, state.blend), tint, a, b, c)) return;
-        if (!pairRows) {
-            triangle.Draw(sh);
-        } else if (!hasPending) {
-            pending = triangle;
-            hasPending = true;
-        } else {
-            DrawPair(sh, pending, triangle);
-            hasPending = false;
-        }
-    });
+    ForEachTriangle(
+        type, vertices, count, [&](const DeviceVertex* a, const DeviceVertex* b, const DeviceVertex* c) {
+            if (!Finite(*a) || !Finite(*b) || !Finite(*c)) return;
+            const DeviceVertex* v[3] = {a, b, c};
+            const Tint tint = TintOf(v, 3);
+            Triangle triangle;
+            if (!triangle.Setup(sh, sh.kernels->Select(SamplerOf(state), tint, state.blend), tint, a, b, c))
+                return;
+            if (!pairRows) {
+                triangle.Draw(sh);
+            } else if (!hasPending) {
+                pending = triangle;
+                hasPending = true;
+            } else {
+                DrawPair(sh, pending, triangle);
+                hasPending = false;
+            }
+        });
     if (hasPending) pending.Draw(sh);
 }
 
-void DrawOutlines(const RasterState& state, Shader& sh, PrimitiveType type, const DeviceVertex* vertices, std::size_t count) {
-    ForEachTriangle(type, vertices, count, [&](const DeviceVertex* a, const DeviceVertex* b, const DeviceVertex* c) {
-        if (!Finite(*a) || !Finite(*b) || !Finite(*c)) return;
-        const DeviceVertex* v[3] = {a, b, c};
-        sh.tint = TintOf(v, 3);
-        sh.span = sh.kernels->Select(SamplerOf(state), sh.tint, state.blend);
-        DrawLine(sh, *a, *b);
-        DrawLine(sh, *b, *c);
-        DrawLine(sh, *c, *a);
-    });
+void DrawOutlines(const RasterState& state, Shader& sh, PrimitiveType type, const DeviceVertex* vertices,
+                  std::size_t count) {
+    ForEachTriangle(type, vertices, count,
+                    [&](const DeviceVertex* a, const DeviceVertex* b, const DeviceVertex* c) {
+                        if (!Finite(*a) || !Finite(*b) || !Finite(*c)) return;
+                        const DeviceVertex* v[3] = {a, b, c};
+                        sh.tint = TintOf(v, 3);
+                        sh.span = sh.kernels->Select(SamplerOf(state), sh.tint, state.blend);
+                        DrawLine(sh, *a, *b);
+                        DrawLine(sh, *b, *c);
+                        DrawLine(sh, *c, *a);
+                    });
 }
 
 void DrawLineChecked(const RasterState& state, Shader& sh, const DeviceVertex& a, const DeviceVertex& b) {
@@ -355,10 +378,11 @@ void DrawLineChecked(const RasterState& state, Shader& sh, const DeviceVertex& a
     DrawLine(sh, a, b);
 }
 
-void Rasterize(const SpanKernels& kernels, const PixelView& target, const RasterState& state, PrimitiveType type,
-               const DeviceVertex* vertices, std::size_t count) {
+void Rasterize(const SpanKernels& kernels, const PixelView& target, const RasterState& state,
+               PrimitiveType type, const DeviceVertex* vertices, std::size_t count) {
     if (!target.pixels || target.width <= 0 || target.height <= 0 || !vertices) return;
-    if (state.texture && (!state.texture->texels || state.texture->width <= 0 || state.texture->height <= 0)) return;
+    if (state.texture && (!state.texture->texels || state.texture->width <= 0 || state.texture->height <= 0))
+        return;
     Shader sh;
     sh.target = &target;
     sh.texture = state.texture;
@@ -374,10 +398,12 @@ void Rasterize(const SpanKernels& kernels, const PixelView& target, const Raster
         }
         break;
     case PrimitiveType::LineList:
-        for (std::size_t i = 0; i + 1 < count; i += 2) DrawLineChecked(state, sh, vertices[i], vertices[i + 1]);
+        for (std::size_t i = 0; i + 1 < count; i += 2)
+            DrawLineChecked(state, sh, vertices[i], vertices[i + 1]);
         break;
     case PrimitiveType::LineStrip:
-        for (std::size_t i = 0; i + 1 < count; ++i) DrawLineChecked(state, sh, vertices[i], vertices[i + 1]);
+        for (std::size_t i = 0; i + 1 < count; ++i)
+            DrawLineChecked(state, sh, vertices[i], vertices[i + 1]);
         break;
     case PrimitiveType::TriangleList:
     case PrimitiveType::TriangleStrip:
@@ -404,8 +430,8 @@ void RasterizePrimitive(const PixelView& target, const RasterState& state, Primi
     Rasterize(Fastest(), target, state, type, vertices, count);
 }
 
-bool RasterizePrimitive(RasterPath path, const PixelView& target, const RasterState& state, PrimitiveType type,
-                        const DeviceVertex* vertices, std::size_t count) {
+bool RasterizePrimitive(RasterPath path, const PixelView& target, const RasterState& state,
+                        PrimitiveType type, const DeviceVertex* vertices, std::size_t count) {
     const SpanKernels* kernels = raster::SpanKernelsFor(path);
     if (!kernels) return false;
     Rasterize(*kernels, target, state, type, vertices, count);

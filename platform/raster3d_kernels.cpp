@@ -29,8 +29,12 @@ struct Wide {
     Vec lo, hi;
 };
 
-inline Vec Load(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline void Store(std::uint32_t* p, Vec v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+inline Vec Load(const std::uint32_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+inline void Store(std::uint32_t* p, Vec v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
 inline Vec LoadPart(const std::uint32_t* p, int n) {
     alignas(16) std::uint32_t t[kLanes] = {};
     std::memcpy(t, p, static_cast<std::size_t>(n) * 4);
@@ -41,13 +45,20 @@ inline void StorePart(std::uint32_t* p, Vec v, int n) {
     Store(t, v);
     std::memcpy(p, t, static_cast<std::size_t>(n) * 4);
 }
-inline Vec Set16(int v) { return _mm_set1_epi16(static_cast<short>(v)); }
-inline Vec Set32(std::uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
+inline Vec Set16(int v) {
+    return _mm_set1_epi16(static_cast<short>(v));
+}
+inline Vec Set32(std::uint32_t v) {
+    return _mm_set1_epi32(static_cast<int>(v));
+}
 inline Vec Ramp32(std::int32_t c, std::int32_t d) {
     const auto u = static_cast<std::uint32_t>(c), e = static_cast<std::uint32_t>(d);
-    return _mm_setr_epi32(static_cast<int>(u), static_cast<int>(u + e), static_cast<int>(u + 2 * e), static_cast<int>(u + 3 * e));
+    return _mm_setr_epi32(static_cast<int>(u), static_cast<int>(u + e), static_cast<int>(u + 2 * e),
+                          static_cast<int>(u + 3 * e));
 }
-inline Wide Widen(Vec v) { return {_mm_unpacklo_epi8(v, _mm_setzero_si128()), _mm_unpackhi_epi8(v, _mm_setzero_si128())}; }
+inline Wide Widen(Vec v) {
+    return {_mm_unpacklo_epi8(v, _mm_setzero_si128()), _mm_unpackhi_epi8(v, _mm_setzero_si128())};
+}
 inline Wide AlphaOf(Vec s) {
     // Each pixel's alpha lane (the fourth of its four) copied into the other three.
     const Wide w = Widen(s);
@@ -55,20 +66,48 @@ inline Wide AlphaOf(Vec s) {
     return {_mm_shufflehi_epi16(_mm_shufflelo_epi16(w.lo, kAlpha), kAlpha),
             _mm_shufflehi_epi16(_mm_shufflelo_epi16(w.hi, kAlpha), kAlpha)};
 }
-inline Vec Narrow(Wide w) { return _mm_packus_epi16(w.lo, w.hi); }
-inline Vec Add16(Vec a, Vec b) { return _mm_add_epi16(a, b); }
-inline Vec Sub16(Vec a, Vec b) { return _mm_sub_epi16(a, b); }
-inline Vec MulLo16(Vec a, Vec b) { return _mm_mullo_epi16(a, b); }
-inline Vec MulHi16(Vec a, Vec b) { return _mm_mulhi_epu16(a, b); }
-inline Vec Srl16(Vec a, int n) { return _mm_srli_epi16(a, n); }
-inline Vec Add32(Vec a, Vec b) { return _mm_add_epi32(a, b); }
-inline Vec Sll32(Vec a, int n) { return _mm_slli_epi32(a, n); }
-inline Vec Srl32(Vec a, int n) { return _mm_srli_epi32(a, n); }
-inline Vec And(Vec a, Vec b) { return _mm_and_si128(a, b); }
-inline Vec Or(Vec a, Vec b) { return _mm_or_si128(a, b); }
-inline Vec AndNot(Vec a, Vec b) { return _mm_andnot_si128(a, b); }
-inline Vec AddSaturate8(Vec a, Vec b) { return _mm_adds_epu8(a, b); }
-inline bool IsZero(Vec v) { return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xFFFF; }
+inline Vec Narrow(Wide w) {
+    return _mm_packus_epi16(w.lo, w.hi);
+}
+inline Vec Add16(Vec a, Vec b) {
+    return _mm_add_epi16(a, b);
+}
+inline Vec Sub16(Vec a, Vec b) {
+    return _mm_sub_epi16(a, b);
+}
+inline Vec MulLo16(Vec a, Vec b) {
+    return _mm_mullo_epi16(a, b);
+}
+inline Vec MulHi16(Vec a, Vec b) {
+    return _mm_mulhi_epu16(a, b);
+}
+inline Vec Srl16(Vec a, int n) {
+    return _mm_srli_epi16(a, n);
+}
+inline Vec Add32(Vec a, Vec b) {
+    return _mm_add_epi32(a, b);
+}
+inline Vec Sll32(Vec a, int n) {
+    return _mm_slli_epi32(a, n);
+}
+inline Vec Srl32(Vec a, int n) {
+    return _mm_srli_epi32(a, n);
+}
+inline Vec And(Vec a, Vec b) {
+    return _mm_and_si128(a, b);
+}
+inline Vec Or(Vec a, Vec b) {
+    return _mm_or_si128(a, b);
+}
+inline Vec AndNot(Vec a, Vec b) {
+    return _mm_andnot_si128(a, b);
+}
+inline Vec AddSaturate8(Vec a, Vec b) {
+    return _mm_adds_epu8(a, b);
+}
+inline bool IsZero(Vec v) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xFFFF;
+}
 inline void Deinterleave(Vec a, Vec b, Vec& even, Vec& odd) {
     const __m128 fa = _mm_castsi128_ps(a), fb = _mm_castsi128_ps(b);
     even = _mm_castps_si128(_mm_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0)));
@@ -79,6 +118,15 @@ inline void Prefetch(const std::uint32_t* p, std::ptrdiff_t offset) {
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(p) + static_cast<std::uintptr_t>(offset) * 4;
     _mm_prefetch(reinterpret_cast<const char*>(at), _MM_HINT_T0);
 }
+
+// No gathers: bilinear spans fetch their texels a pixel at a time (the names are there for
+// the compiler only).
+constexpr bool kGather = false;
+struct ColumnWalk {
+    ColumnWalk(std::int64_t, std::int64_t) {}
+    void Next(Vec&, Vec&, int) {}
+    Vec Gather(const std::uint32_t*, Vec x) const { return x; }
+};
 
 #include "platform/raster3d_spans.inc"
 
@@ -104,54 +152,127 @@ struct Wide {
     Vec lo, hi;
 };
 
-inline Vec Load(const std::uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
-inline void Store(std::uint32_t* p, Vec v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
-inline Vec PartMask(int n) { return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)); }
+inline Vec Load(const std::uint32_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+inline void Store(std::uint32_t* p, Vec v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+inline Vec PartMask(int n) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
 inline Vec LoadPart(const std::uint32_t* p, int n) {
     return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), PartMask(n));
 }
-inline void StorePart(std::uint32_t* p, Vec v, int n) { _mm256_maskstore_epi32(reinterpret_cast<int*>(p), PartMask(n), v); }
-inline Vec Set16(int v) { return _mm256_set1_epi16(static_cast<short>(v)); }
-inline Vec Set32(std::uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
+inline void StorePart(std::uint32_t* p, Vec v, int n) {
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(p), PartMask(n), v);
+}
+inline Vec Set16(int v) {
+    return _mm256_set1_epi16(static_cast<short>(v));
+}
+inline Vec Set32(std::uint32_t v) {
+    return _mm256_set1_epi32(static_cast<int>(v));
+}
 inline Vec Ramp32(std::int32_t c, std::int32_t d) {
-    return _mm256_add_epi32(_mm256_set1_epi32(c), _mm256_mullo_epi32(_mm256_set1_epi32(d), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    return _mm256_add_epi32(
+        _mm256_set1_epi32(c),
+        _mm256_mullo_epi32(_mm256_set1_epi32(d), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
 }
 inline Wide Widen(Vec v) {
     return {_mm256_unpacklo_epi8(v, _mm256_setzero_si256()), _mm256_unpackhi_epi8(v, _mm256_setzero_si256())};
 }
 inline Wide AlphaOf(Vec s) {
     // Byte 3 of each pixel into the low byte of its four 16-bit lanes, in Widen's order.
-    const Vec lo = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3, -1, 3, -1, 3, -1, 3, -1, 7,
-                                    -1, 7, -1, 7, -1, 7, -1);
-    const Vec hi = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11, -1, 11, -1, 11, -1,
-                                    11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+    const Vec lo = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3, -1, 3, -1, 3,
+                                    -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    const Vec hi = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11, -1,
+                                    11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
     return {_mm256_shuffle_epi8(s, lo), _mm256_shuffle_epi8(s, hi)};
 }
-inline Vec Narrow(Wide w) { return _mm256_packus_epi16(w.lo, w.hi); }
-inline Vec Add16(Vec a, Vec b) { return _mm256_add_epi16(a, b); }
-inline Vec Sub16(Vec a, Vec b) { return _mm256_sub_epi16(a, b); }
-inline Vec MulLo16(Vec a, Vec b) { return _mm256_mullo_epi16(a, b); }
-inline Vec MulHi16(Vec a, Vec b) { return _mm256_mulhi_epu16(a, b); }
-inline Vec Srl16(Vec a, int n) { return _mm256_srli_epi16(a, n); }
-inline Vec Add32(Vec a, Vec b) { return _mm256_add_epi32(a, b); }
-inline Vec Sll32(Vec a, int n) { return _mm256_slli_epi32(a, n); }
-inline Vec Srl32(Vec a, int n) { return _mm256_srli_epi32(a, n); }
-inline Vec And(Vec a, Vec b) { return _mm256_and_si256(a, b); }
-inline Vec Or(Vec a, Vec b) { return _mm256_or_si256(a, b); }
-inline Vec AndNot(Vec a, Vec b) { return _mm256_andnot_si256(a, b); }
-inline Vec AddSaturate8(Vec a, Vec b) { return _mm256_adds_epu8(a, b); }
-inline bool IsZero(Vec v) { return _mm256_testz_si256(v, v) != 0; }
+inline Vec Narrow(Wide w) {
+    return _mm256_packus_epi16(w.lo, w.hi);
+}
+inline Vec Add16(Vec a, Vec b) {
+    return _mm256_add_epi16(a, b);
+}
+inline Vec Sub16(Vec a, Vec b) {
+    return _mm256_sub_epi16(a, b);
+}
+inline Vec MulLo16(Vec a, Vec b) {
+    return _mm256_mullo_epi16(a, b);
+}
+inline Vec MulHi16(Vec a, Vec b) {
+    return _mm256_mulhi_epu16(a, b);
+}
+inline Vec Srl16(Vec a, int n) {
+    return _mm256_srli_epi16(a, n);
+}
+inline Vec Add32(Vec a, Vec b) {
+    return _mm256_add_epi32(a, b);
+}
+inline Vec Sll32(Vec a, int n) {
+    return _mm256_slli_epi32(a, n);
+}
+inline Vec Srl32(Vec a, int n) {
+    return _mm256_srli_epi32(a, n);
+}
+inline Vec And(Vec a, Vec b) {
+    return _mm256_and_si256(a, b);
+}
+inline Vec Or(Vec a, Vec b) {
+    return _mm256_or_si256(a, b);
+}
+inline Vec AndNot(Vec a, Vec b) {
+    return _mm256_andnot_si256(a, b);
+}
+inline Vec AddSaturate8(Vec a, Vec b) {
+    return _mm256_adds_epu8(a, b);
+}
+inline bool IsZero(Vec v) {
+    return _mm256_testz_si256(v, v) != 0;
+}
 inline void Deinterleave(Vec a, Vec b, Vec& even, Vec& odd) {
     // Within each 128-bit half first (a0 a2 b0 b2 | a4 a6 b4 b6), then the halves' quarters in order.
     const __m256 fa = _mm256_castsi256_ps(a), fb = _mm256_castsi256_ps(b);
-    even = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0))), _MM_SHUFFLE(3, 1, 2, 0));
-    odd = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1))), _MM_SHUFFLE(3, 1, 2, 0));
+    even = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0))),
+                                    _MM_SHUFFLE(3, 1, 2, 0));
+    odd = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1))),
+                                   _MM_SHUFFLE(3, 1, 2, 0));
 }
 inline void Prefetch(const std::uint32_t* p, std::ptrdiff_t offset) {
     // Worked out as a number: the pixel may lie outside any array.
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(p) + static_cast<std::uintptr_t>(offset) * 4;
     _mm_prefetch(reinterpret_cast<const char*>(at), _MM_HINT_T0);
 }
+
+// Bilinear columns of kLanes pixels: for s, s + ds, ... (0 <= s < 2^56 for the pixels the
+// span has), the texel column
+// s >> 32 and the weight (s >> 24) & 0xFF repeated in each byte of its pixel.
+constexpr bool kGather = true;
+struct ColumnWalk {
+    Vec lo, hi, step;
+
+    RASTER_INLINE ColumnWalk(std::int64_t s, std::int64_t ds)
+        : lo(_mm256_add_epi64(_mm256_set1_epi64x(s), _mm256_setr_epi64x(0, ds, 2 * ds, 3 * ds))),
+          hi(_mm256_add_epi64(lo, _mm256_set1_epi64x(4 * ds))), step(_mm256_set1_epi64x(8 * ds)) {}
+    // The first lanes pixels' columns; the others' are 0, so that no gather leaves the row.
+    RASTER_INLINE void Next(Vec& x, Vec& w, int lanes) {
+        // (s >> 24) of each pixel, below 2^32: the column above the weight byte.
+        Vec packed, unused;
+        Deinterleave(_mm256_srli_epi64(lo, 24), _mm256_srli_epi64(hi, 24), packed, unused);
+        x = _mm256_srli_epi32(packed, 8);
+        if (lanes < kLanes) x = _mm256_and_si256(x, PartMask(lanes));
+        const Vec byte0 = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12, 0, 0, 0, 0, 4,
+                                           4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
+        w = _mm256_shuffle_epi8(packed, byte0);
+        lo = _mm256_add_epi64(lo, step);
+        hi = _mm256_add_epi64(hi, step);
+    }
+    // The texels of the columns x of a row.
+    RASTER_INLINE Vec Gather(const std::uint32_t* row, Vec x) const {
+        return _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), x, 4);
+    }
+};
 
 #include "platform/raster3d_spans.inc"
 
@@ -171,15 +292,18 @@ constinit const SpanKernels kSpanKernels = MakeSpanKernels<Span>();
 
 const SpanKernels* SpanKernelsFor(RasterPath path) {
     switch (path) {
-    case RasterPath::Reference: return &reference::kSpanKernels;
+    case RasterPath::Reference:
+        return &reference::kSpanKernels;
 #if defined(PLATFORM_RASTER_X86)
-    case RasterPath::Sse2: return &sse2::kSpanKernels;
+    case RasterPath::Sse2:
+        return &sse2::kSpanKernels;
     case RasterPath::Avx2:
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx2") ? &avx2::kSpanKernels : nullptr;
 #else
     case RasterPath::Sse2:
-    case RasterPath::Avx2: break;
+    case RasterPath::Avx2:
+        break;
 #endif
     }
     return nullptr;
@@ -189,7 +313,9 @@ const SpanKernels* SpanKernelsFor(RasterPath path) {
 
 namespace platform {
 
-bool RasterPathAvailable(RasterPath path) { return raster::SpanKernelsFor(path) != nullptr; }
+bool RasterPathAvailable(RasterPath path) {
+    return raster::SpanKernelsFor(path) != nullptr;
+}
 
 RasterPath FastestRasterPath() {
     for (RasterPath path : {RasterPath::Avx2, RasterPath::Sse2})
@@ -199,9 +325,12 @@ RasterPath FastestRasterPath() {
 
 const char* RasterPathName(RasterPath path) {
     switch (path) {
-    case RasterPath::Reference: return "reference";
-    case RasterPath::Sse2: return "sse2";
-    case RasterPath::Avx2: return "avx2";
+    case RasterPath::Reference:
+        return "reference";
+    case RasterPath::Sse2:
+        return "sse2";
+    case RasterPath::Avx2:
+        return "avx2";
     }
     return "?";
 }

@@ -19,7 +19,8 @@ namespace {
 [[nodiscard]] inline std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
     const std::uint32_t g = 256 - f;
     const std::uint32_t rb = (((a & 0x00FF00FF) * g + (b & 0x00FF00FF) * f + 0x00800080) >> 8) & 0x00FF00FF;
-    const std::uint32_t ag = (((a >> 8) & 0x00FF00FF) * g + ((b >> 8) & 0x00FF00FF) * f + 0x00800080) & 0xFF00FF00;
+    const std::uint32_t ag =
+        (((a >> 8) & 0x00FF00FF) * g + ((b >> 8) & 0x00FF00FF) * f + 0x00800080) & 0xFF00FF00;
     return rb | ag;
 }
 
@@ -30,7 +31,8 @@ namespace {
 [[nodiscard]] inline std::uint32_t SamplePoint(const TexelView& tex, std::int64_t s, std::int64_t t) {
     const int x = ClampTexel(s >> 32, tex.width);
     const int y = ClampTexel(t >> 32, tex.height);
-    return tex.texels[static_cast<std::size_t>(y) * static_cast<std::size_t>(tex.pitch) + static_cast<std::size_t>(x)];
+    return tex.texels[static_cast<std::size_t>(y) * static_cast<std::size_t>(tex.pitch) +
+                      static_cast<std::size_t>(x)];
 }
 
 [[nodiscard]] inline std::uint32_t SampleLinear(const TexelView& tex, std::int64_t s, std::int64_t t) {
@@ -56,8 +58,7 @@ namespace {
     return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
 }
 
-template <BlendOp B>
-[[nodiscard]] inline std::uint32_t BlendPixel(std::uint32_t dst, std::uint32_t src) {
+template <BlendOp B> [[nodiscard]] inline std::uint32_t BlendPixel(std::uint32_t dst, std::uint32_t src) {
     if constexpr (B == BlendOp::Replace) {
         return src | 0xFF000000u;
     } else {
@@ -83,8 +84,7 @@ template <BlendOp B>
 }
 
 // One span's colour at each pixel, before blending.
-template <bool Textured, bool Linear, bool Opaque, Tint T>
-struct SpanShader {
+template <bool Textured, bool Linear, bool Opaque, Tint T> struct SpanShader {
     const SpanInput& in;
     const TexelView* texture;
     std::int64_t s;
@@ -92,22 +92,24 @@ struct SpanShader {
     std::int32_t c[4];
 
     SpanShader(const SpanInput& input, const TexelView* tex)
-        : in(input), texture(tex), s(input.s), t(input.t), c{input.c[0], input.c[1], input.c[2], input.c[3]} {}
+        : in(input), texture(tex), s(input.s), t(input.t), c{input.c[0], input.c[1], input.c[2], input.c[3]} {
+    }
 
     [[nodiscard]] std::uint32_t Colour() {
         if constexpr (T == Tint::Gouraud) {
-            const std::uint32_t colour =
-                (static_cast<std::uint32_t>(c[0] >> 16) << 24) | (static_cast<std::uint32_t>(c[1] >> 16) << 16) |
-                (static_cast<std::uint32_t>(c[2] >> 16) << 8) | static_cast<std::uint32_t>(c[3] >> 16);
-            for (int k = 0; k < 4; ++k) c[k] += in.dc[k];
+            const std::uint32_t colour = (static_cast<std::uint32_t>(c[0] >> 16) << 24) |
+                                         (static_cast<std::uint32_t>(c[1] >> 16) << 16) |
+                                         (static_cast<std::uint32_t>(c[2] >> 16) << 8) |
+                                         static_cast<std::uint32_t>(c[3] >> 16);
+            for (int k = 0; k < 4; ++k)
+                c[k] += in.dc[k];
             return colour;
         } else {
             return in.flat;
         }
     }
     // The shaded source of the next pixel, texel from the given lookup.
-    template <class Fetch>
-    [[nodiscard]] std::uint32_t Next(Fetch fetch) {
+    template <class Fetch> [[nodiscard]] std::uint32_t Next(Fetch fetch) {
         const std::uint32_t colour = Colour();
         if constexpr (!Textured) {
             return colour;
@@ -128,15 +130,18 @@ void ShadeSpan(std::uint32_t* dst, int count, const SpanInput& in, const TexelVi
         // Point sampling along one texel row (every axis-aligned draw): the row is fixed and,
         // when the whole span stays inside the texture, no texel needs clamping.
         if (in.dt == 0) {
-            const std::uint32_t* row = texture->texels + static_cast<std::size_t>(ClampTexel(in.t >> 32, texture->height)) *
-                                                             static_cast<std::size_t>(texture->pitch);
+            const std::uint32_t* row =
+                texture->texels + static_cast<std::size_t>(ClampTexel(in.t >> 32, texture->height)) *
+                                      static_cast<std::size_t>(texture->pitch);
             const std::int64_t first = in.s >> 32;
             const std::int64_t last = (in.s + in.ds * (count - 1)) >> 32;
             if (first >= 0 && last >= 0 && first < texture->width && last < texture->width) {
-                for (int i = 0; i < count; ++i) dst[i] = BlendPixel<B>(dst[i], sh.Next([&] { return row[sh.s >> 32]; }));
+                for (int i = 0; i < count; ++i)
+                    dst[i] = BlendPixel<B>(dst[i], sh.Next([&] { return row[sh.s >> 32]; }));
             } else {
                 for (int i = 0; i < count; ++i)
-                    dst[i] = BlendPixel<B>(dst[i], sh.Next([&] { return row[ClampTexel(sh.s >> 32, texture->width)]; }));
+                    dst[i] = BlendPixel<B>(
+                        dst[i], sh.Next([&] { return row[ClampTexel(sh.s >> 32, texture->width)]; }));
             }
             return;
         }
@@ -152,8 +157,7 @@ void ShadeSpan(std::uint32_t* dst, int count, const SpanInput& in, const TexelVi
     }
 }
 
-template <Sampler S, Tint T, BlendOp B>
-struct Span {
+template <Sampler S, Tint T, BlendOp B> struct Span {
     static void Run(std::uint32_t* dst, int count, const SpanInput& in, const TexelView* texture) {
         constexpr bool kTextured = S != Sampler::None;
         constexpr bool kLinear = S == Sampler::Linear || S == Sampler::LinearOpaque;

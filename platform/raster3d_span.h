@@ -58,11 +58,11 @@ struct SpanKernels {
 // The table of a form whose span functions are Kernel<S, T, B>::Run.
 template <template <Sampler, Tint, BlendOp> class Kernel, std::size_t... I>
 constexpr SpanKernels MakeSpanKernels(std::index_sequence<I...>) {
-    return SpanKernels{{&Kernel<static_cast<Sampler>(I / (kTints * kBlends)), static_cast<Tint>(I / kBlends % kTints),
-                                static_cast<BlendOp>(I % kBlends)>::Run...}};
+    return SpanKernels{
+        {&Kernel<static_cast<Sampler>(I / (kTints * kBlends)), static_cast<Tint>(I / kBlends % kTints),
+                 static_cast<BlendOp>(I % kBlends)>::Run...}};
 }
-template <template <Sampler, Tint, BlendOp> class Kernel>
-constexpr SpanKernels MakeSpanKernels() {
+template <template <Sampler, Tint, BlendOp> class Kernel> constexpr SpanKernels MakeSpanKernels() {
     return MakeSpanKernels<Kernel>(std::make_index_sequence<kSamplers * kTints * kBlends>());
 }
 

@@ -62,11 +62,13 @@ void BM_Frame3D(benchmark::State& state) {
     Kit::DDImage* screen = display.GetScreenImage();
     const Kit::Rect all(0, 0, kWidth, kHeight);
     for (auto _ : state) {
-        for (auto& image : images) screen->Blt(image.get(), 0, 0, all, Kit::Color::White, 0);
+        for (auto& image : images)
+            screen->Blt(image.get(), 0, 0, all, Kit::Color::White, 0);
         benchmark::DoNotOptimize(display.Redraw());
     }
     state.SetItemsProcessed(state.iterations() * kImages * kWidth * kHeight);
-    for (auto& image : images) display.Remove3DData(image.get());
+    for (auto& image : images)
+        display.Remove3DData(image.get());
 }
 BENCHMARK(BM_Frame3D)->Unit(benchmark::kMillisecond);
 
@@ -81,10 +83,13 @@ struct RasterWork {
     std::vector<platform::DeviceVertex> quad;
 
     RasterWork(int width, int height) : targetWidth(width), targetHeight(height) {
-        for (int i = 0; i < kImages; ++i) pixels.push_back(ImagePixels(i));
-        for (const auto& p : pixels) textures.push_back(platform::TexelView{p.data(), kWidth, kHeight, kWidth, false});
+        for (int i = 0; i < kImages; ++i)
+            pixels.push_back(ImagePixels(i));
+        for (const auto& p : pixels)
+            textures.push_back(platform::TexelView{p.data(), kWidth, kHeight, kWidth, false});
         target.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xFF000000u);
-        const float x0 = -0.5f, y0 = -0.5f, x1 = static_cast<float>(width) - 0.5f, y1 = static_cast<float>(height) - 0.5f;
+        const float x0 = -0.5f, y0 = -0.5f, x1 = static_cast<float>(width) - 0.5f,
+                    y1 = static_cast<float>(height) - 0.5f;
         const platform::DeviceVertex v[4] = {{x0, y0, 0, 1, 0xFFFFFFFFu, 0, 0, 0},
                                              {x0, y1, 0, 1, 0xFFFFFFFFu, 0, 0, 1},
                                              {x1, y0, 0, 1, 0xFFFFFFFFu, 0, 1, 0},
@@ -100,14 +105,15 @@ void RasterFrame(benchmark::State& state, RasterWork& work, bool linear) {
         state.SkipWithError("not available on this processor");
         return;
     }
-    const platform::PixelView target{work.target.data(), work.targetWidth, work.targetHeight, work.targetWidth};
+    const platform::PixelView target{work.target.data(), work.targetWidth, work.targetHeight,
+                                     work.targetWidth};
     platform::RasterState raster;
     raster.linearFilter = linear;
     for (auto _ : state) {
         for (const platform::TexelView& texture : work.textures) {
             raster.texture = &texture;
-            platform::RasterizePrimitive(path, target, raster, platform::PrimitiveType::TriangleList, work.quad.data(),
-                                         work.quad.size());
+            platform::RasterizePrimitive(path, target, raster, platform::PrimitiveType::TriangleList,
+                                         work.quad.data(), work.quad.size());
         }
         benchmark::DoNotOptimize(work.target.data());
     }
@@ -152,10 +158,12 @@ void BM_PixmanOver(benchmark::State& state) {
             c = (a << 24) | mul((c >> 16) & 0xFF) << 16 | mul((c >> 8) & 0xFF) << 8 | mul(c & 0xFF);
         }
         sources.push_back(std::move(p));
-        images.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, sources.back().data(), kWidth * 4));
+        images.push_back(
+            pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, sources.back().data(), kWidth * 4));
     }
     std::vector<std::uint32_t> dest(static_cast<std::size_t>(kWidth) * kHeight, 0xFF000000u);
-    pixman_image_t* target = pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, dest.data(), kWidth * 4);
+    pixman_image_t* target =
+        pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, dest.data(), kWidth * 4);
     for (auto _ : state) {
         for (pixman_image_t* src : images)
             pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, target, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
@@ -163,7 +171,8 @@ void BM_PixmanOver(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kImages * kWidth * kHeight);
     pixman_image_unref(target);
-    for (pixman_image_t* image : images) pixman_image_unref(image);
+    for (pixman_image_t* image : images)
+        pixman_image_unref(image);
 }
 BENCHMARK(BM_PixmanOver)->Unit(benchmark::kMillisecond);
 
@@ -171,7 +180,8 @@ void BM_Memcpy(benchmark::State& state) {
     const std::vector<std::uint32_t> source(static_cast<std::size_t>(kWidth) * kHeight, 0x80FFFFFFu);
     std::vector<std::uint32_t> dest(source.size());
     for (auto _ : state) {
-        for (int i = 0; i < kImages; ++i) std::memcpy(dest.data(), source.data(), source.size() * 4);
+        for (int i = 0; i < kImages; ++i)
+            std::memcpy(dest.data(), source.data(), source.size() * 4);
         benchmark::DoNotOptimize(dest.data());
     }
     state.SetItemsProcessed(state.iterations() * kImages * kWidth * kHeight);

@@ -34,17 +34,25 @@ public:
         return z ^ (z >> 31);
     }
     // lo..hi, both included.
-    int Int(int lo, int hi) { return static_cast<int>(lo + static_cast<std::int64_t>(Next() % static_cast<std::uint64_t>(std::int64_t{hi} - lo + 1))); }
+    int Int(int lo, int hi) {
+        return static_cast<int>(
+            lo + static_cast<std::int64_t>(Next() % static_cast<std::uint64_t>(std::int64_t{hi} - lo + 1)));
+    }
     // [lo, hi) in 2^24 steps.
-    float Float(float lo, float hi) { return lo + (hi - lo) * (static_cast<float>(Next() >> 40) / 16777216.0f); }
+    float Float(float lo, float hi) {
+        return lo + (hi - lo) * (static_cast<float>(Next() >> 40) / 16777216.0f);
+    }
     bool Chance(int percent) { return Int(0, 99) < percent; }
     std::uint32_t Bits() { return static_cast<std::uint32_t>(Next() >> 32); }
     // Alpha 0, 255 or anything, each as likely.
     std::uint32_t Alpha() {
         switch (Int(0, 2)) {
-        case 0: return 0;
-        case 1: return 255;
-        default: return Bits() & 0xFF;
+        case 0:
+            return 0;
+        case 1:
+            return 255;
+        default:
+            return Bits() & 0xFF;
         }
     }
     std::uint32_t Colour() {
@@ -71,7 +79,8 @@ struct Texture {
     bool opaque;
     std::vector<std::uint32_t> texels;
 
-    Texture(Rng& rng, int w, int h, bool isOpaque) : width(w), height(h), pitch(w + rng.Int(0, 3)), opaque(isOpaque) {
+    Texture(Rng& rng, int w, int h, bool isOpaque)
+        : width(w), height(h), pitch(w + rng.Int(0, 3)), opaque(isOpaque) {
         texels.resize(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(h));
         std::size_t i = 0;
         while (i < texels.size()) {
@@ -96,7 +105,8 @@ struct Target {
 
     Target(Rng& rng, int w, int h) : width(w), height(h), pitch(w + rng.Int(0, 5)) {
         pixels.resize(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(h));
-        for (std::uint32_t& p : pixels) p = rng.Chance(12) ? rng.Bits() : (rng.Bits() | 0xFF000000u);
+        for (std::uint32_t& p : pixels)
+            p = rng.Chance(12) ? rng.Bits() : (rng.Bits() | 0xFF000000u);
     }
     [[nodiscard]] platform::PixelView View() { return {pixels.data(), width, height, pitch}; }
 };
@@ -106,16 +116,21 @@ enum class TintKind { White, Flat, Gouraud };
 enum class Shape { Blit, BlitList, TexelEdges, Scaled, Rotated, Triangles, Fan, Lines, Points, Wireframe };
 
 constexpr BlendOp kBlends[] = {BlendOp::Replace, BlendOp::AlphaBlend, BlendOp::Additive};
-constexpr Sampler kSamplers[] = {Sampler::None, Sampler::Point, Sampler::PointOpaque, Sampler::Linear, Sampler::LinearOpaque};
+constexpr Sampler kSamplers[] = {Sampler::None, Sampler::Point, Sampler::PointOpaque, Sampler::Linear,
+                                 Sampler::LinearOpaque};
 constexpr TintKind kTints[] = {TintKind::White, TintKind::Flat, TintKind::Gouraud};
-constexpr Shape kShapes[] = {Shape::Blit,      Shape::BlitList, Shape::TexelEdges, Shape::Scaled, Shape::Rotated,
-                             Shape::Triangles, Shape::Fan,      Shape::Lines,      Shape::Points, Shape::Wireframe};
+constexpr Shape kShapes[] = {Shape::Blit,    Shape::BlitList,  Shape::TexelEdges, Shape::Scaled,
+                             Shape::Rotated, Shape::Triangles, Shape::Fan,        Shape::Lines,
+                             Shape::Points,  Shape::Wireframe};
 
 const char* Name(BlendOp b) {
     switch (b) {
-    case BlendOp::Replace: return "replace";
-    case BlendOp::AlphaBlend: return "alpha";
-    case BlendOp::Additive: return "additive";
+    case BlendOp::Replace:
+        return "replace";
+    case BlendOp::AlphaBlend:
+        return "alpha";
+    case BlendOp::Additive:
+        return "additive";
     }
     return "?";
 }
@@ -145,21 +160,32 @@ struct Draw {
 class SceneMaker {
 public:
     SceneMaker(Rng& rng, TintKind tint, const Target& target, int texWidth, int texHeight)
-        : mRng(rng), mTint(tint), mWidth(static_cast<float>(target.width)), mHeight(static_cast<float>(target.height)),
-          mTexWidth(texWidth), mTexHeight(texHeight), mFlat(rng.Colour()) {}
+        : mRng(rng), mTint(tint), mWidth(static_cast<float>(target.width)),
+          mHeight(static_cast<float>(target.height)), mTexWidth(texWidth), mTexHeight(texHeight),
+          mFlat(rng.Colour()) {}
 
     Draw Make(Shape shape) {
         switch (shape) {
-        case Shape::Blit: return Strip(Blit(-0.5f));
-        case Shape::BlitList: return List(Blit(-0.5f));
-        case Shape::TexelEdges: return Strip(Blit(0.0f));
-        case Shape::Scaled: return mRng.Chance(50) ? Strip(Scaled()) : List(Scaled());
-        case Shape::Rotated: return Strip(Rotated());
-        case Shape::Triangles: return Triangles(false);
-        case Shape::Fan: return Fan();
-        case Shape::Lines: return Lines();
-        case Shape::Points: return Points();
-        case Shape::Wireframe: return Triangles(true);
+        case Shape::Blit:
+            return Strip(Blit(-0.5f));
+        case Shape::BlitList:
+            return List(Blit(-0.5f));
+        case Shape::TexelEdges:
+            return Strip(Blit(0.0f));
+        case Shape::Scaled:
+            return mRng.Chance(50) ? Strip(Scaled()) : List(Scaled());
+        case Shape::Rotated:
+            return Strip(Rotated());
+        case Shape::Triangles:
+            return Triangles(false);
+        case Shape::Fan:
+            return Fan();
+        case Shape::Lines:
+            return Lines();
+        case Shape::Points:
+            return Points();
+        case Shape::Wireframe:
+            return Triangles(true);
         }
         return {};
     }
@@ -175,11 +201,14 @@ private:
         return DeviceVertex{x, y, 0, 1, colour, 0, u, v};
     }
     Quad Corners(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1) {
-        return {Vertex(x0, y0, u0, v0), Vertex(x0, y1, u0, v1), Vertex(x1, y0, u1, v0), Vertex(x1, y1, u1, v1)};
+        return {Vertex(x0, y0, u0, v0), Vertex(x0, y1, u0, v1), Vertex(x1, y0, u1, v0),
+                Vertex(x1, y1, u1, v1)};
     }
     static Draw Strip(Quad q) { return Draw{PrimitiveType::TriangleStrip, false, std::move(q)}; }
     // The display's batcher turns each strip into a triangle list.
-    static Draw List(const Quad& q) { return Draw{PrimitiveType::TriangleList, false, {q[0], q[1], q[2], q[1], q[2], q[3]}}; }
+    static Draw List(const Quad& q) {
+        return Draw{PrimitiveType::TriangleList, false, {q[0], q[1], q[2], q[1], q[2], q[3]}};
+    }
 
     // A texel-exact blit of a part of the texture as the display draws it: corners shifted
     // by the given amount (one half: texel centres on pixel centres), at a whole or
@@ -192,8 +221,9 @@ private:
         const int row = mRng.Int(-h / 2 - 2, static_cast<int>(mHeight));
         const float y = static_cast<float>(row) + mRng.Fraction() + shift;
         const float tw = static_cast<float>(mTexWidth), th = static_cast<float>(mTexHeight);
-        return Corners(x, y, x + static_cast<float>(w), y + static_cast<float>(h), static_cast<float>(sx) / tw,
-                       static_cast<float>(sy) / th, static_cast<float>(sx + w) / tw, static_cast<float>(sy + h) / th);
+        return Corners(x, y, x + static_cast<float>(w), y + static_cast<float>(h),
+                       static_cast<float>(sx) / tw, static_cast<float>(sy) / th,
+                       static_cast<float>(sx + w) / tw, static_cast<float>(sy + h) / th);
     }
     // Axis-aligned, magnified or minified, mirrored at times, texture coordinates reaching
     // past the texture (clamped).
@@ -212,7 +242,9 @@ private:
         const float a = mRng.Float(-1, 1), b = mRng.Float(-1, 1);
         const float n = std::sqrt(a * a + b * b) + 1e-6f;
         const float c = a / n, s = b / n;
-        auto at = [&](float dx, float dy, float u, float v) { return Vertex(cx + c * dx - s * dy, cy + s * dx + c * dy, u, v); };
+        auto at = [&](float dx, float dy, float u, float v) {
+            return Vertex(cx + c * dx - s * dy, cy + s * dx + c * dy, u, v);
+        };
         return {at(-hw, -hh, 0, 0), at(-hw, hh, 0, 1), at(hw, -hh, 1, 0), at(hw, hh, 1, 1)};
     }
     DeviceVertex Anywhere() {
@@ -224,7 +256,8 @@ private:
     }
     Draw Triangles(bool wireframe) {
         Draw d{PrimitiveType::TriangleList, wireframe, {}};
-        for (int i = mRng.Int(1, 4) * 3; i > 0; --i) d.vertices.push_back(Anywhere());
+        for (int i = mRng.Int(1, 4) * 3; i > 0; --i)
+            d.vertices.push_back(Anywhere());
         return d;
     }
     Draw Fan() {
@@ -240,12 +273,14 @@ private:
     }
     Draw Lines() {
         Draw d{mRng.Chance(50) ? PrimitiveType::LineList : PrimitiveType::LineStrip, false, {}};
-        for (int i = mRng.Int(2, 8); i > 0; --i) d.vertices.push_back(Anywhere());
+        for (int i = mRng.Int(2, 8); i > 0; --i)
+            d.vertices.push_back(Anywhere());
         return d;
     }
     Draw Points() {
         Draw d{PrimitiveType::PointList, false, {}};
-        for (int i = mRng.Int(1, 12); i > 0; --i) d.vertices.push_back(Anywhere());
+        for (int i = mRng.Int(1, 12); i > 0; --i)
+            d.vertices.push_back(Anywhere());
         return d;
     }
 
@@ -271,8 +306,8 @@ Scene MakeScene(std::uint64_t seed, BlendOp blend, Sampler sampler, TintKind tin
     Rng rng(seed);
     // Mostly small targets; now and then one wide enough for long spans.
     const int width = rng.Chance(15) ? rng.Int(100, 300) : rng.Int(1, 70);
-    Scene scene{std::string(Name(blend)) + "/" + Name(sampler) + "/" + Name(tint) + "/" + Name(shape) + " seed " +
-                    std::to_string(seed),
+    Scene scene{std::string(Name(blend)) + "/" + Name(sampler) + "/" + Name(tint) + "/" + Name(shape) +
+                    " seed " + std::to_string(seed),
                 Target(rng, width, rng.Int(1, 40)),
                 {},
                 {},
@@ -280,11 +315,13 @@ Scene MakeScene(std::uint64_t seed, BlendOp blend, Sampler sampler, TintKind tin
     const auto& size = kTextureSizes[rng.Int(0, static_cast<int>(std::size(kTextureSizes)) - 1)];
     scene.state.blend = blend;
     if (sampler != Sampler::None) {
-        scene.texture.emplace_back(rng, size[0], size[1], sampler == Sampler::PointOpaque || sampler == Sampler::LinearOpaque);
+        scene.texture.emplace_back(rng, size[0], size[1],
+                                   sampler == Sampler::PointOpaque || sampler == Sampler::LinearOpaque);
         scene.state.linearFilter = sampler == Sampler::Linear || sampler == Sampler::LinearOpaque;
     }
     SceneMaker maker(rng, tint, scene.target, size[0], size[1]);
-    for (int i = rng.Int(1, 3); i > 0; --i) scene.draws.push_back(maker.Make(shape));
+    for (int i = rng.Int(1, 3); i > 0; --i)
+        scene.draws.push_back(maker.Make(shape));
     return scene;
 }
 
@@ -301,26 +338,28 @@ std::vector<std::uint32_t> Render(const Scene& scene, RasterPath path) {
     std::vector<std::uint32_t> out;
     for (const Draw& d : scene.draws) {
         state.wireframe = d.wireframe;
-        EXPECT_TRUE(platform::RasterizePrimitive(path, target.View(), state, d.type, d.vertices.data(), d.vertices.size()));
+        EXPECT_TRUE(platform::RasterizePrimitive(path, target.View(), state, d.type, d.vertices.data(),
+                                                 d.vertices.size()));
         out.insert(out.end(), target.pixels.begin(), target.pixels.end());
     }
     return out;
 }
 
 // Calls f(scene) for every combination of blend, sampler, tint and shape, a few seeds each.
-template <class F>
-void ForEachScene(F f) {
+template <class F> void ForEachScene(F f) {
     std::uint64_t seed = 1;
     for (BlendOp blend : kBlends)
         for (Sampler sampler : kSamplers)
             for (TintKind tint : kTints)
                 for (Shape shape : kShapes)
-                    for (int k = 0; k < 4; ++k) f(MakeScene(seed++, blend, sampler, tint, shape));
+                    for (int k = 0; k < 4; ++k)
+                        f(MakeScene(seed++, blend, sampler, tint, shape));
 }
 
 std::uint64_t Fnv1a(std::uint64_t hash, const std::vector<std::uint32_t>& pixels) {
     for (std::uint32_t p : pixels)
-        for (int b = 0; b < 4; ++b) hash = (hash ^ ((p >> (8 * b)) & 0xFF)) * 0x100000001B3ull;
+        for (int b = 0; b < 4; ++b)
+            hash = (hash ^ ((p >> (8 * b)) & 0xFF)) * 0x100000001B3ull;
     return hash;
 }
 
@@ -339,9 +378,9 @@ TEST(Raster3DPaths, EveryFormDrawsWhatTheReferenceDraws) {
                 const std::size_t frame = scene.target.pixels.size();
                 const std::size_t at = i % frame;
                 char text[160];
-                std::snprintf(text, sizeof text, "draw %zu, pixel (%zu, %zu): %08X, reference %08X", i / frame,
-                              at % static_cast<std::size_t>(scene.target.pitch), at / static_cast<std::size_t>(scene.target.pitch),
-                              actual[i], expected[i]);
+                std::snprintf(text, sizeof text, "draw %zu, pixel (%zu, %zu): %08X, reference %08X",
+                              i / frame, at % static_cast<std::size_t>(scene.target.pitch),
+                              at / static_cast<std::size_t>(scene.target.pitch), actual[i], expected[i]);
                 ADD_FAILURE() << scene.name << ": " << text;
                 ++failures;
                 break;
@@ -368,7 +407,8 @@ TEST(Raster3DPaths, SpanFunctionsMatchTheReferenceOnAnyInput) {
             for (int tint = 0; tint < raster::kTints; ++tint)
                 for (BlendOp blend : kBlends)
                     for (int trial = 0; trial < 60 && failures < 5; ++trial) {
-                        const auto& size = kTextureSizes[rng.Int(0, static_cast<int>(std::size(kTextureSizes)) - 1)];
+                        const auto& size =
+                            kTextureSizes[rng.Int(0, static_cast<int>(std::size(kTextureSizes)) - 1)];
                         const Texture texture(rng, size[0], size[1], rng.Chance(50));
                         const platform::TexelView view = texture.View();
                         const int count = rng.Chance(70) ? rng.Int(1, 40) : rng.Int(41, 150);
@@ -380,15 +420,20 @@ TEST(Raster3DPaths, SpanFunctionsMatchTheReferenceOnAnyInput) {
                             case 0:
                             case 1: {
                                 static constexpr std::int64_t kFractions[] = {0, 1, kOne / 2, kOne - 1};
-                                const std::int64_t fraction = rng.Chance(60) ? kFractions[rng.Int(0, 3)] : static_cast<std::int64_t>(rng.Int(0, 1 << 30)) * 4;
+                                const std::int64_t fraction =
+                                    rng.Chance(60) ? kFractions[rng.Int(0, 3)]
+                                                   : static_cast<std::int64_t>(rng.Int(0, 1 << 30)) * 4;
                                 value = static_cast<std::int64_t>(rng.Int(-3, texels + 2)) * kOne + fraction;
                                 static constexpr std::int64_t kOff[] = {0, 0, 1, -1, 4096, -4096};
-                                step = kOne + (rng.Chance(80) ? kOff[rng.Int(0, 5)] : rng.Int(-(1 << 30), 1 << 30));
-                                // Now and then the last pixel's fraction lands on 0 or 1 exactly, or a hair off.
+                                step = kOne +
+                                       (rng.Chance(80) ? kOff[rng.Int(0, 5)] : rng.Int(-(1 << 30), 1 << 30));
+                                // Now and then the last pixel's fraction lands on 0 or 1 exactly, or a hair
+                                // off.
                                 const std::int64_t drift = (step - kOne) * (count - 1);
                                 const std::int64_t side = rng.Chance(50) ? kOne : 0;
                                 const std::int64_t edge = side + rng.Int(-1, 0) - drift;
-                                if (drift != 0 && rng.Chance(30) && edge >= 0 && edge < kOne) value = value - fraction + edge;
+                                if (drift != 0 && rng.Chance(30) && edge >= 0 && edge < kOne)
+                                    value = value - fraction + edge;
                                 break;
                             }
                             case 2:
@@ -422,18 +467,21 @@ TEST(Raster3DPaths, SpanFunctionsMatchTheReferenceOnAnyInput) {
                         const auto t = static_cast<raster::Tint>(tint);
                         const platform::TexelView* tex = s == raster::Sampler::None ? nullptr : &view;
                         std::vector<std::uint32_t> expected(static_cast<std::size_t>(count) + 16);
-                        for (std::uint32_t& p : expected) p = rng.Chance(12) ? rng.Bits() : (rng.Bits() | 0xFF000000u);
+                        for (std::uint32_t& p : expected)
+                            p = rng.Chance(12) ? rng.Bits() : (rng.Bits() | 0xFF000000u);
                         std::vector<std::uint32_t> actual = expected;
                         reference->Select(s, t, blend)(expected.data() + 8, count, in, tex);
                         kernels->Select(s, t, blend)(actual.data() + 8, count, in, tex);
                         if (actual != expected) {
                             ++failures;
                             std::size_t i = 0;
-                            while (actual[i] == expected[i]) ++i;
-                            ADD_FAILURE() << Name(kSamplers[sampler]) << "/" << Name(kTints[tint]) << "/" << Name(blend)
-                                          << " trial " << trial << ", count " << count << ", s " << in.s << " ds " << in.ds
-                                          << " t " << in.t << " dt " << in.dt << ": pixel " << static_cast<int>(i) - 8
-                                          << " is " << std::hex << actual[i] << ", reference " << expected[i];
+                            while (actual[i] == expected[i])
+                                ++i;
+                            ADD_FAILURE() << Name(kSamplers[sampler]) << "/" << Name(kTints[tint]) << "/"
+                                          << Name(blend) << " trial " << trial << ", count " << count
+                                          << ", s " << in.s << " ds " << in.ds << " t " << in.t << " dt "
+                                          << in.dt << ": pixel " << static_cast<int>(i) - 8 << " is "
+                                          << std::hex << actual[i] << ", reference " << expected[i];
                         }
                     }
     }
