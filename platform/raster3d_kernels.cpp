@@ -23,63 +23,12 @@ namespace platform::raster {
 namespace sse2 {
 namespace {
 
-using Vec = __m128i;
-constexpr int kLanes = 4;
-struct Wide {
-    Vec lo, hi;
-};
+#include "platform/simd_sse2.inc"
 
-inline Vec Load(const std::uint32_t* p) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-inline void Store(std::uint32_t* p, Vec v) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-}
-inline Vec LoadPart(const std::uint32_t* p, int n) {
-    alignas(16) std::uint32_t t[kLanes] = {};
-    std::memcpy(t, p, static_cast<std::size_t>(n) * 4);
-    return Load(t);
-}
-inline void StorePart(std::uint32_t* p, Vec v, int n) {
-    alignas(16) std::uint32_t t[kLanes];
-    Store(t, v);
-    std::memcpy(p, t, static_cast<std::size_t>(n) * 4);
-}
-inline Vec Set16(int v) {
-    return _mm_set1_epi16(static_cast<short>(v));
-}
-inline Vec Set32(std::uint32_t v) {
-    return _mm_set1_epi32(static_cast<int>(v));
-}
 inline Vec Ramp32(std::int32_t c, std::int32_t d) {
     const auto u = static_cast<std::uint32_t>(c), e = static_cast<std::uint32_t>(d);
     return _mm_setr_epi32(static_cast<int>(u), static_cast<int>(u + e), static_cast<int>(u + 2 * e),
                           static_cast<int>(u + 3 * e));
-}
-inline Wide Widen(Vec v) {
-    return {_mm_unpacklo_epi8(v, _mm_setzero_si128()), _mm_unpackhi_epi8(v, _mm_setzero_si128())};
-}
-inline Wide AlphaOf(Vec s) {
-    // Each pixel's alpha lane (the fourth of its four) copied into the other three.
-    const Wide w = Widen(s);
-    constexpr int kAlpha = 0xFF; // lane 3 into lanes 0..3
-    return {_mm_shufflehi_epi16(_mm_shufflelo_epi16(w.lo, kAlpha), kAlpha),
-            _mm_shufflehi_epi16(_mm_shufflelo_epi16(w.hi, kAlpha), kAlpha)};
-}
-inline Vec Narrow(Wide w) {
-    return _mm_packus_epi16(w.lo, w.hi);
-}
-inline Vec Add16(Vec a, Vec b) {
-    return _mm_add_epi16(a, b);
-}
-inline Vec Sub16(Vec a, Vec b) {
-    return _mm_sub_epi16(a, b);
-}
-inline Vec MulLo16(Vec a, Vec b) {
-    return _mm_mullo_epi16(a, b);
-}
-inline Vec MulHi16(Vec a, Vec b) {
-    return _mm_mulhi_epu16(a, b);
 }
 inline Vec Srl16(Vec a, int n) {
     return _mm_srli_epi16(a, n);
@@ -93,20 +42,8 @@ inline Vec Sll32(Vec a, int n) {
 inline Vec Srl32(Vec a, int n) {
     return _mm_srli_epi32(a, n);
 }
-inline Vec And(Vec a, Vec b) {
-    return _mm_and_si128(a, b);
-}
-inline Vec Or(Vec a, Vec b) {
-    return _mm_or_si128(a, b);
-}
 inline Vec AndNot(Vec a, Vec b) {
     return _mm_andnot_si128(a, b);
-}
-inline Vec AddSaturate8(Vec a, Vec b) {
-    return _mm_adds_epu8(a, b);
-}
-inline bool IsZero(Vec v) {
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xFFFF;
 }
 inline void Deinterleave(Vec a, Vec b, Vec& even, Vec& odd) {
     const __m128 fa = _mm_castsi128_ps(a), fb = _mm_castsi128_ps(b);
@@ -146,63 +83,12 @@ constinit const SpanKernels kSpanKernels = MakeSpanKernels<Span>();
 namespace avx2 {
 namespace {
 
-using Vec = __m256i;
-constexpr int kLanes = 8;
-struct Wide {
-    Vec lo, hi;
-};
+#include "platform/simd_avx2.inc"
 
-inline Vec Load(const std::uint32_t* p) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
-inline void Store(std::uint32_t* p, Vec v) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
-}
-inline Vec PartMask(int n) {
-    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-}
-inline Vec LoadPart(const std::uint32_t* p, int n) {
-    return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), PartMask(n));
-}
-inline void StorePart(std::uint32_t* p, Vec v, int n) {
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(p), PartMask(n), v);
-}
-inline Vec Set16(int v) {
-    return _mm256_set1_epi16(static_cast<short>(v));
-}
-inline Vec Set32(std::uint32_t v) {
-    return _mm256_set1_epi32(static_cast<int>(v));
-}
 inline Vec Ramp32(std::int32_t c, std::int32_t d) {
     return _mm256_add_epi32(
         _mm256_set1_epi32(c),
         _mm256_mullo_epi32(_mm256_set1_epi32(d), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
-}
-inline Wide Widen(Vec v) {
-    return {_mm256_unpacklo_epi8(v, _mm256_setzero_si256()), _mm256_unpackhi_epi8(v, _mm256_setzero_si256())};
-}
-inline Wide AlphaOf(Vec s) {
-    // Byte 3 of each pixel into the low byte of its four 16-bit lanes, in Widen's order.
-    const Vec lo = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3, -1, 3, -1, 3,
-                                    -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
-    const Vec hi = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11, -1,
-                                    11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
-    return {_mm256_shuffle_epi8(s, lo), _mm256_shuffle_epi8(s, hi)};
-}
-inline Vec Narrow(Wide w) {
-    return _mm256_packus_epi16(w.lo, w.hi);
-}
-inline Vec Add16(Vec a, Vec b) {
-    return _mm256_add_epi16(a, b);
-}
-inline Vec Sub16(Vec a, Vec b) {
-    return _mm256_sub_epi16(a, b);
-}
-inline Vec MulLo16(Vec a, Vec b) {
-    return _mm256_mullo_epi16(a, b);
-}
-inline Vec MulHi16(Vec a, Vec b) {
-    return _mm256_mulhi_epu16(a, b);
 }
 inline Vec Srl16(Vec a, int n) {
     return _mm256_srli_epi16(a, n);
@@ -216,20 +102,8 @@ inline Vec Sll32(Vec a, int n) {
 inline Vec Srl32(Vec a, int n) {
     return _mm256_srli_epi32(a, n);
 }
-inline Vec And(Vec a, Vec b) {
-    return _mm256_and_si256(a, b);
-}
-inline Vec Or(Vec a, Vec b) {
-    return _mm256_or_si256(a, b);
-}
 inline Vec AndNot(Vec a, Vec b) {
     return _mm256_andnot_si256(a, b);
-}
-inline Vec AddSaturate8(Vec a, Vec b) {
-    return _mm256_adds_epu8(a, b);
-}
-inline bool IsZero(Vec v) {
-    return _mm256_testz_si256(v, v) != 0;
 }
 inline void Deinterleave(Vec a, Vec b, Vec& even, Vec& odd) {
     // Within each 128-bit half first (a0 a2 b0 b2 | a4 a6 b4 b6), then the halves' quarters in order.

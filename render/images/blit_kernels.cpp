@@ -136,44 +136,12 @@ void BltAdditive(const BlitJob& job) {
 namespace sse2 {
 namespace {
 
-using Vec = __m128i;
-constexpr int kLanes = 4;
-struct Wide {
-    Vec lo, hi;
-};
+#include "platform/simd_sse2.inc"
 
-inline Vec Load(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline void Store(std::uint32_t* p, Vec v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-inline Vec LoadPart(const std::uint32_t* p, int n) {
-    alignas(16) std::uint32_t t[kLanes] = {};
-    std::memcpy(t, p, static_cast<std::size_t>(n) * 4);
-    return Load(t);
-}
-inline void StorePart(std::uint32_t* p, Vec v, int n) {
-    alignas(16) std::uint32_t t[kLanes];
-    Store(t, v);
-    std::memcpy(p, t, static_cast<std::size_t>(n) * 4);
-}
-inline Vec Set16(int v) { return _mm_set1_epi16(static_cast<short>(v)); }
-inline Vec Set32(std::uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
 inline Vec PerChannel16(std::uint32_t b, std::uint32_t g, std::uint32_t r, std::uint32_t a) {
     return _mm_set1_epi64x(static_cast<long long>(std::uint64_t{a} << 48 | std::uint64_t{r} << 32 | g << 16 | b));
 }
-inline Wide Widen(Vec v) { return {_mm_unpacklo_epi8(v, _mm_setzero_si128()), _mm_unpackhi_epi8(v, _mm_setzero_si128())}; }
 inline Wide WidenHigh(Vec v) { return {_mm_unpacklo_epi8(_mm_setzero_si128(), v), _mm_unpackhi_epi8(_mm_setzero_si128(), v)}; }
-inline Wide AlphaOf(Vec s) {
-    // a in the low half of each pixel's two 16-bit words, then each pixel's word pair twice.
-    const Vec a = _mm_srli_epi32(s, 24);
-    const Vec aa = _mm_or_si128(a, _mm_slli_epi32(a, 16));
-    return {_mm_unpacklo_epi32(aa, aa), _mm_unpackhi_epi32(aa, aa)};
-}
-inline Vec Narrow(Wide w) { return _mm_packus_epi16(w.lo, w.hi); }
-inline Vec MulHi16(Vec a, Vec b) { return _mm_mulhi_epu16(a, b); }
-inline Vec MulLo16(Vec a, Vec b) { return _mm_mullo_epi16(a, b); }
-inline Vec Add16(Vec a, Vec b) { return _mm_add_epi16(a, b); }
-inline Vec Sub16(Vec a, Vec b) { return _mm_sub_epi16(a, b); }
-inline Vec And(Vec a, Vec b) { return _mm_and_si128(a, b); }
-inline Vec Or(Vec a, Vec b) { return _mm_or_si128(a, b); }
 inline Vec SelectByAlpha(Vec composed, Vec d, Vec s) {
     const Vec a = _mm_srli_epi32(s, 24);
     const Vec keep = _mm_cmpeq_epi32(a, _mm_setzero_si128());
@@ -181,8 +149,6 @@ inline Vec SelectByAlpha(Vec composed, Vec d, Vec s) {
     const Vec r = _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, composed));
     return _mm_or_si128(_mm_and_si128(copy, s), _mm_andnot_si128(copy, r));
 }
-inline bool IsZero(Vec v) { return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xFFFF; }
-inline Vec AddSaturate8(Vec a, Vec b) { return _mm_adds_epu8(a, b); }
 
 #include "render/images/blit_kernels_rows.inc"
 
@@ -199,51 +165,19 @@ inline Vec AddSaturate8(Vec a, Vec b) { return _mm_adds_epu8(a, b); }
 namespace avx2 {
 namespace {
 
-using Vec = __m256i;
-constexpr int kLanes = 8;
-struct Wide {
-    Vec lo, hi;
-};
+#include "platform/simd_avx2.inc"
 
-inline Vec Load(const std::uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
-inline void Store(std::uint32_t* p, Vec v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
-inline Vec PartMask(int n) { return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)); }
-inline Vec LoadPart(const std::uint32_t* p, int n) {
-    return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), PartMask(n));
-}
-inline void StorePart(std::uint32_t* p, Vec v, int n) { _mm256_maskstore_epi32(reinterpret_cast<int*>(p), PartMask(n), v); }
-inline Vec Set16(int v) { return _mm256_set1_epi16(static_cast<short>(v)); }
-inline Vec Set32(std::uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
 inline Vec PerChannel16(std::uint32_t b, std::uint32_t g, std::uint32_t r, std::uint32_t a) {
     return _mm256_set1_epi64x(static_cast<long long>(std::uint64_t{a} << 48 | std::uint64_t{r} << 32 | g << 16 | b));
-}
-inline Wide Widen(Vec v) {
-    return {_mm256_unpacklo_epi8(v, _mm256_setzero_si256()), _mm256_unpackhi_epi8(v, _mm256_setzero_si256())};
 }
 inline Wide WidenHigh(Vec v) {
     return {_mm256_unpacklo_epi8(_mm256_setzero_si256(), v), _mm256_unpackhi_epi8(_mm256_setzero_si256(), v)};
 }
-inline Wide AlphaOf(Vec s) {
-    const Vec lo = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3, -1, 3, -1, 3, -1, 3, -1, 7,
-                                    -1, 7, -1, 7, -1, 7, -1);
-    const Vec hi = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11, -1, 11, -1, 11, -1,
-                                    11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
-    return {_mm256_shuffle_epi8(s, lo), _mm256_shuffle_epi8(s, hi)};
-}
-inline Vec Narrow(Wide w) { return _mm256_packus_epi16(w.lo, w.hi); }
-inline Vec MulHi16(Vec a, Vec b) { return _mm256_mulhi_epu16(a, b); }
-inline Vec MulLo16(Vec a, Vec b) { return _mm256_mullo_epi16(a, b); }
-inline Vec Add16(Vec a, Vec b) { return _mm256_add_epi16(a, b); }
-inline Vec Sub16(Vec a, Vec b) { return _mm256_sub_epi16(a, b); }
-inline Vec And(Vec a, Vec b) { return _mm256_and_si256(a, b); }
-inline Vec Or(Vec a, Vec b) { return _mm256_or_si256(a, b); }
 inline Vec SelectByAlpha(Vec composed, Vec d, Vec s) {
     const Vec a = _mm256_srli_epi32(s, 24);
     const Vec r = _mm256_blendv_epi8(composed, d, _mm256_cmpeq_epi32(a, _mm256_setzero_si256()));
     return _mm256_blendv_epi8(r, s, _mm256_cmpeq_epi32(a, _mm256_set1_epi32(255)));
 }
-inline bool IsZero(Vec v) { return _mm256_testz_si256(v, v) != 0; }
-inline Vec AddSaturate8(Vec a, Vec b) { return _mm256_adds_epu8(a, b); }
 
 #include "render/images/blit_kernels_rows.inc"
 
