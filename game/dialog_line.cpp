@@ -1,6 +1,6 @@
 #include "game/dialog_line.h"
 
-#include "framework/util/string_utils.h"
+#include "base/string_utils.h"
 #include "game/text_parsing.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "game/file_names.h"
 
-#include "framework/util/path_utils.h"
+#include "base/path_utils.h"
 #include "platform/folder.h"
 #include "platform/text.h"
 

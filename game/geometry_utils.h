@@ -2,8 +2,8 @@
 
 // Geometry and container helpers shared by the loaders and the graphics.
 
-#include "framework/util/geometry.h"
-#include "framework/util/transform2d.h"
+#include "base/geometry.h"
+#include "base/transform2d.h"
 
 #include <climits>
 

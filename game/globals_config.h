@@ -4,7 +4,7 @@
 // UnlockInfo element goes to tb::GameFeaturesUnlockInfo, Preload to PreloadList, and
 // Cursors to the cursor set-up.
 
-#include "framework/util/color.h"
+#include "base/color.h"
 
 #include <string>
 

@@ -3,8 +3,8 @@
 // The font, colour and text rectangle of message boxes: the Message element of
 // "interface/fonts.xml". The values stay as they were when the element is missing.
 
-#include "framework/util/color.h"
-#include "framework/util/geometry.h"
+#include "base/color.h"
+#include "base/geometry.h"
 
 #include <string>
 

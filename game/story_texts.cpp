@@ -1,6 +1,6 @@
 #include "game/story_texts.h"
 
-#include "framework/util/string_utils.h"
+#include "base/string_utils.h"
 #include "game/read_file.h"
 
 namespace story {

@@ -4,7 +4,7 @@
 // splitting, number lists and case-insensitive comparison. Nothing here reports errors:
 // bad or missing input gives zeros, defaults or empty results.
 
-#include "framework/util/geometry.h"
+#include "base/geometry.h"
 
 #include <string>
 #include <string_view>

@@ -3,8 +3,8 @@
 // Typed readers that take several attributes of one XmlNode at once, and the colour
 // notation of the data files. Missing attributes read as 0 (or "" for colours).
 
-#include "framework/util/color.h"
-#include "framework/util/geometry.h"
+#include "base/color.h"
+#include "base/geometry.h"
 #include "game/vectors.h"
 #include "game/xml_node.h"
 

@@ -3,7 +3,7 @@
 // Threads as the callers use them: started with a body, a handle and an id the creator has at
 // once, joined, and given a priority. On this system the priority is only recorded (per
 // thread, readable by the creator and the thread itself); nothing may depend on it for
-// correctness. Locks: critical sections are std::recursive_mutex (framework/util wraps one as
+// correctness. Locks: critical sections are std::recursive_mutex (base wraps one as
 // Kit::CriticalSection), interlocked counters are std::atomic.
 
 #include <atomic>

@@ -2,7 +2,7 @@
 
 // Clipping of one triangle to the clip rectangle, before it is converted to fixed point.
 
-#include "framework/util/geometry.h"
+#include "base/geometry.h"
 
 // The clip lines as floats: left = x, right = x + width - 1, top = y, bottom = y + height - 1.
 // A vertex exactly on a line is inside.

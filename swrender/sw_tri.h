@@ -13,8 +13,8 @@
 // on its own stack, and the table is only read after SWTri_InitDrawFuncs, so different
 // threads may draw into different destinations at the same time.
 
-#include "framework/util/color.h"
-#include "framework/util/geometry.h"
+#include "base/color.h"
+#include "base/geometry.h"
 
 #include <atomic>
 #include <cstdint>

@@ -3,7 +3,7 @@
 
 #include "framework/app/kit_app_base.h"
 
-#include "framework/util/path_utils.h"
+#include "base/path_utils.h"
 #include "platform/folder.h"
 
 #include <cstdio>

@@ -8,7 +8,7 @@
 // Calling order: constructor, Init, Start (returns when the run ends), destructor.
 
 #include "framework/app/app_seams.h"
-#include "framework/util/critical_section.h"
+#include "base/critical_section.h"
 #include "platform/cursor.h"
 #include "platform/window.h"
 #include "render/display/dd_interface.h"

@@ -1,8 +1,8 @@
 #include "framework/sound/ds_sound_manager.h"
 
 #include "framework/sound/sound_instance.h"
-#include "framework/util/logger.h"
-#include "framework/util/pak_file.h"
+#include "base/logger.h"
+#include "base/pak_file.h"
 
 #include <cinttypes>
 #include <cstdint>

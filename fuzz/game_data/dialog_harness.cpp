@@ -1,5 +1,5 @@
 // Fuzzes the dialog-script reader: any bytes as a script file, and any line as a dialog line.
-#include "framework/util/string_utils.h"
+#include "base/string_utils.h"
 #include "game/story_texts.h"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 // every entry lies inside the file, and mounting and reading such an archive through the file
 // layer must stay inside the mapping (the sanitizers watch every access).
 
-#include "framework/util/pak_format.h"
-#include "framework/util/pak_interface.h"
+#include "base/pak_format.h"
+#include "base/pak_interface.h"
 
 #include <unistd.h>
 

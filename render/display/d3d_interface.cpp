@@ -1,6 +1,6 @@
 #include "render/display/d3d_interface.h"
 
-#include "framework/util/settings_store.h"
+#include "base/settings_store.h"
 #include "render/display/dd_interface.h"
 #include "render/display/display_host.h"
 #include "render/display/texture_data.h"

@@ -9,9 +9,9 @@
 // The display owns the one instance. Main thread only; the texture registry is changed under
 // the display's lock because the display's cleanup walks it.
 
-#include "framework/util/color.h"
-#include "framework/util/geometry.h"
-#include "framework/util/matrix3.h"
+#include "base/color.h"
+#include "base/geometry.h"
+#include "base/matrix3.h"
 #include "platform/device3d.h"
 #include "render/display/vertex_list.h"
 

@@ -9,9 +9,9 @@
 // once per frame by Redraw. The display lock guards everything; the cursor thread only
 // publishes the next cursor position, as one atomic pair.
 
-#include "framework/util/basic_counted.h"
-#include "framework/util/critical_section.h"
-#include "framework/util/geometry.h"
+#include "base/basic_counted.h"
+#include "base/critical_section.h"
+#include "base/geometry.h"
 #include "platform/device3d.h"
 #include "platform/window.h"
 #include "render/graphics/image.h"

@@ -5,7 +5,7 @@
 // letterbox. The application object implements this; render/ never sees the application
 // class. The defaults are those of a fresh application.
 
-#include "framework/util/geometry.h"
+#include "base/geometry.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "render/graphics/graphics.h"
 
-#include "framework/util/matrix3.h"
-#include "framework/util/transform2d.h"
+#include "base/matrix3.h"
+#include "base/transform2d.h"
 #include "render/graphics/image.h"
 
 #include <atomic>

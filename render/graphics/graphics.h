@@ -6,8 +6,8 @@
 // colour and hands one primitive to the destination's virtual drawing operations. States can
 // be pushed and popped, and contexts are cheap to copy.
 
-#include "framework/util/color.h"
-#include "framework/util/geometry.h"
+#include "base/color.h"
+#include "base/geometry.h"
 
 #include <cstdint>
 #include <memory>

@@ -5,10 +5,10 @@
 // versions do nothing, or reduce one primitive to another, so a destination that lacks a
 // primitive silently ignores it.
 
-#include "framework/util/basic_counted.h"
-#include "framework/util/color.h"
-#include "framework/util/geometry.h"
-#include "framework/util/matrix3.h"
+#include "base/basic_counted.h"
+#include "base/color.h"
+#include "base/geometry.h"
+#include "base/matrix3.h"
 #include "render/graphics/anim_info.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 // the processor has them, chosen when first used) that the tests hold to the same results
 // pixel for pixel.
 
-#include "framework/util/color.h"
+#include "base/color.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "render/images/image_file.h"
 
-#include "framework/util/logger.h"
-#include "framework/util/pak_file.h"
+#include "base/logger.h"
+#include "base/pak_file.h"
 
 #include <climits>
 #include <cstdio>

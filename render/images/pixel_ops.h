@@ -3,7 +3,7 @@
 // The per-pixel arithmetic of the software drawing on memory images. Pixels are 0xAARRGGBB,
 // not premultiplied; colour weights are in 256ths; all arithmetic is in 32 bits.
 
-#include "framework/util/color.h"
+#include "base/color.h"
 
 #include <cstdint>
 #include <limits>

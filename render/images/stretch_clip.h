@@ -3,7 +3,7 @@
 // Clipping of stretched drawing: the part of a destination rectangle inside the clip, and the
 // real-valued source area that lands there.
 
-#include "framework/util/geometry.h"
+#include "base/geometry.h"
 
 namespace Kit {
 

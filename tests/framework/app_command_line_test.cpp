@@ -1,7 +1,7 @@
 #include "framework/app/kit_app_base.h"
 #include "tests/framework/app_test_support.h"
 
-#include "framework/util/path_utils.h"
+#include "base/path_utils.h"
 #include "platform/exit.h"
 #include "platform/message_box.h"
 

@@ -5,7 +5,7 @@
 #include "tests/framework/app_test_support.h"
 #include "tests/framework/recording_widget_manager.h"
 
-#include "framework/util/path_utils.h"
+#include "base/path_utils.h"
 #include "platform/window_messages.h"
 #include "platform/window_system.h"
 #include "render/display/d3d_interface.h"

@@ -1,8 +1,8 @@
 #include "framework/app/kit_app_base.h"
 #include "tests/framework/app_test_support.h"
 
-#include "framework/util/path_utils.h"
-#include "framework/util/settings_store.h"
+#include "base/path_utils.h"
+#include "base/settings_store.h"
 #include "platform/key_value_store.h"
 
 #include <gtest/gtest.h>

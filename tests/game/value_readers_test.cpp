@@ -3,7 +3,7 @@
 #include "game/value_readers.h"
 #include "game/xml_document.h"
 
-#include "framework/util/string_utils.h"
+#include "base/string_utils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "tools/pak_builder/pak_builder.h"
 
-#include "framework/util/pak_interface.h"
+#include "base/pak_interface.h"
 #include "platform/file.h"
-#include "tests/framework/util/pak_test_archive.h"
+#include "tests/base/pak_test_archive.h"
 #include "tests/platform/temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "tools/pak_builder/pak_builder.h"
 
-#include "framework/util/string_utils.h"
+#include "base/string_utils.h"
 #include "platform/file.h"
 #include "platform/mapped_file.h"
 

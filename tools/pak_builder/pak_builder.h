@@ -5,7 +5,7 @@
 // expects; entries are written in the order the reader enumerates them (upper-cased names,
 // byte-wise).
 
-#include "framework/util/pak_format.h"
+#include "base/pak_format.h"
 
 #include <ostream>
 #include <string>

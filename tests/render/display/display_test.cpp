@@ -1,6 +1,6 @@
 #include "tests/render/display/display_fixture.h"
 
-#include "framework/util/settings_store.h"
+#include "base/settings_store.h"
 #include "render/graphics/graphics.h"
 
 #include <boost/intrusive_ptr.hpp>

@@ -2,8 +2,8 @@
 // draws onto a memory image, compared with reviewed reference pictures.
 #include "render/graphics/graphics.h"
 
-#include "framework/util/matrix3.h"
-#include "framework/util/transform2d.h"
+#include "base/matrix3.h"
+#include "base/transform2d.h"
 #include "render/graphics/image.h"
 #include "render/images/image_lib.h"
 #include "render/images/memory_image.h"
