@@ -5,7 +5,6 @@
 // be opened; otherwise the real window. The choice takes no command-line switch, because the
 // framework ends the program on any switch it does not know.
 
-#include "app/stand_ins.h"
 #include "framework/app/kit_app_base.h"
 #include "platform/headless_window_system.h"
 #include "platform/text.h"
@@ -35,7 +34,6 @@ public:
         mProductName = "Quendal";
         mRegistryKey = "Quendal\\Quendal";
         mLogFileName = "./quendal.log";
-        mWidgetManager = std::make_unique<quendal::EmptyWidgetTree>();
     }
 };
 

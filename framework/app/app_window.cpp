@@ -344,6 +344,8 @@ bool KitAppBase::DispatchQueuedMessage() {
                 RefreshFocus();
                 if (mActive && !mWindowedMode && mWidgetManager)
                     mWidgetManager->MarkAllDirty();
+                if (mURLOpening && !mActive)
+                    URLOpenSucceeded(mURLBeingOpened);
             }
             break;
         case WM_KEYDOWN:
@@ -387,6 +389,8 @@ bool KitAppBase::DispatchQueuedMessage() {
                 if (t - mLastTimerTick > 500)
                     mTimerGapTick = t;
                 mLastTimerTick = t;
+                if (mURLOpening && t - mTimerGapTick > 5000)
+                    CheckURLWatch(t);
                 CheckMouseInWindow();
             }
             break;

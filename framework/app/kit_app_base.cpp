@@ -3,6 +3,7 @@
 #include "framework/app/builtin_cursors.h"
 #include "framework/sound/ds_sound_manager.h"
 #include "framework/sound/music_interface.h"
+#include "framework/widgets/widget_manager.h"
 #include "base/pak_interface.h"
 #include "base/path_utils.h"
 #include "base/mersenne_twister.h"
@@ -44,6 +45,7 @@ KitAppBase::KitAppBase() : mWindowSystem(&GetAppWindowSystem()) {
     FillSaturationTable(mSaturationTable);
     SetArgb8888Format(mSoftwareFormat);
     SetImageHost(this);
+    mWidgetManager = std::make_unique<WidgetManager>(this);
     gAppBase = this;
 }
 
@@ -88,7 +90,12 @@ KitAppBase::~KitAppBase() {
         WindowSys().DestroyWindow(mInvisibleWindow);
         mInvisibleWindow = platform::WindowHandle::None;
     }
+    DeleteAllDialogs();
     // Widgets still queued for deletion go with the tree.
+    for (const auto& [depth, widget] : mDeleteQueue) {
+        if (mWidgetManager)
+            mWidgetManager->DeleteWidget(widget);
+    }
     mDeleteQueue.clear();
     mWidgetManager.reset();
     mDDInterface.reset();

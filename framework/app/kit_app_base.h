@@ -8,6 +8,8 @@
 // Calling order: constructor, Init, Start (returns when the run ends), destructor.
 
 #include "framework/app/app_seams.h"
+#include "framework/widgets/button_listener.h"
+#include "framework/widgets/dialog_listener.h"
 #include "base/critical_section.h"
 #include "platform/cursor.h"
 #include "platform/window.h"
@@ -33,14 +35,17 @@ class WindowSystem;
 
 namespace Kit {
 
+class Dialog;
 class DSoundManager;
 class MemoryImage;
 class MusicInterface;
+class WidgetManager;
 
 // The application is also the display's host (the display reads the logical screen, the
-// switches and the cursor through it) and the host of every memory image made while it lives
-// (installed with SetImageHost from construction to destruction).
-class KitAppBase : public DisplayHost, public ImageHost {
+// switches and the cursor through it), the host of every memory image made while it lives
+// (installed with SetImageHost from construction to destruction), and the listener of every
+// stock dialog's buttons, which it turns into button events of its own.
+class KitAppBase : public ButtonListener, public DialogListener, public DisplayHost, public ImageHost {
 public:
     KitAppBase();
     virtual ~KitAppBase();
@@ -185,6 +190,35 @@ public:
     virtual void Popup(const std::wstring& text);
     virtual void LogScreenSaverError(const std::string& text);
 
+    // --- dialogs and web addresses (app_dialogs.cpp) -------------------------------------------
+    // A stock dialog without component images, not added anywhere.
+    virtual Dialog* NewDialog(int id, bool isModal, const std::string& header, const std::string& lines,
+                              const std::string& footer, int buttonMode);
+    // Replaces any dialog of the id with a new one and shows it.
+    virtual Dialog* DoDialog(int id, bool isModal, const std::string& header, const std::string& lines,
+                             const std::string& footer, int buttonMode);
+    [[nodiscard]] virtual Dialog* GetDialog(int id);
+    virtual void AddDialog(Dialog* dialog);
+    // The application owns the dialog from here until it is killed. One without a width is
+    // placed half the screen wide, centred, a fifth of the way down.
+    virtual void AddDialog(int id, Dialog* dialog);
+    virtual bool KillDialog(Dialog* dialog);
+    virtual bool KillDialog(int id);
+    // Deletion is deferred to the end of the update. False for an unknown id.
+    virtual bool KillDialog(int id, bool removeWidget, bool deleteWidget);
+    [[nodiscard]] virtual int GetDialogCount();
+    virtual void ModalDialogAdded() {}
+    virtual void ModalDialogRemoved() {}
+    // The first button of dialog d is reported as button d + 2000, the second as d + 3000.
+    void DialogButtonPress(int dialogId, int buttonId) override;
+    void DialogButtonDepress(int dialogId, int buttonId) override;
+    // Asks the shell to open a web address; the watch then decides success or failure.
+    virtual bool OpenURL(const std::string& url, bool shutdownOnOpen = false);
+    virtual void URLOpenFailed(const std::string& url);
+    virtual void URLOpenSucceeded(const std::string& url);
+    // The real widget manager (null while a stand-in serves).
+    [[nodiscard]] WidgetManager* GetWidgetManager() const;
+
     // --- volumes, cursor, screen mode ---------------------------------------------------------------
     [[nodiscard]] virtual double GetMusicVolume() { return mMusicVolume; }
     [[nodiscard]] virtual double GetSfxVolume() { return mSfxVolume; }
@@ -194,6 +228,11 @@ public:
     virtual void Mute(bool automatic);
     virtual void Unmute(bool automatic);
     virtual void EnableCustomCursors(bool enable) { mUseCustomCursors = enable; }
+    // Chooses the cursor by number (0 pointer, 2 dragging, 13 hand, 14 pressed) and shows it.
+    virtual void SetCursor(int cursorNumber) {
+        mCursorNumber = cursorNumber;
+        EnforceCursor();
+    }
     // Shows the cursor for mCursorNumber; the cursor layer fills this in.
     virtual void EnforceCursor() {}
     // Rebuilds the main window for the mode; the screen-mode layer adds 3D and the sound
@@ -254,6 +293,12 @@ public:
     std::uint32_t mNotifyMessage = 0;
     CriticalSection mLogLock;
     std::unique_ptr<AppWidgetManager> mWidgetManager;
+    std::map<int, Dialog*> mDialogMap;
+    std::list<Dialog*> mDialogList;
+    bool mURLOpening = false;
+    bool mQuitAfterURL = false;
+    std::string mURLBeingOpened;
+    std::uint32_t mURLOpenTick = 0;
     std::atomic<std::uint32_t> mMainThreadId{0};  // platform thread id; 0 before Init
     bool mCrashed = false;
     std::atomic<bool> mShutdown{false};
@@ -389,6 +434,10 @@ private:
     void CheckMouseInWindow();
     void CursorPollerMain();
     void LaunchCursorPoller();
+    // A browser that took the focus means success; one that never did, failure after 12 s.
+    void CheckURLWatch(std::uint32_t now);
+    // At destruction: every dialog still kept is removed and deleted at once.
+    void DeleteAllDialogs();
     // The display's lock, or the application's own while there is no display.
     [[nodiscard]] CriticalSection& ImageLock();
     // Images that outlive the application go back to the built-in host.

@@ -211,10 +211,10 @@ TEST_F(AppLoopTest, DeferredDeletionWaitsForItsLoopDepth) {
             return;
         nestedDone = true;
         // Queued by the outer loop's update, then a modal loop runs inside it.
-        app.SafeDeleteWidget(new Kit::Widget(&deleted, 1));
+        app.SafeDeleteWidget(new kit_test::ProbeWidget(&deleted, 1));
         // A widget queued from inside one of the modal loop's steps (depth 2).
         ++app.mStepDepth;
-        app.SafeDeleteWidget(new Kit::Widget(&deleted, 2));
+        app.SafeDeleteWidget(new kit_test::ProbeWidget(&deleted, 2));
         --app.mStepDepth;
         for (int i = 0; i < 50; ++i) {
             app.UpdateApp();
