@@ -258,8 +258,11 @@ void DDInterface::ReadPixelFormat(platform::Surface3D* surface) {
 void DDInterface::CreateScreenImage(bool separateDrawSurface) {
     std::lock_guard<CriticalSection> lock(mLock);
     mSeparateDrawSurface = separateDrawSurface;
-    if (mSeparateDrawSurface && !mBackSurface) {
-        if (CreateSurface({platform::SurfaceKind::Texture, mWidth, mHeight}, mBackSurface) < 0 || !mBackSurface)
+    // A windowed display has no back surface of its own: the off-screen one is made whether
+    // or not it is drawn into now, so that switching to the separate draw surface later finds
+    // it ready.
+    if (!mBackSurface) {
+        if (CreateSurface({platform::SurfaceKind::OffScreen, mWidth, mHeight}, mBackSurface) < 0 || !mBackSurface)
             mSeparateDrawSurface = false;
     }
     mScreenImage.reset();
