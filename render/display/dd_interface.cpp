@@ -409,6 +409,9 @@ void DDInterface::RemoveDDImage(DDImage* image) {
     mImages.erase(image);
 }
 
-void DDInterface::Remove3DData(MemoryImage* image) { mD3D->RemoveImageData(image); }
+void DDInterface::Remove3DData(MemoryImage* image) {
+    // The cursor image can die with the display, after the 3D interface.
+    if (mD3D) mD3D->RemoveImageData(image);
+}
 
 } // namespace Kit
