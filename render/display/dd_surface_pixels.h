@@ -17,9 +17,11 @@ namespace Kit::surface {
 inline constexpr std::uint32_t kSpread565 = 0x07E0F81Fu;
 inline constexpr std::uint32_t kSpread555 = 0x03E07C1Fu;
 
-// A 16-bit pixel with green moved into the high half, so that one multiplication scales all
-// three channels; Fold brings it back.
-[[nodiscard]] constexpr std::uint32_t Spread(std::uint32_t p, std::uint32_t mask) { return (p * 0x10001u) & mask; }
+// The low 16 bits of p with green moved into the high half, so that one multiplication scales
+// all three channels; Fold brings it back.
+[[nodiscard]] constexpr std::uint32_t Spread(std::uint32_t p, std::uint32_t mask) {
+    return ((p & 0xFFFFu) * 0x10001u) & mask;
+}
 [[nodiscard]] constexpr std::uint32_t Fold(std::uint32_t x) { return (x | (x >> 16)) & 0xFFFFu; }
 
 [[nodiscard]] constexpr std::uint32_t Component(const Color& c, int channel) {
