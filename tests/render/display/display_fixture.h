@@ -108,6 +108,7 @@ protected:
         mApp.width = width;
         mApp.height = height;
         mApp.wants3D = false;
+        mDisplay->Set3D(false);
         ASSERT_EQ(mDisplay->Init(platform::WindowHandle{1}, true), Kit::RESULT_OK);
     }
     // An image whose pixels may go to a surface: its transparency flags are forced.
