@@ -413,8 +413,10 @@ TEST_F(SurfaceDrawTest, CoverageFill) {
     EXPECT_EQ(SurfacePixels(*image), (Pixels{0x00FDFDFDu, 0x00FEFEFEu, 0x00123456u}));
 }
 
-TEST_F(SurfaceDrawTest, MatrixAndTrianglesOn16BitSurfaces) {
-    for (const FormatCase& f : {kFormats[2], kFormats[3]}) {
+TEST_F(SurfaceDrawTest, MatrixDrawingInTheLayoutsTheRasteriserWrites) {
+    // 32-bit ARGB, 565 and 555 draw; blue-first 32-bit (which the rasteriser would write with
+    // red and blue swapped) draws nothing.
+    for (const FormatCase& f : {kFormats[0], kFormats[1], kFormats[2], kFormats[3]}) {
         SCOPED_TRACE(f.name);
         TearDown();
         SetUp();
@@ -423,7 +425,8 @@ TEST_F(SurfaceDrawTest, MatrixAndTrianglesOn16BitSurfaces) {
         DDImage* image = Canvas(4, 4, Pixels(16, 0));
         image->BltMatrix(source, 2, 2, Kit::Matrix3(), Rect(0, 0, 4, 4), Color::White, 0, Rect(0, 0, 2, 2), false);
         const Pixels p = SurfacePixels(*image);
-        const std::uint32_t white = f.format.greenMask == 0x07E0 ? 0xFFFF : 0x7FFF;
+        const std::uint32_t white = f.format.bitsPerPixel == 32 ? (f.format.redMask == 0xFF ? 0u : 0xFFFFFFFFu)
+                                    : f.format.greenMask == 0x07E0 ? 0xFFFFu : 0x7FFFu;
         for (int i = 0; i < 16; ++i) {
             const int x = i % 4, y = i / 4;
             EXPECT_EQ(p[static_cast<std::size_t>(i)], x >= 1 && x <= 2 && y >= 1 && y <= 2 ? white : 0u) << i;
