@@ -5,7 +5,7 @@
 // be opened; otherwise the real window. The choice takes no command-line switch, because the
 // framework ends the program on any switch it does not know.
 
-#include "app/stand_ins.h"
+#include "app/quendal_app.h"
 #include "framework/app/kit_app_base.h"
 #include "platform/headless_window_system.h"
 #include "platform/text.h"
@@ -24,20 +24,6 @@
 #include <utility>
 
 namespace {
-
-class QuendalApp final : public Kit::KitAppBase {
-public:
-    QuendalApp() {
-        mWidth = 1024;
-        mHeight = 768;
-        mTitle = "Quendal";
-        mCompanyName = "Quendal";
-        mProductName = "Quendal";
-        mRegistryKey = "Quendal\\Quendal";
-        mLogFileName = "./quendal.log";
-        mWidgetManager = std::make_unique<quendal::EmptyWidgetTree>();
-    }
-};
 
 // Headless when QUENDAL_HEADLESS asks for it, or when no display can be opened.
 std::unique_ptr<platform::WindowSystem> ChooseWindowSystem() {
@@ -75,7 +61,7 @@ int main(int argc, char** argv) {
     Kit::SetAppWindowSystem(windows.get());
 
     {
-        QuendalApp app;
+        quendal::QuendalApp app;
         app.SetCommandLine(argc, argv);
         std::thread watcher(WatchTerminationSignals, signals, &app);
         // Presented frames go to the real window; headless, the device keeps them. The sink

@@ -13,6 +13,7 @@ public:
     bool UpdateFrameF(float) override { return false; }
     bool DrawScreen() override { return false; }
     void MarkAllDirty() override {}
+    void SetDestImage(Kit::MemoryImage* image) override { mDestImage = image; }
     void SysColorChangedAll() override {}
     void SetScaledArea(int windowX, int windowY, int windowWidth, int windowHeight, int logicalX, int logicalY,
                        int logicalWidth, int logicalHeight) override {
@@ -55,6 +56,7 @@ private:
     struct Area {
         int x = 0, y = 0, w = 0, h = 0;
     };
+    Kit::MemoryImage* mDestImage = nullptr;
     Area mWindow;
     Area mLogical;
     bool mKeys[255] = {};

@@ -227,7 +227,10 @@ TEST_F(AppWindowTest, CharactersAndKeysReachTheTree) {
 
 TEST_F(AppWindowTest, ScreenSaverEndsOnTheFourthMoveOrAnyKey) {
     app->mScreenSaverMode = true;
+    // The filter reads the cursor as the game sees it (through the cursor wrapper), not the
+    // message's own point.
     const auto move = [&](int x) {
+        app->WindowSys().SetCursorPos({x, 10});
         Message msg;
         msg.window = app->mMainWindow;
         msg.message = WM_MOUSEMOVE;
