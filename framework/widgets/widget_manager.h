@@ -71,7 +71,7 @@ public:
     // Re-checks the widget under the last mouse position after the tree changed.
     void RehupMouse();
     // The image DrawScreen draws into (the display's screen image), not owned.
-    void SetDestImage(MemoryImage* image) { mImage = image; }
+    void SetDestImage(MemoryImage* image) override { mImage = image; }
     [[nodiscard]] MemoryImage* GetDestImage() const { return mImage; }
 
     // --- modal state ------------------------------------------------------------------------

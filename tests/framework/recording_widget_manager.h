@@ -51,6 +51,7 @@ public:
         dirty = true;
         ++markAllDirty;
     }
+    void SetDestImage(Kit::MemoryImage* image) override { destImages.push_back(image); }
     void SysColorChangedAll() override { ++sysColorPasses; }
     void SetScaledArea(int, int, int, int, int, int, int, int) override {}
     void WindowToLogical(int&, int&) const override {}
@@ -89,6 +90,7 @@ public:
     int draws = 0;
     int markAllDirty = 0;
     int sysColorPasses = 0;
+    std::vector<Kit::MemoryImage*> destImages;  // every image handed over, null when taken away
     std::vector<float> fractions;
     std::vector<std::string> events;
     std::array<bool, 255> keys{};
