@@ -243,6 +243,25 @@ TEST_F(AppDialogsTest, UrlWatchSucceedsOnDeactivationAndFailsAfterTwelveActiveSe
     EXPECT_TRUE(app->mShutdown);
 }
 
+TEST_F(AppDialogsTest, MessageBoxesGoThroughTheSinkOrTheScreenSaverLog) {
+    GetHeadlessMessageBoxSink().ScriptAnswer(kIdYes);
+    EXPECT_EQ(app->MsgBox("Keep it?", "Question", 0x24), kIdYes);
+    app->Popup("It broke");
+    auto boxes = kit_test::RecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "Keep it?");
+    EXPECT_EQ(boxes[0].kind, MessageBoxKind::YesNo);
+    EXPECT_EQ(boxes[1].caption, "FATAL ERROR");
+    EXPECT_EQ(boxes[1].kind, MessageBoxKind::Error);
+
+    // In screen-saver mode nothing is shown: the text lands in the log and the answer is 1.
+    app->mScreenSaverMode = true;
+    EXPECT_EQ(app->MsgBox(L"Saver text", L"Caption", 0x24), 1);
+    EXPECT_EQ(kit_test::RecordedMessageBoxes().size(), 2u);
+    EXPECT_EQ(readFile("ScrError.txt").rfind("Saver text ", 0), 0u);
+    app->mScreenSaverMode = false;
+}
+
 // --- a whole screen ---------------------------------------------------------------------------
 
 // Within one step per channel: the way to the presented frame may round a step away.

@@ -6,10 +6,12 @@
 #include "framework/widgets/dialog_listener.h"
 #include "framework/widgets/widget_manager.h"
 #include "render/fonts/font.h"
+#include "render/graphics/graphics.h"
 #include "render/images/memory_image.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -175,6 +177,66 @@ TEST_F(DialogTest, ButtonLabelsTurnBlackForEveryDialogAfterOneWithoutButtonImage
     // Setting colour 3 or 4 reaches both buttons.
     later->SetColor(Dialog::COLOR_BUTTON_TEXT, Kit::Color(1, 2, 3));
     EXPECT_EQ(later->mNoButton->GetColor(Kit::ButtonWidget::COLOR_LABEL), Kit::Color(1, 2, 3));
+}
+
+// The dialog button's nine-patch looks: with cells only the label moves when pressed, without
+// them the whole button does.
+TEST(DialogButtonLooks, CellsAndTheWholeImage) {
+    constexpr std::uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kGrey = 0xFF808080;
+    Kit::MemoryImage strip;
+    strip.Create(16, 4);
+    const std::uint32_t colors[] = {kRed, kGreen, kBlue, kGrey};
+    for (int i = 0; i < 64; ++i)
+        strip.GetBits()[i] = colors[(i % 16) / 4];
+    strip.BitsChanged();
+    // The dominant channel of a pixel, so blits that round a step away still match.
+    auto channel = [](std::uint32_t pixel) -> std::uint32_t {
+        if (((pixel >> 16) & 0xFF) > 200 && ((pixel >> 8) & 0xFF) < 50)
+            return kRed;
+        if (((pixel >> 8) & 0xFF) > 200 && ((pixel >> 16) & 0xFF) < 50)
+            return kGreen;
+        if ((pixel & 0xFF) > 200 && ((pixel >> 8) & 0xFF) < 50)
+            return kBlue;
+        if (((pixel >> 16) & 0xFF) > 100)
+            return kGrey;
+        return 0;
+    };
+    struct Case {
+        const char* name;
+        bool cells, isDown, isOver, disabled;
+        std::uint32_t at00, at11;
+    } const cases[] = {
+        {"cells: normal", true, false, false, false, kRed, kRed},
+        {"cells: hovered", true, false, true, false, kGreen, kGreen},
+        {"cells: pressed, the look stays in place", true, true, true, false, kBlue, kBlue},
+        {"cells: disabled", true, false, false, true, kGrey, kGrey},
+        {"whole image: pressed, the look moves", false, true, true, false, 0, kRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Kit::MemoryImage whole;
+        whole.Create(4, 4);
+        std::fill(whole.GetBits(), whole.GetBits() + 16, kRed);
+        whole.BitsChanged();
+        Kit::DialogButton button(1000, c.cells ? &strip : &whole, nullptr);
+        button.Resize(0, 0, 8, 8);
+        if (c.cells) {
+            button.mNormalRect = Kit::Rect(0, 0, 4, 4);
+            button.mOverRect = Kit::Rect(4, 0, 4, 4);
+            button.mDownRect = Kit::Rect(8, 0, 4, 4);
+            button.mDisabledRect = Kit::Rect(12, 0, 4, 4);
+        }
+        button.mIsDown = c.isDown;
+        button.mIsOver = c.isOver;
+        button.mDisabled = c.disabled;
+        Kit::MemoryImage canvas;
+        canvas.Create(8, 8);
+        Kit::Graphics g(&canvas);
+        button.Draw(&g);
+        EXPECT_EQ(channel(canvas.GetBits()[0]), c.at00);
+        EXPECT_EQ(channel(canvas.GetBits()[9]), c.at11);
+        EXPECT_EQ(g.mTransX, 0);  // the press shift is undone
+    }
 }
 
 } // namespace
