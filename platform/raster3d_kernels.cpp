@@ -33,6 +33,12 @@ inline Vec Ramp32(std::int32_t c, std::int32_t d) {
 inline Vec Srl16(Vec a, int n) {
     return _mm_srli_epi16(a, n);
 }
+// The vector of lane(0), lane(1), ... built in registers: lanes stored one by one and
+// loaded as a vector would stall the load until the stores retire.
+template <class Lane> RASTER_INLINE Vec FromLanes(Lane lane) {
+    return _mm_setr_epi32(static_cast<int>(lane(0)), static_cast<int>(lane(1)), static_cast<int>(lane(2)),
+                          static_cast<int>(lane(3)));
+}
 inline Vec Add32(Vec a, Vec b) {
     return _mm_add_epi32(a, b);
 }
@@ -54,6 +60,12 @@ inline void Prefetch(const std::uint32_t* p, std::ptrdiff_t offset) {
     // Worked out as a number: the pixel may lie outside any array.
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(p) + static_cast<std::uintptr_t>(offset) * 4;
     _mm_prefetch(reinterpret_cast<const char*>(at), _MM_HINT_T0);
+}
+
+// No lane permutes: a row cache mixes its texels lane by lane.
+constexpr bool kPermute = false;
+inline Vec Permute(Vec v, Vec) {
+    return v;
 }
 
 // No gathers: bilinear spans fetch their texels a pixel at a time (the names are there for
@@ -93,6 +105,11 @@ inline Vec Ramp32(std::int32_t c, std::int32_t d) {
 inline Vec Srl16(Vec a, int n) {
     return _mm256_srli_epi16(a, n);
 }
+template <class Lane> RASTER_INLINE Vec FromLanes(Lane lane) {
+    return _mm256_setr_epi32(static_cast<int>(lane(0)), static_cast<int>(lane(1)), static_cast<int>(lane(2)),
+                             static_cast<int>(lane(3)), static_cast<int>(lane(4)), static_cast<int>(lane(5)),
+                             static_cast<int>(lane(6)), static_cast<int>(lane(7)));
+}
 inline Vec Add32(Vec a, Vec b) {
     return _mm256_add_epi32(a, b);
 }
@@ -117,6 +134,13 @@ inline void Prefetch(const std::uint32_t* p, std::ptrdiff_t offset) {
     // Worked out as a number: the pixel may lie outside any array.
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(p) + static_cast<std::uintptr_t>(offset) * 4;
     _mm_prefetch(reinterpret_cast<const char*>(at), _MM_HINT_T0);
+}
+
+// Lanes picked by index from one vector: a texel row read once serves a vector of pixels
+// whose columns lie within kLanes of each other.
+constexpr bool kPermute = true;
+RASTER_INLINE Vec Permute(Vec v, Vec index) {
+    return _mm256_permutevar8x32_epi32(v, index);
 }
 
 // Bilinear columns of kLanes pixels: for s, s + ds, ... (0 <= s < 2^56 for the pixels the
