@@ -25,19 +25,8 @@ namespace {
 
 #include "platform/simd_sse2.inc"
 
-inline Vec Ramp32(std::int32_t c, std::int32_t d) {
-    const auto u = static_cast<std::uint32_t>(c), e = static_cast<std::uint32_t>(d);
-    return _mm_setr_epi32(static_cast<int>(u), static_cast<int>(u + e), static_cast<int>(u + 2 * e),
-                          static_cast<int>(u + 3 * e));
-}
 inline Vec Srl16(Vec a, int n) {
     return _mm_srli_epi16(a, n);
-}
-// The vector of lane(0), lane(1), ... built in registers: lanes stored one by one and
-// loaded as a vector would stall the load until the stores retire.
-template <class Lane> RASTER_INLINE Vec FromLanes(Lane lane) {
-    return _mm_setr_epi32(static_cast<int>(lane(0)), static_cast<int>(lane(1)), static_cast<int>(lane(2)),
-                          static_cast<int>(lane(3)));
 }
 inline Vec Add32(Vec a, Vec b) {
     return _mm_add_epi32(a, b);
@@ -62,11 +51,6 @@ inline void Prefetch(const std::uint32_t* p, std::ptrdiff_t offset) {
     _mm_prefetch(reinterpret_cast<const char*>(at), _MM_HINT_T0);
 }
 
-// No lane permutes: a row cache mixes its texels lane by lane.
-constexpr bool kPermute = false;
-inline Vec Permute(Vec v, Vec) {
-    return v;
-}
 
 // No gathers: bilinear spans fetch their texels a pixel at a time (the names are there for
 // the compiler only).
@@ -97,18 +81,8 @@ namespace {
 
 #include "platform/simd_avx2.inc"
 
-inline Vec Ramp32(std::int32_t c, std::int32_t d) {
-    return _mm256_add_epi32(
-        _mm256_set1_epi32(c),
-        _mm256_mullo_epi32(_mm256_set1_epi32(d), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
-}
 inline Vec Srl16(Vec a, int n) {
     return _mm256_srli_epi16(a, n);
-}
-template <class Lane> RASTER_INLINE Vec FromLanes(Lane lane) {
-    return _mm256_setr_epi32(static_cast<int>(lane(0)), static_cast<int>(lane(1)), static_cast<int>(lane(2)),
-                             static_cast<int>(lane(3)), static_cast<int>(lane(4)), static_cast<int>(lane(5)),
-                             static_cast<int>(lane(6)), static_cast<int>(lane(7)));
 }
 inline Vec Add32(Vec a, Vec b) {
     return _mm256_add_epi32(a, b);
@@ -136,12 +110,6 @@ inline void Prefetch(const std::uint32_t* p, std::ptrdiff_t offset) {
     _mm_prefetch(reinterpret_cast<const char*>(at), _MM_HINT_T0);
 }
 
-// Lanes picked by index from one vector: a texel row read once serves a vector of pixels
-// whose columns lie within kLanes of each other.
-constexpr bool kPermute = true;
-RASTER_INLINE Vec Permute(Vec v, Vec index) {
-    return _mm256_permutevar8x32_epi32(v, index);
-}
 
 // Bilinear columns of kLanes pixels: for s, s + ds, ... (0 <= s < 2^56 for the pixels the
 // span has), the texel column
