@@ -28,15 +28,6 @@ namespace {
 inline Vec Srl16(Vec a, int n) {
     return _mm_srli_epi16(a, n);
 }
-inline Vec Add32(Vec a, Vec b) {
-    return _mm_add_epi32(a, b);
-}
-inline Vec Sll32(Vec a, int n) {
-    return _mm_slli_epi32(a, n);
-}
-inline Vec Srl32(Vec a, int n) {
-    return _mm_srli_epi32(a, n);
-}
 inline Vec AndNot(Vec a, Vec b) {
     return _mm_andnot_si128(a, b);
 }
@@ -83,15 +74,6 @@ namespace {
 
 inline Vec Srl16(Vec a, int n) {
     return _mm256_srli_epi16(a, n);
-}
-inline Vec Add32(Vec a, Vec b) {
-    return _mm256_add_epi32(a, b);
-}
-inline Vec Sll32(Vec a, int n) {
-    return _mm256_slli_epi32(a, n);
-}
-inline Vec Srl32(Vec a, int n) {
-    return _mm256_srli_epi32(a, n);
 }
 inline Vec AndNot(Vec a, Vec b) {
     return _mm256_andnot_si256(a, b);

@@ -23,8 +23,6 @@ namespace swtri {
 
 namespace sse2 {
 #include "platform/simd_sse2.inc"
-inline Vec Add32(Vec a, Vec b) { return _mm_add_epi32(a, b); }
-inline Vec Srl32(Vec a, int n) { return _mm_srli_epi32(a, n); }
 #include "swrender/filler_spans.inc"
 } // namespace sse2
 
@@ -36,8 +34,6 @@ inline Vec Srl32(Vec a, int n) { return _mm_srli_epi32(a, n); }
 #endif
 namespace avx2 {
 #include "platform/simd_avx2.inc"
-inline Vec Add32(Vec a, Vec b) { return _mm256_add_epi32(a, b); }
-inline Vec Srl32(Vec a, int n) { return _mm256_srli_epi32(a, n); }
 #include "swrender/filler_spans.inc"
 } // namespace avx2
 #if defined(__clang__)
