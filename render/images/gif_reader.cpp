@@ -166,7 +166,9 @@ DecodeResult DecodeLzw(ImageFile& file, int minCodeSize, const ColorTable& table
             continue;
         }
         if (previous < 0) {
-            // Right after a clear only single-pixel codes mean something.
+            // Right after a clear (and at the start) only single-pixel codes mean something:
+            // a longer code has no table entry yet, and its stale one would give made-up
+            // pixels, so the data is taken to end here.
             if (code >= clear) break;
             emit(code);
             previous = code;

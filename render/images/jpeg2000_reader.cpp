@@ -110,6 +110,8 @@ std::unique_ptr<Image> ReadJPEG2000(const std::string& path) {
     int width = 0;
     int height = 0;
     int components = 0;
+    // The full-resolution size comes from the resolution query; when that query fails its
+    // sizes are not trusted either, and the file is rejected.
     if (lib.getInfo(handle, &width, &height, &components) != 0 ||
         lib.getResolutionDimensions(handle, 0, &width, &height) != 0) {
         LogImageError(path, "JPEG 2000 rejected: the decoder gives no image size");
