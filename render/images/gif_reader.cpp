@@ -124,12 +124,9 @@ struct Tables {
     std::array<std::uint16_t, kMaxCodes + 1> stack{};
 };
 
-struct DecodeResult {
-    bool beyondTable = false; // some index lay beyond the colour table
-};
-
-// Decodes until the data ends; pixels it does not reach stay transparent black.
-DecodeResult DecodeLzw(ImageFile& file, int minCodeSize, const ColorTable& table, int transparent, PixelWriter& out) {
+// Decodes until the data ends; pixels it does not reach stay transparent black. Returns
+// whether some index lay beyond the colour table.
+bool DecodeLzw(ImageFile& file, int minCodeSize, const ColorTable& table, int transparent, PixelWriter& out) {
     auto tables = std::make_unique<Tables>();
     const int clear = 1 << minCodeSize;
     const int end = clear + 1;
@@ -139,7 +136,7 @@ DecodeResult DecodeLzw(ImageFile& file, int minCodeSize, const ColorTable& table
     int mask = (1 << width) - 1;
     int previous = -1;
     int first = 0;
-    DecodeResult result;
+    bool beyondTable = false;
     CodeReader reader(file);
 
     auto emit = [&](int index) {
@@ -150,7 +147,7 @@ DecodeResult DecodeLzw(ImageFile& file, int minCodeSize, const ColorTable& table
         } else if (index < table.count) {
             value = table.entries[index];
         } else {
-            result.beyondTable = true;
+            beyondTable = true;
         }
         out.Put(value);
     };
@@ -198,7 +195,7 @@ DecodeResult DecodeLzw(ImageFile& file, int minCodeSize, const ColorTable& table
         previous = code;
         while (depth > 0) emit(tables->stack[--depth]);
     }
-    return result;
+    return beyondTable;
 }
 
 } // namespace
@@ -283,7 +280,7 @@ std::unique_ptr<Image> ReadGIF(const std::string& path) {
         return nullptr;
     }
     PixelWriter writer(width, height, (packed & 0x40) != 0);
-    const DecodeResult result = DecodeLzw(*file, minCodeSize, *table, transparent, writer);
+    const bool beyondTable = DecodeLzw(*file, minCodeSize, *table, transparent, writer);
     std::unique_ptr<Image> image = writer.TakeImage();
     if (!image) {
         LogImageError(path, "GIF image holds no pixel data");
@@ -291,7 +288,7 @@ std::unique_ptr<Image> ReadGIF(const std::string& path) {
     }
     std::string problems;
     if (!writer.Done()) problems = "GIF image data stops before the last pixel; the missing pixels read as transparent";
-    if (result.beyondTable) {
+    if (beyondTable) {
         if (!problems.empty()) problems += "; ";
         problems += "GIF pixel indices lie beyond the colour table; they read as transparent";
     }
