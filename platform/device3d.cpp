@@ -370,7 +370,22 @@ void Device3D::SetPresentation(int x, int y, int width, int height, std::functio
 
 void Device3D::WidescreenPass() {
     mTargetSelected = false;
-    Clear(0xFFFFFFFFu);
+    // A white back buffer: only around the presentation rectangle, which the picture then
+    // replaces pixel for pixel (integer corners, top-left rule), so no pixel is written twice.
+    const PixelView back = BackBuffer();
+    const int left = std::clamp(mPresentX, 0, back.width);
+    const int right = std::clamp(mPresentX + mPresentWidth, left, back.width);
+    const int top = std::clamp(mPresentY, 0, back.height);
+    const int bottom = std::clamp(mPresentY + mPresentHeight, top, back.height);
+    for (int y = 0; y < back.height; ++y) {
+        std::uint32_t* row = back.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(back.pitch);
+        if (y < top || y >= bottom || left == right) {
+            std::fill(row, row + back.pitch, 0xFFFFFFFFu);
+        } else {
+            std::fill(row, row + left, 0xFFFFFFFFu);
+            std::fill(row + right, row + back.pitch, 0xFFFFFFFFu);
+        }
+    }
     mInScene = true;
 
     const float px = static_cast<float>(mPresentX), py = static_cast<float>(mPresentY);

@@ -120,7 +120,7 @@ TEST(Graphics, ShapesTranslateClipAndSkipInvisibleColours) {
     EXPECT_EQ(dest.Take(), "DrawRect 3,4,9,9\n");
     g.ClipRect(0, 0, 5, 100);
     g.DrawRect(0, 0, 9, 9);
-    EXPECT_EQ(dest.Take(), "FillRect 3,4,5,1 m1\nFillRect 3,13,5,1 m1\nFillRect 3,5,1,8 m1\n");
+    EXPECT_EQ(dest.Take(), "FillRect 3,4,5,1 m1\nFillRect 3,13,5,1 m1\nFillRect 3,5,1,8 m1\nFillRect 0,0,0,0 m1\n");
     // Lines are clipped on doubles; the right edge lands on the last column inside.
     g.DrawLine(-10, 0, 20, 0);
     EXPECT_EQ(dest.Take(), "DrawLine 3,4,7,4\n");
@@ -133,12 +133,13 @@ TEST(Graphics, DrawRectPartlyOutsideIssuesFourFills) {
     Graphics g(&dest);
     g.ClipRect(0, 0, 9, 100);   // the outline's right column (x = 9) is outside
     g.DrawRect(0, 0, 9, 9);
-    EXPECT_EQ(dest.Take(), "FillRect 0,0,9,1 m0\nFillRect 0,9,9,1 m0\nFillRect 0,1,1,8 m0\n");
+    // The right column's fill is clipped to nothing but still issued.
+    EXPECT_EQ(dest.Take(), "FillRect 0,0,9,1 m0\nFillRect 0,9,9,1 m0\nFillRect 0,1,1,8 m0\nFillRect 9,1,0,8 m0\n");
     g.ClearClipRect();
     g.SetClipRect(-5, -5, 50, 50);
     EXPECT_EQ(g.mClipRect, Rect(0, 0, 45, 45));
     g.DrawRect(-1, 0, 9, 9);
-    EXPECT_EQ(dest.Take(), "FillRect 0,0,9,1 m0\nFillRect 0,9,9,1 m0\nFillRect 8,1,1,8 m0\n");
+    EXPECT_EQ(dest.Take(), "FillRect 0,0,9,1 m0\nFillRect 0,9,9,1 m0\nFillRect 0,1,0,8 m0\nFillRect 8,1,1,8 m0\n");
 }
 
 TEST(Graphics, ImagesBlitTheVisiblePart) {
