@@ -390,34 +390,24 @@ bool LineAsRect(double startX, double startY, double endX, double endY, Rect& re
 
 void DDImage::DrawLine(double startX, double startY, double endX, double endY, const Color& color,
                        std::int32_t drawMode) {
-    if (Check3D()) {
-        mDisplay->GetD3DInterface()->DrawLine(startX, startY, endX, endY, color, drawMode);
-        return;
-    }
-    if (DrawsOnBits()) {
-        MemoryImage::DrawLine(startX, startY, endX, endY, color, drawMode);
-        return;
-    }
-    Rect rect;
-    if (LineAsRect(startX, startY, endX, endY, rect)) {
-        FillRect(rect, color, drawMode);
-        return;
-    }
-    CommitBits();
-    mSurfaceDrawn = false;
-    if (drawMode == 0) NormalDrawLine(startX, startY, endX, endY, color);
-    else if (drawMode == 1) AdditiveDrawLine(startX, startY, endX, endY, color);
-    EndSurfaceRoute();
+    RouteLine(startX, startY, endX, endY, color, drawMode, false);
 }
 
 void DDImage::DrawLineAA(double startX, double startY, double endX, double endY, const Color& color,
                          std::int32_t drawMode) {
+    RouteLine(startX, startY, endX, endY, color, drawMode, true);
+}
+
+void DDImage::RouteLine(double startX, double startY, double endX, double endY, const Color& color,
+                        std::int32_t drawMode, bool antiAliased) {
     if (Check3D()) {
+        // The 3D interface has one kind of line.
         mDisplay->GetD3DInterface()->DrawLine(startX, startY, endX, endY, color, drawMode);
         return;
     }
     if (DrawsOnBits()) {
-        MemoryImage::DrawLineAA(startX, startY, endX, endY, color, drawMode);
+        if (antiAliased) MemoryImage::DrawLineAA(startX, startY, endX, endY, color, drawMode);
+        else MemoryImage::DrawLine(startX, startY, endX, endY, color, drawMode);
         return;
     }
     Rect rect;
@@ -427,8 +417,13 @@ void DDImage::DrawLineAA(double startX, double startY, double endX, double endY,
     }
     CommitBits();
     mSurfaceDrawn = false;
-    if (drawMode == 0) NormalDrawLineAA(startX, startY, endX, endY, color);
-    else if (drawMode == 1) AdditiveDrawLineAA(startX, startY, endX, endY, color);
+    if (drawMode == 0) {
+        if (antiAliased) NormalDrawLineAA(startX, startY, endX, endY, color);
+        else NormalDrawLine(startX, startY, endX, endY, color);
+    } else if (drawMode == 1) {
+        if (antiAliased) AdditiveDrawLineAA(startX, startY, endX, endY, color);
+        else AdditiveDrawLine(startX, startY, endX, endY, color);
+    }
     EndSurfaceRoute();
 }
 

@@ -17,10 +17,13 @@
 #include "render/images/memory_image.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace Kit {
 
 class DDInterface;
+struct StretchClip;
+struct TriTarget;
 
 class DDImage : public MemoryImage {
 public:
@@ -149,6 +152,18 @@ private:
     // differ), as the native-data blit would store it; flushes pending 3D draws first when
     // this is the 3D screen. False when nothing could be copied.
     bool CopySurface(DDImage& source, const DoubleRect& area, const Rect& dest, bool stretchRelock);
+    // DrawLine and DrawLineAA: horizontal and vertical lines become rectangle fills.
+    void RouteLine(double startX, double startY, double endX, double endY, const Color& color, std::int32_t drawMode,
+                   bool antiAliased);
+    // The drawn flag, CommitBits and the 3D route of both stretches; true when 3D drew.
+    bool StretchThrough3D(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
+                          const Color& color, std::int32_t drawMode, bool fastStretch, bool mirror);
+    // Matrix and triangle drawing: the rasteriser draws into the locked surface when it can
+    // write the surface's layout.
+    void RasterizeOnSurface(const Rect& clipRect, const std::function<void(const TriTarget&)>& draw);
+    // The nearest-sample stretch of the clipped area straight into the surface.
+    void NearestOnSurface(MemoryImage& source, const StretchClip& clip, const Color& color, std::int32_t drawMode,
+                          bool mirror);
 
     bool mSurfaceDrawn = false;
 };

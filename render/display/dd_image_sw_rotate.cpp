@@ -5,6 +5,7 @@
 #include "render/display/d3d_interface.h"
 #include "render/display/dd_surface_pixels.h"
 #include "render/images/pixel_ops.h"
+#include "render/images/stretch_clip.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,23 +58,7 @@ void DDImage::BltRotated(Image* src, float x, float y, const Rect& srcRect, cons
         return;
     }
 
-    // Destination bounds: the turned corners' bounding box within the clip, as the memory
-    // image computes it.
-    const float w = static_cast<float>(srcRect.mWidth), h = static_cast<float>(srcRect.mHeight);
-    const float fc = std::cos(static_cast<float>(angle)), fs = std::sin(static_cast<float>(angle));
-    float minX = 1e7f, minY = 1e7f, maxX = -1e7f, maxY = -1e7f;
-    const float corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
-    for (const auto& corner : corners) {
-        const float dx = corner[0] - centerX, dy = corner[1] - centerY;
-        const float px = x + centerX + dx * fc + dy * fs;
-        const float py = y + centerY + dy * fc - dx * fs;
-        minX = std::min(minX, px);
-        maxX = std::max(maxX, px);
-        minY = std::min(minY, py);
-        maxY = std::max(maxY, py);
-    }
-    const DoubleRect bounds = DoubleRect(minX, minY, maxX - minX, maxY - minY)
-                                  .Intersection(DoubleRect(clipRect.mX, clipRect.mY, clipRect.mWidth, clipRect.mHeight));
+    const DoubleRect bounds = RotatedArea(x, y, srcRect, clipRect, angle, centerX, centerY);
     if (!(bounds.mWidth > 0) || !(bounds.mHeight > 0)) return;
     // Not a memory image: nothing to draw, and nothing reached the surface, so the software
     // copies stay.

@@ -10,6 +10,7 @@
 #include "swrender/sw_tri.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace Kit {
@@ -95,35 +96,44 @@ std::int32_t TriangleFormat(const platform::PixelFormat& f) {
 
 } // namespace
 
+bool DDImage::StretchThrough3D(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
+                               const Color& color, std::int32_t drawMode, bool fastStretch, bool mirror) {
+    if (src) src->mDrawn = true;
+    CommitBits();
+    if (!Check3D()) return false;
+    if (auto* source = dynamic_cast<MemoryImage*>(src))
+        mDisplay->GetD3DInterface()->StretchBlt(source, destRect, srcRect, clipRect, color, drawMode, fastStretch, mirror);
+    return true;
+}
+
+void DDImage::NearestOnSurface(MemoryImage& source, const StretchClip& clip, const Color& color, std::int32_t drawMode,
+                               bool mirror) {
+    source.CommitBits();
+    (void)source.GetNativeAlphaData(mDisplay);
+    mSurfaceDrawn = false;
+    if (!BeginSurfaceDraw()) return;
+    const Target t(mLockedDesc, *mDisplay, mWidth, mHeight);
+    if (t.Drawable()) NearestStretch(t, source, mDisplay, clip, color, drawMode, mirror);
+    UnlockSurface();
+    EndSurfaceRoute();
+}
+
 void DDImage::StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect, const Color& color,
                          std::int32_t drawMode, bool fastStretch) {
-    if (src) src->mDrawn = true;
-    auto* source = dynamic_cast<MemoryImage*>(src);
-    auto* surfaceSource = dynamic_cast<DDImage*>(src);
-    CommitBits();
-    if (Check3D()) {
-        if (source)
-            mDisplay->GetD3DInterface()->StretchBlt(source, destRect, srcRect, clipRect, color, drawMode, fastStretch, false);
-        return;
-    }
+    if (StretchThrough3D(src, destRect, srcRect, clipRect, color, drawMode, fastStretch, false)) return;
     const StretchClip clip = ClipStretch(destRect, srcRect, clipRect);
-    if (!clip.mAny) return;
     // Nothing to draw from anything but a memory image: the software copies stay.
-    if (!source) return;
-    mSurfaceDrawn = false;
+    auto* source = dynamic_cast<MemoryImage*>(src);
+    if (!clip.mAny || !source) return;
     if (fastStretch) {
+        auto* surfaceSource = dynamic_cast<DDImage*>(src);
         if (surfaceSource && surface::IsWhite(color) && drawMode == 0 && !surfaceSource->mHasAlpha &&
             surfaceSource->GetSurface()) {
             mSurfaceDrawn = CopySurface(*surfaceSource, clip.mArea, clip.mDest, true);
+            EndSurfaceRoute();
         } else {
-            source->CommitBits();
-            (void)source->GetNativeAlphaData(mDisplay);
-            if (!BeginSurfaceDraw()) return;
-            const Target t(mLockedDesc, *mDisplay, mWidth, mHeight);
-            if (t.Drawable()) NearestStretch(t, *source, mDisplay, clip, color, drawMode, false);
-            UnlockSurface();
+            NearestOnSurface(*source, clip, color, drawMode, false);
         }
-        EndSurfaceRoute();
         return;
     }
     if (DrawsOnBits()) {
@@ -143,23 +153,22 @@ void DDImage::StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, 
 
 void DDImage::StretchBltMirror(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
                                const Color& color, std::int32_t drawMode, bool fastStretch) {
-    if (src) src->mDrawn = true;
-    auto* source = dynamic_cast<MemoryImage*>(src);
-    CommitBits();
-    if (Check3D()) {
-        if (source)
-            mDisplay->GetD3DInterface()->StretchBlt(source, destRect, srcRect, clipRect, color, drawMode, fastStretch, true);
-        return;
-    }
+    if (StretchThrough3D(src, destRect, srcRect, clipRect, color, drawMode, fastStretch, true)) return;
     // In software the mirrored stretch always takes nearest samples.
     const StretchClip clip = ClipStretchMirror(destRect, srcRect, clipRect);
-    if (!clip.mAny || !source) return;
-    source->CommitBits();
-    (void)source->GetNativeAlphaData(mDisplay);
+    auto* source = dynamic_cast<MemoryImage*>(src);
+    if (clip.mAny && source) NearestOnSurface(*source, clip, color, drawMode, true);
+}
+
+void DDImage::RasterizeOnSurface(const Rect& clipRect, const std::function<void(const TriTarget&)>& draw) {
+    platform::Surface3D* surface = GetSurface();
+    if (!surface) return;
+    const std::int32_t format = TriangleFormat(surface->GetFormat());
+    if (format == 0) return;
     mSurfaceDrawn = false;
     if (!BeginSurfaceDraw()) return;
     const Target t(mLockedDesc, *mDisplay, mWidth, mHeight);
-    if (t.Drawable()) NearestStretch(t, *source, mDisplay, clip, color, drawMode, true);
+    draw(TriTarget{mLockedDesc.bits, mLockedDesc.pitch, format, clipRect.Intersection(Rect(0, 0, t.width, t.height))});
     UnlockSurface();
     EndSurfaceRoute();
 }
@@ -175,17 +184,9 @@ void DDImage::BltMatrix(Image* src, float x, float y, const Matrix3& matrix, con
     }
     // Software matrix drawing always blends normally.
     if (!source || source->mWidth <= 0 || source->mHeight <= 0) return;
-    platform::Surface3D* surface = GetSurface();
-    if (!surface) return;
-    const std::int32_t format = TriangleFormat(surface->GetFormat());
-    if (format == 0) return;
-    mSurfaceDrawn = false;
-    if (!BeginSurfaceDraw()) return;
-    const Target t(mLockedDesc, *mDisplay, mWidth, mHeight);
-    DrawMatrixQuad(*source, x, y, matrix, srcRect, color, blend,
-                   TriTarget{mLockedDesc.bits, mLockedDesc.pitch, format, clipRect.Intersection(Rect(0, 0, t.width, t.height))});
-    UnlockSurface();
-    EndSurfaceRoute();
+    RasterizeOnSurface(clipRect, [&](const TriTarget& target) {
+        DrawMatrixQuad(*source, x, y, matrix, srcRect, color, blend, target);
+    });
 }
 
 void DDImage::BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], std::int32_t triangleCount,
@@ -199,17 +200,9 @@ void DDImage::BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], s
         return;
     }
     if (texture && !source) return;
-    platform::Surface3D* surface = GetSurface();
-    if (!surface) return;
-    const std::int32_t format = TriangleFormat(surface->GetFormat());
-    if (format == 0) return;
-    mSurfaceDrawn = false;
-    if (!BeginSurfaceDraw()) return;
-    const Target t(mLockedDesc, *mDisplay, mWidth, mHeight);
-    DrawTexturedTriangles(source, triangles, triangleCount, color, tx, ty, blend,
-                          TriTarget{mLockedDesc.bits, mLockedDesc.pitch, format, clipRect.Intersection(Rect(0, 0, t.width, t.height))});
-    UnlockSurface();
-    EndSurfaceRoute();
+    RasterizeOnSurface(clipRect, [&](const TriTarget& target) {
+        DrawTexturedTriangles(source, triangles, triangleCount, color, tx, ty, blend, target);
+    });
 }
 
 void DDImage::FillScanLinesWithCoverage(const Span* spans, std::int32_t spanCount, const Color& color,
