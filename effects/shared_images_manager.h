@@ -1,0 +1,29 @@
+#pragma once
+
+// tb::SharedImagesManager: the application's cache of framework images by name, kept until
+// the application ends.
+
+#include "render/graphics/image.h"
+
+#include <boost/intrusive_ptr.hpp>
+
+#include <map>
+#include <string>
+
+namespace tb {
+
+class SharedImagesManager {
+public:
+    SharedImagesManager() = default;
+    virtual ~SharedImagesManager() = default;
+    SharedImagesManager(const SharedImagesManager&) = delete;
+    SharedImagesManager& operator=(const SharedImagesManager&) = delete;
+
+    // The cached image, else loaded with loadImageEx and kept; empty (nothing kept, tried
+    // again next time) when it does not load.
+    [[nodiscard]] boost::intrusive_ptr<Kit::Image> getImage(const std::string& name);
+
+    std::map<std::string, boost::intrusive_ptr<Kit::Image>> mImages;
+};
+
+} // namespace tb
