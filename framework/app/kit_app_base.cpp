@@ -44,6 +44,7 @@ KitAppBase::KitAppBase() : mWindowSystem(&GetAppWindowSystem()) {
     FillSaturationTable(mSaturationTable);
     SetArgb8888Format(mSoftwareFormat);
     SetImageHost(this);
+    SetImageForgetHandler(&ForgetRegisteredImage);
     gAppBase = this;
 }
 
@@ -91,6 +92,7 @@ KitAppBase::~KitAppBase() {
     // Widgets still queued for deletion go with the tree.
     mDeleteQueue.clear();
     mWidgetManager.reset();
+    DeleteSharedImages();
     mDDInterface.reset();
     mSoundManager.reset();
     mMusicInterface.reset();

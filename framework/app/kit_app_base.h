@@ -33,7 +33,9 @@ class WindowSystem;
 
 namespace Kit {
 
+class DDImage;
 class DSoundManager;
+class Image;
 class MemoryImage;
 class MusicInterface;
 
@@ -223,6 +225,30 @@ public:
     virtual void DropImageExtraBuffers();
     [[nodiscard]] const std::set<MemoryImage*>& GetMemoryImages() const { return mMemoryImages; }
 
+    // Loads an image file (with its alpha companion) into a new display-surface image whose
+    // path is the file's; null, with one "failed to load image" row in the HTML log, for an
+    // empty path, a file that cannot be read, or before the display exists.
+    [[nodiscard]] virtual DDImage* GetImage(const std::string& path, bool commitBits);
+    // A new display-surface image of the rectangle's size holding that part of the image,
+    // with the source's cel layout; null before the display exists.
+    [[nodiscard]] DDImage* CopyImageRect(Image* image, const Rect& rect);
+    [[nodiscard]] DDImage* CopyImage(Image* image);
+    // Shared images by (file name, variant), letter case ignored, under the display's lock;
+    // see render/images/shared_image.h. A name beginning with '!' gives a new empty
+    // display-surface image; otherwise the entry's image is GetImage (name, false), which may
+    // be null.
+    [[nodiscard]] SharedImageRef GetSharedImage(const std::string& fileName, const std::string& variant,
+                                                bool* isNew = nullptr) override;
+    // Deletes the shared images nobody uses any more (every logic update runs it).
+    void ReleaseUnusedSharedImages();
+    // Counted images by path for the game, loaded once (a leading "./" is ignored); null when
+    // the file cannot be loaded, and nothing is registered then.
+    [[nodiscard]] virtual boost::intrusive_ptr<Image> GetSharedImageByName(const std::string& path);
+    // Called by a registered image's destructor: drops its path, while the path still names it.
+    void ForgetSharedImage(Image* image);
+    [[nodiscard]] SharedImageRegistry& GetSharedImages() { return mSharedImages; }
+    [[nodiscard]] std::size_t GetImageNameMapSize();
+
     // The process ends through here (restoring the display mode first); tests replace the
     // platform's exit and see the code.
     [[noreturn]] void ExitProcess(int code);
@@ -304,6 +330,11 @@ public:
     // Additive blits: entry i = min(i, 255).
     std::uint8_t mSaturationTable[512];
     std::set<MemoryImage*> mMemoryImages;
+    // Shared images (entries with use counts) and counted images by path (raw pointers: an
+    // image leaves the map from its destructor).
+    SharedImageRegistry mSharedImages;
+    std::map<std::string, Image*> mImageNameMap;
+    CriticalSection mImageNameLock;
 
     // Command line as one string: program name, then the arguments.
     std::string mCommandLine;
@@ -393,6 +424,9 @@ private:
     [[nodiscard]] CriticalSection& ImageLock();
     // Images that outlive the application go back to the built-in host.
     void ReleaseImageHost();
+    // At destruction, while the display still exists: the shared images are deleted, and the
+    // images still registered by path are reported in the product log and deleted.
+    void DeleteSharedImages();
 
     std::unique_ptr<platform::SingleInstance> mSingleInstance;
     std::thread mLoaderThread;
@@ -411,5 +445,9 @@ extern KitAppBase* gAppBase;
 // headless window system on the platform clock is made on first use. Returns the previous one.
 platform::WindowSystem* SetAppWindowSystem(platform::WindowSystem* windows);
 [[nodiscard]] platform::WindowSystem& GetAppWindowSystem();
+
+// The image forget handler of the application (render/graphics/image.h): passes a dying
+// registered image on to gAppBase's ForgetSharedImage.
+void ForgetRegisteredImage(Image* image);
 
 } // namespace Kit
