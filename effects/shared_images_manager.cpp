@@ -4,6 +4,15 @@
 
 namespace tb {
 
+namespace {
+
+SharedImagesManager* gAppManager = nullptr;
+
+} // namespace
+
+SharedImagesManager* GetAppSharedImagesManager() { return gAppManager; }
+void SetAppSharedImagesManager(SharedImagesManager* manager) { gAppManager = manager; }
+
 boost::intrusive_ptr<Kit::Image> SharedImagesManager::getImage(const std::string& name) {
     const auto found = mImages.find(name);
     if (found != mImages.end()) return found->second;

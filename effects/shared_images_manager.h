@@ -26,4 +26,9 @@ public:
     std::map<std::string, boost::intrusive_ptr<Kit::Image>> mImages;
 };
 
+// The application's manager, for the graphics that take their images from it; null until the
+// application sets one (it owns it).
+[[nodiscard]] SharedImagesManager* GetAppSharedImagesManager();
+void SetAppSharedImagesManager(SharedImagesManager* manager);
+
 } // namespace tb
