@@ -14,6 +14,7 @@
 #include "render/display/dd_interface.h"
 #include "render/display/display_host.h"
 #include "render/graphics/native_display.h"
+#include "render/fonts/font_host.h"
 #include "render/images/image_host.h"
 
 #include <atomic>
@@ -41,8 +42,9 @@ class MusicInterface;
 
 // The application is also the display's host (the display reads the logical screen, the
 // switches and the cursor through it) and the host of every memory image made while it lives
-// (installed with SetImageHost from construction to destruction).
-class KitAppBase : public DisplayHost, public ImageHost {
+// (installed with SetImageHost from construction to destruction). Image fonts reach its shared
+// images and its error box as their FontHost.
+class KitAppBase : public DisplayHost, public ImageHost, public FontHost {
 public:
     KitAppBase();
     virtual ~KitAppBase();
