@@ -12,6 +12,7 @@
 #include "render/images/memory_image.h"
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <utility>
 
@@ -300,7 +301,14 @@ void FrameAnimation::update(float dt) {
     int last = backward ? 0 : length - 1;
     int first = backward ? length - 1 : 0;
     int step = backward ? -1 : 1;
+    int steps = 0;
     while (mElapsed > mFrameDelay) {
+        // A frame rate from a file can be so high that one update would step for hours; past
+        // this many frames the whole frame times left are dropped.
+        if (++steps > kMaxStepsPerUpdate) {
+            mElapsed = std::fmod(mElapsed, mFrameDelay);
+            break;
+        }
         mElapsed -= mFrameDelay;
         if (getSmooth() == 2) mPrevFrame = mCurFrame;
         if (mCurFrame != last) {

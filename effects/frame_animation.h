@@ -86,6 +86,8 @@ public:
     static constexpr int kMaxFileDepth = 8;
     // Frames one animation may hold; grids and frame lists from files are cut off there.
     static constexpr std::size_t kMaxFrames = 4096;
+    // Frames one update may step through.
+    static constexpr int kMaxStepsPerUpdate = 10000;
 
     FrameAnimation() = default;
     FrameAnimation(const FrameAnimation&) = default;

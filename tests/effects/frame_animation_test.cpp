@@ -204,6 +204,16 @@ TEST(FrameAnimationTiming, DelayedFrameStaysLonger) {
     EXPECT_NEAR(steps * 0.01f, 0.6f, 0.015f);
 }
 
+TEST(FrameAnimationTiming, HugeFrameRateFromAFileStepsABoundedNumberOfFrames) {
+    TestAnimation a;
+    loadText(a, frames(3, "fps=\"1e30\""));
+    a.update(1);
+    EXPECT_FALSE(a.isStopped());
+    EXPECT_GE(a.mCurFrame, 0);
+    EXPECT_LT(a.mCurFrame, 3);
+    EXPECT_LE(a.mElapsed, a.mFrameDelay);
+}
+
 TEST(FrameAnimationTiming, SingleFrameNeverPlays) {
     TestAnimation a;
     loadText(a, frames(1, ""));
