@@ -17,6 +17,7 @@
 #include "render/fonts/font_host.h"
 #include "render/images/image_host.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <list>
@@ -197,9 +198,31 @@ public:
     virtual void SetSfxVolume(double volume);
     virtual void Mute(bool automatic);
     virtual void Unmute(bool automatic);
-    virtual void EnableCustomCursors(bool enable) { mUseCustomCursors = enable; }
-    // Shows the cursor for mCursorNumber; the cursor layer fills this in.
-    virtual void EnforceCursor() {}
+    // The effects volume is stored without being applied; the sound manager's master gain
+    // (our own, never the system mixer) becomes the volume. Without a sound manager the master
+    // volume reads 0.
+    [[nodiscard]] virtual double GetMasterVolume();
+    virtual void SetMasterVolume(double volume);
+    // Plays the sound once on a new instance (releasing itself when done), with the pan in
+    // hundredths of decibels in the second form; nothing without a sound manager or a free
+    // instance.
+    virtual void PlaySample(int soundId);
+    virtual void PlaySample(int soundId, int pan);
+
+    // Cursor numbers: 0 arrow, 1 and 13 pointing hand, 2 grabbing hand, 3 text beam, 4 "not
+    // allowed", 5 move, 6 to 9 sizing (NE-SW, N-S, NW-SE, W-E), 10 wait, 11 and 12 none,
+    // others the arrow. A custom image of the number (0 to 15) replaces the system cursor
+    // while custom cursors are on (always for 12, and while a demo plays).
+    static constexpr int kNumCursorImages = 16;
+    virtual void SetCursor(int number);
+    [[nodiscard]] int GetCursor() const { return mCursorNumber; }
+    // Numbers outside 0 to 15 are ignored; a null image removes the custom cursor.
+    void SetCursorImage(int number, const boost::intrusive_ptr<Image>& image);
+    virtual void EnableCustomCursors(bool enable);
+    // Shows the cursor for mCursorNumber: the system cursor, or the custom image handed to the
+    // display as its software cursor (the system cursor hidden). Every setter and every cursor
+    // request of the window calls it.
+    virtual void EnforceCursor();
     // Rebuilds the main window for the mode; the screen-mode layer adds 3D and the sound
     // manager's new window.
     virtual void SwitchScreenMode(bool windowed);
@@ -310,6 +333,7 @@ public:
     bool mDemoMuted = false;
     bool mMuteWhenInactive = true;
     int mCursorNumber = 0;
+    std::array<boost::intrusive_ptr<Image>, kNumCursorImages> mCursorImages;
     platform::CursorHandle mPointingHandCursor = platform::CursorHandle::None;
     platform::CursorHandle mGrabbingHandCursor = platform::CursorHandle::None;
     std::unique_ptr<DSoundManager> mSoundManager;
@@ -422,6 +446,10 @@ private:
     void CheckMouseInWindow();
     void CursorPollerMain();
     void LaunchCursorPoller();
+    // Where the real mouse is (screen pixels), for the cursor's decisions.
+    [[nodiscard]] platform::Point RealCursorScreenPos() const;
+    // The system cursor of the id (IDC_ARROW ...), or none for 0.
+    void ShowSystemCursor(int id);
     // The display's lock, or the application's own while there is no display.
     [[nodiscard]] CriticalSection& ImageLock();
     // Images that outlive the application go back to the built-in host.

@@ -12,7 +12,12 @@ unset DISPLAY WAYLAND_DISPLAY
 
 "$exe" > "$work/out.log" 2>&1 &
 pid=$!
-sleep 1
+# A signal sent before the program blocks it would be lost (a background job of a script starts
+# with SIGINT ignored), so wait for the line it prints once it runs.
+for _ in $(seq 600); do
+  grep -q 'back end' "$work/out.log" && break
+  sleep 0.1
+done
 kill -INT "$pid"
 status=0
 wait "$pid" || status=$?

@@ -24,6 +24,15 @@ namespace {
 
 using kit_test::DisplayApp;
 
+bool Near(std::uint32_t a, std::uint32_t b) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        if (d < -1 || d > 1)
+            return false;
+    }
+    return true;
+}
+
 class AppSharedImagesTest : public kit_test::HeadlessAppTest {
 protected:
     void SetUp() override {
@@ -52,6 +61,22 @@ TEST_F(AppSharedImagesTest, GetImageLoadsDisplayImagesAndCopiesKeepTheLayout) {
     ASSERT_EQ(image->GetWidth(), 2);
     EXPECT_EQ(image->GetBits()[2], 0x800000FFu);
 
+    // Copies draw the source onto a new, transparent image; the blend onto it may lose one
+    // step per channel, so pixels are compared channel by channel within 1.
+    image.reset(app.GetImage("opaque.png", true));
+    ASSERT_NE(image, nullptr);
+    image->mNumCols = 2;
+    std::unique_ptr<Kit::DDImage> part(app.CopyImageRect(image.get(), Kit::Rect(1, 0, 1, 2)));
+    ASSERT_NE(part, nullptr);
+    ASSERT_EQ(part->GetWidth(), 1);
+    ASSERT_EQ(part->GetHeight(), 2);
+    EXPECT_PRED2(Near, part->GetBits()[0], 0xFF00FF00u);
+    EXPECT_PRED2(Near, part->GetBits()[1], 0xFFFFFFFFu);
+    EXPECT_EQ(part->mNumCols, 2);
+    std::unique_ptr<Kit::DDImage> whole(app.CopyImage(image.get()));
+    ASSERT_NE(whole, nullptr);
+    EXPECT_PRED2(Near, whole->GetBits()[0], 0xFFFF0000u);
+    EXPECT_PRED2(Near, whole->GetBits()[3], 0xFFFFFFFFu);
 }
 
 TEST_F(AppSharedImagesTest, SharedImagesFoldCaseAndBangNamesLoadNothing) {
