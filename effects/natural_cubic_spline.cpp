@@ -16,6 +16,23 @@ constexpr float kDegreesPerRadian = 57.29578f;
 
 double distance(double x1, double y1, double x2, double y2) { return std::hypot(x2 - x1, y2 - y1); }
 
+// The index of the nearest of `count` positions strictly closer than the near distance (ties
+// keep the earlier one); −1 for none.
+template <class Position>
+int nearestWithin(std::size_t count, int x, int y, Position position) {
+    int best = -1;
+    double bestDistance = kNearDistance;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto [px, py] = position(i);
+        const double d = distance(x, y, px, py);
+        if (d < bestDistance) {
+            best = static_cast<int>(i);
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
 // The segment i from values i to i + 1 with derivatives d0, d1.
 NaturalCubicSpline::Cubic segment(float x0, float x1, float d0, float d1) {
     return NaturalCubicSpline::Cubic{x0, d0, 3 * (x1 - x0) - 2 * d0 - d1, 2 * (x0 - x1) + d0 + d1};
@@ -266,16 +283,9 @@ float NaturalCubicSpline::lengthOfSegments(int count) const {
 }
 
 int NaturalCubicSpline::findPoint(int x, int y) const {
-    int best = -1;
-    double bestDistance = kNearDistance;
-    for (std::size_t i = 0; i < mPoints.size(); ++i) {
-        const double d = distance(x, y, mPoints[i].mX, mPoints[i].mY);
-        if (d < bestDistance) {
-            best = static_cast<int>(i);
-            bestDistance = d;
-        }
-    }
-    return best;
+    return nearestWithin(mPoints.size(), x, y, [this](std::size_t i) {
+        return std::pair<double, double>(mPoints[i].mX, mPoints[i].mY);
+    });
 }
 
 float NaturalCubicSpline::lengthAt(int x, int y) const {
@@ -304,15 +314,7 @@ float NaturalCubicSpline::lengthAt(int x, int y) const {
 
 int NaturalCubicSpline::findSegment(int x, int y) const {
     if (mGranularity <= 0) return -1;
-    int best = -1;
-    double bestDistance = kNearDistance;
-    for (std::size_t i = 0; i < mSamples.size(); ++i) {
-        const double d = distance(x, y, mSamples[i].first, mSamples[i].second);
-        if (d < bestDistance) {
-            best = static_cast<int>(i);
-            bestDistance = d;
-        }
-    }
+    const int best = nearestWithin(mSamples.size(), x, y, [this](std::size_t i) { return mSamples[i]; });
     return best < 0 ? -1 : best / mGranularity;
 }
 

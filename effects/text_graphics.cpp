@@ -118,13 +118,18 @@ int ScaledMultilineImageText::measureWrapped(int& widest) const {
 
 void ScaledMultilineImageText::measure() {
     int widest = 0;
-    mOHeight = measureWrapped(widest);
-    mOWidth = widest;
+    const int height = measureWrapped(widest);
+    setMeasured(widest, height, mAlign != 0);
+}
+
+void ScaledMultilineImageText::setMeasured(int width, int height, bool keepLeftTop) {
+    mOWidth = width;
+    mOHeight = height;
     if (mOWidth > 0) {
         mRect.mWidth = mOWidth;
         mRect.mHeight = mOHeight;
     }
-    if (mAlign != 0)
+    if (keepLeftTop)
         setLeftTop(mOffset.x + mLeftTop.x, mOffset.y + mLeftTop.y);
     else
         setCenter(mCenter.x + mOffset.x, mCenter.y + mOffset.y);
@@ -155,13 +160,8 @@ void ScaledMultilineImageText::draw(Kit::Graphics* g) {
 
 void ScaledMultilineImageTextFixedWidth::measure() {
     int widest = 0;
-    mOHeight = measureWrapped(widest);
-    mOWidth = mWidth;
-    if (mOWidth > 0) {
-        mRect.mWidth = mOWidth;
-        mRect.mHeight = mOHeight;
-    }
-    setLeftTop(mOffset.x + mLeftTop.x, mOffset.y + mLeftTop.y);
+    const int height = measureWrapped(widest);
+    setMeasured(mWidth, height, true);
 }
 
 } // namespace graphic

@@ -97,6 +97,9 @@ protected:
     [[nodiscard]] int wrapWidth() const { return mWidth > 0 ? mWidth : 1024; }
     // The wrapped height; the widest line into widest.
     int measureWrapped(int& widest) const;
+    // Stores the measured size (the wrap rectangle follows a width above 0) and re-places the
+    // text with its offset folded in, keeping the left-top or the centre.
+    void setMeasured(int width, int height, bool keepLeftTop);
 };
 
 // Reports mWidth as its width whatever its lines, and keeps its left-top.

@@ -5,11 +5,14 @@
 
 #include "effects/effector.h"
 #include "effects/graphic.h"
+#include "render/graphics/graphics.h"
 #include "render/images/memory_image.h"
+#include "swrender/sw_tri.h"
 
 #include <boost/intrusive_ptr.hpp>
 
 #include <cstdint>
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -57,5 +60,28 @@ inline boost::intrusive_ptr<Kit::MemoryImage> makeImage(int width, int height, c
 inline std::uint32_t pixelAt(Kit::MemoryImage& image, int x, int y) {
     return image.GetBits()[static_cast<std::size_t>(y) * image.mWidth + x];
 }
+
+// An opaque black canvas with a drawing context (the triangle fillers initialised for the
+// matrix blits).
+struct Canvas {
+    explicit Canvas(int width = 40, int height = 30) : image(makeImage(width, height, 0xFF000000u)), g(image.get()) {
+        SWTri_InitDrawFuncs();
+    }
+    // The bounding box of the pixels that are not black.
+    [[nodiscard]] Kit::Rect drawn() {
+        int left = image->mWidth, top = image->mHeight, right = -1, bottom = -1;
+        for (int y = 0; y < image->mHeight; ++y)
+            for (int x = 0; x < image->mWidth; ++x)
+                if (pixelAt(*image, x, y) != 0xFF000000u) {
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                    right = std::max(right, x);
+                    bottom = std::max(bottom, y);
+                }
+        return right < 0 ? Kit::Rect() : Kit::Rect(left, top, right - left + 1, bottom - top + 1);
+    }
+    boost::intrusive_ptr<Kit::MemoryImage> image;
+    Kit::Graphics g;
+};
 
 } // namespace effects_test

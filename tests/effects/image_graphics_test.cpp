@@ -11,32 +11,14 @@
 using effects_test::makeImage;
 using effects_test::pixelAt;
 using effects_test::SizedGraphic;
+using Canvas = effects_test::Canvas;
 
 namespace {
 
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 
-// A 40 × 30 opaque black canvas with a drawing context.
-struct Canvas {
-    Canvas() : image(makeImage(40, 30, 0xFF000000u)), g(image.get()) { SWTri_InitDrawFuncs(); }
-    // The bounding box of the pixels that are not black. The sub-pixel blits may leave an
-    // edge row or column out, so placement is compared within a pixel (expectBox).
-    [[nodiscard]] Kit::Rect drawn() {
-        int left = 1000, top = 1000, right = -1, bottom = -1;
-        for (int y = 0; y < image->mHeight; ++y)
-            for (int x = 0; x < image->mWidth; ++x)
-                if (pixelAt(*image, x, y) != 0xFF000000u) {
-                    left = std::min(left, x);
-                    top = std::min(top, y);
-                    right = std::max(right, x);
-                    bottom = std::max(bottom, y);
-                }
-        return right < 0 ? Kit::Rect() : Kit::Rect(left, top, right - left + 1, bottom - top + 1);
-    }
-    boost::intrusive_ptr<Kit::MemoryImage> image;
-    Kit::Graphics g;
-};
-
+// The sub-pixel blits may leave an edge row or column out, so placement is compared within
+// a pixel.
 void expectBox(const Kit::Rect& drawn, const Kit::Rect& expected) {
     EXPECT_NEAR(drawn.mX, expected.mX, 1);
     EXPECT_NEAR(drawn.mY, expected.mY, 1);

@@ -9,6 +9,10 @@
 using effects_test::makeImage;
 using effects_test::pixelAt;
 
+struct Canvas : effects_test::Canvas {
+    Canvas() : effects_test::Canvas(200, 60) {}
+};
+
 namespace {
 
 // A fixed-pitch stand-in: every character 6 wide, 10 high with ascent 8, drawn as a filled
@@ -37,24 +41,6 @@ public:
     Kit::Font* Duplicate() override { return new BlockFont(); }
     int mMeasures = 0;
     int* mDeletions;
-};
-
-struct Canvas {
-    Canvas() : image(makeImage(200, 60, 0xFF000000u)), g(image.get()) { SWTri_InitDrawFuncs(); }
-    [[nodiscard]] Kit::Rect drawn() {
-        int left = 1000, top = 1000, right = -1, bottom = -1;
-        for (int y = 0; y < image->mHeight; ++y)
-            for (int x = 0; x < image->mWidth; ++x)
-                if (pixelAt(*image, x, y) != 0xFF000000u) {
-                    left = std::min(left, x);
-                    top = std::min(top, y);
-                    right = std::max(right, x);
-                    bottom = std::max(bottom, y);
-                }
-        return right < 0 ? Kit::Rect() : Kit::Rect(left, top, right - left + 1, bottom - top + 1);
-    }
-    boost::intrusive_ptr<Kit::MemoryImage> image;
-    Kit::Graphics g;
 };
 
 } // namespace
