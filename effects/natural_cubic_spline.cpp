@@ -5,6 +5,7 @@
 #include "render/graphics/graphics.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace im {
@@ -15,6 +16,15 @@ constexpr double kNearDistance = 20.0;
 constexpr float kDegreesPerRadian = 57.29578f;
 
 double distance(double x1, double y1, double x2, double y2) { return std::hypot(x2 - x1, y2 - y1); }
+
+// Truncation toward zero that saturates at the int range: curves through points near the
+// ends of the range overshoot it, and those points come from files.
+int toInt(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483647.0) return INT_MAX;
+    if (value <= -2147483648.0) return INT_MIN;
+    return static_cast<int>(value);
+}
 
 // The index of the nearest of `count` positions strictly closer than the near distance (ties
 // keep the earlier one); −1 for none.
@@ -159,7 +169,7 @@ void NaturalCubicSpline::setPoint(int index, int x, int y) {
 
 void NaturalCubicSpline::translate(int dx, int dy, bool rebuildNow) {
     for (std::size_t i = 0; i < mPoints.size(); ++i) {
-        mPoints[i] = Kit::Point(mPoints[i].mX + dx, mPoints[i].mY + dy);
+        mPoints[i] = Kit::Point(toInt(static_cast<double>(mPoints[i].mX) + dx), toInt(static_cast<double>(mPoints[i].mY) + dy));
         mXs[i] = static_cast<float>(mPoints[i].mX);
         mYs[i] = static_cast<float>(mPoints[i].mY);
     }
@@ -168,8 +178,8 @@ void NaturalCubicSpline::translate(int dx, int dy, bool rebuildNow) {
 
 void NaturalCubicSpline::scale(int cx, int cy, float sx, float sy, bool rebuildNow) {
     for (std::size_t i = 0; i < mPoints.size(); ++i) {
-        const auto x = static_cast<int>(static_cast<float>(mPoints[i].mX - cx) * sx + static_cast<float>(cx));
-        const auto y = static_cast<int>(static_cast<float>(mPoints[i].mY - cy) * sy + static_cast<float>(cy));
+        const int x = toInt((static_cast<float>(mPoints[i].mX) - static_cast<float>(cx)) * sx + static_cast<float>(cx));
+        const int y = toInt((static_cast<float>(mPoints[i].mY) - static_cast<float>(cy)) * sy + static_cast<float>(cy));
         mPoints[i] = Kit::Point(x, y);
         mXs[i] = static_cast<float>(x);
         mYs[i] = static_cast<float>(y);
@@ -186,7 +196,7 @@ Kit::Rect NaturalCubicSpline::getBounds() const {
         top = std::min(top, p.mY);
         bottom = std::max(bottom, p.mY);
     }
-    return Kit::Rect(left, top, right - left + 1, bottom - top + 1);
+    return Kit::Rect(left, top, toInt(static_cast<double>(right) - left + 1), toInt(static_cast<double>(bottom) - top + 1));
 }
 
 void NaturalCubicSpline::setClosed(bool closed) {
@@ -261,7 +271,7 @@ NaturalCubicSpline::PointD NaturalCubicSpline::pointAtF(float s) const {
 
 Kit::Point NaturalCubicSpline::pointAt(float s) const {
     const PointD p = pointAtF(s);
-    return Kit::Point(static_cast<int>(p.first), static_cast<int>(p.second));
+    return Kit::Point(toInt(p.first), toInt(p.second));
 }
 
 NaturalCubicSpline::PointD NaturalCubicSpline::tangentAt(float s) const {
@@ -321,8 +331,9 @@ int NaturalCubicSpline::findSegment(int x, int y) const {
 float NaturalCubicSpline::angleAtPoint(int index) const {
     if (mPoints.size() < 3 || index <= 0 || index >= getPointCount() - 1) return -1;
     const auto i = static_cast<std::size_t>(index);
-    const double ax = mPoints[i - 1].mX - mPoints[i].mX, ay = mPoints[i - 1].mY - mPoints[i].mY;
-    const double bx = mPoints[i + 1].mX - mPoints[i].mX, by = mPoints[i + 1].mY - mPoints[i].mY;
+    const double x = mPoints[i].mX, y = mPoints[i].mY;
+    const double ax = mPoints[i - 1].mX - x, ay = mPoints[i - 1].mY - y;
+    const double bx = mPoints[i + 1].mX - x, by = mPoints[i + 1].mY - y;
     const double lengths = std::hypot(ax, ay) * std::hypot(bx, by);
     if (!(lengths > 0)) return -1;
     const double cosine = std::clamp((ax * bx + ay * by) / lengths, -1.0, 1.0);
@@ -332,7 +343,7 @@ float NaturalCubicSpline::angleAtPoint(int index) const {
 void NaturalCubicSpline::splitSegment(int index) {
     if (index < 0 || index >= getSegmentCount()) return;
     const PointD middle = evalAt(index, 0.5f);
-    insertPoint(static_cast<int>(middle.first), static_cast<int>(middle.second), index + 1, false);
+    insertPoint(toInt(middle.first), toInt(middle.second), index + 1, false);
     rebuild();
 }
 
@@ -353,15 +364,15 @@ void NaturalCubicSpline::drawDebug(Kit::Graphics* g) const {
 void NaturalCubicSpline::drawPoint(Kit::Graphics* g, int index, int size) const {
     if (index < 0 || index >= getPointCount()) return;
     const Kit::Point p = mPoints[static_cast<std::size_t>(index)];
-    g->FillRect(p.mX - size / 2, p.mY - size / 2, size, size);
+    g->FillRect(toInt(static_cast<double>(p.mX) - size / 2), toInt(static_cast<double>(p.mY) - size / 2), size, size);
 }
 
 void NaturalCubicSpline::drawSegment(Kit::Graphics* g, int index) const {
     if (index < 0 || index >= getSegmentCount() || mGranularity <= 0) return;
     const std::size_t first = static_cast<std::size_t>(index) * static_cast<std::size_t>(mGranularity);
     for (std::size_t k = first; k < first + static_cast<std::size_t>(mGranularity) && k + 1 < mSamples.size(); ++k)
-        g->DrawLineAA(static_cast<int>(mSamples[k].first), static_cast<int>(mSamples[k].second),
-                      static_cast<int>(mSamples[k + 1].first), static_cast<int>(mSamples[k + 1].second));
+        g->DrawLineAA(toInt(mSamples[k].first), toInt(mSamples[k].second), toInt(mSamples[k + 1].first),
+                      toInt(mSamples[k + 1].second));
 }
 
 // --- files ---------------------------------------------------------------------------------------------------

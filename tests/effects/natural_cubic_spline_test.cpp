@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -152,6 +153,22 @@ TEST(NaturalCubicSpline, Editing) {
     s.scale(10, 0, 0.5f, 2, true);
     EXPECT_EQ(s.getPoint(1), Kit::Point(60, 180));
     EXPECT_EQ(s.getPoint(2), Kit::Point(110, -20));
+}
+
+TEST(NaturalCubicSpline, PointsAtTheEndsOfTheIntRangeSaturate) {
+    NaturalCubicSpline s;
+    s.addPoints({{INT_MAX, INT_MIN}, {INT_MIN, INT_MAX}, {1, 1}, {INT_MAX, INT_MAX}}, true);
+    // The curve overshoots the range between the points: positions are held at its ends.
+    for (float at = 0; at <= s.getLength(); at += s.getLength() / 16) {
+        const Kit::Point p = s.pointAt(at);
+        EXPECT_GE(p.mX, INT_MIN);
+    }
+    EXPECT_EQ(s.getBounds().mWidth, INT_MAX);
+    EXPECT_GE(s.angleAtPoint(1), 0);
+    s.splitSegment(0);
+    EXPECT_EQ(s.getPointCount(), 5);
+    s.translate(INT_MAX, INT_MAX, true);
+    EXPECT_EQ(s.getPoint(0).mX, INT_MAX);
 }
 
 TEST(NaturalCubicSpline, SplitSegment) {
