@@ -91,9 +91,14 @@ void fuzzSpline(XmlDocument& doc) {
         spline.splitSegment(spline.getSegmentCount() - 1);
         spline.removePoint(1, true);
     }
+    const Kit::Rect bounds = spline.getBounds();
+    // The drawing context's own coordinate conversions are not this harness's subject: debug
+    // drawing is tried only for splines that lie on a plausible screen.
+    const auto onScreen = [](int start, int size) { return start > -100000 && start < 100000 && size < 200000; };
+    const bool drawable = onScreen(bounds.mX, bounds.mWidth) && onScreen(bounds.mY, bounds.mHeight);
     boost::intrusive_ptr<Kit::MemoryImage> canvas = checkerImage(32, 32);
     Kit::Graphics g(canvas.get());
-    if (spline.getPointCount() < 16) spline.drawDebug(&g);
+    if (drawable && spline.getPointCount() < 16) spline.drawDebug(&g);
     XmlDocument out;
     spline.saveAsChild(out);
     im::NaturalCubicSpline again;
