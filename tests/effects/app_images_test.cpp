@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 class EffectsAppTest : public kit_test::HeadlessAppTest {
@@ -71,6 +73,9 @@ TEST_F(EffectsAppTest, ScreenshotCopiesTheSoftwareScreen) {
         g.SetColor(Kit::Color(255, 255, 255));
         g.FillRect(10, 0, 1, 768);
     }
+    const std::uint32_t* screenBits = screen->GetBits();
+    ASSERT_NE(screenBits, nullptr);
+    const std::vector<std::uint32_t> onScreen(screenBits, screenBits + 1024 * 768);
     std::uint32_t cursorFlags = 0x3;
     graphic::setCaptureCursorFlags(&cursorFlags);
     graphic::ScreenshotImage plain(-1, -1);
@@ -80,13 +85,20 @@ TEST_F(EffectsAppTest, ScreenshotCopiesTheSoftwareScreen) {
     ASSERT_TRUE(plain.mImage);
     EXPECT_EQ(plain.getWidth(), 1024);
     EXPECT_EQ(plain.getHeight(), 768);
-    EXPECT_EQ(plain.mImage->GetBits()[100] & 0xFFFFFF, 0x0000FFu);
-    EXPECT_EQ(plain.mImage->GetBits()[10] & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(std::vector<std::uint32_t>(plain.mImage->GetBits(), plain.mImage->GetBits() + 1024 * 768), onScreen);
 
+    // Every row is the same, so the blurred pixel left of the white line is the mean of the
+    // three pixels around it in its row.
     graphic::ScreenshotImage blurred(1, 1);
     blurred.capture();
     ASSERT_TRUE(blurred.mImage);
-    EXPECT_EQ(blurred.mImage->GetBits()[1024 * 5 + 9], 0xFF5555FFu);  // (255 + 0 + 0) / 3 red, blue kept
+    const std::uint32_t* row = onScreen.data() + 1024 * 5;
+    for (int shift : {0, 8, 16}) {
+        SCOPED_TRACE(shift);
+        const std::uint32_t sum = ((row[8] >> shift) & 0xFF) + ((row[9] >> shift) & 0xFF) + ((row[10] >> shift) & 0xFF);
+        EXPECT_NEAR(static_cast<int>((blurred.mImage->GetBits()[1024 * 5 + 9] >> shift) & 0xFF), static_cast<int>(sum / 3), 1);
+    }
+    EXPECT_EQ(blurred.mImage->GetBits()[1024 * 5 + 9] >> 24, 0xFFu);
 }
 
 TEST_F(EffectsAppTest, ScreenshotReadsThe3DSurface) {
