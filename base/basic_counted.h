@@ -23,6 +23,7 @@ public:
 private:
     friend void intrusive_ptr_add_ref(const basic_counted* object);
     friend void intrusive_ptr_release(const basic_counted* object);
+    friend bool intrusive_ptr_add_ref_if_alive(const basic_counted* object);
 
     // Changed only by the two hooks, atomically: the loading thread creates and drops
     // objects while the main thread holds others.
@@ -31,6 +32,19 @@ private:
 
 inline void intrusive_ptr_add_ref(const basic_counted* object) {
     object->mCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Adds a holder only while the object has one (count 1 or more) and tells whether it did. A
+// registry that keeps objects by raw pointer uses it: an object whose count reached 0 is being
+// deleted by its last holder and must not be handed out again.
+inline bool intrusive_ptr_add_ref_if_alive(const basic_counted* object) {
+    std::int32_t count = object->mCount.load(std::memory_order_relaxed);
+    while (count >= 1) {
+        if (object->mCount.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel,
+                                                 std::memory_order_relaxed))
+            return true;
+    }
+    return false;
 }
 
 // The holder whose release leaves the count below 1 deletes the object, so an object that

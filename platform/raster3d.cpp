@@ -19,6 +19,8 @@ constexpr double kMaxCoordinate = 1048576.0;
 // texels are clamped there first (clamp addressing makes the difference invisible).
 constexpr double kMaxTexel = 1073741824.0;
 constexpr double kFixed32 = 4294967296.0;
+// Columns of the row cache past the target's last: a span's last vector may reach them.
+constexpr int kRowCachePadding = 16;
 
 [[nodiscard]] std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { // b > 0
     const std::int64_t q = a / b;
@@ -81,6 +83,8 @@ struct Shader {
     const SpanKernels* kernels = nullptr;
     SpanFn span = nullptr;
     Tint tint = Tint::White;
+    // Bilinear triangles of the vector forms: the call's row cache.
+    raster::RowCache* rows = nullptr;
 };
 
 Tint TintOf(const DeviceVertex* const* v, int n) {
@@ -197,6 +201,9 @@ private:
     SpanFn mSpan = nullptr;
     Tint mTint = Tint::White;
     std::uint32_t mFlat = 0;
+    // Stretched taller (less than a texel row per target row): texel rows repeat from one
+    // target row to the next, so the spans look them up in the row cache.
+    raster::RowCache* mRows = nullptr;
 };
 
 bool Triangle::Setup(const Shader& sh, SpanFn span, Tint tint, const DeviceVertex* v0, const DeviceVertex* v1,
@@ -251,6 +258,7 @@ bool Triangle::Setup(const Shader& sh, SpanFn span, Tint tint, const DeviceVerte
         for (int k = 0; k < 4; ++k)
             mColour[k] =
                 plane(Channel(vs[0]->diffuse, k), Channel(vs[1]->diffuse, k), Channel(vs[2]->diffuse, k));
+    mRows = sh.rows != nullptr && std::abs(mT.dy) < 1.0 ? sh.rows : nullptr;
     mX0 = x0;
     mY0 = y0;
     mSpan = span;
@@ -284,6 +292,8 @@ void Triangle::DrawRow(const Shader& sh, std::int64_t row) const {
     if (sh.texture) {
         SetTexelRun(in.s, in.ds, mS.f0 + mS.dx * fx + mS.dy * fy, mS.dx, count);
         SetTexelRun(in.t, in.dt, mT.f0 + mT.dx * fx + mT.dy * fy, mT.dx, count);
+        in.column = static_cast<int>(lo);
+        in.rows = mRows;
     }
     if (mTint == Tint::Gouraud) {
         double start[4], end[4];
@@ -387,6 +397,12 @@ void Rasterize(const SpanKernels& kernels, const PixelView& target, const Raster
     sh.target = &target;
     sh.texture = state.texture;
     sh.kernels = &kernels;
+    const bool reference = &kernels == &raster::reference::kSpanKernels;
+    if (state.texture && state.linearFilter && !reference) {
+        thread_local raster::RowCache rows;
+        rows.Begin(target.width, kRowCachePadding);
+        sh.rows = &rows;
+    }
     switch (type) {
     case PrimitiveType::PointList:
         for (std::size_t i = 0; i < count; ++i) {
@@ -412,7 +428,7 @@ void Rasterize(const SpanKernels& kernels, const PixelView& target, const Raster
             DrawOutlines(state, sh, type, vertices, count);
         } else {
             // The reference draws each triangle whole, as the rasteriser always did.
-            DrawTriangles(state, sh, type, vertices, count, &kernels != &raster::reference::kSpanKernels);
+            DrawTriangles(state, sh, type, vertices, count, !reference);
         }
         break;
     }

@@ -25,22 +25,8 @@ namespace {
 
 #include "platform/simd_sse2.inc"
 
-inline Vec Ramp32(std::int32_t c, std::int32_t d) {
-    const auto u = static_cast<std::uint32_t>(c), e = static_cast<std::uint32_t>(d);
-    return _mm_setr_epi32(static_cast<int>(u), static_cast<int>(u + e), static_cast<int>(u + 2 * e),
-                          static_cast<int>(u + 3 * e));
-}
 inline Vec Srl16(Vec a, int n) {
     return _mm_srli_epi16(a, n);
-}
-inline Vec Add32(Vec a, Vec b) {
-    return _mm_add_epi32(a, b);
-}
-inline Vec Sll32(Vec a, int n) {
-    return _mm_slli_epi32(a, n);
-}
-inline Vec Srl32(Vec a, int n) {
-    return _mm_srli_epi32(a, n);
 }
 inline Vec AndNot(Vec a, Vec b) {
     return _mm_andnot_si128(a, b);
@@ -55,6 +41,7 @@ inline void Prefetch(const std::uint32_t* p, std::ptrdiff_t offset) {
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(p) + static_cast<std::uintptr_t>(offset) * 4;
     _mm_prefetch(reinterpret_cast<const char*>(at), _MM_HINT_T0);
 }
+
 
 // No gathers: bilinear spans fetch their texels a pixel at a time (the names are there for
 // the compiler only).
@@ -85,22 +72,8 @@ namespace {
 
 #include "platform/simd_avx2.inc"
 
-inline Vec Ramp32(std::int32_t c, std::int32_t d) {
-    return _mm256_add_epi32(
-        _mm256_set1_epi32(c),
-        _mm256_mullo_epi32(_mm256_set1_epi32(d), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
-}
 inline Vec Srl16(Vec a, int n) {
     return _mm256_srli_epi16(a, n);
-}
-inline Vec Add32(Vec a, Vec b) {
-    return _mm256_add_epi32(a, b);
-}
-inline Vec Sll32(Vec a, int n) {
-    return _mm256_slli_epi32(a, n);
-}
-inline Vec Srl32(Vec a, int n) {
-    return _mm256_srli_epi32(a, n);
 }
 inline Vec AndNot(Vec a, Vec b) {
     return _mm256_andnot_si256(a, b);
@@ -118,6 +91,7 @@ inline void Prefetch(const std::uint32_t* p, std::ptrdiff_t offset) {
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(p) + static_cast<std::uintptr_t>(offset) * 4;
     _mm_prefetch(reinterpret_cast<const char*>(at), _MM_HINT_T0);
 }
+
 
 // Bilinear columns of kLanes pixels: for s, s + ds, ... (0 <= s < 2^56 for the pixels the
 // span has), the texel column

@@ -7,10 +7,12 @@
 
 #include "platform/raster3d.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace platform::raster {
 
@@ -21,6 +23,69 @@ enum class Tint { White, Flat, Gouraud };
 // Where the source colour comes from: the vertex colour alone, or a texel by point or
 // bilinear sampling (of an opaque texture: alpha taken as 255).
 enum class Sampler { None, Point, PointOpaque, Linear, LinearOpaque };
+
+// Texel rows already mixed horizontally, shared by the bilinear spans of one drawing call
+// that walk texel rows (dt = 0) of a picture stretched taller: consecutive target rows read
+// the same texel rows, and what a target column mixes from a row depends on that row and the
+// column's key alone, (s >> 24) + 256 (texel column plus one, and the fraction). So each
+// row is mixed once per column and then only looked up; every lookup compares the key, so
+// a span whose coordinates differ a little from the last one's recomputes what differs.
+// The texture cannot change during one call. The reference never uses it.
+struct RowCache {
+    static constexpr std::uint32_t kNoKey = 0xFFFFFFFFu; // never a key: columns stay below 2^23
+    struct Slot {
+        const std::uint32_t* row = nullptr; // the texel row held, null for none
+        std::vector<std::uint32_t> keys;    // per target column: the key held, or kNoKey
+        std::vector<std::uint32_t> mixed;   // per target column: the row mixed at that key
+        int dirtyFirst = 0;                 // columns that may hold keys
+        int dirtyEnd = 0;
+        std::uint64_t lastUse = 0;
+    };
+    Slot slots[2];
+    std::uint64_t clock = 0;
+
+    // Ready for a call drawing into columns 0 .. columns - 1 (plus a vector's padding).
+    void Begin(int columns, int padding) {
+        const std::size_t size = static_cast<std::size_t>(columns) + static_cast<std::size_t>(padding);
+        for (Slot& slot : slots) {
+            if (slot.keys.size() < size) {
+                slot.keys.assign(size, kNoKey);
+                slot.mixed.assign(size, 0);
+                slot.dirtyFirst = slot.dirtyEnd = 0;
+            }
+            Forget(slot);
+        }
+    }
+    // The slot holding row, or the least recently used one other than keep, emptied for it.
+    Slot& Acquire(const std::uint32_t* row, const Slot* keep) {
+        ++clock;
+        for (Slot& slot : slots)
+            if (slot.row == row) {
+                slot.lastUse = clock;
+                return slot;
+            }
+        Slot* victim = &slots[0];
+        if (victim == keep || (&slots[1] != keep && slots[1].lastUse < victim->lastUse)) victim = &slots[1];
+        Forget(*victim);
+        victim->row = row;
+        victim->lastUse = clock;
+        return *victim;
+    }
+    static void Forget(Slot& slot) {
+        std::fill(slot.keys.begin() + slot.dirtyFirst, slot.keys.begin() + slot.dirtyEnd, kNoKey);
+        slot.dirtyFirst = slot.dirtyEnd = 0;
+        slot.row = nullptr;
+    }
+    static void Touch(Slot& slot, int first, int end) {
+        if (slot.dirtyFirst == slot.dirtyEnd) {
+            slot.dirtyFirst = first;
+            slot.dirtyEnd = end;
+        } else {
+            if (first < slot.dirtyFirst) slot.dirtyFirst = first;
+            if (end > slot.dirtyEnd) slot.dirtyEnd = end;
+        }
+    }
+};
 
 // What a span needs at its first pixel, and what each pixel to the right adds.
 struct SpanInput {
@@ -34,6 +99,10 @@ struct SpanInput {
     // From a target pixel to the one below it: where a triangle's next span lies, worth
     // fetching into the cache early. Any value is safe.
     std::ptrdiff_t below = 0;
+    // Bilinear spans only: the target column of the first pixel and the call's row cache
+    // (null: none).
+    int column = 0;
+    RowCache* rows = nullptr;
 };
 
 // Shades count (at least 1) pixels from dst on. texture is null for Sampler::None.

@@ -1,5 +1,6 @@
 #include "swrender/sw_tri.h"
 
+#include "swrender/filler_forms.h"
 #include "swrender/pixel_formats.h"
 #include "swrender/span_filler.h"
 
@@ -47,15 +48,17 @@ constexpr std::array<std::array<SWTri_DrawFunc, 32>, 4> kGroups = {
 
 } // namespace
 
+SWTri_DrawFunc swtri::ScalarFiller(int index) {
+    return kGroups[static_cast<std::size_t>(index) / 32][static_cast<std::size_t>(index) % 32];
+}
+
 void SWTri_DrawNothing(const SWTri_FixedVertex*, void*, std::uint32_t, const SWTri_TextureInfo*,
                        const SWTri_ColorARGB*, const SWTri_PixelClip*) {}
 
 void SWTri_InitDrawFuncs() {
-    for (std::size_t group = 0; group < kGroups.size(); ++group) {
-        for (std::size_t offset = 0; offset < 32; ++offset) {
-            SWTri_DrawFuncs[group * 32 + offset].store(kGroups[group][offset], std::memory_order_release);
-        }
-    }
+    const SWTri_Form form = SWTri_FastestForm();
+    for (int index = 0; index < SWTri_DrawFuncCount; ++index)
+        SWTri_DrawFuncs[index].store(SWTri_FillerFor(form, index), std::memory_order_release);
 }
 
 void SWTri_Dispatch(std::uint8_t textured, std::uint8_t vertexColors, std::uint8_t modulated, std::uint8_t alpha,

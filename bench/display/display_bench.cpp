@@ -4,7 +4,12 @@
 // images, and memcpy of the same bytes as the bandwidth limit. The rasteriser alone, in each
 // of its forms (argument: reference, sse2, avx2), on the same ten blits, on sprites (mostly
 // transparent or opaque) and on the same images stretched with bilinear filtering, as a
-// scaled presentation draws them.
+// scaled presentation draws them, beside pixman's bilinear OVER of the same work. The fitted
+// full-screen present (the 1024 × 768 frame stretched to 1440 × 1080 in a 1920 × 1080
+// back buffer) beside pixman's bilinear SRC of the same stretch. Prints the ratios at the end.
+#include "bench/bench_ratios.h"
+#include "platform/device3d.h"
+#include "platform/frame_sink.h"
 #include "platform/raster3d.h"
 #include "render/display/d3d_interface.h"
 #include "render/display/dd_image.h"
@@ -14,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -147,34 +153,98 @@ void BM_RasterStretchedBilinear(benchmark::State& state) {
 }
 BENCHMARK(BM_RasterStretchedBilinear)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-void BM_PixmanOver(benchmark::State& state) {
+// pixman composites the ten images (premultiplied, as it wants them) onto an opaque
+// target of the given size, scaled to it with bilinear filtering when the sizes differ.
+void PixmanComposite(benchmark::State& state, pixman_op_t op, int targetWidth, int targetHeight, int images) {
     std::vector<std::vector<std::uint32_t>> sources;
-    std::vector<pixman_image_t*> images;
-    for (int i = 0; i < kImages; ++i) {
+    std::vector<pixman_image_t*> pictures;
+    for (int i = 0; i < images; ++i) {
         auto p = ImagePixels(i);
-        for (std::uint32_t& c : p) { // pixman wants premultiplied pixels
+        for (std::uint32_t& c : p) {
             const std::uint32_t a = c >> 24;
             auto mul = [a](std::uint32_t v) { return (v * a + 127) / 255; };
             c = (a << 24) | mul((c >> 16) & 0xFF) << 16 | mul((c >> 8) & 0xFF) << 8 | mul(c & 0xFF);
         }
         sources.push_back(std::move(p));
-        images.push_back(
+        pictures.push_back(
             pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, sources.back().data(), kWidth * 4));
+        if (targetWidth != kWidth || targetHeight != kHeight) {
+            pixman_transform_t scale;
+            pixman_transform_init_scale(&scale, pixman_double_to_fixed(double(kWidth) / targetWidth),
+                                        pixman_double_to_fixed(double(kHeight) / targetHeight));
+            pixman_image_set_transform(pictures.back(), &scale);
+            pixman_image_set_filter(pictures.back(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
+            pixman_image_set_repeat(pictures.back(), PIXMAN_REPEAT_PAD);
+        }
     }
-    std::vector<std::uint32_t> dest(static_cast<std::size_t>(kWidth) * kHeight, 0xFF000000u);
+    std::vector<std::uint32_t> dest(static_cast<std::size_t>(targetWidth) * targetHeight, 0xFF000000u);
     pixman_image_t* target =
-        pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, dest.data(), kWidth * 4);
+        pixman_image_create_bits(PIXMAN_x8r8g8b8, targetWidth, targetHeight, dest.data(), targetWidth * 4);
     for (auto _ : state) {
-        for (pixman_image_t* src : images)
-            pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, target, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+        for (pixman_image_t* src : pictures)
+            pixman_image_composite32(op, src, nullptr, target, 0, 0, 0, 0, 0, 0, targetWidth, targetHeight);
         benchmark::DoNotOptimize(dest.data());
     }
-    state.SetItemsProcessed(state.iterations() * kImages * kWidth * kHeight);
+    state.SetItemsProcessed(state.iterations() * images * targetWidth * targetHeight);
     pixman_image_unref(target);
-    for (pixman_image_t* image : images)
-        pixman_image_unref(image);
+    for (pixman_image_t* picture : pictures)
+        pixman_image_unref(picture);
+}
+
+void BM_PixmanOver(benchmark::State& state) {
+    PixmanComposite(state, PIXMAN_OP_OVER, kWidth, kHeight, kImages);
 }
 BENCHMARK(BM_PixmanOver)->Unit(benchmark::kMillisecond);
+
+// The work of BM_RasterStretchedBilinear.
+void BM_PixmanStretchedBilinearOver(benchmark::State& state) {
+    PixmanComposite(state, PIXMAN_OP_OVER, kWidth * 5 / 4, kHeight * 5 / 4, kImages);
+}
+BENCHMARK(BM_PixmanStretchedBilinearOver)->Unit(benchmark::kMillisecond);
+
+// The stretch of the fitted present: one opaque frame onto 1440 × 1080.
+void BM_PixmanPresentBilinearSrc(benchmark::State& state) {
+    PixmanComposite(state, PIXMAN_OP_SRC, 1440, 1080, 1);
+}
+BENCHMARK(BM_PixmanPresentBilinearSrc)->Unit(benchmark::kMillisecond);
+
+// A sink that drops every frame: what the software present costs before a back end takes it.
+class DroppingSink final : public platform::FrameSink {
+public:
+    bool PresentFrame(platform::WindowHandle, const std::uint32_t*, int, int, int) override { return true; }
+};
+
+// The fitted full-screen present: a 1024 × 768 picture on the widescreen target, stretched
+// with bilinear filtering into the 1440 × 1080 presentation rectangle of the 1920 × 1080
+// back buffer, bars beside it. Argument 0: the frame is dropped after the stretch; 1: the
+// headless sink copies it out as well.
+void BM_PresentFitted(benchmark::State& state) {
+    DroppingSink dropping;
+    if (state.range(0) == 0) platform::SetFrameSink(&dropping);
+    BenchHost host;
+    Kit::DDInterface display(&host);
+    display.Set3D(true);
+    if (display.Init(platform::WindowHandle{1}, false) != Kit::RESULT_OK || !display.IsWidescreenTargetInUse()) {
+        platform::SetFrameSink(nullptr);
+        state.SkipWithError("no fitted widescreen display");
+        return;
+    }
+    auto image = std::make_unique<Kit::DDImage>(&display);
+    auto pixels = ImagePixels(0);
+    for (std::uint32_t& p : pixels)
+        p |= 0xFF000000u;
+    image->SetBits(pixels.data(), kWidth, kHeight, false);
+    display.GetDevice()->SelectWidescreenRenderTarget();
+    display.GetScreenImage()->Blt(image.get(), 0, 0, Kit::Rect(0, 0, kWidth, kHeight), Kit::Color::White, 0);
+    for (auto _ : state) {
+        display.GetDevice()->SelectWidescreenRenderTarget();
+        benchmark::DoNotOptimize(display.Redraw());
+    }
+    state.SetItemsProcessed(state.iterations() * 1440 * 1080);
+    display.Remove3DData(image.get());
+    platform::SetFrameSink(nullptr);
+}
+BENCHMARK(BM_PresentFitted)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 void BM_Memcpy(benchmark::State& state) {
     const std::vector<std::uint32_t> source(static_cast<std::size_t>(kWidth) * kHeight, 0x80FFFFFFu);
@@ -190,4 +260,20 @@ BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("The device draws with the %s form.\n", platform::RasterPathName(platform::FastestRasterPath()));
+    reporter.PrintRatio("BM_Frame3D", "BM_PixmanOver");
+    reporter.PrintRatio("BM_Frame3D", "BM_Memcpy");
+    for (platform::RasterPath path : platform::kAllRasterPaths) {
+        char arg[8];
+        std::snprintf(arg, sizeof arg, "/%d", static_cast<int>(path));
+        reporter.PrintRatio(std::string("BM_RasterBlits") + arg, "BM_PixmanOver");
+        reporter.PrintRatio(std::string("BM_RasterStretchedBilinear") + arg, "BM_PixmanStretchedBilinearOver");
+    }
+    reporter.PrintRatio("BM_PresentFitted/0", "BM_PixmanPresentBilinearSrc");
+    benchmark::Shutdown();
+    return 0;
+}

@@ -8,6 +8,7 @@
 // "noise", where every pixel picks alpha 0, 255 or a mixed value at random (no runs at all:
 // the worst case for our run walk and for pixman's four-pixel tests alike). Our kernels are
 // also timed one by one for each vector form this processor runs (Kernel/...), on the bands.
+#include "bench/bench_ratios.h"
 #include "render/images/blit_kernels.h"
 #include "render/images/image_host.h"
 #include "render/images/memory_image.h"
@@ -128,16 +129,6 @@ void Kernel(benchmark::State& state, const Kit::BlitKernels* kernels, bool addit
     }
 }
 
-// Keeps each benchmark's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> mTimes;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -164,13 +155,9 @@ int main(int argc, char** argv) {
     }
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& t = reporter.mTimes;
-    auto ratio = [&](const std::string& ours, const std::string& peer) {
-        if (t.count(ours) == 0 || t.count(peer) == 0 || t[peer] <= 0) return;
-        std::printf("%-22s / %-17s = %.2f (below 1: ours is faster)\n", ours.c_str(), peer.c_str(), t[ours] / t[peer]);
-    };
+    auto ratio = [&](const std::string& ours, const std::string& peer) { reporter.PrintRatio(ours, peer); };
     std::printf("Blits use the %s kernels.\n", Kit::BlitPathName(Kit::FastestBlitPath()));
     ratio("OurNormalOpaque", "PixmanOver");
     ratio("OurNormalOpaque", "Memcpy");

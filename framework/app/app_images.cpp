@@ -1,12 +1,18 @@
 // The application as the host of every memory image: the set of live images that screen-mode
 // changes and device losses walk, the saturation table of the additive blits, the display's
-// pixel format and 3D flag, and the texture pieces the display keeps for each image.
+// pixel format and 3D flag, and the texture pieces the display keeps for each image. Also the
+// images loaded by path: copies, shared images by name and counted images by path.
 
 #include "framework/app/kit_app_base.h"
 
+#include "base/logger.h"
 #include "render/display/d3d_interface.h"
+#include "render/display/dd_image.h"
+#include "render/graphics/graphics.h"
 #include "render/images/memory_image.h"
 
+#include <cstdio>
+#include <memory>
 #include <mutex>
 
 namespace Kit {
@@ -85,6 +91,109 @@ void KitAppBase::ReleaseImageHost() {
         image->mApp = next;
         next->AddMemoryImage(image);
     }
+}
+
+// --- images by path -----------------------------------------------------------------------------
+
+DDImage* KitAppBase::GetImage(const std::string& path, bool commitBits) {
+    if (path.empty())
+        return nullptr;
+    if (!mDDInterface) {
+        GetGameLogger()->Log("KitFramework", Logger::Debug, "failed to load image \"%s\"", path.c_str());
+        return nullptr;
+    }
+    auto image = std::make_unique<DDImage>(mDDInterface.get());
+    if (!LoadImageFile(*image, path, commitBits))
+        return nullptr;
+    return image.release();
+}
+
+DDImage* KitAppBase::CopyImageRect(Image* image, const Rect& rect) {
+    if (!mDDInterface || image == nullptr)
+        return nullptr;
+    auto copy = std::make_unique<DDImage>(mDDInterface.get());
+    copy->Create(rect.mWidth, rect.mHeight);
+    {
+        Graphics g(copy.get());
+        g.DrawImage(image, -rect.mX, -rect.mY);
+    }
+    copy->CopyCelLayout(image);
+    return copy.release();
+}
+
+DDImage* KitAppBase::CopyImage(Image* image) {
+    if (image == nullptr)
+        return nullptr;
+    return CopyImageRect(image, Rect(0, 0, image->GetWidth(), image->GetHeight()));
+}
+
+SharedImageRef KitAppBase::GetSharedImage(const std::string& fileName, const std::string& variant, bool* isNew) {
+    return mSharedImages.Get(fileName, variant, isNew, ImageLock(), [this](const std::string& name) -> Image* {
+        if (!name.starts_with('!'))
+            return GetImage(name, false);
+        return mDDInterface ? new DDImage(mDDInterface.get()) : nullptr;
+    });
+}
+
+void KitAppBase::ReleaseUnusedSharedImages() {
+    mSharedImages.ReleaseUnused(ImageLock());
+}
+
+boost::intrusive_ptr<Image> KitAppBase::GetSharedImageByName(const std::string& path) {
+    const std::string key = path.starts_with("./") ? path.substr(2) : path;
+    std::lock_guard<CriticalSection> lock(mImageNameLock);
+    const auto it = mImageNameMap.find(key);
+    // An image whose count fell to 0 is being deleted by its last holder on another thread
+    // (its destructor waits for this lock to drop the entry): it counts as absent and is
+    // loaded afresh.
+    if (it != mImageNameMap.end() && intrusive_ptr_add_ref_if_alive(it->second))
+        return boost::intrusive_ptr<Image>(it->second, false);
+    DDImage* image = GetImage(key, true);
+    if (image == nullptr)
+        return nullptr;
+    image->mRegistered = true;
+    mImageNameMap[key] = image;
+    return boost::intrusive_ptr<Image>(image);
+}
+
+void KitAppBase::ForgetSharedImage(Image* image) {
+    if (!image->mRegistered || image->mFilePath.empty())
+        return;
+    std::lock_guard<CriticalSection> lock(mImageNameLock);
+    // The path may name a newer image already (loaded while this one was dying).
+    const auto it = mImageNameMap.find(image->mFilePath);
+    if (it != mImageNameMap.end() && it->second == image)
+        mImageNameMap.erase(it);
+}
+
+std::size_t KitAppBase::GetImageNameMapSize() {
+    std::lock_guard<CriticalSection> lock(mImageNameLock);
+    return mImageNameMap.size();
+}
+
+void KitAppBase::DeleteSharedImages() {
+    {
+        std::lock_guard<CriticalSection> lock(ImageLock());
+        mSharedImages.DeleteAll();
+    }
+    std::map<std::string, Image*> remaining;
+    {
+        std::lock_guard<CriticalSection> lock(mImageNameLock);
+        remaining.swap(mImageNameMap);
+    }
+    for (const auto& [path, image] : remaining) {
+        char line[64];
+        std::snprintf(line, sizeof line, " (%d)", static_cast<int>(image->use_count()));
+        LogToFile("Referenced image " + path + line);
+        // Deleted while the display still exists; it no longer needs to leave the map.
+        image->mRegistered = false;
+        delete image;
+    }
+}
+
+void ForgetRegisteredImage(Image* image) {
+    if (KitAppBase* app = gAppBase)
+        app->ForgetSharedImage(image);
 }
 
 } // namespace Kit

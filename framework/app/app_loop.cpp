@@ -242,6 +242,7 @@ void KitAppBase::UpdateFrames() {
         mWidgetManager->UpdateFrame();
     if (mMusicInterface)
         mMusicInterface->Update();
+    ReleaseUnusedSharedImages();
 }
 
 void KitAppBase::DoUpdateFramesF(float fraction) {

@@ -5,6 +5,7 @@
 #include "framework/app/builtin_cursors.h"
 #include "framework/sound/ds_sound_manager.h"
 #include "framework/sound/music_interface.h"
+#include "framework/sound/sound_instance.h"
 #include "base/pak_interface.h"
 #include "base/path_utils.h"
 #include "base/mersenne_twister.h"
@@ -56,6 +57,7 @@ KitAppBase::KitAppBase() : mWindowSystem(&GetAppWindowSystem()) {
     FillSaturationTable(mSaturationTable);
     SetArgb8888Format(mSoftwareFormat);
     SetImageHost(this);
+    SetImageForgetHandler(&ForgetRegisteredImage);
     gAppBase = this;
 }
 
@@ -103,6 +105,7 @@ KitAppBase::~KitAppBase() {
     // Widgets still queued for deletion go with the tree.
     mDeleteQueue.clear();
     mWidgetManager.reset();
+    DeleteSharedImages();
     mDDInterface.reset();
     mSoundManager.reset();
     mMusicInterface.reset();
@@ -582,11 +585,39 @@ void KitAppBase::Mute(bool automatic) {
 void KitAppBase::Unmute(bool automatic) {
     if (mMuteDepth > 0) {
         --mMuteDepth;
-        if (automatic)
+        // Never below 0: an automatic unmute of a user's mute must not make the settings
+        // record a user mute that is not there.
+        if (automatic && mAutoMuteDepth > 0)
             --mAutoMuteDepth;
     }
     SetMusicVolume(mMusicVolume);
     SetSfxVolume(mSfxVolume);
+}
+
+double KitAppBase::GetMasterVolume() {
+    return mSoundManager ? mSoundManager->GetMasterVolume() : 0.0;
+}
+
+void KitAppBase::SetMasterVolume(double volume) {
+    mSfxVolume = volume;
+    if (mSoundManager)
+        mSoundManager->SetMasterVolume(volume);
+}
+
+void KitAppBase::PlaySample(int soundId) {
+    if (!mSoundManager)
+        return;
+    if (SoundInstance* instance = mSoundManager->GetSoundInstance(soundId))
+        instance->Play(false, true);
+}
+
+void KitAppBase::PlaySample(int soundId, int pan) {
+    if (!mSoundManager)
+        return;
+    if (SoundInstance* instance = mSoundManager->GetSoundInstance(soundId)) {
+        instance->SetPan(pan);
+        instance->Play(false, true);
+    }
 }
 
 void KitAppBase::SwitchScreenMode(bool windowed) {

@@ -14,8 +14,10 @@
 #include "render/display/dd_interface.h"
 #include "render/display/display_host.h"
 #include "render/graphics/native_display.h"
+#include "render/fonts/font_host.h"
 #include "render/images/image_host.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <list>
@@ -33,14 +35,17 @@ class WindowSystem;
 
 namespace Kit {
 
+class DDImage;
 class DSoundManager;
+class Image;
 class MemoryImage;
 class MusicInterface;
 
 // The application is also the display's host (the display reads the logical screen, the
 // switches and the cursor through it) and the host of every memory image made while it lives
-// (installed with SetImageHost from construction to destruction).
-class KitAppBase : public DisplayHost, public ImageHost {
+// (installed with SetImageHost from construction to destruction). Image fonts reach its shared
+// images and its error box as their FontHost.
+class KitAppBase : public DisplayHost, public ImageHost, public FontHost {
 public:
     KitAppBase();
     virtual ~KitAppBase();
@@ -207,9 +212,31 @@ public:
     virtual void SetSfxVolume(double volume);
     virtual void Mute(bool automatic);
     virtual void Unmute(bool automatic);
-    virtual void EnableCustomCursors(bool enable) { mUseCustomCursors = enable; }
-    // Shows the cursor for mCursorNumber; the cursor layer fills this in.
-    virtual void EnforceCursor() {}
+    // The effects volume is stored without being applied; the sound manager's master gain
+    // (our own, never the system mixer) becomes the volume. Without a sound manager the master
+    // volume reads 0.
+    [[nodiscard]] virtual double GetMasterVolume();
+    virtual void SetMasterVolume(double volume);
+    // Plays the sound once on a new instance (releasing itself when done), with the pan in
+    // hundredths of decibels in the second form; nothing without a sound manager or a free
+    // instance.
+    virtual void PlaySample(int soundId);
+    virtual void PlaySample(int soundId, int pan);
+
+    // Cursor numbers: 0 arrow, 1 and 13 pointing hand, 2 grabbing hand, 3 text beam, 4 "not
+    // allowed", 5 move, 6 to 9 sizing (NE-SW, N-S, NW-SE, W-E), 10 wait, 11 and 12 none,
+    // others the arrow. A custom image of the number (0 to 15) replaces the system cursor
+    // while custom cursors are on (always for 12, and while a demo plays).
+    static constexpr int kNumCursorImages = 16;
+    virtual void SetCursor(int number);
+    [[nodiscard]] int GetCursor() const { return mCursorNumber; }
+    // Numbers outside 0 to 15 are ignored; a null image removes the custom cursor.
+    void SetCursorImage(int number, const boost::intrusive_ptr<Image>& image);
+    virtual void EnableCustomCursors(bool enable);
+    // Shows the cursor for mCursorNumber: the system cursor, or the custom image handed to the
+    // display as its software cursor (the system cursor hidden). Every setter and every cursor
+    // request of the window calls it.
+    virtual void EnforceCursor();
     // Rebuilds the main window for the mode; the screen-mode layer adds 3D and the sound
     // manager's new window.
     virtual void SwitchScreenMode(bool windowed);
@@ -238,6 +265,30 @@ public:
     virtual void DropImageNativeData();
     virtual void DropImageExtraBuffers();
     [[nodiscard]] const std::set<MemoryImage*>& GetMemoryImages() const { return mMemoryImages; }
+
+    // Loads an image file (with its alpha companion) into a new display-surface image whose
+    // path is the file's; null, with one "failed to load image" row in the HTML log, for an
+    // empty path, a file that cannot be read, or before the display exists.
+    [[nodiscard]] virtual DDImage* GetImage(const std::string& path, bool commitBits);
+    // A new display-surface image of the rectangle's size holding that part of the image,
+    // with the source's cel layout; null before the display exists.
+    [[nodiscard]] DDImage* CopyImageRect(Image* image, const Rect& rect);
+    [[nodiscard]] DDImage* CopyImage(Image* image);
+    // Shared images by (file name, variant), letter case ignored, under the display's lock;
+    // see render/images/shared_image.h. A name beginning with '!' gives a new empty
+    // display-surface image; otherwise the entry's image is GetImage (name, false), which may
+    // be null.
+    [[nodiscard]] SharedImageRef GetSharedImage(const std::string& fileName, const std::string& variant,
+                                                bool* isNew = nullptr) override;
+    // Deletes the shared images nobody uses any more (every logic update runs it).
+    void ReleaseUnusedSharedImages();
+    // Counted images by path for the game, loaded once (a leading "./" is ignored); null when
+    // the file cannot be loaded, and nothing is registered then.
+    [[nodiscard]] virtual boost::intrusive_ptr<Image> GetSharedImageByName(const std::string& path);
+    // Called by a registered image's destructor: drops its path, while the path still names it.
+    void ForgetSharedImage(Image* image);
+    [[nodiscard]] SharedImageRegistry& GetSharedImages() { return mSharedImages; }
+    [[nodiscard]] std::size_t GetImageNameMapSize();
 
     // The process ends through here (restoring the display mode first); tests replace the
     // platform's exit and see the code.
@@ -301,6 +352,7 @@ public:
     bool mDemoMuted = false;
     bool mMuteWhenInactive = true;
     int mCursorNumber = 0;
+    std::array<boost::intrusive_ptr<Image>, kNumCursorImages> mCursorImages;
     platform::CursorHandle mPointingHandCursor = platform::CursorHandle::None;
     platform::CursorHandle mGrabbingHandCursor = platform::CursorHandle::None;
     std::unique_ptr<DSoundManager> mSoundManager;
@@ -323,6 +375,11 @@ public:
     // Additive blits: entry i = min(i, 255).
     std::uint8_t mSaturationTable[512];
     std::set<MemoryImage*> mMemoryImages;
+    // Shared images (entries with use counts) and counted images by path (raw pointers: an
+    // image leaves the map from its destructor).
+    SharedImageRegistry mSharedImages;
+    std::map<std::string, Image*> mImageNameMap;
+    CriticalSection mImageNameLock;
 
     // Command line as one string: program name, then the arguments.
     std::string mCommandLine;
@@ -416,10 +473,17 @@ private:
     void MountMainPak();
     void CheckMouseInWindow();
     void CursorPollerMain();
+    // Where the real mouse is (screen pixels), for the cursor's decisions.
+    [[nodiscard]] platform::Point RealCursorScreenPos() const;
+    // The system cursor of the id (IDC_ARROW ...), or none for 0.
+    void ShowSystemCursor(int id);
     // The display's lock, or the application's own while there is no display.
     [[nodiscard]] CriticalSection& ImageLock();
     // Images that outlive the application go back to the built-in host.
     void ReleaseImageHost();
+    // At destruction, while the display still exists: the shared images are deleted, and the
+    // images still registered by path are reported in the product log and deleted.
+    void DeleteSharedImages();
 
     std::unique_ptr<platform::SingleInstance> mSingleInstance;
     std::thread mLoaderThread;
@@ -456,5 +520,9 @@ platform::WindowSystem* SetAppWindowSystem(platform::WindowSystem* windows);
 [[nodiscard]] platform::WindowSystem& GetAppWindowSystem();
 // The cursor in screen pixels as the game sees it: through WinCurWrapper, modifiers applied.
 [[nodiscard]] platform::Point CursorScreenPos();
+
+// The image forget handler of the application (render/graphics/image.h): passes a dying
+// registered image on to gAppBase's ForgetSharedImage.
+void ForgetRegisteredImage(Image* image);
 
 } // namespace Kit

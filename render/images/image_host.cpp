@@ -1,8 +1,10 @@
 #include "render/images/image_host.h"
 
 #include "render/graphics/native_display.h"
+#include "render/images/memory_image.h"
 
 #include <atomic>
+#include <memory>
 
 namespace Kit {
 
@@ -14,6 +16,8 @@ public:
         FillSaturationTable(mSaturation);
         SetArgb8888Format(mDisplay);
     }
+    // The shared images go first, while this host still answers their unregistering.
+    ~DefaultImageHost() override { mSharedImages.DeleteAll(); }
     void AddMemoryImage(MemoryImage*) override {}
     void RemoveMemoryImage(MemoryImage*) override {}
     const std::uint8_t* GetSaturationTable() const override { return mSaturation; }
@@ -21,8 +25,18 @@ public:
     bool Is3DAccelerated() const override { return false; }
     bool ReadBackTexture(MemoryImage*, std::uint32_t*) override { return false; }
     void ReleaseImageTexture(MemoryImage*) override {}
+    SharedImageRef GetSharedImage(const std::string& fileName, const std::string& variant, bool* isNew) override {
+        return mSharedImages.Get(fileName, variant, isNew, mLock, [this](const std::string& name) -> Image* {
+            auto image = std::make_unique<MemoryImage>(this);
+            if (!name.starts_with('!') && !LoadImageFile(*image, name, false))
+                return nullptr;
+            return image.release();
+        });
+    }
 
 private:
+    CriticalSection mLock;
+    SharedImageRegistry mSharedImages;
     std::uint8_t mSaturation[512];
     NativeDisplay mDisplay;
 };
@@ -35,6 +49,10 @@ DefaultImageHost& TheDefaultHost() {
 std::atomic<ImageHost*> gImageHost{nullptr};
 
 } // namespace
+
+SharedImageRef ImageHost::GetSharedImage(const std::string& fileName, const std::string& variant, bool* isNew) {
+    return TheDefaultHost().GetSharedImage(fileName, variant, isNew);
+}
 
 ImageHost* GetImageHost() {
     ImageHost* host = gImageHost.load(std::memory_order_acquire);

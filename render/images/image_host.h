@@ -4,10 +4,14 @@
 // the saturation table of the additive blits, the display's pixel format and 3D flag, and
 // the texture layer's read-back and release. The application object implements this
 // interface and installs itself with SetImageHost; render/ never sees the application class.
-// Until one is installed, images use a built-in host: no registry, a software display with
-// 32-bit ARGB pixels and no textures.
+// Until one is installed, images use a built-in host: no registry of memory images, a
+// software display with 32-bit ARGB pixels, no textures, and shared images loaded as memory
+// images and kept for the rest of the run.
+
+#include "render/images/shared_image.h"
 
 #include <cstdint>
+#include <string>
 
 namespace Kit {
 
@@ -33,6 +37,13 @@ public:
     virtual bool ReadBackTexture(MemoryImage* image, std::uint32_t* bits) = 0;
     // Has the display drop the image's texture data.
     virtual void ReleaseImageTexture(MemoryImage* image) = 0;
+    // The shared image of (file name, variant), letter case ignored, loaded once (fonts reach
+    // the application's shared images through here). A name beginning with '!' gives a new
+    // empty image and loads nothing; a file that cannot be loaded gives a reference whose
+    // entry has no image. isNew (may be null): the entry was made by this call. Hosts without
+    // a registry of their own use the built-in host's.
+    [[nodiscard]] virtual SharedImageRef GetSharedImage(const std::string& fileName, const std::string& variant,
+                                                        bool* isNew = nullptr);
 };
 
 // The host of the global application object, or the built-in one.

@@ -22,7 +22,12 @@ run() {
   printf '[settings]\nScreenMode=dw:0\nPreferredX=dw:77\nPreferredY=dw:66\n' > "$settings"
   (cd "$work/game" && exec env "$@" "$exe") > "$log" 2>&1 &
   local pid=$!
-  sleep 1
+  # A signal sent before the program blocks it would be lost (a background job of a script starts
+  # with SIGINT ignored), so wait for the line it prints once start-up is done.
+  for _ in $(seq 600); do
+    grep -q 'back end' "$log" && break
+    sleep 0.1
+  done
   kill -INT "$pid"
   local status=0
   wait "$pid" || status=$?

@@ -487,6 +487,64 @@ TEST(Raster3DPaths, SpanFunctionsMatchTheReferenceOnAnyInput) {
     }
 }
 
+// Pictures stretched with bilinear filtering, several quads of one call at once: the vector
+// forms share horizontally mixed texel rows between the target rows of a call, which must
+// never let one quad's rows, columns or fractions stand in for another's. Quads overlap,
+// mirror, reach past the target's edges, and come as a presentation draws them (integer
+// corners, half-texel offsets).
+TEST(Raster3DPaths, StretchedPicturesInOneCallMatchTheReference) {
+    for (RasterPath path : platform::kAllRasterPaths) {
+        if (path == RasterPath::Reference || !platform::RasterPathAvailable(path)) continue;
+        SCOPED_TRACE(platform::RasterPathName(path));
+        Rng rng(4242);
+        for (int trial = 0; trial < 24; ++trial) {
+            const Texture texture(rng, rng.Int(1, 90), rng.Int(1, 70), rng.Chance(50));
+            const platform::TexelView view = texture.View();
+            Target reference(rng, rng.Int(8, 150), rng.Int(8, 120));
+            Target actual = reference;
+            std::vector<DeviceVertex> list;
+            const int quads = rng.Int(1, 4);
+            for (int q = 0; q < quads; ++q) {
+                float x0, y0, x1, y1, u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+                if (rng.Chance(30)) {
+                    // A fitted presentation: integer corners, half a texel in.
+                    x0 = static_cast<float>(rng.Int(-4, reference.width / 2));
+                    y0 = static_cast<float>(rng.Int(-4, reference.height / 2));
+                    x1 = x0 + static_cast<float>(rng.Int(1, reference.width));
+                    y1 = y0 + static_cast<float>(rng.Int(1, reference.height));
+                    u0 = 0.5f / static_cast<float>(texture.width);
+                    v0 = 0.5f / static_cast<float>(texture.height);
+                    u1 = 1 + u0;
+                    v1 = 1 + v0;
+                } else {
+                    x0 = rng.Float(-10, static_cast<float>(reference.width));
+                    y0 = rng.Float(-10, static_cast<float>(reference.height));
+                    x1 = x0 + rng.Float(1, static_cast<float>(reference.width) * 1.5f);
+                    y1 = y0 + rng.Float(1, static_cast<float>(reference.height) * 1.5f);
+                    u0 = rng.Float(-0.2f, 0.5f);
+                    v0 = rng.Float(-0.2f, 0.5f);
+                    u1 = rng.Chance(20) ? u0 - rng.Float(0.1f, 1) : u0 + rng.Float(0.05f, 1.2f);
+                    v1 = rng.Chance(20) ? v0 - rng.Float(0.1f, 1) : v0 + rng.Float(0.05f, 1.2f);
+                }
+                const std::uint32_t colour = rng.Chance(60) ? 0xFFFFFFFFu : rng.Colour();
+                const DeviceVertex a{x0, y0, 0, 1, colour, 0, u0, v0}, b{x1, y0, 0, 1, colour, 0, u1, v0};
+                const DeviceVertex c{x0, y1, 0, 1, colour, 0, u0, v1}, d{x1, y1, 0, 1, colour, 0, u1, v1};
+                for (const DeviceVertex& v : {a, c, b, c, b, d})
+                    list.push_back(v);
+            }
+            RasterState state;
+            state.blend = kBlends[rng.Int(0, 2)];
+            state.linearFilter = true;
+            state.texture = &view;
+            platform::RasterizePrimitive(RasterPath::Reference, reference.View(), state, PrimitiveType::TriangleList,
+                                         list.data(), list.size());
+            ASSERT_TRUE(platform::RasterizePrimitive(path, actual.View(), state, PrimitiveType::TriangleList,
+                                                     list.data(), list.size()));
+            ASSERT_EQ(actual.pixels, reference.pixels) << "trial " << trial;
+        }
+    }
+}
+
 // The reference's pixels for all the scenes above, fingerprinted. A change here means the
 // device draws differently: update the value only for a change in output that is meant.
 TEST(Raster3DPaths, ReferenceOutputIsUnchanged) {
