@@ -3,18 +3,28 @@
 #include "base/string_utils.h"
 
 #include <cstdarg>
+#include <cstdio>
 #include <mutex>
 
 namespace Kit {
 
 namespace {
 
-// A null format gives an empty message; every other message is formatted whole (the
-// formatter grows its buffer until the text fits, up to 1,310,720 characters).
+// A null format gives an empty message; every other message is formatted whole, however
+// long: the length is measured first and the buffer made to fit it. Only a message the C
+// formatter cannot produce at all (longer than INT_MAX, or an encoding error) comes out empty.
 std::string FormatLogMessage(const char* format, va_list args) {
     if (format == nullptr)
         return {};
-    return FormatStringV(format, args);
+    va_list measure;
+    va_copy(measure, args);
+    const int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (length <= 0)
+        return {};
+    std::string message(static_cast<std::size_t>(length), '\0');
+    (void)std::vsnprintf(message.data(), message.size() + 1, format, args);
+    return message;
 }
 
 } // namespace

@@ -9,6 +9,12 @@
 //          ended by a flags byte with kPakEndOfIndex set (nothing of that record follows),
 //   data:  the entries' contents back to back in index order.
 // Positions inside an archive are signed 32-bit, so a whole archive stays below 2 GiB.
+//
+// Names are UTF-8: the bytes of the game's own narrow strings when it asks for a file (paths
+// from its XML data, and the file system's names of loose files). Lookup compares the
+// requested bytes with the stored ones after a byte-wise toupper, which folds ASCII letters
+// only, so "caf\xC3\xA9.txt" is found as "CAF\xC3\xA9.TXT" but not as "CAF\xC3\x89.TXT". An
+// archive whose names hold Windows-1252 bytes serves its ASCII names only.
 
 #include <cstddef>
 #include <cstdint>

@@ -12,6 +12,13 @@ if(SANITIZE)
   add_link_options(${PROJECT_SANITIZE_FLAGS})
 endif()
 
+# In the fuzzer build every library carries libFuzzer's coverage instrumentation, not only the
+# harnesses: without it the fuzzer sees the edges of its harness and nothing of the reader it
+# drives. The fuzzer binaries add the libFuzzer driver at link time (add_fuzz_target).
+if(BUILD_FUZZERS AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 function(project_target_defaults target)
   target_compile_features(${target} PUBLIC cxx_std_20)
   target_compile_options(${target} PRIVATE ${PROJECT_WARNINGS})
@@ -75,5 +82,7 @@ function(add_fuzz_target name)
     target_compile_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer)
     target_link_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name}_fuzzer PRIVATE ${ARG_DEPS})
+    # Listed for scripts/fuzz.sh in <build>/fuzz_targets.txt (fuzz/CMakeLists.txt writes it).
+    set_property(GLOBAL APPEND PROPERTY PROJECT_FUZZ_TARGETS "${name} ${ARG_CORPUS}")
   endif()
 endfunction()

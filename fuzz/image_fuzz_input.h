@@ -1,24 +1,44 @@
 #pragma once
 
 // The image readers take a path: each fuzz input is written to one file per process and read
-// back through the reader under test.
+// back through the reader under test. The file is removed when the process ends normally.
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 namespace image_fuzz {
 
-inline std::string WriteInput(const std::uint8_t* data, std::size_t size, const char* extension) {
-    static const std::string path =
-        (std::filesystem::temp_directory_path() / ("image_fuzz_" + std::to_string(::getpid()) + extension)).string();
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return path;
-    if (size > 0) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-    return path;
+class InputFile {
+public:
+    explicit InputFile(const char* extension)
+        : mPath((std::filesystem::temp_directory_path() / ("image_fuzz_" + std::to_string(::getpid()) + extension)).string()) {}
+    ~InputFile() {
+        std::error_code ignored;
+        std::filesystem::remove(mPath, ignored);
+    }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    const std::string& Write(const std::uint8_t* data, std::size_t size) {
+        std::FILE* f = std::fopen(mPath.c_str(), "wb");
+        if (f == nullptr) return mPath;
+        if (size > 0) std::fwrite(data, 1, size, f);
+        std::fclose(f);
+        return mPath;
+    }
+
+private:
+    std::string mPath;
+};
+
+// Each harness reads one format, so one file (with that format's extension) serves it.
+inline const std::string& WriteInput(const std::uint8_t* data, std::size_t size, const char* extension) {
+    static InputFile file(extension);
+    return file.Write(data, size);
 }
 
 } // namespace image_fuzz

@@ -26,21 +26,18 @@ bool isNameChar(unsigned char c) {
     return isNameStart(c) || std::isdigit(c) != 0 || c == '-' || c == '.' || c == ':';
 }
 
-// White space as the parser skips it in UTF-8 mode: ASCII space characters and the three
-// byte-order-mark-like sequences.
+// The byte-order mark and the two sequences the parser treats like it (U+FEFF, U+FFFE,
+// U+FFFF in UTF-8).
+bool isByteOrderMark(std::string_view text, std::size_t at) {
+    return static_cast<unsigned char>(text[at]) == 0xEF && at + 2 < text.size() &&
+           ((text[at + 1] == '\xBB' && text[at + 2] == '\xBF') ||
+            (text[at + 1] == '\xBF' && (text[at + 2] == '\xBE' || text[at + 2] == '\xBF')));
+}
+
+// White space as the parser skips it inside a declaration. Byte-order marks, which it skips
+// too in UTF-8 mode, are gone from prepared text but for a leading one.
 std::size_t skipSpace(std::string_view text, std::size_t at) {
-    while (at < text.size()) {
-        const auto c = static_cast<unsigned char>(text[at]);
-        if (isAsciiSpace(c)) {
-            ++at;
-        } else if (c == 0xEF && at + 2 < text.size() &&
-                   ((text[at + 1] == '\xBB' && text[at + 2] == '\xBF') ||
-                    (text[at + 1] == '\xBF' && (text[at + 2] == '\xBE' || text[at + 2] == '\xBF')))) {
-            at += 3;
-        } else {
-            break;
-        }
-    }
+    while (at < text.size() && isAsciiSpace(static_cast<unsigned char>(text[at]))) ++at;
     return at;
 }
 
@@ -92,6 +89,10 @@ void prepareXmlText(std::string& text) {
     std::string normalized;
     normalized.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!normalized.empty() && isByteOrderMark(text, i)) {
+            i += 2;
+            continue;
+        }
         if (text[i] == '\r') {
             normalized.push_back('\n');
             if (i + 1 < text.size() && text[i + 1] == '\n') ++i;

@@ -8,8 +8,11 @@
 #include <string_view>
 
 // Cuts the text at an embedded NUL, turns CR LF and lone CR into LF (as the parser's file
-// loader does), and replaces each UTF-8 lead byte whose sequence would take in an ASCII
-// byte with "?". Well-formed UTF-8 stays as it is.
+// loader does), drops every byte-order mark (and the two sequences the parser treats like
+// one) except a leading one, and replaces each UTF-8 lead byte whose sequence would take in
+// an ASCII byte with "?". The parser skips such a mark as white space only in UTF-8 mode,
+// which it may enter after a declaration, so a mark elsewhere could make the parser and the
+// nesting bound read the same markup differently. Other well-formed UTF-8 stays as it is.
 void prepareXmlText(std::string& text);
 
 // An upper bound of the element nesting the parser reaches on prepared text: every start

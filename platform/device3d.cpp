@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -21,6 +23,7 @@ struct Hooks {
     DeviceResult cooperativeLevel = kDeviceOk;
     std::array<int, static_cast<std::size_t>(DeviceCall::Present) + 1> failures{};
     std::optional<DeviceCaps> caps;
+    PixelFormat displayFormat;
 };
 
 Hooks& GetHooks() {
@@ -56,9 +59,40 @@ std::string HexLine(const char* format, DeviceResult result) {
 
 // --- Surface3D ---------------------------------------------------------------------------------
 
-Surface3D::Surface3D(SurfaceKind kind, int width, int height, bool withPixels, bool opaque)
-    : mKind(kind), mWidth(width), mHeight(height), mOpaque(opaque) {
-    if (withPixels) mPixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), opaque ? 0xFF000000u : 0u);
+namespace {
+
+// Whole 32-bit words per row of the format.
+int RowWords(int width, const PixelFormat& format) { return (width * (format.bitsPerPixel / 8) + 3) / 4; }
+
+std::uint32_t ReadPixel(const std::uint8_t* row, int x, int bytes) {
+    if (bytes == 2) return reinterpret_cast<const std::uint16_t*>(row)[x];
+    return reinterpret_cast<const std::uint32_t*>(row)[x];
+}
+
+void WritePixel(std::uint8_t* row, int x, int bytes, std::uint32_t value) {
+    if (bytes == 2) {
+        reinterpret_cast<std::uint16_t*>(row)[x] = static_cast<std::uint16_t>(value);
+    } else {
+        reinterpret_cast<std::uint32_t*>(row)[x] = value;
+    }
+}
+
+// One channel of a pixel widened to 8 bits (a narrow channel keeps zero low bits).
+std::uint32_t Widen(std::uint32_t p, std::uint32_t mask) {
+    if (mask == 0) return 0;
+    const int shift = std::countr_zero(mask);
+    const int bits = 32 - std::countl_zero(mask) - shift;
+    const std::uint32_t v = (p & mask) >> shift;
+    return bits >= 8 ? v >> (bits - 8) : v << (8 - bits);
+}
+
+} // namespace
+
+Surface3D::Surface3D(SurfaceKind kind, int width, int height, bool withPixels, bool opaque, const PixelFormat& format)
+    : mKind(kind), mWidth(width), mHeight(height), mOpaque(opaque), mFormat(format) {
+    if (withPixels)
+        mPixels.assign(static_cast<std::size_t>(RowWords(width, format)) * static_cast<std::size_t>(height),
+                       opaque ? 0xFF000000u : 0u);
 }
 
 int Surface3D::Release() {
@@ -71,10 +105,11 @@ int Surface3D::Release() {
 void Surface3D::GetSurfaceDesc(SurfaceDesc& desc) const {
     desc.width = mWidth;
     desc.height = mHeight;
-    desc.format = PixelFormat{};
+    desc.format = mFormat;
 }
 
 PixelView Surface3D::Pixels() const {
+    if (mFormat != PixelFormat{}) return PixelView{};
     if (mKind == SurfaceKind::Primary) {
         const Device3D* device = Device3D::Get();
         return device ? device->BackBuffer() : PixelView{};
@@ -84,8 +119,20 @@ PixelView Surface3D::Pixels() const {
 }
 
 TexelView Surface3D::Texels() const {
-    if (mPixels.empty()) return TexelView{};
+    if (mPixels.empty() || mFormat != PixelFormat{}) return TexelView{};
     return TexelView{mPixels.data(), mWidth, mHeight, mWidth, mOpaque};
+}
+
+Surface3D::Raw Surface3D::RawPixels(bool forCopy) const {
+    if (mKind == SurfaceKind::Primary) {
+        const Device3D* device = Device3D::Get();
+        if (!device || !device->mHasDevice) return Raw{};
+        if (mFormat != PixelFormat{}) return device->PrimaryShadow();
+        const PixelView frame = forCopy ? device->RenderTarget() : device->BackBuffer();
+        return Raw{reinterpret_cast<std::uint8_t*>(frame.pixels), frame.width, frame.height, frame.pitch * 4};
+    }
+    if (mPixels.empty()) return Raw{};
+    return Raw{reinterpret_cast<std::uint8_t*>(mPixels.data()), mWidth, mHeight, RowWords(mWidth, mFormat) * 4};
 }
 
 DeviceResult Surface3D::Lock(SurfaceDesc& desc) {
@@ -97,14 +144,15 @@ DeviceResult Surface3D::Lock(SurfaceDesc& desc) {
         Device3D* device = Device3D::Get();
         if (!device || !device->mHasDevice) return kDeviceFailed;
         device->EndScene();
-        const PixelView back = device->BackBuffer();
-        desc.width = back.width;
-        desc.height = back.height;
-        desc.pitch = back.pitch * 4;
-        desc.bits = back.pixels;
+        const Raw frame = RawPixels(false);
+        desc.width = frame.width;
+        desc.height = frame.height;
+        desc.pitch = frame.pitch;
+        desc.bits = frame.bits;
     } else if (!mPixels.empty()) {
-        desc.pitch = mWidth * 4;
-        desc.bits = mPixels.data();
+        const Raw own = RawPixels(false);
+        desc.pitch = own.pitch;
+        desc.bits = own.bits;
     }
     mLocked = true;
     return kDeviceOk;
@@ -113,14 +161,18 @@ DeviceResult Surface3D::Lock(SurfaceDesc& desc) {
 DeviceResult Surface3D::Unlock() {
     if (!mLocked) return kDeviceInvalidCall;
     mLocked = false;
+    if (mKind == SurfaceKind::Primary && mFormat != PixelFormat{}) {
+        if (const Device3D* device = Device3D::Get()) device->ShowPrimaryShadow();
+    }
     return kDeviceOk;
 }
 
 DeviceResult Surface3D::CopyFrom(const Surface3D& src, int srcX, int srcY, int width, int height, int x, int y) {
     if (mLocked || src.mLocked) return kDeviceInvalidCall;
-    const PixelView from = src.Pixels();
-    const PixelView to = Pixels();
-    if (!from.pixels || !to.pixels) return kDeviceFailed;
+    if (src.mFormat != mFormat) return kDeviceInvalidCall;
+    const Raw from = src.RawPixels(true);
+    const Raw to = RawPixels(true);
+    if (!from.bits || !to.bits) return kDeviceFailed;
     // Clip the source rectangle to the source, then the placed rectangle to the destination.
     if (srcX < 0) { width += srcX; x -= srcX; srcX = 0; }
     if (srcY < 0) { height += srcY; y -= srcY; srcY = 0; }
@@ -129,14 +181,58 @@ DeviceResult Surface3D::CopyFrom(const Surface3D& src, int srcX, int srcY, int w
     width = std::min({width, from.width - srcX, to.width - x});
     height = std::min({height, from.height - srcY, to.height - y});
     if (width <= 0 || height <= 0) return kDeviceOk;
+    const int bytes = BytesPerPixel();
     // Within one buffer, a copy downwards walks the rows bottom-up; memmove handles the row.
-    const bool bottomUp = from.pixels == to.pixels && y > srcY;
+    const bool bottomUp = from.bits == to.bits && y > srcY;
     for (int i = 0; i < height; ++i) {
         const int row = bottomUp ? height - 1 - i : i;
-        const std::uint32_t* in = from.pixels + static_cast<std::ptrdiff_t>(srcY + row) * from.pitch + srcX;
-        std::uint32_t* out = to.pixels + static_cast<std::ptrdiff_t>(y + row) * to.pitch + x;
-        std::memmove(out, in, static_cast<std::size_t>(width) * sizeof(std::uint32_t));
+        const std::uint8_t* in = from.bits + static_cast<std::ptrdiff_t>(srcY + row) * from.pitch + srcX * bytes;
+        std::uint8_t* out = to.bits + static_cast<std::ptrdiff_t>(y + row) * to.pitch + x * bytes;
+        std::memmove(out, in, static_cast<std::size_t>(width) * static_cast<std::size_t>(bytes));
     }
+    if (mKind == SurfaceKind::Primary && mFormat != PixelFormat{}) Device3D::Get()->ShowPrimaryShadow();
+    return kDeviceOk;
+}
+
+DeviceResult Surface3D::StretchFrom(const Surface3D& src, const SurfaceCopy& copy) {
+    if (copy.width <= 0 || copy.height <= 0) return kDeviceOk;
+    const bool plain = copy.keep == nullptr && copy.setBits == 0 && copy.srcWidth == copy.width &&
+                       copy.srcHeight == copy.height && copy.srcX == std::trunc(copy.srcX) &&
+                       copy.srcY == std::trunc(copy.srcY);
+    if (plain)
+        return CopyFrom(src, static_cast<int>(copy.srcX), static_cast<int>(copy.srcY), copy.width, copy.height, copy.x,
+                        copy.y);
+    if (mLocked || src.mLocked) return kDeviceInvalidCall;
+    if (src.mFormat != mFormat) return kDeviceInvalidCall;
+    const Raw from = src.RawPixels(true);
+    const Raw to = RawPixels(true);
+    if (!from.bits || !to.bits) return kDeviceFailed;
+    // Sample positions in 64 bits: the steps of a huge area must not overflow.
+    const auto fixed = [](double v) { return static_cast<std::int64_t>(v * 65536.0); };
+    const std::int64_t xStep = static_cast<std::int64_t>(copy.srcWidth * 65536.0 / copy.width);
+    const std::int64_t yStep = static_cast<std::int64_t>(copy.srcHeight * 65536.0 / copy.height);
+    const std::int64_t x0 = fixed(copy.srcX);
+    std::int64_t sy = fixed(copy.srcY);
+    const int bytes = BytesPerPixel();
+    for (int j = 0; j < copy.height; ++j, sy += yStep) {
+        const int dy = copy.y + j;
+        const std::int64_t row = sy >> 16;
+        if (dy < 0 || dy >= to.height || row < 0 || row >= from.height) continue;
+        const std::uint8_t* in = from.bits + row * from.pitch;
+        std::uint8_t* out = to.bits + static_cast<std::ptrdiff_t>(dy) * to.pitch;
+        std::int64_t sx = x0;
+        for (int i = 0; i < copy.width; ++i, sx += xStep) {
+            const int dx = copy.x + i;
+            const std::int64_t column = sx >> 16;
+            if (dx < 0 || dx >= to.width || column < 0 || column >= from.width) continue;
+            if (copy.keep != nullptr &&
+                (copy.keep[static_cast<std::size_t>(row) * static_cast<std::size_t>(src.mWidth) +
+                           static_cast<std::size_t>(column)] >> 24) == 0)
+                continue;
+            WritePixel(out, dx, bytes, ReadPixel(in, static_cast<int>(column), bytes) | copy.setBits);
+        }
+    }
+    if (mKind == SurfaceKind::Primary && mFormat != PixelFormat{}) Device3D::Get()->ShowPrimaryShadow();
     return kDeviceOk;
 }
 
@@ -185,7 +281,7 @@ DeviceResult Device3D::CreateSurface(const SurfaceRequest& request, Surface3D*& 
             const int width = mModeSet ? mModeWidth : request.width;
             const int height = mModeSet ? mModeHeight : request.height;
             if (!SizeAllowed(width, height)) return kDeviceInvalidCall;
-            mPrimary = new Surface3D(SurfaceKind::Primary, width, height, false, true);
+            mPrimary = new Surface3D(SurfaceKind::Primary, width, height, false, true, GetHooks().displayFormat);
         }
         mPrimary->AddRef();
         out = mPrimary;
@@ -200,7 +296,9 @@ DeviceResult Device3D::CreateSurface(const SurfaceRequest& request, Surface3D*& 
             Log(HexLine("Create texture fail (%X)", kDeviceFailed));
         }
     }
-    out = new Surface3D(SurfaceKind::Texture, request.width, request.height, withPixels, false);
+    const bool offScreen = request.kind == SurfaceKind::OffScreen;
+    out = new Surface3D(request.kind, request.width, request.height, withPixels, false,
+                        offScreen ? GetHooks().displayFormat : PixelFormat{});
     return kDeviceOk;
 }
 
@@ -221,6 +319,7 @@ DeviceResult Device3D::AttachWindow(WindowHandle window) {
     mBackWidth = width;
     mBackHeight = height;
     mBackBuffer.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xFF000000u);
+    mPrimaryShadow.clear();
     mHasDevice = true;
     return kDeviceOk;
 }
@@ -230,6 +329,32 @@ DeviceResult Device3D::AttachWindow(WindowHandle window) {
 PixelView Device3D::BackBuffer() const {
     if (!mHasDevice) return PixelView{};
     return PixelView{const_cast<std::uint32_t*>(mBackBuffer.data()), mBackWidth, mBackHeight, mBackWidth};
+}
+
+Surface3D::Raw Device3D::PrimaryShadow() const {
+    if (!mHasDevice || !mPrimary) return Surface3D::Raw{};
+    const PixelFormat& format = mPrimary->mFormat;
+    const int words = RowWords(mBackWidth, format);
+    const std::size_t size = static_cast<std::size_t>(words) * static_cast<std::size_t>(mBackHeight);
+    if (mPrimaryShadow.size() != size) mPrimaryShadow.assign(size, 0u);
+    return Surface3D::Raw{reinterpret_cast<std::uint8_t*>(mPrimaryShadow.data()), mBackWidth, mBackHeight, words * 4};
+}
+
+void Device3D::ShowPrimaryShadow() const {
+    const Surface3D::Raw shadow = PrimaryShadow();
+    if (!shadow.bits) return;
+    const PixelFormat& format = mPrimary->mFormat;
+    const int bytes = format.bitsPerPixel / 8;
+    auto* back = const_cast<std::uint32_t*>(mBackBuffer.data());
+    for (int y = 0; y < shadow.height; ++y) {
+        const std::uint8_t* row = shadow.bits + static_cast<std::ptrdiff_t>(y) * shadow.pitch;
+        std::uint32_t* out = back + static_cast<std::ptrdiff_t>(y) * mBackWidth;
+        for (int x = 0; x < shadow.width; ++x) {
+            const std::uint32_t p = ReadPixel(row, x, bytes);
+            out[x] = 0xFF000000u | Widen(p, format.redMask) << 16 | Widen(p, format.greenMask) << 8 |
+                     Widen(p, format.blueMask);
+        }
+    }
 }
 
 PixelView Device3D::RenderTarget() const {
@@ -420,6 +545,9 @@ DeviceResult Device3D::Present(Surface3D* surface) {
     if (!mHasDevice || Fails(DeviceCall::Present)) return kDeviceFailed;
     EndScene();
     if (mWidescreen && mTargetSelected) WidescreenPass();
+    // The back buffer is X8R8G8B8: software drawing leaves its unused top byte at 0, and the
+    // frame shown is opaque whatever that byte holds.
+    for (std::uint32_t& pixel : mBackBuffer) pixel |= 0xFF000000u;
     const PixelView back = BackBuffer();
     return GetFrameSink().PresentFrame(mWindow, back.pixels, back.width, back.height, back.pitch) ? kDeviceOk
                                                                                            : kDeviceFailed;
@@ -438,6 +566,10 @@ void Device3D::SimulateCooperativeLevel(DeviceResult result) { GetHooks().cooper
 void Device3D::InjectFailure(DeviceCall call, int count) { GetHooks().failures[static_cast<std::size_t>(call)] = count; }
 
 void Device3D::ClearInjectedFailures() { GetHooks().failures.fill(0); }
+
+void Device3D::SetDisplayFormatForTests(const PixelFormat* format) {
+    GetHooks().displayFormat = format ? *format : PixelFormat{};
+}
 
 void Device3D::OverrideCaps(const DeviceCaps* caps) {
     if (caps) {

@@ -87,13 +87,17 @@ struct DeviceCaps {
     std::uint32_t textureCaps = kTextureCapNonPow2Conditional;
 };
 
-// A pixel format: every surface and texture of the device is 32-bit ARGB.
+// A pixel format. Textures are always 32-bit ARGB; the primary and the off-screen surfaces
+// share the display format, which is 32-bit ARGB too unless a test chose another one
+// (Device3D::SetDisplayFormatForTests).
 struct PixelFormat {
     int bitsPerPixel = 32;
     std::uint32_t redMask = 0x00FF0000;
     std::uint32_t greenMask = 0x0000FF00;
     std::uint32_t blueMask = 0x000000FF;
     std::uint32_t alphaMask = 0xFF000000;
+
+    [[nodiscard]] bool operator==(const PixelFormat&) const = default;
 };
 
 // What a lock or a description reports. Pitch and bits only while locked.
@@ -106,8 +110,31 @@ struct SurfaceDesc {
 };
 
 enum class SurfaceKind {
-    Primary, // the proxy of the screen: locks and presents the back buffer
-    Texture, // an ARGB surface of its own (textures and off-screen images)
+    Primary,  // the proxy of the screen: locks and presents the back buffer
+    Texture,  // an ARGB surface of its own (textures)
+    OffScreen, // a surface of its own in the display format (images drawn in software)
+};
+
+// A nearest-sample copy between two surfaces of one format (Surface3D::StretchFrom).
+struct SurfaceCopy {
+    // The destination rectangle.
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    // The source area. Positions are 16.16 fixed point, truncated toward zero: steps
+    // trunc(srcWidth × 65536 / width) and trunc(srcHeight × 65536 / height) from
+    // trunc(srcX × 65536), trunc(srcY × 65536); destination pixel (i, j) takes source pixel
+    // ((x0 + i × xStep) >> 16, (y0 + j × yStep) >> 16).
+    double srcX = 0;
+    double srcY = 0;
+    double srcWidth = 0;
+    double srcHeight = 0;
+    // Optional: 0xAARRGGBB values parallel to the source surface (its width per row); a
+    // source pixel whose value has alpha 0 is not copied.
+    const std::uint32_t* keep = nullptr;
+    // OR-ed into every copied pixel.
+    std::uint32_t setBits = 0;
 };
 
 struct SurfaceRequest {
@@ -133,8 +160,9 @@ public:
     [[nodiscard]] int GetHeight() const { return mHeight; }
     // False for a texture whose pixel memory could not be made (it locks without bits).
     [[nodiscard]] bool HasPixels() const { return !mPixels.empty(); }
-    // Size and format (every surface reports 32-bit ARGB).
+    // Size and format.
     void GetSurfaceDesc(SurfaceDesc& desc) const;
+    [[nodiscard]] const PixelFormat& GetFormat() const { return mFormat; }
 
     // The primary ends the open scene and locks the device's back buffer (it fails without a
     // device); a texture locks its own pixels, which stay valid after the device is released;
@@ -145,23 +173,42 @@ public:
     [[nodiscard]] bool IsLocked() const { return mLocked; }
 
     // Copies the rectangle (srcX, srcY, width, height) of src to (x, y) here, clipped to both
-    // surfaces. Both must have pixels (the primary's are the back buffer); neither may be
-    // locked.
+    // surfaces. Both must have pixels (the primary's are the frame being drawn) in one
+    // format; neither may be locked.
     DeviceResult CopyFrom(const Surface3D& src, int srcX, int srcY, int width, int height, int x, int y);
+    // The nearest-sample copy of SurfaceCopy, under the same conditions; destination pixels
+    // outside this surface and samples outside src are left out. An integral area of the
+    // destination's size without keep or setBits is the plain CopyFrom.
+    DeviceResult StretchFrom(const Surface3D& src, const SurfaceCopy& copy);
 
 private:
     friend class Device3D;
-    Surface3D(SurfaceKind kind, int width, int height, bool withPixels, bool opaque);
+    Surface3D(SurfaceKind kind, int width, int height, bool withPixels, bool opaque,
+              const PixelFormat& format = PixelFormat{});
     ~Surface3D() = default;
 
-    // The pixels this surface stands for (the back buffer for the primary), or an empty view.
+    // Any surface's pixels as bytes: rows pitch bytes apart, in mFormat.
+    struct Raw {
+        std::uint8_t* bits = nullptr;
+        int width = 0;
+        int height = 0;
+        int pitch = 0;
+    };
+    // The pixels this surface stands for (the back buffer for the primary), or an empty view;
+    // 32-bit ARGB surfaces only.
     [[nodiscard]] PixelView Pixels() const;
     [[nodiscard]] TexelView Texels() const;
+    // The pixels a lock or a copy reaches: for the primary, the shadow of a display format
+    // other than ARGB, else the frame being drawn (the widescreen target when it is selected).
+    [[nodiscard]] Raw RawPixels(bool forCopy) const;
+    [[nodiscard]] int BytesPerPixel() const { return mFormat.bitsPerPixel / 8; }
 
     SurfaceKind mKind;
     int mWidth;
     int mHeight;
     bool mOpaque; // X8R8G8B8: sampled with alpha 255
+    PixelFormat mFormat;
+    // Rows of width × bytes per pixel, rounded up to whole words.
     mutable std::vector<std::uint32_t> mPixels;
     int mUses = 1;
     bool mLocked = false;
@@ -270,11 +317,20 @@ public:
     static void ClearInjectedFailures();
     // Replaces what GetCaps reports (for tests of the texture layer); null restores the default.
     static void OverrideCaps(const DeviceCaps* caps);
+    // The display format that primaries and off-screen surfaces made from now on report (for
+    // tests of 16-bit and other layouts; 16 or 32 bits per pixel); null restores 32-bit ARGB.
+    // A primary of another format locks a shadow of its own, which its unlock (and every
+    // copy into it) converts into the back buffer, so the frame still shows what was drawn.
+    static void SetDisplayFormatForTests(const PixelFormat* format);
 
 private:
     Device3D() = default;
     [[nodiscard]] PixelView RenderTarget() const;
     [[nodiscard]] PixelView BackBuffer() const;
+    // The primary's shadow in a display format other than ARGB (made on first use at the back
+    // buffer's size), and its conversion into the back buffer.
+    [[nodiscard]] Surface3D::Raw PrimaryShadow() const;
+    void ShowPrimaryShadow() const;
     void WidescreenPass();
     void Log(const std::string& line) const;
 
@@ -288,6 +344,7 @@ private:
     bool mHasDevice = false;
     WindowHandle mWindow = WindowHandle::None;
     std::vector<std::uint32_t> mBackBuffer;
+    mutable std::vector<std::uint32_t> mPrimaryShadow;
     int mBackWidth = 0;
     int mBackHeight = 0;
     bool mInScene = false;

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in an optimised build and runs them all.
+# Builds the benchmarks in an optimised build and runs them all, in the run folder
+# build/bench/run, so that whatever they write (the HTML log) stays out of the tree.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/install-deps.sh
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=ON
 cmake --build build/bench -j "$(nproc)"
-find build/bench/bench -type f -executable -name '*_bench' | sort | while read -r b; do "$b" "$@"; done
+mkdir -p build/bench/run
+find "$root/build/bench/bench" -type f -executable -name '*_bench' | sort |
+  while read -r b; do (cd build/bench/run && "$b" "$@"); done

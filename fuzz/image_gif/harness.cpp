@@ -5,10 +5,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto image = ImageLib::ReadGIF(image_fuzz::WriteInput(data, size, ".gif"));
     if (image && image->GetBits() != nullptr) {
-        // Touch every pixel so that a short allocation shows.
+        // Touch the first and last pixel of every row so that a short allocation shows. A GIF
+        // may claim 33 million pixels and fill a handful; reading them all would make such
+        // inputs cost seconds each.
         volatile std::uint32_t sum = 0;
-        const std::size_t count = static_cast<std::size_t>(image->GetWidth()) * static_cast<std::size_t>(image->GetHeight());
-        for (std::size_t i = 0; i < count; ++i) sum = sum + image->GetBits()[i];
+        const std::size_t width = static_cast<std::size_t>(image->GetWidth());
+        for (std::size_t y = 0; y < static_cast<std::size_t>(image->GetHeight()); ++y)
+            sum = sum + image->GetBits()[y * width] + image->GetBits()[y * width + width - 1];
     }
     return 0;
 }

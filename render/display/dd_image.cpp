@@ -2,8 +2,13 @@
 
 #include "render/display/d3d_interface.h"
 #include "render/display/dd_interface.h"
+#include "render/display/dd_surface_pixels.h"
+#include "render/images/image_host.h"
+#include "render/images/pixel_ops.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -89,17 +94,138 @@ void DDImage::DropSoftwareCopies() {
     mPaletteIndices.reset();
 }
 
+platform::Surface3D* DDImage::GetSurface() {
+    if (!mSurface) (void)BuildSurface();
+    return mSurface;
+}
+
+namespace {
+
+// An ARGB value in a surface format: each channel keeps its high bits; alpha is not stored.
+//   blue  = ((c >> (8 − n_b))  << s_b) & m_b
+//   green = ((c >> (16 − n_g)) << s_g) & m_g
+//   red   = ((c >> (24 − n_r)) << s_r) & m_r
+std::uint32_t ToSurface(std::uint32_t c, const NativeDisplay& d, const platform::PixelFormat& f) {
+    const auto place = [c](int from, std::int32_t bits, std::int32_t shift, std::uint32_t mask) {
+        const int down = from - bits;
+        const std::uint32_t v = down >= 0 ? c >> down : c << -down;
+        return (v << shift) & mask;
+    };
+    return place(8, d.mBlueBits, d.mBlueShift, f.blueMask) | place(16, d.mGreenBits, d.mGreenShift, f.greenMask) |
+           place(24, d.mRedBits, d.mRedShift, f.redMask);
+}
+
+// The key of a 16-bit surface when a visible pixel has the first transparent pixel's value:
+// over a table of every value a pixel of alpha above 0 takes, the lowest free value of the
+// last 32-value group that has one and is not exactly 0x0000FFFF.
+std::uint16_t FreeKey(const std::uint32_t* bits, const std::uint16_t* converted, std::size_t count, std::uint16_t key) {
+    std::vector<std::uint32_t> used(2048, 0u);
+    for (std::size_t i = 0; i < count; ++i)
+        if ((bits[i] >> 24) != 0) used[converted[i] >> 5] |= 1u << (converted[i] & 31);
+    for (std::uint32_t g = 0; g < 2048; ++g) {
+        const std::uint32_t word = used[g];
+        if (word != 0x0000FFFFu && word != 0xFFFFFFFFu)
+            key = static_cast<std::uint16_t>(32 * g + static_cast<std::uint32_t>(std::countr_one(word)));
+    }
+    return key;
+}
+
+} // namespace
+
+bool DDImage::BuildSurface() {
+    if (mSurface) return true;
+    CommitBits();
+    if (mHasAlpha) return false;
+    mWantSurface = true;
+    // The surface is made from the bits: pixels held only in the colour table, the native
+    // data or the texture are brought back first, or the new surface would stand for them
+    // blank.
+    if (!mBits && (mPalette || mNativeAlpha || mTextureData)) (void)MemoryImage::GetBits();
+
+    std::lock_guard<CriticalSection> lock(mDisplay->GetLock());
+    platform::Surface3D* surface = nullptr;
+    if (mDisplay->CreateSurface({platform::SurfaceKind::OffScreen, mWidth, mHeight}, surface) < 0 || !surface)
+        return false;
+    mSurface = surface;
+    if (!LockSurface()) return false;
+
+    const platform::SurfaceDesc& desc = mLockedDesc;
+    const NativeDisplay& d = *mDisplay;
+    const int width = std::min(mWidth, desc.width), height = std::min(mHeight, desc.height);
+    auto* row = static_cast<std::uint8_t*>(desc.bits);
+    if (mBits && row && width > 0 && height > 0) {
+        const std::size_t count = PixelCount();
+        const std::uint32_t* bits = mBits.get();
+        if (desc.format.bitsPerPixel == 16) {
+            std::vector<std::uint16_t> converted(count);
+            std::uint16_t key = 0;
+            bool keyFound = false, collides = false;
+            for (std::size_t i = 0; i < count; ++i) {
+                converted[i] = static_cast<std::uint16_t>(ToSurface(bits[i], d, desc.format));
+                if (!keyFound && (bits[i] >> 24) < 255) {
+                    key = converted[i];
+                    keyFound = true;
+                }
+            }
+            if (mHasTrans) {
+                for (std::size_t i = 0; i < count && !collides; ++i)
+                    collides = (bits[i] >> 24) == 255 && converted[i] == key;
+                if (collides) key = FreeKey(bits, converted.data(), count, key);
+            }
+            for (int y = 0; y < height; ++y, row += desc.pitch) {
+                auto* out = reinterpret_cast<std::uint16_t*>(row);
+                for (int x = 0; x < width; ++x) {
+                    const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(mWidth) + static_cast<std::size_t>(x);
+                    out[x] = mHasTrans && (bits[i] >> 24) < 255 ? key : converted[i];
+                }
+            }
+        } else if (desc.format.bitsPerPixel == 32) {
+            for (int y = 0; y < height; ++y, row += desc.pitch) {
+                auto* out = reinterpret_cast<std::uint32_t*>(row);
+                for (int x = 0; x < width; ++x)
+                    out[x] = ToSurface(bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(mWidth) + static_cast<std::size_t>(x)],
+                                       d, desc.format);
+            }
+        }
+    }
+    UnlockSurface();
+    return true;
+}
+
+bool DDImage::GenerateDDSurface() { return BuildSurface(); }
+
+void DDImage::SetVideoMemory(bool inVideoMemory) {
+    if (inVideoMemory == mInVideoMemory) return;
+    mInVideoMemory = inVideoMemory;
+    (void)GetBits();
+    DeleteSurface();
+}
+
 // --- buffers ---------------------------------------------------------------------------------------------
 
 void DDImage::PurgeBits() {
     if (mSurfaceAdopted) return;
     mPurgeWanted = true;
     CommitBits();
-    if (mSurface && Display3D()) {
-        (void)GetBits();
-        DeleteSurface();
+    if (mApp->Is3DAccelerated()) {
+        // 3D draws from textures: the pixels move back into the bits.
+        if (mSurface) {
+            (void)GetBits();
+            DeleteSurface();
+        }
+        MemoryImage::PurgeBits();
+    } else if (mWantSurface && BuildSurface()) {
+        mBits.reset();
+        mPaletteIndices.reset();
+        mPalette.reset();
+    } else {
+        MemoryImage::PurgeBits();
     }
-    MemoryImage::PurgeBits();
+}
+
+void DDImage::ReInit() {
+    MemoryImage::ReInit();
+    if (mWantSurface) (void)BuildSurface();
 }
 
 void DDImage::DeleteExtraBuffers() {
@@ -140,11 +266,12 @@ std::uint32_t* DDImage::GetBits() {
     auto bits = NewBits();
     const NativeDisplay& d = *mDisplay;
     const auto* row = static_cast<const std::uint8_t*>(mLockedDesc.bits);
-    const bool wide = mLockedDesc.format.bitsPerPixel == 32;
-    for (std::int32_t y = 0; row && y < mHeight && y < mLockedDesc.height; ++y, row += mLockedDesc.pitch) {
+    const int depth = mLockedDesc.format.bitsPerPixel;
+    for (std::int32_t y = 0; row && (depth == 16 || depth == 32) && y < mHeight && y < mLockedDesc.height;
+         ++y, row += mLockedDesc.pitch) {
         for (std::int32_t x = 0; x < mWidth && x < mLockedDesc.width; ++x) {
-            const std::uint32_t p = wide ? reinterpret_cast<const std::uint32_t*>(row)[x]
-                                         : reinterpret_cast<const std::uint16_t*>(row)[x];
+            const std::uint32_t p = depth == 32 ? reinterpret_cast<const std::uint32_t*>(row)[x]
+                                                : reinterpret_cast<const std::uint16_t*>(row)[x];
             // Read-back pixels are opaque; narrow channels keep zero low bits.
             const std::uint32_t r = ((p >> d.mRedShift) << (8 - d.mRedBits)) & 0xFF;
             const std::uint32_t g = ((p >> d.mGreenShift) << (8 - d.mGreenBits)) & 0xFF;
@@ -158,18 +285,69 @@ std::uint32_t* DDImage::GetBits() {
     return mBits.get();
 }
 
-bool DDImage::Palletize() {
-    if (!MemoryImage::Palletize()) return false;
-    DeleteSurface();
+// --- drawing routes ----------------------------------------------------------------------------------------
+// With Check3D the operation goes to the 3D drawing interface; otherwise in software, on the
+// bits or straight into the surface.
+
+bool DDImage::DrawsOnBits() const { return mDrawOnBits || mHasAlpha || mHasTrans || Display3D(); }
+
+bool DDImage::BeginSurfaceDraw() {
+    if (!GetSurface() || !LockSurface()) return false;
+    mSurfaceDrawn = true;
     return true;
 }
 
-// --- drawing routes ----------------------------------------------------------------------------------------
-// With Check3D the operation goes to the 3D drawing interface; otherwise it draws in software
-// on the bits.
+void DDImage::EndSurfaceRoute() {
+    // Only a draw that reached the surface makes it the only copy; a draw that could not lock
+    // it (or drew nothing) leaves the software copies as they are.
+    if (mSurfaceDrawn && mSurface) DropSoftwareCopies();
+    mSurfaceDrawn = false;
+}
+
+bool DDImage::CopySurface(DDImage& source, const DoubleRect& area, const Rect& dest, bool stretchRelock) {
+    // Pending 3D draws land first, so the copy covers them as it would in drawing order.
+    if (Check3D()) mDisplay->GetD3DInterface()->Flush();
+    if (mLockCount > 0 && mSurface) mSurface->Unlock();
+    platform::Surface3D* from = source.GetSurface();
+    platform::Surface3D* to = GetSurface();
+    bool copied = false;
+    if (from && to) {
+        platform::SurfaceCopy copy;
+        copy.x = dest.mX;
+        copy.y = dest.mY;
+        copy.width = dest.mWidth;
+        copy.height = dest.mHeight;
+        copy.srcX = area.mX;
+        copy.srcY = area.mY;
+        copy.srcWidth = area.mWidth;
+        copy.srcHeight = area.mHeight;
+        // The surfaces keep no alpha: the source's own pixels say which are transparent, as
+        // the native-data blit skips them. A 32-bit pixel carries the alpha byte that blit
+        // stores.
+        std::vector<std::uint32_t> expanded;
+        if (source.mHasTrans) {
+            if (source.mBits) {
+                copy.keep = source.mBits.get();
+            } else if (source.mPalette && source.mPaletteIndices) {
+                expanded.resize(source.PixelCount());
+                for (std::size_t i = 0; i < expanded.size(); ++i) expanded[i] = source.mPalette[source.mPaletteIndices[i]];
+                copy.keep = expanded.data();
+            } else if (source.mNativeAlpha) {
+                copy.keep = source.mNativeAlpha.get();
+            }
+        }
+        if (to->GetFormat().bitsPerPixel == 32) copy.setBits = 0xFF000000u;
+        copied = to->StretchFrom(*from, copy) >= 0;
+    }
+    if (mLockCount > 0 && mSurface) {
+        mLockedDesc = platform::SurfaceDesc{};
+        if (mSurface->Lock(mLockedDesc) < 0 && stretchRelock) return false;
+    }
+    return copied;
+}
 
 bool DDImage::PolyFill3D(const Point* vertices, std::int32_t vertexCount, const Rect* clipRect, const Color& color,
-                         std::int32_t drawMode, std::int32_t tx, std::int32_t ty, bool convex) {
+                         std::int32_t drawMode, std::int32_t tx, std::int32_t ty, bool) {
     if (!Check3D()) return false;
     mDisplay->GetD3DInterface()->FillPoly(vertices, vertexCount, clipRect, color, drawMode, tx, ty);
     return true;
@@ -181,71 +359,97 @@ void DDImage::FillRect(const Rect& rect, const Color& color, std::int32_t drawMo
         return;
     }
     CommitBits();
-    MemoryImage::FillRect(rect, color, drawMode);
+    if (DrawsOnBits()) {
+        MemoryImage::FillRect(rect, color, drawMode);
+        return;
+    }
+    mSurfaceDrawn = false;
+    if (drawMode == 0) NormalFillRect(rect, color);
+    else if (drawMode == 1) AdditiveFillRect(rect, color);
+    EndSurfaceRoute();
 }
+
+namespace {
+
+// A horizontal or vertical line as the rectangle it covers; false for any other line.
+bool LineAsRect(double startX, double startY, double endX, double endY, Rect& rect) {
+    const int x0 = pixel::TruncToInt(startX), y0 = pixel::TruncToInt(startY);
+    const int x1 = pixel::TruncToInt(endX), y1 = pixel::TruncToInt(endY);
+    if (startY == endY) {
+        rect = Rect(std::min(x0, x1), y0, std::abs(x1 - x0) + 1, 1);
+        return true;
+    }
+    if (startX == endX) {
+        rect = Rect(x0, std::min(y0, y1), 1, std::abs(y1 - y0) + 1);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
 
 void DDImage::DrawLine(double startX, double startY, double endX, double endY, const Color& color,
                        std::int32_t drawMode) {
-    if (Check3D()) {
-        mDisplay->GetD3DInterface()->DrawLine(startX, startY, endX, endY, color, drawMode);
-        return;
-    }
-    MemoryImage::DrawLine(startX, startY, endX, endY, color, drawMode);
+    RouteLine(startX, startY, endX, endY, color, drawMode, false);
 }
 
 void DDImage::DrawLineAA(double startX, double startY, double endX, double endY, const Color& color,
                          std::int32_t drawMode) {
+    RouteLine(startX, startY, endX, endY, color, drawMode, true);
+}
+
+void DDImage::RouteLine(double startX, double startY, double endX, double endY, const Color& color,
+                        std::int32_t drawMode, bool antiAliased) {
     if (Check3D()) {
+        // The 3D interface has one kind of line.
         mDisplay->GetD3DInterface()->DrawLine(startX, startY, endX, endY, color, drawMode);
         return;
     }
-    MemoryImage::DrawLineAA(startX, startY, endX, endY, color, drawMode);
-}
-
-void DDImage::FillScanLinesWithCoverage(const Span* spans, std::int32_t spanCount, const Color& color,
-                                        std::int32_t drawMode, const std::uint8_t* coverage, std::int32_t coverX,
-                                        std::int32_t coverY, std::int32_t coverWidth, std::int32_t coverHeight) {
-    if (spanCount <= 0) return;
-    if (!Check3D()) {
-        MemoryImage::FillScanLinesWithCoverage(spans, spanCount, color, drawMode, coverage, coverX, coverY, coverWidth,
-                                               coverHeight);
+    if (DrawsOnBits()) {
+        if (antiAliased) MemoryImage::DrawLineAA(startX, startY, endX, endY, color, drawMode);
+        else MemoryImage::DrawLine(startX, startY, endX, endY, color, drawMode);
         return;
     }
-    // Fill a temporary image over the spans' bounding box and draw it through 3D. The spans
-    // are moved on a copy: the caller's array is read-only.
-    std::int32_t left = spans[0].mX, top = spans[0].mY, right = spans[0].mX + spans[0].mWidth - 1, bottom = spans[0].mY;
-    for (std::int32_t i = 1; i < spanCount; ++i) {
-        left = std::min(left, spans[i].mX);
-        top = std::min(top, spans[i].mY);
-        right = std::max(right, spans[i].mX + spans[i].mWidth - 1);
-        bottom = std::max(bottom, spans[i].mY);
+    Rect rect;
+    if (LineAsRect(startX, startY, endX, endY, rect)) {
+        FillRect(rect, color, drawMode);
+        return;
     }
-    if (right < left) return;
-    std::vector<Span> moved(spans, spans + spanCount);
-    for (Span& s : moved) {
-        s.mX -= left;
-        s.mY -= top;
+    CommitBits();
+    mSurfaceDrawn = false;
+    if (drawMode == 0) {
+        if (antiAliased) NormalDrawLineAA(startX, startY, endX, endY, color);
+        else NormalDrawLine(startX, startY, endX, endY, color);
+    } else if (drawMode == 1) {
+        if (antiAliased) AdditiveDrawLineAA(startX, startY, endX, endY, color);
+        else AdditiveDrawLine(startX, startY, endX, endY, color);
     }
-    MemoryImage temporary;
-    temporary.Create(right - left + 1, bottom - top + 1);
-    temporary.FillScanLinesWithCoverage(moved.data(), spanCount, color, drawMode, coverage, coverX - left, coverY - top,
-                                        coverWidth, coverHeight);
-    Blt(&temporary, left, top, Rect(0, 0, temporary.mWidth, temporary.mHeight), Color::White, drawMode);
-    // The temporary's texture pieces go with it.
-    mDisplay->Remove3DData(&temporary);
+    EndSurfaceRoute();
 }
 
 void DDImage::Blt(Image* src, std::int32_t x, std::int32_t y, const Rect& srcRect, const Color& color,
                   std::int32_t drawMode) {
-    if (!Check3D()) {
-        CommitBits();
-        MemoryImage::Blt(src, x, y, srcRect, color, drawMode);
-        return;
-    }
     if (src) src->mDrawn = true;
     CommitBits();
+    if (!Check3D()) {
+        if (DrawsOnBits()) {
+            MemoryImage::Blt(src, x, y, srcRect, color, drawMode);
+            return;
+        }
+        mSurfaceDrawn = false;
+        if (drawMode == 0) NormalBlt(src, x, y, srcRect, color);
+        else if (drawMode == 1) AdditiveBlt(src, x, y, srcRect, color);
+        EndSurfaceRoute();
+        return;
+    }
     auto* source = dynamic_cast<MemoryImage*>(src);
     if (!source) return;
+    auto* surfaceSource = dynamic_cast<DDImage*>(src);
+    if (surfaceSource && surfaceSource->mSurface && drawMode == 0 && surface::IsWhite(color) && !surfaceSource->mHasAlpha) {
+        (void)CopySurface(*surfaceSource, DoubleRect(srcRect.mX, srcRect.mY, srcRect.mWidth, srcRect.mHeight),
+                          Rect(x, y, srcRect.mWidth, srcRect.mHeight), false);
+        return;
+    }
     mDisplay->GetD3DInterface()->Blt(source, static_cast<float>(x), static_cast<float>(y), srcRect, color, drawMode, false);
 }
 
@@ -268,69 +472,21 @@ void DDImage::BltF(Image* src, float x, float y, const Rect& srcRect, const Rect
     }
 }
 
-void DDImage::BltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect, const Color& color,
-                         std::int32_t drawMode, double angle, float centerX, float centerY) {
-    if (src) src->mDrawn = true;
-    if (!Check3D()) {
-        CommitBits();
-        MemoryImage::BltRotated(src, x, y, srcRect, clipRect, color, drawMode, angle, centerX, centerY);
-        return;
-    }
-    if (auto* source = dynamic_cast<MemoryImage*>(src))
-        mDisplay->GetD3DInterface()->BltRotated(source, x, y, clipRect, color, drawMode, srcRect, centerX, centerY, angle);
-}
-
-void DDImage::StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect, const Color& color,
-                         std::int32_t drawMode, bool fastStretch) {
-    if (src) src->mDrawn = true;
-    CommitBits();
-    if (!Check3D()) {
-        MemoryImage::StretchBlt(src, destRect, srcRect, clipRect, color, drawMode, fastStretch);
-        return;
-    }
-    if (auto* source = dynamic_cast<MemoryImage*>(src))
-        mDisplay->GetD3DInterface()->StretchBlt(source, destRect, srcRect, clipRect, color, drawMode, fastStretch, false);
-}
-
-void DDImage::StretchBltMirror(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
-                               const Color& color, std::int32_t drawMode, bool fastStretch) {
-    if (src) src->mDrawn = true;
-    CommitBits();
-    if (!Check3D()) return; // software mirrored stretching draws straight into the surface only
-    if (auto* source = dynamic_cast<MemoryImage*>(src))
-        mDisplay->GetD3DInterface()->StretchBlt(source, destRect, srcRect, clipRect, color, drawMode, fastStretch, true);
-}
-
-void DDImage::BltMatrix(Image* src, float x, float y, const Matrix3& matrix, const Rect& clipRect, const Color& color,
-                        std::int32_t drawMode, const Rect& srcRect, bool blend) {
-    if (src) src->mDrawn = true;
-    if (!Check3D()) {
-        MemoryImage::BltMatrix(src, x, y, matrix, clipRect, color, drawMode, srcRect, blend);
-        return;
-    }
-    if (auto* source = dynamic_cast<MemoryImage*>(src))
-        mDisplay->GetD3DInterface()->BltTransformed(source, &clipRect, color, drawMode, srcRect, matrix, blend, x, y, true);
-}
-
-void DDImage::BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], std::int32_t triangleCount,
-                              const Rect& clipRect, const Color& color, std::int32_t drawMode, float tx, float ty,
-                              bool blend) {
-    if (texture) texture->mDrawn = true;
-    if (!Check3D()) {
-        MemoryImage::BltTrianglesTex(texture, triangles, triangleCount, clipRect, color, drawMode, tx, ty, blend);
-        return;
-    }
-    if (auto* source = dynamic_cast<MemoryImage*>(texture))
-        mDisplay->GetD3DInterface()->BltTrianglesTex(source, triangles, triangleCount, color, drawMode, tx, ty, blend);
-}
-
 void DDImage::BltMirror(Image* src, std::int32_t x, std::int32_t y, const Rect& srcRect, const Color& color,
                         std::int32_t drawMode) {
     CommitBits();
-    if (!Check3D()) return; // mirrored blits draw straight into the surface only
-    if (src) src->mDrawn = true;
-    if (auto* source = dynamic_cast<MemoryImage*>(src))
-        mDisplay->GetD3DInterface()->BltMirror(source, static_cast<float>(x), static_cast<float>(y), srcRect, color, drawMode);
+    if (Check3D()) {
+        if (src) src->mDrawn = true;
+        if (auto* source = dynamic_cast<MemoryImage*>(src))
+            mDisplay->GetD3DInterface()->BltMirror(source, static_cast<float>(x), static_cast<float>(y), srcRect, color,
+                                                   drawMode);
+        return;
+    }
+    // The memory image has no mirrored blit: this draws on the surface whatever the image.
+    mSurfaceDrawn = false;
+    if (drawMode == 0) NormalBltMirror(src, x, y, srcRect, color);
+    else if (drawMode == 1) AdditiveBltMirror(src, x, y, srcRect, color);
+    EndSurfaceRoute();
 }
 
 } // namespace Kit

@@ -5,19 +5,25 @@
 // loads as display-surface images too. Every drawing operation picks its route: through the 3D
 // drawing interface when the image is the screen in 3D mode (Check3D), otherwise in software.
 //
-// This file holds the shell the display needs: construction and registration with the
-// display, the adopted surface, Check3D, the counted surface lock, the 3D routes, and the
-// buffer management around an adopted surface. Software drawing goes to the memory image's
-// operations on the bits; drawing straight into a locked surface is a later addition.
+// Software drawing takes one of two routes: the memory image's operations on the ARGB bits
+// (when the pixels must keep alpha, the image asks for it, or the display draws in 3D), or
+// drawing straight into the locked surface in the surface's own pixel format (the other
+// files dd_image_sw_*.cpp). The pixels live in the bits, in the surface, or in both; a
+// surface-route draw leaves the surface as the only copy, a change of the bits the bits.
+//
+// dd_image.cpp: the shell, the pixel homes (building, reading back, purging) and the routes.
 
 #include "platform/device3d.h"
 #include "render/images/memory_image.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace Kit {
 
 class DDInterface;
+struct StretchClip;
+struct TriTarget;
 
 class DDImage : public MemoryImage {
 public:
@@ -69,6 +75,8 @@ public:
     void PurgeBits() override;
     void DeleteExtraBuffers() override;
     void DeleteNativeData() override;
+    // The memory-image version, then the surface again when one was wanted.
+    void ReInit() override;
     // The memory-image change, after which the bits are the only copy: the surface goes.
     void BitsChanged() override;
     // Only while there is no surface.
@@ -81,8 +89,32 @@ public:
     // Palletising drops the surface (it is made again from the 256-colour form).
     bool Palletize() override;
 
+    // --- added slots ---------------------------------------------------------------------------------
+    // A new value drops the surface (the pixels are kept in the bits), so that the next one
+    // is made in the other kind of memory.
+    virtual void SetVideoMemory(bool inVideoMemory);
+    virtual bool GenerateDDSurface();
+    // Straight into the surface (dd_image_sw_fill.cpp, dd_image_sw_blit.cpp). The caller has
+    // clipped to the image.
+    virtual void NormalFillRect(const Rect& rect, const Color& color);
+    virtual void AdditiveFillRect(const Rect& rect, const Color& color);
+    virtual void NormalBlt(Image* src, std::int32_t x, std::int32_t y, const Rect& srcRect, const Color& color);
+    virtual void AdditiveBlt(Image* src, std::int32_t x, std::int32_t y, const Rect& srcRect, const Color& color);
+    virtual void NormalDrawLine(double startX, double startY, double endX, double endY, const Color& color);
+    virtual void AdditiveDrawLine(double startX, double startY, double endX, double endY, const Color& color);
+    virtual void NormalDrawLineAA(double startX, double startY, double endX, double endY, const Color& color);
+    // Draws nothing.
+    virtual void AdditiveDrawLineAA(double startX, double startY, double endX, double endY, const Color& color);
+    virtual void NormalBltMirror(Image* src, std::int32_t x, std::int32_t y, const Rect& srcRect, const Color& color);
+    virtual void AdditiveBltMirror(Image* src, std::int32_t x, std::int32_t y, const Rect& srcRect, const Color& color);
+
     // --- surface ----------------------------------------------------------------------------------
-    [[nodiscard]] platform::Surface3D* GetSurface() { return mSurface; }
+    // The surface, built from the bits when there is none yet (null when it cannot be made).
+    platform::Surface3D* GetSurface();
+    // Makes the surface from the bits in the surface's pixel format (16-bit: pixels of alpha
+    // below 255 become a key value no visible pixel has); false for images with partial alpha
+    // or when the surface cannot be made or locked.
+    bool BuildSurface();
     // Releases the surface; the pixels are read back first when nothing else holds them.
     void DeleteSurface();
     // Frees the bits and every other software copy; the texture data stays.
@@ -105,8 +137,35 @@ public:
     platform::SurfaceDesc mLockedDesc;
 
 private:
+    friend struct SurfaceDraw;
+
     [[nodiscard]] bool Display3D() const;
     void ReleaseSurface();
+    // The pixels must stay in the bits: the image asks for it, keeps alpha, or 3D is on.
+    [[nodiscard]] bool DrawsOnBits() const;
+    // Makes sure of the surface and locks it for a surface-route draw; true when locked, and
+    // then the draw counts as landed in the surface.
+    bool BeginSurfaceDraw();
+    // After a routed surface draw: the surface holds the only copy when the draw reached it.
+    void EndSurfaceRoute();
+    // Copies the source surface's area into this surface (nearest samples when the sizes
+    // differ), as the native-data blit would store it; flushes pending 3D draws first when
+    // this is the 3D screen. False when nothing could be copied.
+    bool CopySurface(DDImage& source, const DoubleRect& area, const Rect& dest, bool stretchRelock);
+    // DrawLine and DrawLineAA: horizontal and vertical lines become rectangle fills.
+    void RouteLine(double startX, double startY, double endX, double endY, const Color& color, std::int32_t drawMode,
+                   bool antiAliased);
+    // The drawn flag, CommitBits and the 3D route of both stretches; true when 3D drew.
+    bool StretchThrough3D(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
+                          const Color& color, std::int32_t drawMode, bool fastStretch, bool mirror);
+    // Matrix and triangle drawing: the rasteriser draws into the locked surface when it can
+    // write the surface's layout.
+    void RasterizeOnSurface(const Rect& clipRect, const std::function<void(const TriTarget&)>& draw);
+    // The nearest-sample stretch of the clipped area straight into the surface.
+    void NearestOnSurface(MemoryImage& source, const StretchClip& clip, const Color& color, std::int32_t drawMode,
+                          bool mirror);
+
+    bool mSurfaceDrawn = false;
 };
 
 } // namespace Kit

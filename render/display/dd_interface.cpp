@@ -258,8 +258,11 @@ void DDInterface::ReadPixelFormat(platform::Surface3D* surface) {
 void DDInterface::CreateScreenImage(bool separateDrawSurface) {
     std::lock_guard<CriticalSection> lock(mLock);
     mSeparateDrawSurface = separateDrawSurface;
-    if (mSeparateDrawSurface && !mBackSurface) {
-        if (CreateSurface({platform::SurfaceKind::Texture, mWidth, mHeight}, mBackSurface) < 0 || !mBackSurface)
+    // A windowed display has no back surface of its own: the off-screen one is made whether
+    // or not it is drawn into now, so that switching to the separate draw surface later finds
+    // it ready.
+    if (!mBackSurface) {
+        if (CreateSurface({platform::SurfaceKind::OffScreen, mWidth, mHeight}, mBackSurface) < 0 || !mBackSurface)
             mSeparateDrawSurface = false;
     }
     mScreenImage.reset();
@@ -406,6 +409,9 @@ void DDInterface::RemoveDDImage(DDImage* image) {
     mImages.erase(image);
 }
 
-void DDInterface::Remove3DData(MemoryImage* image) { mD3D->RemoveImageData(image); }
+void DDInterface::Remove3DData(MemoryImage* image) {
+    // The cursor image can die with the display, after the 3D interface.
+    if (mD3D) mD3D->RemoveImageData(image);
+}
 
 } // namespace Kit

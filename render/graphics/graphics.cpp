@@ -118,9 +118,9 @@ void Graphics::ClipRect(const Rect& r) { ClipRect(r.mX, r.mY, r.mWidth, r.mHeigh
 
 void Graphics::FillRect(int x, int y, int w, int h) {
     if (mColor.mAlpha == 0) return;
-    const Rect r = Translated(x, y, w, h).Intersection(mClipRect);
-    if (IsEmpty(r)) return;
-    mDestImage->FillRect(r, mColor, mDrawMode);
+    // An empty intersection is handed on as it is: destinations draw nothing for it, and a
+    // partly clipped outline always issues its four fills.
+    mDestImage->FillRect(Translated(x, y, w, h).Intersection(mClipRect), mColor, mDrawMode);
 }
 
 void Graphics::FillRect(const Rect& r) { FillRect(r.mX, r.mY, r.mWidth, r.mHeight); }

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
+#include <string>
 
 namespace ImageLib {
 
@@ -77,16 +79,21 @@ private:
     int mBlockLeft = 0;
 };
 
-// Walks the destination in row order, or in the four interlace passes.
+// Walks the destination in row order, or in the four interlace passes. The image is
+// allocated with its first pixel, so a file that claims a large image but holds no pixel
+// data costs nothing.
 class PixelWriter {
 public:
-    PixelWriter(Image& image, bool interlaced) : mImage(image), mInterlaced(interlaced) {}
+    PixelWriter(int width, int height, bool interlaced) : mWidth(width), mHeight(height), mInterlaced(interlaced) {}
 
-    [[nodiscard]] bool Done() const { return mRow >= mImage.mHeight; }
+    [[nodiscard]] bool Done() const { return mRow >= mHeight; }
+    // Null until the first pixel arrives.
+    [[nodiscard]] std::unique_ptr<Image> TakeImage() { return std::move(mImage); }
 
     void Put(std::uint32_t value) {
-        mImage.mBits[static_cast<std::size_t>(mRow) * mImage.mWidth + mColumn] = value;
-        if (++mColumn < mImage.mWidth) return;
+        if (!mImage) mImage = std::make_unique<Image>(mWidth, mHeight);
+        mImage->mBits[static_cast<std::size_t>(mRow) * mWidth + mColumn] = value;
+        if (++mColumn < mWidth) return;
         mColumn = 0;
         if (!mInterlaced) {
             ++mRow;
@@ -95,15 +102,17 @@ public:
         static constexpr int kStart[4] = {0, 4, 2, 1};
         static constexpr int kStep[4] = {8, 8, 4, 2};
         mRow += kStep[mPass];
-        while (mRow >= mImage.mHeight && mPass < 3) {
+        while (mRow >= mHeight && mPass < 3) {
             ++mPass;
             mRow = kStart[mPass];
         }
     }
 
 private:
-    Image& mImage;
+    int mWidth;
+    int mHeight;
     bool mInterlaced;
+    std::unique_ptr<Image> mImage;
     int mRow = 0;
     int mColumn = 0;
     int mPass = 0;
@@ -154,7 +163,9 @@ bool DecodeLzw(ImageFile& file, int minCodeSize, const ColorTable& table, int tr
             continue;
         }
         if (previous < 0) {
-            // Right after a clear only single-pixel codes mean something.
+            // Right after a clear (and at the start) only single-pixel codes mean something:
+            // a longer code has no table entry yet, and its stale one would give made-up
+            // pixels, so the data is taken to end here.
             if (code >= clear) break;
             emit(code);
             previous = code;
@@ -193,8 +204,11 @@ std::unique_ptr<Image> ReadGIF(const std::string& path) {
     std::unique_ptr<ImageFile> file = OpenImageFile(path);
     if (!file) return nullptr;
     std::uint8_t signature[6];
-    if (file->Read(signature, 1, 6) != 6) return nullptr;
-    if (std::memcmp(signature, "GIF87", 5) != 0 && std::memcmp(signature, "GIF89", 5) != 0) return nullptr;
+    if (file->Read(signature, 1, 6) != 6 ||
+        (std::memcmp(signature, "GIF87", 5) != 0 && std::memcmp(signature, "GIF89", 5) != 0)) {
+        LogImageError(path, "not a GIF file");
+        return nullptr;
+    }
 
     std::uint8_t screen[7];
     if (file->Read(screen, 1, 7) != 7) {
@@ -210,14 +224,23 @@ std::unique_ptr<Image> ReadGIF(const std::string& path) {
     int transparent = -1;
     for (;;) {
         std::uint8_t introducer = 0;
-        if (file->Read(&introducer, 1, 1) != 1 || introducer == ';') return nullptr;
+        if (file->Read(&introducer, 1, 1) != 1 || introducer == ';') {
+            LogImageError(path, "GIF file holds no image");
+            return nullptr;
+        }
         if (introducer == ',') break;
         if (introducer != '!') continue;
         std::uint8_t label = 0;
-        if (file->Read(&label, 1, 1) != 1) return nullptr;
+        if (file->Read(&label, 1, 1) != 1) {
+            LogImageError(path, "GIF extension is truncated");
+            return nullptr;
+        }
         std::uint8_t last[255];
         int lastLength = 0;
-        if (!ReadSubBlocks(*file, label == 0xF9 ? last : nullptr, &lastLength)) return nullptr;
+        if (!ReadSubBlocks(*file, label == 0xF9 ? last : nullptr, &lastLength)) {
+            LogImageError(path, "GIF extension is truncated");
+            return nullptr;
+        }
         if (label == 0xF9 && lastLength >= 4 && (last[0] & 1) != 0) transparent = last[3];
     }
 
@@ -228,7 +251,10 @@ std::unique_ptr<Image> ReadGIF(const std::string& path) {
     }
     const int width = descriptor[4] | (descriptor[5] << 8);
     const int height = descriptor[6] | (descriptor[7] << 8);
-    if (width == 0 || height == 0) return nullptr;
+    if (width == 0 || height == 0) {
+        LogImageError(path, "GIF image has a width or height of 0");
+        return nullptr;
+    }
     const std::uint8_t packed = descriptor[8];
     ColorTable local;
     const ColorTable* table = &global;
@@ -253,10 +279,20 @@ std::unique_ptr<Image> ReadGIF(const std::string& path) {
         LogImageError(path, "GIF image is too large");
         return nullptr;
     }
-    auto image = std::make_unique<Image>(width, height);
-    PixelWriter writer(*image, (packed & 0x40) != 0);
-    if (DecodeLzw(*file, minCodeSize, *table, transparent, writer))
-        LogImageError(path, "GIF pixel indices lie beyond the colour table; they read as transparent");
+    PixelWriter writer(width, height, (packed & 0x40) != 0);
+    const bool beyondTable = DecodeLzw(*file, minCodeSize, *table, transparent, writer);
+    std::unique_ptr<Image> image = writer.TakeImage();
+    if (!image) {
+        LogImageError(path, "GIF image holds no pixel data");
+        return nullptr;
+    }
+    std::string problems;
+    if (!writer.Done()) problems = "GIF image data stops before the last pixel; the missing pixels read as transparent";
+    if (beyondTable) {
+        if (!problems.empty()) problems += "; ";
+        problems += "GIF pixel indices lie beyond the colour table; they read as transparent";
+    }
+    if (!problems.empty()) LogImageError(path, problems.c_str());
     return image;
 }
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
+#include <string>
 
 namespace ImageLib {
 
@@ -107,9 +108,11 @@ std::unique_ptr<Image> GetImage(const std::string& fileName, bool lookForAlphaIm
     return alpha;
 }
 
-// Only one layout is read: uncompressed 32-bit pixels, top row first (descriptor 0x28). The
-// image type is not examined and no ID field or colour map is skipped. Pixel data that ends
-// early leaves the rest of the image transparent black.
+// Only one layout is read: uncompressed true-colour pixels (image type 2) of 32 bits, top row
+// first (descriptor 0x28); anything else, run-length encoded files included, is rejected
+// rather than decoded as raw pixels. The ID field and a colour map, when the header announces
+// them, are skipped, so the pixels are read from where they start. Pixel data that ends early
+// leaves the rest of the image transparent black.
 std::unique_ptr<Image> ReadTGA(const std::string& path) {
     std::unique_ptr<ImageFile> file = OpenImageFile(path);
     if (!file) return nullptr;
@@ -118,23 +121,37 @@ std::unique_ptr<Image> ReadTGA(const std::string& path) {
         LogImageError(path, "TGA header is truncated");
         return nullptr;
     }
+    const std::uint8_t idLength = header[0];
+    const std::uint8_t imageType = header[2];
+    const int colorMapLength = header[5] | (header[6] << 8);
+    const int colorMapEntryBits = header[7];
     const int width = header[12] | (header[13] << 8);
     const int height = header[14] | (header[15] << 8);
     const std::uint8_t depth = header[16];
     const std::uint8_t descriptor = header[17];
-    if (depth != 32 || descriptor != 0x28) return nullptr;
+    if (imageType != 2 || depth != 32 || descriptor != 0x28) {
+        const std::string what = "TGA layout is not read (image type " + std::to_string(imageType) + ", " +
+                                 std::to_string(depth) + "-bit pixels, descriptor " + std::to_string(descriptor) +
+                                 "; only type 2, 32-bit, descriptor 40)";
+        LogImageError(path, what.c_str());
+        return nullptr;
+    }
     if (!IsAllowedImageSize(width, height)) {
         LogImageError(path, "TGA image is too large");
         return nullptr;
     }
+    // A colour map of a true-colour image is not used; entries take whole bytes.
+    const long pixelStart = 18L + idLength + (header[1] != 0 ? colorMapLength * ((colorMapEntryBits + 7) / 8) : 0);
     auto image = std::make_unique<Image>(width, height);
     const std::size_t bytes = image->mBits.size() * 4;
     if (bytes == 0) return image;
-    std::size_t got = file->Read(image->mBits.data(), 1, bytes);
+    std::size_t got = 0;
+    if (file->Seek(pixelStart) == 0) got = file->Read(image->mBits.data(), 1, bytes);
     if (got < bytes) {
         // A partly read pixel is not a pixel: clear its bytes too.
         const std::size_t whole = got / 4 * 4;
         std::memset(reinterpret_cast<std::uint8_t*>(image->mBits.data()) + whole, 0, got - whole);
+        LogImageError(path, "TGA pixel data is truncated; the missing pixels read as transparent");
     }
     return image;
 }

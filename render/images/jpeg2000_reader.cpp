@@ -103,15 +103,18 @@ std::unique_ptr<Image> ReadJPEG2000(const std::string& path) {
     static const J2KCodec::Callbacks kCallbacks{SeekCallback, ReadCallback, CloseCallback};
     void* handle = lib.openCustom(file.get(), &kCallbacks);
     if (handle == nullptr) {
-        // The decoder's message is not shown, as the library's callers never did.
-        (void)lib.getErrorStr(lib.getLastError());
+        const char* message = lib.getErrorStr(lib.getLastError());
+        LogImageError(path, ("JPEG 2000 rejected: " + std::string(message != nullptr ? message : "unknown error")).c_str());
         return nullptr;
     }
     int width = 0;
     int height = 0;
     int components = 0;
+    // The full-resolution size comes from the resolution query; when that query fails its
+    // sizes are not trusted either, and the file is rejected.
     if (lib.getInfo(handle, &width, &height, &components) != 0 ||
         lib.getResolutionDimensions(handle, 0, &width, &height) != 0) {
+        LogImageError(path, "JPEG 2000 rejected: the decoder gives no image size");
         lib.close(handle);
         return nullptr;
     }
@@ -125,6 +128,8 @@ std::unique_ptr<Image> ReadJPEG2000(const std::string& path) {
     int size = width * height * 4;
     int pitch = width * 4;
     if (lib.decode(handle, &buffer, &size, "bpp=4,rl=0", &pitch) != 0) {
+        const char* message = lib.getErrorStr(lib.getLastError());
+        LogImageError(path, ("JPEG 2000 rejected: " + std::string(message != nullptr ? message : "decoding failed")).c_str());
         lib.close(handle);
         return nullptr;
     }

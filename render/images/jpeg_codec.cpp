@@ -9,6 +9,7 @@
 #include <jerror.h>
 
 #include <csetjmp>
+#include <string>
 #include <vector>
 
 namespace ImageLib {
@@ -17,16 +18,36 @@ namespace {
 
 constexpr std::size_t kSourceBufferSize = 4096;
 
-// libjpeg's standard error manager, with its fatal-error exit replaced by a jump back to
-// the reader or writer after the message has been output.
+// libjpeg's standard error manager, with its messages collected for the one log row of the
+// file (never printed to standard error) and its fatal-error exit replaced by a jump back to
+// the reader or writer after the message has been collected.
 struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
+    std::string* messages;
 };
+
+void AddMessage(std::string& messages, const char* message) {
+    if (!messages.empty()) messages += "; ";
+    messages += message;
+}
+
+void OutputMessage(j_common_ptr cinfo) {
+    char text[JMSG_LENGTH_MAX];
+    (*cinfo->err->format_message)(cinfo, text);
+    AddMessage(*reinterpret_cast<ErrorManager*>(cinfo->err)->messages, text);
+}
 
 void ErrorExit(j_common_ptr cinfo) {
     (*cinfo->err->output_message)(cinfo);
     std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+}
+
+void InstallErrorManager(ErrorManager& err, std::string& messages) {
+    (void)jpeg_std_error(&err.pub);
+    err.pub.error_exit = ErrorExit;
+    err.pub.output_message = OutputMessage;
+    err.messages = &messages;
 }
 
 // Source manager that reads through the image file layer in blocks of 4096 bytes.
@@ -76,7 +97,7 @@ struct JpegRead {
     ImageFile* file = nullptr;
     std::unique_ptr<Image> image;
     std::vector<JSAMPLE> row;
-    const std::string* path = nullptr;
+    std::string messages;
 };
 
 // Ink values of CMYK data as libjpeg delivers them: files with an Adobe marker store them
@@ -112,14 +133,14 @@ bool DecodeJpeg(JpegRead& r) {
     r.cinfo.src = &r.source->pub;
     (void)jpeg_read_header(&r.cinfo, TRUE);
     if (!IsAllowedImageSize(r.cinfo.image_width, r.cinfo.image_height)) {
-        LogImageError(*r.path, "JPEG image is too large");
+        AddMessage(r.messages, "image is too large");
         return false;
     }
     (void)jpeg_start_decompress(&r.cinfo);
     const int components = r.cinfo.output_components;
     const bool cmyk = r.cinfo.out_color_space == JCS_CMYK && components == 4;
     if (components != 1 && components != 3 && !cmyk) {
-        LogImageError(*r.path, "JPEG colour space is not supported");
+        AddMessage(r.messages, "colour space is not supported");
         return false;
     }
     const JDIMENSION width = r.cinfo.output_width;
@@ -150,6 +171,7 @@ struct JpegWrite {
     std::FILE* file = nullptr;
     const Image* image = nullptr;
     std::vector<JSAMPLE> row;
+    std::string messages;
 };
 
 bool EncodeJpeg(JpegWrite& w) {
@@ -185,12 +207,13 @@ std::unique_ptr<Image> ReadJPEG(const std::string& path) {
     std::unique_ptr<ImageFile> file = OpenImageFile(path);
     if (!file) return nullptr;
     auto r = std::make_unique<JpegRead>();
-    r->path = &path;
     r->file = file.get();
-    r->cinfo.err = jpeg_std_error(&r->err.pub);
-    r->err.pub.error_exit = ErrorExit;
+    InstallErrorManager(r->err, r->messages);
+    r->cinfo.err = &r->err.pub;
     const bool ok = DecodeJpeg(*r);
     jpeg_destroy_decompress(&r->cinfo);
+    if (!r->messages.empty())
+        LogImageError(path, ((ok ? "JPEG read with warnings: " : "JPEG rejected: ") + r->messages).c_str());
     if (!ok) return nullptr;
     return std::move(r->image);
 }
@@ -201,10 +224,11 @@ bool WriteJPEGImage(const std::string& fileName, const Image& image) {
     w->image = &image;
     w->file = std::fopen(fileName.c_str(), "wb");
     if (w->file == nullptr) return false;
-    w->cinfo.err = jpeg_std_error(&w->err.pub);
-    w->err.pub.error_exit = ErrorExit;
+    InstallErrorManager(w->err, w->messages);
+    w->cinfo.err = &w->err.pub;
     const bool ok = EncodeJpeg(*w);
     jpeg_destroy_compress(&w->cinfo);
+    if (!w->messages.empty()) LogImageError(fileName, ("JPEG writing: " + w->messages).c_str());
     const bool closed = std::fclose(w->file) == 0;
     return ok && closed;
 }

@@ -57,6 +57,25 @@ StretchClip ClipStretchMirror(const Rect& destRect, const Rect& srcRect, const R
     return ClipWith(destRect, srcRect, clipRect, true);
 }
 
+DoubleRect RotatedArea(float x, float y, const Rect& srcRect, const Rect& clipRect, double angle, float centerX,
+                       float centerY) {
+    const float w = static_cast<float>(srcRect.mWidth), h = static_cast<float>(srcRect.mHeight);
+    const float fc = std::cos(static_cast<float>(angle)), fs = std::sin(static_cast<float>(angle));
+    float minX = 1e7f, minY = 1e7f, maxX = -1e7f, maxY = -1e7f;
+    const float corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    for (const auto& corner : corners) {
+        const float dx = corner[0] - centerX, dy = corner[1] - centerY;
+        const float px = x + centerX + dx * fc + dy * fs;
+        const float py = y + centerY + dy * fc - dx * fs;
+        minX = std::min(minX, px);
+        maxX = std::max(maxX, px);
+        minY = std::min(minY, py);
+        maxY = std::max(maxY, py);
+    }
+    return DoubleRect(minX, minY, maxX - minX, maxY - minY)
+        .Intersection(DoubleRect(clipRect.mX, clipRect.mY, clipRect.mWidth, clipRect.mHeight));
+}
+
 namespace {
 
 void NearestStretch(MemoryImage& dst, MemoryImage& src, const StretchClip& clip, const Color& color, int drawMode) {
@@ -264,22 +283,7 @@ void MemoryImage::BltRotated(Image* src, float x, float y, const Rect& srcRect, 
     auto* source = dynamic_cast<MemoryImage*>(src);
     if (source == nullptr || source->mWidth <= 0 || source->mHeight <= 0) return;
 
-    // Destination area: the bounding box of the turned corners, within the clip.
-    const float w = static_cast<float>(srcRect.mWidth), h = static_cast<float>(srcRect.mHeight);
-    const float fc = std::cos(static_cast<float>(angle)), fs = std::sin(static_cast<float>(angle));
-    float minX = 1e7f, minY = 1e7f, maxX = -1e7f, maxY = -1e7f;
-    const float corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
-    for (const auto& corner : corners) {
-        const float dx = corner[0] - centerX, dy = corner[1] - centerY;
-        const float px = x + centerX + dx * fc + dy * fs;
-        const float py = y + centerY + dy * fc - dx * fs;
-        minX = std::min(minX, px);
-        maxX = std::max(maxX, px);
-        minY = std::min(minY, py);
-        maxY = std::max(maxY, py);
-    }
-    const DoubleRect area = DoubleRect(minX, minY, maxX - minX, maxY - minY)
-                                .Intersection(DoubleRect(clipRect.mX, clipRect.mY, clipRect.mWidth, clipRect.mHeight));
+    const DoubleRect area = RotatedArea(x, y, srcRect, clipRect, angle, centerX, centerY);
     if (!(area.mWidth > 0) || !(area.mHeight > 0)) return;
 
     std::uint32_t* bits = GetBits();

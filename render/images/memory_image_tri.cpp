@@ -2,6 +2,8 @@
 // software triangle rasteriser.
 #include "render/images/memory_image.h"
 
+#include "render/images/tri_drawing.h"
+
 #include "swrender/sw_tri.h"
 
 #include <algorithm>
@@ -34,14 +36,10 @@ Rect InsideImage(const Rect& clip, const MemoryImage& image) {
 
 } // namespace
 
-void MemoryImage::BltMatrix(Image* src, float x, float y, const Matrix3& matrix, const Rect& clipRect, const Color& color,
-                            std::int32_t, const Rect& srcRect, bool blend) {
-    if (src == nullptr) return;
-    src->mDrawn = true;
-    auto* source = dynamic_cast<MemoryImage*>(src);
-    if (source == nullptr || source->mWidth <= 0 || source->mHeight <= 0) return;
+void DrawMatrixQuad(MemoryImage& source, float x, float y, const Matrix3& matrix, const Rect& srcRect, const Color& color,
+                    bool blend, const TriTarget& target) {
     const float w = static_cast<float>(srcRect.mWidth), h = static_cast<float>(srcRect.mHeight);
-    const float W = static_cast<float>(source->mWidth), H = static_cast<float>(source->mHeight);
+    const float W = static_cast<float>(source.mWidth), H = static_cast<float>(source.mHeight);
     const float u0 = srcRect.mX / W, u1 = (srcRect.mX + w) / W;
     const float v0 = srcRect.mY / H, v1 = (srcRect.mY + h) / H;
     TriVertex quad[4] = {
@@ -55,10 +53,37 @@ void MemoryImage::BltMatrix(Image* src, float x, float y, const Matrix3& matrix,
         v.x = p.x + (x - 0.5f);
         v.y = p.y + (y - 0.5f);
     }
-    const SWTri_TextureView view = TextureViewOf(*source);
+    const SWTri_TextureView view = TextureViewOf(source);
+    SWTri_DrawPolygon(target.clip, color, quad, 4, &view, target.bits, target.pitch, target.format, blend ? 1 : 0, 0);
+}
+
+void DrawTexturedTriangles(MemoryImage* texture, const TriVertex (*triangles)[3], std::int32_t triangleCount,
+                           const Color& color, float tx, float ty, bool blend, const TriTarget& target) {
+    SWTri_TextureView view;
+    if (texture != nullptr) view = TextureViewOf(*texture);
+    for (int i = 0; i < triangleCount; ++i) {
+        TriVertex corners[3];
+        bool vertexColors = false;
+        for (int k = 0; k < 3; ++k) {
+            corners[k] = triangles[i][k];
+            corners[k].x += tx;
+            corners[k].y += ty;
+            vertexColors = vertexColors || corners[k].color != 0;
+        }
+        SWTri_DrawPolygon(target.clip, color, corners, 3, texture != nullptr ? &view : nullptr, target.bits,
+                          target.pitch, target.format, blend ? 1 : 0, vertexColors ? 1 : 0);
+    }
+}
+
+void MemoryImage::BltMatrix(Image* src, float x, float y, const Matrix3& matrix, const Rect& clipRect, const Color& color,
+                            std::int32_t, const Rect& srcRect, bool blend) {
+    if (src == nullptr) return;
+    src->mDrawn = true;
+    auto* source = dynamic_cast<MemoryImage*>(src);
+    if (source == nullptr || source->mWidth <= 0 || source->mHeight <= 0) return;
     std::uint32_t* bits = GetBits();
-    SWTri_DrawPolygon(InsideImage(clipRect, *this), color, quad, 4, &view, bits, mWidth * 4, DestinationFormat(*this),
-                      blend ? 1 : 0, 0);
+    DrawMatrixQuad(*source, x, y, matrix, srcRect, color, blend,
+                   TriTarget{bits, mWidth * 4, DestinationFormat(*this), InsideImage(clipRect, *this)});
     BitsChanged();
 }
 
@@ -71,22 +96,8 @@ void MemoryImage::BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3
         if (source == nullptr) return;
     }
     std::uint32_t* bits = GetBits();
-    SWTri_TextureView view;
-    if (source != nullptr) view = TextureViewOf(*source);
-    const Rect clip = InsideImage(clipRect, *this);
-    const int format = DestinationFormat(*this);
-    for (int i = 0; i < triangleCount; ++i) {
-        TriVertex corners[3];
-        bool vertexColors = false;
-        for (int k = 0; k < 3; ++k) {
-            corners[k] = triangles[i][k];
-            corners[k].x += tx;
-            corners[k].y += ty;
-            vertexColors = vertexColors || corners[k].color != 0;
-        }
-        SWTri_DrawPolygon(clip, color, corners, 3, source != nullptr ? &view : nullptr, bits, mWidth * 4, format,
-                          blend ? 1 : 0, vertexColors ? 1 : 0);
-    }
+    DrawTexturedTriangles(source, triangles, triangleCount, color, tx, ty, blend,
+                          TriTarget{bits, mWidth * 4, DestinationFormat(*this), InsideImage(clipRect, *this)});
     BitsChanged();
 }
 

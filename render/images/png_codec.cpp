@@ -7,17 +7,37 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <string>
 
 namespace ImageLib {
 
 namespace {
+
+// libpng's messages go to the record (never to standard error): a failed or damaged read
+// becomes one log row naming the file and what libpng said.
+struct Messages {
+    std::string text;
+    void Add(png_const_charp message) {
+        if (!text.empty()) text += "; ";
+        text += message != nullptr ? message : "unknown error";
+    }
+};
+
+void ErrorCallback(png_structp png, png_const_charp message) {
+    if (auto* messages = static_cast<Messages*>(png_get_error_ptr(png))) messages->Add(message);
+    png_longjmp(png, 1);
+}
+
+void WarningCallback(png_structp png, png_const_charp message) {
+    if (auto* messages = static_cast<Messages*>(png_get_error_ptr(png))) messages->Add(message);
+}
 
 struct PngRead {
     ImageFile* file = nullptr;
     png_structp png = nullptr;
     png_infop info = nullptr;
     std::unique_ptr<Image> image;
-    const std::string* path = nullptr;
+    Messages messages;
 };
 
 void ReadCallback(png_structp png, png_bytep data, png_size_t length) {
@@ -37,7 +57,7 @@ bool DecodePng(PngRead& r) {
     int interlace = 0;
     png_get_IHDR(r.png, r.info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
     if (!IsAllowedImageSize(width, height)) {
-        LogImageError(*r.path, "PNG image is too large");
+        r.messages.Add("image is too large");
         return false;
     }
     // Every pixel arrives as blue, green, red, alpha: 0xAARRGGBB in memory. 16-bit channels
@@ -51,7 +71,7 @@ bool DecodePng(PngRead& r) {
     const int passes = png_set_interlace_handling(r.png);
     png_read_update_info(r.png, r.info);
     if (png_get_rowbytes(r.png, r.info) != static_cast<png_size_t>(width) * 4) {
-        LogImageError(*r.path, "PNG pixel layout is not supported");
+        r.messages.Add("pixel layout is not supported");
         return false;
     }
     r.image = std::make_unique<Image>(static_cast<int>(width), static_cast<int>(height));
@@ -68,6 +88,7 @@ struct PngWrite {
     png_structp png = nullptr;
     png_infop info = nullptr;
     const Image* image = nullptr;
+    Messages messages;
 };
 
 bool EncodePng(PngWrite& w) {
@@ -98,8 +119,7 @@ std::unique_ptr<Image> ReadPNG(const std::string& path) {
     if (!file) return nullptr;
     PngRead r;
     r.file = file.get();
-    r.path = &path;
-    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r.messages, ErrorCallback, WarningCallback);
     if (r.png == nullptr) return nullptr;
     r.info = png_create_info_struct(r.png);
     if (r.info == nullptr) {
@@ -109,6 +129,8 @@ std::unique_ptr<Image> ReadPNG(const std::string& path) {
     png_set_read_fn(r.png, r.file, ReadCallback);
     const bool ok = DecodePng(r);
     png_destroy_read_struct(&r.png, &r.info, nullptr);
+    if (!r.messages.text.empty())
+        LogImageError(path, ((ok ? "PNG read with warnings: " : "PNG rejected: ") + r.messages.text).c_str());
     if (!ok) return nullptr;
     return std::move(r.image);
 }
@@ -119,7 +141,7 @@ bool WritePNGImage(const std::string& fileName, const Image& image) {
     w.image = &image;
     w.file = std::fopen(fileName.c_str(), "wb");
     if (w.file == nullptr) return false;
-    w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &w.messages, ErrorCallback, WarningCallback);
     if (w.png == nullptr) {
         std::fclose(w.file);
         return false;
@@ -132,6 +154,7 @@ bool WritePNGImage(const std::string& fileName, const Image& image) {
     }
     const bool ok = EncodePng(w);
     png_destroy_write_struct(&w.png, &w.info);
+    if (!w.messages.text.empty()) LogImageError(fileName, ("PNG writing: " + w.messages.text).c_str());
     const bool closed = std::fclose(w.file) == 0;
     return ok && closed;
 }

@@ -17,4 +17,9 @@ struct StretchClip {
 // The same for a destination drawn mirrored left to right.
 [[nodiscard]] StretchClip ClipStretchMirror(const Rect& destRect, const Rect& srcRect, const Rect& clipRect);
 
+// Where a rotated drawing lands: the bounding box of the source rectangle's corners turned
+// by the angle about (x + centerX, y + centerY), within the clip.
+[[nodiscard]] DoubleRect RotatedArea(float x, float y, const Rect& srcRect, const Rect& clipRect, double angle,
+                                     float centerX, float centerY);
+
 } // namespace Kit

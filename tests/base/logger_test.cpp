@@ -75,7 +75,9 @@ TEST_F(LoggerTest, FlushesFromTheTenthRow) {
 }
 
 TEST_F(LoggerTest, LongMessagesAreWrittenWhole) {
-    const std::string longText(5000, 'm');
+    // Longer than any fixed buffer a formatter might stop at (the general formatter cuts at
+    // 1,310,720 characters).
+    const std::string longText(1500000, 'm');
     {
         auto logger = Open();
         logger->Log("C", Kit::Logger::Debug, "%s|%d", longText.c_str(), 7);
@@ -119,9 +121,18 @@ TEST_F(LoggerTest, RowsFromSeveralThreadsStayWhole) {
 }
 
 TEST_F(LoggerTest, UnwritableFileIsSilent) {
-    Kit::Logger logger(L"/nonexistent-folder/x/game_log.html");
-    logger.Log("C", Kit::Logger::Error, "dropped %d", 1);
-    SUCCEED();
+    const std::filesystem::path unwritable = "/nonexistent-folder/x/game_log.html";
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    {
+        // Past the flush threshold, so that rows are written (and dropped), not only buffered.
+        Kit::Logger logger(unwritable.wstring());
+        for (int i = 0; i < 12; ++i)
+            EXPECT_NO_THROW(logger.Log("C", Kit::Logger::Error, "dropped %d", i));
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_FALSE(std::filesystem::exists(unwritable.parent_path()));
 }
 
 TEST(GameLogger, OneLoggerInTheWorkingFolder) {

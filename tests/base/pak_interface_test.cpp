@@ -79,7 +79,10 @@ TEST_F(PakInterfaceTest, WrongMagicOrVersionLeavesOnlyTheArchiveItself) {
     for (const std::string& bytes : {wrongMagic, wrongVersion}) {
         PakInterface pak;
         mFolder.Write("main.pak", bytes);
+        CapturedPakLog log;
         EXPECT_FALSE(pak.MountArchive("main.pak"));
+        // Like a missing archive, only the false result says so.
+        EXPECT_TRUE(CapturedPakLog::Lines().empty());
         EXPECT_EQ(ReadAll(pak, "a.txt"), "loose");
         EXPECT_EQ(ReadAll(pak, "b.txt"), kMissing);
         // The archive's own entry serves the file unscrambled.

@@ -308,6 +308,12 @@ TEST(XmlTextGuard, BoundFollowsTheParserThroughMarkupThatOpensNothing) {
         // End tags inside a quoted declaration value close nothing.
         {"declaration value", "<?xml version=\"" + closes + "\"?><a><a><a/></a></a>", 3},
         {"unterminated comment", "<a><!-- <b>", 1},
+        // Before a declaration has chosen UTF-8 the parser does not skip a mark as space. The
+        // mark is dropped, so both read "<?xmlversion?>": a broken declaration that ends the
+        // document, and "<?xml?>", after which the elements follow.
+        {"mark inside the declaration", "<?xml\xEF\xBB\xBFversion?><a><b/></a>", 0},
+        {"mark alone in the declaration", "<?xml\xEF\xBB\xBF?><a><b/></a>", 2},
+        {"marks between attributes", "<?xml version='1.0' encoding='x'?><a\xEF\xBF\xBE x\xEF\xBF\xBF='\xEF\xBB\xBF'><b/></a>", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,6 +325,26 @@ TEST(XmlTextGuard, BoundFollowsTheParserThroughMarkupThatOpensNothing) {
     std::string cleaned("a\r\nb\rc\0<d/>", 11);
     prepareXmlText(cleaned);
     EXPECT_EQ(cleaned, "a\nb\nc");
+    // Only a leading byte-order mark stays.
+    std::string marks = "\xEF\xBB\xBF<a>\xEF\xBB\xBFx\xEF\xBF\xBE\xEF\xBF\xBF</a>";
+    prepareXmlText(marks);
+    EXPECT_EQ(marks, "\xEF\xBB\xBF<a>x</a>");
+}
+
+TEST(XmlDocument, ByteOrderMarkInsideTheDeclarationDoesNotHideNesting) {
+    // A mark inside the declaration once made the bound 0 while the parser nested on.
+    std::string text = "<?xml\xEF\xBB\xBFversion?>";
+    for (int i = 0; i < 50000; ++i) text += "<a>";
+    XmlDocument document;
+    (void)document.loadFromText(text, "marked.xml");
+    EXPECT_FALSE(document.child("a").isValid());
+    std::string unnamed = "<?xml\xEF\xBB\xBF?>";
+    for (int i = 0; i < 50000; ++i) unnamed += "<a>";
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(document.loadFromText(unnamed, "unnamed.xml"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR <Elements nested too deeply>\n");
+    EXPECT_TRUE(document.loadFromText("<?xml\xEF\xBB\xBF?><a><b v='1'/></a>", "small.xml"));
+    EXPECT_EQ(document.child("a").child("b").getInt("v"), 1);
 }
 
 TEST(XmlDocument, InvalidLeadBytesDoNotSwallowMarkup) {

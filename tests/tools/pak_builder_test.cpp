@@ -174,6 +174,36 @@ TEST_F(PakBuilderTest, RefusesWhatTheReaderCouldNotServe) {
     EXPECT_TRUE(listing.str().empty());
 }
 
+// Names outside ASCII are stored as the file system's UTF-8 bytes, which is what the game
+// asks with (its XML data is UTF-8), so an archive and a loose folder serve the same request.
+TEST_F(PakBuilderTest, NonAsciiNamesAreStoredAsUtf8) {
+    const std::string cafe = "caf\xC3\xA9.txt"; // "café.txt"
+    mFolder.Write("utf8/menu/" + cafe, "coffee");
+    std::string error;
+    ASSERT_TRUE(pak_builder::BuildArchive(mFolder / "utf8", mFolder / "game/main.pak", error)) << error;
+    std::ostringstream listing;
+    ASSERT_TRUE(pak_builder::ListArchive(mFolder / "game/main.pak", listing, error)) << error;
+    EXPECT_EQ(listing.str(), "6\tmenu\\" + cafe + "\n");
+
+    ScopedCurrentFolder current(mFolder / "game");
+    PakInterface pak;
+    ASSERT_TRUE(pak.MountArchive("main.pak"));
+    EXPECT_EQ(ReadAll(pak, "menu/" + cafe), "coffee");
+    EXPECT_EQ(ReadAll(pak, "MENU\\CAF\xC3\xA9.TXT"), "coffee"); // ASCII letters fold
+    EXPECT_EQ(ReadAll(pak, "menu/caf\xE9.txt"), pak_test::kMissing); // Windows-1252 bytes
+    EXPECT_EQ(ReadAll(pak, "menu/CAF\xC3\x89.txt"), pak_test::kMissing); // "É": no folding
+
+    // A name the game could not ask for, and a backslash inside a name, are refused.
+    mFolder.Write("cp1252/caf\xE9.txt", "x");
+    EXPECT_FALSE(pak_builder::BuildArchive(mFolder / "cp1252", mFolder / "cp1252.pak", error));
+    EXPECT_NE(error.find("not UTF-8"), std::string::npos) << error;
+    mFolder.Write("slash/a\\b.txt", "x");
+    EXPECT_FALSE(pak_builder::BuildArchive(mFolder / "slash", mFolder / "slash.pak", error));
+    EXPECT_NE(error.find("backslash"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(mFolder / "cp1252.pak"));
+    EXPECT_FALSE(std::filesystem::exists(mFolder / "slash.pak"));
+}
+
 TEST_F(PakBuilderTest, CommandLine) {
     const std::string tool = PAK_BUILDER_PATH;
     const std::string listing = mFolder / "listing.txt";

@@ -104,5 +104,39 @@ int main(int argc, char** argv) {
     Bytes j2kCut = MakeJpeg2000(Jpeg2000Kind::Codestream, 16, 16, false).file;
     j2kCut.resize(j2kCut.size() / 2);
     ok &= Put(bad, "j2k_truncated.j2k", j2kCut);
+    // Run-length encoded (image type 10) with the 32-bit top-left layout: not decoded, so
+    // rejected rather than read as raw pixels.
+    Bytes tgaRle = MakeTga(75, 70, {});
+    tgaRle.resize(18);
+    tgaRle[2] = 10;
+    for (int run = 0; run < 75 * 70 / 10; ++run) {
+        tgaRle.push_back(0x80 | 9); // ten copies of the next pixel
+        const std::uint32_t argb = 0xFF000000u | static_cast<std::uint32_t>(run * 0x030507);
+        for (int b = 0; b < 4; ++b) tgaRle.push_back(static_cast<std::uint8_t>(argb >> (8 * b)));
+    }
+    ok &= Put(bad, "tga_rle.tga", tgaRle);
+    // 29 bytes claiming 16384 × 2048 pixels, with a colour table but no image data at all.
+    const Bytes gifEmpty = {'G', 'I', 'F', '8', '9', 'a', 0x00, 0x40, 0x00, 0x08, 0x80, 0, 0,
+                            0, 0, 0, 0xFF, 0xFF, 0xFF,
+                            ',', 0, 0, 0, 0, 0x00, 0x40, 0x00, 0x08, 0};
+    ok &= Put(bad, "gif_no_image_data.gif", gifEmpty);
+    // A 12-bit JPEG: the frame header's sample precision says 12.
+    Bytes jpeg12 = MakeJpeg(JpegKind::Rgb, 16, 16).file;
+    for (std::size_t i = 0; i + 4 < jpeg12.size(); ++i) {
+        if (jpeg12[i] == 0xFF && jpeg12[i + 1] == 0xC0) {
+            jpeg12[i + 4] = 12;
+            break;
+        }
+    }
+    ok &= Put(bad, "jpeg_12bit.jpg", jpeg12);
+    // A PNG whose image data was damaged after its checksum was written.
+    Bytes pngCorrupt = MakePng(PngKind::Rgba8, 9, 7).file;
+    for (std::size_t i = 8; i + 8 < pngCorrupt.size(); ++i) {
+        if (pngCorrupt[i] == 'I' && pngCorrupt[i + 1] == 'D' && pngCorrupt[i + 2] == 'A' && pngCorrupt[i + 3] == 'T') {
+            pngCorrupt[i + 6] ^= 0x55;
+            break;
+        }
+    }
+    ok &= Put(bad, "png_corrupt.png", pngCorrupt);
     return ok ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "base/string_utils.h"
 #include "platform/file.h"
 #include "platform/mapped_file.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -15,10 +16,26 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string StoredName(const fs::path& relative) {
-    std::string name = relative.generic_string();
-    std::replace(name.begin(), name.end(), '/', '\\');
-    return name;
+// The name as the archive stores it: the file system's UTF-8 bytes with '\\' separators.
+// False, with a reason, for a name the archive cannot hold faithfully: bytes that are not
+// UTF-8 (the game would ask for the file with other bytes), or a backslash inside a
+// component (the reader takes it for a separator).
+bool StoredName(const fs::path& relative, std::string& name, std::string& error) {
+    name.clear();
+    for (const fs::path& component : relative) {
+        const std::string part = component.string();
+        if (part.find('\\') != std::string::npos) {
+            error = "name holds a backslash, which the archive reads as a separator: " + relative.string();
+            return false;
+        }
+        if (platform::WideToUtf8(platform::Utf8ToWide(part)) != part) {
+            error = "name is not UTF-8, so the game cannot ask for it: " + relative.string();
+            return false;
+        }
+        if (!name.empty()) name += '\\';
+        name += part;
+    }
+    return true;
 }
 
 // Copies the file's bytes, scrambled, to `out`; false when it no longer has `size` bytes.
@@ -57,7 +74,7 @@ bool CollectFolder(const std::string& folder, const std::string& skipPath, std::
         if (!skipPath.empty() && fs::equivalent(it->path(), skipPath, notThere)) continue;
         FolderFile file;
         file.mPath = it->path().string();
-        file.mEntry.mName = StoredName(it->path().lexically_relative(folder));
+        if (!StoredName(it->path().lexically_relative(folder), file.mEntry.mName, error)) return false;
         const std::uintmax_t size = it->file_size(ec);
         if (ec) break;
         if (size > Kit::kPakMaxArchiveSize) {

@@ -2,8 +2,8 @@
 
 // Writes a pak archive from the files of a folder, and lists an archive. Names are stored
 // relative to the folder with '\' as the only separator and no leading ".\", as the reader
-// expects; entries are written in the order the reader enumerates them (upper-cased names,
-// byte-wise).
+// expects, in UTF-8 (see pak_format.h); entries are written in the order the reader
+// enumerates them (upper-cased names, byte-wise).
 
 #include "base/pak_format.h"
 
@@ -20,8 +20,8 @@ struct FolderFile {
 
 // Every regular file under `folder`, in archive order. `skipPath` (the archive being written,
 // when it lies inside the folder) is left out. False, with a reason, when the folder cannot be
-// read, a name does not fit the format, or two names differ only in letter case (the reader
-// could serve only one of them).
+// read, a name does not fit the format (longer than 255 bytes, not UTF-8, a backslash inside a
+// component), or two names differ only in letter case (the reader could serve only one).
 [[nodiscard]] bool CollectFolder(const std::string& folder, const std::string& skipPath,
                                  std::vector<FolderFile>& files, std::string& error);
 

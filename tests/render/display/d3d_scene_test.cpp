@@ -3,6 +3,7 @@
 
 #include "tests/render/display/display_fixture.h"
 
+#include "render/graphics/graphics.h"
 #include "render/images/image_lib.h"
 
 #include <cmath>
@@ -89,6 +90,82 @@ TEST_F(DisplayTest, SceneMatchesItsReference) {
     d3d->FillRect(Rect(56, 48, 4, 20), Color(255, 0, 0, 0), 0); // alpha 0: nothing
     ASSERT_TRUE(mDisplay->Redraw());
     CompareWithReference(Frame(), "scene3d");
+}
+
+// One scene through the drawing context, the same calls for every kind of destination.
+void DrawContextScene(Kit::Image* destination, Kit::Image* picture) {
+    Kit::Graphics g(destination);
+    const Rect all(0, 0, 12, 10);
+    g.SetColor(Color(20, 30, 60));
+    g.FillRect(0, 0, 96, 72);
+    g.DrawImage(picture, 2, 2);
+    g.SetColorizeImages(true);
+    g.SetColor(Color(255, 255, 255, 128));
+    g.SetDrawMode(1);
+    g.DrawImage(picture, 16, 2);
+    g.SetDrawMode(0);
+    g.SetColor(Color(255, 128, 128));
+    g.DrawImageF(picture, 30.5f, 2.25f);
+    g.SetColorizeImages(false);
+    g.SetFastStretch(true);
+    g.DrawImage(picture, Rect(46, 2, 24, 20), all);
+    g.SetFastStretch(false);
+    g.DrawImage(picture, Rect(72, 2, 18, 10), all);
+    g.DrawImageMirror(picture, 72, 14);
+    g.DrawImageRotatedF(picture, 8, 28, 0.5, 6, 5);
+    Kit::Matrix3 shear;
+    shear.m[0][1] = 0.5f;
+    g.DrawImageMatrix(picture, shear, 58, 40);
+    g.SetColor(Color(255, 255, 0));
+    g.DrawLine(2, 70, 60, 50);
+    g.SetColor(Color(0, 255, 255, 160));
+    g.SetDrawMode(1);
+    g.DrawLine(2, 50, 2, 66);
+    g.SetDrawMode(0);
+    g.SetColor(Color(255, 255, 255, 64));
+    g.FillRect(40, 48, 14, 20);
+    g.SetColor(Color::White);
+    g.DrawLineAA(62, 70, 94, 52);
+}
+
+// The same scene through 3D, in software straight into the screen, and on the bits of a
+// memory image. They differ where the routes' arithmetic differs: the surface route stores
+// opaque white as 254 and blends with its own roundings, the rotated surface loop leaves out
+// the last source row, the bits keep the alpha of what was drawn, and the filtered stretch
+// and the anti-aliased line have their own forms.
+TEST_F(DisplayTest, ContextSceneMatchesItsReferenceOnEveryRoute) {
+    Init3D(96, 72);
+    Kit::DDImage* picture = MakeImage(12, 10, Picture());
+    DrawContextScene(mDisplay->GetScreenImage(), picture);
+    ASSERT_TRUE(mDisplay->Redraw());
+    CompareWithReference(Frame(), "context_scene_3d");
+
+    InitSoftware(96, 72);
+    DrawContextScene(mDisplay->GetScreenImage(), picture);
+    ASSERT_TRUE(mDisplay->Redraw());
+    CompareWithReference(Frame(), "context_scene_software");
+
+    Kit::MemoryImage canvas(&mApp);
+    canvas.Create(96, 72);
+    DrawContextScene(&canvas, picture);
+    platform::Frame bits;
+    bits.width = 96;
+    bits.height = 72;
+    bits.pixels.assign(canvas.GetBits(), canvas.GetBits() + 96 * 72);
+    CompareWithReference(bits, "context_scene_memory");
+}
+
+TEST_F(DisplayTest, DeviceErrorSendsTheNextFrameThroughSoftware) {
+    Init3D(96, 72);
+    Kit::DDImage* picture = MakeImage(12, 10, Picture());
+    platform::Device3D::InjectFailure(platform::DeviceCall::DrawPrimitive, 1000);
+    DrawContextScene(mDisplay->GetScreenImage(), picture);
+    EXPECT_FALSE(mDisplay->Redraw());
+    EXPECT_FALSE(mDisplay->Is3D());
+    platform::Device3D::ClearInjectedFailures();
+    DrawContextScene(mDisplay->GetScreenImage(), picture);
+    ASSERT_TRUE(mDisplay->Redraw());
+    CompareWithReference(Frame(), "context_scene_software");
 }
 
 // Point-sampled axis-aligned draws of an image larger than one piece.

@@ -13,6 +13,7 @@
 #include "render/display/texture_data.h"
 #include "render/graphics/native_display.h"
 #include "render/images/image_host.h"
+#include "swrender/sw_tri.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,12 @@
 #include <vector>
 
 namespace display_test {
+
+// Display formats the software drawing is tested in.
+inline platform::PixelFormat Format565() { return {16, 0xF800, 0x07E0, 0x001F, 0}; }
+inline platform::PixelFormat Format555() { return {16, 0x7C00, 0x03E0, 0x001F, 0}; }
+inline platform::PixelFormat Format444() { return {16, 0x0F00, 0x00F0, 0x000F, 0xF000}; }
+inline platform::PixelFormat FormatBgr() { return {32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000}; }
 
 class TestApp : public Kit::DisplayHost, public Kit::ImageHost {
 public:
@@ -80,6 +87,8 @@ class DisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::GetHeadlessFrameSink().Reset();
+        // The application fills the rasteriser's table at start-up.
+        SWTri_InitDrawFuncs();
         mDisplay = std::make_unique<Kit::DDInterface>(&mApp, &mApp);
         mApp.display = mDisplay.get();
     }
@@ -90,6 +99,38 @@ protected:
         platform::Device3D::ClearInjectedFailures();
         platform::Device3D::SimulateCooperativeLevel(platform::kDeviceOk);
         platform::Device3D::OverrideCaps(nullptr);
+        platform::Device3D::SetDisplayFormatForTests(nullptr);
+    }
+
+    // A software display of the logical size, windowed, in the given display format.
+    void InitSoftware(int width, int height, const platform::PixelFormat& format = platform::PixelFormat{}) {
+        platform::Device3D::SetDisplayFormatForTests(&format);
+        mApp.width = width;
+        mApp.height = height;
+        mApp.wants3D = false;
+        mDisplay->Set3D(false);
+        ASSERT_EQ(mDisplay->Init(platform::WindowHandle{1}, true), Kit::RESULT_OK);
+    }
+    // An image whose pixels may go to a surface: its transparency flags are forced.
+    Kit::DDImage* MakeSurfaceImage(int width, int height, const std::vector<std::uint32_t>& pixels,
+                                   bool hasTrans = false) {
+        Kit::DDImage* image = MakeImage(width, height, pixels);
+        image->SetImageMode(hasTrans, false);
+        return image;
+    }
+    // The image's surface pixels as stored (16-bit values widened), row by row.
+    static std::vector<std::uint32_t> SurfacePixels(Kit::DDImage& image) {
+        std::vector<std::uint32_t> out;
+        if (!image.LockSurface()) return out;
+        const platform::SurfaceDesc& d = image.mLockedDesc;
+        for (int y = 0; y < image.mHeight; ++y) {
+            const auto* row = static_cast<const std::uint8_t*>(d.bits) + static_cast<std::ptrdiff_t>(y) * d.pitch;
+            for (int x = 0; x < image.mWidth; ++x)
+                out.push_back(d.format.bitsPerPixel == 16 ? reinterpret_cast<const std::uint16_t*>(row)[x]
+                                                          : reinterpret_cast<const std::uint32_t*>(row)[x]);
+        }
+        image.UnlockSurface();
+        return out;
     }
 
     // A 3D display of the logical size, windowed.

@@ -9,6 +9,7 @@
 #include "render/images/memory_image.h"
 
 #include "swrender/sw_tri.h"
+#include "tests/render/reference_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -119,7 +120,7 @@ TEST(Graphics, ShapesTranslateClipAndSkipInvisibleColours) {
     EXPECT_EQ(dest.Take(), "DrawRect 3,4,9,9\n");
     g.ClipRect(0, 0, 5, 100);
     g.DrawRect(0, 0, 9, 9);
-    EXPECT_EQ(dest.Take(), "FillRect 3,4,5,1 m1\nFillRect 3,13,5,1 m1\nFillRect 3,5,1,8 m1\n");
+    EXPECT_EQ(dest.Take(), "FillRect 3,4,5,1 m1\nFillRect 3,13,5,1 m1\nFillRect 3,5,1,8 m1\nFillRect 0,0,0,0 m1\n");
     // Lines are clipped on doubles; the right edge lands on the last column inside.
     g.DrawLine(-10, 0, 20, 0);
     EXPECT_EQ(dest.Take(), "DrawLine 3,4,7,4\n");
@@ -132,12 +133,13 @@ TEST(Graphics, DrawRectPartlyOutsideIssuesFourFills) {
     Graphics g(&dest);
     g.ClipRect(0, 0, 9, 100);   // the outline's right column (x = 9) is outside
     g.DrawRect(0, 0, 9, 9);
-    EXPECT_EQ(dest.Take(), "FillRect 0,0,9,1 m0\nFillRect 0,9,9,1 m0\nFillRect 0,1,1,8 m0\n");
+    // The right column's fill is clipped to nothing but still issued.
+    EXPECT_EQ(dest.Take(), "FillRect 0,0,9,1 m0\nFillRect 0,9,9,1 m0\nFillRect 0,1,1,8 m0\nFillRect 9,1,0,8 m0\n");
     g.ClearClipRect();
     g.SetClipRect(-5, -5, 50, 50);
     EXPECT_EQ(g.mClipRect, Rect(0, 0, 45, 45));
     g.DrawRect(-1, 0, 9, 9);
-    EXPECT_EQ(dest.Take(), "FillRect 0,0,9,1 m0\nFillRect 0,9,9,1 m0\nFillRect 8,1,1,8 m0\n");
+    EXPECT_EQ(dest.Take(), "FillRect 0,0,9,1 m0\nFillRect 0,9,9,1 m0\nFillRect 0,1,0,8 m0\nFillRect 8,1,1,8 m0\n");
 }
 
 TEST(Graphics, ImagesBlitTheVisiblePart) {
@@ -273,29 +275,7 @@ Kit::MemoryImage* Sprite(Kit::MemoryImage& image, int w, int h) {
     return &image;
 }
 
-// Compares with tests/data/render/<name>.png, or writes it when QUENDAL_UPDATE_REFERENCES
-// is set (the new picture is then reviewed before it is committed).
-void CompareWithReference(Kit::MemoryImage& image, const std::string& name) {
-    const std::string path = std::string(TEST_DATA_DIR) + "/render/" + name + ".png";
-    ImageLib::Image out(image.mWidth, image.mHeight);
-    std::copy(image.GetBits(), image.GetBits() + out.mBits.size(), out.mBits.begin());
-    if (std::getenv("QUENDAL_UPDATE_REFERENCES") != nullptr) {
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        ASSERT_TRUE(ImageLib::WritePNGImage(path, out));
-        GTEST_SKIP() << "wrote " << path;
-    }
-    const auto reference = ImageLib::ReadPNG(path);
-    ASSERT_NE(reference, nullptr) << path;
-    ASSERT_EQ(reference->GetWidth(), image.mWidth);
-    ASSERT_EQ(reference->GetHeight(), image.mHeight);
-    int differences = 0;
-    for (std::size_t i = 0; i < out.mBits.size(); ++i) {
-        if (out.mBits[i] != reference->GetBits()[i] && ++differences <= 5)
-            ADD_FAILURE() << name << " pixel " << i % image.mWidth << "," << i / image.mWidth << ": " << std::hex
-                          << out.mBits[i] << " expected " << reference->GetBits()[i];
-    }
-    EXPECT_EQ(differences, 0);
-}
+using render_test::CompareWithReference;
 
 TEST(GraphicsPictures, ShapesAndLines) {
     Kit::MemoryImage canvas;

@@ -3,6 +3,7 @@
 // files are rejected or kept as far as they decoded.
 #include "render/images/image_lib.h"
 
+#include "base/logger.h"
 #include "tools/image_fixtures/fixture_encoders.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 #include <string>
 #include <unistd.h>
 
@@ -203,6 +205,20 @@ TEST_F(ImageFiles, TgaTopLeft32BitOnly) {
     EXPECT_EQ(ImageLib::ReadTGA(Put("24.tga", image_fixtures::MakeTga(5, 3, pixels, 24, 0x28))), nullptr);
     EXPECT_EQ(ImageLib::ReadTGA(Put("short.tga", Bytes(10, 0))), nullptr);
     EXPECT_EQ(ImageLib::ReadTGA(Path("missing.tga")), nullptr);
+    // Only uncompressed true colour (type 2) is read: a run-length encoded file of the same
+    // layout is rejected, not taken for raw pixels.
+    Bytes rle = image_fixtures::MakeTga(5, 3, pixels);
+    rle[2] = 10;
+    EXPECT_EQ(ImageLib::ReadTGA(Put("rle.tga", rle)), nullptr);
+    // An ID field and a colour map (3 entries of 24 bits) come before the pixels.
+    Bytes withId = image_fixtures::MakeTga(5, 3, pixels);
+    const Bytes extra = {'i', 'd', '!', 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    withId.insert(withId.begin() + 18, extra.begin(), extra.end());
+    withId[0] = 3;
+    withId[1] = 1;
+    withId[5] = 3;
+    withId[7] = 24;
+    ExpectPixels(ImageLib::ReadTGA(Put("id.tga", withId)).get(), 5, 3, pixels);
 }
 
 TEST_F(ImageFiles, TruncatedTgaKeepsImageWithTransparentRest) {
@@ -391,17 +407,46 @@ TEST_F(ImageFiles, BrokenFilesGiveNull) {
 
 namespace {
 
+// Rows of the game log (game_log.html in the test's working folder) that name `path`.
+std::vector<std::string> LogRowsNaming(const std::string& path) {
+    std::ifstream in("game_log.html");
+    std::string line;
+    std::vector<std::string> rows;
+    while (std::getline(in, line))
+        if (line.find("<td>ImageLib</td>") != std::string::npos && line.find("\"" + path + "\"") != std::string::npos)
+            rows.push_back(line);
+    return rows;
+}
+
+// The log keeps its first rows in a buffer; from the tenth on every row reaches the file at once.
+void FlushEveryLogRow() {
+    for (int i = 0; i < 10; ++i) Kit::GetGameLogger()->Log("Test", Kit::Logger::Debug, "filler %d", i);
+}
+
 // Every malformed sample is rejected or kept as far as it decoded; none crashes or reads out
-// of bounds (the sanitizers watch).
-TEST(MalformedImages, ReplayGivesTheDocumentedResult) {
+// of bounds (the sanitizers watch). Each writes exactly one log row saying what was wrong, and
+// nothing reaches standard error (libpng's and libjpeg's messages go into that row).
+TEST(MalformedImages, ReplayGivesTheDocumentedResultAndOneLogRow) {
     ASSERT_TRUE(ImageLib::LoadJPEG2000Library());
+    FlushEveryLogRow();
     const struct {
         const char* file;
-        bool image;   // an image comes back (decoded as far as the data went)
+        bool image;      // an image comes back (decoded as far as the data went)
+        const char* log; // part of the file's one log row
     } cases[] = {
-        {"gif_no_colour_table.gif", false}, {"gif_code_size_12.gif", false}, {"gif_index_beyond_table.gif", true},
-        {"gif_truncated.gif", true},        {"tga_truncated.tga", true},     {"tga_huge.tga", false},
-        {"png_truncated.png", false},       {"jpeg_truncated.jpg", false},    {"j2k_truncated.j2k", false},
+        {"gif_no_colour_table.gif", false, "no colour table"},
+        {"gif_code_size_12.gif", false, "code size is above 11"},
+        {"gif_index_beyond_table.gif", true, "beyond the colour table"},
+        {"gif_truncated.gif", true, "stops before the last pixel"},
+        {"gif_no_image_data.gif", false, "no pixel data"},
+        {"tga_truncated.tga", true, "pixel data is truncated"},
+        {"tga_huge.tga", false, "too large"},
+        {"tga_rle.tga", false, "image type 10"},
+        {"png_truncated.png", false, "PNG rejected: "},
+        {"png_corrupt.png", false, "PNG rejected: IDAT"},
+        {"jpeg_truncated.jpg", false, "JPEG rejected: "},
+        {"jpeg_12bit.jpg", false, "precision 12"},
+        {"j2k_truncated.j2k", false, "JPEG 2000"},
     };
     const fs::path dir = fs::path(TEST_DATA_DIR) / "malformed" / "images";
     std::size_t seen = 0;
@@ -411,8 +456,14 @@ TEST(MalformedImages, ReplayGivesTheDocumentedResult) {
     EXPECT_EQ(seen, std::size(cases)) << "every malformed sample has an expected result here";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const auto image = ImageLib::GetImage((dir / c.file).string(), false);
+        const std::string path = (dir / c.file).string();
+        testing::internal::CaptureStderr();
+        const auto image = ImageLib::GetImage(path, false);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(image != nullptr, c.image);
+        const std::vector<std::string> rows = LogRowsNaming(path);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_NE(rows[0].find(c.log), std::string::npos) << rows[0];
     }
 }
 

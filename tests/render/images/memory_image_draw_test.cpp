@@ -84,16 +84,40 @@ TEST(MemoryImageDraw, Lines) {
 }
 
 TEST(MemoryImageDraw, AntiAliasedLines) {
-    MemoryImage image;
-    Make(image, 8, 8, 0xFF000000u);
-    image.DrawLineAA(0, 0, 7, 3, kWhite, 0);
-    // End points are fully covered.
-    EXPECT_EQ(At(image, 0, 0), 0xFFFEFEFEu);
-    EXPECT_EQ(At(image, 7, 3), At(image, 7, 3) | 0xFF000000u);
-    int lit = 0;
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) lit += At(image, x, y) != 0xFF000000u;
-    EXPECT_GT(lit, 8);
+    // Coverage k of every pixel, worked out by hand from the 16.16 accumulator: start at
+    // frac(y0) × frac(x0) × 65536, add the slope per step, carry into the minor axis at
+    // 0x10000; the main pixel gets 255 − (acc >> 8), its minor neighbour acc >> 8, and the end
+    // pixel 255 − the last value. White over opaque black gives each channel (255 × k) >> 8.
+    struct Covered {
+        int x, y, k;
+    };
+    struct Case {
+        const char* name;
+        double x0, y0, x1, y1;
+        std::vector<Covered> covered;
+    };
+    const Case cases[] = {
+        // x-major, slope 3/7 × 65536 = 28086: acc 0, 28086, 56172, 18722 (carry), 46808, 9358
+        // (carry), 37444.
+        {"x-major from a whole pixel", 0, 0, 7, 3,
+         {{0, 0, 255}, {1, 0, 146}, {1, 1, 109}, {2, 0, 36}, {2, 1, 219}, {3, 1, 182}, {3, 2, 73},
+          {4, 1, 73}, {4, 2, 182}, {5, 2, 219}, {5, 3, 36}, {6, 2, 109}, {6, 3, 146}, {7, 3, 109}}},
+        // y-major, slope 1.5 / 5 × 65536 = 19660, starting at 0.5 × 0.5 × 65536 = 16384: acc
+        // 36044, 55704, 9828 (carry), 29488.
+        {"y-major from a fractional start", 0.5, 0.5, 2, 5.5,
+         {{0, 0, 191}, {0, 1, 115}, {1, 1, 140}, {0, 2, 38}, {1, 2, 217}, {1, 3, 217}, {2, 3, 38},
+          {1, 4, 140}, {2, 4, 115}, {2, 5, 140}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryImage image;
+        Make(image, 8, 8, 0xFF000000u);
+        image.DrawLineAA(c.x0, c.y0, c.x1, c.y1, kWhite, 0);
+        std::vector<std::uint32_t> expected(64, 0xFF000000u);
+        for (const Covered& p : c.covered) expected[p.y * 8 + p.x] = 0xFF000000u | ((255u * p.k) >> 8) * 0x010101u;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) EXPECT_EQ(At(image, x, y), expected[y * 8 + x]) << x << "," << y;
+    }
     // A y-major line stepping left along column 0 leaves the pixel left of column 0 (the
     // previous row's last pixel) alone.
     MemoryImage edge;

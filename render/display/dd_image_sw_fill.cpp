@@ -1,0 +1,296 @@
+// Rectangle fills and lines drawn straight into a display-surface image's locked surface, in
+// the surface's own pixel format. The caller has clipped to the image; the writes are still
+// kept inside the surface.
+#include "render/display/dd_image.h"
+
+#include "render/display/dd_surface_pixels.h"
+#include "render/images/pixel_ops.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Kit {
+
+using surface::Component;
+using surface::Target;
+
+namespace {
+
+// Fills the rectangle's rows, each pixel becoming value(d).
+template <class Op>
+void ForEachPixel(const Target& t, const Rect& rect, Op op) {
+    const Rect r = rect.Intersection(Rect(0, 0, t.width, t.height));
+    for (int y = r.mY; y < r.mY + r.mHeight; ++y)
+        for (int x = r.mX; x < r.mX + r.mWidth; ++x) t.Put(x, y, op(t.Get(x, y)));
+}
+
+// Colour term and per-pixel destination term of a translucent normal fill; the value of an
+// opaque one.
+struct NormalFill {
+    std::uint32_t colour = 0;
+    std::uint32_t alpha = 255;
+    const Target* t = nullptr;
+
+    NormalFill(const Target& target, const Color& color) : alpha(pixel::Channel(color.mAlpha)), t(&target) {
+        const bool wide = target.depth == 32;
+        for (int c = 0; c < 3; ++c) {
+            const std::uint32_t m = target.mask[c], k = Component(color, c);
+            if (alpha == 255) {
+                // 16-bit: ((c + 1) × m) >> 8; 32-bit: (c × m) >> 8 (opaque white is 0xFEFEFE).
+                colour |= (((wide ? k : k + 1) * m) >> 8) & m;
+            } else {
+                const std::uint32_t scaled = (k * alpha + (wide ? 127u : 128u)) >> 8;
+                colour |= (((scaled + 1) * m) >> 8) & m;
+            }
+        }
+    }
+    [[nodiscard]] std::uint32_t operator()(std::uint32_t d) const {
+        if (alpha == 255) return colour;
+        std::uint32_t v = colour;
+        for (int c = 0; c < 3; ++c) {
+            const std::uint32_t m = t->mask[c];
+            // 16-bit rounds the destination up by m / 256.
+            v += (((d & m) * (256 - alpha) + (t->depth == 16 ? m : 0u)) >> 8) & m;
+        }
+        return v;
+    }
+};
+
+// Additive: per channel table[(a × c / 255) >> (8 − n) + ((d & m) >> s)] << s.
+struct AdditiveFill {
+    std::uint32_t term[3] = {};
+    const Target* t = nullptr;
+
+    AdditiveFill(const Target& target, const Color& color) : t(&target) {
+        const std::uint32_t a = pixel::Channel(color.mAlpha);
+        for (int c = 0; c < 3; ++c) term[c] = (a * Component(color, c) / 255) >> (8 - target.bitCount[c]);
+    }
+    [[nodiscard]] std::uint32_t operator()(std::uint32_t d) const {
+        std::uint32_t v = 0;
+        for (int c = 0; c < 3; ++c) v |= t->Saturate(c, term[c] + ((d & t->mask[c]) >> t->shift[c]));
+        return v;
+    }
+};
+
+// The normal line's colour: ((m >> 1) + c × m) >> 8 when opaque, else the rounded colour
+// term plus ((m >> 1) + (d & m) × (256 − a)) >> 8 per pixel.
+struct NormalLine {
+    std::uint32_t colour = 0;
+    std::uint32_t alpha = 255;
+    const Target* t = nullptr;
+
+    NormalLine(const Target& target, const Color& color) : alpha(pixel::Channel(color.mAlpha)), t(&target) {
+        for (int c = 0; c < 3; ++c) {
+            const std::uint32_t m = target.mask[c], k = Component(color, c);
+            const std::uint32_t weight = alpha == 255 ? k : (k * alpha + 128) >> 8;
+            colour |= (((m >> 1) + weight * m) >> 8) & m;
+        }
+    }
+    [[nodiscard]] std::uint32_t operator()(std::uint32_t d) const {
+        if (alpha == 255) return colour;
+        std::uint32_t v = colour;
+        for (int c = 0; c < 3; ++c) {
+            const std::uint32_t m = t->mask[c];
+            v += (((m >> 1) + (d & m) * (256 - alpha)) >> 8) & m;
+        }
+        return v;
+    }
+};
+
+// Bresenham walk between double end points, stopping at their bounding box. fractional:
+// the start error includes the start point's fraction across the minor axis.
+template <class Plot>
+void WalkLine(double x0, double y0, double x1, double y1, bool fractional, Plot plot) {
+    const double dx = x1 - x0, dy = y1 - y0;
+    const double minX = std::min(x0, x1), maxX = std::max(x0, x1);
+    const double minY = std::min(y0, y1), maxY = std::max(y0, y1);
+    const double ax = std::abs(dx), ay = std::abs(dy);
+    const bool xMajor = ax > ay;
+    // Walk along the major axis (u) from its smaller end; v is the minor axis.
+    double su, sv, eu, ev;
+    if (xMajor) {
+        const bool forward = dx >= 0;
+        su = forward ? x0 : x1;
+        sv = forward ? y0 : y1;
+        eu = forward ? x1 : x0;
+        ev = forward ? y1 : y0;
+    } else {
+        const bool forward = dy >= 0;
+        su = forward ? y0 : y1;
+        sv = forward ? x0 : x1;
+        eu = forward ? y1 : y0;
+        ev = forward ? x1 : x0;
+    }
+    const double major = xMajor ? ax : ay, minor = xMajor ? ay : ax;
+    const double minU = xMajor ? minX : minY, maxU = xMajor ? maxX : maxY;
+    const double minV = xMajor ? minY : minX, maxV = xMajor ? maxY : maxX;
+    const int step = ev - sv >= 0 ? 1 : -1;
+    int cu = pixel::TruncToInt(su), cv = pixel::TruncToInt(sv);
+    const int twoMinor = pixel::TruncToInt(2 * minor);
+    const int diagonal = pixel::TruncToInt(2 * (minor - major));
+    int e = fractional ? pixel::TruncToInt((sv - cv) * twoMinor + pixel::TruncToInt(2 * minor - major))
+                       : pixel::TruncToInt(2 * minor - major);
+    for (;;) {
+        if (xMajor) plot(cu, cv);
+        else plot(cv, cu);
+        const int next = cu + 1;
+        if (next > eu) return;
+        if (e < 1) {
+            e += twoMinor;
+        } else {
+            cv += step;
+            if (next < minU || cv < minV || cv > maxV || next > maxU) return;
+            e += diagonal;
+        }
+        cu = next;
+    }
+}
+
+} // namespace
+
+void DDImage::NormalFillRect(const Rect& rect, const Color& color) {
+    if (mLockDisabled || !BeginSurfaceDraw()) return;
+    const Target t(mLockedDesc, *mDisplay, mWidth, mHeight);
+    if (t.Drawable()) ForEachPixel(t, rect, NormalFill(t, color));
+    UnlockSurface();
+}
+
+void DDImage::AdditiveFillRect(const Rect& rect, const Color& color) {
+    if (mLockDisabled || !BeginSurfaceDraw()) return;
+    const Target t(mLockedDesc, *mDisplay, mWidth, mHeight);
+    if (t.Drawable()) ForEachPixel(t, rect, AdditiveFill(t, color));
+    UnlockSurface();
+}
+
+void DDImage::NormalDrawLine(double startX, double startY, double endX, double endY, const Color& color) {
+    if (mLockDisabled || !BeginSurfaceDraw()) return;
+    const Target t(mLockedDesc, *mDisplay, mWidth, mHeight);
+    if (t.Drawable()) {
+        const NormalLine op(t, color);
+        WalkLine(startX, startY, endX, endY, true, [&](int x, int y) {
+            if (t.Inside(x, y)) t.Put(x, y, op(t.Get(x, y)));
+        });
+    }
+    UnlockSurface();
+}
+
+void DDImage::AdditiveDrawLine(double startX, double startY, double endX, double endY, const Color& color) {
+    if (mLockDisabled || !BeginSurfaceDraw()) return;
+    const Target t(mLockedDesc, *mDisplay, mWidth, mHeight);
+    if (t.Drawable()) {
+        const AdditiveFill op(t, color);
+        // On 32-bit surfaces the start error leaves out the start point's fraction.
+        WalkLine(startX, startY, endX, endY, t.depth == 16, [&](int x, int y) {
+            if (t.Inside(x, y)) t.Put(x, y, op(t.Get(x, y)));
+        });
+    }
+    UnlockSurface();
+}
+
+void DDImage::AdditiveDrawLineAA(double, double, double, double, const Color&) {}
+
+namespace {
+
+// One pixel of the anti-aliased line at coverage k: weight g = (k × (a + 1)) >> 8.
+struct AABlend {
+    const Target* t;
+    std::uint32_t colour; // per channel (c × m) >> 8
+    std::uint32_t alpha;
+
+    void operator()(int x, int y, std::uint32_t k) const {
+        if (!t->Inside(x, y)) return;
+        const std::uint32_t g = (k * (alpha + 1)) >> 8;
+        const std::uint32_t d = t->Get(x, y);
+        if (t->depth == 32) {
+            std::uint32_t v = 0;
+            for (int shift = 0; shift <= 16; shift += 8) {
+                const std::uint32_t c = (colour >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+                v |= ((c * g + dc * (256 - g)) >> 8) << shift;
+            }
+            t->Put(x, y, v);
+        } else if (t->Is565() || t->Is555()) {
+            // Five-bit weights on the spread form: the colour's g >> 3, the destination's
+            // 31 − ((g − 1) >> 3) (32 when g is 0).
+            const std::uint32_t mask = t->Is565() ? surface::kSpread565 : surface::kSpread555;
+            const std::uint32_t cw = g >> 3;
+            const std::uint32_t dw = static_cast<std::uint32_t>(31 - ((static_cast<std::int32_t>(g) - 1) >> 3));
+            const std::uint32_t v = (((surface::Spread(colour, mask) * cw) >> 5) & mask) +
+                                    (((surface::Spread(d, mask) * dw) >> 5) & mask);
+            t->Put(x, y, surface::Fold(v));
+        } else {
+            std::uint32_t v = 0;
+            for (int c = 0; c < 3; ++c) {
+                const std::uint32_t m = t->mask[c];
+                v |= m & (((colour & m) * g + (d & m) * (256 - g)) >> 8);
+            }
+            t->Put(x, y, v);
+        }
+    }
+};
+
+} // namespace
+
+void DDImage::NormalDrawLineAA(double startX, double startY, double endX, double endY, const Color& color) {
+    if (!BeginSurfaceDraw()) return;
+    const Target t(mLockedDesc, *mDisplay, mWidth, mHeight);
+    if (t.Drawable()) {
+        std::uint32_t colour = 0;
+        for (int c = 0; c < 3; ++c) colour |= ((Component(color, c) * t.mask[c]) >> 8) & t.mask[c];
+        const AABlend blend{&t, colour, pixel::Channel(color.mAlpha)};
+        double X0 = startX, Y0 = startY, X1 = endX, Y1 = endY;
+        int x0 = pixel::TruncToInt(X0), y0 = pixel::TruncToInt(Y0);
+        int x1 = pixel::TruncToInt(X1), y1 = pixel::TruncToInt(Y1);
+        if (y1 < y0) {
+            std::swap(X0, X1);
+            std::swap(Y0, Y1);
+            std::swap(x0, x1);
+            std::swap(y0, y1);
+        }
+        const int w = x1 < x0 ? -1 : 1;
+        const long long ax = std::llabs(static_cast<long long>(x1) - x0), ay = static_cast<long long>(y1) - y0;
+        const double fx = std::abs(X1 - X0), fy = Y1 - Y0;
+        // 16.16 accumulator, starting at the product of the first point's fractions.
+        auto acc = static_cast<std::uint32_t>(pixel::TruncToInt(std::abs(Y0 - y0) * std::abs(X0 - x0) * 65536));
+        auto fraction = [&acc] { return (acc >> 8) & 0xFF; };
+        blend(x0, y0, 255 - fraction());
+        int x = x0, y = y0;
+        bool ended = false;
+        if (ax < ay) {
+            const auto gradient = ay > 1 ? static_cast<std::uint32_t>(pixel::TruncToInt(fx / fy * 65536)) : 0u;
+            for (long long i = 1; i < ay && !ended; ++i) {
+                acc += gradient;
+                if (acc >= 0x10000u) {
+                    acc &= 0xFFFFu;
+                    x += w;
+                }
+                ++y;
+                if (!t.Inside(x, y)) {
+                    ended = true;
+                    break;
+                }
+                blend(x, y, 255 - fraction());
+                if (t.Inside(x + w, y)) blend(x + w, y, fraction());
+            }
+        } else {
+            const auto gradient = ax > 1 ? static_cast<std::uint32_t>(pixel::TruncToInt(fy / fx * 65536)) : 0u;
+            for (long long i = 1; i < ax && !ended; ++i) {
+                acc += gradient;
+                if (acc >= 0x10000u) {
+                    acc &= 0xFFFFu;
+                    ++y;
+                }
+                x += w;
+                if (!t.Inside(x, y)) {
+                    ended = true;
+                    break;
+                }
+                blend(x, y, 255 - fraction());
+                if (y < t.height - 1) blend(x, y + 1, fraction());
+            }
+        }
+        if (!ended) blend(x1, y1, 255 - fraction());
+    }
+    UnlockSurface();
+}
+
+} // namespace Kit

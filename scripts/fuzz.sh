@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer harnesses with clang (AddressSanitizer, UBSan, and libFuzzer's coverage
+# instrumentation in every library) in build/fuzz and runs them.
+#
+#   scripts/fuzz.sh                  every harness, 60 seconds each
+#   scripts/fuzz.sh NAME [SECONDS]   one harness (NAME as listed by "scripts/fuzz.sh list")
+#   scripts/fuzz.sh all SECONDS      every harness, SECONDS each
+#   scripts/fuzz.sh list             the harness names
+#
+# Each harness runs in build/fuzz/run/NAME on a copy of its corpus, so what the fuzzer adds
+# never lands in the tree. A crash leaves crash-* (or leak-*, timeout-*) in that folder and
+# makes the script end with an error. JOBS sets the build jobs (default: every processor).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+which=${1:-all}
+seconds=${2:-60}
+jobs=${JOBS:-$(nproc)}
+build=build/fuzz
+export QUENDAL_HEADLESS=1
+unset DISPLAY
+
+if [ "$which" != list ]; then
+  bash scripts/install-deps.sh
+fi
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=address,undefined \
+      -DBUILD_FUZZERS=ON -DBUILD_SDL=OFF -DBUILD_BENCHMARKS=OFF \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" >/dev/null
+targets_file="$build/fuzz_targets.txt"
+
+if [ "$which" = list ]; then
+  cut -d' ' -f1 "$targets_file"
+  exit 0
+fi
+
+selected=()
+while read -r name corpus; do
+  [ -n "$name" ] || continue
+  if [ "$which" = all ] || [ "$which" = "$name" ]; then selected+=("$name $corpus"); fi
+done <"$targets_file"
+if [ ${#selected[@]} -eq 0 ]; then
+  echo "fuzz.sh: no harness named $which; known: $(cut -d' ' -f1 "$targets_file" | xargs)" >&2
+  exit 2
+fi
+
+# shellcheck disable=SC2046
+cmake --build "$build" -j "$jobs" --target $(printf '%s\n' "${selected[@]}" | cut -d' ' -f1 | sed 's/$/_fuzzer/')
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+failed=()
+for entry in "${selected[@]}"; do
+  name=${entry%% *}
+  corpus=${entry#* }
+  binary=$(find "$root/$build/fuzz" -type f -name "${name}_fuzzer" | head -n 1)
+  run="$build/run/$name"
+  rm -rf "$run/corpus"
+  mkdir -p "$run/corpus"
+  cp -r "$corpus"/. "$run/corpus/"
+  echo "== $name: $seconds s (log in $run/fuzz.log)"
+  if (cd "$run" && "$binary" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2560 \
+        -print_final_stats=1 corpus >fuzz.log 2>&1); then
+    grep -E '^(Done|stat::number_of_executed_units|#[0-9]+.*DONE)' "$run/fuzz.log" | tail -n 2 || true
+  else
+    echo "!! $name failed; see $run/fuzz.log and $run/crash-* $run/leak-* $run/timeout-*"
+    failed+=("$name")
+  fi
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz.sh: failed: ${failed[*]}" >&2
+  exit 1
+fi

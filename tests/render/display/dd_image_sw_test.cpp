@@ -1,0 +1,437 @@
+// The arithmetic of software drawing straight into display surfaces, in every display format:
+// small surfaces drawn into and checked pixel by pixel.
+
+#include "tests/render/display/display_fixture.h"
+
+#include <cmath>
+
+namespace {
+
+using display_test::DisplayTest;
+using Kit::Color;
+using Kit::DDImage;
+using Kit::Rect;
+
+using Pixels = std::vector<std::uint32_t>;
+
+class SurfaceDrawTest : public DisplayTest {
+protected:
+    // An image of the given size on a surface holding exactly the raw values given.
+    DDImage* Canvas(int width, int height, const Pixels& raw) {
+        DDImage* image = MakeSurfaceImage(width, height, Pixels(static_cast<std::size_t>(width * height), 0xFF000000u));
+        EXPECT_TRUE(image->GenerateDDSurface());
+        EXPECT_TRUE(image->LockSurface());
+        const platform::SurfaceDesc& d = image->mLockedDesc;
+        for (int y = 0; y < height; ++y) {
+            auto* row = static_cast<std::uint8_t*>(d.bits) + static_cast<std::ptrdiff_t>(y) * d.pitch;
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t v = raw[static_cast<std::size_t>(y * width + x)];
+                if (d.format.bitsPerPixel == 16) reinterpret_cast<std::uint16_t*>(row)[x] = static_cast<std::uint16_t>(v);
+                else reinterpret_cast<std::uint32_t*>(row)[x] = v;
+            }
+        }
+        image->UnlockSurface();
+        return image;
+    }
+    // A committed memory image (alpha and transparency from its pixels).
+    Kit::MemoryImage* Source(int width, int height, const Pixels& pixels) {
+        auto image = std::make_unique<Kit::MemoryImage>(&mApp);
+        image->SetBits(pixels.data(), width, height, true);
+        mSources.push_back(std::move(image));
+        return mSources.back().get();
+    }
+    std::vector<std::unique_ptr<Kit::MemoryImage>> mSources;
+};
+
+struct FormatCase {
+    const char* name;
+    platform::PixelFormat format;
+};
+
+const FormatCase kFormats[] = {
+    {"32-bit", platform::PixelFormat{}},
+    {"32-bit blue first", display_test::FormatBgr()},
+    {"565", display_test::Format565()},
+    {"555", display_test::Format555()},
+    {"444", display_test::Format444()},
+};
+
+// --- fills and lines -----------------------------------------------------------------------------------
+
+struct FillCase {
+    const char* name;
+    Color color;
+    int mode;
+    std::uint32_t under;
+    std::uint32_t expected[5]; // per entry of kFormats
+};
+
+TEST_F(SurfaceDrawTest, FillsInEveryFormat) {
+    const FillCase cases[] = {
+        {"opaque white", Color::White, 0, 0, {0x00FEFEFE, 0x00FEFEFE, 0xFFFF, 0x7FFF, 0x0FFF}},
+        // Red at half over white: 32-bit (((255 × 128 + 127) >> 8) + 1) × m >> 8 plus the
+        // destination's half.
+        {"translucent red over white", Color(255, 0, 0, 128), 0, ~0u, {0x00FE7F7F, 0x007F7FFE, 0xF3EF, 0x79EF, 0x0E77}},
+        {"translucent over a pixel with a top byte", Color(0, 0, 0, 128), 0, 0xFF000000u, {0, 0, 0, 0, 0}},
+        {"additive alpha 0", Color(255, 255, 255, 0), 1, 0xAA123456u, {0x00123456, 0x00123456, 0x3456, 0x3456, 0x0456}},
+        {"additive saturates", Color::White, 1, 0x00808080u, {0x00FFFFFF, 0x00FFFFFF, 0xFFFF, 0x7FFF, 0x0FFF}},
+    };
+    for (std::size_t f = 0; f < std::size(kFormats); ++f) {
+        TearDown();
+        SetUp();
+        InitSoftware(8, 8, kFormats[f].format);
+        for (const FillCase& c : cases) {
+            SCOPED_TRACE(std::string(kFormats[f].name) + ": " + c.name);
+            const bool narrow = kFormats[f].format.bitsPerPixel == 16;
+            const std::uint32_t under = narrow ? c.under & 0xFFFF : c.under;
+            DDImage* image = Canvas(3, 2, Pixels(6, under));
+            image->FillRect(Rect(1, 0, 2, 2), c.color, c.mode);
+            EXPECT_EQ(image->mBits, nullptr);
+            EXPECT_EQ(SurfacePixels(*image), (Pixels{under, c.expected[f], c.expected[f], under, c.expected[f], c.expected[f]}));
+        }
+    }
+}
+
+TEST_F(SurfaceDrawTest, LinesWriteOnePixelPerStepUpToTheirEnds) {
+    InitSoftware(8, 8);
+    struct LineCase {
+        const char* name;
+        double x0, y0, x1, y1;
+        int mode;
+        std::vector<int> lit; // y × 8 + x
+    };
+    const LineCase cases[] = {
+        {"x-major", 0, 0, 5, 2, 0, {0, 1, 10, 11, 20, 21}},
+        {"end x 4.9", 0, 0, 4.9, 2, 0, {0, 1, 10, 11, 20}},
+        {"drawn backwards", 5, 2, 0, 0, 0, {0, 1, 10, 11, 20, 21}},
+        {"y-major", 1, 0, 3, 5, 0, {1, 9, 18, 26, 35, 43}},
+        {"additive", 0, 0, 5, 2, 1, {0, 1, 10, 11, 20, 21}},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        DDImage* image = Canvas(8, 8, Pixels(64, 0));
+        image->DrawLine(c.x0, c.y0, c.x1, c.y1, Color::White, c.mode);
+        Pixels expected(64, 0);
+        for (int i : c.lit) expected[static_cast<std::size_t>(i)] = c.mode == 0 ? 0x00FEFEFEu : 0x00FFFFFFu;
+        EXPECT_EQ(SurfacePixels(*image), expected);
+    }
+}
+
+TEST_F(SurfaceDrawTest, AntiAliasedLineWeights) {
+    struct AACase {
+        const char* name;
+        platform::PixelFormat format;
+        Color color;
+        std::uint32_t under;
+        std::uint32_t expected;
+    };
+    const AACase cases[] = {
+        // Both integer end points are (0, 0): the pixel is blended twice, 127 then 190.
+        {"single pixel twice", platform::PixelFormat{}, Color(255, 255, 255, 128), 0, 0x00BEBEBE},
+        {"transparent 32-bit", platform::PixelFormat{}, Color(255, 255, 255, 0), 0xFF123456u, 0x00123456},
+        {"transparent 565", display_test::Format565(), Color(255, 255, 255, 0), 0x1234, 0x1234},
+        {"transparent 555", display_test::Format555(), Color(255, 255, 255, 0), 0x1234, 0x1234},
+        // The colour (c × m) >> 8 is 0xF7DE; five-bit weights take 31/32 of it, and the
+        // destination weight of an opaque colour is 0.
+        {"opaque 565", display_test::Format565(), Color::White, 0, 0xEF9D},
+        {"opaque 444", display_test::Format444(), Color::White, 0, 0x0DDD},
+    };
+    for (const AACase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        InitSoftware(4, 4, c.format);
+        DDImage* image = Canvas(1, 1, {c.under});
+        image->NormalDrawLineAA(0, 0, 0.5, 0.7, c.color);
+        EXPECT_EQ(SurfacePixels(*image), Pixels{c.expected});
+    }
+}
+
+TEST_F(SurfaceDrawTest, AntiAliasedDiagonalSharesCoverageWithItsNeighbour) {
+    InitSoftware(8, 8);
+    DDImage* image = Canvas(4, 4, Pixels(16, 0));
+    // Gradient 0.5 from (0, 0) to (3, 1.5): x-major, end point (3, 1).
+    image->DrawLineAA(0, 0, 3, 1.5, Color::White, 0);
+    const Pixels p = SurfacePixels(*image);
+    EXPECT_EQ(p[0], 0x00FDFDFDu);                  // k = 255
+    EXPECT_EQ(p[1], 0x007E7E7Eu);                  // f = 0x80: 127 and 128
+    EXPECT_EQ(p[5], 0x007F7F7Fu);
+    EXPECT_EQ(p[6], 0x00FDFDFDu);                  // the accumulator wrapped: next row
+    EXPECT_EQ(p[7], 0x00FDFDFDu);                  // end point, f = 0
+    for (int i : {2, 3, 4, 8, 9, 10, 11, 12, 13, 14, 15}) EXPECT_EQ(p[static_cast<std::size_t>(i)], 0u) << i;
+}
+
+// --- blits -----------------------------------------------------------------------------------------------
+
+struct BlitCase {
+    const char* name;
+    Pixels source; // 2 × 1
+    bool isVolatile;
+    Color color;
+    int mode;
+    std::uint32_t under;
+    std::uint32_t expected[5];
+};
+
+TEST_F(SurfaceDrawTest, BlitsInEveryFormat) {
+    const BlitCase cases[] = {
+        {"opaque stored whole", {0xFF102030u, 0xFF102030u}, false, Color::White, 0, 0,
+         {0xFF102030, 0xFF302010, 0x1106, 0x0886, 0x0123}},
+        {"transparent left alone", {0x00000000u, 0x00000000u}, false, Color::White, 0, 0x5555,
+         {0x5555, 0x5555, 0x5555, 0x5555, 0x5555}},
+        {"volatile red over black", {0xFFFF0000u, 0xFFFF0000u}, true, Color::White, 0, 0,
+         {0x00FE0000, 0x000000FD, 0xF000, 0x7800, 0x0E00}},
+        {"colour alpha 0 keeps the destination", {0xFFFFFFFFu, 0xFFFFFFFFu}, false, Color(255, 255, 255, 0), 0, 0xAA123456u,
+         {0x00123456, 0x00123456, 0x3456, 0x3456, 0x0456}},
+        {"grey colour scales", {0xFFFFFFFFu, 0xFFFFFFFFu}, false, Color(128, 128, 128), 0, 0,
+         {0x007F7F7F, 0x007F7F7F, 0x7BEF, 0x3DEF, 0x0777}},
+        {"half alpha over white", {0x80000000u, 0x80000000u}, false, Color::White, 0, ~0u,
+         {0x807F7F7F, 0x807F7F7F, 0x7BEF, 0x3DEF, 0x0777}},
+        {"additive black adds nothing", {0xFF000000u, 0xFF000000u}, false, Color::White, 1, 0x1234,
+         {0x1234, 0x1234, 0x1234, 0x1234, 0x1234}},
+        {"additive white saturates", {0xFFFFFFFFu, 0xFFFFFFFFu}, false, Color::White, 1, ~0u,
+         {0x00FFFFFF, 0x00FFFFFF, 0xFFFF, 0x7FFF, 0x0FFF}},
+    };
+    for (std::size_t f = 0; f < std::size(kFormats); ++f) {
+        TearDown();
+        SetUp();
+        InitSoftware(8, 8, kFormats[f].format);
+        for (const BlitCase& c : cases) {
+            SCOPED_TRACE(std::string(kFormats[f].name) + ": " + c.name);
+            const std::uint32_t under = kFormats[f].format.bitsPerPixel == 16 ? c.under & 0xFFFF : c.under;
+            Kit::MemoryImage* source = Source(2, 1, c.source);
+            source->SetVolatile(c.isVolatile);
+            for (bool mirror : {false, true}) {
+                if (mirror && c.isVolatile) continue;
+                DDImage* image = Canvas(3, 1, Pixels(3, under));
+                if (mirror) image->BltMirror(source, 1, 0, Rect(0, 0, 2, 1), c.color, c.mode);
+                else image->Blt(source, 1, 0, Rect(0, 0, 2, 1), c.color, c.mode);
+                EXPECT_EQ(SurfacePixels(*image), (Pixels{under, c.expected[f], c.expected[f]})) << "mirror " << mirror;
+            }
+        }
+    }
+}
+
+TEST_F(SurfaceDrawTest, VolatileBlitOn565UsesFiveBitAlpha) {
+    InitSoftware(8, 8, display_test::Format565());
+    Kit::MemoryImage* source = Source(1, 1, {0xFFFFFFFFu});
+    source->SetVolatile(true);
+    DDImage* image = Canvas(1, 1, {0});
+    image->Blt(source, 0, 0, Rect(0, 0, 1, 1), Color::White, 0);
+    // Each field becomes 31/32 of its maximum: red 30, green 61, blue 30.
+    EXPECT_EQ(SurfacePixels(*image), Pixels{0xF7BE});
+}
+
+TEST_F(SurfaceDrawTest, MirroredBlitWritesTheFirstColumnRightmost) {
+    InitSoftware(16, 4);
+    Kit::MemoryImage* source = Source(3, 1, {0xFF000001u, 0xFF000002u, 0xFF000003u});
+    DDImage* image = Canvas(16, 1, Pixels(16, 0));
+    image->BltMirror(source, 10, 0, Rect(0, 0, 3, 1), Color::White, 0);
+    Pixels expected(16, 0);
+    expected[10] = 0xFF000003u;
+    expected[11] = 0xFF000002u;
+    expected[12] = 0xFF000001u;
+    EXPECT_EQ(SurfacePixels(*image), expected);
+}
+
+TEST_F(SurfaceDrawTest, LongTransparentRunsAreSkippedWhole) {
+    InitSoftware(400, 4);
+    Pixels row(310, 0x00000000u);
+    // Native 0x80808080 plus half of the destination.
+    for (std::size_t i = 300; i < 310; ++i) row[i] = 0x80FFFFFFu;
+    Kit::MemoryImage* source = Source(310, 1, row);
+    DDImage* image = Canvas(310, 1, Pixels(310, 0x00404040u));
+    image->Blt(source, 0, 0, Rect(0, 0, 310, 1), Color::White, 0);
+    const Pixels p = SurfacePixels(*image);
+    for (std::size_t i = 0; i < 310; ++i) EXPECT_EQ(p[i], i < 300 ? 0x00404040u : 0x80A0A0A0u) << i;
+}
+
+// --- surface-to-surface copies -------------------------------------------------------------------------
+
+TEST_F(SurfaceDrawTest, SurfaceCopyGivesThePixelsOfTheNativeDataBlit) {
+    // Pictures whose flags tell the truth: alpha 0 only with transparency.
+    const Pixels opaque = {0xFF102030u, 0xFF000000u, 0xFFFFFFFFu, 0xFF808080u, 0xFF00FF00u, 0xFF000000u};
+    const Pixels keyed = {0xFF102030u, 0x00000000u, 0xFFFFFFFFu, 0xFF808080u, 0x00FFFFFFu, 0xFF000000u};
+    for (const FormatCase& f : kFormats) {
+        for (const bool hasTrans : {false, true}) {
+            const Pixels& picture = hasTrans ? keyed : opaque;
+            SCOPED_TRACE(std::string(f.name) + (hasTrans ? " with transparency" : ""));
+            TearDown();
+            SetUp();
+            InitSoftware(8, 8, f.format);
+            const Rect all(0, 0, 8, 8);
+            // The same picture blitted from a source with a surface (copied) and without.
+            DDImage* withSurface = MakeSurfaceImage(3, 2, picture, hasTrans);
+            ASSERT_TRUE(withSurface->GenerateDDSurface());
+            DDImage* withoutSurface = MakeSurfaceImage(3, 2, picture, hasTrans);
+            DDImage* copied = Canvas(5, 4, Pixels(20, 0x1234));
+            DDImage* drawn = Canvas(5, 4, Pixels(20, 0x1234));
+            copied->Blt(withSurface, 1, 1, Rect(0, 0, 3, 2), Color::White, 0);
+            drawn->Blt(withoutSurface, 1, 1, Rect(0, 0, 3, 2), Color::White, 0);
+            EXPECT_EQ(SurfacePixels(*copied), SurfacePixels(*drawn));
+            EXPECT_EQ(copied->mBits, nullptr);
+
+            // Stretched: the copy takes the nearest-sample loop's pixels.
+            DDImage* stretchedCopy = Canvas(5, 4, Pixels(20, 0x1234));
+            DDImage* stretched = Canvas(5, 4, Pixels(20, 0x1234));
+            stretchedCopy->StretchBlt(withSurface, Rect(-1, 0, 7, 3), Rect(0, 0, 3, 2), all, Color::White, 0, true);
+            stretched->StretchBlt(withoutSurface, Rect(-1, 0, 7, 3), Rect(0, 0, 3, 2), all, Color::White, 0, true);
+            // The second call built the source's surface too; compare with the loop on a
+            // memory image holding the same pixels.
+            Kit::MemoryImage* plain = Source(3, 2, picture);
+            plain->SetImageMode(hasTrans, false);
+            DDImage* loop = Canvas(5, 4, Pixels(20, 0x1234));
+            loop->StretchBlt(plain, Rect(-1, 0, 7, 3), Rect(0, 0, 3, 2), all, Color::White, 0, true);
+            EXPECT_EQ(SurfacePixels(*stretchedCopy), SurfacePixels(*loop));
+            EXPECT_EQ(SurfacePixels(*stretched), SurfacePixels(*loop));
+        }
+    }
+}
+
+TEST_F(DisplayTest, SurfaceCopyOntoThe3DScreenLandsAfterPendingDrawsWithoutPresenting) {
+    Init3D(8, 8);
+    DDImage* source = MakeImage(2, 2, Pixels(4, 0xFF0000FFu));
+    source->SetImageMode(false, false);
+    Kit::DDImage* screen = mDisplay->GetScreenImage();
+    ASSERT_TRUE(screen->Check3D());
+    // The surface is made while 3D is off, as a software display would have it.
+    mDisplay->Set3D(false);
+    ASSERT_TRUE(source->GenerateDDSurface());
+    mDisplay->Set3D(true);
+    const int presents = platform::GetHeadlessFrameSink().PresentCount();
+    screen->FillRect(Rect(0, 0, 8, 8), Color(0, 255, 0), 0);
+    screen->Blt(source, 3, 3, Rect(0, 0, 2, 2), Color::White, 0);
+    EXPECT_EQ(platform::GetHeadlessFrameSink().PresentCount(), presents);
+    ASSERT_TRUE(mDisplay->Redraw());
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(Frame().pixels[static_cast<std::size_t>(y * 8 + x)] & 0xFFFFFFu,
+                      x >= 3 && x < 5 && y >= 3 && y < 5 ? 0x0000FFu : 0x00FF00u)
+                << x << "," << y;
+}
+
+// --- rotated, stretched and coverage drawing -------------------------------------------------------------
+
+TEST_F(SurfaceDrawTest, RotationAtAngleZeroDrawsAllColumnsAndAllButTheLastRow) {
+    InitSoftware(8, 8);
+    Kit::MemoryImage* source = Source(3, 3, Pixels(9, 0xFFFFFFFFu));
+    const Rect all(0, 0, 8, 8);
+    DDImage* image = Canvas(5, 5, Pixels(25, 0));
+    image->BltRotated(source, 1, 1, Rect(0, 0, 3, 3), all, Color::White, 0, 0.0, 0, 0);
+    Pixels expected(25, 0);
+    for (int y = 1; y <= 2; ++y)
+        for (int x = 1; x <= 3; ++x) expected[static_cast<std::size_t>(y * 5 + x)] = 0x00FDFDFDu;
+    EXPECT_EQ(SurfacePixels(*image), expected);
+
+    // Over white: 253 plus the destination's 2/256.
+    DDImage* onWhite = Canvas(5, 5, Pixels(25, 0x00FFFFFFu));
+    onWhite->BltRotated(source, 1, 1, Rect(0, 0, 3, 3), all, Color::White, 0, 0.0, 0, 0);
+    EXPECT_EQ(SurfacePixels(*onWhite)[6], 0x00FEFEFEu);
+}
+
+TEST_F(SurfaceDrawTest, RotationForms) {
+    struct RotCase {
+        const char* name;
+        platform::PixelFormat format;
+        std::uint32_t sourcePixel;
+        Color color;
+        int mode;
+        std::uint32_t under;
+        std::uint32_t expected;
+    };
+    const RotCase cases[] = {
+        {"transparent source", platform::PixelFormat{}, 0x00FFFFFFu, Color::White, 0, 0xFF123456u, 0x00123456},
+        {"additive black", platform::PixelFormat{}, 0xFF000000u, Color::White, 1, 0x00123456u, 0x00123456},
+        {"additive saturated", platform::PixelFormat{}, 0xFFFFFFFFu, Color::White, 1, 0x00FFFFFFu, 0x00FFFFFF},
+        // One sample of weight 254 (253 once the colour's alpha is applied): red
+        // (255 × 253 × 256) >> 16.
+        {"colourised", platform::PixelFormat{}, 0xFFFFFFFFu, Color(255, 0, 0), 0, 0, 0x00FC0000},
+        {"packed 565", display_test::Format565(), 0xFFFFFFFFu, Color::White, 0, 0, 0xFFFF},
+        {"packed 555", display_test::Format555(), 0xFFFFFFFFu, Color::White, 0, 0, 0x7FFF},
+        {"general 444", display_test::Format444(), 0xFFFFFFFFu, Color::White, 0, 0, 0x0FFF},
+        // Red is narrowed before it is scaled: 14, against green 31 and blue 15.
+        {"additive 565", display_test::Format565(), 0xFF808080u, Color::White, 1, 0, 0x73EF},
+    };
+    for (const RotCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        InitSoftware(8, 8, c.format);
+        Kit::MemoryImage* source = Source(2, 2, Pixels(4, c.sourcePixel));
+        DDImage* image = Canvas(1, 1, {c.under});
+        image->BltRotated(source, 0, 0, Rect(0, 0, 2, 2), Rect(0, 0, 1, 1), c.color, c.mode, 0.0, 0, 0);
+        EXPECT_EQ(SurfacePixels(*image), Pixels{c.expected});
+    }
+}
+
+TEST_F(SurfaceDrawTest, RotationNeighboursOutsideThePixelArrayAreClampedToIt) {
+    InitSoftware(8, 8);
+    // Turned by π: the samples of the last column reach one pixel past the last pixel of
+    // the array, which reads as the last pixel.
+    Kit::MemoryImage* source = Source(2, 2, Pixels(4, 0xFFFFFFFFu));
+    DDImage* image = Canvas(4, 4, Pixels(16, 0));
+    image->BltRotated(source, 1, 1, Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), Color::White, 0, M_PI, 1, 1);
+    for (std::uint32_t p : SurfacePixels(*image)) EXPECT_TRUE(p == 0 || (p & 0xFF) >= 0xF0) << std::hex << p;
+}
+
+TEST_F(SurfaceDrawTest, StretchSamplesAndMirrors) {
+    InitSoftware(8, 8);
+    Kit::MemoryImage* source = Source(2, 1, {0xFF000001u, 0xFF000002u});
+    const Rect clip(0, 0, 8, 8);
+    DDImage* image = Canvas(4, 1, Pixels(4, 0));
+    image->StretchBlt(source, Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), clip, Color::White, 0, true);
+    EXPECT_EQ(SurfacePixels(*image), (Pixels{0xFF000001u, 0xFF000001u, 0xFF000002u, 0xFF000002u}));
+
+    for (bool fast : {true, false}) {
+        DDImage* mirrored = Canvas(4, 1, Pixels(4, 0));
+        mirrored->StretchBltMirror(source, Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), clip, Color::White, 0, fast);
+        EXPECT_EQ(SurfacePixels(*mirrored), (Pixels{0xFF000002u, 0xFF000002u, 0xFF000001u, 0xFF000001u})) << fast;
+    }
+    // Clipped on the right: the mirrored part comes off the source's left.
+    DDImage* clipped = Canvas(4, 1, Pixels(4, 0));
+    clipped->StretchBltMirror(source, Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 2, 1), Color::White, 0, true);
+    EXPECT_EQ(SurfacePixels(*clipped), (Pixels{0xFF000002u, 0xFF000002u, 0, 0}));
+
+    // Additive, colour alpha 128: half the amount.
+    Kit::MemoryImage* grey = Source(1, 1, {0xFF404040u});
+    DDImage* added = Canvas(2, 1, Pixels(2, 0x00101010u));
+    added->StretchBlt(grey, Rect(0, 0, 2, 1), Rect(0, 0, 1, 1), clip, Color(255, 255, 255, 128), 1, true);
+    EXPECT_EQ(SurfacePixels(*added), Pixels(2, 0x00303030u));
+    // A clipped-away stretch keeps the bits.
+    DDImage* untouched = MakeSurfaceImage(2, 1, Pixels(2, 0xFF000000u));
+    untouched->StretchBlt(grey, Rect(0, 0, 2, 1), Rect(0, 0, 1, 1), Rect(5, 5, 1, 1), Color::White, 0, true);
+    EXPECT_NE(untouched->mBits, nullptr);
+}
+
+TEST_F(SurfaceDrawTest, CoverageFill) {
+    InitSoftware(8, 8);
+    DDImage* image = Canvas(3, 1, {0x00000000u, 0x00FFFFFFu, 0x00123456u});
+    const Kit::Span span{0, 0, 3};
+    const std::uint8_t coverage[3] = {255, 255, 0};
+    image->FillScanLinesWithCoverage(&span, 1, Color(255, 255, 255), 0, coverage, 0, 0, 3, 1);
+    // The native colour is 254: 253 over 0, 254 over 255; coverage 0 leaves the pixel.
+    EXPECT_EQ(SurfacePixels(*image), (Pixels{0x00FDFDFDu, 0x00FEFEFEu, 0x00123456u}));
+}
+
+TEST_F(SurfaceDrawTest, MatrixDrawingInTheLayoutsTheRasteriserWrites) {
+    // 32-bit ARGB, 565 and 555 draw; blue-first 32-bit (which the rasteriser would write with
+    // red and blue swapped) draws nothing.
+    for (const FormatCase& f : {kFormats[0], kFormats[1], kFormats[2], kFormats[3]}) {
+        SCOPED_TRACE(f.name);
+        TearDown();
+        SetUp();
+        InitSoftware(8, 8, f.format);
+        Kit::MemoryImage* source = Source(2, 2, Pixels(4, 0xFFFFFFFFu));
+        DDImage* image = Canvas(4, 4, Pixels(16, 0));
+        image->BltMatrix(source, 2, 2, Kit::Matrix3(), Rect(0, 0, 4, 4), Color::White, 0, Rect(0, 0, 2, 2), false);
+        const Pixels p = SurfacePixels(*image);
+        const std::uint32_t white = f.format.bitsPerPixel == 32 ? (f.format.redMask == 0xFF ? 0u : 0xFFFFFFFFu)
+                                    : f.format.greenMask == 0x07E0 ? 0xFFFFu : 0x7FFFu;
+        for (int i = 0; i < 16; ++i) {
+            const int x = i % 4, y = i / 4;
+            EXPECT_EQ(p[static_cast<std::size_t>(i)], x >= 1 && x <= 2 && y >= 1 && y <= 2 ? white : 0u) << i;
+        }
+    }
+}
+
+} // namespace
