@@ -385,7 +385,8 @@ bool KitAppBase::DispatchQueuedMessage() {
                 mWidgetManager->IsKeyDown(VK_MENU)) {
                 mDeveloperKeysOn = !mDeveloperKeysOn;
             }
-            if (mWidgetManager && (!mDeveloperKeysOn || !DebugKeyDown(key)))
+            // A playing demo always has the developer keys.
+            if (mWidgetManager && (!(mDeveloperKeysOn || mDemoPlaying) || !DebugKeyDown(key)))
                 mWidgetManager->KeyDown(key);
             break;
         }
