@@ -385,8 +385,7 @@ bool KitAppBase::DispatchQueuedMessage() {
                 mWidgetManager->IsKeyDown(VK_MENU)) {
                 mDeveloperKeysOn = !mDeveloperKeysOn;
             }
-            // A playing demo always has the developer keys.
-            if (mWidgetManager && (!(mDeveloperKeysOn || mDemoPlaying) || !DebugKeyDown(key)))
+            if (mWidgetManager && (!(mDeveloperKeysOn || mDemoDeveloperKeys) || !DebugKeyDown(key)))
                 mWidgetManager->KeyDown(key);
             break;
         }

@@ -428,6 +428,9 @@ public:
     std::atomic<int> mLoadingTasksTotal{0};
     std::atomic<int> mLoadingTasksDone{0};
     bool mDeveloperKeysOn = false;
+    // Developer keys regardless of mDeveloperKeysOn: for demo playback, which sets it while a
+    // demo plays (nothing does yet).
+    bool mDemoDeveloperKeys = false;
     // The next SwitchScreenMode (windowed) rebuilds even when the mode does not change.
     bool mForceNextModeSwitch = false;
     bool mSeparateDrawSurface = false;

@@ -3,6 +3,8 @@
 
 #include "framework/widgets/edit_widget.h"
 #include "framework/widgets/widget_manager.h"
+#include "render/graphics/graphics.h"
+#include "render/images/memory_image.h"
 #include "tests/framework/app_test_support.h"
 #include "tests/framework/fixed_font.h"
 
@@ -29,6 +31,23 @@ public:
     std::vector<std::wstring> entered;
     int refusedKey = -1;
     wchar_t refusedChar = L'#';
+};
+
+// Fixed metrics, and every text it is asked to draw.
+class RecordingFont final : public Kit::Font {
+public:
+    explicit RecordingFont(std::vector<std::wstring>* drawn) : mDrawn(drawn) {
+        mAscent = 10;
+        mHeight = 14;
+    }
+    std::int32_t StringWidth(const std::wstring& text) override { return static_cast<std::int32_t>(6 * text.size()); }
+    void DrawString(Kit::Graphics*, int, int, const std::wstring& text, const Kit::Color&, const Kit::Rect&) override {
+        mDrawn->push_back(text);
+    }
+    Font* Duplicate() override { return new RecordingFont(*this); }
+
+private:
+    std::vector<std::wstring>* mDrawn;
 };
 
 class EditWidgetTest : public kit_test::HeadlessAppTest {
@@ -227,6 +246,26 @@ TEST_F(EditWidgetTest, PasswordMaskShowsOnlyTheMaskAndSelectsSingleCharacters) {
     manager.MouseDown(10 + 4 + 2 * 6 + 3, 15, 2);
     manager.MouseUp(10 + 4 + 2 * 6 + 3, 15, 2);
     EXPECT_EQ(std::abs(edit->mCursorPos - edit->mHilitePos), 1);
+}
+
+TEST_F(EditWidgetTest, DrawingShowsTheScrolledDisplayTextOnly) {
+    std::vector<std::wstring> drawn;
+    RecordingFont recording(&drawn);
+    edit->SetFont(&recording);
+    edit->mPasswordChar = L'*';
+    Type("secret");
+    Kit::MemoryImage target;
+    target.Create(200, 20);
+    Kit::Graphics g(&target);
+    edit->Draw(&g);
+    // The text pass and the caret pass, both masked.
+    EXPECT_EQ(drawn, (std::vector<std::wstring>{L"******", L"******"}));
+
+    drawn.clear();
+    edit->mPasswordChar = 0;
+    edit->mLeftPos = 2;
+    edit->Draw(&g);
+    EXPECT_EQ(drawn, (std::vector<std::wstring>{L"cret", L"cret"}));
 }
 
 TEST_F(EditWidgetTest, DoubleClickSelectsAWord) {
