@@ -5,7 +5,7 @@
 // be opened; otherwise the real window. The choice takes no command-line switch, because the
 // framework ends the program on any switch it does not know.
 
-#include "app/stand_ins.h"
+#include "app/quendal_app.h"
 #include "framework/app/kit_app_base.h"
 #include "platform/headless_window_system.h"
 #include "platform/text.h"
@@ -25,28 +25,16 @@
 
 namespace {
 
-class QuendalApp final : public Kit::KitAppBase {
-public:
-    QuendalApp() {
-        mWidth = 1024;
-        mHeight = 768;
-        mTitle = "Quendal";
-        mCompanyName = "Quendal";
-        mProductName = "Quendal";
-        mRegistryKey = "Quendal\\Quendal";
-        mLogFileName = "./quendal.log";
-        mWidgetManager = std::make_unique<quendal::EmptyWidgetTree>();
-    }
-};
-
-// Headless when QUENDAL_HEADLESS asks for it, or when no display can be opened.
-std::unique_ptr<platform::WindowSystem> ChooseWindowSystem() {
+// Headless when QUENDAL_HEADLESS asks for it, or when no display can be opened. `name` says
+// which, for the line printed once start-up has succeeded (a run that ends in start-up, such
+// as one given an unknown switch, prints only why it ended).
+std::unique_ptr<platform::WindowSystem> ChooseWindowSystem(const char*& name) {
 #if QUENDAL_WITH_SDL
     platform::WindowBackend backend = platform::CreateWindowBackend();
-    std::fprintf(stderr, "quendal: %s back end\n", backend.headless ? "headless" : "SDL2");
+    name = backend.headless ? "headless back end" : "SDL2 back end";
     return std::move(backend.windows);
 #else
-    std::fprintf(stderr, "quendal: headless back end (built without SDL2)\n");
+    name = "headless back end (built without SDL2)";
     return std::make_unique<platform::HeadlessWindowSystem>();
 #endif
 }
@@ -71,11 +59,12 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGUSR2);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    std::unique_ptr<platform::WindowSystem> windows = ChooseWindowSystem();
+    const char* backEndName = "";
+    std::unique_ptr<platform::WindowSystem> windows = ChooseWindowSystem(backEndName);
     Kit::SetAppWindowSystem(windows.get());
 
     {
-        QuendalApp app;
+        quendal::QuendalApp app;
         app.SetCommandLine(argc, argv);
         std::thread watcher(WatchTerminationSignals, signals, &app);
         // Presented frames go to the real window; headless, the device keeps them. The sink
@@ -88,6 +77,7 @@ int main(int argc, char** argv) {
         }
 #endif
         app.Init();
+        std::fprintf(stderr, "quendal: %s\n", backEndName);
         app.Start();
         platform::SetFrameSink(nullptr);
         frames.reset();

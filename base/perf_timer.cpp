@@ -36,20 +36,27 @@ namespace {
 
 std::int64_t gCpuSpeed = 0;
 
+} // namespace
+
 std::int64_t MeasureCpuSpeed() {
     const platform::ThreadPriority previous = platform::CurrentThreadPriority();
     platform::SetCurrentThreadPriority(platform::ThreadPriority::Highest);
-    // Cycles over 1/100 of a second, times 100. Sleeping rather than spinning keeps this
-    // finite on a stepped test clock, which only moves when someone sleeps on it; the cycle
-    // counter runs on while the thread sleeps.
+    const std::uint64_t frequency = platform::QueryPerformanceFrequency();
+    if (frequency == 0) {
+        platform::SetCurrentThreadPriority(previous);
+        return 0;
+    }
+    // Cycles while the performance counter moves on by 1/100 of a second, times 100. Spinning
+    // (not sleeping) keeps the thread on the processor, so nothing else's cycles are counted
+    // and the wake-up delay of a sleep is not added to the interval.
+    const std::uint64_t target = platform::QueryPerformanceCounter() + frequency / 100;
     const std::uint64_t startCycles = platform::ReadCycleCounter();
-    platform::Sleep(10);
+    while (platform::QueryPerformanceCounter() < target) {
+    }
     const std::uint64_t endCycles = platform::ReadCycleCounter();
     platform::SetCurrentThreadPriority(previous);
     return static_cast<std::int64_t>(endCycles - startCycles) * 100;
 }
-
-} // namespace
 
 std::int64_t GetCpuSpeed() {
     if (gCpuSpeed > 0)

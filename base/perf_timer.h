@@ -28,10 +28,14 @@ private:
 // The timer with which the drawing loop counts frames per second.
 extern PerfTimer gFrameRateTimer;
 
-// Processor cycles per second, measured once over 10 ms of the performance counter at raised
-// priority and cached; 1 when the measurement gives nothing. The measurement spins on the
-// active clock, so under a clock stepped by hand it returns only once another thread moves
-// that clock 10 ms on.
+// Processor cycles per second, measured once (MeasureCpuSpeed) and cached; 1 when the
+// measurement gives nothing.
 [[nodiscard]] std::int64_t GetCpuSpeed();
+
+// One measurement: at the highest priority below time-critical, the cycle counter's advance
+// while the thread spins until the performance counter has moved on by 1/100 of its frequency,
+// times 100; 0 when the counter has no frequency. The spin reads the active clock, so under a
+// clock stepped by hand the clock must move on as it is read.
+[[nodiscard]] std::int64_t MeasureCpuSpeed();
 
 } // namespace Kit

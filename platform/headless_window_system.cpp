@@ -23,6 +23,26 @@ void HeadlessWindowSystem::SetDisplay(const HeadlessDisplay& display) {
     NativeDisplayChanged();
 }
 
+void HeadlessWindowSystem::SetScreenSaver(const HeadlessScreenSaver& saver) {
+    const std::lock_guard<std::mutex> lock(mSaverLock);
+    mSaver = saver;
+}
+
+int HeadlessWindowSystem::GetScreenSaverTimeout() const {
+    const std::lock_guard<std::mutex> lock(mSaverLock);
+    return mSaver.timeoutSeconds;
+}
+
+bool HeadlessWindowSystem::IsScreenSaverActive() const {
+    const std::lock_guard<std::mutex> lock(mSaverLock);
+    return mSaver.active;
+}
+
+bool HeadlessWindowSystem::IsScreenSaverRunning() const {
+    const std::lock_guard<std::mutex> lock(mSaverLock);
+    return mSaver.running;
+}
+
 WindowSystem::DesktopInfo HeadlessWindowSystem::QueryDesktop() const {
     DesktopInfo info;
     info.size = mDisplay.desktop;

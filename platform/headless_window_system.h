@@ -8,6 +8,7 @@
 
 #include "platform/window_system.h"
 
+#include <mutex>
 #include <string_view>
 
 namespace platform {
@@ -20,6 +21,16 @@ struct HeadlessDisplay {
     Size desktop{1920, 1080};
     int taskbarHeight = 40; // the work area leaves this much free at the bottom
     int refreshRate = 60;
+    // False when this back end stands in for a display that could not be opened: nobody sees
+    // its windows (see WindowSystem::CanShowWindows). Tests keep the emulated desktop.
+    bool showsWindows = true;
+};
+
+// The system screen saver as a test scripts it.
+struct HeadlessScreenSaver {
+    int timeoutSeconds = 0;
+    bool active = false;  // switched on
+    bool running = false; // showing now
 };
 
 class HeadlessWindowSystem final : public WindowSystem {
@@ -28,6 +39,12 @@ public:
 
     // A new desktop size: WM_DISPLAYCHANGE arrives through the pump.
     void SetDisplay(const HeadlessDisplay& display);
+    void SetScreenSaver(const HeadlessScreenSaver& saver);
+
+    [[nodiscard]] int GetScreenSaverTimeout() const override;
+    [[nodiscard]] bool IsScreenSaverActive() const override;
+    [[nodiscard]] bool IsScreenSaverRunning() const override;
+    [[nodiscard]] bool CanShowWindows() const override { return mDisplay.showsWindows; }
 
     // Keys go to the focus window while the application is active, as on a real desktop.
     // `extended` tells the right-hand Control and Alt and the cursor block from their twins.
@@ -60,6 +77,8 @@ protected:
 
 private:
     HeadlessDisplay mDisplay;
+    mutable std::mutex mSaverLock;
+    HeadlessScreenSaver mSaver;
 };
 
 } // namespace platform

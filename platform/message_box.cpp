@@ -1,6 +1,7 @@
 #include "platform/message_box.h"
 
 #include <atomic>
+#include <cstdio>
 
 namespace platform {
 namespace {
@@ -18,7 +19,26 @@ MessageBoxKind MessageBoxKindFromFlags(std::uint32_t flags) {
     }
 }
 
+std::string OneLine(std::string_view text) {
+    std::string line;
+    line.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\r' || c == '\n') {
+            if (!line.empty() && line.back() != ' ')
+                line += ' ';
+        } else {
+            line += c;
+        }
+    }
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    return line;
+}
+
 int HeadlessMessageBoxSink::Show(std::string_view text, std::string_view caption, MessageBoxKind kind) {
+    // Nobody sees a headless box: scripted runs read it on standard error instead.
+    const std::string line = OneLine(caption) + ": " + OneLine(text) + "\n";
+    std::fputs(line.c_str(), stderr);
     const std::lock_guard<std::mutex> lock(mLock);
     int answer = kIdOk;
     if (kind == MessageBoxKind::YesNo) {

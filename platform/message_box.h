@@ -31,7 +31,11 @@ public:
     virtual int Show(std::string_view text, std::string_view caption, MessageBoxKind kind) = 0;
 };
 
-// Records every box. OK-type boxes answer kIdOk; Yes/No boxes take the next scripted answer,
+// The text with its line breaks made into single blanks, so a box fits on one line.
+[[nodiscard]] std::string OneLine(std::string_view text);
+
+// Records every box and writes it as one line "caption: text" on standard error, so that
+// scripted runs see it. OK-type boxes answer kIdOk; Yes/No boxes take the next scripted answer,
 // or the default answer (kIdNo unless set) when the script is used up.
 class HeadlessMessageBoxSink final : public MessageBoxSink {
 public:

@@ -29,7 +29,11 @@ Rect OffsetRect(Point at, Size size) { return {at.x, at.y, at.x + size.width, at
 
 WindowSystem::WindowSystem(TickSource ticks)
     : mTicks(ticks ? std::move(ticks) : TickSource([] { return GetClock().TickCount(); })),
-      mCurrentCursor(static_cast<CursorHandle>(IDC_ARROW)) {}
+      mCurrentCursor(static_cast<CursorHandle>(IDC_ARROW)) {
+    // Before any input the user counts as idle since the window system started, not since the
+    // clock's zero.
+    mLastInput = mTicks();
+}
 
 WindowSystem::~WindowSystem() = default;
 

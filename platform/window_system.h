@@ -114,9 +114,17 @@ public:
     // SM_CXSCREEN, SM_CYSCREEN, SM_CYCAPTION, SM_CXFULLSCREEN, SM_CYFULLSCREEN,
     // SM_CXDOUBLECLK, SM_CYDOUBLECLK; 0 for any other index.
     [[nodiscard]] int GetSystemMetrics(int index) const;
-    // No screen saver is ever reported: the game's blanking logic then stays off.
-    [[nodiscard]] bool IsScreenSaverActive() const { return false; }
-    [[nodiscard]] bool IsScreenSaverRunning() const { return false; }
+    // The system screen saver, as the back end knows it: its time-out in seconds (0 when none
+    // is set), whether it is switched on at all, and whether it is showing now. The base knows
+    // of none ("not active"); the headless back end answers from a script, the SDL back end
+    // asks the X server where it offers the screen-saver extension.
+    [[nodiscard]] virtual int GetScreenSaverTimeout() const { return 0; }
+    [[nodiscard]] virtual bool IsScreenSaverActive() const { return false; }
+    [[nodiscard]] virtual bool IsScreenSaverRunning() const { return false; }
+    // Whether windows this system makes can be seen by anyone. False for the headless back end
+    // that stands in for a missing display: what such a run learns about windows (positions,
+    // the screen mode it fell back to) says nothing about the user's real desktop.
+    [[nodiscard]] virtual bool CanShowWindows() const { return true; }
 
     // --- Messages ----------------------------------------------------------------------------
     // The same name (compared without case) gives the same code, from WM_REGISTERED_FIRST up.
@@ -153,8 +161,9 @@ public:
     bool SetCursorPos(Point screen);
     // Our visible window at the point (the topmost), or None when it is over something else.
     [[nodiscard]] WindowHandle WindowFromPoint(Point screen) const;
-    // Tick count of the last keyboard or mouse input.
-    [[nodiscard]] std::uint32_t GetLastInputTime() const;
+    // Tick count of the last keyboard or mouse input: the last native input event here; a
+    // back end that can ask the system (which also sees input outside our windows) does so.
+    [[nodiscard]] virtual std::uint32_t GetLastInputTime() const;
 
     // --- Cursors -----------------------------------------------------------------------------
     // System cursors by id (IDC_ARROW ...); an unknown id gives the arrow.

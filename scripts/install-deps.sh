@@ -9,7 +9,8 @@ PACKAGES=(
   libtinyxml-dev libboost-dev libboost-serialization-dev
   libpng-dev libjpeg-dev zlib1g-dev libopenjp2-7-dev libvorbisidec-dev
   libbox2d-dev libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
-  libsdl2-dev libpixman-1-dev xvfb
+  libsdl2-dev libx11-dev libxss-dev libpixman-1-dev xvfb
+  fonts-dejavu-core libfreetype-dev
 )
 
 missing=()

@@ -133,7 +133,8 @@ void KitAppBase::HandleCmdLineParam(const std::string& name, const std::string& 
         // Accepted so that scripts passing it keep working; it asks for nothing here.
     } else {
         Popup(LookUpText("INVALID_COMMANDLINE_PARAM", "Invalid command line parameter: ") + name);
-        ExitProcess(0);
+        // A run that did nothing it was asked for is a failure, whatever called it.
+        ExitProcess(kExitInvalidSwitch);
     }
 }
 

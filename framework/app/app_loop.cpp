@@ -5,6 +5,8 @@
 
 #include "framework/app/kit_app_base.h"
 
+#include "render/display/dd_image.h"
+
 #include "framework/sound/music_interface.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
@@ -26,6 +28,11 @@ std::int32_t SignedDiff(std::uint32_t a, std::uint32_t b) {
 }
 
 } // namespace
+
+int AverageFps(int draws, std::uint32_t elapsedMs) {
+    // draws × 1000 ÷ milliseconds, in 64 bits so a long run cannot overflow.
+    return elapsedMs == 0 ? 0 : static_cast<int>(static_cast<std::int64_t>(draws) * 1000 / elapsedMs);
+}
 
 void KitAppBase::Start() {
     if (mShutdown)
@@ -214,6 +221,8 @@ bool KitAppBase::TimedUpdateStep(bool allowSleep) {
 }
 
 bool KitAppBase::DoUpdateFrames() {
+    if (gScreenBlanked)
+        return false;
     if (mLoaderFinished && !mLoaded)
         CompleteLoading();
     UpdateFrames();
@@ -270,9 +279,16 @@ bool KitAppBase::DrawDirty() {
         return false;
     }
 
-    // The system never reports a running or active screen saver here, so the blanking that
-    // would stop drawing while one waits never sets in.
     const std::uint32_t now = platform::GetTickCount();
+    if (now - mBlankCheckRunTick > 1000) {
+        mBlankCheckRunTick = now;
+        ScreenSaverBlankingCheck(now);
+    }
+    if (gScreenBlanked) {
+        mUpdatedSinceDraw = false;
+        mLastDrawSkipped = true;
+        return false;
+    }
     // In widescreen mode the frame is drawn into the application-sized target, which the
     // present stretches onto the display.
     if (mDDInterface && mDDInterface->IsWidescreenTargetInUse() && mDDInterface->GetDevice())
@@ -281,7 +297,9 @@ bool KitAppBase::DrawDirty() {
     const bool dirty = mWidgetManager && mWidgetManager->DrawScreen();
     mInsideDrawScreen = false;
 
-    const bool due = dirty || now - mLastPresentTick >= 1000 || mForceRedraw;
+    // A software-cursor move that found no present coming soon counts like a forced redraw.
+    const bool cursorMoved = mCursorMoveRequested.exchange(false);
+    const bool due = dirty || now - mLastPresentTick >= 1000 || mForceRedraw || cursorMoved;
     if (!due || SignedDiff(now, mNextDrawTick) < 0) {
         mUpdatedSinceDraw = false;
         mLastDrawSkipped = true;
@@ -302,6 +320,7 @@ bool KitAppBase::DrawDirty() {
     const std::uint32_t presentStart = platform::GetTickCount();
     mLastPresentTick = presentStart;
     Redraw();
+    NotePresentedCursor();
     const std::uint32_t presentEnd = platform::GetTickCount();
     AccumulateOwedTime(presentEnd);
     mLastPresentTime = static_cast<int>(presentEnd - presentStart);
@@ -320,7 +339,7 @@ bool KitAppBase::DrawDirty() {
 }
 
 void KitAppBase::Redraw() {
-    if (mInsideDrawScreen || mShutdown)
+    if (mInsideDrawScreen || mShutdown || gScreenBlanked)
         return;
     if (!mDDInterface) {
         ++mRedrawCount;
@@ -342,6 +361,8 @@ void KitAppBase::Redraw() {
         return;
     LogToFile("InitDDinterface while redraw");
     mLastRedrawReinitTick = t;
+    if (mWidgetManager)
+        mWidgetManager->SetDestImage(nullptr);
     if (mWindowedMode && (!WindowFits() || DesktopIsNot32Bit())) {
         if (mFullScreenUnavailable) {
             Popup(LookUpText("PLEASE_SET_COLOR_DEPTH", "Please set your desktop color depth to 32 bit."));
@@ -367,8 +388,10 @@ void KitAppBase::Redraw() {
     if (result != RESULT_OK)
         return;  // the next draw tries again
     RebuildAllImages();
-    if (mWidgetManager)
+    if (mWidgetManager) {
+        mWidgetManager->SetDestImage(mDDInterface->GetScreenImage());
         mWidgetManager->MarkAllDirty();
+    }
 }
 
 bool KitAppBase::CheckDevice() {
@@ -390,13 +413,48 @@ bool KitAppBase::CheckDevice() {
     if (level == platform::kDeviceNotReset) {
         (void)InitDisplayInterface();
         RebuildAllImages();
-        if (mWidgetManager)
+        if (mWidgetManager) {
+            mWidgetManager->SetDestImage(mDDInterface->GetScreenImage());
             mWidgetManager->MarkAllDirty();
+        }
         DeviceResetHook();
         mDeviceLost = false;
         return true;
     }
     return false;
+}
+
+void KitAppBase::ScreenSaverBlankingCheck(std::uint32_t t) {
+    // Only a window makes way for the system's screen saver; full screen, and running as the
+    // screen saver, the game goes on.
+    if (mScreenSaverMode || !mPhysicallyWindowed)
+        return;
+    if (t - gLastBlankCheckTick > 10000) {
+        gLastBlankCheckTick = t;
+        const int seconds = WindowSys().GetScreenSaverTimeout();
+        gBlankTimeout = static_cast<std::uint32_t>(std::max(1, seconds - 2)) * 1000;
+        gScreenSaverActive = WindowSys().IsScreenSaverActive();
+        if (!gScreenSaverActive)
+            gScreenBlanked = false;
+    }
+    // The system's idea of the last input also counts input outside our window; a reading
+    // from the future is taken as now.
+    std::uint32_t lastInput = WindowSys().GetLastInputTime();
+    if (SignedDiff(lastInput, t) > 0)
+        lastInput = t;
+    mLastInputTick = lastInput;
+    if (!gScreenSaverActive)
+        return;
+    const std::uint32_t idle = t - mLastInputTick;
+    if (gScreenBlanked) {
+        if (WindowSys().IsScreenSaverRunning() || idle >= gBlankTimeout)
+            return;
+        gScreenBlanked = false;
+        if (mWidgetManager)
+            mWidgetManager->MarkAllDirty();
+    } else if (idle > gBlankTimeout) {
+        gScreenBlanked = true;
+    }
 }
 
 void KitAppBase::ResetUpdateTimer() {
@@ -447,8 +505,10 @@ void KitAppBase::PostStart() {
     std::fprintf(stderr, "Draw Count    = %d\r\n", mDrawCount);
     std::fprintf(stderr, "Draw Time     = %d\r\n", mDrawTime);
     std::fprintf(stderr, "Screen Blt    = %d\r\n", mLastPresentTime);
-    if (mDrawTime + mLastPresentTime > 0)
-        std::fprintf(stderr, "Avg FPS       = %d\r\n", mDrawCount * 1000 / (mDrawTime + mLastPresentTime));
+    // Presents per second of the run. (Dividing by the summed draw time instead gives how fast
+    // frames could be drawn, thousands a second on a screen that hardly changes.)
+    if (elapsed > 0)
+        std::fprintf(stderr, "Avg FPS       = %d\r\n", AverageFps(mDrawCount, elapsed));
     platform::EndTimerPeriod(1);
     PostMainLoopHook();
     WriteToRegistry();

@@ -12,6 +12,7 @@
 
 namespace Kit {
 
+class MemoryImage;  // the destination image of drawing; defined by render/images
 class Widget;  // element of the widget tree; defined by the widget layer
 
 // The widget tree's root as the application drives it: one update per tick, one fractional
@@ -27,6 +28,9 @@ public:
     // Draws the dirty top-level widgets; true when anything was drawn.
     virtual bool DrawScreen() = 0;
     virtual void MarkAllDirty() = 0;
+    // What DrawScreen draws into: the display's screen image, handed over after every display
+    // initialisation and taken away (null) while the window or the display is being replaced.
+    virtual void SetDestImage(MemoryImage* image) = 0;
     virtual void SysColorChangedAll() = 0;
 
     // Placement of the logical area in the window: x and y are mapped with integer

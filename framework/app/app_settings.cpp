@@ -53,10 +53,14 @@ void KitAppBase::WriteToRegistry() {
     RegistryWriteInteger("SfxVolume", static_cast<int>(mSfxVolume * 100));
     // Only the user's own mutes count, not the automatic ones of minimising or focus loss.
     RegistryWriteInteger("Muted", mMuteDepth - mAutoMuteDepth > 0 ? 1 : 0);
-    RegistryWriteInteger("ScreenMode", mWindowedMode ? 0 : 1);
-    RegistryWriteInteger("WideScreenMode", mWideScreenMode ? 1 : 0);
-    RegistryWriteInteger("PreferredX", mPreferredX);
-    RegistryWriteInteger("PreferredY", mPreferredY);
+    // A run whose window nobody could see (no display, a back end that failed to make it)
+    // learnt nothing about the screen: its fallbacks must not become the next run's start.
+    if (!mWindowUnseen) {
+        RegistryWriteInteger("ScreenMode", mWindowedMode ? 0 : 1);
+        RegistryWriteInteger("WideScreenMode", mWideScreenMode ? 1 : 0);
+        RegistryWriteInteger("PreferredX", mPreferredX);
+        RegistryWriteInteger("PreferredY", mPreferredY);
+    }
     RegistryWriteInteger("CustomCursors", mUseCustomCursors ? 1 : 0);
     RegistryWriteInteger("InProgress", 0);
     RegistryWriteBoolean("WaitForVSync", mWaitForVSync);

@@ -4,8 +4,10 @@
 
 #include "framework/app/kit_app_base.h"
 
+#include "base/path_utils.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
+#include "platform/win_cur_wrapper.h"
 #include "platform/window_messages.h"
 #include "platform/window_system.h"
 #include "platform/headless_window_system.h"
@@ -52,15 +54,23 @@ std::intptr_t WindowProcEntry(const platform::Message& msg) {
 platform::WindowSystem* SetAppWindowSystem(platform::WindowSystem* windows) {
     platform::WindowSystem* previous = gAppWindowSystem;
     gAppWindowSystem = windows;
+    // Every reader of the cursor goes through the wrapper, on the same window system.
+    WinCurWrapper::instance().setWindowSystem(windows);
     return previous;
 }
 
 platform::WindowSystem& GetAppWindowSystem() {
     if (gAppWindowSystem == nullptr) {
         static platform::HeadlessWindowSystem headless([] { return platform::GetTickCount(); });
-        gAppWindowSystem = &headless;
+        SetAppWindowSystem(&headless);
     }
     return *gAppWindowSystem;
+}
+
+platform::Point CursorScreenPos() {
+    platform::Point p{};
+    (void)WinCurWrapper::instance().getCursorPos(p);
+    return p;
 }
 
 void KitAppBase::RegisterWindowClasses() {
@@ -69,7 +79,7 @@ void KitAppBase::RegisterWindowClasses() {
         windowClass.name = name;
         windowClass.style = CS_DBLCLKS;
         windowClass.proc = &WindowProcEntry;
-        RegisterWindowClassHook(windowClass);
+        RegisterWindowClassHook(windowClass, IsWin9x() ? 1 : 2);
         WindowSys().RegisterClass(windowClass);
     }
 }
@@ -79,6 +89,8 @@ void KitAppBase::MakeWindow() {
         WindowSys().SetUserData(mMainWindow, nullptr);
         WindowSys().DestroyWindow(mMainWindow);
         mMainWindow = platform::WindowHandle::None;
+        if (mWidgetManager)
+            mWidgetManager->SetDestImage(nullptr);
     }
     platform::WindowDesc desc;
     desc.className = "MainWindow";
@@ -109,9 +121,11 @@ void KitAppBase::MakeWindow() {
         mPhysicallyWindowed = false;
     }
     const platform::WindowHandle window = WindowSys().CreateWindow(desc);
+    if (window == platform::WindowHandle::None || !WindowSys().CanShowWindows())
+        mWindowUnseen = true;
     if (mScreenSaverMode && !mSaverCreated) {
         mSaverCreated = true;
-        mSaverReference = WindowSys().GetCursorPos();
+        mSaverReference = CursorScreenPos();
     }
     InitDisplay(window);
 }
@@ -133,7 +147,7 @@ std::intptr_t KitAppBase::WindowProc(const platform::Message& msg) {
         return WindowSys().DefWindowProc(msg);
     case WM_ENABLE:
         mDisabled = msg.wParam == 0;
-        return 0;
+        return WindowSys().DefWindowProc(msg);
     case WM_PAINT:
         if (mInitialized && !mCrashed) {
             if (mRunning)
@@ -225,7 +239,7 @@ bool KitAppBase::ScreenSaverFilter(const platform::Message& msg, std::intptr_t& 
     case WM_CREATE:
         if (!mSaverCreated) {
             mSaverCreated = true;
-            mSaverReference = WindowSys().GetCursorPos();
+            mSaverReference = CursorScreenPos();
         }
         return false;
     case WM_SYSCOMMAND: {
@@ -234,7 +248,7 @@ bool KitAppBase::ScreenSaverFilter(const platform::Message& msg, std::intptr_t& 
                command == SC_PREVWINDOW;
     }
     case WM_MOUSEMOVE: {
-        const platform::Point p = msg.point;  // screen pixels
+        const platform::Point p = CursorScreenPos();
         if (p.x != mSaverReference.x || p.y != mSaverReference.y) {
             ++mSaverMoves;
             mSaverReference = p;
@@ -244,6 +258,7 @@ bool KitAppBase::ScreenSaverFilter(const platform::Message& msg, std::intptr_t& 
         close = true;
         break;
     }
+    case WM_ACTIVATE:
     case WM_ACTIVATEAPP:
     case WM_NCACTIVATE:
         if (msg.wParam != 0)
@@ -266,15 +281,18 @@ bool KitAppBase::ScreenSaverFilter(const platform::Message& msg, std::intptr_t& 
     // Right after a monitor power request the system's own activation and mouse traffic
     // must not end the saver.
     const bool soonAfterPower = platform::GetTickCount() - mMonitorPowerTick <= 1000 && mMonitorPowerTick != 0;
-    if (soonAfterPower && (msg.message == WM_ACTIVATEAPP || msg.message == WM_NCACTIVATE ||
-                           msg.message == WM_CLOSE || msg.message == WM_MOUSEMOVE))
+    if (soonAfterPower && (msg.message == WM_ACTIVATE || msg.message == WM_ACTIVATEAPP ||
+                           msg.message == WM_NCACTIVATE || msg.message == WM_CLOSE || msg.message == WM_MOUSEMOVE))
         return false;
     mSaverClosing = true;
     WindowSys().PostMessage(msg.window, WM_CLOSE, 0, 0);
     return false;
 }
 
-void KitAppBase::QueueMessage(const platform::Message& msg) {
+void KitAppBase::QueueMessage(const platform::Message& message) {
+    // The queued record carries the cursor as the game sees it (modifiers applied).
+    platform::Message msg = message;
+    msg.point = CursorScreenPos();
     if (!mInputQueue.empty()) {
         const std::uint32_t last = mInputQueue.back().message;
         if (last == WM_CLOSE)
@@ -344,6 +362,8 @@ bool KitAppBase::DispatchQueuedMessage() {
                 RefreshFocus();
                 if (mActive && !mWindowedMode && mWidgetManager)
                     mWidgetManager->MarkAllDirty();
+                if (mURLOpening && !mActive)
+                    URLOpenSucceeded(mURLBeingOpened);
             }
             break;
         case WM_KEYDOWN:
@@ -387,6 +407,8 @@ bool KitAppBase::DispatchQueuedMessage() {
                 if (t - mLastTimerTick > 500)
                     mTimerGapTick = t;
                 mLastTimerTick = t;
+                if (mURLOpening && t - mTimerGapTick > 5000)
+                    CheckURLWatch(t);
                 CheckMouseInWindow();
             }
             break;
@@ -462,7 +484,7 @@ void KitAppBase::DispatchMouseMessage(const platform::Message& msg) {
 }
 
 void KitAppBase::CheckMouseInWindow() {
-    const platform::Point cursor = WindowSys().GetCursorPos();
+    const platform::Point cursor = CursorScreenPos();
     const platform::Point origin = WindowSys().ClientToScreen(mMainWindow, {0, 0});
     // The display's screen: the whole display when it fits the picture onto a wider desktop.
     const int width = mDDInterface && mDDInterface->GetDisplayWidth() > 0 ? mDDInterface->GetDisplayWidth() : mWidth;
@@ -536,25 +558,69 @@ void KitAppBase::LaunchCursorPoller() {
     if (mCursorPollerRunning || !mDDInterface)
         return;
     mCursorPollerRunning = true;
-    mCursorThread = std::thread([this] { CursorPollerMain(); });
+    // The cursor must keep up with the mouse while the main thread draws: both run one step
+    // above normal.
+    platform::SetCurrentThreadPriority(platform::ThreadPriority::AboveNormal);
+    mCursorThread = std::thread([this] {
+        platform::SetCurrentThreadPriority(platform::ThreadPriority::AboveNormal);
+        CursorPollerMain();
+    });
 }
 
 void KitAppBase::CursorPollerMain() {
-    // Hands the software cursor its next position every 10 ms, so the cursor follows the
-    // mouse even when nothing is drawn. The window system's cursor queries are safe here.
+    // Every 10 ms, so the cursor follows the mouse even when nothing is drawn. The window
+    // system's cursor queries are safe here.
     platform::Point last{0, 0};
     while (!mShutdown) {
-        const platform::WindowHandle window = mCursorWindow.load();
-        if (mDDInterface && window != platform::WindowHandle::None) {
-            const platform::Point p = WindowSys().ScreenToClient(window, WindowSys().GetCursorPos());
-            if (p.x != last.x || p.y != last.y) {
-                mDDInterface->SetCursorPos(p.x, p.y);
-                last = p;
-            }
-        }
+        (void)PollCursorOnce(last);
         platform::Sleep(10);
     }
     mCursorPollerRunning = false;
+}
+
+namespace {
+
+std::uint64_t PackPoint(platform::Point p) {
+    return static_cast<std::uint32_t>(p.x) | static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.y)) << 32;
+}
+
+platform::Point UnpackPoint(std::uint64_t packed) {
+    return {static_cast<std::int32_t>(static_cast<std::uint32_t>(packed)),
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(packed >> 32))};
+}
+
+} // namespace
+
+bool KitAppBase::PollCursorOnce(platform::Point& last) {
+    const platform::WindowHandle window = mCursorWindow.load();
+    DDInterface* display = mDDInterface.get();
+    if (display == nullptr || window == platform::WindowHandle::None)
+        return false;
+    const platform::Point p = WindowSys().ScreenToClient(window, CursorScreenPos());
+    // Once anything was presented, the position the display last drew is what the cursor is
+    // compared with.
+    if (mCursorPresented)
+        last = UnpackPoint(mPresentedCursor.load());
+    if (p.x == last.x && p.y == last.y)
+        return false;
+    const std::uint32_t sincePresent = platform::GetTickCount() - mLastPresentTick.load();
+    display->SetCursorPos(p.x, p.y);
+    if (sincePresent > mCursorRefreshPeriod.load() + 5) {
+        // No present is coming soon: have one made for the cursor alone.
+        last = p;
+        mCursorMoveRequested = true;
+        return true;
+    }
+    // A present is due within the refresh period; it draws the pending position.
+    return false;
+}
+
+void KitAppBase::NotePresentedCursor() {
+    if (!mDDInterface)
+        return;
+    const Point drawn = mDDInterface->GetCurrentCursorPos();
+    mPresentedCursor = PackPoint({drawn.mX, drawn.mY});
+    mCursorPresented = true;
 }
 
 } // namespace Kit

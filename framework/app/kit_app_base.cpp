@@ -1,8 +1,11 @@
 #include "framework/app/kit_app_base.h"
 
+#include "render/display/dd_image.h"
+
 #include "framework/app/builtin_cursors.h"
 #include "framework/sound/ds_sound_manager.h"
 #include "framework/sound/music_interface.h"
+#include "framework/widgets/widget_manager.h"
 #include "framework/sound/sound_instance.h"
 #include "base/pak_interface.h"
 #include "base/path_utils.h"
@@ -22,14 +25,24 @@
 #include "platform/window_system.h"
 #include "render/display/d3d_interface.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace Kit {
 
 KitAppBase* gAppBase = nullptr;
+bool gScreenBlanked = false;
+std::uint32_t gBlankTimeout = 60000;
+bool gScreenSaverActive = true;
+std::uint32_t gLastBlankCheckTick = 0;
 
 KitAppBase::KitAppBase() : mWindowSystem(&GetAppWindowSystem()) {
     mConstructTick = platform::GetTickCount();
+    // A new application starts unblanked; the first check asks the system afresh.
+    gScreenBlanked = false;
+    gBlankTimeout = 60000;
+    gScreenSaverActive = true;
+    gLastBlankCheckTick = mConstructTick - 10001;
     const std::string exePath = platform::ExecutablePath();
     mVersionText = GetProductVersion(exePath);
     mStartDirectory = GetFileDirectory(exePath);
@@ -45,6 +58,7 @@ KitAppBase::KitAppBase() : mWindowSystem(&GetAppWindowSystem()) {
     FillSaturationTable(mSaturationTable);
     SetArgb8888Format(mSoftwareFormat);
     SetImageHost(this);
+    mWidgetManager = std::make_unique<WidgetManager>(this);
     SetImageForgetHandler(&ForgetRegisteredImage);
     gAppBase = this;
 }
@@ -90,7 +104,12 @@ KitAppBase::~KitAppBase() {
         WindowSys().DestroyWindow(mInvisibleWindow);
         mInvisibleWindow = platform::WindowHandle::None;
     }
+    DeleteAllDialogs();
     // Widgets still queued for deletion go with the tree.
+    for (const auto& [depth, widget] : mDeleteQueue) {
+        if (mWidgetManager)
+            mWidgetManager->DeleteWidget(widget);
+    }
     mDeleteQueue.clear();
     mWidgetManager.reset();
     DeleteSharedImages();
@@ -268,6 +287,8 @@ void KitAppBase::OnAlreadyRunning() {
         return;
     // The running copy brings its window forward.
     mSingleInstance->NotifyOwner();
+    std::fprintf(stderr, "%s is already running: the running copy was asked to come to the front.\n",
+                 mProductName.c_str());
     ExitProcess(0);
 }
 
@@ -275,6 +296,8 @@ void KitAppBase::InitDisplay(platform::WindowHandle window) {
     if (mMainWindow != platform::WindowHandle::None && mMainWindow != window) {
         WindowSys().SetUserData(mMainWindow, nullptr);
         WindowSys().DestroyWindow(mMainWindow);
+        if (mWidgetManager)
+            mWidgetManager->SetDestImage(nullptr);
     }
     mMainWindow = window;
     mCursorWindow = window;
@@ -322,8 +345,10 @@ void KitAppBase::InitDisplay(platform::WindowHandle window) {
     if (wasActive != mActive)
         RefreshFocus();
     RebuildAllImages();
-    if (mWidgetManager)
+    if (mWidgetManager) {
+        mWidgetManager->SetDestImage(mDDInterface ? mDDInterface->GetScreenImage() : nullptr);
         mWidgetManager->MarkAllDirty();
+    }
     WindowSys().SetTimer(mMainWindow, 100, static_cast<std::uint32_t>(mUpdateInterval));
 }
 
@@ -337,6 +362,7 @@ int KitAppBase::InitDisplayInterface() {
         return RESULT_FAIL;
     const int result = mDDInterface->Init(mMainWindow, mPhysicallyWindowed);
     mRefreshRate = mDDInterface->GetRefreshRate();
+    mCursorRefreshPeriod = static_cast<std::uint32_t>(std::max(0, mDDInterface->GetMillisecondsPerFrame()));
     if (result != RESULT_OK)
         return result;
     FitFullScreenWindow();
@@ -421,7 +447,7 @@ int KitAppBase::GetDesktopHeight() const { return WindowSys().GetSystemMetrics(p
 bool KitAppBase::GetCursorClientPos(int& x, int& y) const {
     if (mMainWindow == platform::WindowHandle::None)
         return false;
-    const platform::Point p = WindowSys().ScreenToClient(mMainWindow, WindowSys().GetCursorPos());
+    const platform::Point p = WindowSys().ScreenToClient(mMainWindow, CursorScreenPos());
     x = p.x;
     y = p.y;
     return true;
@@ -470,6 +496,10 @@ void KitAppBase::RestoreDisplayMode() {
 void KitAppBase::ExitProcess(int code) {
     RestoreDisplayMode();
     platform::Exit(code);
+}
+
+bool KitAppBase::Is3DSupported() const {
+    return mDDInterface && mDDInterface->GetD3DInterface() && mDDInterface->GetD3DInterface()->Is3DSupported();
 }
 
 bool KitAppBase::Is3DRecommended() const {

@@ -8,12 +8,15 @@
 // Calling order: constructor, Init, Start (returns when the run ends), destructor.
 
 #include "framework/app/app_seams.h"
+#include "framework/widgets/button_listener.h"
+#include "framework/widgets/dialog_listener.h"
 #include "base/critical_section.h"
 #include "platform/cursor.h"
 #include "platform/window.h"
 #include "render/display/dd_interface.h"
 #include "render/display/display_host.h"
 #include "render/graphics/native_display.h"
+#include "render/fonts/font_host.h"
 #include "render/images/image_host.h"
 
 #include <array>
@@ -34,16 +37,20 @@ class WindowSystem;
 
 namespace Kit {
 
+class Dialog;
 class DDImage;
 class DSoundManager;
 class Image;
 class MemoryImage;
 class MusicInterface;
+class WidgetManager;
 
 // The application is also the display's host (the display reads the logical screen, the
-// switches and the cursor through it) and the host of every memory image made while it lives
-// (installed with SetImageHost from construction to destruction).
-class KitAppBase : public DisplayHost, public ImageHost {
+// switches and the cursor through it), the host of every memory image made while it lives
+// (installed with SetImageHost from construction to destruction), and the listener of every
+// stock dialog's buttons, which it turns into button events of its own. Image fonts reach its
+// shared images and its error box as their FontHost.
+class KitAppBase : public ButtonListener, public DialogListener, public DisplayHost, public ImageHost, public FontHost {
 public:
     KitAppBase();
     virtual ~KitAppBase();
@@ -132,6 +139,9 @@ public:
     virtual void SafeDeleteWidget(Widget* widget);
     void DeleteQueuedWidgets();
     void ResetUpdateTimer();
+    // The screen-saver blanking check at time t (DrawDirty runs it at most once a second): while
+    // the system's screen saver is due, the game stands still until input arrives.
+    void ScreenSaverBlankingCheck(std::uint32_t t);
     void LaunchLoadingThread();
     void AwaitLoadingThread();
     [[nodiscard]] virtual double GetLoadingThreadProgress();
@@ -140,6 +150,16 @@ public:
 
     // --- window and input queue ------------------------------------------------------------------
     virtual void MakeWindow();
+    // Starts the cursor-polling thread (from PreStart) when there is a display to feed.
+    void LaunchCursorPoller();
+    // One round of the cursor thread: the cursor's client position against the last one; a
+    // change moves the display's software cursor at once (and asks for a present) when the
+    // last present is more than a refresh period + 5 ms ago, else it is only stored as the
+    // pending position the next present draws. `last` is the thread's own last position.
+    // Returns true when the cursor was moved at once.
+    bool PollCursorOnce(platform::Point& last);
+    // After a present: publishes the software-cursor position the display drew.
+    void NotePresentedCursor();
     // The window procedure of both window classes; returns the message's result.
     std::intptr_t WindowProc(const platform::Message& msg);
     // Hands the oldest queued message to the application; true when more remain.
@@ -151,7 +171,8 @@ public:
     [[nodiscard]] virtual bool AppCanRestore() { return !mDisabled; }
     virtual bool WindowProcHook(const platform::Message& msg, std::intptr_t& result);
     // May change a window class before it is registered.
-    virtual void RegisterWindowClassHook(platform::WindowClass& windowClass) {}
+    // systemKind: 1 on the old consumer system family (Kit::IsWin9x), 2 otherwise.
+    virtual void RegisterWindowClassHook(platform::WindowClass& windowClass, int systemKind) {}
     // The window system of the process (headless or a real one).
     [[nodiscard]] platform::WindowSystem& WindowSys() const { return *mWindowSystem; }
     [[nodiscard]] virtual bool PreviewKeyDown(int key, bool controlDown, bool altDown) { return false; }
@@ -187,6 +208,35 @@ public:
     virtual void Popup(const std::string& text);
     virtual void Popup(const std::wstring& text);
     virtual void LogScreenSaverError(const std::string& text);
+
+    // --- dialogs and web addresses (app_dialogs.cpp) -------------------------------------------
+    // A stock dialog without component images, not added anywhere.
+    virtual Dialog* NewDialog(int id, bool isModal, const std::string& header, const std::string& lines,
+                              const std::string& footer, int buttonMode);
+    // Replaces any dialog of the id with a new one and shows it.
+    virtual Dialog* DoDialog(int id, bool isModal, const std::string& header, const std::string& lines,
+                             const std::string& footer, int buttonMode);
+    [[nodiscard]] virtual Dialog* GetDialog(int id);
+    virtual void AddDialog(Dialog* dialog);
+    // The application owns the dialog from here until it is killed. One without a width is
+    // placed half the screen wide, centred, a fifth of the way down.
+    virtual void AddDialog(int id, Dialog* dialog);
+    virtual bool KillDialog(Dialog* dialog);
+    virtual bool KillDialog(int id);
+    // Deletion is deferred to the end of the update. False for an unknown id.
+    virtual bool KillDialog(int id, bool removeWidget, bool deleteWidget);
+    [[nodiscard]] virtual int GetDialogCount();
+    virtual void ModalDialogAdded() {}
+    virtual void ModalDialogRemoved() {}
+    // The first button of dialog d is reported as button d + 2000, the second as d + 3000.
+    void DialogButtonPress(int dialogId, int buttonId) override;
+    void DialogButtonDepress(int dialogId, int buttonId) override;
+    // Asks the shell to open a web address; the watch then decides success or failure.
+    virtual bool OpenURL(const std::string& url, bool shutdownOnOpen = false);
+    virtual void URLOpenFailed(const std::string& url);
+    virtual void URLOpenSucceeded(const std::string& url);
+    // The real widget manager (null while a stand-in serves).
+    [[nodiscard]] WidgetManager* GetWidgetManager() const;
 
     // --- volumes, cursor, screen mode ---------------------------------------------------------------
     [[nodiscard]] virtual double GetMusicVolume() { return mMusicVolume; }
@@ -226,6 +276,8 @@ public:
     virtual void SwitchScreenMode(bool windowed);
     virtual void ShowScreenModeUnavailable() {}
     virtual bool DebugKeyDown(int key) { return false; }
+    // The display has a 3D interface that does not report 3D as unsupported.
+    [[nodiscard]] bool Is3DSupported() const;
     [[nodiscard]] bool Is3DRecommended() const;
 
     // --- images (app_images.cpp) --------------------------------------------------------------
@@ -303,6 +355,12 @@ public:
     std::uint32_t mNotifyMessage = 0;
     CriticalSection mLogLock;
     std::unique_ptr<AppWidgetManager> mWidgetManager;
+    std::map<int, Dialog*> mDialogMap;
+    std::list<Dialog*> mDialogList;
+    bool mURLOpening = false;
+    bool mQuitAfterURL = false;
+    std::string mURLBeingOpened;
+    std::uint32_t mURLOpenTick = 0;
     std::atomic<std::uint32_t> mMainThreadId{0};  // platform thread id; 0 before Init
     bool mCrashed = false;
     std::atomic<bool> mShutdown{false};
@@ -323,6 +381,9 @@ public:
     std::unique_ptr<DDInterface> mDDInterface;
     std::unique_ptr<MusicInterface> mMusicInterface;
     bool mSettingsRead = false;
+    // Set once a main window could not be made or nobody can see the windows of this run:
+    // the window and screen-mode settings are then left as they were.
+    bool mWindowUnseen = false;
     std::string mVersionText;
     std::uint32_t mLastTimerTick = 0;
     std::uint32_t mTimerGapTick = 0;
@@ -384,7 +445,7 @@ public:
     int mFastCheckCount = 0;
     std::uint32_t mFastCheckTick = 0;
     int mFastCheckStrikes = 0;
-    std::uint32_t mLastPresentTick = 0;
+    std::atomic<std::uint32_t> mLastPresentTick{0};  // also read by the cursor thread
     std::uint32_t mNextDrawTick = 0;
     bool mForceRedraw = false;
     bool mInsideDrawScreen = false;
@@ -420,6 +481,15 @@ public:
     bool mAltDown = false;
     std::uint32_t mLastInputTick = 0;
     std::atomic<bool> mCursorPollerRunning{false};
+    // What the cursor thread shares with the main thread: the display's refresh period, the
+    // software-cursor position the last present drew (valid once anything was presented), and
+    // a request to present soon because the cursor moved while nothing else was drawn.
+    std::atomic<std::uint32_t> mCursorRefreshPeriod{10};
+    std::atomic<bool> mCursorPresented{false};
+    std::atomic<std::uint64_t> mPresentedCursor{0};
+    std::atomic<bool> mCursorMoveRequested{false};
+    // The screen-saver blanking check runs at most once a second, from DrawDirty.
+    std::uint32_t mBlankCheckRunTick = 0;
     // The main window as the cursor thread sees it.
     std::atomic<platform::WindowHandle> mCursorWindow{platform::WindowHandle::None};
     bool mAltEnterLatch = false;
@@ -443,7 +513,10 @@ private:
     void MountMainPak();
     void CheckMouseInWindow();
     void CursorPollerMain();
-    void LaunchCursorPoller();
+    // A browser that took the focus means success; one that never did, failure after 12 s.
+    void CheckURLWatch(std::uint32_t now);
+    // At destruction: every dialog still kept is removed and deleted at once.
+    void DeleteAllDialogs();
     // Where the real mouse is (screen pixels), for the cursor's decisions.
     [[nodiscard]] platform::Point RealCursorScreenPos() const;
     // The system cursor of the id (IDC_ARROW ...), or none for 0.
@@ -465,6 +538,22 @@ private:
     NativeDisplay mSoftwareFormat;
 };
 
+// The process's exit code after an unknown command-line switch (the usual code of a usage
+// error).
+inline constexpr int kExitInvalidSwitch = 2;
+
+// The screen-saver blanking state of the process (main thread only): whether the game stands
+// still because the system's screen saver is due, the idle time after which it does (the
+// saver's time-out less 2 s), whether the system's saver is switched on, and when the system
+// was last asked.
+extern bool gScreenBlanked;
+extern std::uint32_t gBlankTimeout;
+extern bool gScreenSaverActive;
+extern std::uint32_t gLastBlankCheckTick;
+
+// The frame rate the run statistics report: presents per second over the run's milliseconds.
+[[nodiscard]] int AverageFps(int draws, std::uint32_t elapsedMs);
+
 // The application object from the end of its constructor until its destructor runs.
 extern KitAppBase* gAppBase;
 
@@ -473,6 +562,8 @@ extern KitAppBase* gAppBase;
 // headless window system on the platform clock is made on first use. Returns the previous one.
 platform::WindowSystem* SetAppWindowSystem(platform::WindowSystem* windows);
 [[nodiscard]] platform::WindowSystem& GetAppWindowSystem();
+// The cursor in screen pixels as the game sees it: through WinCurWrapper, modifiers applied.
+[[nodiscard]] platform::Point CursorScreenPos();
 
 // The image forget handler of the application (render/graphics/image.h): passes a dying
 // registered image on to gAppBase's ForgetSharedImage.

@@ -3,6 +3,7 @@
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_message_box.h"
 #include "platform/sdl/sdl_text.h"
+#include "platform/sdl/x11_screen_saver.h"
 #include "platform/shell.h"
 #include "platform/window_messages.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -38,6 +40,12 @@ SDL_SystemCursor SystemCursorFor(int id) {
 
 void SdlWindowSystem::CursorDeleter::operator()(SDL_Cursor* cursor) const { SDL_FreeCursor(cursor); }
 
+static bool IsRealVideoDriver(const char* driver) {
+    // SDL falls back to these when no display can be opened: windows made there are shown
+    // to nobody.
+    return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
 std::unique_ptr<SdlWindowSystem> SdlWindowSystem::Create(TickSource ticks) {
     // The game decides what closing its last window means, and it captures the mouse itself.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -45,8 +53,13 @@ std::unique_ptr<SdlWindowSystem> SdlWindowSystem::Create(TickSource ticks) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    if (!IsRealVideoDriver(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
     std::unique_ptr<SdlWindowSystem> system(new SdlWindowSystem(std::move(ticks)));
     system->RefreshDesktop();
+    system->OpenXConnection();
     SDL_StartTextInput();
     system->mMessageBoxes = std::make_unique<SdlMessageBoxSink>();
     SetMessageBoxSink(system->mMessageBoxes.get());
@@ -57,7 +70,35 @@ std::unique_ptr<SdlWindowSystem> SdlWindowSystem::Create(TickSource ticks) {
 
 SdlWindowSystem::SdlWindowSystem(TickSource ticks) : WindowSystem(std::move(ticks)) {}
 
+void SdlWindowSystem::OpenXConnection() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0) mX = X11ScreenSaver::Open();
+}
+
+int SdlWindowSystem::GetScreenSaverTimeout() const {
+    return mX ? mX->TimeoutSeconds() : WindowSystem::GetScreenSaverTimeout();
+}
+
+bool SdlWindowSystem::IsScreenSaverActive() const {
+    // The X server's saver is on whenever it has a time-out.
+    return mX ? mX->TimeoutSeconds() > 0 : WindowSystem::IsScreenSaverActive();
+}
+
+bool SdlWindowSystem::IsScreenSaverRunning() const {
+    return mX ? mX->Running() : WindowSystem::IsScreenSaverRunning();
+}
+
+std::uint32_t SdlWindowSystem::GetLastInputTime() const {
+    // The server's idle time also counts input outside our windows.
+    if (mX) {
+        if (const std::optional<std::uint32_t> idle = mX->IdleMilliseconds()) return GetTickCount() - *idle;
+    }
+    return WindowSystem::GetLastInputTime();
+}
+
+
 SdlWindowSystem::~SdlWindowSystem() {
+    mX.reset();
     SetMessageBoxSink(nullptr);
     SetShell(nullptr);
     mCursorCache.clear();

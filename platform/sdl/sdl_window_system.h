@@ -23,11 +23,13 @@ struct SDL_Cursor;
 namespace platform {
 
 class SdlMessageBoxSink;
+class X11ScreenSaver;
 class SpawnShell;
 
 class SdlWindowSystem final : public WindowSystem {
 public:
-    // Null when SDL's video part cannot start (no display). While it lives, message boxes are
+    // Null when SDL's video part cannot start or finds no display (SDL's "offscreen" and
+    // "dummy" drivers count as none: nobody sees their windows). While it lives, message boxes are
     // SDL's and the real shell (platform/shell.h) opens addresses and starts programs.
     [[nodiscard]] static std::unique_ptr<SdlWindowSystem> Create(TickSource ticks = {});
     ~SdlWindowSystem() override;
@@ -36,6 +38,13 @@ public:
     [[nodiscard]] SDL_Window* NativeWindow(WindowHandle window) const;
     // Where the client area lies in the native window's drawable, in pixels.
     [[nodiscard]] Rect Viewport(WindowHandle window) const;
+
+    // The X server's screen saver where it offers the screen-saver extension; otherwise the
+    // base's answers ("not active", input seen by our windows).
+    [[nodiscard]] int GetScreenSaverTimeout() const override;
+    [[nodiscard]] bool IsScreenSaverActive() const override;
+    [[nodiscard]] bool IsScreenSaverRunning() const override;
+    [[nodiscard]] std::uint32_t GetLastInputTime() const override;
 
     bool EmptyClipboard() override;
     bool SetClipboardText(std::string_view text) override;
@@ -69,6 +78,7 @@ private:
 
     explicit SdlWindowSystem(TickSource ticks);
     void RefreshDesktop();
+    void OpenXConnection();
     [[nodiscard]] WindowHandle FromNativeId(std::uint32_t id) const;
     [[nodiscard]] Rect ViewportPoints(const Native& n) const;
     [[nodiscard]] Point NativeToClient(WindowHandle window, int x, int y) const;
@@ -80,6 +90,8 @@ private:
     DesktopInfo mDesktopInfo;
     // Whether SDL last saw the pointer over one of our windows; read by other threads.
     std::atomic<bool> mPointerOverUs{false};
+    // The X server's screen saver; null on other video drivers or without the extension.
+    std::unique_ptr<X11ScreenSaver> mX;
     std::unique_ptr<SdlMessageBoxSink> mMessageBoxes;
     std::unique_ptr<SpawnShell> mShell;
 };

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Kit {
@@ -114,6 +115,39 @@ public:
     void DrawImageBox(const Rect& dest, const Rect& src, Image* img);
     void DrawImageCel(Image* img, int cel);
     void DrawImageCel(Image* img, int row, int column);
+
+    // --- text (graphics_text.cpp) --------------------------------------------------------------
+    // Text goes through the current font at the baseline y; without a font nothing is drawn
+    // and every measure is 0. Narrow text is UTF-8.
+    //
+    // Colour tags, honoured while mWriteColoredString is on: "^RRGGBB^" switches to that
+    // colour (keeping the current alpha), "^oldclr^" back to the old colour's red, green and
+    // blue, "^^" is one "^".
+    void DrawString(const std::string& text, int x, int y);
+    void DrawString(const std::wstring& text, int x, int y);
+    // Draws (or only measures) text[offset, offset + length) in a box of the given width:
+    // justification -1 left, 0 centred, 1 right (drawing only). oldColor is the packed colour
+    // "^oldclr^" returns to, -1 for the current one. Returns the width written; the colour of
+    // the last tag stays on the context.
+    int WriteString(const std::wstring& text, int x, int y, int width = -1, int justification = -1, bool draw = true,
+                    int offset = 0, int length = -1, int oldColor = -1);
+    int WriteString(const std::string& text, int x, int y, int width = -1, int justification = -1, bool draw = true,
+                    int offset = 0, int length = -1);
+    // One line text[start, start + count), cut at the character limit; -1 when nothing of it
+    // lies under the limit, else its width.
+    int WriteWordWrappedLine(const std::wstring& text, int start, int count, int limit, int x, int y, int width,
+                             int justification, int oldColor);
+    // Breaks the text into lines inside the rectangle (at blanks and line feeds, inside a word
+    // that does not fit) and draws the lines that fall inside the clip. lineSpacing -1 is the
+    // font's; maxChars -1 the whole text; lastWidth, when given, is where the first line starts
+    // and receives the width of the last. Returns the height used.
+    int WriteWordWrapped(const Rect& rect, const std::wstring& text, int lineSpacing = -1, int justification = -1,
+                         int* maxWidth = nullptr, int maxChars = -1, int* lastWidth = nullptr);
+    int WriteWordWrapped(const Rect& rect, const std::string& text, int lineSpacing = -1, int justification = -1,
+                         int* maxWidth = nullptr, int maxChars = -1, int* lastWidth = nullptr);
+    // The height WriteWordWrapped would use in that width; draws nothing.
+    [[nodiscard]] int GetWordWrappedHeight(int width, const std::wstring& text, int lineSpacing = -1);
+    [[nodiscard]] int GetWordWrappedHeight(int width, const std::string& text, int lineSpacing = -1, int* maxWidth = nullptr);
 
 private:
     void DrawImageTransformHelper(Image* img, const Transform2D& t, const Rect& src, float x, float y, bool subPixel);

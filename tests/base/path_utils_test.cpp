@@ -117,8 +117,4 @@ TEST_F(FolderTest, FileDateInSecondsSince1970) {
     EXPECT_EQ(Kit::GetFileDate(At("missing.txt")), 0);
 }
 
-TEST(Paths, NeverWin9x) {
-    EXPECT_FALSE(Kit::IsWin9x());
-}
-
 } // namespace

@@ -2,10 +2,12 @@
 #include "base/profiler.h"
 
 #include "platform/clock.h"
+#include "platform/thread.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <vector>
 
 namespace {
 
@@ -32,13 +34,69 @@ TEST(PerfTimer, RunningAndFrozenDurations) {
     EXPECT_DOUBLE_EQ(timer.GetDuration(), 2.0);
 }
 
-TEST(CpuSpeed, MeasuredOnceAndPositive) {
+// A stepped clock for the cycle-rate measurement: each reading of the performance counter moves
+// time on by one step, the cycle counter runs at a fixed rate against it, and every reading
+// notes the thread's priority at that moment.
+class SpinClock final : public platform::Clock {
+public:
+    SpinClock(std::uint64_t frequency, std::uint64_t step, std::uint64_t cyclesPerCount)
+        : mFrequency(frequency), mStep(step), mCyclesPerCount(cyclesPerCount) {}
+
+    std::uint32_t TickCount() override { return static_cast<std::uint32_t>(mCounter / 1000); }
+    std::uint64_t PerformanceCounter() override {
+        priorities.push_back(platform::CurrentThreadPriority());
+        ++counterReads;
+        mCounter += mStep;
+        return mCounter;
+    }
+    std::uint64_t PerformanceFrequency() override { return mFrequency; }
+    std::uint64_t CycleCounter() override { return mCounter * mCyclesPerCount; }
+    std::int64_t CalendarSeconds() override { return 0; }
+    std::tm LocalTime() override { return {}; }
+    void Sleep(std::uint32_t milliseconds) override {
+        ++sleeps;
+        mCounter += mFrequency * milliseconds / 1000;  // a sleep overshoots nothing here
+    }
+
+    std::vector<platform::ThreadPriority> priorities;
+    int counterReads = 0;
+    int sleeps = 0;
+
+private:
+    std::uint64_t mFrequency, mStep, mCyclesPerCount, mCounter = 5000;
+};
+
+TEST(CpuSpeed, SpinsTenMillisecondsOfTheCounterAtRaisedPriority) {
+    // A 1 MHz counter read every 100 counts, 3000 cycles per count: 3 GHz. The spin ends at the
+    // first reading at or past start + 10 000 counts, so the cycles of 10 000 counts are seen.
+    SpinClock clock(1000000, 100, 3000);
+    platform::ScopedClock active(clock);
+    platform::SetCurrentThreadPriority(platform::ThreadPriority::BelowNormal);
+    EXPECT_EQ(Kit::MeasureCpuSpeed(), 3000000000LL);
+    EXPECT_EQ(clock.sleeps, 0);             // it spins: a sleep would count other work's cycles
+    EXPECT_EQ(clock.counterReads, 1 + 100); // the start, then every step up to the target
+    for (const platform::ThreadPriority p : clock.priorities)
+        EXPECT_EQ(p, platform::ThreadPriority::Highest);
+    EXPECT_EQ(platform::CurrentThreadPriority(), platform::ThreadPriority::BelowNormal);
+    platform::SetCurrentThreadPriority(platform::ThreadPriority::Normal);
+}
+
+TEST(CpuSpeed, NoCounterFrequencyMeasuresZero) {
+    SpinClock clock(0, 100, 3000);
+    platform::ScopedClock active(clock);
+    EXPECT_EQ(Kit::MeasureCpuSpeed(), 0);
+    EXPECT_EQ(clock.counterReads, 0);
+    EXPECT_EQ(platform::CurrentThreadPriority(), platform::ThreadPriority::Normal);
+}
+
+TEST(CpuSpeed, MeasuredOnceAndCached) {
     const std::int64_t speed = Kit::GetCpuSpeed();
     EXPECT_GT(speed, 0);
-    // Measured once: later calls return the cached value whatever the clock does.
-    platform::ManualClock frozen;
-    platform::ScopedClock active(frozen);
+    // Measured once: later calls return the cached value and read no clock.
+    SpinClock clock(1000000, 100, 1);
+    platform::ScopedClock active(clock);
     EXPECT_EQ(Kit::GetCpuSpeed(), speed);
+    EXPECT_EQ(clock.counterReads, 0);
 }
 
 TEST(Profiler, EmptyRecordingReportsOnlyTheTotal) {

@@ -82,11 +82,16 @@ TEST_F(CommandLineTest, ArgvWithBlanksArrivesAsOneValue) {
     EXPECT_TRUE(app.mScreenSaverMode);
 }
 
-TEST_F(CommandLineTest, InvalidSwitchShowsTheFatalBoxAndExitsWithZero) {
+TEST_F(CommandLineTest, InvalidSwitchShowsTheFatalBoxOnStandardErrorAndFails) {
     Kit::KitAppBase app;
     app.mCommandLine = "quendal -play -bogus=1 -record";
+    testing::internal::CaptureStderr();
     const int code = kit_test::ExitCodeOf([&] { app.ParseCommandLine(); });
-    EXPECT_EQ(code, 0);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    // A run that did nothing it was asked for must not report success.
+    EXPECT_EQ(code, Kit::kExitInvalidSwitch);
+    EXPECT_NE(code, 0);
+    EXPECT_EQ(errors, "FATAL ERROR: Invalid command line parameter: -bogus\n");
     ASSERT_EQ(kit_test::RecordedMessageBoxes().size(), 1u);
     EXPECT_EQ(kit_test::RecordedMessageBoxes()[0].text, "Invalid command line parameter: -bogus");
     EXPECT_EQ(kit_test::RecordedMessageBoxes()[0].caption, "FATAL ERROR");

@@ -8,12 +8,15 @@
 
 #include "platform/device3d.h"
 #include "platform/frame_sink.h"
+#include "platform/thread.h"
+#include "platform/win_cur_wrapper.h"
 #include "platform/window_messages.h"
 #include "render/display/d3d_interface.h"
 #include "render/display/dd_image.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -197,6 +200,115 @@ TEST_F(AppDisplayTest, DisplayFailureWithoutThreeDIsFatal) {
     const auto boxes = kit_test::RecordedMessageBoxes();
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back().text, "Failed to initialize DirectDraw: RESULT_FAIL CreateClipper Windowed: DSERR_GENERIC");
+}
+
+TEST_F(AppDisplayTest, ScreenImageIsHandedToTheTreeAtEachDisplayStart) {
+    DisplayApp app(true);
+    app.Init();
+    std::vector<Kit::MemoryImage*>& given = app.mTree->destImages;
+    ASSERT_EQ(given.size(), 1u);
+    EXPECT_EQ(given[0], app.mDDInterface->GetScreenImage());
+    ASSERT_NE(given[0], nullptr);
+
+    // A new main window: taken away first, the new display's screen image afterwards.
+    given.clear();
+    app.SwitchScreenMode(false);
+    ASSERT_GE(given.size(), 2u);
+    EXPECT_EQ(given.front(), nullptr);
+    EXPECT_EQ(given.back(), app.mDDInterface->GetScreenImage());
+
+    // A device ready for reset hands it over again.
+    given.clear();
+    platform::Device3D::SimulateCooperativeLevel(platform::kDeviceNotReset);
+    EXPECT_TRUE(app.CheckDevice());
+    ASSERT_EQ(given.size(), 1u);
+    EXPECT_EQ(given[0], app.mDDInterface->GetScreenImage());
+}
+
+TEST_F(AppDisplayTest, ThreeDSupportFollowsTheDisplaysReport) {
+    DisplayApp app(true);
+    EXPECT_FALSE(app.Is3DSupported());  // no display yet
+    app.Init();
+    EXPECT_TRUE(app.Is3DSupported());
+    EXPECT_TRUE(app.Is3DRecommended());
+    app.mDDInterface->GetD3DInterface()->SetRecommendation(true, false);
+    EXPECT_TRUE(app.Is3DSupported());
+    EXPECT_FALSE(app.Is3DRecommended());
+    app.mDDInterface->GetD3DInterface()->SetRecommendation(false, true);
+    EXPECT_FALSE(app.Is3DSupported());
+    EXPECT_FALSE(app.Is3DRecommended());
+}
+
+// A modifier that doubles what the game sees of the cursor.
+class DoubleModifier final : public WinCurWrapper::BaseCoordsModifier {
+public:
+    void toScreen(int& x, int& y) override {
+        x /= 2;
+        y /= 2;
+    }
+    void modify(int& x, int& y) override {
+        x *= 2;
+        y *= 2;
+    }
+};
+
+TEST_F(AppDisplayTest, CursorThreadMovesAtOnceOnlyWhenNoPresentIsDue) {
+    DisplayApp app(false);
+    app.Init();
+    const platform::Point origin = app.WindowSys().ClientToScreen(app.mMainWindow, {0, 0});
+    const std::uint32_t period = 1000 / 60;  // the headless desktop's 60 Hz
+    EXPECT_EQ(app.mCursorRefreshPeriod.load(), period);
+
+    // Just after a present the move is only stored: the next present draws it.
+    app.mLastPresentTick = platform::GetTickCount();
+    app.WindowSys().SetCursorPos({origin.x + 100, origin.y + 50});
+    platform::Point last{0, 0};
+    kit_test::AdvanceClock(period + 5);
+    EXPECT_FALSE(app.PollCursorOnce(last));
+    EXPECT_EQ(app.mDDInterface->GetNextCursorPos(), Kit::Point(100, 50));
+    EXPECT_EQ(last.x, 0);  // not remembered
+    EXPECT_FALSE(app.mCursorMoveRequested);
+
+    // More than a refresh period + 5 ms since it: moved at once, and a present is asked for.
+    kit_test::AdvanceClock(1);
+    EXPECT_TRUE(app.PollCursorOnce(last));
+    EXPECT_EQ(last.x, 100);
+    EXPECT_EQ(last.y, 50);
+    EXPECT_TRUE(app.mCursorMoveRequested);
+    EXPECT_FALSE(app.PollCursorOnce(last));  // no change since
+
+    // A clean screen is presented for the cursor alone, which then counts as drawn there.
+    app.mTree->dirty = false;
+    const std::uint32_t presented = app.mLastPresentTick;
+    EXPECT_TRUE(app.DrawDirty());
+    EXPECT_NE(app.mLastPresentTick.load(), presented);
+    EXPECT_FALSE(app.mCursorMoveRequested);
+    EXPECT_EQ(app.mDDInterface->GetCurrentCursorPos(), Kit::Point(100, 50));
+
+    // The position goes through the cursor wrapper: an installed modifier applies.
+    WinCurWrapper::instance().installModifier(std::make_unique<DoubleModifier>());
+    app.WindowSys().SetCursorPos({origin.x / 2 + 30, origin.y / 2 + 20});
+    platform::Point p{};
+    ASSERT_TRUE(WinCurWrapper::instance().getCursorPos(p));
+    kit_test::AdvanceClock(period + 6);
+    EXPECT_TRUE(app.PollCursorOnce(last));
+    EXPECT_EQ(app.mDDInterface->GetNextCursorPos(), Kit::Point(p.x - origin.x, p.y - origin.y));
+    int x = 0, y = 0;
+    ASSERT_TRUE(app.GetCursorClientPos(x, y));  // the display's software cursor reads it too
+    EXPECT_EQ(x, p.x - origin.x);
+    WinCurWrapper::instance().installModifier(nullptr);
+}
+
+TEST_F(AppDisplayTest, CursorThreadRunsAboveNormalPriority) {
+    DisplayApp app(false);
+    app.Init();
+    platform::SetCurrentThreadPriority(platform::ThreadPriority::Normal);
+    app.LaunchCursorPoller();
+    EXPECT_TRUE(app.mCursorPollerRunning);
+    EXPECT_EQ(platform::CurrentThreadPriority(), platform::ThreadPriority::AboveNormal);
+    app.Shutdown();
+    EXPECT_FALSE(app.mCursorPollerRunning);
+    platform::SetCurrentThreadPriority(platform::ThreadPriority::Normal);
 }
 
 } // namespace

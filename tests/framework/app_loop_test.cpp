@@ -211,10 +211,10 @@ TEST_F(AppLoopTest, DeferredDeletionWaitsForItsLoopDepth) {
             return;
         nestedDone = true;
         // Queued by the outer loop's update, then a modal loop runs inside it.
-        app.SafeDeleteWidget(new Kit::Widget(&deleted, 1));
+        app.SafeDeleteWidget(new kit_test::ProbeWidget(&deleted, 1));
         // A widget queued from inside one of the modal loop's steps (depth 2).
         ++app.mStepDepth;
-        app.SafeDeleteWidget(new Kit::Widget(&deleted, 2));
+        app.SafeDeleteWidget(new kit_test::ProbeWidget(&deleted, 2));
         --app.mStepDepth;
         for (int i = 0; i < 50; ++i) {
             app.UpdateApp();
@@ -263,6 +263,69 @@ TEST_F(AppLoopTest, ShutdownFromAnotherThreadIsCarriedOutByTheLoop) {
     EXPECT_FALSE(app.mShutdown);
     app.RunFor(20);
     EXPECT_TRUE(app.mShutdown);
+}
+
+TEST_F(AppLoopTest, ScreenSaverDueStopsUpdatesAndDrawingUntilInput) {
+    // A one-minute screen saver, switched on: 58 s without input stand the game still.
+    windows().SetScreenSaver({60, true, false});
+    LoopApp app;
+    app.mLoaded = true;
+    app.RunFor(1000);
+    windows().InjectMouseMove({5, 5});
+    app.RunFor(56500);
+    int updates = app.tree->updates;
+    app.RunFor(500);
+    EXPECT_GT(app.tree->updates, updates);  // 57 s idle: still running
+    EXPECT_FALSE(Kit::gScreenBlanked);
+    app.RunFor(2000);                       // past 58 s, within one check
+    EXPECT_TRUE(Kit::gScreenBlanked);
+    EXPECT_EQ(Kit::gBlankTimeout, 58000u);
+    updates = app.tree->updates;
+    const std::size_t presents = app.presents.size();
+    app.RunFor(5000);
+    EXPECT_EQ(app.tree->updates, updates);
+    EXPECT_EQ(app.presents.size(), presents);
+
+    // Input resumes the game at the next check and marks everything dirty.
+    const int marked = app.tree->markAllDirty;
+    windows().InjectMouseMove({6, 6});
+    app.RunFor(1500);
+    EXPECT_FALSE(Kit::gScreenBlanked);
+    EXPECT_GT(app.tree->updates, updates);
+    EXPECT_GT(app.presents.size(), presents);
+    EXPECT_EQ(app.tree->markAllDirty, marked + 1);
+}
+
+TEST_F(AppLoopTest, NoBlankingWithoutAnActiveSaverInFullScreenOrWhileItRuns) {
+    struct Case {
+        const char* name;
+        platform::HeadlessScreenSaver saver;
+        bool windowed;
+    };
+    for (const Case& c : {Case{"saver off", {60, false, false}, true}, Case{"full screen", {60, true, false}, false}}) {
+        SCOPED_TRACE(c.name);
+        windows().SetScreenSaver(c.saver);
+        LoopApp app;
+        app.mLoaded = true;
+        app.mPhysicallyWindowed = c.windowed;
+        app.RunFor(70000);
+        const int updates = app.tree->updates;
+        app.RunFor(1000);
+        EXPECT_FALSE(Kit::gScreenBlanked);
+        EXPECT_GT(app.tree->updates, updates);
+    }
+    // Once blanked, a saver the system reports as running keeps the game still despite input.
+    windows().SetScreenSaver({10, true, true});
+    LoopApp app;
+    app.mLoaded = true;
+    app.RunFor(12000);
+    ASSERT_TRUE(Kit::gScreenBlanked);
+    windows().InjectMouseMove({7, 7});
+    app.RunFor(3000);
+    EXPECT_TRUE(Kit::gScreenBlanked);
+    windows().SetScreenSaver({10, true, false});
+    app.RunFor(1500);
+    EXPECT_FALSE(Kit::gScreenBlanked);
 }
 
 } // namespace

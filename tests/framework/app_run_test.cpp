@@ -17,6 +17,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -240,7 +242,10 @@ TEST_F(AppRunTest, SecondInstanceExitsUnlessInScreenSaverMode) {
 
     RunApp second;
     second.mOnlyOneInstance = true;
+    testing::internal::CaptureStderr();
     EXPECT_EQ(kit_test::ExitCodeOf([&] { second.Init(); }), 0);
+    // A scripted start learns why it ended at once.
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("KitRunTest is already running"), std::string::npos);
     EXPECT_FALSE(second.mInitialized);
 
     RunApp saver;
@@ -269,6 +274,105 @@ TEST_F(AppRunTest, BuiltInHandCursorsAreMadeAtStartUp) {
         EXPECT_EQ(shape->pixels[0] >> 24, 0u);
         EXPECT_NE(std::count(shape->pixels.begin(), shape->pixels.end(), 0xFF000000u), 0);
     }
+}
+
+// A window system whose display cannot show a window: creating one fails.
+class FailingWindowSystem final : public platform::WindowSystem {
+public:
+    FailingWindowSystem() : WindowSystem([] { return platform::GetTickCount(); }) {}
+
+protected:
+    DesktopInfo QueryDesktop() const override { return {}; }
+    bool BackendCreateWindow(WindowHandle, const WindowState& state) override {
+        return state.kind == platform::WindowKind::MessageOnly;
+    }
+};
+
+// Settings a run finds in the file before it starts.
+constexpr const char* kStoredScreenSettings = "ScreenMode=dw:0\r\nPreferredX=dw:40\r\nPreferredY=dw:30\r\n";
+
+TEST_F(AppRunTest, RunWithoutAVisibleWindowKeepsTheScreenSettings) {
+    // The stand-in for a missing display: a desktop too small for the window, so the run falls
+    // back to full screen, which nobody sees. The fallback must not become the next start.
+    platform::HeadlessDisplay display{{1024, 768}, 40, 60};
+    display.showsWindows = false;
+    windows().SetDisplay(display);
+    RunApp app;
+    Kit::SetAppDataFolder(dataFolder());
+    std::filesystem::create_directories(Kit::GetAppDataFolder());
+    app.script[3] = [&] { windows().InjectCloseRequest(app.mMainWindow); };
+    app.Init();
+    writeFile(Kit::GetAppDataFolder() + "settings.ini", std::string("[settings]\r\n") + kStoredScreenSettings);
+    EXPECT_FALSE(app.mWindowedMode);
+    app.Start();
+    ASSERT_TRUE(app.mShutdown);
+    const std::string text = settings();
+    EXPECT_NE(text.find("ScreenMode=dw:0"), std::string::npos) << text;
+    EXPECT_NE(text.find("PreferredX=dw:40"), std::string::npos) << text;
+    EXPECT_EQ(text.find("WideScreenMode"), std::string::npos) << text;
+    EXPECT_NE(text.find("InProgress=dw:0"), std::string::npos) << text;  // the rest is saved
+}
+
+TEST_F(AppRunTest, BackEndThatCannotMakeTheWindowKeepsTheScreenSettings) {
+    FailingWindowSystem failing;
+    Kit::SetAppWindowSystem(&failing);
+    {
+        RunApp app;
+        app.mWindowedMode = false;  // as a fallback would leave it
+        const int code = kit_test::ExitCodeOf([&] { app.Init(); });
+        EXPECT_TRUE(app.mWindowUnseen);
+        EXPECT_EQ(app.mMainWindow, WindowHandle::None);
+        writeFile(Kit::GetAppDataFolder() + "settings.ini", std::string("[settings]\r\n") + kStoredScreenSettings);
+        (void)code;  // a display that cannot start ends the run (code 1) or the run goes on
+        app.Shutdown();
+    }
+    Kit::SetAppWindowSystem(&windows());
+    const std::string text = settings();
+    EXPECT_NE(text.find("ScreenMode=dw:0"), std::string::npos) << text;
+    EXPECT_NE(text.find("PreferredY=dw:30"), std::string::npos) << text;
+    EXPECT_NE(text.find("InProgress=dw:0"), std::string::npos) << text;
+}
+
+TEST_F(AppRunTest, AverageFrameRateIsPresentsPerSecondOfTheRun) {
+    struct Case {
+        int draws;
+        std::uint32_t ms;
+        int fps;
+    };
+    // 55 presents over 55 s is 1 a second, whatever the summed draw time was.
+    for (const Case& c : {Case{55, 55000, 1}, Case{6000, 100000, 60}, Case{0, 5000, 0}, Case{10, 0, 0},
+                          Case{2000000, 4000000, 500}}) {
+        SCOPED_TRACE(c.draws);
+        EXPECT_EQ(Kit::AverageFps(c.draws, c.ms), c.fps);
+    }
+}
+
+TEST_F(AppRunTest, WindowClassHookSeesBothClassesWithTheSystemKind) {
+    class HookApp : public RunApp {
+    public:
+        void RegisterWindowClassHook(platform::WindowClass& windowClass, int systemKind) override {
+            seen.emplace_back(windowClass.name, systemKind);
+            windowClass.style = 0;  // the game's application clears the double-click style
+        }
+        std::vector<std::pair<std::string, int>> seen;
+    };
+    HookApp app;
+    app.Init();
+    // Never the old consumer family here: kind 2. (Kind 1 would also make the screen-saver
+    // mode load that family's password check.)
+    const std::vector<std::pair<std::string, int>> expected = {{"MainWindow", 2}, {"InvisWindow", 2}};
+    EXPECT_EQ(app.seen, expected);
+    // What the hook changed is what was registered: no double clicks reach the window.
+    const Point origin = app.WindowSys().ClientToScreen(app.mMainWindow, {0, 0});
+    app.WindowSys().ShowWindow(app.mMainWindow, SW_SHOW);
+    windows().InjectClick({origin.x + 5, origin.y + 5});
+    windows().InjectClick({origin.x + 5, origin.y + 5});
+    std::vector<std::uint32_t> codes;
+    platform::Message msg;
+    while (app.WindowSys().PeekMessage(msg))
+        codes.push_back(msg.message);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), WM_LBUTTONDBLCLK), 0);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), WM_LBUTTONDOWN), 2);
 }
 
 } // namespace

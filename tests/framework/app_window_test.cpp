@@ -227,7 +227,10 @@ TEST_F(AppWindowTest, CharactersAndKeysReachTheTree) {
 
 TEST_F(AppWindowTest, ScreenSaverEndsOnTheFourthMoveOrAnyKey) {
     app->mScreenSaverMode = true;
+    // The filter reads the cursor as the game sees it (through the cursor wrapper), not the
+    // message's own point.
     const auto move = [&](int x) {
+        app->WindowSys().SetCursorPos({x, 10});
         Message msg;
         msg.window = app->mMainWindow;
         msg.message = WM_MOUSEMOVE;
@@ -252,6 +255,35 @@ TEST_F(AppWindowTest, ScreenSaverEndsOnAKeyPress) {
     app->WindowSys().PumpMessages();
     app->DispatchAll();
     EXPECT_TRUE(app->mShutdown);
+}
+
+TEST_F(AppWindowTest, ScreenSaverEndsWhenDeactivatedUnlessTheMonitorJustPoweredDown) {
+    struct Case {
+        const char* name;
+        std::uint32_t message;
+        std::uintptr_t wParam;
+        bool afterPower;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"activate", WM_ACTIVATE, 1, false, false},
+        {"deactivate", WM_ACTIVATE, 0, false, true},
+        {"app deactivate", WM_ACTIVATEAPP, 0, false, true},
+        {"frame deactivate", WM_NCACTIVATE, 0, false, true},
+        {"deactivate after power-down", WM_ACTIVATE, 0, true, false},
+        {"key after power-down", WM_KEYDOWN, 'A', true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.reset();
+        app = std::make_unique<WindowApp>();
+        app->mScreenSaverMode = true;
+        app->Init();
+        app->mMonitorPowerTick = c.afterPower ? platform::GetTickCount() : 0;
+        kit_test::AdvanceClock(500);
+        app->Send(c.message, c.wParam);
+        EXPECT_EQ(app->mSaverClosing, c.closes);
+    }
 }
 
 TEST_F(AppWindowTest, SecondInstanceNotificationRestoresTheWindow) {

@@ -1,22 +1,23 @@
 #pragma once
 
 // A widget tree stand-in for the application tests: it records what the application asked of
-// it, and deletes the stub widgets handed to it for deferred deletion.
+// it, and deletes the widgets handed to it for deferred deletion.
 
 #include "framework/app/app_seams.h"
+#include "framework/widgets/widget.h"
 
 #include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
-namespace Kit {
+namespace kit_test {
 
-// The stub widget: only what deferred deletion needs. It reports its own deletion.
-class Widget {
+// A widget that reports its own deletion, for the deferred-deletion tests.
+class ProbeWidget : public Kit::Widget {
 public:
-    explicit Widget(std::vector<int>* deleted = nullptr, int id = 0) : mDeleted(deleted), mId(id) {}
-    virtual ~Widget() {
+    explicit ProbeWidget(std::vector<int>* deleted = nullptr, int id = 0) : mDeleted(deleted), mId(id) {}
+    ~ProbeWidget() override {
         if (mDeleted != nullptr)
             mDeleted->push_back(mId);
     }
@@ -25,10 +26,6 @@ private:
     std::vector<int>* mDeleted;
     int mId;
 };
-
-} // namespace Kit
-
-namespace kit_test {
 
 class RecordingWidgetManager : public Kit::AppWidgetManager {
 public:
@@ -54,6 +51,7 @@ public:
         dirty = true;
         ++markAllDirty;
     }
+    void SetDestImage(Kit::MemoryImage* image) override { destImages.push_back(image); }
     void SysColorChangedAll() override { ++sysColorPasses; }
     void SetScaledArea(int, int, int, int, int, int, int, int) override {}
     void WindowToLogical(int&, int&) const override {}
@@ -92,6 +90,7 @@ public:
     int draws = 0;
     int markAllDirty = 0;
     int sysColorPasses = 0;
+    std::vector<Kit::MemoryImage*> destImages;  // every image handed over, null when taken away
     std::vector<float> fractions;
     std::vector<std::string> events;
     std::array<bool, 255> keys{};

@@ -83,6 +83,21 @@ TEST(MessageBox, HeadlessSinkRecordsAndAnswersFromTheScript) {
     EXPECT_TRUE(sink.Records().empty());
 }
 
+TEST(MessageBox, HeadlessBoxesAreOneLineEachOnStandardError) {
+    platform::HeadlessMessageBoxSink& sink = platform::GetHeadlessMessageBoxSink();
+    sink.Reset();
+    testing::internal::CaptureStderr();
+    (void)platform::ShowMessageBox("Hardware Acceleration was switched on.\r\nKeep it?\r\n", "Confirm",
+                                   MessageBoxKind::YesNo);
+    (void)platform::ShowMessageBox("Bad switch: -x", "FATAL ERROR", MessageBoxKind::Error);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Confirm: Hardware Acceleration was switched on. Keep it?\n"
+              "FATAL ERROR: Bad switch: -x\n");
+    // The record keeps the text as it was.
+    EXPECT_EQ(sink.Records()[0].text, "Hardware Acceleration was switched on.\r\nKeep it?\r\n");
+    sink.Reset();
+}
+
 TEST(MessageBox, ActiveSinkCanBeReplaced) {
     struct Recorder : platform::MessageBoxSink {
         int Show(std::string_view, std::string_view caption, MessageBoxKind) override {

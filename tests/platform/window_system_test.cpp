@@ -1,9 +1,11 @@
 #include "platform/headless_window_system.h"
+#include "platform/win_cur_wrapper.h"
 #include "platform/window_messages.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <cstdlib>
 #include <string>
 #include <set>
@@ -568,6 +570,72 @@ TEST(BackendChoice, HeadlessWhenTheEnvironmentAsks) {
     ::unsetenv("QUENDAL_HEADLESS");
     EXPECT_FALSE(HeadlessRequested());
     if (before) ::setenv("QUENDAL_HEADLESS", saved.c_str(), 1);
+}
+
+// A modifier that shifts what the game sees by (dx, dy) and takes it back for moves.
+class ShiftModifier final : public WinCurWrapper::BaseCoordsModifier {
+public:
+    ShiftModifier(int dx, int dy, int* deleted = nullptr) : mDx(dx), mDy(dy), mDeleted(deleted) {}
+    ~ShiftModifier() override {
+        if (mDeleted)
+            ++*mDeleted;
+    }
+    void toScreen(int& x, int& y) override {
+        x -= mDx;
+        y -= mDy;
+    }
+    void modify(int& x, int& y) override {
+        x += mDx;
+        y += mDy;
+    }
+
+private:
+    int mDx, mDy;
+    int* mDeleted;
+};
+
+TEST(WinCurWrapper, FirstInstalledModifierBendsEveryRead) {
+    HeadlessWindowSystem windows;
+    WinCurWrapper& wrapper = WinCurWrapper::instance();
+    EXPECT_EQ(&wrapper, &WinCurWrapper::instance());
+    wrapper.setWindowSystem(&windows);
+    windows.SetCursorPos({300, 200});
+
+    // No modifier: exactly the system's position.
+    Point p{};
+    ASSERT_TRUE(wrapper.getCursorPos(p));
+    EXPECT_EQ(p.x, 300);
+    EXPECT_EQ(p.y, 200);
+
+    int deleted = 0;
+    wrapper.installModifier(std::make_unique<ShiftModifier>(10, -5, &deleted));
+    ASSERT_TRUE(wrapper.getCursorPos(p));
+    EXPECT_EQ(p.x, 310);
+    EXPECT_EQ(p.y, 195);
+    // Moving goes back through the modifier: the game's (50, 50) is the screen's (40, 55).
+    EXPECT_TRUE(wrapper.setCursorPos(50, 50));
+    EXPECT_EQ(windows.GetCursorPos().x, 40);
+    EXPECT_EQ(windows.GetCursorPos().y, 55);
+
+    // Installing replaces the list; removing deletes the modifier wherever it stands.
+    auto second = std::make_unique<ShiftModifier>(1, 1, &deleted);
+    WinCurWrapper::BaseCoordsModifier* secondPtr = second.get();
+    wrapper.installModifier(std::move(second));
+    EXPECT_EQ(deleted, 1);
+    ASSERT_TRUE(wrapper.getCursorPos(p));
+    EXPECT_EQ(p.x, 41);
+    EXPECT_EQ(p.y, 56);
+    EXPECT_TRUE(wrapper.removeModifier(secondPtr));
+    EXPECT_EQ(deleted, 2);
+    EXPECT_FALSE(wrapper.hasModifier());
+    EXPECT_FALSE(wrapper.removeModifier(secondPtr));
+
+    // Without a window system nothing can be read, and the point is left alone.
+    wrapper.setWindowSystem(nullptr);
+    p = {7, 7};
+    EXPECT_FALSE(wrapper.getCursorPos(p));
+    EXPECT_EQ(p.x, 7);
+    EXPECT_FALSE(wrapper.setCursorPos(1, 1));
 }
 
 } // namespace

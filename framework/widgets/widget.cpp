@@ -1,0 +1,172 @@
+#include "framework/widgets/widget.h"
+
+#include "framework/app/kit_app_base.h"
+#include "framework/widgets/widget_manager.h"
+#include "render/graphics/graphics.h"
+#include "render/graphics/image.h"
+
+#include <memory>
+
+namespace Kit {
+
+namespace {
+
+constexpr int kKeyTab = 9;
+constexpr int kKeyShift = 16;
+constexpr int kCursorPointer = 0;
+constexpr int kCursorHand = 13;
+
+const Color kSharedBlack = Color::Black;
+
+} // namespace
+
+void Widget::SetVisible(bool visible) {
+    if (mVisible == visible)
+        return;
+    mVisible = visible;
+    if (visible)
+        MarkDirty();
+    else
+        MarkDirtyFull();
+    if (mWidgetManager != nullptr)
+        mWidgetManager->RehupMouse();
+}
+
+void Widget::SetColors(const int colors[][4], int count) {
+    mColors.clear();
+    for (int i = 0; i < count; ++i)
+        SetColor(i, Color(colors[i][0], colors[i][1], colors[i][2], colors[i][3]));
+    MarkDirty();
+}
+
+void Widget::SetColors(const int colors[][3], int count) {
+    mColors.clear();
+    for (int i = 0; i < count; ++i)
+        SetColor(i, Color(colors[i][0], colors[i][1], colors[i][2]));
+    MarkDirty();
+}
+
+void Widget::SetColor(int index, const Color& color) {
+    if (index < 0)
+        return;
+    if (static_cast<std::size_t>(index) >= mColors.size())
+        mColors.resize(static_cast<std::size_t>(index) + 1, Color::Black);
+    mColors[static_cast<std::size_t>(index)] = color;
+    MarkDirty();
+}
+
+Color Widget::GetColor(int index, const Color& fallback) {
+    if (index >= 0 && static_cast<std::size_t>(index) < mColors.size())
+        return mColors[static_cast<std::size_t>(index)];
+    return fallback;
+}
+
+const Color& Widget::GetColor(int index) {
+    if (index >= 0 && static_cast<std::size_t>(index) < mColors.size())
+        return mColors[static_cast<std::size_t>(index)];
+    return kSharedBlack;
+}
+
+void Widget::SetDisabled(bool disabled) {
+    if (mDisabled == disabled)
+        return;
+    mDisabled = disabled;
+    if (disabled && mWidgetManager != nullptr)
+        mWidgetManager->DisableWidget(this);
+    MarkDirty();
+    // A widget enabled under a still mouse gets its hover back.
+    if (!disabled && mWidgetManager != nullptr &&
+        Contains(mWidgetManager->mLastMouseX, mWidgetManager->mLastMouseY))
+        mWidgetManager->MousePosition(mWidgetManager->mLastMouseX, mWidgetManager->mLastMouseY);
+}
+
+void Widget::ShowFinger(bool on) {
+    if (mWidgetManager != nullptr && mWidgetManager->mApp != nullptr)
+        mWidgetManager->mApp->SetCursor(on ? kCursorHand : kCursorPointer);
+}
+
+void Widget::Resize(const Rect& rect) {
+    Resize(rect.mX, rect.mY, rect.mWidth, rect.mHeight);
+}
+
+void Widget::Resize(int x, int y, int width, int height) {
+    if (mX == x && mY == y && mWidth == width && mHeight == height)
+        return;
+    MarkDirtyFull();
+    mX = x;
+    mY = y;
+    mWidth = width;
+    mHeight = height;
+    MarkDirty();
+    if (mWidgetManager != nullptr)
+        mWidgetManager->RehupMouse();
+}
+
+void Widget::Move(int x, int y) {
+    Resize(x, y, mWidth, mHeight);
+}
+
+void Widget::KeyDown(int key) {
+    if (key != kKeyTab || mWidgetManager == nullptr)
+        return;
+    Widget* target = mWidgetManager->IsKeyDown(kKeyShift) ? mTabPrev : mTabNext;
+    if (target != nullptr)
+        mWidgetManager->SetFocus(target);
+}
+
+void Widget::MouseDown(int x, int y, int signedClickCount) {
+    if (signedClickCount == 3)
+        MouseDown(x, y, 2, 1);
+    else if (signedClickCount < 0)
+        MouseDown(x, y, 1, -signedClickCount);
+    else
+        MouseDown(x, y, 0, signedClickCount);
+}
+
+void Widget::MouseUp(int x, int y, int signedClickCount) {
+    MouseUp(x, y);
+    if (signedClickCount == 3)
+        MouseUp(x, y, 2, 1);
+    else if (signedClickCount < 0)
+        MouseUp(x, y, 1, -signedClickCount);
+    else
+        MouseUp(x, y, 0, signedClickCount);
+}
+
+int Widget::GetNumDigits(int number) {
+    int digits = 1;
+    // Powers of ten not above n; widened so that 10^10 does not overflow.
+    for (long long power = 10; power <= number; power *= 10)
+        ++digits;
+    return digits;
+}
+
+void Widget::WriteNumberFromStrip(Graphics* g, int number, int x, int y, Image* numberStrip, int spacing) {
+    if (numberStrip == nullptr || number < 0)
+        return;
+    const int cellWidth = numberStrip->GetWidth() / 10;
+    const int digits = GetNumDigits(number);
+    int divisor = 1;
+    for (int i = 1; i < digits; ++i)
+        divisor *= 10;
+    int advance = 0;
+    for (; divisor > 0; divisor /= 10) {
+        const int digit = (number / divisor) % 10;
+        // Only the digit's cell shows through the clip.
+        std::unique_ptr<Graphics> clipped = g->Create();
+        clipped->ClipRect(x + advance, y, cellWidth, numberStrip->GetHeight());
+        clipped->DrawImage(numberStrip, x + advance - cellWidth * digit, y);
+        advance += cellWidth + spacing;
+    }
+}
+
+bool Widget::Contains(int x, int y) {
+    return x >= mX && x < mX + mWidth && y >= mY && y < mY + mHeight;
+}
+
+Rect Widget::GetInsetRect() {
+    return Rect(mX + mMouseInsets.mLeft, mY + mMouseInsets.mTop, mWidth - mMouseInsets.mLeft - mMouseInsets.mRight,
+                mHeight - mMouseInsets.mTop - mMouseInsets.mBottom);
+}
+
+} // namespace Kit
