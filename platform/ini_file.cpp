@@ -28,7 +28,18 @@ std::string_view stripQuotes(std::string_view v) {
     return v;
 }
 
-std::optional<std::string> readFile(std::string_view file) {
+// The batch of writes in progress (IniWriteBatch): its file's text lives here until the batch
+// ends.
+struct Batch {
+    std::string file;
+    std::optional<std::string> text;
+    bool active = false;
+    bool changed = false;
+};
+std::mutex gBatchLock;
+Batch gBatch;
+
+std::optional<std::string> readDisk(std::string_view file) {
     std::FILE* f = OpenFile(std::string(file).c_str(), "rb");
     if (f == nullptr) return std::nullopt;
     std::string text;
@@ -37,6 +48,26 @@ std::optional<std::string> readFile(std::string_view file) {
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
     std::fclose(f);
     return text;
+}
+
+std::optional<std::string> readFile(std::string_view file) {
+    {
+        const std::lock_guard<std::mutex> lock(gBatchLock);
+        if (gBatch.active && gBatch.file == file) return gBatch.text;
+    }
+    return readDisk(file);
+}
+
+bool writeFile(std::string_view file, const std::string& text) {
+    {
+        const std::lock_guard<std::mutex> lock(gBatchLock);
+        if (gBatch.active && gBatch.file == file) {
+            gBatch.text = text;
+            gBatch.changed = true;
+            return true;
+        }
+    }
+    return WriteFileSafely(file, text);
 }
 
 // One line of the file, with its end kept so that untouched lines are written back as read.
@@ -159,13 +190,41 @@ bool update(std::string_view section, std::string_view key, const std::optional<
     }
     if (value && sectionLine == lines.size()) {
         if (!out.empty()) out.append(newline); // a blank line between sections
-        emit("[" + std::string(section) + "]", newline);
+        // Built by appending: GCC 12 misreads "[" + std::string&& as an overlapping copy.
+        std::string header(1, '[');
+        header.append(section);
+        header.push_back(']');
+        emit(header, newline);
         emit(newLine, newline);
     }
-    return WriteFileSafely(file, out);
+    // Writing what is there already would only cost a flush to disk.
+    if (old && out == *old) return true;
+    return writeFile(file, out);
 }
 
 } // namespace
+
+IniWriteBatch::IniWriteBatch(std::string_view file) {
+    const std::lock_guard<std::mutex> lock(gBatchLock);
+    if (gBatch.active) return; // an outer batch goes on; this one is inert
+    gBatch.active = true;
+    gBatch.file = std::string(file);
+    gBatch.changed = false;
+    gBatch.text.reset();
+    mOwner = true;
+    gBatch.text = readDisk(file);
+}
+
+IniWriteBatch::~IniWriteBatch() {
+    if (!mOwner) return;
+    Batch batch;
+    {
+        const std::lock_guard<std::mutex> lock(gBatchLock);
+        batch = std::move(gBatch);
+        gBatch = Batch{};
+    }
+    if (batch.changed && batch.text) (void)WriteFileSafely(batch.file, *batch.text);
+}
 
 std::uint32_t GetIniString(std::string_view section, std::string_view key, std::string_view defaultValue,
                            char* buffer, std::uint32_t size, std::string_view file) {

@@ -33,6 +33,20 @@ std::uint32_t GetIniString(std::string_view section, std::string_view key, std::
 // safely (temporary file, flush, rename). Refused (false, file untouched): a section holding
 // ']', a key holding '=' or starting with '[', a name that is empty after trimming, and any
 // part holding a line break or NUL byte, since those would corrupt or inject lines.
+// While one lives, writes to its file (WriteIniString, DeleteIniKey) change a copy in memory
+// that reads see, and the file is written once, safely, when it ends; a batch that changed
+// nothing writes nothing. One batch at a time: a second one while another lives does nothing.
+class IniWriteBatch {
+public:
+    explicit IniWriteBatch(std::string_view file);
+    ~IniWriteBatch();
+    IniWriteBatch(const IniWriteBatch&) = delete;
+    IniWriteBatch& operator=(const IniWriteBatch&) = delete;
+
+private:
+    bool mOwner = false;
+};
+
 bool WriteIniString(std::string_view section, std::string_view key, std::string_view value, std::string_view file);
 
 // Removes the key's line from the section. True when the key is gone (also when it never was).

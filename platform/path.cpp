@@ -83,7 +83,7 @@ std::string NormalizePath(std::string_view path) {
         if (i > 0) result.push_back('/');
         result.append(out[i]);
     }
-    if (result.empty()) result = ".";
+    if (result.empty()) result.push_back('.'); // not `= "."`: GCC 12 warns falsely there
     return result;
 }
 

@@ -25,12 +25,6 @@ namespace {
 
 #include "platform/simd_sse2.inc"
 
-inline Vec Srl16(Vec a, int n) {
-    return _mm_srli_epi16(a, n);
-}
-inline Vec AndNot(Vec a, Vec b) {
-    return _mm_andnot_si128(a, b);
-}
 inline void Deinterleave(Vec a, Vec b, Vec& even, Vec& odd) {
     const __m128 fa = _mm_castsi128_ps(a), fb = _mm_castsi128_ps(b);
     even = _mm_castps_si128(_mm_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0)));
@@ -72,12 +66,6 @@ namespace {
 
 #include "platform/simd_avx2.inc"
 
-inline Vec Srl16(Vec a, int n) {
-    return _mm256_srli_epi16(a, n);
-}
-inline Vec AndNot(Vec a, Vec b) {
-    return _mm256_andnot_si256(a, b);
-}
 inline void Deinterleave(Vec a, Vec b, Vec& even, Vec& odd) {
     // Within each 128-bit half first (a0 a2 b0 b2 | a4 a6 b4 b6), then the halves' quarters in order.
     const __m256 fa = _mm256_castsi256_ps(a), fb = _mm256_castsi256_ps(b);

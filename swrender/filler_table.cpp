@@ -4,52 +4,10 @@
 #include "swrender/pixel_formats.h"
 #include "swrender/span_filler.h"
 
-#include <array>
-#include <cstddef>
-#include <utility>
-
 std::atomic<SWTri_DrawFunc> SWTri_DrawFuncs[SWTri_DrawFuncCount] = {};
 
-namespace {
-
-using namespace swtri;
-
-// The entry at one offset of a format's group of 32. Untextured entries without vertex
-// colours draw nothing; the untextured vertex-colour filler ignores the alpha and bilinear
-// bits, so it serves four offsets.
-template <class Format, int Offset>
-constexpr SWTri_DrawFunc FillerAt() {
-    constexpr bool textured = (Offset & SWTri_Textured) != 0;
-    constexpr bool alpha = (Offset & SWTri_Alpha) != 0;
-    constexpr bool vertexColors = (Offset & SWTri_VertexColors) != 0;
-    constexpr bool modulated = (Offset & SWTri_Modulated) != 0;
-    constexpr bool bilinear = (Offset & SWTri_Bilinear) != 0;
-    if constexpr (!textured && !vertexColors) {
-        return &SWTri_DrawNothing;
-    } else if constexpr (!textured) {
-        return &FillTriangle<Format, FillKind<false, false, true, modulated, false>>;
-    } else {
-        return &FillTriangle<Format, FillKind<true, alpha, vertexColors, modulated, bilinear>>;
-    }
-}
-
-template <class Format, std::size_t... Offsets>
-constexpr std::array<SWTri_DrawFunc, 32> MakeGroup(std::index_sequence<Offsets...>) {
-    return {FillerAt<Format, static_cast<int>(Offsets)>()...};
-}
-
-// The four groups in table order: 0x8888, 0x888, 0x565, 0x555.
-constexpr std::array<std::array<SWTri_DrawFunc, 32>, 4> kGroups = {
-    MakeGroup<Argb8888>(std::make_index_sequence<32>()),
-    MakeGroup<Rgb888>(std::make_index_sequence<32>()),
-    MakeGroup<Rgb565>(std::make_index_sequence<32>()),
-    MakeGroup<Rgb555>(std::make_index_sequence<32>()),
-};
-
-} // namespace
-
 SWTri_DrawFunc swtri::ScalarFiller(int index) {
-    return kGroups[static_cast<std::size_t>(index) / 32][static_cast<std::size_t>(index) % 32];
+    return FillerIn<ScalarSpans>(index);
 }
 
 void SWTri_DrawNothing(const SWTri_FixedVertex*, void*, std::uint32_t, const SWTri_TextureInfo*,

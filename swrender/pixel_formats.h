@@ -119,6 +119,11 @@ template <std::uint32_t RedShift, std::uint32_t RedMask, std::uint32_t GreenShif
           std::uint32_t KeepMask>
 struct Rgb16 {
     using Pixel = std::uint16_t;
+    static constexpr std::uint32_t kRedShift = RedShift;
+    static constexpr std::uint32_t kRedMask = RedMask;
+    static constexpr std::uint32_t kGreenShift = GreenShift;
+    static constexpr std::uint32_t kGreenMask = GreenMask;
+    static constexpr std::uint32_t kKeepMask = KeepMask;
     static constexpr std::uint32_t kRedBlue = RedMask | 0x001Fu;
 
     [[nodiscard]] static constexpr std::size_t RowBytes(std::uint32_t pitch) { return (pitch >> 1) * 2; }

@@ -23,8 +23,11 @@
 #include "swrender/sw_tri.h"
 #include "swrender/triangle_walk.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 namespace swtri {
 
@@ -201,8 +204,21 @@ inline void FillTexturedSpan(std::uint8_t* p, std::int32_t count, const std::int
     }
 }
 
-// A span filler: the SWTri_DrawFunc of one format and kind.
-template <class Format, class Kind>
+// The scalar spans: the reference every vector form is held to.
+struct ScalarSpans {
+    template <class Format>
+    static void VertexColor(std::uint8_t* p, std::int32_t count, const std::int32_t* q, const std::int32_t* g) {
+        FillVertexColorSpan<Format>(p, count, q, g);
+    }
+    template <class Format, class Kind>
+    static void Textured(std::uint8_t* p, std::int32_t count, const std::int32_t* q, const std::int32_t* grad,
+                         const SWTri_TextureInfo& tex, const SWTri_ColorARGB& k) {
+        FillTexturedSpan<Format, Kind>(p, count, q, grad, tex, k);
+    }
+};
+
+// A span filler: the SWTri_DrawFunc of one format and kind, its spans drawn by Spans.
+template <class Format, class Kind, class Spans = ScalarSpans>
 void FillTriangle(const SWTri_FixedVertex* vertices, void* bits, std::uint32_t pitch, const SWTri_TextureInfo* texture,
                   const SWTri_ColorARGB* color, const SWTri_PixelClip* clip) {
     auto* dst = static_cast<std::uint8_t*>(bits);
@@ -229,7 +245,7 @@ void FillTriangle(const SWTri_FixedVertex* vertices, void* bits, std::uint32_t p
         }
         WalkTriangle<AttrColor>(v, dst, rowBytes, *clip,
                                 [](std::uint8_t* row, std::int32_t x, std::int32_t n, const std::int32_t* q, const std::int32_t* g) {
-                                    FillVertexColorSpan<Format>(row + static_cast<std::size_t>(x) * kPixelBytes, n, q, g);
+                                    Spans::template VertexColor<Format>(row + static_cast<std::size_t>(x) * kPixelBytes, n, q, g);
                                 });
     } else {
         using Attr = std::conditional_t<Kind::kVertexColor, AttrTexelColor, AttrTexel>;
@@ -237,9 +253,46 @@ void FillTriangle(const SWTri_FixedVertex* vertices, void* bits, std::uint32_t p
         const SWTri_ColorARGB& k = *color;
         WalkTriangle<Attr>(vertices, dst, rowBytes, *clip,
                            [&](std::uint8_t* row, std::int32_t x, std::int32_t n, const std::int32_t* q, const std::int32_t* g) {
-                               FillTexturedSpan<Format, Kind>(row + static_cast<std::size_t>(x) * kPixelBytes, n, q, g, tex, k);
+                               Spans::template Textured<Format, Kind>(row + static_cast<std::size_t>(x) * kPixelBytes, n, q, g, tex, k);
                            });
     }
+}
+
+// The entry at one offset of a format's group of 32. Untextured entries without vertex
+// colours draw nothing; the untextured vertex-colour filler ignores the alpha and bilinear
+// bits, so it serves four offsets.
+template <class Format, int Offset, class Spans>
+constexpr SWTri_DrawFunc FillerAt() {
+    constexpr bool textured = (Offset & SWTri_Textured) != 0;
+    constexpr bool alpha = (Offset & SWTri_Alpha) != 0;
+    constexpr bool vertexColors = (Offset & SWTri_VertexColors) != 0;
+    constexpr bool modulated = (Offset & SWTri_Modulated) != 0;
+    constexpr bool bilinear = (Offset & SWTri_Bilinear) != 0;
+    if constexpr (!textured && !vertexColors) {
+        return &SWTri_DrawNothing;
+    } else if constexpr (!textured) {
+        return &FillTriangle<Format, FillKind<false, false, true, modulated, false>, Spans>;
+    } else {
+        return &FillTriangle<Format, FillKind<true, alpha, vertexColors, modulated, bilinear>, Spans>;
+    }
+}
+
+template <class Format, class Spans, std::size_t... Offsets>
+constexpr std::array<SWTri_DrawFunc, 32> MakeGroup(std::index_sequence<Offsets...>) {
+    return {FillerAt<Format, static_cast<int>(Offsets), Spans>()...};
+}
+
+// The filler at one table index (0 .. SWTri_DrawFuncCount - 1) whose spans Spans draws; the
+// four groups in table order: 0x8888, 0x888, 0x565, 0x555.
+template <class Spans>
+[[nodiscard]] SWTri_DrawFunc FillerIn(int index) {
+    static constexpr std::array<std::array<SWTri_DrawFunc, 32>, 4> kGroups = {
+        MakeGroup<Argb8888, Spans>(std::make_index_sequence<32>()),
+        MakeGroup<Rgb888, Spans>(std::make_index_sequence<32>()),
+        MakeGroup<Rgb565, Spans>(std::make_index_sequence<32>()),
+        MakeGroup<Rgb555, Spans>(std::make_index_sequence<32>()),
+    };
+    return kGroups[static_cast<std::size_t>(index) / 32][static_cast<std::size_t>(index) % 32];
 }
 
 } // namespace swtri

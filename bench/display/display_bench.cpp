@@ -67,11 +67,15 @@ void BM_Frame3D(benchmark::State& state) {
     }
     Kit::DDImage* screen = display.GetScreenImage();
     const Kit::Rect all(0, 0, kWidth, kHeight);
-    for (auto _ : state) {
+    auto frame = [&] {
         for (auto& image : images)
             screen->Blt(image.get(), 0, 0, all, Kit::Color::White, 0);
         benchmark::DoNotOptimize(display.Redraw());
-    }
+    };
+    // The first frame makes the images' textures; the frames of a running game reuse them.
+    frame();
+    for (auto _ : state)
+        frame();
     state.SetItemsProcessed(state.iterations() * kImages * kWidth * kHeight);
     for (auto& image : images)
         display.Remove3DData(image.get());
@@ -246,11 +250,15 @@ void BM_PresentFitted(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentFitted)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
+// memcpy of the frame's bytes: each of the ten images (distinct sources, as the frame reads
+// them) copied onto one 1024 × 768 target.
 void BM_Memcpy(benchmark::State& state) {
-    const std::vector<std::uint32_t> source(static_cast<std::size_t>(kWidth) * kHeight, 0x80FFFFFFu);
-    std::vector<std::uint32_t> dest(source.size());
+    std::vector<std::vector<std::uint32_t>> sources;
+    for (int i = 0; i < kImages; ++i)
+        sources.push_back(ImagePixels(i));
+    std::vector<std::uint32_t> dest(sources[0].size());
     for (auto _ : state) {
-        for (int i = 0; i < kImages; ++i)
+        for (const auto& source : sources)
             std::memcpy(dest.data(), source.data(), source.size() * 4);
         benchmark::DoNotOptimize(dest.data());
     }

@@ -47,7 +47,8 @@ void KitAppBase::EnableCustomCursors(bool enable) {
 }
 
 platform::Point KitAppBase::RealCursorScreenPos() const {
-    return WindowSys().GetCursorPos();
+    // Through the cursor wrapper, like every reader of the mouse: its modifiers apply here too.
+    return CursorScreenPos();
 }
 
 void KitAppBase::ShowSystemCursor(int id) {

@@ -5,6 +5,7 @@
 
 #include "base/path_utils.h"
 #include "base/settings_store.h"
+#include "platform/ini_file.h"
 #include "platform/key_value_store.h"
 
 #include <optional>
@@ -48,6 +49,9 @@ void KitAppBase::ReadFromRegistry() {
 }
 
 void KitAppBase::WriteToRegistry() {
+    // One safe write of the file for all values (each alone would flush the disk twice), and
+    // none at all when nothing changed: the end of a run writes them twice.
+    const platform::IniWriteBatch batch(GetSettingsFilePath());
     // The products are truncated: a volume of 0.29 is stored as 28.
     RegistryWriteInteger("MusicVolume", static_cast<int>(mMusicVolume * 100));
     RegistryWriteInteger("SfxVolume", static_cast<int>(mSfxVolume * 100));
@@ -73,7 +77,9 @@ void KitAppBase::RegistryEraseValue(const std::string& name) {
     std::string valueName = name;
     const std::size_t slash = name.rfind('\\');
     if (slash != std::string::npos) {
-        keyPath += "\\" + name.substr(0, slash);
+        // Appended piece by piece: GCC 12 misreads "\\" + std::string&& as an overlapping copy.
+        keyPath.push_back('\\');
+        keyPath.append(name, 0, slash);
         valueName = name.substr(slash + 1);
     }
     // A key that cannot be opened is ignored.

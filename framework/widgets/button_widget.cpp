@@ -1,6 +1,5 @@
 #include "framework/widgets/button_widget.h"
 
-#include "framework/app/kit_app_base.h"
 #include "framework/widgets/button_listener.h"
 #include "framework/widgets/widget_manager.h"
 #include "render/graphics/graphics.h"
@@ -8,18 +7,6 @@
 #include <algorithm>
 
 namespace Kit {
-
-namespace {
-
-constexpr int kCursorPointer = 0;
-constexpr int kCursorPressed = 14;
-
-void SetAppCursor(WidgetManager* manager, int cursor) {
-    if (manager != nullptr && manager->mApp != nullptr)
-        manager->mApp->SetCursor(cursor);
-}
-
-} // namespace
 
 ButtonWidget::ButtonWidget(int id, ButtonListener* listener) : mId(id), mButtonListener(listener) {
     mHasAlpha = true;
@@ -159,13 +146,13 @@ void ButtonWidget::MouseDown(int x, int y, int buttonIndex, int clickCount) {
     Widget::MouseDown(x, y, buttonIndex, clickCount);
     if (mButtonListener != nullptr)
         mButtonListener->ButtonPress(mId, clickCount);
-    SetAppCursor(mWidgetManager, kCursorPressed);
+    SetAppCursor(CURSOR_PRESSED);
     MarkDirty();
 }
 
 void ButtonWidget::MouseUp(int x, int y, int buttonIndex, int clickCount) {
     Widget::MouseUp(x, y, buttonIndex, clickCount);
-    SetAppCursor(mWidgetManager, kCursorPointer);
+    SetAppCursor(CURSOR_POINTER);
     // Released over the button, in an active window.
     if (mIsOver && mWidgetManager != nullptr && mWidgetManager->mHasFocus && mButtonListener != nullptr)
         mButtonListener->ButtonDepress(mId);

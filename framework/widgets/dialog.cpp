@@ -13,8 +13,6 @@ namespace Kit {
 
 namespace {
 
-constexpr int kCursorPointer = 0;
-constexpr int kCursorDragging = 2;
 // How far the panel may be pulled past an edge of the screen, and how close to its own edge
 // the grab point may be.
 constexpr int kDragMargin = 8;
@@ -29,10 +27,6 @@ std::array<Color, Dialog::NUM_COLORS>& StockColors() {
     return colors;
 }
 
-void SetAppCursor(WidgetManager* manager, int cursor) {
-    if (manager != nullptr && manager->mApp != nullptr)
-        manager->mApp->SetCursor(cursor);
-}
 
 } // namespace
 
@@ -166,7 +160,7 @@ void Dialog::MouseDown(int x, int y, int buttonIndex, int clickCount) {
     // Any single click grabs the panel; double clicks do not.
     if (clickCount != 1)
         return;
-    SetAppCursor(mWidgetManager, kCursorDragging);
+    SetAppCursor(CURSOR_DRAGGING);
     mDragging = true;
     mDragMouseX = x;
     mDragMouseY = y;
@@ -175,7 +169,7 @@ void Dialog::MouseDown(int x, int y, int buttonIndex, int clickCount) {
 void Dialog::MouseUp(int x, int y, int buttonIndex, int clickCount) {
     if (!mDragging)
         return;
-    SetAppCursor(mWidgetManager, kCursorPointer);
+    SetAppCursor(CURSOR_POINTER);
     mDragging = false;
 }
 

@@ -1,22 +1,6 @@
 #include "framework/widgets/hyperlink_widget.h"
 
-#include "framework/app/kit_app_base.h"
-#include "framework/widgets/widget_manager.h"
-
 namespace Kit {
-
-namespace {
-
-constexpr int kCursorPointer = 0;
-constexpr int kCursorHand = 13;
-constexpr int kCursorPressed = 14;
-
-void SetAppCursor(WidgetManager* manager, int cursor) {
-    if (manager != nullptr && manager->mApp != nullptr)
-        manager->mApp->SetCursor(cursor);
-}
-
-} // namespace
 
 HyperlinkWidget::HyperlinkWidget(int id, ButtonListener* listener) : ButtonWidget(id, listener) {
     mDoFinger = true;
@@ -24,19 +8,19 @@ HyperlinkWidget::HyperlinkWidget(int id, ButtonListener* listener) : ButtonWidge
 
 void HyperlinkWidget::MouseEnter() {
     ButtonWidget::MouseEnter();
-    SetAppCursor(mWidgetManager, kCursorHand);
+    SetAppCursor(CURSOR_HAND);
     MarkDirtyFull();
 }
 
 void HyperlinkWidget::MouseLeave() {
     ButtonWidget::MouseLeave();
-    SetAppCursor(mWidgetManager, kCursorPointer);
+    SetAppCursor(CURSOR_POINTER);
     MarkDirtyFull();
 }
 
 void HyperlinkWidget::MouseDown(int x, int y, int buttonIndex, int clickCount) {
     ButtonWidget::MouseDown(x, y, buttonIndex, clickCount);
-    SetAppCursor(mWidgetManager, kCursorPressed);
+    SetAppCursor(CURSOR_PRESSED);
     MarkDirtyFull();
 }
 

@@ -6,6 +6,7 @@
 #include "render/graphics/image.h"
 
 #include <memory>
+#include <utility>
 
 namespace Kit {
 
@@ -13,10 +14,18 @@ namespace {
 
 constexpr int kKeyTab = 9;
 constexpr int kKeyShift = 16;
-constexpr int kCursorPointer = 0;
-constexpr int kCursorHand = 13;
 
 const Color kSharedBlack = Color::Black;
+
+// Signed click count (1 left, 2 left double, -1 right, -2 right double, 3 middle) to button
+// index (0 left, 1 right, 2 middle) and click count.
+std::pair<int, int> DecodeClickCount(int signedClickCount) {
+    if (signedClickCount == 3)
+        return {2, 1};
+    if (signedClickCount < 0)
+        return {1, -signedClickCount};
+    return {0, signedClickCount};
+}
 
 } // namespace
 
@@ -80,9 +89,13 @@ void Widget::SetDisabled(bool disabled) {
         mWidgetManager->MousePosition(mWidgetManager->mLastMouseX, mWidgetManager->mLastMouseY);
 }
 
-void Widget::ShowFinger(bool on) {
+void Widget::SetAppCursor(int cursorNumber) {
     if (mWidgetManager != nullptr && mWidgetManager->mApp != nullptr)
-        mWidgetManager->mApp->SetCursor(on ? kCursorHand : kCursorPointer);
+        mWidgetManager->mApp->SetCursor(cursorNumber);
+}
+
+void Widget::ShowFinger(bool on) {
+    SetAppCursor(on ? CURSOR_HAND : CURSOR_POINTER);
 }
 
 void Widget::Resize(const Rect& rect) {
@@ -115,22 +128,14 @@ void Widget::KeyDown(int key) {
 }
 
 void Widget::MouseDown(int x, int y, int signedClickCount) {
-    if (signedClickCount == 3)
-        MouseDown(x, y, 2, 1);
-    else if (signedClickCount < 0)
-        MouseDown(x, y, 1, -signedClickCount);
-    else
-        MouseDown(x, y, 0, signedClickCount);
+    const auto [button, clicks] = DecodeClickCount(signedClickCount);
+    MouseDown(x, y, button, clicks);
 }
 
 void Widget::MouseUp(int x, int y, int signedClickCount) {
     MouseUp(x, y);
-    if (signedClickCount == 3)
-        MouseUp(x, y, 2, 1);
-    else if (signedClickCount < 0)
-        MouseUp(x, y, 1, -signedClickCount);
-    else
-        MouseUp(x, y, 0, signedClickCount);
+    const auto [button, clicks] = DecodeClickCount(signedClickCount);
+    MouseUp(x, y, button, clicks);
 }
 
 int Widget::GetNumDigits(int number) {

@@ -18,6 +18,9 @@ class Image;
 
 class Widget : public WidgetContainer {
 public:
+    // Cursor numbers the stock widgets ask the application for.
+    enum { CURSOR_POINTER = 0, CURSOR_DRAGGING = 2, CURSOR_HAND = 13, CURSOR_PRESSED = 14 };
+
     Widget() = default;
     ~Widget() override = default;
 
@@ -99,6 +102,10 @@ public:
     bool mWantsFocus = false;
     Widget* mTabPrev = nullptr;
     Widget* mTabNext = nullptr;
+
+protected:
+    // The application's cursor, while the widget is in a tree of an application's manager.
+    void SetAppCursor(int cursorNumber);
 };
 
 } // namespace Kit

@@ -188,38 +188,38 @@ void WidgetContainer::MarkAllDirty() {
     }
 }
 
-void WidgetContainer::BringToFront(Widget* widget) {
+bool WidgetContainer::TakeOutChild(Widget* widget) {
     auto it = std::find(mWidgets.begin(), mWidgets.end(), widget);
     if (it == mWidgets.end())
-        return;
+        return false;
     TakeOut(it);
+    return true;
+}
+
+void WidgetContainer::BringToFront(Widget* widget) {
+    if (!TakeOutChild(widget))
+        return;
     InsertWidgetHelper(mWidgets.end(), widget);
     widget->OrderInManagerChanged();
 }
 
 void WidgetContainer::BringToBack(Widget* widget) {
-    auto it = std::find(mWidgets.begin(), mWidgets.end(), widget);
-    if (it == mWidgets.end())
+    if (!TakeOutChild(widget))
         return;
-    TakeOut(it);
     InsertWidgetHelper(mWidgets.begin(), widget);
     widget->OrderInManagerChanged();
 }
 
 void WidgetContainer::PutBehind(Widget* widget, Widget* reference) {
-    auto it = std::find(mWidgets.begin(), mWidgets.end(), widget);
-    if (it == mWidgets.end())
+    if (!TakeOutChild(widget))
         return;
-    TakeOut(it);
     InsertWidgetHelper(std::find(mWidgets.begin(), mWidgets.end(), reference), widget);
     widget->OrderInManagerChanged();
 }
 
 void WidgetContainer::PutInFront(Widget* widget, Widget* reference) {
-    auto it = std::find(mWidgets.begin(), mWidgets.end(), widget);
-    if (it == mWidgets.end())
+    if (!TakeOutChild(widget))
         return;
-    TakeOut(it);
     auto start = std::find(mWidgets.begin(), mWidgets.end(), reference);
     if (start != mWidgets.end())
         ++start;

@@ -121,6 +121,8 @@ protected:
     void InsertWidgetHelper(WidgetList::iterator where, Widget* widget);
     // Takes a child out of the list; an update pass standing on it moves on to the next child.
     void TakeOut(WidgetList::iterator it);
+    // The same for a widget; false when it is not a child.
+    bool TakeOutChild(Widget* widget);
     // The children walk of both update passes: it survives children that remove or reorder
     // themselves or their siblings during their visit.
     template <class Visit>

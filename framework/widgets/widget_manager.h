@@ -20,7 +20,7 @@ class KitAppBase;
 class MemoryImage;
 class Widget;
 
-class WidgetManager final : public WidgetContainer, public AppWidgetManager {
+class WidgetManager : public WidgetContainer, public AppWidgetManager {
 public:
     // Mouse button bits of the down-button sets.
     static constexpr int kLeftButton = 1;

@@ -26,6 +26,12 @@ Font* NewStockFont() {
     return new SysFont(gAppBase, kStockFace);
 }
 
+// Owned font slots keep a duplicate of what they are given.
+void ReplaceFont(Font*& slot, Font* font) {
+    delete slot;
+    slot = font != nullptr ? font->Duplicate() : nullptr;
+}
+
 // Turns colour tags on for one call and restores the switch afterwards.
 class ColorTagsOn {
 public:
@@ -116,8 +122,7 @@ ButtonWidget::~ButtonWidget() {
 }
 
 void ButtonWidget::SetFont(Font* font) {
-    delete mFont;
-    mFont = font != nullptr ? font->Duplicate() : nullptr;
+    ReplaceFont(mFont, font);
 }
 
 void ButtonWidget::EnsureFont() {
@@ -187,13 +192,11 @@ void Dialog::SetButtonFont(Font* font) {
 }
 
 void Dialog::SetHeaderFont(Font* font) {
-    delete mHeaderFont;
-    mHeaderFont = font != nullptr ? font->Duplicate() : nullptr;
+    ReplaceFont(mHeaderFont, font);
 }
 
 void Dialog::SetLinesFont(Font* font) {
-    delete mLinesFont;
-    mLinesFont = font != nullptr ? font->Duplicate() : nullptr;
+    ReplaceFont(mLinesFont, font);
 }
 
 void Dialog::EnsureFonts() {

@@ -28,8 +28,12 @@ bool SdlFrameSink::PresentFrame(WindowHandle window, const std::uint32_t* pixels
         mWindow = native;
     }
     if (!mRenderer) {
+        // The frame is made on the processor; SDL's software renderer shows it through the
+        // window's own surface. An accelerated renderer would make SDL replace the window with
+        // one fit for its context (and open a probing window besides): the window the game
+        // made is the only one.
         mRenderer = SDL_GetRenderer(native);
-        if (!mRenderer) mRenderer = SDL_CreateRenderer(native, -1, 0);
+        if (!mRenderer) mRenderer = SDL_CreateRenderer(native, -1, SDL_RENDERER_SOFTWARE);
         if (!mRenderer) return false;
     }
     if (!mTexture || width != mWidth || height != mHeight) {

@@ -54,13 +54,13 @@ const FontData::Command FontData::kCommands[] = {
     {"LayerSetAscentPadding", 2, [](FontData& d, const Params& p) { return d.LayerInt(p, &FontLayer::mAscentPadding); }},
     {"LayerSetLineSpacingOffset", 2, [](FontData& d, const Params& p) { return d.LayerInt(p, &FontLayer::mLineSpacingOffset); }},
     {"LayerSetOffset", 2, [](FontData& d, const Params& p) { return d.DoLayerSetOffset(p); }},
-    {"LayerSetCharWidths", 3, [](FontData& d, const Params& p) { return d.DoLayerSetCharWidths(p); }},
+    {"LayerSetCharWidths", 3, [](FontData& d, const Params& p) { return d.LayerCharInts(p, &FontCharData::mWidth); }},
     {"LayerSetSpacing", 2, [](FontData& d, const Params& p) { return d.LayerInt(p, &FontLayer::mSpacing); }},
     {"LayerSetImageMap", 3, [](FontData& d, const Params& p) { return d.DoLayerSetImageMap(p); }},
     {"LayerSetCharOffsets", 3, [](FontData& d, const Params& p) { return d.DoLayerSetCharOffsets(p); }},
     {"LayerSetKerningPairs", 3, [](FontData& d, const Params& p) { return d.DoLayerSetKerningPairs(p); }},
     {"LayerSetBaseOrder", 2, [](FontData& d, const Params& p) { return d.LayerInt(p, &FontLayer::mBaseOrder); }},
-    {"LayerSetCharOrders", 3, [](FontData& d, const Params& p) { return d.DoLayerSetCharOrders(p); }},
+    {"LayerSetCharOrders", 3, [](FontData& d, const Params& p) { return d.LayerCharInts(p, &FontCharData::mOrder); }},
 };
 
 FontData::~FontData() = default;
@@ -363,17 +363,17 @@ bool FontData::DoLayerSetOffset(const Params& p) {
     return true;
 }
 
-bool FontData::DoLayerSetCharWidths(const Params& p) {
+bool FontData::LayerCharInts(const Params& p, std::int32_t FontCharData::*field) {
     FontLayer* layer = Layer(*p[0]);
     std::vector<std::wstring> chars;
-    std::vector<std::int32_t> widths;
+    std::vector<std::int32_t> values;
     const bool charsOk = TextList(*p[1], chars);
-    const bool widthsOk = IntList(*p[2], widths);
-    if (!layer || !charsOk || !widthsOk || !SameLength(chars.size(), widths.size()))
+    const bool valuesOk = IntList(*p[2], values);
+    if (!layer || !charsOk || !valuesOk || !SameLength(chars.size(), values.size()))
         return true;
     for (std::size_t i = 0; i < chars.size(); ++i)
         if (FontCharData* data = CharEntry(*layer, chars[i]))
-            data->mWidth = widths[i];
+            data->*field = values[i];
     return true;
 }
 
@@ -449,20 +449,6 @@ bool FontData::DoLayerSetKerningPairs(const Params& p) {
         else
             mInvalidParameter = true;
     }
-    return true;
-}
-
-bool FontData::DoLayerSetCharOrders(const Params& p) {
-    FontLayer* layer = Layer(*p[0]);
-    std::vector<std::wstring> chars;
-    std::vector<std::int32_t> orders;
-    const bool charsOk = TextList(*p[1], chars);
-    const bool ordersOk = IntList(*p[2], orders);
-    if (!layer || !charsOk || !ordersOk || !SameLength(chars.size(), orders.size()))
-        return true;
-    for (std::size_t i = 0; i < chars.size(); ++i)
-        if (FontCharData* data = CharEntry(*layer, chars[i]))
-            data->mOrder = orders[i];
     return true;
 }
 

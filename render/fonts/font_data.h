@@ -120,14 +120,14 @@ private:
     bool DoLayerSetDrawMode(const std::vector<const DataElement*>& p);
     bool DoLayerSetColor(const std::vector<const DataElement*>& p, bool multiply);
     bool DoLayerSetOffset(const std::vector<const DataElement*>& p);
-    bool DoLayerSetCharWidths(const std::vector<const DataElement*>& p);
     bool DoLayerSetImageMap(const std::vector<const DataElement*>& p);
     bool DoLayerSetCharOffsets(const std::vector<const DataElement*>& p);
     bool DoLayerSetKerningPairs(const std::vector<const DataElement*>& p);
-    bool DoLayerSetCharOrders(const std::vector<const DataElement*>& p);
     bool AddLayer(const std::wstring& name, FontLayer layer);
     bool LayerTags(const std::vector<const DataElement*>& p, bool required);
     bool LayerInt(const std::vector<const DataElement*>& p, std::int32_t FontLayer::*field);
+    // Characters and one int each (widths, orders).
+    bool LayerCharInts(const std::vector<const DataElement*>& p, std::int32_t FontCharData::*field);
 
     bool mInvalidParameter = false;
     bool mSizeMismatch = false;

@@ -22,8 +22,8 @@ run() {
   printf '[settings]\nScreenMode=dw:0\nPreferredX=dw:77\nPreferredY=dw:66\n' > "$settings"
   (cd "$work/game" && exec env "$@" "$exe") > "$log" 2>&1 &
   local pid=$!
-  # A signal sent before the program blocks it would be lost (a background job of a script
-  # starts with SIGINT ignored), so wait for the line it prints once it runs.
+  # A signal sent before the program blocks it would be lost (a background job of a script starts
+  # with SIGINT ignored), so wait for the line it prints once start-up is done.
   for _ in $(seq 600); do
     grep -q 'back end' "$log" && break
     sleep 0.1

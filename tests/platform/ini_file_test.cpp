@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -146,6 +147,50 @@ TEST(IniFile, ListsSectionsInFileOrder) {
     EXPECT_EQ(std::string(buf, 4), std::string("bi\0\0", 4));
     EXPECT_EQ(platform::GetIniSectionNames(buf, sizeof buf, tmp / "missing.ini"), 0u);
     EXPECT_EQ(buf[0], '\0');
+}
+
+std::uint64_t InodeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_ino) : 0;
+}
+
+TEST(IniFile, WritesThatChangeNothingLeaveTheFileAlone) {
+    TempFolder tmp;
+    const std::string file = tmp.Write("s.ini", "[a]\nk=v\n");
+    const std::uint64_t before = InodeOf(file);
+    ASSERT_TRUE(platform::WriteIniString("a", "k", "v", file));
+    EXPECT_EQ(InodeOf(file), before);  // a safe write would have renamed a new file in
+    ASSERT_TRUE(platform::WriteIniString("a", "k", "w", file));
+    EXPECT_NE(InodeOf(file), before);
+    EXPECT_EQ(platform::GetIniString("a", "k", "", file), "w");
+}
+
+TEST(IniFile, BatchWritesOnceAtItsEndAndReadsSeeItMeanwhile) {
+    TempFolder tmp;
+    const std::string file = tmp.Write("s.ini", "[a]\nk=v\n");
+    const std::string other = tmp.Write("o.ini", "");
+    {
+        const platform::IniWriteBatch batch(file);
+        ASSERT_TRUE(platform::WriteIniString("a", "k", "1", file));
+        ASSERT_TRUE(platform::WriteIniString("b", "n", "2", file));
+        ASSERT_TRUE(platform::DeleteIniKey("a", "k", file));
+        ASSERT_TRUE(platform::WriteIniString("a", "k", "3", file));
+        EXPECT_EQ(platform::GetIniString("b", "n", "", file), "2");
+        EXPECT_EQ(tmp.Read("s.ini"), "[a]\nk=v\n");  // nothing on disk yet
+        // Other files are written at once; a nested batch does nothing.
+        ASSERT_TRUE(platform::WriteIniString("x", "y", "z", other));
+        EXPECT_EQ(platform::GetIniString("x", "y", "", other), "z");
+        { const platform::IniWriteBatch inner(other); }
+    }
+    EXPECT_EQ(tmp.Read("s.ini"), "[a]\nk=3\n\n[b]\nn=2\n");
+
+    // A batch that changed nothing writes nothing.
+    const std::uint64_t before = InodeOf(file);
+    {
+        const platform::IniWriteBatch batch(file);
+        ASSERT_TRUE(platform::WriteIniString("a", "k", "3", file));
+    }
+    EXPECT_EQ(InodeOf(file), before);
 }
 
 } // namespace

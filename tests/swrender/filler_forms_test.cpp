@@ -36,13 +36,22 @@ TEST(SWTriForms, EveryEntryOfEveryFormDrawsWhatTheScalarFormDraws) {
                     b = static_cast<std::uint8_t>(rng());
                 std::vector<std::uint8_t> actual = expected;
                 SWTri_FixedVertex v[3];
-                const bool row = between(0, 2) == 0; // texel rows: one v for the whole triangle
+                // Texel rows (one v for the whole triangle), a texture laid on the target
+                // (magnified or shrunk, possibly mirrored: the vector fetches' fast paths) or
+                // unrelated corners.
+                const int layout = between(0, 2);
                 const std::int32_t rowV = between(-2 * 65536, (th + 2) * 65536);
+                const double su = between(-96, 96) / 64.0, sv = between(-96, 96) / 64.0;
+                const double u0 = between(-2, tw), v0 = between(-2, th);
                 for (SWTri_FixedVertex& c : v) {
                     c.x = between(-10 * 65536, (width + 10) * 65536);
                     c.y = between(-10 * 65536, (height + 10) * 65536);
                     c.u = between(-4 * 65536, (tw + 4) * 65536);
-                    c.v = row ? rowV : between(-4 * 65536, (th + 4) * 65536);
+                    c.v = layout == 0 ? rowV : between(-4 * 65536, (th + 4) * 65536);
+                    if (layout == 1) {
+                        c.u = static_cast<std::int32_t>((u0 + su * c.x / 65536.0) * 65536.0);
+                        c.v = static_cast<std::int32_t>((v0 + sv * c.y / 65536.0) * 65536.0);
+                    }
                     c.a = between(0, 255 << 16);
                     c.r = between(0, 255 << 16);
                     c.g = between(0, 255 << 16);

@@ -360,9 +360,10 @@ Fixture MakeJpeg(JpegKind kind, int width, int height) {
 }
 
 Bytes MakeGif(const GifOptions& o) {
-    Bytes b;
+    // Built from the signature rather than inserted into an empty vector, which GCC 12 at -O2
+    // wrongly reports as overflowing.
     const char* signature = o.gif89 ? "GIF89a" : "GIF87a";
-    b.insert(b.end(), signature, signature + 6);
+    Bytes b(signature, signature + 6);
     const int bits = TableBits(std::max<std::size_t>(o.palette.size(), 2));
     PutLE16(b, o.width);
     PutLE16(b, o.height);

@@ -8,6 +8,7 @@
 #include "render/images/image_lib.h"
 #include "render/images/memory_image.h"
 #include "tests/render/fonts/font_test_support.h"
+#include "tests/render/reference_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -255,24 +256,7 @@ void CopySampleFonts() {
 }
 
 void CompareWithReference(Kit::MemoryImage& image, const std::string& name) {
-    const std::string path = std::string(TEST_DATA_DIR) + "/render/fonts/" + name + ".png";
-    ImageLib::Image out(image.mWidth, image.mHeight);
-    std::copy(image.GetBits(), image.GetBits() + out.mBits.size(), out.mBits.begin());
-    if (std::getenv("QUENDAL_UPDATE_REFERENCES") != nullptr) {
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        ASSERT_TRUE(ImageLib::WritePNGImage(path, out));
-        GTEST_SKIP() << "wrote " << path;
-    }
-    const auto reference = ImageLib::ReadPNG(path);
-    ASSERT_NE(reference, nullptr) << path;
-    ASSERT_EQ(reference->GetWidth(), image.mWidth);
-    ASSERT_EQ(reference->GetHeight(), image.mHeight);
-    int differences = 0;
-    for (std::size_t i = 0; i < out.mBits.size(); ++i)
-        if (out.mBits[i] != reference->GetBits()[i] && ++differences <= 5)
-            ADD_FAILURE() << name << " pixel " << i % image.mWidth << "," << i / image.mWidth << ": " << std::hex
-                          << out.mBits[i] << " expected " << reference->GetBits()[i];
-    EXPECT_EQ(differences, 0);
+    render_test::CompareWithReference(image, "fonts/" + name);
 }
 
 TEST(SampleFonts, LoadWithoutErrors) {

@@ -9,6 +9,7 @@
 #include "render/images/memory_image.h"
 
 #include "swrender/sw_tri.h"
+#include "tests/render/reference_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -274,29 +275,7 @@ Kit::MemoryImage* Sprite(Kit::MemoryImage& image, int w, int h) {
     return &image;
 }
 
-// Compares with tests/data/render/<name>.png, or writes it when QUENDAL_UPDATE_REFERENCES
-// is set (the new picture is then reviewed before it is committed).
-void CompareWithReference(Kit::MemoryImage& image, const std::string& name) {
-    const std::string path = std::string(TEST_DATA_DIR) + "/render/" + name + ".png";
-    ImageLib::Image out(image.mWidth, image.mHeight);
-    std::copy(image.GetBits(), image.GetBits() + out.mBits.size(), out.mBits.begin());
-    if (std::getenv("QUENDAL_UPDATE_REFERENCES") != nullptr) {
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        ASSERT_TRUE(ImageLib::WritePNGImage(path, out));
-        GTEST_SKIP() << "wrote " << path;
-    }
-    const auto reference = ImageLib::ReadPNG(path);
-    ASSERT_NE(reference, nullptr) << path;
-    ASSERT_EQ(reference->GetWidth(), image.mWidth);
-    ASSERT_EQ(reference->GetHeight(), image.mHeight);
-    int differences = 0;
-    for (std::size_t i = 0; i < out.mBits.size(); ++i) {
-        if (out.mBits[i] != reference->GetBits()[i] && ++differences <= 5)
-            ADD_FAILURE() << name << " pixel " << i % image.mWidth << "," << i / image.mWidth << ": " << std::hex
-                          << out.mBits[i] << " expected " << reference->GetBits()[i];
-    }
-    EXPECT_EQ(differences, 0);
-}
+using render_test::CompareWithReference;
 
 TEST(GraphicsPictures, ShapesAndLines) {
     Kit::MemoryImage canvas;
