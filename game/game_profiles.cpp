@@ -102,22 +102,20 @@ bool GameProfiles::saveAll() {
     if (mFolder.empty())
         return false;
     const int total = count();
-    // 1. Every profile beside the old files. A failure leaves the old files as they are.
-    for (int position = 0; position < total; ++position) {
-        if (!mProfiles[static_cast<std::size_t>(position)]->save(fileName(position) + kNewSuffix)) {
-            for (int written = 0; written <= position; ++written)
-                platform::DeleteFile(fileName(written) + kNewSuffix);
-            logLine(owner, "Profiles not saved: " + fileName(position) + " could not be written");
-            return false;
-        }
-    }
-    // 2. The mark: from here on the new set is complete, and a later load finishes the job.
-    if (!platform::WriteFileSafely(commitMarkName(), std::to_string(total))) {
-        for (int position = 0; position < total; ++position)
+    // A failure before the mark leaves the old files as they are.
+    auto abandon = [&](int written, const std::string& failed) {
+        for (int position = 0; position < written; ++position)
             platform::DeleteFile(fileName(position) + kNewSuffix);
-        logLine(owner, "Profiles not saved: " + commitMarkName() + " could not be written");
+        logLine(owner, "Profiles not saved: " + failed + " could not be written");
         return false;
-    }
+    };
+    // 1. Every profile beside the old files.
+    for (int position = 0; position < total; ++position)
+        if (!mProfiles[static_cast<std::size_t>(position)]->save(fileName(position) + kNewSuffix))
+            return abandon(position + 1, fileName(position));
+    // 2. The mark: from here on the new set is complete, and a later load finishes the job.
+    if (!platform::WriteFileSafely(commitMarkName(), std::to_string(total)))
+        return abandon(total, commitMarkName());
     // 3. and 4.
     recoverInterruptedSave();
     return true;

@@ -220,20 +220,25 @@ TEST_F(ProfilesTest, DeveloperModeSavesOnlyTheActiveProfileWithSave) {
 
 // A profile whose save stops the run (as a kill would) once `stopAt` saves have happened.
 struct StoppingProfile : GameProfile {
-    StoppingProfile(int& saves, const int& stopAt) : mSaves(saves), mStopAt(stopAt) {}
+    StoppingProfile(int& saves, const int& stopAt, const bool& fail) : mSaves(saves), mStopAt(stopAt), mFail(fail) {}
     bool save(const std::string& fileName) override {
-        if (mSaves++ == mStopAt)
+        if (mSaves++ == mStopAt) {
+            if (mFail)
+                return false;  // a full disk
             throw std::runtime_error("killed");
+        }
         return GameProfile::save(fileName);
     }
     int& mSaves;
     const int& mStopAt;
+    const bool& mFail;
 };
 struct StoppingProfiles : GameProfiles {
-    std::unique_ptr<GameProfile> newProfile() override { return std::make_unique<StoppingProfile>(saves, stopAt); }
+    std::unique_ptr<GameProfile> newProfile() override { return std::make_unique<StoppingProfile>(saves, stopAt, fail); }
     void abandon() { setFolder(""); }
     int saves = 0;
     int stopAt = -1;
+    bool fail = false;
 };
 
 TEST_F(ProfilesTest, AStopInTheMiddleOfSavingLosesNothing) {
@@ -259,6 +264,23 @@ TEST_F(ProfilesTest, AStopInTheMiddleOfSavingLosesNothing) {
         EXPECT_EQ(reloaded.getLoadProblems(), 0);
         EXPECT_EQ(nameIn("0.profile"), "Ann");  // the old set, whole
     }
+}
+
+TEST_F(ProfilesTest, AFailedWriteKeepsTheOldFilesAndIsReported) {
+    data.Write("profiles/0.profile", profileXml("Ann"));
+    data.Write("profiles/1.profile", profileXml("Bo"));
+    StoppingProfiles profiles;
+    profiles.init(&owner);
+    profiles.selectByIndex(1);
+    profiles.saves = 0;
+    profiles.stopAt = 1;
+    profiles.fail = true;
+    EXPECT_FALSE(profiles.saveAll());
+    EXPECT_EQ(nameIn("0.profile"), "Ann");
+    EXPECT_EQ(nameIn("1.profile"), "Bo");
+    EXPECT_FALSE(platform::FileExists(profilesFile("0.profile.new")));
+    EXPECT_EQ(owner.log().back(), "Profiles not saved: " + profilesFile("1.profile") + " could not be written");
+    profiles.stopAt = -1;
 }
 
 TEST_F(ProfilesTest, ASaveStoppedAfterItsCommitMarkIsFinishedAtTheNextLoad) {
