@@ -82,6 +82,8 @@ void GameProfiles::loadAll() {
         else if (indexOf(profile->playerName) >= 0)
             problem = kProblemDuplicate;
         if (problem == 0) {
+            // A gap or another name in the folder: positions and files differ.
+            mOrderSaved = mOrderSaved && file == fileName(count());
             mProfiles.push_back(std::move(profile));
             continue;
         }
@@ -118,6 +120,7 @@ bool GameProfiles::saveAll() {
         return abandon(total, commitMarkName());
     // 3. and 4.
     recoverInterruptedSave();
+    mOrderSaved = true;
     return true;
 }
 
@@ -162,6 +165,8 @@ void GameProfiles::recoverInterruptedSave() {
 bool GameProfiles::saveActive() {
     if (mLoadProblems != 0 || mActive == nullptr)
         return false;
+    if (!mOrderSaved)
+        return saveAll();
     const int position = [&] {
         for (int i = 0; i < count(); ++i)
             if (mProfiles[static_cast<std::size_t>(i)].get() == mActive)
@@ -179,6 +184,7 @@ void GameProfiles::fixDefaultName() {
     bool activeRemoved = false;
     for (auto it = mProfiles.begin(); it != mProfiles.end();) {
         if ((*it)->playerName == defaultName) {
+            mOrderSaved = false;
             activeRemoved = activeRemoved || it->get() == mActive;
             it = mProfiles.erase(it);
         } else {
@@ -195,6 +201,7 @@ void GameProfiles::selectByIndex(int position) {
     if (position < 0 || position >= count())
         return;
     auto it = mProfiles.begin() + position;
+    mOrderSaved = mOrderSaved && position == 0;
     std::unique_ptr<GameProfile> profile = std::move(*it);
     mProfiles.erase(it);
     mProfiles.push_front(std::move(profile));
@@ -220,6 +227,7 @@ GameProfile* GameProfiles::addProfile(const std::string& name) {
     std::unique_ptr<GameProfile> profile = newProfile();
     profile->playerName = name;
     mProfiles.push_front(std::move(profile));
+    mOrderSaved = false;
     return mProfiles.front().get();
 }
 
@@ -227,6 +235,7 @@ void GameProfiles::deleteProfile(int position) {
     if (position < 0 || position >= count())
         return;
     mProfiles.erase(mProfiles.begin() + position);
+    mOrderSaved = false;
     activateFront();
     saveAll();
 }

@@ -43,7 +43,9 @@ public:
     virtual void loadAll();
     // Nothing in developer mode; otherwise writes every profile under its position.
     virtual bool saveAll();
-    // Nothing after any load problem; otherwise writes the active profile.
+    // Nothing after any load problem; otherwise writes the active profile. When the list's
+    // order changed since the files were written, its position's file holds another profile,
+    // so the whole list is saved instead.
     virtual bool saveActive();
     // Removes the profiles named with the default player text, then saves the list.
     virtual void fixDefaultName();
@@ -85,4 +87,5 @@ private:
     GameProfile* mActive = nullptr;
     GameOwner* mOwner = nullptr;
     bool mTester = false;
+    bool mOrderSaved = true; // positions match the files on disk
 };

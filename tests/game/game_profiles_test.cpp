@@ -165,6 +165,31 @@ TEST_F(ProfilesTest, LoadProblemsKeepTheFilesAsideAndTurnSaveActiveOff) {
     EXPECT_FALSE(platform::FileExists(profilesFile("1.profile")));
 }
 
+TEST_F(ProfilesTest, SavingTheActiveProfileAfterTheOrderChangedOverwritesNoOther) {
+    data.Write("profiles/0.profile", profileXml("Ann"));
+    data.Write("profiles/1.profile", profileXml("Bo"));
+    GameProfiles profiles;
+    profiles.init(&owner);
+    profiles.addProfile("Cy");
+    profiles.selectByName("Cy");
+    EXPECT_TRUE(profiles.saveActive());
+    EXPECT_EQ(nameIn("0.profile"), "Cy");
+    EXPECT_EQ(nameIn("1.profile"), "Ann");
+    EXPECT_EQ(nameIn("2.profile"), "Bo");
+
+    // Files that do not start at 0 are not overwritten by a later profile either.
+    platform::RemoveFolderTree(data / "profiles");
+    data.Write("profiles/1.profile", profileXml("Di"));
+    data.Write("profiles/2.profile", profileXml("Ed"));
+    GameProfiles gap;
+    gap.init(&owner);
+    gap.setActive(gap.at(1));
+    EXPECT_TRUE(gap.saveActive());
+    EXPECT_EQ(nameIn("0.profile"), "Di");
+    EXPECT_EQ(nameIn("1.profile"), "Ed");
+    EXPECT_FALSE(platform::FileExists(profilesFile("2.profile")));
+}
+
 TEST_F(ProfilesTest, TheTesterNameSetsTheCheatBitOnEveryActivation) {
     data.Write("profiles/0.profile", profileXml("qmwplanor47"));
     data.Write("profiles/1.profile", profileXml("Ann"));
