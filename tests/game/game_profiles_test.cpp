@@ -29,6 +29,11 @@ struct ProfilesTest : ::testing::Test {
         Kit::SetAppDataFolder("");
     }
     std::string profilesFile(const std::string& name) const { return data / ("profiles/" + name); }
+    // "<i>.profile" holding the i-th name.
+    void writeProfiles(const std::vector<std::string>& names) const {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            data.Write("profiles/" + std::to_string(i) + ".profile", profileXml(names[i]));
+    }
     std::string nameIn(const std::string& file) const {
         return XmlDocument(profilesFile(file)).child("PlayerName").getString("value");
     }
@@ -115,9 +120,7 @@ TEST_F(ProfilesTest, MissingElementsReadAsZero) {
 }
 
 TEST_F(ProfilesTest, SelectingMovesToTheFrontAndSavingRenumbers) {
-    data.Write("profiles/0.profile", profileXml("Ann"));
-    data.Write("profiles/1.profile", profileXml("Bo"));
-    data.Write("profiles/2.profile", profileXml("Cy"));
+    writeProfiles({"Ann", "Bo", "Cy"});
     {
         GameProfiles profiles;
         profiles.init(&owner);
@@ -166,8 +169,7 @@ TEST_F(ProfilesTest, LoadProblemsKeepTheFilesAsideAndTurnSaveActiveOff) {
 }
 
 TEST_F(ProfilesTest, SavingTheActiveProfileAfterTheOrderChangedOverwritesNoOther) {
-    data.Write("profiles/0.profile", profileXml("Ann"));
-    data.Write("profiles/1.profile", profileXml("Bo"));
+    writeProfiles({"Ann", "Bo"});
     GameProfiles profiles;
     profiles.init(&owner);
     profiles.addProfile("Cy");
@@ -191,8 +193,7 @@ TEST_F(ProfilesTest, SavingTheActiveProfileAfterTheOrderChangedOverwritesNoOther
 }
 
 TEST_F(ProfilesTest, TheTesterNameSetsTheCheatBitOnEveryActivation) {
-    data.Write("profiles/0.profile", profileXml("qmwplanor47"));
-    data.Write("profiles/1.profile", profileXml("Ann"));
+    writeProfiles({"qmwplanor47", "Ann"});
     GameProfiles profiles;
     EXPECT_TRUE(profiles.init(&owner));
     EXPECT_EQ(owner.cheatWord, GameProfiles::kTesterCheatBit);
@@ -214,8 +215,7 @@ TEST_F(ProfilesTest, DeletingTheLastProfileLeavesAFreshActiveOne) {
 }
 
 TEST_F(ProfilesTest, FixDefaultNameNeverLeavesTheActiveProfileDangling) {
-    data.Write("profiles/0.profile", profileXml("Player"));
-    data.Write("profiles/1.profile", profileXml("Ann"));
+    writeProfiles({"Player", "Ann"});
     GameProfiles profiles;
     profiles.init(&owner);
     ASSERT_EQ(profiles.getActive()->playerName, "Player");
@@ -270,9 +270,7 @@ TEST_F(ProfilesTest, AStopInTheMiddleOfSavingLosesNothing) {
     for (int stopAt = 0; stopAt < 3; ++stopAt) {
         SCOPED_TRACE(stopAt);
         platform::RemoveFolderTree(data / "profiles");
-        data.Write("profiles/0.profile", profileXml("Ann"));
-        data.Write("profiles/1.profile", profileXml("Bo"));
-        data.Write("profiles/2.profile", profileXml("Cy"));
+        writeProfiles({"Ann", "Bo", "Cy"});
         {
             StoppingProfiles profiles;
             profiles.init(&owner);
@@ -292,8 +290,7 @@ TEST_F(ProfilesTest, AStopInTheMiddleOfSavingLosesNothing) {
 }
 
 TEST_F(ProfilesTest, AFailedWriteKeepsTheOldFilesAndIsReported) {
-    data.Write("profiles/0.profile", profileXml("Ann"));
-    data.Write("profiles/1.profile", profileXml("Bo"));
+    writeProfiles({"Ann", "Bo"});
     StoppingProfiles profiles;
     profiles.init(&owner);
     profiles.selectByIndex(1);
@@ -310,9 +307,7 @@ TEST_F(ProfilesTest, AFailedWriteKeepsTheOldFilesAndIsReported) {
 
 TEST_F(ProfilesTest, ASaveStoppedAfterItsCommitMarkIsFinishedAtTheNextLoad) {
     // Cy, Ann and Bo were written as new files and the mark set; only the first replaced.
-    data.Write("profiles/0.profile", profileXml("Cy"));
-    data.Write("profiles/1.profile", profileXml("Bo"));
-    data.Write("profiles/2.profile", profileXml("Cy"));
+    writeProfiles({"Cy", "Bo", "Cy"});
     data.Write("profiles/3.profile", profileXml("Old"));
     data.Write("profiles/1.profile.new", profileXml("Ann"));
     data.Write("profiles/2.profile.new", profileXml("Bo"));
