@@ -21,6 +21,20 @@ constexpr int kRepeatDelay = 25;
 constexpr int kPagingRepeatReset = 20;
 constexpr int kArrowRepeatReset = 24;
 
+// The raised edges of a released button or the thumb: light top-left inside the box, a dark
+// bottom-right outer edge and a shadow just inside it.
+void DrawRaisedEdges(Graphics* g, int x, int y, int width, int height) {
+    g->SetColor(kLight);
+    g->FillRect(x + 1, y + 1, width - 2, 1);
+    g->FillRect(x + 1, y + 1, 1, height - 2);
+    g->SetColor(kDark);
+    g->FillRect(x, y + height - 1, width, 1);
+    g->FillRect(x + width - 1, y, 1, height);
+    g->SetColor(kShadow);
+    g->FillRect(x + 1, y + height - 2, width - 2, 1);
+    g->FillRect(x + width - 2, y + 1, 1, height - 2);
+}
+
 } // namespace
 
 void ScrollbuttonWidget::Draw(Graphics* g) {
@@ -32,15 +46,7 @@ void ScrollbuttonWidget::Draw(Graphics* g) {
         g->DrawRect(0, 0, mWidth - 1, mHeight - 1);
         shift = 1;
     } else {
-        g->SetColor(kLight);
-        g->FillRect(1, 1, mWidth - 2, 1);
-        g->FillRect(1, 1, 1, mHeight - 2);
-        g->SetColor(kDark);
-        g->FillRect(0, mHeight - 1, mWidth, 1);
-        g->FillRect(mWidth - 1, 0, 1, mHeight);
-        g->SetColor(kShadow);
-        g->FillRect(1, mHeight - 2, mWidth - 2, 1);
-        g->FillRect(mWidth - 2, 1, 1, mHeight - 2);
+        DrawRaisedEdges(g, 0, 0, mWidth, mHeight);
     }
     g->SetColor(mDisabled ? kShadow : kDark);
     // Four strips of lengths 1, 3, 5, 7 make the arrow.
@@ -133,15 +139,7 @@ void ScrollbarWidget::ScrollToEnd() {
 void ScrollbarWidget::DrawThumb(Graphics* g, int x, int y, int width, int height) {
     g->SetColor(kFace);
     g->FillRect(x, y, width, height);
-    g->SetColor(kLight);
-    g->FillRect(x + 1, y + 1, width - 2, 1);
-    g->FillRect(x + 1, y + 1, 1, height - 2);
-    g->SetColor(kDark);
-    g->FillRect(x, y + height - 1, width, 1);
-    g->FillRect(x + width - 1, y, 1, height);
-    g->SetColor(kShadow);
-    g->FillRect(x + 1, y + height - 2, width - 2, 1);
-    g->FillRect(x + width - 2, y + 1, 1, height - 2);
+    DrawRaisedEdges(g, x, y, width, height);
 }
 
 int ScrollbarWidget::GetTrackSize() {

@@ -98,7 +98,9 @@ TEST_F(StockWidgetTest, CheckboxLooks) {
     draw(drawn);
     EXPECT_EQ(pixel(0, 0), 0xFFFFFFFFu);  // box colour
     EXPECT_EQ(pixel(2, 1), 0xFF505050u);  // inner colour
-    EXPECT_NE(pixel(1, 1), 0xFF505050u);  // the cross, on both diagonals
+    EXPECT_GT((pixel(1, 1) >> 16) & 0xFF, 0xF0u);  // the yellow cross, on both diagonals
+    EXPECT_GT((pixel(1, 1) >> 8) & 0xFF, 0xF0u);
+    EXPECT_EQ(pixel(1, 1) & 0xFF, 0u);
     EXPECT_EQ(pixel(4, 1), pixel(1, 1));
     EXPECT_EQ(pixel(1, 4), pixel(1, 1));
     drawn.SetChecked(false, false);
@@ -204,6 +206,36 @@ TEST_F(ScrollbarTest, ThumbGeometry) {
         EXPECT_EQ(bar.GetThumbSize(), c.size);
         EXPECT_EQ(bar.GetThumbPosition(), c.position);
         EXPECT_EQ(bar.mDisabled, !(c.max > c.page));
+    }
+}
+
+TEST_F(ScrollbarTest, ArrowsAndThumbAreBevelled) {
+    // Grey levels of a few pixels, each within 2 of the expected value.
+    const auto grey = [](Kit::MemoryImage& image, int x, int y) {
+        return static_cast<int>(image.GetBits()[y * image.GetWidth() + x] & 0xFF);
+    };
+    Kit::MemoryImage target;
+    target.Create(16, 232);
+    {
+        Kit::Graphics g(&target);
+        bar.SetMaxValue(100);
+        bar.SetPageSize(10);
+        bar.Draw(&g);
+    }
+    struct Probe { int x, y, level; };
+    for (const Probe& p : std::vector<Probe>{{5, 25, 212}, {1, 17, 255}, {15, 25, 0}, {14, 25, 132}, {5, 100, 232}}) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        EXPECT_NEAR(grey(target, p.x, p.y), p.level, 2);
+    }
+    Kit::MemoryImage arrow;
+    arrow.Create(16, 16);
+    {
+        Kit::Graphics g(&arrow);
+        bar.mUpButton->Draw(&g);
+    }
+    for (const Probe& p : std::vector<Probe>{{3, 12, 212}, {1, 1, 255}, {15, 5, 0}, {14, 5, 132}, {7, 6, 0}, {4, 9, 0}, {3, 9, 212}}) {
+        SCOPED_TRACE("arrow " + std::to_string(p.x) + "," + std::to_string(p.y));
+        EXPECT_NEAR(grey(arrow, p.x, p.y), p.level, 2);
     }
 }
 
