@@ -332,12 +332,11 @@ void KitAppBase::DumpImages() {
     std::tm now = platform::LocalTime();
     html << "<HTML><BODY BGCOLOR=EEEEFF><CENTER><FONT SIZE=+2><B>" << std::asctime(&now) << "</B></FONT><BR>";
 
+    // Held to the end: the loading thread may make and destroy images meanwhile.
+    std::lock_guard<CriticalSection> lock(ImageLock());
     std::vector<ImageSizes> images;
-    {
-        std::lock_guard<CriticalSection> lock(ImageLock());
-        for (MemoryImage* image : mMemoryImages)
-            images.push_back(MeasureImage(image));
-    }
+    for (MemoryImage* image : mMemoryImages)
+        images.push_back(MeasureImage(image));
     std::stable_sort(images.begin(), images.end(),
                      [](const ImageSizes& a, const ImageSizes& b) { return a.Total() < b.Total(); });
     ImageSizes sums;
