@@ -64,8 +64,10 @@ private:
     void Log(const char* what, Args... args) {
         if (mLog == nullptr)
             return;
-        std::string line = mName + " " + what;
-        ((line += " " + std::to_string(args)), ...);
+        std::string line = mName;
+        line += ' ';
+        line += what;
+        ((line += ' ', line += std::to_string(args)), ...);
         mLog->push_back(line);
     }
 
