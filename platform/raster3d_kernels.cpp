@@ -47,6 +47,7 @@ struct ColumnWalk {
 };
 
 #include "platform/raster3d_spans.inc"
+#include "platform/raster3d_stretch.inc"
 
 } // namespace
 
@@ -111,6 +112,7 @@ struct ColumnWalk {
 };
 
 #include "platform/raster3d_spans.inc"
+#include "platform/raster3d_stretch.inc"
 
 } // namespace
 
@@ -125,6 +127,15 @@ constinit const SpanKernels kSpanKernels = MakeSpanKernels<Span>();
 #endif
 
 #endif // PLATFORM_RASTER_X86
+
+const StretchKernels* StretchKernelsFor(RasterPath path) {
+    if (path == RasterPath::Reference || SpanKernelsFor(path) == nullptr) return nullptr;
+#if defined(PLATFORM_RASTER_X86)
+    return path == RasterPath::Sse2 ? &sse2::kStretchKernels : &avx2::kStretchKernels;
+#else
+    return nullptr;
+#endif
+}
 
 const SpanKernels* SpanKernelsFor(RasterPath path) {
     switch (path) {
