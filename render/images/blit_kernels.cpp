@@ -241,6 +241,28 @@ inline Vec SelectByAlpha(Vec composed, Vec d, Vec s) {
 }
 inline bool IsZero(Vec v) { return _mm512_test_epi32_mask(v, v) == 0; }
 inline Vec AddSaturate8(Vec a, Vec b) { return _mm512_adds_epu8(a, b); }
+inline Vec Add32(Vec a, Vec b) { return _mm512_add_epi32(a, b); }
+inline Vec Sub32(Vec a, Vec b) { return _mm512_sub_epi32(a, b); }
+// The forms with a zeroing mask of all lanes: GCC 12 warns about the undefined pass-through
+// vector of the plain ones.
+constexpr __mmask16 kAllLanes = 0xFFFF;
+inline Vec Srl32(Vec a, int n) { return _mm512_maskz_srli_epi32(kAllLanes, a, static_cast<unsigned>(n)); }
+inline Vec Sll32(Vec a, int n) { return _mm512_maskz_slli_epi32(kAllLanes, a, static_cast<unsigned>(n)); }
+inline Vec Srl16(Vec a, int n) { return _mm512_srli_epi16(a, static_cast<unsigned>(n)); }
+inline Wide LowByteOf(Vec s) {
+    // Byte 0 (4, 8, 12) of each 128-bit lane into the low byte of four 16-bit lanes.
+    const Vec lo = _mm512_set4_epi32(static_cast<int>(0xFF04FF04u), static_cast<int>(0xFF04FF04u),
+                                     static_cast<int>(0xFF00FF00u), static_cast<int>(0xFF00FF00u));
+    const Vec hi = _mm512_set4_epi32(static_cast<int>(0xFF0CFF0Cu), static_cast<int>(0xFF0CFF0Cu),
+                                     static_cast<int>(0xFF08FF08u), static_cast<int>(0xFF08FF08u));
+    return {_mm512_shuffle_epi8(s, lo), _mm512_shuffle_epi8(s, hi)};
+}
+inline Vec AtLeastOne32(Vec v) { return _mm512_maskz_max_epu32(kAllLanes, v, _mm512_set1_epi32(1)); }
+// Exact under the conditions given in simd_sse2.inc.
+inline Vec DivTrunc32(Vec n, Vec d) {
+    return _mm512_maskz_cvttps_epi32(
+        kAllLanes, _mm512_div_ps(_mm512_maskz_cvtepi32_ps(kAllLanes, n), _mm512_maskz_cvtepi32_ps(kAllLanes, d)));
+}
 
 #include "render/images/blit_kernels_rows.inc"
 
@@ -259,9 +281,9 @@ namespace {
 
 constexpr BlitKernels kScalar{scalar::BltNormalOpaque, scalar::BltNormal, scalar::BltAdditive};
 #if defined(KIT_BLIT_X86)
-constexpr BlitKernels kSse2{sse2::BltNormalOpaque, scalar::BltNormal, sse2::BltAdditive};
-constexpr BlitKernels kAvx2{avx2::BltNormalOpaque, scalar::BltNormal, avx2::BltAdditive};
-constexpr BlitKernels kAvx512{avx512::BltNormalOpaque, scalar::BltNormal, avx512::BltAdditive};
+constexpr BlitKernels kSse2{sse2::BltNormalOpaque, sse2::BltNormal, sse2::BltAdditive};
+constexpr BlitKernels kAvx2{avx2::BltNormalOpaque, avx2::BltNormal, avx2::BltAdditive};
+constexpr BlitKernels kAvx512{avx512::BltNormalOpaque, avx512::BltNormal, avx512::BltAdditive};
 #endif
 
 const BlitKernels& Fastest() {
