@@ -1,6 +1,6 @@
-// The vector forms of the span fillers. Each namespace takes the shared SSE2 or AVX2 pixel
-// primitives and builds every span on them; the AVX2 one is compiled for that processor only
-// and runs only where the processor has it.
+// The vector forms of the span fillers. Each namespace takes the shared SSE2, AVX2 or AVX-512
+// pixel primitives and builds every span on them; the AVX2 and AVX-512 ones are compiled for
+// those processors only and run only where the processor has them.
 
 #include "swrender/filler_forms.h"
 
@@ -41,6 +41,18 @@ namespace avx2 {
 } // namespace avx2
 #if defined(__clang__)
 #pragma clang attribute pop
+#pragma clang attribute push(__attribute__((target("avx512f,avx512bw"))), apply_to = function)
+#else
+#pragma GCC pop_options
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512bw")
+#endif
+namespace avx512 {
+#include "platform/simd_avx512.inc"
+#include "swrender/filler_spans.inc"
+} // namespace avx512
+#if defined(__clang__)
+#pragma clang attribute pop
 #else
 #pragma GCC pop_options
 #endif
@@ -61,9 +73,14 @@ SWTri_DrawFunc SWTri_FillerFor(SWTri_Form form, int index) {
         __builtin_cpu_init();
         if (!__builtin_cpu_supports("avx2")) return nullptr;
         return swtri::FillerIn<swtri::avx2::Spans>(index);
+    case SWTri_Form::Avx512:
+        __builtin_cpu_init();
+        if (!__builtin_cpu_supports("avx512f") || !__builtin_cpu_supports("avx512bw")) return nullptr;
+        return swtri::FillerIn<swtri::avx512::Spans>(index);
 #else
     case SWTri_Form::Sse2:
     case SWTri_Form::Avx2:
+    case SWTri_Form::Avx512:
         break;
 #endif
     }
@@ -71,7 +88,7 @@ SWTri_DrawFunc SWTri_FillerFor(SWTri_Form form, int index) {
 }
 
 SWTri_Form SWTri_FastestForm() {
-    for (SWTri_Form form : {SWTri_Form::Avx2, SWTri_Form::Sse2})
+    for (SWTri_Form form : {SWTri_Form::Avx512, SWTri_Form::Avx2, SWTri_Form::Sse2})
         if (SWTri_FillerFor(form, 0) != nullptr) return form;
     return SWTri_Form::Scalar;
 }
@@ -84,6 +101,8 @@ const char* SWTri_FormName(SWTri_Form form) {
         return "sse2";
     case SWTri_Form::Avx2:
         return "avx2";
+    case SWTri_Form::Avx512:
+        return "avx512";
     }
     return "?";
 }

@@ -196,72 +196,19 @@ inline Vec SelectByAlpha(Vec composed, Vec d, Vec s) {
 namespace avx512 {
 namespace {
 
-using Vec = __m512i;
-constexpr int kLanes = 16;
-struct Wide {
-    Vec lo, hi;
-};
+#include "platform/simd_avx512.inc"
 
-inline Vec Load(const std::uint32_t* p) { return _mm512_loadu_si512(p); }
-inline void Store(std::uint32_t* p, Vec v) { _mm512_storeu_si512(p, v); }
-inline __mmask16 PartMask(int n) { return static_cast<__mmask16>((1u << n) - 1); }
-inline Vec LoadPart(const std::uint32_t* p, int n) { return _mm512_maskz_loadu_epi32(PartMask(n), p); }
-inline void StorePart(std::uint32_t* p, Vec v, int n) { _mm512_mask_storeu_epi32(p, PartMask(n), v); }
-inline Vec Set16(int v) { return _mm512_set1_epi16(static_cast<short>(v)); }
-inline Vec Set32(std::uint32_t v) { return _mm512_set1_epi32(static_cast<int>(v)); }
 inline Vec PerChannel16(std::uint32_t b, std::uint32_t g, std::uint32_t r, std::uint32_t a) {
     return _mm512_set1_epi64(static_cast<long long>(std::uint64_t{a} << 48 | std::uint64_t{r} << 32 | g << 16 | b));
-}
-inline Wide Widen(Vec v) {
-    return {_mm512_unpacklo_epi8(v, _mm512_setzero_si512()), _mm512_unpackhi_epi8(v, _mm512_setzero_si512())};
 }
 inline Wide WidenHigh(Vec v) {
     return {_mm512_unpacklo_epi8(_mm512_setzero_si512(), v), _mm512_unpackhi_epi8(_mm512_setzero_si512(), v)};
 }
-inline Wide AlphaOf(Vec s) {
-    // Byte 3 (7, 11, 15) of each 128-bit lane into the low byte of four 16-bit lanes.
-    const Vec lo = _mm512_set4_epi32(static_cast<int>(0xFF07FF07u), static_cast<int>(0xFF07FF07u),
-                                     static_cast<int>(0xFF03FF03u), static_cast<int>(0xFF03FF03u));
-    const Vec hi = _mm512_set4_epi32(static_cast<int>(0xFF0FFF0Fu), static_cast<int>(0xFF0FFF0Fu),
-                                     static_cast<int>(0xFF0BFF0Bu), static_cast<int>(0xFF0BFF0Bu));
-    return {_mm512_shuffle_epi8(s, lo), _mm512_shuffle_epi8(s, hi)};
-}
-inline Vec Narrow(Wide w) { return _mm512_packus_epi16(w.lo, w.hi); }
-inline Vec MulHi16(Vec a, Vec b) { return _mm512_mulhi_epu16(a, b); }
-inline Vec MulLo16(Vec a, Vec b) { return _mm512_mullo_epi16(a, b); }
-inline Vec Add16(Vec a, Vec b) { return _mm512_add_epi16(a, b); }
-inline Vec Sub16(Vec a, Vec b) { return _mm512_sub_epi16(a, b); }
-inline Vec And(Vec a, Vec b) { return _mm512_and_si512(a, b); }
-inline Vec Or(Vec a, Vec b) { return _mm512_or_si512(a, b); }
 inline Vec SelectByAlpha(Vec composed, Vec d, Vec s) {
     const Vec alpha = Set32(0xFF000000u);
     const __mmask16 keep = _mm512_testn_epi32_mask(s, alpha);
     const __mmask16 copy = _mm512_cmpge_epu32_mask(s, alpha);
     return _mm512_mask_mov_epi32(_mm512_mask_mov_epi32(composed, keep, d), copy, s);
-}
-inline bool IsZero(Vec v) { return _mm512_test_epi32_mask(v, v) == 0; }
-inline Vec AddSaturate8(Vec a, Vec b) { return _mm512_adds_epu8(a, b); }
-inline Vec Add32(Vec a, Vec b) { return _mm512_add_epi32(a, b); }
-inline Vec Sub32(Vec a, Vec b) { return _mm512_sub_epi32(a, b); }
-// The forms with a zeroing mask of all lanes: GCC 12 warns about the undefined pass-through
-// vector of the plain ones.
-constexpr __mmask16 kAllLanes = 0xFFFF;
-inline Vec Srl32(Vec a, int n) { return _mm512_maskz_srli_epi32(kAllLanes, a, static_cast<unsigned>(n)); }
-inline Vec Sll32(Vec a, int n) { return _mm512_maskz_slli_epi32(kAllLanes, a, static_cast<unsigned>(n)); }
-inline Vec Srl16(Vec a, int n) { return _mm512_srli_epi16(a, static_cast<unsigned>(n)); }
-inline Wide LowByteOf(Vec s) {
-    // Byte 0 (4, 8, 12) of each 128-bit lane into the low byte of four 16-bit lanes.
-    const Vec lo = _mm512_set4_epi32(static_cast<int>(0xFF04FF04u), static_cast<int>(0xFF04FF04u),
-                                     static_cast<int>(0xFF00FF00u), static_cast<int>(0xFF00FF00u));
-    const Vec hi = _mm512_set4_epi32(static_cast<int>(0xFF0CFF0Cu), static_cast<int>(0xFF0CFF0Cu),
-                                     static_cast<int>(0xFF08FF08u), static_cast<int>(0xFF08FF08u));
-    return {_mm512_shuffle_epi8(s, lo), _mm512_shuffle_epi8(s, hi)};
-}
-inline Vec AtLeastOne32(Vec v) { return _mm512_maskz_max_epu32(kAllLanes, v, _mm512_set1_epi32(1)); }
-// Exact under the conditions given in simd_sse2.inc.
-inline Vec DivTrunc32(Vec n, Vec d) {
-    return _mm512_maskz_cvttps_epi32(
-        kAllLanes, _mm512_div_ps(_mm512_maskz_cvtepi32_ps(kAllLanes, n), _mm512_maskz_cvtepi32_ps(kAllLanes, d)));
 }
 
 #include "render/images/blit_kernels_rows.inc"
