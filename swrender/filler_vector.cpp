@@ -18,7 +18,8 @@
 
 // The per-chunk steps of a span, always folded into it (vector arguments and results passed
 // through memory otherwise).
-#define SWTRI_INLINE inline __attribute__((always_inline))
+#define SWTRI_ALWAYS_INLINE __attribute__((always_inline))
+#define SWTRI_INLINE inline SWTRI_ALWAYS_INLINE
 
 namespace swtri {
 
