@@ -6,6 +6,7 @@
 // framework ends the program on any switch it does not know.
 
 #include "app/quendal_app.h"
+#include "app/wiring.h"
 #include "framework/app/kit_app_base.h"
 #include "platform/headless_window_system.h"
 #include "platform/text.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGUSR2);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+    quendal::registerGameFeatures();
     const char* backEndName = "";
     std::unique_ptr<platform::WindowSystem> windows = ChooseWindowSystem(backEndName);
     Kit::SetAppWindowSystem(windows.get());

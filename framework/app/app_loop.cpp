@@ -165,6 +165,8 @@ bool KitAppBase::TimedUpdateStep(bool allowSleep) {
                         RunTooFastCheck(now);
                     if (DoUpdateFrames())
                         mStepState = 2;
+                    else if (gScreenBlanked)
+                        mPendingUpdatesTime -= q;  // a blanked screen owes no updates: sleep, don't spin
                     mUpdatedSinceDraw = true;
                 }
             }

@@ -205,7 +205,7 @@ public:
     virtual int MsgBox(const std::string& text, const std::string& caption, unsigned flags);
     virtual int MsgBox(const std::wstring& text, const std::wstring& caption, unsigned flags);
     // The fatal-error box; it does not end the process, its callers do.
-    virtual void Popup(const std::string& text);
+    void Popup(const std::string& text) override;
     virtual void Popup(const std::wstring& text);
     virtual void LogScreenSaverError(const std::string& text);
 

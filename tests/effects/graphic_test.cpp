@@ -246,7 +246,8 @@ TEST(GraphicCounting, NewGraphicStartsAtZeroAndLastHandleDeletes) {
     {
         graphic::GraphicPtr handle(g);
         EXPECT_EQ(g->use_count(), 1);
-        handle = handle;
+        const graphic::GraphicPtr& same = handle;  // an alias, so the compiler sees no self-assignment
+        handle = same;
         EXPECT_EQ(g->use_count(), 1);
     }
     EXPECT_EQ(deletions, 1);

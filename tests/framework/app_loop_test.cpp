@@ -282,9 +282,12 @@ TEST_F(AppLoopTest, ScreenSaverDueStopsUpdatesAndDrawingUntilInput) {
     EXPECT_EQ(Kit::gBlankTimeout, 58000u);
     updates = app.tree->updates;
     const std::size_t presents = app.presents.size();
+    const int sleeps = app.mSleepCount;
     app.RunFor(5000);
     EXPECT_EQ(app.tree->updates, updates);
     EXPECT_EQ(app.presents.size(), presents);
+    // Blanked, the loop sleeps out its ticks instead of keeping a processor busy.
+    EXPECT_GE(app.mSleepCount - sleeps, 100);
 
     // Input resumes the game at the next check and marks everything dirty.
     const int marked = app.tree->markAllDirty;

@@ -10,16 +10,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 namespace render_test {
 
-inline void CompareWithReference(Kit::MemoryImage& image, const std::string& name) {
+// The pixels are width × height ARGB words, row after row.
+inline void CompareWithReference(const std::uint32_t* pixels, int width, int height, const std::string& name) {
     const std::string path = std::string(TEST_DATA_DIR) + "/render/" + name + ".png";
-    ImageLib::Image out(image.mWidth, image.mHeight);
-    std::copy(image.GetBits(), image.GetBits() + out.mBits.size(), out.mBits.begin());
+    ImageLib::Image out(width, height);
+    std::copy(pixels, pixels + out.mBits.size(), out.mBits.begin());
     if (std::getenv("QUENDAL_UPDATE_REFERENCES") != nullptr) {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         ASSERT_TRUE(ImageLib::WritePNGImage(path, out));
@@ -27,15 +29,20 @@ inline void CompareWithReference(Kit::MemoryImage& image, const std::string& nam
     }
     const auto reference = ImageLib::ReadPNG(path);
     ASSERT_NE(reference, nullptr) << path;
-    ASSERT_EQ(reference->GetWidth(), image.mWidth);
-    ASSERT_EQ(reference->GetHeight(), image.mHeight);
+    ASSERT_EQ(reference->GetWidth(), width);
+    ASSERT_EQ(reference->GetHeight(), height);
     int differences = 0;
     for (std::size_t i = 0; i < out.mBits.size(); ++i) {
         if (out.mBits[i] != reference->GetBits()[i] && ++differences <= 5)
-            ADD_FAILURE() << name << " pixel " << i % image.mWidth << "," << i / image.mWidth << ": " << std::hex
-                          << out.mBits[i] << " expected " << reference->GetBits()[i];
+            ADD_FAILURE() << name << " pixel " << i % static_cast<std::size_t>(width) << ","
+                          << i / static_cast<std::size_t>(width) << ": " << std::hex << out.mBits[i] << " expected "
+                          << reference->GetBits()[i];
     }
     EXPECT_EQ(differences, 0);
+}
+
+inline void CompareWithReference(Kit::MemoryImage& image, const std::string& name) {
+    CompareWithReference(image.GetBits(), image.mWidth, image.mHeight, name);
 }
 
 } // namespace render_test

@@ -2,6 +2,7 @@
 // scene compared with its reviewed reference picture, and texture pieces that must not show.
 
 #include "tests/render/display/display_fixture.h"
+#include "tests/render/reference_picture.h"
 
 #include "render/graphics/graphics.h"
 #include "render/images/image_lib.h"
@@ -16,27 +17,9 @@ using display_test::DisplayTest;
 using Kit::Color;
 using Kit::Rect;
 
-// Compares the presented frame with tests/data/render/display/<name>.png, or writes the
-// picture when QUENDAL_UPDATE_REFERENCES is set (it is then reviewed before it is committed).
+// Compares the presented frame with tests/data/render/display/<name>.png.
 void CompareWithReference(const platform::Frame& frame, const std::string& name) {
-    const std::string path = std::string(TEST_DATA_DIR) + "/render/display/" + name + ".png";
-    if (std::getenv("QUENDAL_UPDATE_REFERENCES") != nullptr) {
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        ASSERT_TRUE(platform::WriteFramePng(path, frame));
-        GTEST_SKIP() << "wrote " << path;
-    }
-    const auto reference = ImageLib::ReadPNG(path);
-    ASSERT_NE(reference, nullptr) << path;
-    ASSERT_EQ(reference->GetWidth(), frame.width);
-    ASSERT_EQ(reference->GetHeight(), frame.height);
-    int differences = 0;
-    for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
-        if (frame.pixels[i] != reference->GetBits()[i] && ++differences <= 5)
-            ADD_FAILURE() << name << " pixel " << i % static_cast<std::size_t>(frame.width) << ","
-                          << i / static_cast<std::size_t>(frame.width) << ": " << std::hex << frame.pixels[i]
-                          << " expected " << reference->GetBits()[i];
-    }
-    EXPECT_EQ(differences, 0);
+    render_test::CompareWithReference(frame.pixels.data(), frame.width, frame.height, "display/" + name);
 }
 
 // A 12 × 10 picture: a colour ramp with a transparent hole and a half-transparent band.
@@ -148,11 +131,7 @@ TEST_F(DisplayTest, ContextSceneMatchesItsReferenceOnEveryRoute) {
     Kit::MemoryImage canvas(&mApp);
     canvas.Create(96, 72);
     DrawContextScene(&canvas, picture);
-    platform::Frame bits;
-    bits.width = 96;
-    bits.height = 72;
-    bits.pixels.assign(canvas.GetBits(), canvas.GetBits() + 96 * 72);
-    CompareWithReference(bits, "context_scene_memory");
+    render_test::CompareWithReference(canvas, "display/context_scene_memory");
 }
 
 TEST_F(DisplayTest, DeviceErrorSendsTheNextFrameThroughSoftware) {

@@ -1,0 +1,257 @@
+#include "game/game_profiles.h"
+
+#include "game/file_names.h"
+#include "game/game_owner.h"
+
+#include "base/path_utils.h"
+#include "base/settings_store.h"
+#include "platform/clock.h"
+#include "platform/file.h"
+#include "platform/folder.h"
+#include "platform/safe_write.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr const char* kNewSuffix = ".new";
+
+GameOwner* ownerOr(GameOwner* owner) { return owner != nullptr ? owner : getGameOwner(); }
+
+void logLine(GameOwner* owner, const std::string& text) {
+    if (owner != nullptr)
+        owner->logToFile(text);
+}
+
+} // namespace
+
+GameProfiles::~GameProfiles() {
+    if (!mFolder.empty())
+        saveAll();
+}
+
+std::unique_ptr<GameProfile> GameProfiles::newProfile() { return std::make_unique<GameProfile>(); }
+
+std::string GameProfiles::fileName(int position) const { return mFolder + std::to_string(position) + ".profile"; }
+
+std::string GameProfiles::commitMarkName() const { return mFolder + "profiles.commit"; }
+
+GameProfile* GameProfiles::at(int position) const {
+    if (position < 0 || position >= count())
+        return nullptr;
+    return mProfiles[static_cast<std::size_t>(position)].get();
+}
+
+std::string GameProfiles::testerName() {
+    std::uint8_t buffer[256] = {};
+    std::uint32_t type = 0;
+    std::uint32_t length = sizeof(buffer) - 1;
+    if (Kit::RegistryReadValue("TesterName", type, buffer, length) && type == Kit::kRegistryTypeText && length > 0)
+        return std::string(reinterpret_cast<const char*>(buffer), length);
+    return "qmwplanor47";
+}
+
+bool GameProfiles::init(GameOwner* owner) {
+    mOwner = owner;
+    // The folder keeps the default per-user permissions; nothing opens it to other users.
+    mFolder = Kit::GetAppDataFolder() + "profiles/";
+    platform::CreateFolderTree(mFolder);
+    loadAll();
+    if (mProfiles.empty()) {
+        mProfiles.push_back(newProfile());
+        if (GameOwner* app = ownerOr(mOwner))
+            app->switchScreenMode(false);
+    }
+    activateFront();
+    return mTester;
+}
+
+void GameProfiles::loadAll() {
+    recoverInterruptedSave();
+    std::vector<std::string> files;
+    ListFolderFiles(mFolder, "profile", files);
+    for (const std::string& file : files) {
+        std::unique_ptr<GameProfile> profile = newProfile();
+        int problem = 0;
+        if (!profile->load(file))
+            problem = kProblemNotLoaded;
+        else if (profile->playerName.empty())
+            problem = kProblemNameless;
+        else if (indexOf(profile->playerName) >= 0)
+            problem = kProblemDuplicate;
+        if (problem == 0) {
+            // A gap or another name in the folder: positions and files differ.
+            mOrderSaved = mOrderSaved && file == fileName(count());
+            mProfiles.push_back(std::move(profile));
+            continue;
+        }
+        mLoadProblems |= problem;
+        if (problem != kProblemDuplicate && mProfiles.empty())
+            mLoadProblems |= kProblemBeforeGood;
+        // The file is not in the list, so the next save would not write it back: keep it.
+        const std::string kept = platform::KeepFileAside(file);
+        logLine(ownerOr(mOwner), "Profile " + file + (problem == kProblemNotLoaded ? " did not load" : " was skipped") +
+                                     (kept.empty() ? "" : ", kept as " + kept));
+    }
+}
+
+bool GameProfiles::saveAll() {
+    GameOwner* owner = ownerOr(mOwner);
+    if (owner != nullptr && owner->isDeveloperMode())
+        return true;
+    if (mFolder.empty())
+        return false;
+    const int total = count();
+    // A failure before the mark leaves the old files as they are.
+    auto abandon = [&](int written, const std::string& failed) {
+        for (int position = 0; position < written; ++position)
+            platform::DeleteFile(fileName(position) + kNewSuffix);
+        logLine(owner, "Profiles not saved: " + failed + " could not be written");
+        return false;
+    };
+    // 1. Every profile beside the old files.
+    for (int position = 0; position < total; ++position)
+        if (!mProfiles[static_cast<std::size_t>(position)]->save(fileName(position) + kNewSuffix))
+            return abandon(position + 1, fileName(position));
+    // 2. The mark: from here on the new set is complete, and a later load finishes the job.
+    if (!platform::WriteFileSafely(commitMarkName(), std::to_string(total)))
+        return abandon(total, commitMarkName());
+    // 3. and 4.
+    recoverInterruptedSave();
+    mOrderSaved = true;
+    return true;
+}
+
+// Finishes a save whose commit mark exists (the new files replace the old ones, numbers past
+// the saved count go, the mark goes), or drops the new files of a save that stopped before it.
+void GameProfiles::recoverInterruptedSave() {
+    if (mFolder.empty())
+        return;
+    const std::string mark = commitMarkName();
+    const bool committed = platform::FileExists(mark);
+    int total = kMaxProfiles;
+    if (committed) {
+        std::FILE* file = platform::OpenFile(mark.c_str(), "rb");
+        if (file != nullptr) {
+            char text[16] = {};
+            total = std::atoi(std::fgets(text, sizeof(text), file) != nullptr ? text : "8");
+            std::fclose(file);
+        }
+    }
+    bool complete = true;
+    std::vector<std::string> leftovers;
+    ListFolderFiles(mFolder, "new", leftovers);
+    for (const std::string& newFile : leftovers) {
+        const std::string target = newFile.substr(0, newFile.size() - 4);
+        if (getExtension(target) != "profile")
+            continue;
+        if (!committed) {
+            platform::DeleteFile(newFile);
+        } else if (std::rename(newFile.c_str(), target.c_str()) != 0) {
+            complete = false;
+            logLine(ownerOr(mOwner), "Failed to replace " + target);
+        }
+    }
+    if (!committed || !complete)
+        return;
+    for (int position = total; position < kMaxProfiles; ++position)
+        if (platform::FileExists(fileName(position)))
+            platform::DeleteFile(fileName(position));
+    platform::DeleteFile(mark);
+}
+
+bool GameProfiles::saveActive() {
+    if (mLoadProblems != 0 || mActive == nullptr)
+        return false;
+    if (!mOrderSaved)
+        return saveAll();
+    const int position = [&] {
+        for (int i = 0; i < count(); ++i)
+            if (mProfiles[static_cast<std::size_t>(i)].get() == mActive)
+                return i;
+        return -1;
+    }();
+    if (position < 0 || mFolder.empty())
+        return false;
+    return mActive->save(fileName(position));
+}
+
+void GameProfiles::fixDefaultName() {
+    GameOwner* owner = ownerOr(mOwner);
+    const std::string defaultName = owner != nullptr ? owner->resolveText("DEFAULT_PLAYER") : "DEFAULT_PLAYER";
+    bool activeRemoved = false;
+    for (auto it = mProfiles.begin(); it != mProfiles.end();) {
+        if ((*it)->playerName == defaultName) {
+            mOrderSaved = false;
+            activeRemoved = activeRemoved || it->get() == mActive;
+            it = mProfiles.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // The name dialog may still write to the active profile: never leave it dangling.
+    if (activeRemoved)
+        activateFront();
+    saveAll();
+}
+
+void GameProfiles::selectByIndex(int position) {
+    if (position < 0 || position >= count())
+        return;
+    auto it = mProfiles.begin() + position;
+    mOrderSaved = mOrderSaved && position == 0;
+    std::unique_ptr<GameProfile> profile = std::move(*it);
+    mProfiles.erase(it);
+    mProfiles.push_front(std::move(profile));
+    activate(mProfiles.front().get());
+}
+
+void GameProfiles::selectByName(const std::string& name) {
+    const int position = indexOf(name);
+    if (position >= 0)
+        selectByIndex(position);
+}
+
+int GameProfiles::indexOf(const std::string& name) const {
+    for (int i = 0; i < count(); ++i)
+        if (mProfiles[static_cast<std::size_t>(i)]->playerName == name)
+            return i;
+    return -1;
+}
+
+void GameProfiles::setActive(GameProfile* profile) { activate(profile); }
+
+GameProfile* GameProfiles::addProfile(const std::string& name) {
+    std::unique_ptr<GameProfile> profile = newProfile();
+    profile->playerName = name;
+    mProfiles.push_front(std::move(profile));
+    mOrderSaved = false;
+    return mProfiles.front().get();
+}
+
+void GameProfiles::deleteProfile(int position) {
+    if (position < 0 || position >= count())
+        return;
+    mProfiles.erase(mProfiles.begin() + position);
+    mOrderSaved = false;
+    activateFront();
+    saveAll();
+}
+
+void GameProfiles::activateFront() {
+    if (mProfiles.empty())
+        mProfiles.push_back(newProfile());
+    activate(mProfiles.front().get());
+}
+
+void GameProfiles::activate(GameProfile* profile) {
+    mActive = profile;
+    if (profile == nullptr)
+        return;
+    profile->activeSinceTicks = platform::GetTickCount();
+    mTester = profile->playerName == testerName();
+    if (GameOwner* owner = ownerOr(mOwner))
+        owner->setCheatBits(kTesterCheatBit, mTester);
+}

@@ -1,0 +1,118 @@
+#include "game/level_factory.h"
+
+#include "game/creator_registry.h"
+#include "game/game_owner.h"
+#include "game/story_chain.h"
+
+#include "base/string_utils.h"
+
+LevelFactory::LevelFactory(GameOwner* owner, const std::string& levelsFile, const BoardCreators& creators)
+    : mOwner(owner), mCreators(creators), mRecords(readLevelRecords(levelsFile)) {}
+
+std::unique_ptr<BoardInterface> LevelFactory::createLevel(const std::string& name) {
+    {
+        std::lock_guard<std::mutex> guard(mLastCreatedLock);
+        mLastCreatedLevel = name;
+    }
+    const LevelRecord* record = findLevel(name);
+    if (record == nullptr) {
+        if (mOwner != nullptr)
+            mOwner->logToFile(Kit::FormatString("No level with name \"%s\" in levels.xml, can't load level.", name.c_str()));
+        return nullptr;
+    }
+    try {
+        return createBoard(*record);
+    } catch (...) {
+        // A board that cannot be built or loaded is no board; the caller falls back.
+        return nullptr;
+    }
+}
+
+std::unique_ptr<BoardInterface> LevelFactory::createFirstLevel() {
+    if (mRecords.empty())
+        return nullptr;
+    return createLevel(mRecords.front().name);
+}
+
+std::string LevelFactory::lastCreatedLevel() const {
+    std::lock_guard<std::mutex> guard(mLastCreatedLock);
+    return mLastCreatedLevel;
+}
+
+const LevelRecord* LevelFactory::findLevel(const std::string& name) const {
+    for (const LevelRecord& record : mRecords)
+        if (record.name == name)
+            return &record;
+    return nullptr;
+}
+
+bool LevelFactory::hasLevelAfter(const std::string& name) const { return !getLevelAfter(name).empty(); }
+
+std::string LevelFactory::getLevelAfter(const std::string& name) const {
+    const LevelRecord* record = findLevel(name);
+    return record != nullptr ? record->level_after : std::string();
+}
+
+bool LevelFactory::hasNextPart(const std::string& name) const { return !getNextPart(name).empty(); }
+
+std::string LevelFactory::getNextPart(const std::string& name) const {
+    const LevelRecord* record = findLevel(name);
+    return record != nullptr ? record->next_part : std::string();
+}
+
+std::string LevelFactory::getLevelMusic(const std::string& name) const {
+    const LevelRecord* record = findLevel(name);
+    if (record == nullptr)
+        return {};
+    return record->music.empty() ? getDefaultMusic() : record->music;
+}
+
+bool LevelFactory::isSuccessor(const std::string& from, const std::string& to) const {
+    const LevelRecord* record = findLevel(from);
+    if (record == nullptr)
+        return false;
+    return (!record->next_part.empty() && record->next_part == to) ||
+           (!record->level_after.empty() && record->level_after == to);
+}
+
+bool LevelFactory::isOnStoryChain(const std::string& name) const {
+    bool found = false;
+    walkStoryChain(mRecords, [&](const std::string& level, const LevelRecord*) {
+        found = level == name;
+        return !found;
+    });
+    return found;
+}
+
+void LevelFactory::collectLevelsBefore(const std::string& name, std::vector<std::string>& list) const {
+    list.clear();
+    std::vector<std::string> before;
+    bool found = false;
+    walkStoryChain(mRecords, [&](const std::string& level, const LevelRecord*) {
+        found = level == name;
+        if (!found)
+            before.push_back(level);
+        return !found;
+    });
+    if (found)
+        list = std::move(before);
+}
+
+std::unique_ptr<BoardInterface> LevelFactory::createBoard(const LevelRecord& record) {
+    std::unique_ptr<im::FactoryObject> product = createFactoryObject(record.type);
+    if (auto* board = dynamic_cast<BoardInterface*>(product.get())) {
+        product.release();
+        std::unique_ptr<BoardInterface> result(board);
+        result->setLevelDescription(record);
+        return result;
+    }
+    // A product that is not a board is dropped; the built-in types follow.
+    product.reset();
+    if (record.type == "ISpy_New_Test")
+        return mCreators.create(BoardSlot::ISpyNewTest, record, "interface/ispy_new.xml");
+    if (record.type == "Match3")
+        return mCreators.create(BoardSlot::Match3, record, "interface/minigames.xml");
+    if (record.type == "Match3Many")
+        return mCreators.create(BoardSlot::Match3Many, record, "interface/minigames.xml");
+    return nullptr;
+}

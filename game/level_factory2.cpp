@@ -1,0 +1,62 @@
+#include "game/level_factory2.h"
+
+#include "game/game_owner.h"
+#include "game/game_profiles.h"
+
+#include <string_view>
+
+namespace {
+
+constexpr const char* kMinigameInterface = "./interface/iface_xmls/iface_minigame_default.xml";
+
+struct ExactRow {
+    const char* type;
+    BoardSlot slot;
+    const char* interfaceFile;
+};
+
+// Types compared whole, in the order they are tested (after the prefix and substring tests).
+constexpr ExactRow kExactRows[] = {
+    {"C2JigSaw", BoardSlot::JigSaw, kMinigameInterface},
+    {"Maze", BoardSlot::Maze, kMinigameInterface},
+    {"TBWordSeek", BoardSlot::WordSeek, "interface/iface_xmls/iface_wordseek.xml"},
+    {"C2SwapPuzzle", BoardSlot::SwapPuzzle, kMinigameInterface},
+    {"C2PhotoRobot", BoardSlot::PhotoRobot, "interface/iface_xmls/iface_photorobot.xml"},
+    {"Match3", BoardSlot::Match3Juicer, kMinigameInterface},
+    {"MovePuzzle", BoardSlot::MovePuzzle, kMinigameInterface},
+    {"FindSingle", BoardSlot::FindSingle, kMinigameInterface},
+    {"Movie", BoardSlot::Movie, ""},
+    {"FinalMovie", BoardSlot::FinalMovie, ""},
+};
+
+bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+} // namespace
+
+LevelFactory2::LevelFactory2(GameOwner* owner, const std::string& levelsFile, const BoardCreators& creators)
+    : LevelFactory(owner, levelsFile, creators) {
+    mDefaultMusic.clear();
+}
+
+std::unique_ptr<BoardInterface> LevelFactory2::createBoard(const LevelRecord& record) {
+    const std::string& type = record.type;
+    if (type.compare(0, 8, "MainMenu") == 0)
+        return mCreators.create(BoardSlot::MainMenu, record);
+    if (contains(type, "C2ISpy"))
+        return mCreators.create(BoardSlot::ISpy, record, "interface/tb_ispy/ispy.xml");
+    if (contains(type, "SokobanRooms"))
+        return mCreators.create(BoardSlot::SokobanRooms, record, "interface/tb_ispy/ispy_sokoban_rooms.xml");
+    for (const ExactRow& row : kExactRows)
+        if (type == row.type)
+            return mCreators.create(row.slot, record, row.interfaceFile);
+    if (contains(type, "TbTama")) {
+        if (mOwner == nullptr || !mOwner->isPetFeatureOn())
+            return nullptr;
+        if (GameProfiles* profiles = mOwner->getProfiles(); profiles != nullptr && profiles->getActive() != nullptr)
+            profiles->getActive()->relaxed = false;
+        return mCreators.create(BoardSlot::TamaFeeding, record, "interface/iface_xmls/iface_tama_quest.xml");
+    }
+    if (contains(type, "PreExitScreen"))
+        return mCreators.create(BoardSlot::PreExit, record, "interface/tb_ispy/ispy_empty.xml");
+    return LevelFactory::createBoard(record);
+}

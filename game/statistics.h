@@ -1,0 +1,67 @@
+#pragma once
+
+// The statistics file "statistics.xml" of the profiles folder: one line per game start, level
+// start, sublocation end, level end and game end, appended across runs (a sequence of lines,
+// not one XML document). Names and values are escaped as XML attribute text. Main thread
+// only.
+
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+// The board's statistics parameters: id → value and name. The boards use 0 "time_left",
+// 1 "hints_used", 2 "help_pressed", 3 "result", 4 "penalty_count".
+struct StatsParam {
+    int value = 0;
+    std::string name;
+};
+using StatsParams = std::map<int, StatsParam>;
+
+class BaseStatistics {
+public:
+    virtual ~BaseStatistics() = default;
+    virtual void levelStarted(const std::string& levelName) {}
+    virtual void levelEnded(const StatsParams* params) {}
+    virtual void sublocationEnded(const std::string& sublocation, bool skipped, const StatsParams* params) {}
+};
+
+class Statistics : public BaseStatistics {
+public:
+    // Opens "<folder>statistics.xml" for appending and writes the game-start line. A file that
+    // cannot be opened makes every write do nothing.
+    explicit Statistics(const std::string& folder);
+    // Writes the game-end line.
+    ~Statistics() override;
+
+    void levelStarted(const std::string& levelName) override;
+    void levelEnded(const StatsParams* params) override;
+    void sublocationEnded(const std::string& sublocation, bool skipped, const StatsParams* params) override;
+    // False for the levels that keep no statistics ("FT_ROOM", "LEVEL MAP", the movies).
+    [[nodiscard]] virtual bool isTrackedLevel() const;
+    [[nodiscard]] bool isOpen() const { return mStream.is_open(); }
+
+protected:
+    void writeLevelStart();
+    std::string mLevelName;
+
+private:
+    void writeLine(const std::string& line);
+
+    std::ofstream mStream;
+};
+
+// The game's statistics: its own level-start filter.
+class TbStats : public Statistics {
+public:
+    using Statistics::Statistics;
+    void levelStarted(const std::string& levelName) override;
+    // False for names containing "MOVIE" and for "FINAL", "LEVEL MAP", "Minigames Board".
+    [[nodiscard]] virtual bool isTrackedLevelStart() const;
+};
+
+// The parameters as attributes: `name="value" ` for each, in id order.
+[[nodiscard]] std::string formatStatsParams(const StatsParams* params);
+// Text for a double-quoted XML attribute: & < > " become entities.
+[[nodiscard]] std::string escapeStatsValue(const std::string& text);

@@ -1,0 +1,43 @@
+// The executable's registrations, linked as the executable links them: every key and board
+// slot a feature library provides is present after registerGameFeatures, and nothing else.
+
+#include "app/wiring.h"
+
+#include "game/board_creators.h"
+#include "game/creator_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Each feature library adds its keys and slots here when it adds its registration.
+const std::vector<std::string> kClassKeys = {};
+const std::vector<std::string> kActionKeys = {};
+const std::vector<std::string> kEffectKeys = {};
+const std::vector<BoardSlot> kFilledSlots = {};
+
+template <class Registry>
+void expectKeys(const Registry& registry, std::vector<std::string> expected) {
+    std::vector<std::string> present = registry.keys();
+    auto noCase = [](const std::string& a, const std::string& b) { return im::istrless()(a, b); };
+    std::sort(expected.begin(), expected.end(), noCase);
+    EXPECT_EQ(present, expected);
+}
+
+TEST(Registrations, EveryKeyAndBoardSlotOfTheLinkIsPresent) {
+    quendal::registerGameFeatures();
+    expectKeys(getClassRegistry(), kClassKeys);
+    expectKeys(getActionRegistry(), kActionKeys);
+    expectKeys(EffectFactory(), kEffectKeys);
+    for (std::size_t slot = 0; slot < static_cast<std::size_t>(BoardSlot::Count); ++slot) {
+        const bool expected = std::find(kFilledSlots.begin(), kFilledSlots.end(), static_cast<BoardSlot>(slot)) !=
+                              kFilledSlots.end();
+        EXPECT_EQ(getBoardCreators().isFilled(static_cast<BoardSlot>(slot)), expected) << "slot " << slot;
+    }
+}
+
+} // namespace

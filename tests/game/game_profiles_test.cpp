@@ -1,0 +1,379 @@
+#include "game/game_profiles.h"
+
+#include "game/level_factory.h"
+#include "game/profile_progress.h"
+#include "game/xml_document.h"
+#include "game_test_support.h"
+#include "tests/platform/temp_folder.h"
+
+#include "base/path_utils.h"
+#include "platform/clock.h"
+#include "platform/file.h"
+#include "platform/folder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string profileXml(const std::string& name, const std::string& extra = "") {
+    return "<PlayerName value=\"" + name + "\" />" + extra;
+}
+
+struct ProfilesTest : ::testing::Test {
+    ProfilesTest() : scopedClock(clock) {
+        Kit::SetAppDataFolder(data.Path() + "/");
+        setGameOwner(&owner);
+    }
+    ~ProfilesTest() override {
+        setGameOwner(nullptr);
+        Kit::SetAppDataFolder("");
+    }
+    std::string profilesFile(const std::string& name) const { return data / ("profiles/" + name); }
+    // "<i>.profile" holding the i-th name.
+    void writeProfiles(const std::vector<std::string>& names) const {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            data.Write("profiles/" + std::to_string(i) + ".profile", profileXml(names[i]));
+    }
+    std::string nameIn(const std::string& file) const {
+        return XmlDocument(profilesFile(file)).child("PlayerName").getString("value");
+    }
+
+    platform::ManualClock clock{5000, 0};
+    platform::ScopedClock scopedClock;
+    platform_test::TempFolder data;
+    RecordingOwner owner;
+};
+
+TEST_F(ProfilesTest, FirstStartMakesOneNamelessActiveProfileAndWritesNothing) {
+    GameProfiles profiles;
+    EXPECT_FALSE(profiles.init(&owner));
+    EXPECT_EQ(profiles.getFolder(), data.Path() + "/profiles/");
+    ASSERT_EQ(profiles.count(), 1);
+    EXPECT_EQ(profiles.getActive(), profiles.at(0));
+    EXPECT_EQ(profiles.getActive()->playerName, "");
+    EXPECT_EQ(owner.screenModeRequests, std::vector<bool>{false});
+    EXPECT_FALSE(platform::FileExists(profilesFile("0.profile")));
+}
+
+TEST_F(ProfilesTest, WriteAndReadKeepEveryField) {
+    GameProfile profile;
+    profile.playerName = "Ann & <Bo>";
+    profile.score = 42;
+    profile.relaxed = true;
+    profile.disableTips = true;
+    profile.hintDiamonds = 5;
+    profile.hintProgress = 0.5f;
+    profile.journalShowValue = 0.25f;
+    profile.journalPage = 3;
+    profile.setLevelCompleted("Hall", true);
+    profile.setHelpSeen("help_zoom", true);
+    profile.activeSinceTicks = platform::GetTickCount();
+    clock.Advance(65'500);
+    XmlDocument document;
+    profile.write(document);
+    EXPECT_EQ(profile.timePassed, 65);
+    clock.Advance(1'000);
+    XmlDocument second;
+    profile.write(second);  // the minute already counted is not counted again
+    EXPECT_EQ(profile.timePassed, 66);
+    EXPECT_FALSE(document.hasChild("HelpSeen"));
+
+    XmlDocument parsed;
+    ASSERT_TRUE(parsed.loadFromText(second.toText(), "p.profile"));
+    GameProfile read;
+    EXPECT_TRUE(read.read(parsed));
+    EXPECT_EQ(read.playerName, "Ann & <Bo>");
+    EXPECT_EQ(read.score, 42);
+    EXPECT_TRUE(read.relaxed);
+    EXPECT_TRUE(read.disableTips);
+    EXPECT_FALSE(read.disableEyeCandies);
+    EXPECT_EQ(read.hintDiamonds, 5);
+    EXPECT_FLOAT_EQ(read.hintProgress, 0.5f);
+    EXPECT_FLOAT_EQ(read.journalShowValue, 0.25f);
+    EXPECT_EQ(read.journalPage, 3);
+    EXPECT_EQ(read.timePassed, 66);
+    EXPECT_TRUE(read.isLevelCompleted("Hall"));
+    EXPECT_FALSE(read.isLevelCompleted("Garden"));
+    EXPECT_EQ(read.levelCompleted.count("Garden"), 1u);  // asking adds the level, not completed
+}
+
+TEST_F(ProfilesTest, MissingElementsReadAsZero) {
+    const struct {
+        const char* xml;
+        int hintObject;
+        float hintProgress;
+    } kCases[] = {
+        {"<PlayerName value=\"A\" />", 0, 0.0f},
+        {"<PlayerName value=\"A\" /><Hints object=\"4\" />", 4, 0.0f},
+        {"<PlayerName value=\"A\" /><Hints object=\"4\" hintProgress=\"0.75\" />", 4, 0.75f},
+    };
+    for (const auto& c : kCases) {
+        XmlDocument document;
+        ASSERT_TRUE(document.loadFromText(c.xml, "p.profile"));
+        GameProfile profile;
+        profile.read(document);
+        EXPECT_EQ(profile.hintObject, c.hintObject) << c.xml;
+        EXPECT_EQ(profile.hintRegion, 0) << c.xml;
+        EXPECT_FLOAT_EQ(profile.hintProgress, c.hintProgress) << c.xml;
+        EXPECT_FLOAT_EQ(profile.journalShowValue, 0.0f) << c.xml;
+    }
+}
+
+TEST_F(ProfilesTest, SelectingMovesToTheFrontAndSavingRenumbers) {
+    writeProfiles({"Ann", "Bo", "Cy"});
+    {
+        GameProfiles profiles;
+        profiles.init(&owner);
+        ASSERT_EQ(profiles.count(), 3);
+        EXPECT_EQ(profiles.getActive()->playerName, "Ann");
+        profiles.selectByIndex(2);
+        EXPECT_EQ(profiles.getActive()->playerName, "Cy");
+        EXPECT_EQ(profiles.indexOf("Cy"), 0);
+        EXPECT_EQ(profiles.indexOf("Ann"), 1);
+        profiles.selectByName("nobody");
+        EXPECT_EQ(profiles.getActive()->playerName, "Cy");
+        EXPECT_TRUE(profiles.saveAll());
+        EXPECT_EQ(nameIn("0.profile"), "Cy");
+        EXPECT_EQ(nameIn("1.profile"), "Ann");
+        EXPECT_EQ(nameIn("2.profile"), "Bo");
+        profiles.addProfile("Di");  // at the front, not active
+        EXPECT_EQ(profiles.getActive()->playerName, "Cy");
+        profiles.deleteProfile(3);  // Bo
+        EXPECT_EQ(profiles.getActive()->playerName, "Di");
+    }  // the list saves itself when it goes
+    EXPECT_EQ(nameIn("0.profile"), "Di");
+    EXPECT_EQ(nameIn("2.profile"), "Ann");
+    EXPECT_FALSE(platform::FileExists(profilesFile("3.profile")));
+    EXPECT_FALSE(platform::FileExists(profilesFile("profiles.commit")));
+}
+
+TEST_F(ProfilesTest, LoadProblemsKeepTheFilesAsideAndTurnSaveActiveOff) {
+    data.Write("profiles/0.profile", "<PlayerName value=\"Ann\"");  // not XML
+    data.Write("profiles/1.profile", profileXml("Bo", "<Score value=\"1\" />"));
+    data.Write("profiles/2.profile", profileXml("Bo", "<Score value=\"2\" />"));
+    data.Write("profiles/3.profile", "<Score value=\"3\" />");  // nameless
+    GameProfiles profiles;
+    profiles.init(&owner);
+    ASSERT_EQ(profiles.count(), 1);
+    EXPECT_EQ(profiles.getActive()->score, 1);  // the first listed of the two stays
+    EXPECT_EQ(profiles.getLoadProblems(), GameProfiles::kProblemNotLoaded | GameProfiles::kProblemBeforeGood |
+                                              GameProfiles::kProblemDuplicate | GameProfiles::kProblemNameless);
+    EXPECT_FALSE(profiles.saveActive());
+    for (const char* kept : {"0.profile.bad", "2.profile.bad", "3.profile.bad"})
+        EXPECT_TRUE(platform::FileExists(profilesFile(kept))) << kept;
+    EXPECT_EQ(data.Read("profiles/0.profile.bad"), "<PlayerName value=\"Ann\"");
+    EXPECT_TRUE(profiles.saveAll());  // writes Bo; the kept files stay
+    EXPECT_TRUE(platform::FileExists(profilesFile("0.profile.bad")));
+    EXPECT_EQ(nameIn("0.profile"), "Bo");
+    EXPECT_FALSE(platform::FileExists(profilesFile("1.profile")));
+}
+
+TEST_F(ProfilesTest, SavingTheActiveProfileAfterTheOrderChangedOverwritesNoOther) {
+    writeProfiles({"Ann", "Bo"});
+    GameProfiles profiles;
+    profiles.init(&owner);
+    profiles.addProfile("Cy");
+    profiles.selectByName("Cy");
+    EXPECT_TRUE(profiles.saveActive());
+    EXPECT_EQ(nameIn("0.profile"), "Cy");
+    EXPECT_EQ(nameIn("1.profile"), "Ann");
+    EXPECT_EQ(nameIn("2.profile"), "Bo");
+
+    // Files that do not start at 0 are not overwritten by a later profile either.
+    platform::RemoveFolderTree(data / "profiles");
+    data.Write("profiles/1.profile", profileXml("Di"));
+    data.Write("profiles/2.profile", profileXml("Ed"));
+    GameProfiles gap;
+    gap.init(&owner);
+    gap.setActive(gap.at(1));
+    EXPECT_TRUE(gap.saveActive());
+    EXPECT_EQ(nameIn("0.profile"), "Di");
+    EXPECT_EQ(nameIn("1.profile"), "Ed");
+    EXPECT_FALSE(platform::FileExists(profilesFile("2.profile")));
+}
+
+TEST_F(ProfilesTest, TheTesterNameSetsTheCheatBitOnEveryActivation) {
+    writeProfiles({"qmwplanor47", "Ann"});
+    GameProfiles profiles;
+    EXPECT_TRUE(profiles.init(&owner));
+    EXPECT_EQ(owner.cheatWord, GameProfiles::kTesterCheatBit);
+    profiles.selectByIndex(1);
+    EXPECT_EQ(owner.cheatWord, 0u);
+    profiles.setActive(profiles.at(1));
+    EXPECT_EQ(owner.cheatWord, GameProfiles::kTesterCheatBit);
+    EXPECT_EQ(profiles.getActive()->activeSinceTicks, platform::GetTickCount());
+}
+
+TEST_F(ProfilesTest, DeletingTheLastProfileLeavesAFreshActiveOne) {
+    GameProfiles profiles;
+    profiles.init(&owner);
+    profiles.getActive()->playerName = "Ann";
+    profiles.deleteProfile(0);
+    ASSERT_EQ(profiles.count(), 1);
+    EXPECT_EQ(profiles.getActive(), profiles.at(0));
+    EXPECT_EQ(profiles.getActive()->playerName, "");
+}
+
+TEST_F(ProfilesTest, FixDefaultNameNeverLeavesTheActiveProfileDangling) {
+    writeProfiles({"Player", "Ann"});
+    GameProfiles profiles;
+    profiles.init(&owner);
+    ASSERT_EQ(profiles.getActive()->playerName, "Player");
+    profiles.fixDefaultName();
+    ASSERT_EQ(profiles.count(), 1);
+    EXPECT_EQ(profiles.getActive(), profiles.at(0));
+    EXPECT_EQ(nameIn("0.profile"), "Ann");
+    EXPECT_FALSE(platform::FileExists(profilesFile("1.profile")));
+}
+
+TEST_F(ProfilesTest, DeveloperModeSavesOnlyTheActiveProfileWithSave) {
+    data.Write("profiles/0.profile", profileXml("Ann", "<Score value=\"1\" />"));
+    owner.developerMode = true;
+    owner.saveInDeveloper = true;
+    GameProfiles profiles;
+    profiles.init(&owner);
+    profiles.getActive()->score = 9;
+    EXPECT_TRUE(profiles.saveAll());
+    EXPECT_EQ(XmlDocument(profilesFile("0.profile")).child("Score").getInt("value"), 1);
+    EXPECT_TRUE(profiles.saveActive());
+    EXPECT_EQ(XmlDocument(profilesFile("0.profile")).child("Score").getInt("value"), 9);
+    owner.saveInDeveloper = false;
+    profiles.getActive()->score = 10;
+    profiles.saveActive();
+    EXPECT_EQ(XmlDocument(profilesFile("0.profile")).child("Score").getInt("value"), 9);
+}
+
+// A profile whose save stops the run (as a kill would) once `stopAt` saves have happened.
+struct StoppingProfile : GameProfile {
+    StoppingProfile(int& saves, const int& stopAt, const bool& fail) : mSaves(saves), mStopAt(stopAt), mFail(fail) {}
+    bool save(const std::string& fileName) override {
+        if (mSaves++ == mStopAt) {
+            if (mFail)
+                return false;  // a full disk
+            throw std::runtime_error("killed");
+        }
+        return GameProfile::save(fileName);
+    }
+    int& mSaves;
+    const int& mStopAt;
+    const bool& mFail;
+};
+struct StoppingProfiles : GameProfiles {
+    std::unique_ptr<GameProfile> newProfile() override { return std::make_unique<StoppingProfile>(saves, stopAt, fail); }
+    void abandon() { setFolder(""); }
+    int saves = 0;
+    int stopAt = -1;
+    bool fail = false;
+};
+
+TEST_F(ProfilesTest, AStopInTheMiddleOfSavingLosesNothing) {
+    for (int stopAt = 0; stopAt < 3; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        platform::RemoveFolderTree(data / "profiles");
+        writeProfiles({"Ann", "Bo", "Cy"});
+        {
+            StoppingProfiles profiles;
+            profiles.init(&owner);
+            profiles.selectByIndex(2);  // Cy, Ann, Bo: every file changes hands
+            profiles.saves = 0;
+            profiles.stopAt = stopAt;
+            EXPECT_THROW(profiles.saveAll(), std::runtime_error);
+            profiles.stopAt = -1;
+            profiles.abandon();  // no save on the way out: the run is over
+        }
+        GameProfiles reloaded;
+        reloaded.init(&owner);
+        EXPECT_EQ(reloaded.count(), 3);
+        EXPECT_EQ(reloaded.getLoadProblems(), 0);
+        EXPECT_EQ(nameIn("0.profile"), "Ann");  // the old set, whole
+    }
+}
+
+TEST_F(ProfilesTest, AFailedWriteKeepsTheOldFilesAndIsReported) {
+    writeProfiles({"Ann", "Bo"});
+    StoppingProfiles profiles;
+    profiles.init(&owner);
+    profiles.selectByIndex(1);
+    profiles.saves = 0;
+    profiles.stopAt = 1;
+    profiles.fail = true;
+    EXPECT_FALSE(profiles.saveAll());
+    EXPECT_EQ(nameIn("0.profile"), "Ann");
+    EXPECT_EQ(nameIn("1.profile"), "Bo");
+    EXPECT_FALSE(platform::FileExists(profilesFile("0.profile.new")));
+    EXPECT_EQ(owner.log().back(), "Profiles not saved: " + profilesFile("1.profile") + " could not be written");
+    profiles.stopAt = -1;
+}
+
+TEST_F(ProfilesTest, ASaveStoppedAfterItsCommitMarkIsFinishedAtTheNextLoad) {
+    // Cy, Ann and Bo were written as new files and the mark set; only the first replaced.
+    writeProfiles({"Cy", "Bo", "Cy"});
+    data.Write("profiles/3.profile", profileXml("Old"));
+    data.Write("profiles/1.profile.new", profileXml("Ann"));
+    data.Write("profiles/2.profile.new", profileXml("Bo"));
+    data.Write("profiles/profiles.commit", "3");
+    GameProfiles profiles;
+    profiles.init(&owner);
+    ASSERT_EQ(profiles.count(), 3);
+    EXPECT_EQ(profiles.getLoadProblems(), 0);
+    EXPECT_EQ(profiles.at(1)->playerName, "Ann");
+    EXPECT_EQ(profiles.at(2)->playerName, "Bo");
+    EXPECT_FALSE(platform::FileExists(profilesFile("3.profile")));
+    EXPECT_FALSE(platform::FileExists(profilesFile("profiles.commit")));
+}
+
+TEST_F(ProfilesTest, ResumeQueriesWalkTheStoryChain) {
+    platform_test::TempFolder folder;
+    // A -> B -> C by next parts; then D -> Main Menu.
+    const std::string file = folder.Write(
+        "levels.xml", "<Level name=\"A\" next_part=\"B\" level_after=\"D\" /><Level name=\"B\" next_part=\"C\" />"
+                      "<Level name=\"C\" /><Level name=\"D\" level_after=\"Main Menu\" /><Level name=\"Main Menu\" />");
+    LevelFactory factory(&owner, file, BoardCreators());
+    owner.factory = &factory;
+    GameProfile ann;
+    ann.setLevelCompleted("A", true);
+    ann.setLevelCompleted("B", true);
+    ResumePoint point = findResumeLevel(factory, ann);
+    EXPECT_EQ(point.result, 0);
+    EXPECT_EQ(point.level, "C");
+    EXPECT_FALSE(isStoryCompleted(factory, ann));
+    EXPECT_EQ(countCompletedLevels(factory, ann).completedCount, 2);
+
+    GameProfile bo;
+    bo.setLevelCompleted("A", true);
+    GameProfile cy;
+    for (const char* level : {"A", "B", "C"})
+        cy.setLevelCompleted(level, true);
+    point = findResumeLevel(factory, cy);
+    EXPECT_EQ(point.result, 1);
+    EXPECT_EQ(point.level, "");
+    EXPECT_TRUE(isStoryCompleted(factory, cy));
+
+    point = furthestResumeLevel(factory, {&bo, &ann});
+    EXPECT_EQ(point.result, 0);
+    EXPECT_EQ(point.level, "C");
+    EXPECT_EQ(furthestResumeLevel(factory, {&bo, &cy, &ann}).result, 1);
+
+    // rebuildLevelState marks the chain before the level.
+    EXPECT_FALSE(bo.rebuildLevelState("C"));
+    EXPECT_TRUE(bo.isLevelCompleted("A"));
+    EXPECT_TRUE(bo.isLevelCompleted("B"));
+    EXPECT_FALSE(bo.isLevelCompleted("C"));
+    EXPECT_EQ(bo.journalPage, 1);
+    EXPECT_TRUE(bo.rebuildLevelState("D"));
+    EXPECT_FALSE(bo.isLevelCompleted("A"));
+}
+
+TEST_F(ProfilesTest, ResumeStopsAtTheMainMenu) {
+    platform_test::TempFolder folder;
+    const std::string file = folder.Write("levels.xml", "<Level name=\"A\" level_after=\"Main Menu\" /><Level name=\"Main Menu\" />");
+    LevelFactory factory(&owner, file, BoardCreators());
+    GameProfile profile;
+    profile.setLevelCompleted("A", true);
+    const ResumePoint point = findResumeLevel(factory, profile);
+    EXPECT_EQ(point.result, 2);
+    EXPECT_EQ(point.level, "");
+    EXPECT_TRUE(isStoryCompleted(factory, profile));
+}
+
+} // namespace

@@ -1,0 +1,262 @@
+#include "game/level_loader.h"
+
+#include "game/level_factory2.h"
+#include "game_test_support.h"
+#include "test_files.h"
+
+#include "platform/clock.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace {
+
+// A clock that only the test moves. The test's own thread sleeping advances it (as the main
+// thread's 10 ms looks do); any other thread sleeping blocks until the test has moved the
+// time past its wake-up.
+class SteppedClock final : public platform::Clock {
+public:
+    SteppedClock() : mTestThread(std::this_thread::get_id()) {}
+
+    void Advance(std::uint32_t ms) {
+        std::lock_guard<std::mutex> guard(mLock);
+        mNow += ms;
+        mChanged.notify_all();
+    }
+    // Waits until another thread sleeps on the clock and will not wake without a step.
+    void WaitForSleeper() {
+        std::unique_lock<std::mutex> lock(mLock);
+        mChanged.wait(lock, [&] { return !mWakes.empty() && *mWakes.rbegin() > mNow; });
+    }
+
+    std::uint32_t TickCount() override {
+        std::lock_guard<std::mutex> guard(mLock);
+        return mNow;
+    }
+    std::uint64_t PerformanceCounter() override { return TickCount() * 1000000ull; }
+    std::uint64_t PerformanceFrequency() override { return 1000000000ull; }
+    std::uint64_t CycleCounter() override { return PerformanceCounter(); }
+    std::int64_t CalendarSeconds() override { return TickCount() / 1000; }
+    std::tm LocalTime() override { return {}; }
+    void Sleep(std::uint32_t ms) override {
+        std::unique_lock<std::mutex> lock(mLock);
+        if (std::this_thread::get_id() == mTestThread) {
+            mNow += ms;
+            mChanged.notify_all();
+            return;
+        }
+        const std::uint32_t wake = mNow + ms;
+        auto entry = mWakes.insert(wake);
+        mChanged.notify_all();
+        mChanged.wait(lock, [&] { return mNow >= wake; });
+        mWakes.erase(entry);
+    }
+
+private:
+    std::mutex mLock;
+    std::condition_variable mChanged;
+    std::uint32_t mNow = 1000;
+    std::multiset<std::uint32_t> mWakes;  // wake-up times of the threads sleeping
+    std::thread::id mTestThread;
+};
+
+// A gate that board creation can be held at.
+struct Gate {
+    void open() {
+        std::lock_guard<std::mutex> guard(lock);
+        isOpen = true;
+        changed.notify_all();
+    }
+    void pass(const std::string& name) {
+        std::unique_lock<std::mutex> guard(lock);
+        waiting.push_back(name);
+        changed.notify_all();
+        changed.wait(guard, [&] { return isOpen; });
+    }
+    void waitForArrivals(std::size_t count) {
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait(guard, [&] { return waiting.size() >= count; });
+    }
+    std::mutex lock;
+    std::condition_variable changed;
+    bool isOpen = true;
+    std::vector<std::string> waiting;
+};
+
+struct LoaderTest : ::testing::Test {
+    LoaderTest() : scopedClock(clock) {
+        creators = makeTestCreators();
+        for (BoardSlot slot : {BoardSlot::ISpy, BoardSlot::Match3Juicer, BoardSlot::Movie})
+            creators.set(slot, [this](const BoardRequest& request) {
+                gate.pass(request.record.name);
+                return std::make_unique<TestBoard>("held", request);
+            });
+        factory = std::make_unique<LevelFactory2>(&owner, fixturePath("levels.xml"), creators);
+        owner.factory = factory.get();
+    }
+    // Waits until the load has ended, stepping the clock as the main thread's polling does.
+    void finish(LevelLoader& loader) {
+        while (!loader.isFinished())
+            std::this_thread::yield();
+    }
+
+    SteppedClock clock;
+    platform::ScopedClock scopedClock;
+    Gate gate;
+    BoardCreators creators;
+    RecordingOwner owner;
+    std::unique_ptr<LevelFactory2> factory;
+};
+
+TEST_F(LoaderTest, LoadsABoardAndHandsItOver) {
+    LevelLoader loader(&owner);
+    EXPECT_TRUE(loader.isFinished());
+    loader.setLateDataPending();
+    ASSERT_TRUE(loader.start("Garden", 7, 5, 0.0f));
+    finish(loader);
+    ASSERT_NE(loader.getResult(), nullptr);
+    EXPECT_EQ(loader.getOption(), 7);
+    EXPECT_EQ(loader.getLevelName(), "Garden");
+    EXPECT_EQ(owner.lateDataLoads, 1);
+    EXPECT_EQ(loader.getPriority(), 1);
+    std::unique_ptr<BoardInterface> board = loader.stop();
+    EXPECT_EQ(static_cast<TestBoard*>(board.get())->levelName, "Garden");
+    EXPECT_EQ(loader.getResult(), nullptr);
+    EXPECT_EQ(loader.getOption(), 0);
+    EXPECT_TRUE(loader.isFinished());
+    loader.joinRetiredThreads(true);
+    EXPECT_EQ(owner.log(), (std::vector<std::string>{"Started load thread: loading Garden", "Loading thread finished OK"}));
+}
+
+TEST_F(LoaderTest, UnknownOrEmptyNamesStartNothing) {
+    LevelLoader loader(&owner);
+    EXPECT_FALSE(loader.start("Nowhere", 0, 3, 0.0f));
+    EXPECT_FALSE(loader.start("", 0, 3, 0.0f));
+    EXPECT_TRUE(loader.isFinished());
+    EXPECT_TRUE(owner.log().empty());
+}
+
+TEST_F(LoaderTest, ABoardThatCannotBeBuiltFinishesWithoutResult) {
+    LevelLoader loader(&owner);
+    ASSERT_TRUE(loader.start("Broken", 0, 3, 0.0f));
+    finish(loader);
+    EXPECT_EQ(loader.getResult(), nullptr);
+    loader.joinRetiredThreads(true);
+    EXPECT_EQ(owner.countLog("Loading thread finished OK"), 1);
+}
+
+TEST_F(LoaderTest, ADelayOfATenthStartsAtOnceALongerOneWaits) {
+    LevelLoader loader(&owner);
+    ASSERT_TRUE(loader.start("Garden", 0, 1, 0.1f));
+    finish(loader);
+    EXPECT_NE(loader.getResult(), nullptr);
+
+    ASSERT_TRUE(loader.start("Garden", 0, 1, 0.11f));  // deletes the previous result
+    EXPECT_EQ(loader.getResult(), nullptr);
+    clock.WaitForSleeper();
+    EXPECT_TRUE(loader.isDelaying());
+    clock.Advance(100);
+    clock.WaitForSleeper();  // looked at 100 ms and went back to sleep
+    EXPECT_FALSE(loader.isFinished());
+    EXPECT_TRUE(loader.isDelaying());
+    clock.Advance(10);
+    finish(loader);
+    EXPECT_NE(loader.getResult(), nullptr);
+    EXPECT_FALSE(loader.isDelaying());
+}
+
+TEST_F(LoaderTest, EndDelayStartsBuildingAtTheNextLook) {
+    LevelLoader loader(&owner);
+    ASSERT_TRUE(loader.start("Garden", 0, 1, 30.0f));
+    clock.WaitForSleeper();
+    loader.endDelay();
+    clock.Advance(10);
+    finish(loader);
+    EXPECT_NE(loader.getResult(), nullptr);
+}
+
+TEST_F(LoaderTest, CancelDuringTheDelayReleasesTheThread) {
+    LevelLoader loader(&owner);
+    ASSERT_TRUE(loader.start("Garden", 0, 1, 5.0f));
+    clock.WaitForSleeper();
+    loader.cancel();  // its 10 ms looks move the clock
+    EXPECT_TRUE(loader.isFinished());
+    EXPECT_EQ(loader.getResult(), nullptr);
+    EXPECT_EQ(owner.countLog("Loading thread released "), 1);
+    EXPECT_EQ(owner.countLog("Loading thread finished OK"), 0);
+    EXPECT_TRUE(gate.waiting.empty());
+}
+
+TEST_F(LoaderTest, AReplacedLoadDropsItsBoardAndTheNewOneIsUnaffected) {
+    gate.isOpen = false;
+    LevelLoader loader(&owner);
+    ASSERT_TRUE(loader.start("Garden", 0, 5, 0.0f));
+    gate.waitForArrivals(1);  // Garden is being built
+    ASSERT_TRUE(loader.start("Hall", 2, 5, 0.0f));
+    gate.waitForArrivals(2);  // both constructions overlap
+    EXPECT_FALSE(loader.isFinished());
+    gate.open();
+    finish(loader);
+    loader.joinRetiredThreads(true);
+    ASSERT_NE(loader.getResult(), nullptr);
+    EXPECT_EQ(static_cast<TestBoard*>(loader.getResult())->levelName, "Hall");
+    EXPECT_EQ(loader.getOption(), 2);
+    EXPECT_EQ(owner.countLog("Loading thread terminated .6"), 1);
+    EXPECT_EQ(owner.countLog("Loading thread finished OK"), 1);
+}
+
+TEST_F(LoaderTest, CancelWaitsForTheBoardBeingBuiltAndDeletesIt) {
+    gate.isOpen = false;
+    LevelLoader loader(&owner);
+    ASSERT_TRUE(loader.start("Intro", 0, 1, 0.0f));
+    gate.waitForArrivals(1);
+    std::thread release([&] { gate.open(); });
+    loader.cancel();
+    release.join();
+    EXPECT_TRUE(loader.isFinished());
+    EXPECT_EQ(loader.getResult(), nullptr);
+    EXPECT_EQ(loader.getPriority(), 1);
+}
+
+TEST_F(LoaderTest, PrioritiesMapToThreadPriorities) {
+    using P = platform::ThreadPriority;
+    const std::pair<int, P> kCases[] = {{1, P::Lowest}, {2, P::BelowNormal}, {3, P::Normal},
+                                        {4, P::AboveNormal}, {5, P::Highest}, {0, P::Normal}, {9, P::Normal}};
+    for (const auto& [loaderPriority, expected] : kCases) {
+        EXPECT_EQ(LevelLoader::toThreadPriority(loaderPriority), expected) << loaderPriority;
+    }
+}
+
+// Many loads replaced, stopped and cancelled at random points; run under ThreadSanitizer.
+TEST_F(LoaderTest, RepeatedLoadsWithReplacementAndCancel) {
+    LevelLoader loader(&owner);
+    const char* const kLevels[] = {"Garden", "Hall", "Intro", "Exit", "Broken"};
+    for (int round = 0; round < 40; ++round) {
+        // Loads that will be cancelled wait first, so some are cancelled in their delay.
+        const bool cancelled = round % 4 == 1;
+        ASSERT_TRUE(loader.start(kLevels[round % 5], 0, 1 + round % 5, cancelled ? 0.5f : 0.0f));
+        if (round % 3 == 0) {
+            ASSERT_TRUE(loader.start(kLevels[(round + 1) % 5], 0, 3, cancelled ? 0.5f : 0.0f));
+        }
+        if (cancelled) {
+            loader.cancel();
+            continue;
+        }
+        finish(loader);
+        std::unique_ptr<BoardInterface> board = loader.stop();
+        (void)board;
+    }
+    loader.cancel();
+    EXPECT_TRUE(loader.isFinished());
+    // Every thread ended and said how, once.
+    int endings = 0;
+    for (const std::string& line : owner.log())
+        endings += line.rfind("Loading thread ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(endings, 40 + 14);
+}
+
+} // namespace

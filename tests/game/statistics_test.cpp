@@ -1,0 +1,141 @@
+#include "game/statistics.h"
+
+#include "game/app_log.h"
+#include "game/play_time.h"
+#include "game/texts.h"
+#include "tests/platform/temp_folder.h"
+
+#include "base/path_utils.h"
+#include "base/settings_store.h"
+#include "platform/clock.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct StatsTest : ::testing::Test {
+    StatsTest() : scopedClock(clock) {}
+    std::string folder() const { return data.Path() + "/"; }
+
+    platform::ManualClock clock{0, 1'700'000'000};
+    platform::ScopedClock scopedClock;
+    platform_test::TempFolder data;
+};
+
+TEST_F(StatsTest, LinesOfARunAppendedToThoseOfEarlierRuns) {
+    { TbStats first(folder()); }
+    {
+        TbStats stats(folder());
+        ASSERT_TRUE(stats.isOpen());
+        clock.Advance(2'000);
+        stats.levelStarted("Hall \"A\" & <B>");
+        StatsParams params{{3, {1, "result"}}, {0, {120, "time_left"}}};
+        stats.levelEnded(&params);
+        stats.sublocationEnded("Drawer", true, &params);
+        stats.sublocationEnded("Box", false, nullptr);
+        stats.levelEnded(nullptr);
+    }
+    EXPECT_EQ(data.Read("statistics.xml"),
+              "<GameStart time=\"1700000000\" />\n"
+              "<GameEnd time=\"1700000000\" />\n"
+              "<GameStart time=\"1700000000\" />\n"
+              "<LevelStart time=\"1700000002\" name=\"Hall &quot;A&quot; &amp; &lt;B&gt;\" />\n"
+              "<LevelEnd time=\"1700000002\" time_left=\"120\" result=\"1\" />\n"
+              "<Subloc name=\"Drawer\" skipped=\"1\" time_left=\"120\" result=\"1\" />\n"
+              "<Subloc name=\"Box\" skipped=\"0\" />\n"
+              "<LevelEnd time=\"1700000002\" />\n"
+              "<GameEnd time=\"1700000002\" />\n");
+}
+
+TEST_F(StatsTest, LevelFiltersForStartAndEnd) {
+    const struct {
+        const char* level;
+        bool startLine;
+        bool endLine;
+    } kCases[] = {
+        {"Hall", true, true},
+        {"LEVEL MAP", false, false},
+        {"INTRO MOVIE", false, false},
+        {"Minigames Board", false, true},
+        {"FINAL", false, true},
+        {"A MOVIE OF OURS", false, true},
+        {"FT_ROOM", true, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.level);
+        platform_test::TempFolder run;
+        {
+            TbStats stats(run.Path() + "/");
+            stats.levelStarted(c.level);
+            stats.levelEnded(nullptr);
+        }
+        const std::string text = run.Read("statistics.xml");
+        EXPECT_EQ(text.find("<LevelStart") != std::string::npos, c.startLine);
+        EXPECT_EQ(text.find("<LevelEnd") != std::string::npos, c.endLine);
+    }
+}
+
+TEST_F(StatsTest, AnUnwritableFolderIsSilent) {
+    Statistics stats(data / "missing/");
+    EXPECT_FALSE(stats.isOpen());
+    stats.levelStarted("Hall");
+    AppLog log(data / "missing/");
+    EXPECT_FALSE(log.isOpen());
+    log.write("WARNING: Object %s not found for sublocation %s", "a", "b");
+}
+
+TEST_F(StatsTest, TheGameLogStartsEmptyAndEveryLineReachesTheFileAtOnce) {
+    data.Write("game.log", "from the last run\n");
+    AppLog log(folder());
+    EXPECT_EQ(data.Read("game.log"), "");
+    log.write("WARNING: Object %s not found for sublocation %s", "key", "Drawer");
+    EXPECT_EQ(data.Read("game.log"), "WARNING: Object key not found for sublocation Drawer\n");
+}
+
+TEST_F(StatsTest, PlayTimeIsCountedOnceHoweverOftenItIsWritten) {
+    Kit::SetAppDataFolder(folder());
+    PlayTime first;
+    first.readSettings();
+    EXPECT_EQ(first.storedPlayTime, 0);
+    EXPECT_TRUE(first.isFirstStart());
+    clock.Advance(300'000);
+    first.writeSettings();
+    clock.Advance(300'000);
+    first.writeSettings();
+    EXPECT_EQ(first.getTotalPlayTime(), 600);
+
+    PlayTime second;
+    second.readSettings();
+    EXPECT_EQ(second.storedPlayTime, 600);
+    EXPECT_FALSE(second.isFirstStart());
+
+    ASSERT_TRUE(Kit::RegistryWriteInteger("tpt", 3590));
+    PlayTime late;
+    late.readSettings();
+    EXPECT_TRUE(late.showsExitScreen());
+    EXPECT_TRUE(late.exitScreenSkippable());
+    clock.Advance(11'000);
+    EXPECT_FALSE(late.showsExitScreen());  // 3601 > 3600
+
+    ASSERT_TRUE(Kit::RegistryWriteString("tpt", "lots"));
+    PlayTime unreadable;
+    unreadable.readSettings();
+    EXPECT_EQ(unreadable.storedPlayTime, 0);
+    EXPECT_FALSE(unreadable.exitScreenSkippable());
+    Kit::SetAppDataFolder("");
+}
+
+TEST_F(StatsTest, WindowTitleAndProductInformation) {
+    EXPECT_EQ(makeWindowTitle(nullptr), "Moor Glimse: Secrets of the Hollow");
+    const std::string file = data.Write("texts.xml", "<text id=\"TITLE_NAME\" value=\"Moorglimse\" />");
+    Texts texts(file);
+    EXPECT_EQ(makeWindowTitle(&texts), "Moorglimse");
+    EXPECT_EQ(pausedWindowTitle(&texts), "Moorglimse (paused)");
+    EXPECT_EQ(tbAppProductInfo(&texts).title, "Moorglimse");
+    texts.setText("TITLE_NAME", "");
+    EXPECT_EQ(makeWindowTitle(&texts), "Moor Glimse: Secrets of the Hollow");
+    EXPECT_EQ(tbAppProductInfo(nullptr).registryKey, "Harrowpitcher\\Moorglimse");
+    EXPECT_EQ(baseAppProductInfo().title, "Merrow's Wayfare: The Bequest of Orvelaine");
+}
+
+} // namespace
