@@ -5,12 +5,14 @@
 
 #include "platform/raster3d_span.h"
 
+#include "platform/simd_target.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(SIMD_X86)
 #define PLATFORM_RASTER_X86 1
 #include <immintrin.h>
 #define RASTER_ALWAYS_INLINE __attribute__((always_inline))
@@ -21,6 +23,13 @@ namespace platform::raster {
 
 #if defined(PLATFORM_RASTER_X86)
 
+// p + offset pixels into the cache, for every form: a hint that never faults. Worked out as a
+// number: the pixel may lie outside any array.
+inline void Prefetch(const std::uint32_t* p, std::ptrdiff_t offset) {
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(p) + static_cast<std::uintptr_t>(offset) * 4;
+    _mm_prefetch(reinterpret_cast<const char*>(at), _MM_HINT_T0);
+}
+
 namespace sse2 {
 namespace {
 
@@ -30,11 +39,6 @@ inline void Deinterleave(Vec a, Vec b, Vec& even, Vec& odd) {
     const __m128 fa = _mm_castsi128_ps(a), fb = _mm_castsi128_ps(b);
     even = _mm_castps_si128(_mm_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0)));
     odd = _mm_castps_si128(_mm_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1)));
-}
-inline void Prefetch(const std::uint32_t* p, std::ptrdiff_t offset) {
-    // Worked out as a number: the pixel may lie outside any array.
-    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(p) + static_cast<std::uintptr_t>(offset) * 4;
-    _mm_prefetch(reinterpret_cast<const char*>(at), _MM_HINT_T0);
 }
 
 
@@ -56,12 +60,7 @@ constinit const SpanKernels kSpanKernels = MakeSpanKernels<Span>();
 
 } // namespace sse2
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+SIMD_BEGIN_AVX2
 
 namespace avx2 {
 namespace {
@@ -75,11 +74,6 @@ inline void Deinterleave(Vec a, Vec b, Vec& even, Vec& odd) {
                                     _MM_SHUFFLE(3, 1, 2, 0));
     odd = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1))),
                                    _MM_SHUFFLE(3, 1, 2, 0));
-}
-inline void Prefetch(const std::uint32_t* p, std::ptrdiff_t offset) {
-    // Worked out as a number: the pixel may lie outside any array.
-    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(p) + static_cast<std::uintptr_t>(offset) * 4;
-    _mm_prefetch(reinterpret_cast<const char*>(at), _MM_HINT_T0);
 }
 
 
@@ -121,14 +115,8 @@ constinit const SpanKernels kSpanKernels = MakeSpanKernels<Span>();
 
 } // namespace avx2
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#pragma clang attribute push(__attribute__((target("avx512f,avx512bw"))), apply_to = function)
-#else
-#pragma GCC pop_options
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512bw")
-#endif
+SIMD_END
+SIMD_BEGIN_AVX512
 
 namespace avx512 {
 namespace {
@@ -138,11 +126,6 @@ namespace {
 inline void Deinterleave(Vec a, Vec b, Vec& even, Vec& odd) {
     even = _mm512_permutex2var_epi32(a, _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30), b);
     odd = _mm512_permutex2var_epi32(a, _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31), b);
-}
-inline void Prefetch(const std::uint32_t* p, std::ptrdiff_t offset) {
-    // Worked out as a number: the pixel may lie outside any array.
-    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(p) + static_cast<std::uintptr_t>(offset) * 4;
-    _mm_prefetch(reinterpret_cast<const char*>(at), _MM_HINT_T0);
 }
 
 // Bilinear columns of kLanes pixels, as the AVX2 form's walk: for s, s + ds, ... (0 <= s <
@@ -182,11 +165,7 @@ constinit const SpanKernels kSpanKernels = MakeSpanKernels<Span>();
 
 } // namespace avx512
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+SIMD_END
 
 #endif // PLATFORM_RASTER_X86
 
@@ -214,12 +193,9 @@ const SpanKernels* SpanKernelsFor(RasterPath path) {
     case RasterPath::Sse2:
         return &sse2::kSpanKernels;
     case RasterPath::Avx2:
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") ? &avx2::kSpanKernels : nullptr;
+        return CpuHasAvx2() ? &avx2::kSpanKernels : nullptr;
     case RasterPath::Avx512:
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") ? &avx512::kSpanKernels
-                                                                                       : nullptr;
+        return CpuHasAvx512() ? &avx512::kSpanKernels : nullptr;
 #else
     case RasterPath::Sse2:
     case RasterPath::Avx2:

@@ -7,11 +7,13 @@
 #include "swrender/pixel_formats.h"
 #include "swrender/span_filler.h"
 
+#include "platform/simd_target.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(SIMD_X86)
 #define SWTRI_X86 1
 #include <immintrin.h>
 #endif
@@ -30,33 +32,18 @@ namespace sse2 {
 #include "swrender/filler_spans.inc"
 } // namespace sse2
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+SIMD_BEGIN_AVX2
 namespace avx2 {
 #include "platform/simd_avx2.inc"
 #include "swrender/filler_spans.inc"
 } // namespace avx2
-#if defined(__clang__)
-#pragma clang attribute pop
-#pragma clang attribute push(__attribute__((target("avx512f,avx512bw"))), apply_to = function)
-#else
-#pragma GCC pop_options
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512bw")
-#endif
+SIMD_END
+SIMD_BEGIN_AVX512
 namespace avx512 {
 #include "platform/simd_avx512.inc"
 #include "swrender/filler_spans.inc"
 } // namespace avx512
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+SIMD_END
 
 #endif // SWTRI_X86
 
@@ -71,12 +58,10 @@ SWTri_DrawFunc SWTri_FillerFor(SWTri_Form form, int index) {
     case SWTri_Form::Sse2:
         return swtri::FillerIn<swtri::sse2::Spans>(index);
     case SWTri_Form::Avx2:
-        __builtin_cpu_init();
-        if (!__builtin_cpu_supports("avx2")) return nullptr;
+        if (!platform::CpuHasAvx2()) return nullptr;
         return swtri::FillerIn<swtri::avx2::Spans>(index);
     case SWTri_Form::Avx512:
-        __builtin_cpu_init();
-        if (!__builtin_cpu_supports("avx512f") || !__builtin_cpu_supports("avx512bw")) return nullptr;
+        if (!platform::CpuHasAvx512()) return nullptr;
         return swtri::FillerIn<swtri::avx512::Spans>(index);
 #else
     case SWTri_Form::Sse2:

@@ -152,11 +152,10 @@ void Memcpy(benchmark::State& state) {
     }
 }
 
-// One kernel of one form, called directly on the bands.
-void Kernel(benchmark::State& state, const Kit::BlitKernels* kernels, bool additive) {
-    Buffers& b = TheBuffers(kBands);
+// The whole bands source onto a destination of the same size, white.
+Kit::BlitJob BandsJob(Buffers& b, Kit::MemoryImage& dest) {
     Kit::BlitJob job;
-    job.dst = b.dest.GetBits();
+    job.dst = dest.GetBits();
     job.dstPitch = kWidth;
     job.src = b.source.GetBits();
     job.srcPitch = kWidth;
@@ -165,6 +164,13 @@ void Kernel(benchmark::State& state, const Kit::BlitKernels* kernels, bool addit
     job.height = kHeight;
     job.saturation = b.source.GetApp()->GetSaturationTable();
     job.srcHasAlpha = true;
+    return job;
+}
+
+// One kernel of one form, called directly on the bands.
+void Kernel(benchmark::State& state, const Kit::BlitKernels* kernels, bool additive) {
+    Buffers& b = TheBuffers(kBands);
+    const Kit::BlitJob job = BandsJob(b, b.dest);
     for (auto _ : state) {
         (additive ? kernels->additive : kernels->normalOpaque)(job);
         benchmark::ClobberMemory();
@@ -175,16 +181,9 @@ void Kernel(benchmark::State& state, const Kit::BlitKernels* kernels, bool addit
 // colourised.
 void OverKernel(benchmark::State& state, const Kit::BlitKernels* kernels, Kit::Color colour) {
     Buffers& b = TheBuffers(kBands);
-    Kit::BlitJob job;
-    job.dst = b.layer.GetBits();
-    job.dstPitch = kWidth;
-    job.src = b.source.GetBits();
-    job.srcPitch = kWidth;
-    job.width = kWidth;
-    job.height = kHeight;
+    Kit::BlitJob job = BandsJob(b, b.layer);
     job.color = colour;
     job.white = colour.mRed == 255 && colour.mGreen == 255 && colour.mBlue == 255 && colour.mAlpha == 255;
-    job.srcHasAlpha = true;
     for (auto _ : state) {
         kernels->normal(job);
         benchmark::ClobberMemory();

@@ -2,10 +2,12 @@
 
 #include "render/images/pixel_ops.h"
 
+#include "platform/simd_target.h"
+
 #include <algorithm>
 #include <cstring>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(SIMD_X86)
 #define KIT_BLIT_X86 1
 #include <immintrin.h>
 #endif
@@ -155,12 +157,7 @@ inline Vec SelectByAlpha(Vec composed, Vec d, Vec s) {
 } // namespace
 } // namespace sse2
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+SIMD_BEGIN_AVX2
 
 namespace avx2 {
 namespace {
@@ -184,14 +181,8 @@ inline Vec SelectByAlpha(Vec composed, Vec d, Vec s) {
 } // namespace
 } // namespace avx2
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#pragma clang attribute push(__attribute__((target("avx512f,avx512bw"))), apply_to = function)
-#else
-#pragma GCC pop_options
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512bw")
-#endif
+SIMD_END
+SIMD_BEGIN_AVX512
 
 namespace avx512 {
 namespace {
@@ -216,11 +207,7 @@ inline Vec SelectByAlpha(Vec composed, Vec d, Vec s) {
 } // namespace
 } // namespace avx512
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+SIMD_END
 
 #endif // KIT_BLIT_X86
 
@@ -242,13 +229,12 @@ const BlitKernels& Fastest() {
 
 const BlitKernels* BlitKernelsFor(BlitPath path) {
 #if defined(KIT_BLIT_X86)
-    __builtin_cpu_init();
     switch (path) {
     case BlitPath::Scalar: return &kScalar;
     case BlitPath::Sse2: return &kSse2;
-    case BlitPath::Avx2: return __builtin_cpu_supports("avx2") ? &kAvx2 : nullptr;
+    case BlitPath::Avx2: return platform::CpuHasAvx2() ? &kAvx2 : nullptr;
     case BlitPath::Avx512:
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") ? &kAvx512 : nullptr;
+        return platform::CpuHasAvx512() ? &kAvx512 : nullptr;
     }
     return nullptr;
 #else
