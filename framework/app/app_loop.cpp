@@ -295,6 +295,7 @@ bool KitAppBase::DrawDirty() {
     // present stretches onto the display.
     if (mDDInterface && mDDInterface->IsWidescreenTargetInUse() && mDDInterface->GetDevice())
         mDDInterface->GetDevice()->SelectWidescreenRenderTarget();
+    PrepareStatsOverlay();
     mInsideDrawScreen = true;
     const bool dirty = mWidgetManager && mWidgetManager->DrawScreen();
     mInsideDrawScreen = false;
@@ -321,6 +322,7 @@ bool KitAppBase::DrawDirty() {
     }
     const std::uint32_t presentStart = platform::GetTickCount();
     mLastPresentTick = presentStart;
+    DrawStatsOverlay();
     Redraw();
     NotePresentedCursor();
     const std::uint32_t presentEnd = platform::GetTickCount();

@@ -385,7 +385,7 @@ bool KitAppBase::DispatchQueuedMessage() {
                 mWidgetManager->IsKeyDown(VK_MENU)) {
                 mDeveloperKeysOn = !mDeveloperKeysOn;
             }
-            if (mWidgetManager && (!mDeveloperKeysOn || !DebugKeyDown(key)))
+            if (mWidgetManager && (!(mDeveloperKeysOn || mDemoDeveloperKeys) || !DebugKeyDown(key)))
                 mWidgetManager->KeyDown(key);
             break;
         }

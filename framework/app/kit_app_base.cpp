@@ -112,6 +112,7 @@ KitAppBase::~KitAppBase() {
     }
     mDeleteQueue.clear();
     mWidgetManager.reset();
+    FreeStatsOverlay();
     DeleteSharedImages();
     mDDInterface.reset();
     mSoundManager.reset();
@@ -415,8 +416,10 @@ void KitAppBase::Set3DMode(bool on, bool reinitialise) {
         return;
     }
     RebuildAllImages();
-    if (mWidgetManager)
+    if (mWidgetManager) {
+        mWidgetManager->SetDestImage(mDDInterface->GetScreenImage());
         mWidgetManager->MarkAllDirty();
+    }
 }
 
 void KitAppBase::FailDisplay(int result) {
@@ -625,19 +628,6 @@ void KitAppBase::PlaySample(int soundId, int pan) {
         instance->SetPan(pan);
         instance->Play(false, true);
     }
-}
-
-void KitAppBase::SwitchScreenMode(bool windowed) {
-    if (mWindowedUnavailable)
-        windowed = false;
-    if (windowed == mWindowedMode)
-        return;
-    mWindowedMode = windowed;
-    MakeWindow();
-    WindowSys().ShowWindow(mMainWindow, platform::SW_SHOWNORMAL);
-    WindowSys().SetForegroundWindow(mMainWindow);
-    if (mSoundManager)
-        mSoundManager->SetWindow(mMainWindow, windowed);
 }
 
 } // namespace Kit

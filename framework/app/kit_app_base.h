@@ -271,11 +271,36 @@ public:
     // display as its software cursor (the system cursor hidden). Every setter and every cursor
     // request of the window calls it.
     virtual void EnforceCursor();
-    // Rebuilds the main window for the mode; the screen-mode layer adds 3D and the sound
-    // manager's new window.
+    // --- screen modes (app_screen_modes.cpp) ---------------------------------------------------
+    // Rebuilds the main window (and with it the display and every image's device data) for the
+    // mode, unless the mode is already in use and no rebuild is forced: then only 3D follows.
+    // A windowed request while windowed mode is unavailable becomes full screen.
+    virtual void SwitchScreenMode(bool windowed, bool is3D, bool force);
+    // The same with the current 3D setting, forced when mForceNextModeSwitch is set.
     virtual void SwitchScreenMode(bool windowed);
-    virtual void ShowScreenModeUnavailable() {}
-    virtual bool DebugKeyDown(int key) { return false; }
+    // Rebuilds the current mode.
+    virtual void SwitchScreenMode();
+    // The stock dialog that explains why the other mode cannot be had; waits for its answer.
+    virtual void ShowScreenModeUnavailable();
+    // Lets the display rebuild its screen image with or without a separate draw surface.
+    virtual void SetSeparateDrawSurface(bool separate);
+
+    // --- developer keys (app_dev_keys.cpp) ------------------------------------------------------
+    // Keys while developer keys are on (or a demo plays); true when the key was used.
+    virtual bool DebugKeyDown(int key);
+    // A PNG of the screen as "image<n+1>.png" in the data folder's "_screenshots".
+    virtual void TakeScreenshot();
+    // Every memory image, its sizes and a thumbnail, into the data folder's "_dump".
+    virtual void DumpImages();
+    virtual void ShowVideoStats();
+    // The statistics overlay: prepared on every DrawDirty while shown, drawn into the screen
+    // image's bottom right corner before each present. Freed before the display goes.
+    void PrepareStatsOverlay();
+    void DrawStatsOverlay();
+    void FreeStatsOverlay();
+    // What the overlay shows in frame-rate mode: frames counted since the last value, and it.
+    [[nodiscard]] int GetStatsFrameCount() const;
+    [[nodiscard]] int GetStatsFrameRate() const;
     // The display has a 3D interface that does not report 3D as unsupported.
     [[nodiscard]] bool Is3DSupported() const;
     [[nodiscard]] bool Is3DRecommended() const;
@@ -403,6 +428,14 @@ public:
     std::atomic<int> mLoadingTasksTotal{0};
     std::atomic<int> mLoadingTasksDone{0};
     bool mDeveloperKeysOn = false;
+    // Developer keys regardless of mDeveloperKeysOn: for demo playback, which sets it while a
+    // demo plays (nothing does yet).
+    bool mDemoDeveloperKeys = false;
+    // The next SwitchScreenMode (windowed) rebuilds even when the mode does not change.
+    bool mForceNextModeSwitch = false;
+    bool mSeparateDrawSurface = false;
+    bool mShowStats = false;
+    int mStatsMode = 0;  // 0 frame rate, 1 mouse position
     int mRefreshRate = 100;
     bool mSmoothUpdates = false;
     bool mWaitForVSync = false;

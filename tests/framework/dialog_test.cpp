@@ -9,6 +9,8 @@
 #include "render/graphics/graphics.h"
 #include "render/images/memory_image.h"
 
+#include "tests/framework/fixed_font.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,18 +23,7 @@ namespace {
 using Names = std::vector<std::string>;
 using Kit::Dialog;
 
-// Fixed metrics: every character 6 pixels wide.
-class FixedFont final : public Kit::Font {
-public:
-    FixedFont() {
-        mAscent = 10;
-        mAscentPadding = 2;
-        mHeight = 14;
-        mLineSpacingOffset = 1;
-    }
-    std::int32_t StringWidth(const std::wstring& text) override { return static_cast<std::int32_t>(6 * text.size()); }
-    Font* Duplicate() override { return new FixedFont(*this); }
-};
+using kit_test::FixedFont;
 
 class LogDialogListener : public Kit::DialogListener {
 public:
