@@ -513,25 +513,11 @@ void Device3D::WidescreenPass() {
     }
     mInScene = true;
 
-    const float px = static_cast<float>(mPresentX), py = static_cast<float>(mPresentY);
-    const float pw = static_cast<float>(mPresentWidth), ph = static_cast<float>(mPresentHeight);
-    // Half a texel, so that a 1:1 presentation samples every texel at its centre.
-    const float du = 0.5f / static_cast<float>(mWidescreen->mWidth);
-    const float dv = 0.5f / static_cast<float>(mWidescreen->mHeight);
-    const DeviceVertex quad[4] = {
-        {px, py, 0, 1, 0xFFFFFFFFu, 0, du, dv},
-        {px + pw, py, 0, 1, 0xFFFFFFFFu, 0, 1 + du, dv},
-        {px, py + ph, 0, 1, 0xFFFFFFFFu, 0, du, 1 + dv},
-        {px + pw, py + ph, 0, 1, 0xFFFFFFFFu, 0, 1 + du, 1 + dv},
-    };
     // The picture replaces the white background whatever blending the frame's last draw
     // left: with an additive destination blend it would otherwise be washed out to white.
-    const TexelView texels = mWidescreen->Texels();
-    RasterState state;
-    state.blend = BlendOp::Replace;
-    state.linearFilter = true;
-    state.texture = &texels;
-    RasterizePrimitive(BackBuffer(), state, PrimitiveType::TriangleStrip, quad, 4);
+    // The linear filter is the one of a quad whose texture coordinates run half a texel in
+    // (raster3d_stretch.h), with its steps worked out once per column and texel row.
+    mStretch.Draw(back, mPresentX, mPresentY, mPresentWidth, mPresentHeight, mWidescreen->Texels());
 
     if (mLetterbox) mLetterbox();
     mInScene = false;

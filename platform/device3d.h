@@ -17,6 +17,7 @@
 // only; the test hooks at the end are process-wide and survive the device.
 
 #include "platform/raster3d.h"
+#include "platform/raster3d_stretch.h"
 #include "platform/window.h"
 
 #include <cstddef>
@@ -365,6 +366,7 @@ private:
     int mPresentWidth = 0;
     int mPresentHeight = 0;
     std::function<void()> mLetterbox;
+    BilinearStretch mStretch;
     // States the device accepts without acting on them, kept for GetRenderState.
     std::map<std::uint32_t, std::uint32_t> mOtherStates;
     std::map<std::uint32_t, std::uint32_t> mOtherStageStates;

@@ -31,6 +31,15 @@ constexpr int kRowCachePadding = 16;
     return (a % b != 0 && a > 0) ? q + 1 : q;
 }
 
+// std::llround, inline for |x| < 2^62 (the library call costs more than the rest of a span's
+// set-up): the truncation t is a double itself, x - t is exact, and halves go away from zero.
+[[nodiscard]] inline std::int64_t RoundToNearest(double x) {
+    if (!(std::abs(x) < 4611686018427387904.0)) return std::llround(x);
+    const auto t = static_cast<std::int64_t>(x);
+    const double f = x - static_cast<double>(t);
+    return t + (f >= 0.5 ? 1 : 0) - (f <= -0.5 ? 1 : 0);
+}
+
 using raster::Sampler;
 using raster::SpanFn;
 using raster::SpanInput;
@@ -53,9 +62,9 @@ Sampler SamplerOf(const RasterState& state) {
 void SetColourRun(SpanInput& in, const double start[4], const double end[4], int count) {
     for (int k = 0; k < 4; ++k) {
         const auto a =
-            static_cast<std::int32_t>(std::lround(std::clamp(start[k], 0.0, 255.0) * 65536.0)) + 0x8000;
+            static_cast<std::int32_t>(RoundToNearest(std::clamp(start[k], 0.0, 255.0) * 65536.0)) + 0x8000;
         const auto b =
-            static_cast<std::int32_t>(std::lround(std::clamp(end[k], 0.0, 255.0) * 65536.0)) + 0x8000;
+            static_cast<std::int32_t>(RoundToNearest(std::clamp(end[k], 0.0, 255.0) * 65536.0)) + 0x8000;
         in.c[k] = a;
         in.dc[k] = count > 1 ? (b - a) / (count - 1) : 0;
     }
@@ -66,14 +75,14 @@ void SetColourRun(SpanInput& in, const double start[4], const double end[4], int
 void SetTexelRun(std::int64_t& value, std::int64_t& delta, double start, double step, int count) {
     const double end = start + step * (count - 1);
     if (std::abs(start) < kMaxTexel && std::abs(end) < kMaxTexel) {
-        value = std::llround(start * kFixed32);
-        delta = std::llround(step * kFixed32);
+        value = RoundToNearest(start * kFixed32);
+        delta = RoundToNearest(step * kFixed32);
         return;
     }
     const double a = std::clamp(start, -kMaxTexel, kMaxTexel);
     const double b = std::clamp(end, -kMaxTexel, kMaxTexel);
-    value = std::llround(a * kFixed32);
-    delta = count > 1 ? std::llround((b - a) / (count - 1) * kFixed32) : 0;
+    value = RoundToNearest(a * kFixed32);
+    delta = count > 1 ? RoundToNearest((b - a) / (count - 1) * kFixed32) : 0;
 }
 
 // Everything a primitive shades with: the span function chosen for it and the texture.
@@ -193,6 +202,14 @@ private:
         std::int64_t k, ex, ey, ax, ay, bias;
     };
     Edge mEdges[3];
+    // The rows are drawn in order: each edge's floor(m / |k|) for the last row drawn, with its
+    // remainder, so that the next row's follows by adding the per-row step (m grows by
+    // 256 ex a row) without a division. mNextRow is the row it is ready for.
+    struct EdgeStep {
+        std::int64_t quotient, remainder, stepQuotient, stepRemainder;
+    };
+    mutable EdgeStep mSteps[3] = {};
+    mutable std::int64_t mNextRow = -1;
     std::int64_t mRowFirst = 0;
     std::int64_t mRowLast = -1;
     double mX0 = 0;
@@ -209,7 +226,7 @@ private:
 bool Triangle::Setup(const Shader& sh, SpanFn span, Tint tint, const DeviceVertex* v0, const DeviceVertex* v1,
                      const DeviceVertex* v2) {
     const PixelView& target = *sh.target;
-    auto snap = [](float c) { return std::llround(ClampCoordinate(c) * static_cast<double>(kSubPixel)); };
+    auto snap = [](float c) { return RoundToNearest(ClampCoordinate(c) * static_cast<double>(kSubPixel)); };
     std::int64_t X[3] = {snap(v0->x), snap(v1->x), snap(v2->x)};
     std::int64_t Y[3] = {snap(v0->y), snap(v1->y), snap(v2->y)};
     const DeviceVertex* vs[3] = {v0, v1, v2};
@@ -261,6 +278,7 @@ bool Triangle::Setup(const Shader& sh, SpanFn span, Tint tint, const DeviceVerte
     mRows = sh.rows != nullptr && std::abs(mT.dy) < 1.0 ? sh.rows : nullptr;
     mX0 = x0;
     mY0 = y0;
+    mNextRow = -1;
     mSpan = span;
     mTint = tint;
     mFlat = vs[0]->diffuse;
@@ -272,14 +290,37 @@ void Triangle::DrawRow(const Shader& sh, std::int64_t row) const {
     const std::int64_t py = row * kSubPixel;
     std::int64_t lo = 0;
     std::int64_t hi = target.width - 1;
-    for (const Edge& e : mEdges) {
-        const std::int64_t m = e.ex * (py - e.ay) + e.ey * e.ax - e.bias;
+    const bool next = row == mNextRow;
+    mNextRow = row + 1;
+    for (int i = 0; i < 3; ++i) {
+        const Edge& e = mEdges[i];
+        EdgeStep& step = mSteps[i];
+        if (e.k == 0) {
+            if (e.ex * (py - e.ay) + e.ey * e.ax - e.bias < 0) hi = -1;
+            continue;
+        }
+        // floor(m / |k|); the column bound is -floor(m / k) = ceil(-m / k) from the left
+        // (k > 0) and floor(m / -k) from the right.
+        const std::int64_t divisor = e.k > 0 ? e.k : -e.k;
+        if (next) {
+            step.quotient += step.stepQuotient;
+            step.remainder += step.stepRemainder;
+            if (step.remainder >= divisor) {
+                step.remainder -= divisor;
+                ++step.quotient;
+            }
+        } else {
+            const std::int64_t m = e.ex * (py - e.ay) + e.ey * e.ax - e.bias;
+            step.quotient = FloorDiv(m, divisor);
+            step.remainder = m - step.quotient * divisor;
+            const std::int64_t perRow = e.ex * kSubPixel;
+            step.stepQuotient = FloorDiv(perRow, divisor);
+            step.stepRemainder = perRow - step.stepQuotient * divisor;
+        }
         if (e.k > 0) {
-            lo = std::max(lo, CeilDiv(-m, e.k));
-        } else if (e.k < 0) {
-            hi = std::min(hi, FloorDiv(m, -e.k));
-        } else if (m < 0) {
-            hi = -1;
+            lo = std::max(lo, -step.quotient);
+        } else {
+            hi = std::min(hi, step.quotient);
         }
     }
     if (lo > hi) return;

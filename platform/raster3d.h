@@ -88,11 +88,12 @@ void RasterizePrimitive(const PixelView& target, const RasterState& state, Primi
                         const DeviceVertex* vertices, std::size_t count);
 
 // The forms of the rasteriser's span loops: the scalar reference, which defines every pixel,
-// and vector forms (SSE2 on every x86-64, AVX2 where the processor has it) that the tests
-// hold to the reference's results pixel for pixel. RasterizePrimitive above uses the fastest
+// and vector forms (SSE2 on every x86-64, AVX2 and AVX-512 where the processor has them) that
+// the tests hold to the reference's results pixel for pixel. RasterizePrimitive above uses the fastest
 // form this processor runs.
-enum class RasterPath { Reference, Sse2, Avx2 };
-inline constexpr RasterPath kAllRasterPaths[] = {RasterPath::Reference, RasterPath::Sse2, RasterPath::Avx2};
+enum class RasterPath { Reference, Sse2, Avx2, Avx512 };
+inline constexpr RasterPath kAllRasterPaths[] = {RasterPath::Reference, RasterPath::Sse2, RasterPath::Avx2,
+                                                 RasterPath::Avx512};
 [[nodiscard]] bool RasterPathAvailable(RasterPath path);
 [[nodiscard]] RasterPath FastestRasterPath();
 [[nodiscard]] const char* RasterPathName(RasterPath path);

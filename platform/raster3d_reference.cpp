@@ -14,16 +14,6 @@ namespace {
            (Mul255((a >> 8) & 0xFF, (b >> 8) & 0xFF) << 8) | Mul255(a & 0xFF, b & 0xFF);
 }
 
-// (a × (256 - f) + b × f) / 256 for each channel, rounded, f in 0..255; two channels per
-// multiply (each 16-bit lane holds at most 255 × 256 + 128).
-[[nodiscard]] inline std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
-    const std::uint32_t g = 256 - f;
-    const std::uint32_t rb = (((a & 0x00FF00FF) * g + (b & 0x00FF00FF) * f + 0x00800080) >> 8) & 0x00FF00FF;
-    const std::uint32_t ag =
-        (((a >> 8) & 0x00FF00FF) * g + ((b >> 8) & 0x00FF00FF) * f + 0x00800080) & 0xFF00FF00;
-    return rb | ag;
-}
-
 [[nodiscard]] inline int ClampTexel(std::int64_t i, int size) {
     return i < 0 ? 0 : (i >= size ? size - 1 : static_cast<int>(i));
 }
@@ -48,7 +38,7 @@ namespace {
     const std::size_t pitch = static_cast<std::size_t>(tex.pitch);
     const std::uint32_t* row0 = tex.texels + static_cast<std::size_t>(ClampTexel(j, tex.height)) * pitch;
     const std::uint32_t* row1 = tex.texels + static_cast<std::size_t>(ClampTexel(j + 1, tex.height)) * pitch;
-    return Lerp(Lerp(row0[x0], row0[x1], fx), Lerp(row1[x0], row1[x1], fx), fy);
+    return LerpPixel(LerpPixel(row0[x0], row0[x1], fx), LerpPixel(row1[x0], row1[x1], fx), fy);
 }
 
 // x / 255 rounded to nearest in both 16-bit lanes of t (each lane at most 255 × 255 + 255):

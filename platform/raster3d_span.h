@@ -16,6 +16,17 @@
 
 namespace platform::raster {
 
+// (a × (256 - f) + b × f) / 256 for each channel of two ARGB values, rounded, f in 0..255:
+// the bilinear filter's step. Two channels per multiply (each 16-bit lane holds at most
+// 255 × 256 + 128).
+[[nodiscard]] inline std::uint32_t LerpPixel(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
+    const std::uint32_t g = 256 - f;
+    const std::uint32_t rb = (((a & 0x00FF00FF) * g + (b & 0x00FF00FF) * f + 0x00800080) >> 8) & 0x00FF00FF;
+    const std::uint32_t ag =
+        (((a >> 8) & 0x00FF00FF) * g + ((b >> 8) & 0x00FF00FF) * f + 0x00800080) & 0xFF00FF00;
+    return rb | ag;
+}
+
 // How the vertex colour enters: all vertices white (no modulation needed), one colour for
 // the whole primitive, or interpolated.
 enum class Tint { White, Flat, Gouraud };
@@ -137,6 +148,28 @@ template <template <Sampler, Tint, BlendOp> class Kernel> constexpr SpanKernels 
 
 // The span functions of a form; null when this build or processor cannot run it.
 [[nodiscard]] const SpanKernels* SpanKernelsFor(RasterPath path);
+
+// The two steps of the bilinear stretch (raster3d_stretch.h) in a vector form. The column
+// tables and the mixed rows extend kStretchPadding entries past the rectangle's last column:
+// a step's last vector may read and write there.
+inline constexpr int kStretchPadding = 16;
+struct StretchColumns {
+    const std::uint32_t* left = nullptr;   // texel column of each target column
+    const std::uint32_t* right = nullptr;  // its right neighbour, clamped to the row
+    const std::uint32_t* weight = nullptr; // the fraction in each byte
+};
+struct StretchKernels {
+    // The texel row mixed across at the target columns first .. end - 1 into mixed[first ..].
+    void (*across)(const std::uint32_t* row, int textureWidth, const StretchColumns& columns, int first, int end,
+                   std::uint32_t* mixed);
+    // count pixels of two mixed rows mixed down at the fraction f (lower unused when f is 0),
+    // made opaque, into dst.
+    void (*down)(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t f, std::uint32_t* dst,
+                 int count);
+};
+// Null for the reference (which works pixel by pixel) and for forms this build or processor
+// cannot run.
+[[nodiscard]] const StretchKernels* StretchKernelsFor(RasterPath path);
 
 namespace reference {
 extern const SpanKernels kSpanKernels;

@@ -1,24 +1,27 @@
-// The vector forms of the span fillers. Each namespace takes the shared SSE2 or AVX2 pixel
-// primitives and builds every span on them; the AVX2 one is compiled for that processor only
-// and runs only where the processor has it.
+// The vector forms of the span fillers. Each namespace takes the shared SSE2, AVX2 or AVX-512
+// pixel primitives and builds every span on them; the AVX2 and AVX-512 ones are compiled for
+// those processors only and run only where the processor has them.
 
 #include "swrender/filler_forms.h"
 
 #include "swrender/pixel_formats.h"
 #include "swrender/span_filler.h"
 
+#include "platform/simd_target.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(SIMD_X86)
 #define SWTRI_X86 1
 #include <immintrin.h>
 #endif
 
 // The per-chunk steps of a span, always folded into it (vector arguments and results passed
 // through memory otherwise).
-#define SWTRI_INLINE inline __attribute__((always_inline))
+#define SWTRI_ALWAYS_INLINE __attribute__((always_inline))
+#define SWTRI_INLINE inline SWTRI_ALWAYS_INLINE
 
 namespace swtri {
 
@@ -29,21 +32,18 @@ namespace sse2 {
 #include "swrender/filler_spans.inc"
 } // namespace sse2
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+SIMD_BEGIN_AVX2
 namespace avx2 {
 #include "platform/simd_avx2.inc"
 #include "swrender/filler_spans.inc"
 } // namespace avx2
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+SIMD_END
+SIMD_BEGIN_AVX512
+namespace avx512 {
+#include "platform/simd_avx512.inc"
+#include "swrender/filler_spans.inc"
+} // namespace avx512
+SIMD_END
 
 #endif // SWTRI_X86
 
@@ -58,12 +58,15 @@ SWTri_DrawFunc SWTri_FillerFor(SWTri_Form form, int index) {
     case SWTri_Form::Sse2:
         return swtri::FillerIn<swtri::sse2::Spans>(index);
     case SWTri_Form::Avx2:
-        __builtin_cpu_init();
-        if (!__builtin_cpu_supports("avx2")) return nullptr;
+        if (!platform::CpuHasAvx2()) return nullptr;
         return swtri::FillerIn<swtri::avx2::Spans>(index);
+    case SWTri_Form::Avx512:
+        if (!platform::CpuHasAvx512()) return nullptr;
+        return swtri::FillerIn<swtri::avx512::Spans>(index);
 #else
     case SWTri_Form::Sse2:
     case SWTri_Form::Avx2:
+    case SWTri_Form::Avx512:
         break;
 #endif
     }
@@ -71,7 +74,7 @@ SWTri_DrawFunc SWTri_FillerFor(SWTri_Form form, int index) {
 }
 
 SWTri_Form SWTri_FastestForm() {
-    for (SWTri_Form form : {SWTri_Form::Avx2, SWTri_Form::Sse2})
+    for (SWTri_Form form : {SWTri_Form::Avx512, SWTri_Form::Avx2, SWTri_Form::Sse2})
         if (SWTri_FillerFor(form, 0) != nullptr) return form;
     return SWTri_Form::Scalar;
 }
@@ -84,6 +87,8 @@ const char* SWTri_FormName(SWTri_Form form) {
         return "sse2";
     case SWTri_Form::Avx2:
         return "avx2";
+    case SWTri_Form::Avx512:
+        return "avx512";
     }
     return "?";
 }

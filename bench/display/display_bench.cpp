@@ -2,7 +2,7 @@
 // images blitted onto the 3D screen, the frame ended and presented (headless: the frame is
 // copied out). Peers on the same work in the same run: pixman's OVER composite of the ten
 // images, and memcpy of the same bytes as the bandwidth limit. The rasteriser alone, in each
-// of its forms (argument: reference, sse2, avx2), on the same ten blits, on sprites (mostly
+// of its forms (argument: reference, sse2, avx2, avx512), on the same ten blits, on sprites (mostly
 // transparent or opaque) and on the same images stretched with bilinear filtering, as a
 // scaled presentation draws them, beside pixman's bilinear OVER of the same work. The fitted
 // full-screen present (the 1024 × 768 frame stretched to 1440 × 1080 in a 1920 × 1080
@@ -134,7 +134,7 @@ void BM_RasterBlits(benchmark::State& state) {
     RasterWork work(kWidth, kHeight);
     RasterFrame(state, work, false);
 }
-BENCHMARK(BM_RasterBlits)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RasterBlits)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // Sprites as a game draws most: per 64-pixel stretch of a row, a transparent part, an opaque
 // part and a few edge pixels between.
@@ -148,14 +148,14 @@ void BM_RasterSprites(benchmark::State& state) {
         }
     RasterFrame(state, work, false);
 }
-BENCHMARK(BM_RasterSprites)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RasterSprites)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // Stretched by 1.25 onto 1280 × 960.
 void BM_RasterStretchedBilinear(benchmark::State& state) {
     RasterWork work(kWidth * 5 / 4, kHeight * 5 / 4);
     RasterFrame(state, work, true);
 }
-BENCHMARK(BM_RasterStretchedBilinear)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RasterStretchedBilinear)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // pixman composites the ten images (premultiplied, as it wants them) onto an opaque
 // target of the given size, scaled to it with bilinear filtering when the sizes differ.

@@ -8,6 +8,10 @@
 // "noise", where every pixel picks alpha 0, 255 or a mixed value at random (no runs at all:
 // the worst case for our run walk and for pixman's four-pixel tests alike). Our kernels are
 // also timed one by one for each vector form this processor runs (Kernel/...), on the bands.
+//
+// The over-composition onto a destination with alpha (a translucent layer being built up),
+// white and colourised, runs beside pixman's OVER onto an a8r8g8b8 destination (and, for the
+// colour, through a solid mask of that colour), on the bands.
 #include "bench/bench_ratios.h"
 #include "render/images/blit_kernels.h"
 #include "render/images/image_host.h"
@@ -60,6 +64,11 @@ struct Buffers {
     Kit::MemoryImage dest;
     std::vector<std::uint32_t> premultiplied;   // pixman's form of the same source
     std::vector<std::uint32_t> pixmanDest;
+    // A destination with alpha: a colour field whose alpha varies across it, and its
+    // premultiplied form for pixman.
+    Kit::MemoryImage layer;
+    std::vector<std::uint32_t> layerPixels;
+    std::vector<std::uint32_t> pixmanLayer;
     explicit Buffers(Source kind) {
         const auto pixels = SourcePixels(kind);
         source.SetBits(pixels.data(), kWidth, kHeight, true);
@@ -73,6 +82,14 @@ struct Buffers {
                                ((p & 0xFF) * a / 255);
         }
         pixmanDest = opaque;
+        layerPixels.resize(pixels.size());
+        pixmanLayer.resize(pixels.size());
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            const std::uint32_t a = static_cast<std::uint32_t>(i * 13 % 251) + 4;
+            layerPixels[i] = a << 24 | 0x203040u;
+            pixmanLayer[i] = a << 24 | (0x20 * a / 255) << 16 | (0x30 * a / 255) << 8 | (0x40 * a / 255);
+        }
+        layer.SetBits(layerPixels.data(), kWidth, kHeight, true);
     }
 };
 
@@ -102,6 +119,31 @@ void PixmanComposite(benchmark::State& state, Source kind, pixman_op_t op) {
     pixman_image_unref(dst);
 }
 
+// Our normal blit onto the destination with alpha, white or colourised.
+void OurOverAlpha(benchmark::State& state, Kit::Color colour) {
+    Buffers& b = TheBuffers(kBands);
+    for (auto _ : state) {
+        b.layer.Blt(&b.source, 0, 0, Kit::Rect(0, 0, kWidth, kHeight), colour, 0);
+        benchmark::ClobberMemory();
+    }
+}
+
+// pixman's OVER onto an a8r8g8b8 destination; with a colour, through a solid mask of it.
+void PixmanOverAlpha(benchmark::State& state, bool coloured) {
+    Buffers& b = TheBuffers(kBands);
+    pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, b.premultiplied.data(), kWidth * 4);
+    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, b.pixmanLayer.data(), kWidth * 4);
+    const pixman_color_t colour{0xC8C8, 0x5A5A, 0xFFFF, 0xFFFF};
+    pixman_image_t* mask = coloured ? pixman_image_create_solid_fill(&colour) : nullptr;
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+        benchmark::ClobberMemory();
+    }
+    if (mask != nullptr) pixman_image_unref(mask);
+    pixman_image_unref(src);
+    pixman_image_unref(dst);
+}
+
 void Memcpy(benchmark::State& state) {
     Buffers& b = TheBuffers(kBands);
     for (auto _ : state) {
@@ -110,11 +152,10 @@ void Memcpy(benchmark::State& state) {
     }
 }
 
-// One kernel of one form, called directly on the bands.
-void Kernel(benchmark::State& state, const Kit::BlitKernels* kernels, bool additive) {
-    Buffers& b = TheBuffers(kBands);
+// The whole bands source onto a destination of the same size, white.
+Kit::BlitJob BandsJob(Buffers& b, Kit::MemoryImage& dest) {
     Kit::BlitJob job;
-    job.dst = b.dest.GetBits();
+    job.dst = dest.GetBits();
     job.dstPitch = kWidth;
     job.src = b.source.GetBits();
     job.srcPitch = kWidth;
@@ -123,8 +164,28 @@ void Kernel(benchmark::State& state, const Kit::BlitKernels* kernels, bool addit
     job.height = kHeight;
     job.saturation = b.source.GetApp()->GetSaturationTable();
     job.srcHasAlpha = true;
+    return job;
+}
+
+// One kernel of one form, called directly on the bands.
+void Kernel(benchmark::State& state, const Kit::BlitKernels* kernels, bool additive) {
+    Buffers& b = TheBuffers(kBands);
+    const Kit::BlitJob job = BandsJob(b, b.dest);
     for (auto _ : state) {
         (additive ? kernels->additive : kernels->normalOpaque)(job);
+        benchmark::ClobberMemory();
+    }
+}
+
+// The over-composition kernel of one form onto the destination with alpha, white or
+// colourised.
+void OverKernel(benchmark::State& state, const Kit::BlitKernels* kernels, Kit::Color colour) {
+    Buffers& b = TheBuffers(kBands);
+    Kit::BlitJob job = BandsJob(b, b.layer);
+    job.color = colour;
+    job.white = colour.mRed == 255 && colour.mGreen == 255 && colour.mBlue == 255 && colour.mAlpha == 255;
+    for (auto _ : state) {
+        kernels->normal(job);
         benchmark::ClobberMemory();
     }
 }
@@ -144,6 +205,11 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMicrosecond);
         if (kind == kBands) benchmark::RegisterBenchmark("Memcpy", Memcpy)->Unit(benchmark::kMicrosecond);
     }
+    const Kit::Color white(255, 255, 255, 255), colour(200, 90, 255, 255);
+    benchmark::RegisterBenchmark("OurOverAlpha", OurOverAlpha, white)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("PixmanOverAlpha", PixmanOverAlpha, false)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("OurOverAlphaColour", OurOverAlpha, colour)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("PixmanOverAlphaColour", PixmanOverAlpha, true)->Unit(benchmark::kMicrosecond);
     for (Kit::BlitPath path : Kit::kAllBlitPaths) {
         const Kit::BlitKernels* kernels = Kit::BlitKernelsFor(path);
         if (kernels == nullptr) continue;
@@ -151,6 +217,10 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("Kernel/NormalOpaque/" + name).c_str(), Kernel, kernels, false)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("Kernel/Additive/" + name).c_str(), Kernel, kernels, true)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("Kernel/OverAlpha/" + name).c_str(), OverKernel, kernels, white)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("Kernel/OverAlphaColour/" + name).c_str(), OverKernel, kernels, colour)
             ->Unit(benchmark::kMicrosecond);
     }
 
@@ -163,6 +233,8 @@ int main(int argc, char** argv) {
     ratio("OurNormalOpaque", "Memcpy");
     ratio("OurAdditive", "PixmanAdd");
     ratio("OurAdditive", "Memcpy");
+    ratio("OurOverAlpha", "PixmanOverAlpha");
+    ratio("OurOverAlphaColour", "PixmanOverAlphaColour");
     for (Source kind : {kSprite, kNoise}) {
         const std::string suffix = std::string("/") + kSourceNames[kind];
         ratio("OurNormalOpaque" + suffix, "PixmanOver" + suffix);
@@ -173,6 +245,8 @@ int main(int argc, char** argv) {
         const std::string name = Kit::BlitPathName(path);
         ratio("Kernel/NormalOpaque/" + name, "PixmanOver");
         ratio("Kernel/Additive/" + name, "PixmanAdd");
+        ratio("Kernel/OverAlpha/" + name, "PixmanOverAlpha");
+        ratio("Kernel/OverAlphaColour/" + name, "PixmanOverAlphaColour");
     }
     benchmark::Shutdown();
     return 0;

@@ -3,9 +3,11 @@
 // bilinear. Each fill case also reports its rate as a fraction of memcpy of the same bytes,
 // the bandwidth limit ("memcpy_ratio" 1.0 = as fast as copying the frame). pixman's bilinear
 // SRC and OVER of the same texture onto the same pixels are the peers of the bilinear cases;
-// the ratios are printed at the end.
+// the ratios are printed at the end. The opaque bilinear fill is also timed in each vector
+// form (BM_FillQuadForm/form:1 SSE2, 2 AVX2, 3 AVX-512).
 
 #include "bench/bench_ratios.h"
+#include "swrender/filler_forms.h"
 #include "swrender/sw_tri.h"
 
 #include <benchmark/benchmark.h>
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -87,6 +90,29 @@ void BM_FillQuad(benchmark::State& state) {
     state.counters["memcpy_ratio"] = elapsed.count() > 0 ? pixels / elapsed.count() / MemcpyPixelRate() : 0;
 }
 
+// The opaque bilinear fill at 32 bits with the table filled from one form.
+void BM_FillQuadForm(benchmark::State& state) {
+    const auto form = static_cast<SWTri_Form>(state.range(0));
+    state.SetLabel(SWTri_FormName(form));
+    if (SWTri_FillerFor(form, 0) == nullptr) {
+        state.SkipWithError("not available on this processor");
+        return;
+    }
+    for (int i = 0; i < SWTri_DrawFuncCount; ++i)
+        SWTri_DrawFuncs[i] = SWTri_FillerFor(form, i);
+    const std::vector<std::uint32_t> texels = TexturePixels(255);
+    const SWTri_TextureView texture{texels.data(), kTexture, kTexture, false, false};
+    std::vector<std::uint32_t> target(std::size_t{kWidth} * kHeight, 0xFF336699u);
+    const Kit::TriVertex quad[4] = {{0, 0, 0, 0}, {kWidth, 0, 1, 0}, {0, kHeight, 0, 1}, {kWidth, kHeight, 1, 1}};
+    for (auto _ : state) {
+        SWTri_DrawPolygon(Kit::Rect(0, 0, kWidth, kHeight), Kit::Color::White, quad, 4, &texture, target.data(),
+                          kWidth * 4, 0x8888, 1, 0);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(kPixelsPerFrame * double(state.iterations())));
+    SWTri_InitDrawFuncs();
+}
+
 void FillCases(benchmark::internal::Benchmark* b) {
     b->ArgNames({"format", "alpha", "bilinear"});
     for (int format : {0x8888, 0x888}) {
@@ -129,6 +155,7 @@ void BM_PixmanBilinear(benchmark::State& state) {
 
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillQuad)->Apply(FillCases)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillQuadForm)->ArgName("form")->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixmanBilinear)->ArgName("alpha")->Arg(255)->Arg(128)->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -142,6 +169,8 @@ int main(int argc, char** argv) {
         reporter.PrintRatio(fill + "/alpha:255/bilinear:1", "BM_PixmanBilinear/alpha:255");
         reporter.PrintRatio(fill + "/alpha:128/bilinear:1", "BM_PixmanBilinear/alpha:128");
     }
+    for (int form = 1; form <= 3; ++form)
+        reporter.PrintRatio("BM_FillQuadForm/form:" + std::to_string(form), "BM_PixmanBilinear/alpha:255");
     benchmark::Shutdown();
     return 0;
 }

@@ -2,10 +2,12 @@
 
 #include "render/images/pixel_ops.h"
 
+#include "platform/simd_target.h"
+
 #include <algorithm>
 #include <cstring>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(SIMD_X86)
 #define KIT_BLIT_X86 1
 #include <immintrin.h>
 #endif
@@ -155,12 +157,7 @@ inline Vec SelectByAlpha(Vec composed, Vec d, Vec s) {
 } // namespace
 } // namespace sse2
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+SIMD_BEGIN_AVX2
 
 namespace avx2 {
 namespace {
@@ -184,74 +181,33 @@ inline Vec SelectByAlpha(Vec composed, Vec d, Vec s) {
 } // namespace
 } // namespace avx2
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#pragma clang attribute push(__attribute__((target("avx512f,avx512bw"))), apply_to = function)
-#else
-#pragma GCC pop_options
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512bw")
-#endif
+SIMD_END
+SIMD_BEGIN_AVX512
 
 namespace avx512 {
 namespace {
 
-using Vec = __m512i;
-constexpr int kLanes = 16;
-struct Wide {
-    Vec lo, hi;
-};
+#include "platform/simd_avx512.inc"
 
-inline Vec Load(const std::uint32_t* p) { return _mm512_loadu_si512(p); }
-inline void Store(std::uint32_t* p, Vec v) { _mm512_storeu_si512(p, v); }
-inline __mmask16 PartMask(int n) { return static_cast<__mmask16>((1u << n) - 1); }
-inline Vec LoadPart(const std::uint32_t* p, int n) { return _mm512_maskz_loadu_epi32(PartMask(n), p); }
-inline void StorePart(std::uint32_t* p, Vec v, int n) { _mm512_mask_storeu_epi32(p, PartMask(n), v); }
-inline Vec Set16(int v) { return _mm512_set1_epi16(static_cast<short>(v)); }
-inline Vec Set32(std::uint32_t v) { return _mm512_set1_epi32(static_cast<int>(v)); }
 inline Vec PerChannel16(std::uint32_t b, std::uint32_t g, std::uint32_t r, std::uint32_t a) {
     return _mm512_set1_epi64(static_cast<long long>(std::uint64_t{a} << 48 | std::uint64_t{r} << 32 | g << 16 | b));
-}
-inline Wide Widen(Vec v) {
-    return {_mm512_unpacklo_epi8(v, _mm512_setzero_si512()), _mm512_unpackhi_epi8(v, _mm512_setzero_si512())};
 }
 inline Wide WidenHigh(Vec v) {
     return {_mm512_unpacklo_epi8(_mm512_setzero_si512(), v), _mm512_unpackhi_epi8(_mm512_setzero_si512(), v)};
 }
-inline Wide AlphaOf(Vec s) {
-    // Byte 3 (7, 11, 15) of each 128-bit lane into the low byte of four 16-bit lanes.
-    const Vec lo = _mm512_set4_epi32(static_cast<int>(0xFF07FF07u), static_cast<int>(0xFF07FF07u),
-                                     static_cast<int>(0xFF03FF03u), static_cast<int>(0xFF03FF03u));
-    const Vec hi = _mm512_set4_epi32(static_cast<int>(0xFF0FFF0Fu), static_cast<int>(0xFF0FFF0Fu),
-                                     static_cast<int>(0xFF0BFF0Bu), static_cast<int>(0xFF0BFF0Bu));
-    return {_mm512_shuffle_epi8(s, lo), _mm512_shuffle_epi8(s, hi)};
-}
-inline Vec Narrow(Wide w) { return _mm512_packus_epi16(w.lo, w.hi); }
-inline Vec MulHi16(Vec a, Vec b) { return _mm512_mulhi_epu16(a, b); }
-inline Vec MulLo16(Vec a, Vec b) { return _mm512_mullo_epi16(a, b); }
-inline Vec Add16(Vec a, Vec b) { return _mm512_add_epi16(a, b); }
-inline Vec Sub16(Vec a, Vec b) { return _mm512_sub_epi16(a, b); }
-inline Vec And(Vec a, Vec b) { return _mm512_and_si512(a, b); }
-inline Vec Or(Vec a, Vec b) { return _mm512_or_si512(a, b); }
 inline Vec SelectByAlpha(Vec composed, Vec d, Vec s) {
     const Vec alpha = Set32(0xFF000000u);
     const __mmask16 keep = _mm512_testn_epi32_mask(s, alpha);
     const __mmask16 copy = _mm512_cmpge_epu32_mask(s, alpha);
     return _mm512_mask_mov_epi32(_mm512_mask_mov_epi32(composed, keep, d), copy, s);
 }
-inline bool IsZero(Vec v) { return _mm512_test_epi32_mask(v, v) == 0; }
-inline Vec AddSaturate8(Vec a, Vec b) { return _mm512_adds_epu8(a, b); }
 
 #include "render/images/blit_kernels_rows.inc"
 
 } // namespace
 } // namespace avx512
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+SIMD_END
 
 #endif // KIT_BLIT_X86
 
@@ -259,9 +215,9 @@ namespace {
 
 constexpr BlitKernels kScalar{scalar::BltNormalOpaque, scalar::BltNormal, scalar::BltAdditive};
 #if defined(KIT_BLIT_X86)
-constexpr BlitKernels kSse2{sse2::BltNormalOpaque, scalar::BltNormal, sse2::BltAdditive};
-constexpr BlitKernels kAvx2{avx2::BltNormalOpaque, scalar::BltNormal, avx2::BltAdditive};
-constexpr BlitKernels kAvx512{avx512::BltNormalOpaque, scalar::BltNormal, avx512::BltAdditive};
+constexpr BlitKernels kSse2{sse2::BltNormalOpaque, sse2::BltNormal, sse2::BltAdditive};
+constexpr BlitKernels kAvx2{avx2::BltNormalOpaque, avx2::BltNormal, avx2::BltAdditive};
+constexpr BlitKernels kAvx512{avx512::BltNormalOpaque, avx512::BltNormal, avx512::BltAdditive};
 #endif
 
 const BlitKernels& Fastest() {
@@ -273,13 +229,12 @@ const BlitKernels& Fastest() {
 
 const BlitKernels* BlitKernelsFor(BlitPath path) {
 #if defined(KIT_BLIT_X86)
-    __builtin_cpu_init();
     switch (path) {
     case BlitPath::Scalar: return &kScalar;
     case BlitPath::Sse2: return &kSse2;
-    case BlitPath::Avx2: return __builtin_cpu_supports("avx2") ? &kAvx2 : nullptr;
+    case BlitPath::Avx2: return platform::CpuHasAvx2() ? &kAvx2 : nullptr;
     case BlitPath::Avx512:
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") ? &kAvx512 : nullptr;
+        return platform::CpuHasAvx512() ? &kAvx512 : nullptr;
     }
     return nullptr;
 #else

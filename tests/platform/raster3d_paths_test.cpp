@@ -4,11 +4,14 @@
 #include "platform/raster3d.h"
 
 #include "platform/raster3d_span.h"
+#include "platform/raster3d_stretch.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -541,6 +544,79 @@ TEST(Raster3DPaths, StretchedPicturesInOneCallMatchTheReference) {
             ASSERT_TRUE(platform::RasterizePrimitive(path, actual.View(), state, PrimitiveType::TriangleList,
                                                      list.data(), list.size()));
             ASSERT_EQ(actual.pixels, reference.pixels) << "trial " << trial;
+        }
+    }
+}
+
+// The present's stretch in every form against its reference: pictures magnified and shrunk,
+// of one texel and of odd sizes, padded pitches, rectangles reaching past every edge of the
+// target. One stretcher serves all trials, so its per-size tables are rebuilt as sizes change.
+TEST(Raster3DPaths, StretchFormsMatchTheReference) {
+    for (RasterPath path : platform::kAllRasterPaths) {
+        if (path == RasterPath::Reference || !platform::RasterPathAvailable(path)) continue;
+        SCOPED_TRACE(platform::RasterPathName(path));
+        Rng rng(77);
+        platform::BilinearStretch stretch;
+        for (int trial = 0; trial < 60; ++trial) {
+            const int shape = trial % 4;
+            const Texture texture(rng, shape == 0 ? 1 : rng.Int(1, 90), shape == 1 ? 1 : rng.Int(1, 70), true);
+            Target reference(rng, rng.Int(1, 140), rng.Int(1, 100));
+            Target actual = reference;
+            const int width = shape == 2 ? texture.width : rng.Int(1, reference.width * 2);
+            const int height = shape == 2 ? texture.height : rng.Int(1, reference.height * 2);
+            const int left = rng.Int(-width, reference.width);
+            const int top = rng.Int(-height, reference.height);
+            platform::BilinearStretch().Draw(RasterPath::Reference, reference.View(), left, top, width, height,
+                                             texture.View());
+            ASSERT_TRUE(stretch.Draw(path, actual.View(), left, top, width, height, texture.View()));
+            ASSERT_EQ(actual.pixels, reference.pixels) << "trial " << trial;
+        }
+    }
+}
+
+// The stretch is the filter of a fitted quad with half-texel coordinates: at 1:1 a copy, at
+// 2:1 texels and their midpoints, and on any size within one step of the rasteriser's
+// rounding of the same quad (whose fractions come from floating-point planes).
+TEST(Raster3DPaths, StretchSamplesAsTheFittedQuad) {
+    const std::uint32_t a = 0xFF102030u, b = 0xFF5060F0u;
+    const std::uint32_t texels[2] = {a, b};
+    const platform::TexelView pair{texels, 2, 1, 2, true};
+    std::vector<std::uint32_t> row(6, 0x11111111u);
+    platform::BilinearStretch().Draw(RasterPath::Reference, {row.data(), 6, 1, 6}, 1, 0, 4, 1, pair);
+    EXPECT_EQ(row, (std::vector<std::uint32_t>{0x11111111u, a, 0xFF304090u, b, b, 0x11111111u}));
+
+    Rng rng(9);
+    for (int trial = 0; trial < 12; ++trial) {
+        Texture texture(rng, rng.Int(2, 60), rng.Int(2, 50), true);
+        for (std::uint32_t& t : texture.texels) t |= 0xFF000000u;
+        Target quad(rng, rng.Int(10, 120), rng.Int(10, 100));
+        Target stretched = quad;
+        const int width = trial == 0 ? texture.width : rng.Int(1, quad.width);
+        const int height = trial == 0 ? texture.height : rng.Int(1, quad.height);
+        const int left = rng.Int(0, quad.width - width), top = rng.Int(0, quad.height - height);
+        const float x0 = static_cast<float>(left), y0 = static_cast<float>(top);
+        const float x1 = x0 + static_cast<float>(width), y1 = y0 + static_cast<float>(height);
+        const float du = 0.5f / static_cast<float>(texture.width), dv = 0.5f / static_cast<float>(texture.height);
+        const DeviceVertex strip[4] = {{x0, y0, 0, 1, 0xFFFFFFFFu, 0, du, dv},
+                                       {x1, y0, 0, 1, 0xFFFFFFFFu, 0, 1 + du, dv},
+                                       {x0, y1, 0, 1, 0xFFFFFFFFu, 0, du, 1 + dv},
+                                       {x1, y1, 0, 1, 0xFFFFFFFFu, 0, 1 + du, 1 + dv}};
+        const platform::TexelView view = texture.View();
+        RasterState state;
+        state.blend = BlendOp::Replace;
+        state.linearFilter = true;
+        state.texture = &view;
+        platform::RasterizePrimitive(RasterPath::Reference, quad.View(), state, PrimitiveType::TriangleStrip, strip, 4);
+        platform::BilinearStretch().Draw(RasterPath::Reference, stretched.View(), left, top, width, height, view);
+        int worst = 0;
+        for (std::size_t i = 0; i < quad.pixels.size(); ++i)
+            for (int shift = 0; shift < 32; shift += 8)
+                worst = std::max(worst, std::abs(static_cast<int>((quad.pixels[i] >> shift) & 0xFF) -
+                                                 static_cast<int>((stretched.pixels[i] >> shift) & 0xFF)));
+        if (trial == 0) {
+            EXPECT_EQ(worst, 0) << "a 1:1 stretch copies";
+        } else {
+            EXPECT_LE(worst, 2) << "trial " << trial;
         }
     }
 }

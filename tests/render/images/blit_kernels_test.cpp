@@ -57,11 +57,13 @@ protected:
 
     // Blits with the reference and with every vector form onto copies of one random
     // destination and compares the whole destination, margins included.
+    // The destination is random, or given (sized for the shape).
     void Compare(MemoryImage& source, const Shape& s, int kernel, const Color& color, bool srcHasAlpha,
-                 std::mt19937& random) {
+                 std::mt19937& random, const std::vector<std::uint32_t>* given = nullptr) {
         const int dstH = s.dy + s.h + 1;
         std::vector<std::uint32_t> dst(static_cast<std::size_t>(s.dstPitch) * dstH);
         for (auto& p : dst) p = random();
+        if (given != nullptr) dst = *given;
         const std::size_t offset = static_cast<std::size_t>(s.sy) * s.srcW + s.sx;
         BlitJob job;
         if (source.mPalette) {
@@ -172,6 +174,21 @@ TEST_F(BlitKernelsTest, UniformSourcesMatchTheReference) {
         CompareAll(source, Shape{97, 5, 0, 0, 97, 5, 97, 0, 0}, random);
         CompareAll(source, Shape{97, 5, 1, 1, 93, 3, 101, 3, 1}, random);
     }
+}
+
+TEST_F(BlitKernelsTest, EverySourceAndDestinationAlphaPairMatchesTheReference) {
+    // The over-composition divides by the composed alpha: source alpha runs along the rows,
+    // destination alpha down the columns, so every pair meets, white and coloured (the
+    // colour's alpha scaling the source's).
+    std::mt19937 random(15);
+    std::vector<std::uint32_t> pixels(256 * 256);
+    std::vector<std::uint32_t> destination(256 * 257);
+    for (std::uint32_t i = 0; i < pixels.size(); ++i) pixels[i] = (i & 0xFF) << 24 | (random() & 0xFFFFFF);
+    for (std::uint32_t i = 0; i < destination.size(); ++i) destination[i] = (i / 256 & 0xFF) << 24 | (random() & 0xFFFFFF);
+    MemoryImage source;
+    source.SetBits(pixels.data(), 256, 256, false);
+    for (const Color& c : {Color(255, 255, 255, 255), Color(200, 90, 255, 255), Color(255, 255, 255, 77)})
+        Compare(source, Shape{256, 256, 0, 0, 256, 256, 256, 0, 0}, 1, c, true, random, &destination);
 }
 
 TEST_F(BlitKernelsTest, TheVectorFormsRanWhereTheProcessorHasThem) {
