@@ -21,6 +21,12 @@ bool IsAbsolutePath(const std::string& path) {
     return path.size() >= 2 && (path[1] == ':' || (path.size() >= 3 && path[2] == '\\'));
 }
 
+// The rotating demo files live in the data folder (the working folder while it is empty), like
+// the demo file of -demofile: scanning, deleting and both paths use the same place.
+std::string DemoBasePath(const std::string& baseName) {
+    return IsAbsolutePath(baseName) ? baseName : GetAppDataFolder() + baseName;
+}
+
 } // namespace
 
 void KitAppBase::SetCommandLine(int argc, const char* const* argv) {
@@ -103,22 +109,22 @@ void KitAppBase::HandleCmdLineParam(const std::string& name, const std::string& 
         int count = std::atoi(value.c_str());
         if (count <= 0)
             count = 5;
-        const int highest = ScanDemoFiles(mDemoBaseName, count, true);
+        const std::string base = DemoBasePath(mDemoBaseName);
+        const int highest = ScanDemoFiles(base, count, true);
         char number[32];
         std::snprintf(number, sizeof number, "%d.dmo", highest + 1);
-        mDemoPath = mDemoBaseName + number;
-        if (!IsAbsolutePath(mDemoPath))
-            mDemoPath = GetAppDataFolder() + mDemoPath;
+        mDemoPath = base + number;
         mDemoRecording = true;
         mDemoPlaying = false;
     } else if (name == "-playnum") {
         int back = std::atoi(value.c_str()) - 1;
         if (back < 0)
             back = 0;
-        const int highest = ScanDemoFiles(mDemoBaseName, back, false);
+        const std::string base = DemoBasePath(mDemoBaseName);
+        const int highest = ScanDemoFiles(base, back, false);
         char number[32];
         std::snprintf(number, sizeof number, "%d.dmo", highest - back);
-        mDemoPath = mDemoBaseName + number;
+        mDemoPath = base + number;
         mDemoPlaying = true;
         mDemoRecording = false;
     } else if (name == "-demofile") {
@@ -139,13 +145,17 @@ void KitAppBase::HandleCmdLineParam(const std::string& name, const std::string& 
 }
 
 int KitAppBase::ScanDemoFiles(const std::string& baseName, int count, bool deleteOldest) {
+    // The base may start with a folder; the listing gives names within it.
+    const std::size_t slash = baseName.find_last_of("/\\");
+    const std::string folder = slash == std::string::npos ? std::string() : baseName.substr(0, slash + 1);
+    const std::string prefix = baseName.substr(folder.size());
     int lowest = 0;
     int highest = 0;
     int found = 0;
     for (const platform::FolderEntry& entry : platform::ListFolder(baseName + "*.dmo")) {
-        if (entry.isFolder || entry.name.size() <= baseName.size() + 4)
+        if (entry.isFolder || entry.name.size() <= prefix.size() + 4)
             continue;
-        const std::string middle = entry.name.substr(baseName.size(), entry.name.size() - baseName.size() - 4);
+        const std::string middle = entry.name.substr(prefix.size(), entry.name.size() - prefix.size() - 4);
         char* endPtr = nullptr;
         const long number = std::strtol(middle.c_str(), &endPtr, 10);
         if (middle.empty() || *endPtr != '\0')
@@ -162,7 +172,7 @@ int KitAppBase::ScanDemoFiles(const std::string& baseName, int count, bool delet
     if (deleteOldest && found >= count) {
         char number[32];
         std::snprintf(number, sizeof number, "%d.dmo", lowest);
-        platform::DeleteFile(baseName + number);
+        platform::DeleteFile(folder + prefix + number);
     }
     return highest;
 }

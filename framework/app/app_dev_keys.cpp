@@ -279,6 +279,7 @@ void KitAppBase::DrawStatsOverlay() {
 void KitAppBase::FreeStatsOverlay() {
     gStats.image.reset();
     gStats.font.reset();
+    FreeDemoClock();
 }
 
 int KitAppBase::GetStatsFrameCount() const {

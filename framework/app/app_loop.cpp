@@ -7,6 +7,7 @@
 
 #include "render/display/dd_image.h"
 
+#include "framework/app/demo_file.h"
 #include "framework/sound/music_interface.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
@@ -83,6 +84,7 @@ bool KitAppBase::UpdateAppStep(bool& updated) {
 
     if (mStepState == 0) {
         PumpSystemMessages();
+        PlayDemoRecords();
         if (!DispatchQueuedMessage())
             mStepState = 1;
         --mStepDepth;
@@ -142,7 +144,21 @@ bool KitAppBase::TimedUpdateStep(bool allowSleep) {
     const bool frameLocked = !mDemoPlaying && mSmoothUpdates && !mLastDrawSkipped && !mTooFast &&
                              (!mPhysicallyWindowed || (mWaitForVSync && !mSoftVSync));
 
-    if (mSpeedMultiplier > 0) {
+    // A playing demo may have to run ahead (a jump, or to the end); paused, it stands still.
+    if (mDemoPlaying && mDemoDialog != nullptr) {
+        // A demo dialog is open: the game stands still, the dialog is drawn and takes input.
+        if (!allowSleep)
+            return false;
+        mStepState = 3;
+        DrawDirty();
+        platform::Sleep(static_cast<std::uint32_t>(mUpdateInterval));
+        DeleteQueuedWidgets();
+        return true;
+    }
+    if (mDemoPlaying && DemoRunAhead(r))
+        return true;
+
+    if (mSpeedMultiplier > 0 && !(mDemoPlaying && mDemoPaused)) {
         const std::uint32_t now = platform::GetTickCount();
         std::uint32_t slept = 0;
         if (!frameLocked)
@@ -175,6 +191,7 @@ bool KitAppBase::TimedUpdateStep(bool allowSleep) {
             mUpdateFAccumulator += r - 1;
             DeleteQueuedWidgets();
             while (mUpdateFAccumulator >= 1) {
+                PlayDemoRecords();
                 ++mUpdatesSinceDraw;
                 if (!DoUpdateFrames())
                     break;
@@ -225,8 +242,17 @@ bool KitAppBase::TimedUpdateStep(bool allowSleep) {
 bool KitAppBase::DoUpdateFrames() {
     if (gScreenBlanked)
         return false;
-    if (mLoaderFinished && !mLoaded)
+    if (mDemoPlaying) {
+        // Loading completes where it did in the recording, and every update waits until the
+        // records due before it have been played.
+        if (mLoaderFinished && !mLoaded && mDemoLoadingDone)
+            CompleteLoading();
+        if (mLoaded != mDemoLoadingDone || ReadDemoHeader())
+            return false;
+    } else if (mLoaderFinished && !mLoaded) {
         CompleteLoading();
+        RecordDemoEvent(kDemoLoadingDone);
+    }
     UpdateFrames();
     return true;
 }
@@ -296,6 +322,7 @@ bool KitAppBase::DrawDirty() {
     if (mDDInterface && mDDInterface->IsWidescreenTargetInUse() && mDDInterface->GetDevice())
         mDDInterface->GetDevice()->SelectWidescreenRenderTarget();
     PrepareStatsOverlay();
+    PrepareDemoClock();
     mInsideDrawScreen = true;
     const bool dirty = mWidgetManager && mWidgetManager->DrawScreen();
     mInsideDrawScreen = false;
@@ -323,6 +350,7 @@ bool KitAppBase::DrawDirty() {
     const std::uint32_t presentStart = platform::GetTickCount();
     mLastPresentTick = presentStart;
     DrawStatsOverlay();
+    DrawDemoClock();
     Redraw();
     NotePresentedCursor();
     const std::uint32_t presentEnd = platform::GetTickCount();

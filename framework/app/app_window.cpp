@@ -5,6 +5,7 @@
 #include "framework/app/kit_app_base.h"
 
 #include "base/path_utils.h"
+#include "framework/app/demo_file.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
 #include "platform/win_cur_wrapper.h"
@@ -210,6 +211,15 @@ std::intptr_t KitAppBase::WindowProc(const platform::Message& msg) {
             if (keyDown && PreviewKeyDown(key, mCtrlDown, mAltDown))
                 return 0;
         }
+        // While a demo plays, typed characters are its playback keys and key downs reach the
+        // developer keys; the messages are still queued (the widget tree does not get them).
+        // An open demo dialog takes real input itself.
+        if (mDemoPlaying && mDemoDialog == nullptr) {
+            if (message == WM_CHAR)
+                DemoKeyChar(static_cast<int>(msg.wParam & 0xFF));
+            else if (message == WM_KEYDOWN && mDemoDeveloperKeys)
+                (void)DebugKeyDown(static_cast<int>(msg.wParam));
+        }
         QueueMessage(msg);
         if (message == WM_SIZE)
             mSizeMinimized = msg.wParam == 1;
@@ -318,8 +328,11 @@ bool KitAppBase::DispatchQueuedMessage() {
     const platform::Message msg = mInputQueue.front();
     mInputQueue.pop_front();
     const std::uint32_t message = msg.message;
+    RecordDemoMessage(msg);
 
-    if (!mDemoPlaying) {
+    // While a demo plays its records stand in for real input, which goes nowhere, except to a
+    // demo dialog while one is open.
+    if (!mDemoPlaying || mDemoDialog != nullptr) {
         switch (message) {
         case WM_MOVE:
             if (msg.window == mMainWindow && mWindowedMode) {
@@ -439,6 +452,7 @@ void KitAppBase::DispatchMouseMessage(const platform::Message& msg) {
     mLastInputTick = mLastTimerTick;
     mWidgetManager->MouseMove(x, y);
     if (!mMouseIn) {
+        RecordDemoEvent(kDemoMouseEnter);
         mMouseIn = true;
         EnforceCursor();
     }
@@ -493,6 +507,7 @@ void KitAppBase::CheckMouseInWindow() {
                     cursor.y >= origin.y && cursor.x < origin.x + width && cursor.y < origin.y + height;
     if (in == mMouseIn)
         return;
+    RecordDemoEvent(in ? kDemoMouseEnter : kDemoMouseLeave);
     if (!in && mWidgetManager)
         mWidgetManager->MouseExit();
     mMouseIn = in;
@@ -596,7 +611,9 @@ bool KitAppBase::PollCursorOnce(platform::Point& last) {
     DDInterface* display = mDDInterface.get();
     if (display == nullptr || window == platform::WindowHandle::None)
         return false;
-    const platform::Point p = WindowSys().ScreenToClient(window, CursorScreenPos());
+    // While a demo plays, the software cursor shows the demo's mouse.
+    const platform::Point p = mDemoPlaying ? platform::Point{mDemoMouseX.load(), mDemoMouseY.load()}
+                                           : WindowSys().ScreenToClient(window, CursorScreenPos());
     // Once anything was presented, the position the display last drew is what the cursor is
     // compared with.
     if (mCursorPresented)

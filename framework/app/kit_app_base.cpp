@@ -227,6 +227,9 @@ void KitAppBase::Init() {
     mInitTick = platform::GetTickCount();
     SeedRand(mInitTick);
     platform::SRand(mInitTick);
+    // A playing run takes the recording's start tick (and so its random numbers) from the file.
+    if (mDemoPlaying)
+        LoadDemoOrFail();
 
     RegisterWindowClasses();
     platform::WindowDesc invisible;
@@ -261,6 +264,8 @@ void KitAppBase::Init() {
     }
 
     MakeWindow();
+    if (mDemoPlaying)
+        StartDemoPlayback();
 
     if (!mSoundManager)
         mSoundManager = std::make_unique<DSoundManager>(mNoSound ? platform::WindowHandle::None : mMainWindow, mUseFMod);
@@ -366,6 +371,7 @@ int KitAppBase::InitDisplayInterface() {
     mCursorRefreshPeriod = static_cast<std::uint32_t>(std::max(0, mDDInterface->GetMillisecondsPerFrame()));
     if (result != RESULT_OK)
         return result;
+    RecordDemoScreenMode();
     FitFullScreenWindow();
     // The logical screen is the display's draw buffer, centred on itself; the widget tree maps
     // window pixels from the presentation rectangle (where the display shows it) onto it.
@@ -475,6 +481,7 @@ void KitAppBase::Shutdown() {
     }
     if (mShutdown)
         return;
+    FinishDemoRecording();
     mExitLoop = true;
     mShutdown = true;
     PreShutdown();

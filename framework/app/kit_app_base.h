@@ -10,6 +10,7 @@
 #include "framework/app/app_seams.h"
 #include "framework/widgets/button_listener.h"
 #include "framework/widgets/dialog_listener.h"
+#include "base/buffer.h"
 #include "base/critical_section.h"
 #include "platform/cursor.h"
 #include "platform/window.h"
@@ -29,6 +30,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace platform {
 class SingleInstance;
@@ -198,6 +200,57 @@ public:
     // so a quoted value with a blank arrives as one.
     void SetCommandLine(int argc, const char* const* argv);
     [[nodiscard]] int ScanDemoFiles(const std::string& baseName, int count, bool deleteOldest);
+
+    // --- demo recording and playback (app_demo.cpp) ------------------------------------------
+    // Recording: the header's delta part for the current update count, with filler records
+    // for gaps of more than 15 updates.
+    void WriteDemoTimeStamp();
+    // A whole record header (delta, kind and type) for the current update; recording only.
+    void WriteDemoRecordHeader(bool mouse, int type);
+    // The record of a queued message as it is dispatched.
+    void RecordDemoMessage(const platform::Message& msg);
+    // Mouse position records (absolute or relative) and the button record of a mouse message;
+    // x and y are logical coordinates.
+    void RecordDemoMouse(std::uint32_t message, int x, int y);
+    // Records without a payload (mouse entered or left, loading complete, close) and the
+    // screen-mode record; nothing unless recording.
+    void RecordDemoEvent(int type);
+    void RecordDemoScreenMode();
+    // Playback: reads the next header when needed; true when the next record is due at the
+    // current update. At the end of the stream nothing more is read and the "next record" stays
+    // due, so no update runs any more.
+    bool ReadDemoHeader();
+    // Plays every record due at the current update.
+    void PlayDemoRecords();
+    // The first record of a playback: the recorded screen mode (read once the main window exists).
+    void StartDemoPlayback();
+    // The demo file: our header (magic, version, start tick, stream size) then the stream. A
+    // file that cannot be read or is malformed ends a playing run through the fatal box.
+    [[nodiscard]] bool LoadDemoFile(const std::string& path, std::string& error);
+    bool SaveDemoFile(const std::string& path);
+    void LoadDemoOrFail();
+    // The end of a recording run (from Shutdown): a closing filler record at the last update,
+    // then the stream is saved to mDemoPath.
+    void FinishDemoRecording();
+    // The playback keys (characters typed while a demo plays).
+    virtual void DemoKeyChar(int ch);
+    // Running ahead to mDemoJumpTarget (or to the end); true when it took the step.
+    bool DemoRunAhead(float fraction);
+    virtual void ToggleDemoSound();
+    // The jump-to-time and marker dialogs.
+    virtual void ShowDemoJumpDialog();
+    virtual void ShowDemoMarkerDialog();
+    // Closes the open demo dialog; the demo's mouse position and key states come back.
+    void CloseDemoDialog();
+    // The jump target for a text "h:m:s" (any number of ':'-separated numbers).
+    [[nodiscard]] int DemoJumpTargetForText(const std::string& text) const;
+    // The demo clock: time left, drawn above the statistics overlay while a demo plays.
+    void PrepareDemoClock();
+    void DrawDemoClock();
+    void FreeDemoClock();
+    // A test report line on standard error (mDemoReport): the update count, the records and a
+    // hash of the last presented frame.
+    void ReportDemoState(const char* what);
 
     // --- message boxes ------------------------------------------------------------------------
     virtual void BeginPopup();
@@ -428,8 +481,8 @@ public:
     std::atomic<int> mLoadingTasksTotal{0};
     std::atomic<int> mLoadingTasksDone{0};
     bool mDeveloperKeysOn = false;
-    // Developer keys regardless of mDeveloperKeysOn: for demo playback, which sets it while a
-    // demo plays (nothing does yet).
+    // Developer keys regardless of mDeveloperKeysOn: set while a demo plays, so every real key
+    // down goes to DebugKeyDown.
     bool mDemoDeveloperKeys = false;
     // The next SwitchScreenMode (windowed) rebuilds even when the mode does not change.
     bool mForceNextModeSwitch = false;
@@ -462,6 +515,34 @@ public:
     bool mDemoPlaying = false;
     std::string mDemoBaseName = "kitapp";
     std::string mDemoPath = "kitapp.dmo";
+    Buffer mDemoStream;
+    int mDemoLastUpdate = 0;
+    bool mDemoNeedHeader = true;
+    bool mDemoIsMouse = false;
+    int mDemoEventType = 0;
+    int mDemoRecordCount = -1;
+    // Logical coordinates; the cursor thread reads them while a demo plays.
+    std::atomic<int> mDemoMouseX{0};
+    std::atomic<int> mDemoMouseY{0};
+    bool mDemoLoadingDone = false;
+    int mDemoLength = 0;
+    int mDemoJumpTarget = 0;
+    bool mDemoRunToEnd = false;
+    bool mDemoSingleStep = false;
+    bool mDemoPaused = false;
+    std::vector<std::pair<std::string, int>> mDemoMarkers;
+    // The run-ahead's draw clock (started once) and the demo clock's last redraw.
+    bool mDemoDrawClockStarted = false;
+    std::uint32_t mDemoDrawClockTick = 0;
+    bool mDemoClockDrawn = false;
+    std::uint32_t mDemoClockTick = 0;
+    // The playback reached the end of the stream (reported once).
+    bool mDemoEndReported = false;
+    // The open jump-to-time or marker dialog (real input goes to it, and the game stands still).
+    Dialog* mDemoDialog = nullptr;
+    // Test runs ask for report lines on standard error (the executable sets it from the
+    // environment); no player sees them.
+    bool mDemoReport = false;
 
     // Main loop and frame timing.
     int mUpdateInterval = 10;
@@ -574,6 +655,8 @@ private:
 // The process's exit code after an unknown command-line switch (the usual code of a usage
 // error).
 inline constexpr int kExitInvalidSwitch = 2;
+// The exit code of a playing run whose demo file cannot be read.
+inline constexpr int kExitDemoUnreadable = 1;
 
 // The screen-saver blanking state of the process (main thread only): whether the game stands
 // still because the system's screen saver is due, the idle time after which it does (the

@@ -113,28 +113,33 @@ TEST_F(CommandLineTest, DemoSwitches) {
 }
 
 TEST_F(CommandLineTest, RecnumRotatesFiveFilesByDefault) {
+    // The rotating files are kept in the data folder: scanned, deleted and written there.
     for (int i = 1; i <= 5; ++i)
-        writeFile("kitapp" + std::to_string(i) + ".dmo", "x");
-    writeFile("kitappx.dmo", "not a number");
+        writeFile(dataFolder() + "kitapp" + std::to_string(i) + ".dmo", "x");
+    writeFile(dataFolder() + "kitappx.dmo", "not a number");
+    writeFile("kitapp9.dmo", "in the working folder: not one of ours");
     Kit::KitAppBase app;
     Kit::SetAppDataFolder(dataFolder());
     app.HandleCmdLineParam("-recnum", "");
-    EXPECT_FALSE(fileExists("kitapp1.dmo"));
-    EXPECT_TRUE(fileExists("kitapp2.dmo"));
+    EXPECT_FALSE(fileExists(dataFolder() + "kitapp1.dmo"));
+    EXPECT_TRUE(fileExists(dataFolder() + "kitapp2.dmo"));
+    EXPECT_TRUE(fileExists("kitapp9.dmo"));
     EXPECT_EQ(app.mDemoPath, dataFolder() + "kitapp6.dmo");
     EXPECT_TRUE(app.mDemoRecording);
 }
 
 TEST_F(CommandLineTest, PlaynumCountsBackFromTheNewest) {
-    writeFile("kitapp3.dmo", "x");
-    writeFile("kitapp4.dmo", "x");
+    writeFile(dataFolder() + "kitapp3.dmo", "x");
+    writeFile(dataFolder() + "kitapp4.dmo", "x");
+    writeFile("kitapp7.dmo", "x");
     Kit::KitAppBase app;
+    Kit::SetAppDataFolder(dataFolder());
     app.HandleCmdLineParam("-playnum", "1");
-    EXPECT_EQ(app.mDemoPath, "kitapp4.dmo");
+    EXPECT_EQ(app.mDemoPath, dataFolder() + "kitapp4.dmo");
     app.HandleCmdLineParam("-playnum", "2");
-    EXPECT_EQ(app.mDemoPath, "kitapp3.dmo");
+    EXPECT_EQ(app.mDemoPath, dataFolder() + "kitapp3.dmo");
     EXPECT_TRUE(app.mDemoPlaying);
-    EXPECT_TRUE(fileExists("kitapp3.dmo"));
+    EXPECT_TRUE(fileExists(dataFolder() + "kitapp3.dmo"));
 }
 
 } // namespace
