@@ -181,8 +181,8 @@ bool KitAppBase::TimedUpdateStep(bool allowSleep) {
                         RunTooFastCheck(now);
                     if (DoUpdateFrames())
                         mStepState = 2;
-                    else if (gScreenBlanked)
-                        mPendingUpdatesTime -= q;  // a blanked screen owes no updates: sleep, don't spin
+                    else if (gScreenBlanked || mDemoPlaying)
+                        mPendingUpdatesTime -= q;  // a blanked screen or an ended demo owes no updates: sleep, don't spin
                     mUpdatedSinceDraw = true;
                 }
             }
@@ -233,6 +233,12 @@ bool KitAppBase::TimedUpdateStep(bool allowSleep) {
                 platform::Sleep(static_cast<std::uint32_t>(extra));
             }
         }
+    } else {
+        // Stopped (speed 0 or below) or a paused demo: the loop goes back to handling messages,
+        // which is the only way out, and leaves the processor idle meanwhile.
+        mStepState = 3;
+        if (allowSleep)
+            platform::Sleep(static_cast<std::uint32_t>(mUpdateInterval));
     }
 
     DeleteQueuedWidgets();
