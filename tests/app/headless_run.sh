@@ -4,7 +4,8 @@
 #   none); a SIGINT ends the run like a window close and the settings are saved, but the window
 #   and screen-mode settings are left as they were;
 # - started in a folder, it reads ("main.pak") and writes (its logs) there;
-# - an unknown switch ends it at once with a non-zero code and one line on standard error.
+# - an unknown switch ends it at once with a non-zero code and one line on standard error;
+# - a recorded demo replays in a second process to the same end; "-play" without a file fails.
 set -euo pipefail
 exe=$1
 pak_builder=$2
@@ -61,3 +62,33 @@ for switch in --help -bogus=1; do
   [ "$(wc -l < "$work/err.log")" -eq 1 ] || fail "$switch: not one line on standard error" "$work/err.log"
   grep -q "Invalid command line parameter: ${switch%%=*}$" "$work/err.log" || fail "$switch: no reason given" "$work/err.log"
 done
+
+# A demo recorded by one run replays in another process to the same end: the same last update
+# and the same picture. (QUENDAL_DEMO_REPORT asks for the lines that say so.)
+demo=$work/recorded.dmo
+(cd "$work/game" && exec env QUENDAL_HEADLESS=1 QUENDAL_DEMO_REPORT=1 "$exe" -record "-demofile=$demo") > "$work/record.log" 2>&1 &
+pid=$!
+for _ in $(seq 600); do grep -q 'back end' "$work/record.log" && break; sleep 0.1; done
+sleep 1
+kill -INT "$pid"
+status=0; wait "$pid" || status=$?
+[ "$status" -eq 0 ] || fail "recording: exit status $status" "$work/record.log"
+[ -s "$demo" ] || fail "recording not saved" "$work/record.log"
+recorded=$(sed -n 's/^demo recorded: //p' "$work/record.log")
+[ -n "$recorded" ] || fail "recording: no report" "$work/record.log"
+case $recorded in "update 0,"*) fail "recording: no updates" "$work/record.log";; esac
+
+(cd "$work/game" && exec env QUENDAL_HEADLESS=1 QUENDAL_DEMO_REPORT=1 "$exe" -play "-demofile=$demo") > "$work/play.log" 2>&1 &
+pid=$!
+for _ in $(seq 600); do grep -q '^demo played: ' "$work/play.log" && break; sleep 0.1; done
+kill -INT "$pid"
+status=0; wait "$pid" || status=$?
+[ "$status" -eq 0 ] || fail "playback: exit status $status" "$work/play.log"
+played=$(sed -n 's/^demo played: //p' "$work/play.log")
+[ "$played" = "$recorded" ] || fail "playback ended at '$played', the recording at '$recorded'" "$work/record.log" "$work/play.log"
+
+# Playing a file that is not there ends at once with a reason.
+status=0
+(cd "$work/game" && QUENDAL_HEADLESS=1 timeout 20 "$exe" -play "-demofile=$work/missing.dmo") > "$work/out.log" 2> "$work/err.log" || status=$?
+[ "$status" -ne 0 ] && [ "$status" -ne 124 ] || fail "-play without a file: exit status $status" "$work/err.log"
+grep -q "Cannot play the demo file $work/missing.dmo: the file cannot be opened" "$work/err.log" || fail "-play without a file: no reason given" "$work/err.log"
