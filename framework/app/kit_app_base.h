@@ -116,7 +116,14 @@ public:
     void LogToFile(const std::string& text) override;
     [[nodiscard]] virtual std::string GetProductVersion(const std::string& path);
     [[nodiscard]] virtual std::string GetGameInfoText();
+    // Silences and hides the application and shows the arrow. The crash handler does not call
+    // it: each step takes a lock (the mixer's, the window system's, the display's) that the
+    // crashing thread may hold, and a handler stuck on one would hang instead of writing the
+    // report. The handler only marks the application as crashed (MarkCrashedFromSignal); the
+    // window and the sound go with the process a moment later.
     virtual void HideForCrashReport();
+    // Async-signal-safe: sets mCrashed of the application object, if there is one.
+    static void MarkCrashedFromSignal();
 
     // --- main loop and frame timing -------------------------------------------------------------
     virtual void PreStart();
@@ -387,7 +394,9 @@ public:
     std::string mURLBeingOpened;
     std::uint32_t mURLOpenTick = 0;
     std::atomic<std::uint32_t> mMainThreadId{0};  // platform thread id; 0 before Init
-    bool mCrashed = false;
+    // Set by HideForCrashReport, and by the crash handler (a lock-free store is all a signal
+    // handler may do here).
+    std::atomic<bool> mCrashed{false};
     std::atomic<bool> mShutdown{false};
     bool mExitLoop = false;
     bool mWindowedMode = true;
