@@ -567,8 +567,10 @@ private:
     [[nodiscard]] CriticalSection& ImageLock();
     // Images that outlive the application go back to the built-in host.
     void ReleaseImageHost();
-    // At destruction, while the display still exists: the shared images are deleted, and the
-    // images still registered by path are reported in the product log and deleted.
+    // At destruction, while the display still exists: unused shared images are deleted and
+    // used ones handed to the built-in host ("Referenced shared image" in the product log);
+    // images still registered by path are reported ("Referenced image") and left to their
+    // holders.
     void DeleteSharedImages();
 
     std::unique_ptr<platform::SingleInstance> mSingleInstance;

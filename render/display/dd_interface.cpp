@@ -57,10 +57,16 @@ DDInterface::DDInterface(DisplayHost* host, ImageHost* imageHost)
 }
 
 DDInterface::~DDInterface() {
+    mCursorImage.reset();
+    {
+        // Images that outlive the display (someone still holds them) keep their pixels and
+        // stop calling it.
+        std::lock_guard<CriticalSection> lock(mLock);
+        for (DDImage* image : mImages) image->DetachFromDisplay();
+        mImages.clear();
+    }
     Cleanup();
     mD3D.reset();
-    mCursorImage.reset();
-    mImages.clear();
     platform::Device3D::SetLogSink(nullptr);
     if (gDisplay == this) gDisplay = nullptr;
 }
