@@ -116,6 +116,9 @@ KitAppBase::~KitAppBase() {
     mWidgetManager.reset();
     FreeStatsOverlay();
     DeleteSharedImages();
+    // Images still alive now outlive the application: their pixels come back into their bits
+    // while the display's pixel format and data are still there to read them from.
+    DropImageNativeData();
     mDDInterface.reset();
     mSoundManager.reset();
     mMusicInterface.reset();
