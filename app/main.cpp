@@ -8,6 +8,7 @@
 #include "app/quendal_app.h"
 #include "app/wiring.h"
 #include "framework/app/kit_app_base.h"
+#include "platform/crash_report.h"
 #include "platform/headless_window_system.h"
 #include "platform/text.h"
 #include "platform/frame_sink.h"
@@ -53,6 +54,9 @@ void WatchTerminationSignals(sigset_t signals, Kit::KitAppBase* app) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // First of all, so that a crash anywhere in the run leaves a report: in the working folder
+    // until the application knows its data folder, there from then on.
+    platform::InstallCrashHandler("");
     platform::InitLocale();
 
     sigset_t signals;
@@ -94,5 +98,6 @@ int main(int argc, char** argv) {
         watcher.join();
     }
     Kit::SetAppWindowSystem(nullptr);
+    platform::RemoveCrashHandler();
     return 0;
 }

@@ -10,7 +10,7 @@ PACKAGES=(
   libpng-dev libjpeg-dev zlib1g-dev libopenjp2-7-dev libvorbisidec-dev
   libbox2d-dev libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libsdl2-dev libx11-dev libxss-dev libpixman-1-dev xvfb
-  fonts-dejavu-core libfreetype-dev
+  fonts-dejavu-core libfreetype-dev valgrind
 )
 
 missing=()

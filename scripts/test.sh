@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and UBSan and runs the
 # whole test suite; then builds the tests of the libraries that use threads with
-# ThreadSanitizer and runs those.
+# ThreadSanitizer and runs those; then runs the game itself under valgrind from a plain build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -30,3 +30,9 @@ if [ -n "$tsan_tests" ]; then
   label_regex=$(echo "$tsan_tests" | tr ' ' '|')
   ctest --test-dir build/tsan -j "$jobs" --output-on-failure --timeout 300 -L "^(${label_regex})\$"
 fi
+
+# The real executable, started and quit headless under valgrind: a plain Debug build of just
+# the game (valgrind cannot run sanitized programs), through its CTest test.
+cmake -S . -B build/valgrind -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DBUILD_BENCHMARKS=OFF
+cmake --build build/valgrind -j "$jobs" --target quendal
+ctest --test-dir build/valgrind --output-on-failure --timeout 300 --no-tests=error -R '^quendal\.ValgrindRunIsClean$'

@@ -172,22 +172,35 @@ std::size_t KitAppBase::GetImageNameMapSize() {
 }
 
 void KitAppBase::DeleteSharedImages() {
+    // Shared images nobody uses go now; those that references outliving the application still
+    // use move, image and all, to the built-in host, so that their holders release them safely
+    // later (their display images have stopped calling the display by then).
+    std::vector<SharedImageRegistry::HandedOver> kept;
     {
         std::lock_guard<CriticalSection> lock(ImageLock());
-        mSharedImages.DeleteAll();
+        kept = HandSharedImagesToBuiltInHost(mSharedImages);
     }
-    std::map<std::string, Image*> remaining;
+    for (const SharedImageRegistry::HandedOver& entry : kept) {
+        char count[32];
+        std::snprintf(count, sizeof count, " (%d)", static_cast<int>(entry.count));
+        LogToFile("Referenced shared image " + entry.fileName + (entry.variant.empty() ? "" : " " + entry.variant) +
+                  count);
+    }
+
+    // Images by path still registered are still held: they are reported and left to their
+    // holders, whose last release deletes them (their path is no longer looked up: the map
+    // is empty, and a later application's map never holds them).
+    std::vector<std::pair<std::string, int>> referenced;
     {
         std::lock_guard<CriticalSection> lock(mImageNameLock);
-        remaining.swap(mImageNameMap);
+        for (const auto& [path, image] : mImageNameMap)
+            referenced.emplace_back(path, static_cast<int>(image->use_count()));
+        mImageNameMap.clear();
     }
-    for (const auto& [path, image] : remaining) {
+    for (const auto& [path, uses] : referenced) {
         char line[64];
-        std::snprintf(line, sizeof line, " (%d)", static_cast<int>(image->use_count()));
+        std::snprintf(line, sizeof line, " (%d)", uses);
         LogToFile("Referenced image " + path + line);
-        // Deleted while the display still exists; it no longer needs to leave the map.
-        image->mRegistered = false;
-        delete image;
     }
 }
 

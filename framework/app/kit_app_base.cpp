@@ -13,6 +13,7 @@
 #include "base/settings_store.h"
 #include "base/string_utils.h"
 #include "platform/clock.h"
+#include "platform/crash_report.h"
 #include "platform/crt_random.h"
 #include "platform/data_folder.h"
 #include "platform/exit.h"
@@ -61,6 +62,7 @@ KitAppBase::KitAppBase() : mWindowSystem(&GetAppWindowSystem()) {
     mWidgetManager = std::make_unique<WidgetManager>(this);
     SetImageForgetHandler(&ForgetRegisteredImage);
     gAppBase = this;
+    platform::SetCrashHook(&MarkCrashedFromSignal);
 }
 
 KitAppBase::~KitAppBase() {
@@ -114,6 +116,9 @@ KitAppBase::~KitAppBase() {
     mWidgetManager.reset();
     FreeStatsOverlay();
     DeleteSharedImages();
+    // Images still alive now outlive the application: their pixels come back into their bits
+    // while the display's pixel format and data are still there to read them from.
+    DropImageNativeData();
     mDDInterface.reset();
     mSoundManager.reset();
     mMusicInterface.reset();
@@ -125,8 +130,10 @@ KitAppBase::~KitAppBase() {
     AwaitLoadingThread();
     if (mCursorThread.joinable())
         mCursorThread.join();
-    if (gAppBase == this)
+    if (gAppBase == this) {
         gAppBase = nullptr;
+        platform::SetCrashHook(nullptr);
+    }
     if (mSingleInstance) {
         WindowSys().WatchSingleInstance(nullptr, 0);
         mSingleInstance.reset();
@@ -181,6 +188,11 @@ std::string KitAppBase::GetGameInfoText() {
            "\r\n";
 }
 
+void KitAppBase::MarkCrashedFromSignal() {
+    if (KitAppBase* app = gAppBase)
+        app->mCrashed.store(true);
+}
+
 void KitAppBase::HideForCrashReport() {
     SetMusicVolume(0);
     if (mMainWindow != platform::WindowHandle::None)
@@ -201,6 +213,8 @@ void KitAppBase::Init() {
         // A first run finds no folder yet; settings could not be written without it.
         platform::CreateFolderTree(folder);
         SetAppDataFolder(folder + "/");
+        // A crash report from now on goes beside the settings.
+        platform::SetCrashReportFolder(GetAppDataFolder());
         if (mDemoPath.empty() || mDemoPath[0] != '/')
             mDemoPath = GetAppDataFolder() + mDemoPath;
     }

@@ -118,7 +118,14 @@ public:
     void LogToFile(const std::string& text) override;
     [[nodiscard]] virtual std::string GetProductVersion(const std::string& path);
     [[nodiscard]] virtual std::string GetGameInfoText();
+    // Silences and hides the application and shows the arrow. The crash handler does not call
+    // it: each step takes a lock (the mixer's, the window system's, the display's) that the
+    // crashing thread may hold, and a handler stuck on one would hang instead of writing the
+    // report. The handler only marks the application as crashed (MarkCrashedFromSignal); the
+    // window and the sound go with the process a moment later.
     virtual void HideForCrashReport();
+    // Async-signal-safe: sets mCrashed of the application object, if there is one.
+    static void MarkCrashedFromSignal();
 
     // --- main loop and frame timing -------------------------------------------------------------
     virtual void PreStart();
@@ -440,7 +447,9 @@ public:
     std::string mURLBeingOpened;
     std::uint32_t mURLOpenTick = 0;
     std::atomic<std::uint32_t> mMainThreadId{0};  // platform thread id; 0 before Init
-    bool mCrashed = false;
+    // Set by HideForCrashReport, and by the crash handler (a lock-free store is all a signal
+    // handler may do here).
+    std::atomic<bool> mCrashed{false};
     std::atomic<bool> mShutdown{false};
     bool mExitLoop = false;
     bool mWindowedMode = true;
@@ -639,8 +648,10 @@ private:
     [[nodiscard]] CriticalSection& ImageLock();
     // Images that outlive the application go back to the built-in host.
     void ReleaseImageHost();
-    // At destruction, while the display still exists: the shared images are deleted, and the
-    // images still registered by path are reported in the product log and deleted.
+    // At destruction, while the display still exists: unused shared images are deleted and
+    // used ones handed to the built-in host ("Referenced shared image" in the product log);
+    // images still registered by path are reported ("Referenced image") and left to their
+    // holders.
     void DeleteSharedImages();
 
     std::unique_ptr<platform::SingleInstance> mSingleInstance;

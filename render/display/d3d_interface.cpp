@@ -1,5 +1,6 @@
 #include "render/display/d3d_interface.h"
 
+#include "base/directx_errors.h"
 #include "base/settings_store.h"
 #include "render/display/dd_interface.h"
 #include "render/display/display_host.h"
@@ -175,7 +176,7 @@ void D3DInterface::Cleanup() {
 
 bool D3DInterface::RecordRuntimeError(platform::DeviceResult result, const char* step) {
     if (result >= 0) return false;
-    mLastError = std::string(step) + ": " + GetDisplayErrorName(result);
+    mLastError = std::string(step) + ": " + GetDirectXErrorString(static_cast<std::uint32_t>(result));
     (void)RegistryWriteString("Test3D\\RuntimeError", mLastError);
     return true;
 }

@@ -14,18 +14,46 @@
 
 namespace Kit {
 
-DDImage::DDImage(DDInterface* display) : MemoryImage(display->GetImageHost()), mDisplay(display) {
-    mDisplay->AddDDImage(this);
+DDImage::DDImage(DDInterface* display)
+    : MemoryImage(display != nullptr ? display->GetImageHost() : GetImageHost()), mDisplay(display) {
+    if (mDisplay) mDisplay->AddDDImage(this);
 }
 
 DDImage::DDImage() : DDImage(GetDisplay()) {}
 
 DDImage::~DDImage() {
     ReleaseSurface();
+    if (!mDisplay) return;
     // The display made this image's texture pieces; it drops them itself rather than rely on
     // the application passing the image's death on.
     mDisplay->Remove3DData(this);
     mDisplay->RemoveDDImage(this);
+}
+
+void DDImage::DetachFromDisplay() {
+    if (!mDisplay) return;
+    // Where the surface holds the only copy of the pixels, they come back into the bits while
+    // the display's pixel format is still known; pixels held only as texture pieces are read
+    // back by the memory image's own GetBits. The screen (an adopted surface of the display)
+    // is not worth keeping.
+    if (!mBits && !mSurfaceAdopted) {
+        if (mSurface && !mLockDisabled) {
+            (void)GetBits();
+        } else if (!mSurface && mTextureData && !mPalette && !mNativeAlpha) {
+            // Straight from the display: the application may already have let go of it.
+            auto bits = NewBits();
+            if (!mDisplay->GetD3DInterface()->RecoverBits(this, bits.get())) std::fill_n(bits.get(), PixelCount(), 0u);
+            mBits = std::move(bits);
+        }
+    }
+    ReleaseSurface();
+    // Native data is in the display's pixel format, which goes with it.
+    MemoryImage::DeleteNativeData();
+    mSurfaceAdopted = false;
+    mLockDisabled = false;
+    mWantSurface = false;
+    mDisplay->Remove3DData(this);
+    mDisplay = nullptr;
 }
 
 void DDImage::ReleaseSurface() {
@@ -44,7 +72,7 @@ bool DDImage::Check3D(Image* image) {
 
 bool DDImage::Check3D() const { return Display3D() && mSurface != nullptr && mSurface == mDisplay->GetDrawSurface(); }
 
-bool DDImage::Display3D() const { return mDisplay->Is3D(); }
+bool DDImage::Display3D() const { return mDisplay != nullptr && mDisplay->Is3D(); }
 
 // --- the counted lock and the adopted surface -----------------------------------------------------------
 
@@ -135,6 +163,7 @@ std::uint16_t FreeKey(const std::uint32_t* bits, const std::uint16_t* converted,
 bool DDImage::BuildSurface() {
     if (mSurface) return true;
     CommitBits();
+    if (!mDisplay) return false;
     if (mHasAlpha) return false;
     mWantSurface = true;
     // The surface is made from the bits: pixels held only in the colour table, the native
@@ -289,7 +318,7 @@ std::uint32_t* DDImage::GetBits() {
 // With Check3D the operation goes to the 3D drawing interface; otherwise in software, on the
 // bits or straight into the surface.
 
-bool DDImage::DrawsOnBits() const { return mDrawOnBits || mHasAlpha || mHasTrans || Display3D(); }
+bool DDImage::DrawsOnBits() const { return mDrawOnBits || mHasAlpha || mHasTrans || !mDisplay || Display3D(); }
 
 bool DDImage::BeginSurfaceDraw() {
     if (!GetSurface() || !LockSurface()) return false;
@@ -482,7 +511,12 @@ void DDImage::BltMirror(Image* src, std::int32_t x, std::int32_t y, const Rect& 
                                                    drawMode);
         return;
     }
-    // The memory image has no mirrored blit: this draws on the surface whatever the image.
+    // The memory image has no mirrored blit: this draws on the surface whatever the image (a
+    // detached image has none, and draws what a memory image draws: nothing).
+    if (!mDisplay) {
+        if (src) src->mDrawn = true;
+        return;
+    }
     mSurfaceDrawn = false;
     if (drawMode == 0) NormalBltMirror(src, x, y, srcRect, color);
     else if (drawMode == 1) AdditiveBltMirror(src, x, y, srcRect, color);

@@ -28,6 +28,7 @@ struct TriTarget;
 class DDImage : public MemoryImage {
 public:
     // An image bound to the display and its application, registered in the display's set.
+    // Without a display (null) it is a detached image from the start.
     explicit DDImage(DDInterface* display);
     // The same on the process's display.
     DDImage();
@@ -125,7 +126,14 @@ public:
     bool UnlockSurface();
     // Adopts the display's surface: one use held, size taken from it, lock enabled.
     void SetSurface(platform::Surface3D* surface);
+    // The display is going while this image lives on (someone still holds it): the pixels are
+    // brought back from the surface, the surface and texture pieces are released, and from
+    // now on the image draws on its bits like a memory image and never calls the display.
+    // Called by the display, under its lock.
+    void DetachFromDisplay();
+    [[nodiscard]] bool IsDetached() const { return mDisplay == nullptr; }
 
+    // Null once the display went (DetachFromDisplay).
     DDInterface* mDisplay;
     platform::Surface3D* mSurface = nullptr;
     bool mSurfaceAdopted = false;

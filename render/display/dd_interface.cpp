@@ -1,5 +1,6 @@
 #include "render/display/dd_interface.h"
 
+#include "base/directx_errors.h"
 #include "render/display/d3d_interface.h"
 #include "render/display/dd_image.h"
 #include "render/display/display_host.h"
@@ -39,13 +40,6 @@ void MaskShiftAndBits(std::uint32_t mask, std::int32_t& shift, std::int32_t& bit
 
 } // namespace
 
-std::string GetDisplayErrorName(platform::DeviceResult result) {
-    if (static_cast<std::uint32_t>(result) == 0x80004005u) return "DSERR_GENERIC";
-    if (static_cast<std::uint32_t>(result) == static_cast<std::uint32_t>(kInvalidPixelFormat))
-        return "DDERR_INVALIDPIXELFORMAT";
-    return Format("%x", static_cast<unsigned>(result));
-}
-
 DDInterface* GetDisplay() { return gDisplay; }
 
 bool GetRGBOrder() { return gRGBOrder.load(std::memory_order_relaxed); }
@@ -63,10 +57,16 @@ DDInterface::DDInterface(DisplayHost* host, ImageHost* imageHost)
 }
 
 DDInterface::~DDInterface() {
+    mCursorImage.reset();
+    {
+        // Images that outlive the display (someone still holds them) keep their pixels and
+        // stop calling it.
+        std::lock_guard<CriticalSection> lock(mLock);
+        for (DDImage* image : mImages) image->DetachFromDisplay();
+        mImages.clear();
+    }
     Cleanup();
     mD3D.reset();
-    mCursorImage.reset();
-    mImages.clear();
     platform::Device3D::SetLogSink(nullptr);
     if (gDisplay == this) gDisplay = nullptr;
 }
@@ -92,7 +92,7 @@ bool DDInterface::AspectDiffers(const AspectRatio& a, const AspectRatio& b) {
 
 bool DDInterface::SetError(const char* step, platform::DeviceResult result) {
     if (result >= 0) return false;
-    mErrorText = Format("%s: %s", step, GetDisplayErrorName(result).c_str());
+    mErrorText = Format("%s: %s", step, GetDirectXErrorString(static_cast<std::uint32_t>(result)).c_str());
     return true;
 }
 

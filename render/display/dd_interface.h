@@ -49,9 +49,6 @@ enum DisplayResult : std::int32_t {
 // The device failure code for a primary of neither 16 nor 32 bits per pixel.
 inline constexpr platform::DeviceResult kInvalidPixelFormat = static_cast<platform::DeviceResult>(0x88760091u);
 
-// The symbolic name of a device result, or the code in lower-case hexadecimal.
-[[nodiscard]] std::string GetDisplayErrorName(platform::DeviceResult result);
-
 class DDInterface : public NativeDisplay {
 public:
     // imageHost: the application the display's images belong to (null: the global one).

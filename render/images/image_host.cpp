@@ -34,6 +34,10 @@ public:
         });
     }
 
+    std::vector<SharedImageRegistry::HandedOver> Adopt(SharedImageRegistry& registry) {
+        return registry.HandOverUsed(mSharedImages, mLock);
+    }
+
 private:
     CriticalSection mLock;
     SharedImageRegistry mSharedImages;
@@ -52,6 +56,10 @@ std::atomic<ImageHost*> gImageHost{nullptr};
 
 SharedImageRef ImageHost::GetSharedImage(const std::string& fileName, const std::string& variant, bool* isNew) {
     return TheDefaultHost().GetSharedImage(fileName, variant, isNew);
+}
+
+std::vector<SharedImageRegistry::HandedOver> HandSharedImagesToBuiltInHost(SharedImageRegistry& registry) {
+    return TheDefaultHost().Adopt(registry);
 }
 
 ImageHost* GetImageHost() {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Kit {
 
@@ -48,6 +49,10 @@ public:
 
 // The host of the global application object, or the built-in one.
 [[nodiscard]] ImageHost* GetImageHost();
+// A host that goes away while references to some of its shared images live on gives those
+// entries to the built-in host (SharedImageRegistry::HandOverUsed; the caller holds the
+// registry's own lock) and deletes the rest. Returns the entries given, for its log.
+std::vector<SharedImageRegistry::HandedOver> HandSharedImagesToBuiltInHost(SharedImageRegistry& registry);
 // Installed by the application at construction; null goes back to the built-in host.
 void SetImageHost(ImageHost* host);
 

@@ -60,7 +60,7 @@ void SharedImageRef::UseEntry(SharedImage* entry) {
         return;
     // Read before the use goes: once the count is 0 a clean-up on another thread may delete
     // the entry (the flag itself belongs to the registry, which outlives it).
-    std::atomic<bool>* const cleanFlag = previous->mCleanFlag;
+    std::atomic<bool>* const cleanFlag = previous->mCleanFlag.load(std::memory_order_acquire);
     if (previous->mRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1 && cleanFlag)
         cleanFlag->store(true, std::memory_order_release);
 }
@@ -97,7 +97,7 @@ SharedImageRef SharedImageRegistry::Get(const std::string& fileName, const std::
         const auto [it, inserted] = mSharedImages.try_emplace(MakeKey(fileName, variant));
         created = inserted;
         if (inserted)
-            it->second.mCleanFlag = &mCleanSharedImages;
+            it->second.mCleanFlag.store(&mCleanSharedImages, std::memory_order_release);
         // The use is added under the lock, so a clean-up cannot take a revived entry away.
         ref = &it->second;
     }
@@ -122,13 +122,61 @@ void SharedImageRegistry::ReleaseUnused(CriticalSection& lock) {
             ++it;
         }
     }
+    ReleaseUnusedAdopted();
+}
+
+void SharedImageRegistry::ReleaseUnusedAdopted() {
+    for (auto it = mAdopted.begin(); it != mAdopted.end();) {
+        if (it->mapped().mRefCount.load(std::memory_order_acquire) == 0) {
+            delete it->mapped().mImage.exchange(nullptr, std::memory_order_acq_rel);
+            it = mAdopted.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void SharedImageRegistry::DeleteAll() {
     for (auto& [key, entry] : mSharedImages)
         delete entry.mImage.exchange(nullptr, std::memory_order_acq_rel);
     mSharedImages.clear();
+    for (Map::node_type& node : mAdopted)
+        delete node.mapped().mImage.exchange(nullptr, std::memory_order_acq_rel);
+    mAdopted.clear();
     mCleanSharedImages.store(false, std::memory_order_release);
+}
+
+std::vector<SharedImageRegistry::HandedOver> SharedImageRegistry::HandOverUsed(SharedImageRegistry& heir,
+                                                                               CriticalSection& heirLock) {
+    std::vector<HandedOver> moved;
+    std::lock_guard<CriticalSection> guard(heirLock);
+    const auto handOver = [&](Map::node_type node) {
+        SharedImage& entry = node.mapped();
+        // A release from now on raises the heir's flag; one that read this registry's flag
+        // just before still finds it alive (the owner goes after this returns).
+        entry.mCleanFlag.store(&heir.mCleanSharedImages, std::memory_order_release);
+        moved.push_back({node.key().first, node.key().second, entry.mRefCount.load(std::memory_order_acquire)});
+        auto result = heir.mSharedImages.insert(std::move(node));
+        if (!result.inserted)
+            heir.mAdopted.push_back(std::move(result.node));
+    };
+    for (auto it = mSharedImages.begin(); it != mSharedImages.end();) {
+        if (it->second.mRefCount.load(std::memory_order_acquire) == 0) {
+            delete it->second.mImage.exchange(nullptr, std::memory_order_acq_rel);
+            it = mSharedImages.erase(it);
+        } else {
+            handOver(mSharedImages.extract(it++));
+        }
+    }
+    for (Map::node_type& node : mAdopted) {
+        if (node.mapped().mRefCount.load(std::memory_order_acquire) == 0)
+            delete node.mapped().mImage.exchange(nullptr, std::memory_order_acq_rel);
+        else
+            handOver(std::move(node));
+    }
+    mAdopted.clear();
+    mCleanSharedImages.store(false, std::memory_order_release);
+    return moved;
 }
 
 SharedImage* SharedImageRegistry::Find(const std::string& fileName, const std::string& variant) {

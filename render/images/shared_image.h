@@ -20,6 +20,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Kit {
 
@@ -44,8 +45,9 @@ public:
     std::atomic<Image*> mImage{nullptr};
     // The references that use the entry now.
     std::atomic<std::int32_t> mRefCount{0};
-    // The owning registry's clean-up flag, raised when the count falls to 0.
-    std::atomic<bool>* mCleanFlag = nullptr;
+    // The owning registry's clean-up flag, raised when the count falls to 0. Changes when the
+    // entry moves to another registry (SharedImageRegistry::HandOverUsed).
+    std::atomic<std::atomic<bool>*> mCleanFlag{nullptr};
 };
 
 // A counted use of a registry entry, or an image of the reference's own (an unshared image,
@@ -107,6 +109,19 @@ public:
     // after this).
     void DeleteAll();
 
+    // An entry given to another registry, for the owner's log.
+    struct HandedOver {
+        std::string fileName;  // upper case, as the key
+        std::string variant;
+        std::int32_t count;
+    };
+    // The owner is going while references to some entries live on: under the owner's lock,
+    // deletes every unused entry with its image and moves every used one, image included, to
+    // heir (under heirLock), where its references release it later as they would have here.
+    // Entries keep their addresses. An entry whose key heir holds already is kept beside heir's
+    // map, reachable only through its references. Returns the entries moved.
+    std::vector<HandedOver> HandOverUsed(SharedImageRegistry& heir, CriticalSection& heirLock);
+
     [[nodiscard]] bool NeedsCleanup() const { return mCleanSharedImages.load(std::memory_order_acquire); }
     // The entry of the key, or null; for inspection (take the owner's lock).
     [[nodiscard]] SharedImage* Find(const std::string& fileName, const std::string& variant);
@@ -116,7 +131,13 @@ private:
     using Key = std::pair<std::string, std::string>;
     [[nodiscard]] static Key MakeKey(const std::string& fileName, const std::string& variant);
 
-    std::map<Key, SharedImage> mSharedImages;
+    using Map = std::map<Key, SharedImage>;
+    // Deletes the images of the adopted entries nobody uses any more and those entries.
+    void ReleaseUnusedAdopted();
+
+    Map mSharedImages;
+    // Entries handed over by another registry under a key this one had already.
+    std::vector<Map::node_type> mAdopted;
     std::atomic<bool> mCleanSharedImages{false};
 };
 

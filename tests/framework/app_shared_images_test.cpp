@@ -8,6 +8,8 @@
 
 #include "base/logger.h"
 #include "render/display/dd_image.h"
+#include "render/graphics/graphics.h"
+#include "render/images/image_host.h"
 #include "render/images/image_lib.h"
 #include "render/images/shared_image.h"
 
@@ -186,25 +188,102 @@ TEST_F(AppSharedImagesTest, ConcurrentLookupAndReleaseByPath) {
     EXPECT_EQ(app.GetImageNameMapSize(), 0u);
 }
 
-TEST_F(AppSharedImagesTest, DestructionReportsAndDeletesImagesStillRegisteredByPath) {
+// Images that outlive the application: a shared-image reference, an image by path and a
+// display image that their holders keep after the application (and its display) went. Each
+// keeps its pixels, even when the display held their only copy (a surface without 3D,
+// texture pieces with it), can be drawn into and from, and is released safely later.
+class OutlivingImagesTest : public AppSharedImagesTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OutlivingImagesTest, AreReportedKeptAndReleasedSafelyAfterTheApplication) {
+    const bool threeD = GetParam();
+    const std::uint32_t opaque[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
     std::string logName;
+    Kit::SharedImageRef shared;
+    Kit::SharedImageRef unused;
+    boost::intrusive_ptr<Kit::Image> byPath;
+    std::unique_ptr<Kit::DDImage> own;
     {
-        DisplayApp app(false);
+        DisplayApp app(threeD);
+        app.mWindowedMode = !threeD;
         app.Init();
+        ASSERT_EQ(app.Is3DAccelerated(), threeD);
         app.mLogFileName = "product_log.txt";
-        Kit::SharedImageRef shared = app.GetSharedImage("pic.png", "");
-        // A holder that never lets go (a leak of the game's): its image is still registered
-        // when the application goes.
-        boost::intrusive_ptr<Kit::Image> held = app.GetSharedImageByName("pic.png");
-        ASSERT_NE(held, nullptr);
-        intrusive_ptr_add_ref(held.get());
-        held.reset();
+        shared = app.GetSharedImage("opaque.png", "");
+        unused = app.GetSharedImage("pic.png", "small");
+        unused.Release();
+        byPath = app.GetSharedImageByName("pic.png");
+        own.reset(app.GetImage("opaque.png", true));
+        ASSERT_NE(shared.GetImage(), nullptr);
+        ASSERT_NE(byPath, nullptr);
+        ASSERT_NE(own, nullptr);
+        // On the screen, then purged: only the display's data holds the pixels (texture
+        // pieces in 3D; without it the display-format copy, and for the own image a surface).
+        {
+            Kit::Graphics g(app.mDDInterface->GetScreenImage());
+            g.DrawImage(shared.GetImage(), 0, 0);
+            g.DrawImage(own.get(), 4, 0);
+        }
+        if (!threeD) {
+            own->SetImageMode(false, false);  // opaque: it may live on a surface
+            ASSERT_TRUE(own->GenerateDDSurface());
+        }
+        for (Kit::Image* image : {shared.GetImage(), static_cast<Kit::Image*>(own.get())}) {
+            auto* dd = static_cast<Kit::DDImage*>(image);
+            dd->PurgeBits();
+            EXPECT_EQ(dd->mBits, nullptr);
+            EXPECT_NE(threeD ? static_cast<void*>(dd->mTextureData) : static_cast<void*>(dd->mNativeAlpha.get()), nullptr);
+        }
+        if (!threeD) {
+            EXPECT_NE(own->mSurface, nullptr);
+        }
         logName = app.mLogFileName;
     }
-    std::ifstream in(logName);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_NE(text.str().find("Referenced image pic.png (1)"), std::string::npos) << text.str();
+    const std::string log = readFile(logName);
+    EXPECT_NE(log.find("Referenced image pic.png (1)"), std::string::npos) << log;
+    EXPECT_NE(log.find("Referenced shared image OPAQUE.PNG (1)"), std::string::npos) << log;
+    EXPECT_EQ(log.find("PIC.PNG"), std::string::npos) << log;  // unused: deleted, not reported
+
+    for (Kit::Image* image : {shared.GetImage(), byPath.get(), static_cast<Kit::Image*>(own.get())}) {
+        auto* dd = dynamic_cast<Kit::DDImage*>(image);
+        ASSERT_NE(dd, nullptr);
+        EXPECT_TRUE(dd->IsDetached());
+        EXPECT_EQ(dd->GetApp(), Kit::GetImageHost());  // the built-in host
+    }
+    for (Kit::Image* image : {shared.GetImage(), static_cast<Kit::Image*>(own.get())}) {
+        SCOPED_TRACE(image == own.get() ? "own" : "shared");
+        auto* dd = static_cast<Kit::DDImage*>(image);
+        const std::uint32_t* bits = dd->GetBits();
+        ASSERT_NE(bits, nullptr);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(bits[i], opaque[i]) << i;
+        // Drawn into (on its bits) and drawn from.
+        {
+            Kit::Graphics g(dd);
+            g.SetColor(Kit::Color(1, 2, 3));
+            g.FillRect(1, 1, 1, 1);
+        }
+        EXPECT_EQ(dd->GetBits()[3], 0xFF010203u);
+        Kit::MemoryImage target;
+        target.Create(2, 2);
+        {
+            Kit::Graphics g(&target);
+            g.DrawImage(dd, 0, 0);
+        }
+        // The blend over a transparent target rounds down by one step.
+        EXPECT_PRED2(Near, target.GetBits()[0], opaque[0]);
+        EXPECT_PRED2(Near, target.GetBits()[3], 0xFF010203u);
+    }
+
+    // A copy made now counts in the handed-over entry; the last release there is safe.
+    Kit::SharedImageRef copy = shared;
+    EXPECT_EQ(shared.mEntry->mRefCount, 2);
+    shared.Release();
+    copy.Release();
+    own.reset();
+    EXPECT_EQ(byPath->use_count(), 1);
+    byPath.reset();
 }
+
+INSTANTIATE_TEST_SUITE_P(Display, OutlivingImagesTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "ThreeD" : "Software"; });
 
 } // namespace

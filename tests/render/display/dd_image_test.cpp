@@ -82,6 +82,55 @@ TEST_F(DisplayTest, ImageWithPartialAlphaGetsNoSurface) {
     EXPECT_EQ(image->mSurface, nullptr);
 }
 
+// An image someone still holds when the display goes: its pixels come back from the surface
+// in the display's format, and from then on it draws on its bits without the display.
+TEST_F(DisplayTest, ImageOutlivingTheDisplayKeepsItsPixelsAndNeverCallsIt) {
+    InitSoftware(8, 8, display_test::Format565());
+    auto image = std::make_unique<DDImage>(mDisplay.get());
+    const std::uint32_t pixels[2] = {0xFF102030u, 0xFF405060u};  // exact in 565
+    image->SetBits(pixels, 2, 1, true);
+    image->SetImageMode(false, false);
+    ASSERT_TRUE(image->GenerateDDSurface());
+    image->PurgeBits();
+    ASSERT_EQ(image->mBits, nullptr);
+    ASSERT_NE(image->mSurface, nullptr);
+    auto never = std::make_unique<DDImage>(mDisplay.get());  // nothing to keep
+
+    mDisplay.reset();
+    mApp.display = nullptr;
+    EXPECT_TRUE(image->IsDetached());
+    EXPECT_EQ(image->mSurface, nullptr);
+    ASSERT_NE(image->mBits, nullptr);
+    EXPECT_EQ(image->mBits[0], 0xFF102030u);
+    EXPECT_EQ(image->mBits[1], 0xFF405060u);
+    EXPECT_FALSE(image->GenerateDDSurface());
+    EXPECT_FALSE(image->Check3D());
+
+    {
+        Kit::Graphics g(image.get());
+        g.SetColor(Color(0xFF, 0, 0));
+        g.FillRect(1, 0, 1, 1);
+        g.DrawLine(0, 0, 1, 0);
+        g.DrawImage(never.get(), 0, 0);
+    }
+    EXPECT_EQ(image->GetBits()[1], 0xFFFF0000u);
+    Kit::MemoryImage target;
+    target.Create(2, 1);
+    {
+        Kit::Graphics g(&target);
+        g.FillRect(0, 0, 2, 1);
+        g.DrawImage(image.get(), 0, 0);
+    }
+    // Drawn from its bits (the blend rounds full red down by one step).
+    EXPECT_EQ(target.GetBits()[1] & 0xFF00FFFFu, 0xFF000000u);
+    EXPECT_GE((target.GetBits()[1] >> 16) & 0xFF, 0xFEu);
+    image->PurgeBits();
+    image->ReInit();
+    EXPECT_EQ(image->GetBits()[1], 0xFFFF0000u);
+    image.reset();
+    never.reset();
+}
+
 TEST_F(DisplayTest, PurgeMovesThePixelsIntoTheSurfaceAndBack) {
     InitSoftware(8, 8);
     DDImage* image = MakeSurfaceImage(2, 1, {0xFF102030u, 0xFF405060u});

@@ -150,8 +150,6 @@ TEST_F(DisplayTest, ResultNamesAndAspects) {
     EXPECT_TRUE(Kit::DDInterface::AspectDiffers({8, 5}, {4, 3}));
     EXPECT_FALSE(Kit::DDInterface::AspectDiffers({5, 4}, {4, 3}));
     EXPECT_FALSE(Kit::DDInterface::AspectDiffers({4, 3}, {4, 3}));
-    EXPECT_EQ(Kit::GetDisplayErrorName(static_cast<platform::DeviceResult>(0x80004005u)), "DSERR_GENERIC");
-    EXPECT_EQ(Kit::GetDisplayErrorName(0x1234), "1234");
 }
 
 TEST_F(DisplayTest, InitialisationFailures) {

@@ -164,6 +164,52 @@ TEST_F(SharedImageTest, AFailedLoadGivesAnEntryWithoutImage) {
 // Threads copy, assign and drop references to a few names while the main thread cleans up.
 // Under ThreadSanitizer this checks the counts and the flag; under AddressSanitizer that no
 // clean-up deletes an image still in use (every holder reads its image).
+// An owner going away hands the entries still in use to an heir; an entry whose key the heir
+// has already lives on beside the heir's map. Every release after that lands in the heir.
+TEST_F(SharedImageTest, HandOverKeepsUsedEntriesAliveInTheHeir) {
+    Kit::CriticalSection heirLock;
+    SharedImageRegistry heir;
+    SharedImageRef heirOwn = heir.Get("b.png", "", nullptr, heirLock, [this](const std::string&) -> Kit::Image* {
+        return new CountedImage(&mDeaths);
+    });
+    SharedImageRef a = Get("a.png");
+    auto b = std::make_unique<SharedImageRef>(Get("B.PNG"));  // the heir's key too
+    SharedImageRef unused = Get("c.png");
+    unused.Release();
+    Kit::Image* const imageA = a.GetImage();
+    Kit::SharedImage* const entryB = b->mEntry;
+
+    std::vector<SharedImageRegistry::HandedOver> moved;
+    {
+        std::lock_guard<Kit::CriticalSection> lock(mLock);
+        moved = mRegistry.HandOverUsed(heir, heirLock);
+    }
+    ASSERT_EQ(moved.size(), 2u);
+    EXPECT_EQ(moved[0].fileName, "A.PNG");
+    EXPECT_EQ(moved[0].count, 1);
+    EXPECT_EQ(moved[1].fileName, "B.PNG");
+    EXPECT_EQ(mDeaths, 1);  // the unused one
+    EXPECT_EQ(mRegistry.Size(), 0u);
+    EXPECT_EQ(heir.Size(), 2u);  // its own b.png, and a.png
+    EXPECT_EQ(heir.Find("a.png", ""), a.mEntry);
+    EXPECT_EQ(heir.Find("b.png", ""), heirOwn.mEntry);
+    EXPECT_EQ(a.GetImage(), imageA);
+
+    // The adopted b.png: counted, released, cleaned up by the heir.
+    SharedImageRef copy = *b;
+    EXPECT_EQ(entryB->mRefCount, 2);
+    b.reset();
+    copy.Release();
+    EXPECT_TRUE(heir.NeedsCleanup());
+    heir.ReleaseUnused(heirLock);
+    EXPECT_EQ(mDeaths, 2);
+    a.Release();
+    heirOwn.Release();
+    heir.ReleaseUnused(heirLock);
+    EXPECT_EQ(mDeaths, 4);
+    EXPECT_EQ(heir.Size(), 0u);
+}
+
 TEST_F(SharedImageTest, ConcurrentUseReleaseAndCleanUpNeverFreeAnImageInUse) {
     const std::string names[3] = {"a.png", "b.png", "c.png"};
     std::atomic<bool> stop{false};
