@@ -1,28 +1,10 @@
 #include "game/interface_resources.h"
 
-#include "framework/app/kit_app_base.h"
+#include "game/app_images.h"
 #include "game/font_source.h"
 #include "game/value_readers.h"
 #include "game/xml_document.h"
-#include "render/display/dd_image.h"
 #include "render/fonts/image_font.h"
-
-namespace {
-
-// The texture-creation hint the game's image loader leaves on images loaded for a 3D display
-// (the same loader as the graphics' loadImage).
-constexpr std::uint32_t kLoadedFor3D = 8;
-
-} // namespace
-
-boost::intrusive_ptr<Kit::Image> loadInterfaceImage(const std::string& path) {
-    Kit::KitAppBase* app = Kit::gAppBase;
-    if (app == nullptr) return {};
-    Kit::DDImage* image = app->GetImage(path, true);
-    if (image == nullptr) return {};
-    if (app->Is3DAccelerated()) image->mTextureFlags |= kLoadedFor3D;
-    return boost::intrusive_ptr<Kit::Image>(image);
-}
 
 // --- Fonts ---------------------------------------------------------------------------------------
 
@@ -51,15 +33,15 @@ const FontRecord* Fonts::find(const std::string& name) const {
 
 ButtonParams::ButtonParams(const Fonts& fontTable)
     : mFont(fontTable.getFont(Fonts::Button)), mColor(fontTable.getColor(Fonts::Button)),
-      mNormalImage(loadInterfaceImage(kNormalPath)), mHoverImage(loadInterfaceImage(kHoverPath)),
-      mPressedImage(loadInterfaceImage(kPressedPath)) {}
+      mNormalImage(loadImage(kNormalPath)), mHoverImage(loadImage(kHoverPath)),
+      mPressedImage(loadImage(kPressedPath)) {}
 
 ButtonParams::~ButtonParams() = default;
 
 // --- CharDialogImages ----------------------------------------------------------------------------
 
 void CharDialogImages::load() {
-    for (std::size_t index = 0; index < Count; ++index) mImages[index] = loadInterfaceImage(kPaths[index]);
+    for (std::size_t index = 0; index < Count; ++index) mImages[index] = loadImage(kPaths[index]);
 }
 
 void CharDialogImages::clear() {

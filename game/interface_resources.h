@@ -20,10 +20,6 @@ class ImageFont;
 }
 class FontSource;
 
-// The application's image loader with pixels committed (null when the image cannot be loaded
-// or there is no application yet).
-[[nodiscard]] boost::intrusive_ptr<Kit::Image> loadInterfaceImage(const std::string& path);
-
 // The font and colour of one text role.
 struct FontRecord {
     std::unique_ptr<Kit::ImageFont> font;  // an owned copy; null when the source has no font
