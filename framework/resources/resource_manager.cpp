@@ -12,7 +12,6 @@
 #include "render/display/texture_data.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <vector>
@@ -27,7 +26,6 @@ namespace {
 bool ScanInt(const std::string& text, std::int32_t& value) {
     const char* begin = text.c_str();
     char* end = nullptr;
-    errno = 0;
     const long long parsed = std::strtoll(begin, &end, 10);
     if (end == begin)
         return false;
@@ -253,6 +251,8 @@ bool ResourceManager::ParseResourceGroup() {
 
 bool ResourceManager::ParseCommonAttributes(const XMLElement& element, std::unique_ptr<BaseRes>& res, ResMap& map) {
     BaseRes* record = res.get();
+    // Set again below when this very record turns out to be a duplicate.
+    mHadAlreadyDefinedError = false;
     record->mResGroup = mCurResGroup;
     const std::string* path = FindAttribute(element, "path");
     if (path == nullptr)

@@ -4,6 +4,7 @@
 // had) every sound stays silent, but ids, base values and instances behave as with one, so
 // the game runs the same either way.
 
+#include "framework/sound/sound_instance.h"
 #include "framework/sound/sound_manager.h"
 
 #include <array>
