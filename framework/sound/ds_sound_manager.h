@@ -49,7 +49,8 @@ private:
     [[nodiscard]] static bool ValidId(int soundId) { return soundId >= 0 && soundId < kMaxSounds; }
 
     platform::WindowHandle mWindow;
-    bool mUseFMod;
+    // Read only once an output device exists to share with the music interface.
+    [[maybe_unused]] bool mUseFMod;
     bool mHasDevice = false;
     double mVolume = 1.0;
     double mMasterVolume = 1.0;
