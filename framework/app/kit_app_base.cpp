@@ -3,6 +3,7 @@
 #include "render/display/dd_image.h"
 
 #include "framework/app/builtin_cursors.h"
+#include "framework/resources/resource_manager.h"
 #include "framework/sound/ds_sound_manager.h"
 #include "framework/sound/music_interface.h"
 #include "framework/widgets/widget_manager.h"
@@ -60,6 +61,7 @@ KitAppBase::KitAppBase() : mWindowSystem(&GetAppWindowSystem()) {
     SetArgb8888Format(mSoftwareFormat);
     SetImageHost(this);
     mWidgetManager = std::make_unique<WidgetManager>(this);
+    mResourceManager = std::make_unique<ResourceManager>(this);
     SetImageForgetHandler(&ForgetRegisteredImage);
     gAppBase = this;
     platform::SetCrashHook(&MarkCrashedFromSignal);
@@ -114,6 +116,7 @@ KitAppBase::~KitAppBase() {
     }
     mDeleteQueue.clear();
     mWidgetManager.reset();
+    mResourceManager.reset();
     FreeStatsOverlay();
     DeleteSharedImages();
     // Images still alive now outlive the application: their pixels come back into their bits

@@ -45,6 +45,7 @@ class DSoundManager;
 class Image;
 class MemoryImage;
 class MusicInterface;
+class ResourceManager;
 class WidgetManager;
 
 // The application is also the display's host (the display reads the logical screen, the
@@ -297,6 +298,8 @@ public:
     virtual void URLOpenSucceeded(const std::string& url);
     // The real widget manager (null while a stand-in serves).
     [[nodiscard]] WidgetManager* GetWidgetManager() const;
+    // The resource manager, made with the application.
+    [[nodiscard]] ResourceManager* GetResourceManager() const { return mResourceManager.get(); }
 
     // --- volumes, cursor, screen mode ---------------------------------------------------------------
     [[nodiscard]] virtual double GetMusicVolume() { return mMusicVolume; }
@@ -515,6 +518,8 @@ public:
     SharedImageRegistry mSharedImages;
     std::map<std::string, Image*> mImageNameMap;
     CriticalSection mImageNameLock;
+    // Its records hold shared images and sound ids, so it goes before both.
+    std::unique_ptr<ResourceManager> mResourceManager;
 
     // Command line as one string: program name, then the arguments.
     std::string mCommandLine;

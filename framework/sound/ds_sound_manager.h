@@ -4,6 +4,7 @@
 // had) every sound stays silent, but ids, base values and instances behave as with one, so
 // the game runs the same either way.
 
+#include "framework/sound/sound_instance.h"
 #include "framework/sound/sound_manager.h"
 
 #include <array>
@@ -48,7 +49,8 @@ private:
     [[nodiscard]] static bool ValidId(int soundId) { return soundId >= 0 && soundId < kMaxSounds; }
 
     platform::WindowHandle mWindow;
-    bool mUseFMod;
+    // Read only once an output device exists to share with the music interface.
+    [[maybe_unused]] bool mUseFMod;
     bool mHasDevice = false;
     double mVolume = 1.0;
     double mMasterVolume = 1.0;
