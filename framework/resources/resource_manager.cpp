@@ -122,17 +122,19 @@ ResourceManager::ResourceManager(KitAppBase* app) : mApp(app) {}
 ResourceManager::~ResourceManager() {
     // Loaded objects first (sounds go back to the application's sound manager), then the
     // records with the maps.
-    for (ResMap* map : {&mImageMap, &mSoundMap, &mFontMap}) {
-        for (auto& [id, res] : *map) {
-            if (res->mType == ResType_Sound) {
-                auto& sound = static_cast<SoundRes&>(*res);
-                if (sound.mSoundId != -1 && mApp != nullptr && mApp->mSoundManager)
-                    mApp->mSoundManager->ReleaseSound(sound.mSoundId);
-                sound.mSoundId = -1;
-            } else {
-                res->DeleteResource();
-            }
-        }
+    for (ResMap* map : {&mImageMap, &mSoundMap, &mFontMap})
+        for (auto& [id, res] : *map)
+            ReleaseLoaded(*res);
+}
+
+void ResourceManager::ReleaseLoaded(BaseRes& res) {
+    if (res.mType == ResType_Sound) {
+        auto& sound = static_cast<SoundRes&>(res);
+        if (sound.mSoundId != -1 && mApp != nullptr && mApp->mSoundManager)
+            mApp->mSoundManager->ReleaseSound(sound.mSoundId);
+        sound.mSoundId = -1;
+    } else {
+        res.DeleteResource();
     }
 }
 
@@ -619,16 +621,8 @@ bool ResourceManager::LoadGroup(const std::string& group) {
 
 void ResourceManager::ReleaseGroupInMap(ResMap& map, const std::string& group) {
     for (auto& [id, res] : map) {
-        if (!group.empty() && !SameGroup(res->mResGroup, group))
-            continue;
-        if (res->mType == ResType_Sound) {
-            auto& sound = static_cast<SoundRes&>(*res);
-            if (sound.mSoundId != -1 && mApp != nullptr && mApp->mSoundManager)
-                mApp->mSoundManager->ReleaseSound(sound.mSoundId);
-            sound.mSoundId = -1;
-        } else {
-            res->DeleteResource();
-        }
+        if (group.empty() || SameGroup(res->mResGroup, group))
+            ReleaseLoaded(*res);
     }
 }
 

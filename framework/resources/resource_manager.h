@@ -210,6 +210,8 @@ private:
     BaseRes* TakeOverDuplicate(BaseRes& parsed, ResMap& map);
     // Clears the error state (loading and reading a list start afresh).
     void ClearError();
+    // Drops what a record loaded (a sound goes back to the sound manager); the record stays.
+    void ReleaseLoaded(BaseRes& res);
     [[noreturn]] void ThrowNotFound(const std::string& message);
 };
 

@@ -11,8 +11,8 @@
 
 #include "base/critical_section.h"
 #include "base/string_utils.h"
+#include "fuzz/scratch_file.h"
 
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -38,31 +38,16 @@ public:
     Kit::SharedImageRegistry mRegistry;
 };
 
-// One scratch descriptor per process (relative to it, "glyphs.png" and the like), removed at
-// exit.
-const std::string& ScratchPath() {
-    static const std::string path = [] {
-        char name[] = "/tmp/font_desc_fuzz_XXXXXX";
-        const int fd = ::mkstemp(name);
-        if (fd < 0)
-            std::abort();
-        ::close(fd);
-        std::atexit([] { std::remove(ScratchPath().c_str()); });
-        return std::string(name);
-    }();
-    return path;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     {
-        std::ofstream out(ScratchPath(), std::ios::binary | std::ios::trunc);
+        std::ofstream out(fuzz_support::ScratchPath("font_desc_fuzz"), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     FuzzHost host;
     {
-        Kit::ImageFont font(&host, ScratchPath());
+        Kit::ImageFont font(&host, fuzz_support::ScratchPath("font_desc_fuzz"));
         (void)font.StringWidth(L"AVa\x20AC\U0001F600");
         (void)font.GetDefine(L"A");
         font.AddTag("bold");

@@ -4,8 +4,8 @@
 
 #include "base/pak_format.h"
 #include "base/pak_interface.h"
+#include "fuzz/scratch_file.h"
 
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -14,19 +14,6 @@
 #include <string>
 
 namespace {
-
-// One scratch file per process, removed at exit.
-const std::string& ScratchPath() {
-    static const std::string path = [] {
-        char name[] = "/tmp/pak_archive_fuzz_XXXXXX";
-        const int fd = ::mkstemp(name);
-        if (fd < 0) std::abort();
-        ::close(fd);
-        std::atexit([] { std::remove(ScratchPath().c_str()); });
-        return std::string(name);
-    }();
-    return path;
-}
 
 void CheckIndex(const Kit::PakIndex& index, std::size_t fileSize) {
     if (index.mStatus != Kit::PakIndexStatus::Ok) {
@@ -67,14 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Kit::PakIndex index = Kit::ReadPakIndex(std::span(data, size));
     CheckIndex(index, size);
 
-    std::FILE* file = std::fopen(ScratchPath().c_str(), "wb");
+    std::FILE* file = std::fopen(fuzz_support::ScratchPath("pak_archive_fuzz").c_str(), "wb");
     if (file == nullptr) std::abort();
     if (size != 0 && std::fwrite(data, 1, size, file) != size) std::abort();
     std::fclose(file);
 
     SetPakLogFunction(Discard);
     PakInterface pak;
-    const bool mounted = pak.MountArchive(ScratchPath());
+    const bool mounted = pak.MountArchive(fuzz_support::ScratchPath("pak_archive_fuzz"));
     if (mounted != (index.mStatus == Kit::PakIndexStatus::Ok)) std::abort();
     for (const Kit::PakIndexEntry& entry : index.mEntries) ReadEntry(pak, entry.mName);
 

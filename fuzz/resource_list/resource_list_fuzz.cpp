@@ -5,8 +5,8 @@
 
 #include "framework/resources/resource_manager.h"
 #include "framework/resources/xml_parser.h"
+#include "fuzz/scratch_file.h"
 
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -15,20 +15,6 @@
 #include <string>
 
 namespace {
-
-// One scratch list per process, removed at exit.
-const std::string& ScratchPath() {
-    static const std::string path = [] {
-        char name[] = "/tmp/resource_list_fuzz_XXXXXX";
-        const int fd = ::mkstemp(name);
-        if (fd < 0)
-            std::abort();
-        ::close(fd);
-        std::atexit([] { std::remove(ScratchPath().c_str()); });
-        return std::string(name);
-    }();
-    return path;
-}
 
 void ReadAllElements(const std::uint8_t* data, std::size_t size) {
     Kit::XMLParser parser;
@@ -50,14 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadAllElements(data, size);
 
     {
-        std::ofstream out(ScratchPath(), std::ios::binary | std::ios::trunc);
+        std::ofstream out(fuzz_support::ScratchPath("resource_list_fuzz"), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     for (const bool allowDuplicates : {false, true}) {
         Kit::ResourceManager manager(nullptr);
         manager.mAllowAlreadyDefinedResources = allowDuplicates;
         manager.mAllowMissingProgramResources = true;
-        const bool ok = manager.ParseResourceFile(ScratchPath());
+        const bool ok = manager.ParseResourceFile(fuzz_support::ScratchPath("resource_list_fuzz"));
         if (ok == manager.HasFailed() || manager.mXMLParser != nullptr)
             __builtin_trap();
         // Every record listed in a group is one of the maps' records.

@@ -5,8 +5,8 @@
 
 namespace {
 
-// The game's list. The application layer's list shares its first twelve rows.
-constexpr std::array<InterfaceSound, 18> kTbSounds = {{
+// The first twelve rows are the same in both lists.
+constexpr std::array<InterfaceSound, 12> kSharedSounds = {{
     {"buttonhover", "sounds/buttonhover.ogg"},
     {"buttonclick", "sounds/buttonclick.ogg"},
     {"ui_click", "sounds/ui_click.ogg"},
@@ -19,31 +19,32 @@ constexpr std::array<InterfaceSound, 18> kTbSounds = {{
     {"fireworks", "sounds/fireworks.ogg"},
     {"object_fly", "sounds/object_fly.ogg"},
     {"char_type", "sounds/type.ogg"},
+}};
+
+template <std::size_t N>
+constexpr std::array<InterfaceSound, 12 + N> WithSharedSounds(const std::array<InterfaceSound, N>& own) {
+    std::array<InterfaceSound, 12 + N> all{};
+    for (std::size_t i = 0; i < 12; ++i) all[i] = kSharedSounds[i];
+    for (std::size_t i = 0; i < N; ++i) all[12 + i] = own[i];
+    return all;
+}
+
+// The game's list.
+constexpr auto kTbSounds = WithSharedSounds(std::array<InterfaceSound, 6>{{
     {"hint_showobject", "sounds/use_hint.ogg"},
     {"hint_goto", "sounds/use_hint_goto.ogg"},
     {"hint_minigame", "sounds/use_hint_minigame.ogg"},
     {"phoneRing", "sounds/phone_ring.ogg"},
     {"penalty_freezer", "sounds/penalty.ogg"},
     {"skip_puzzle", "sounds/skip_puzzle.ogg"},
-}};
+}});
 
-constexpr std::array<InterfaceSound, 15> kBaseSounds = {{
-    {"buttonhover", "sounds/buttonhover.ogg"},
-    {"buttonclick", "sounds/buttonclick.ogg"},
-    {"ui_click", "sounds/ui_click.ogg"},
-    {"popup", "sounds/popup.ogg"},
-    {"pause", "sounds/pause.ogg"},
-    {"level_failed", "sounds/level_failed.ogg"},
-    {"level_win", "sounds/level_win.ogg"},
-    {"select", "sounds/select.ogg"},
-    {"counter_fly", "sounds/counter_fly.ogg"},
-    {"fireworks", "sounds/fireworks.ogg"},
-    {"object_fly", "sounds/object_fly.ogg"},
-    {"char_type", "sounds/type.ogg"},
+// The application layer's list.
+constexpr auto kBaseSounds = WithSharedSounds(std::array<InterfaceSound, 3>{{
     {"n_phrase_1", "sounds/orvelaine_phrase_1.ogg"},
     {"n_phrase_2", "sounds/orvelaine_phrase_2.ogg"},
     {"n_phrase_3", "sounds/orvelaine_phrase_3.ogg"},
-}};
+}});
 
 } // namespace
 
