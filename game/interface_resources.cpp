@@ -1,0 +1,67 @@
+#include "game/interface_resources.h"
+
+#include "framework/app/kit_app_base.h"
+#include "game/font_source.h"
+#include "game/value_readers.h"
+#include "game/xml_document.h"
+#include "render/display/dd_image.h"
+#include "render/fonts/image_font.h"
+
+namespace {
+
+// The texture-creation hint the game's image loader leaves on images loaded for a 3D display
+// (the same loader as the graphics' loadImage).
+constexpr std::uint32_t kLoadedFor3D = 8;
+
+} // namespace
+
+boost::intrusive_ptr<Kit::Image> loadInterfaceImage(const std::string& path) {
+    Kit::KitAppBase* app = Kit::gAppBase;
+    if (app == nullptr) return {};
+    Kit::DDImage* image = app->GetImage(path, true);
+    if (image == nullptr) return {};
+    if (app->Is3DAccelerated()) image->mTextureFlags |= kLoadedFor3D;
+    return boost::intrusive_ptr<Kit::Image>(image);
+}
+
+// --- Fonts ---------------------------------------------------------------------------------------
+
+Fonts::Fonts(FontSource& source, const std::string& path) {
+    // A file that does not load reads as a document without elements: every role gets the
+    // default font in opaque black.
+    const XmlDocument document(path);
+    for (std::size_t role = 0; role < RoleCount; ++role) {
+        const XmlNode element = document.child(kRoleNames[role]);
+        FontRecord& record = mRecords[role];
+        if (Kit::ImageFont* font = source.getFont(element.getString("path")))
+            record.font = std::make_unique<Kit::ImageFont>(*font);
+        record.color = readColor(element, "color");
+    }
+}
+
+Fonts::~Fonts() = default;
+
+const FontRecord* Fonts::find(const std::string& name) const {
+    for (std::size_t role = 0; role < RoleCount; ++role)
+        if (name == kRoleNames[role]) return &mRecords[role];
+    return nullptr;
+}
+
+// --- ButtonParams --------------------------------------------------------------------------------
+
+ButtonParams::ButtonParams(const Fonts& fontTable)
+    : mFont(fontTable.getFont(Fonts::Button)), mColor(fontTable.getColor(Fonts::Button)),
+      mNormalImage(loadInterfaceImage(kNormalPath)), mHoverImage(loadInterfaceImage(kHoverPath)),
+      mPressedImage(loadInterfaceImage(kPressedPath)) {}
+
+ButtonParams::~ButtonParams() = default;
+
+// --- CharDialogImages ----------------------------------------------------------------------------
+
+void CharDialogImages::load() {
+    for (std::size_t index = 0; index < Count; ++index) mImages[index] = loadInterfaceImage(kPaths[index]);
+}
+
+void CharDialogImages::clear() {
+    for (auto& image : mImages) image.reset();
+}

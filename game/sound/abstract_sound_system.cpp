@@ -1,0 +1,197 @@
+#include "game/sound/abstract_sound_system.h"
+
+#include <utility>
+
+AbstractSoundSystem::AbstractSoundSystem() : mName("sfx") {}
+
+AbstractSoundSystem::~AbstractSoundSystem() = default;
+
+// --- the silent system ---------------------------------------------------------------------------
+
+bool AbstractSoundSystem::isValid() { return true; }
+void AbstractSoundSystem::update(float) {}
+bool AbstractSoundSystem::isTrackPlaying(std::string) { return true; }
+bool AbstractSoundSystem::isPlaying(std::string) { return false; }
+bool AbstractSoundSystem::loadSound(std::string, std::string, std::string) { return true; }
+bool AbstractSoundSystem::loadTrack(std::string, std::string, std::string) { return true; }
+bool AbstractSoundSystem::hasSound(std::string) { return true; }
+void AbstractSoundSystem::unloadSound(std::string) {}
+void AbstractSoundSystem::play(std::string) {}
+void AbstractSoundSystem::stop(std::string) {}
+void AbstractSoundSystem::setLooping(std::string, bool) {}
+void AbstractSoundSystem::setVolume(std::string, float) {}
+void AbstractSoundSystem::setBaseVolume(std::string, float) {}
+void AbstractSoundSystem::setPan(std::string, float) {}
+float AbstractSoundSystem::getVolume(std::string) { return 0.0f; }
+float AbstractSoundSystem::reservedQuery(std::string) { return 0.0f; }
+void AbstractSoundSystem::fadeIn(std::string, float) {}
+void AbstractSoundSystem::fadeOut(std::string, float) {}
+void AbstractSoundSystem::stopAll() {}
+void AbstractSoundSystem::setMasterVolume(float) {}
+
+// --- groups --------------------------------------------------------------------------------------
+
+void AbstractSoundSystem::applyVolumes(const VolumeChanges& changes) {
+    for (const auto& [id, volume] : changes) setVolume(id, volume);
+}
+
+SoundGroup* AbstractSoundSystem::findGroup(std::string group) {
+    std::lock_guard lock(mTableLock);
+    const auto it = mGroups.find(group);
+    return it != mGroups.end() ? &it->second : nullptr;
+}
+
+void AbstractSoundSystem::addToGroup(std::string id, std::string group) {
+    float volume = 0.0f;
+    {
+        std::lock_guard lock(mTableLock);
+        SoundGroup& entry = mGroups[group];
+        entry.members.push_back(id);
+        if (mAllMuted) entry.muted = true;
+        volume = entry.muted ? 0.0f : entry.volume;
+    }
+    setVolume(std::move(id), volume);
+}
+
+void AbstractSoundSystem::setGroupVolume(std::string group, float volume) {
+    VolumeChanges changes;
+    {
+        std::lock_guard lock(mTableLock);
+        const auto it = mGroups.find(group);
+        if (it == mGroups.end()) return;
+        SoundGroup& entry = it->second;
+        entry.volume = volume;
+        if (mAllMuted || entry.muted) return;
+        for (const std::string& member : entry.members) changes.emplace_back(member, volume);
+    }
+    applyVolumes(changes);
+}
+
+void AbstractSoundSystem::setAllGroupsVolume(float volume) {
+    std::vector<std::string> names;
+    {
+        std::lock_guard lock(mTableLock);
+        for (const auto& [name, entry] : mGroups) names.push_back(name);
+    }
+    for (const std::string& name : names) setGroupVolume(name, volume);
+}
+
+void AbstractSoundSystem::setGroupMuted(std::string group, bool muted) {
+    VolumeChanges changes;
+    {
+        std::lock_guard lock(mTableLock);
+        const auto it = mGroups.find(group);
+        if (it == mGroups.end()) return;
+        SoundGroup& entry = it->second;
+        // While every group is muted, a request to unmute one is ignored.
+        if (entry.muted == muted || (mAllMuted && !muted)) return;
+        entry.muted = muted;
+        const float volume = muted ? 0.0f : entry.volume;
+        for (const std::string& member : entry.members) changes.emplace_back(member, volume);
+    }
+    applyVolumes(changes);
+}
+
+void AbstractSoundSystem::setAllGroupsMuted(bool muted, bool allMuted) {
+    VolumeChanges changes;
+    {
+        std::lock_guard lock(mTableLock);
+        mAllMuted = allMuted;
+        for (auto& [name, entry] : mGroups) {
+            entry.muted = muted;
+            const float volume = muted ? 0.0f : entry.volume;
+            for (const std::string& member : entry.members) changes.emplace_back(member, volume);
+        }
+    }
+    applyVolumes(changes);
+}
+
+bool AbstractSoundSystem::isGroupMuted(std::string group) {
+    std::lock_guard lock(mTableLock);
+    return mGroups[group].muted;
+}
+
+bool AbstractSoundSystem::areAllGroupsMuted() {
+    std::lock_guard lock(mTableLock);
+    for (const auto& [name, entry] : mGroups)
+        if (!entry.muted) return false;
+    return true;
+}
+
+// --- lock counts and unloading -------------------------------------------------------------------
+
+void AbstractSoundSystem::setUnloadAllowed(bool allowed) {
+    std::lock_guard lock(mTableLock);
+    mUnloadAllowed = allowed;
+}
+
+bool AbstractSoundSystem::isUnloadAllowed() const {
+    std::lock_guard lock(mTableLock);
+    return mUnloadAllowed;
+}
+
+void AbstractSoundSystem::lockSound(std::string id) {
+    std::lock_guard lock(mTableLock);
+    // A new entry starts at 0, so one more makes the 1 a first lock gives.
+    ++mLockCounts[id];
+}
+
+void AbstractSoundSystem::unlockSound(std::string id) {
+    std::lock_guard lock(mTableLock);
+    const auto [it, inserted] = mLockCounts.try_emplace(id, 0);
+    if (!inserted) --it->second;
+}
+
+int AbstractSoundSystem::getLockCount(const std::string& id) const {
+    std::lock_guard lock(mTableLock);
+    const auto it = mLockCounts.find(id);
+    return it != mLockCounts.end() ? it->second : 0;
+}
+
+void AbstractSoundSystem::forgetLockCount(const std::string& id) {
+    std::lock_guard lock(mTableLock);
+    mLockCounts.erase(id);
+}
+
+void AbstractSoundSystem::unloadIfUnlocked(std::string id) {
+    bool unlocked = false;
+    {
+        std::lock_guard lock(mTableLock);
+        unlocked = mLockCounts[id] < 1;
+    }
+    if (unlocked) unloadSound(std::move(id));
+}
+
+void AbstractSoundSystem::unloadAllUnlocked() {
+    std::vector<std::string> ids;
+    {
+        std::lock_guard lock(mTableLock);
+        for (const auto& [id, count] : mLockCounts) ids.push_back(id);
+    }
+    for (std::string& id : ids) unloadIfUnlocked(std::move(id));
+}
+
+// --- fades in seconds ----------------------------------------------------------------------------
+
+void fadeSoundOut(const std::string& id, float seconds, AbstractSoundSystem& system) {
+    if (seconds > 0.0f) {
+        // 100 update ticks a second: the fade lasts the given time.
+        const float rate = system.getVolume(id) / (seconds * 100.0f);
+        if (rate > 0.0f) {
+            system.fadeOut(id, rate);
+            return;
+        }
+    }
+    system.setVolume(id, 0.0f);
+}
+
+void fadeSoundIn(const std::string& id, float seconds, AbstractSoundSystem& system) {
+    if (seconds > 0.0f) {
+        const float rate = system.getVolume(id) / (seconds * 100.0f);
+        if (rate > 0.0f) {
+            system.fadeIn(id, rate);
+            return;
+        }
+    }
+    system.setVolume(id, system.getVolume(id));
+}
