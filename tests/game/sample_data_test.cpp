@@ -1,0 +1,394 @@
+// The game's own data folder: every file start-up reads is read here through the reader the
+// game uses, in a copy of data/ (the tests never write into the tree), and what start-up
+// relies on is there: texts for every id it asks for, the level list with its story chain,
+// the nine text roles, the interface images and the interface sounds.
+
+#include "game/game_config.h"
+#include "game/game_features_unlock_info.h"
+#include "game/globals_config.h"
+#include "game/level_factory2.h"
+#include "game/level_record.h"
+#include "game/level_texts.h"
+#include "game/message_font_config.h"
+#include "game/preload_list.h"
+#include "game/creator_registry.h"
+#include "game/story_chain.h"
+#include "game/story_texts.h"
+#include "game/texts.h"
+#include "game/xml_document.h"
+#include "game_test_support.h"
+#include "render/fonts/font_data.h"
+#include "render/fonts/image_font.h"
+#include "render/images/image_lib.h"
+#include "tests/render/fonts/font_test_support.h"
+
+#include <gtest/gtest.h>
+#include <tremor/ivorbisfile.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Works in a copy of data/, as the game does in its working folder.
+class SampleData : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mPrevious = fs::current_path();
+        const fs::path copy = mPrevious / "data";
+        fs::remove_all(copy);
+        fs::copy(PROJECT_DATA_DIR, copy, fs::copy_options::recursive);
+        fs::current_path(copy);
+    }
+    void TearDown() override { fs::current_path(mPrevious); }
+
+    static std::unique_ptr<ImageLib::Image> Image(const std::string& name) { return ImageLib::GetImage(name, true); }
+
+private:
+    fs::path mPrevious;
+};
+
+int CountOf(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++n;
+    return n;
+}
+
+TEST_F(SampleData, ConfigurationFilesReadWithTheirValues) {
+    const XmlDocument globals("./globals.xml");
+    ASSERT_TRUE(globals.isLoaded());
+    GlobalsConfig config;
+    config.read(globals);
+    EXPECT_TRUE(config.petFeatureOff);   // no pet until its screens exist
+    EXPECT_TRUE(config.nextLevelPreload);
+    EXPECT_EQ(config.maxClicks, 3);
+    EXPECT_EQ(config.blinksCount, 3);
+    EXPECT_FLOAT_EQ(config.windowAnimationTime, 0.35f);
+    EXPECT_TRUE(config.subLocationCloseOutside);
+    EXPECT_EQ(config.subLocationEffect, "blur");
+    EXPECT_EQ(config.subLocationBackground.mAlpha, 0xA0);
+    EXPECT_EQ(config.ambientsGroup, "ambients");
+    EXPECT_EQ(config.environmentalsGroup, "environmentals");
+
+    // The unlock information names levels of the list.
+    tb::GameFeaturesUnlockInfo unlock;
+    unlock.load(globals.child("UnlockInfo"));
+    RecordingOwner owner;
+    LevelFactory2 factory(&owner, "./levels.xml", makeTestCreators());
+    ASSERT_EQ(unlock.pages.size(), 2u);
+    for (const auto& page : unlock.pages)
+        EXPECT_NE(factory.findLevel(page.unlockedInTheEndOf), nullptr) << page.unlockedInTheEndOf;
+    EXPECT_NE(factory.findLevel(unlock.webCamAfterLevel), nullptr);
+    EXPECT_NE(factory.findLevel(unlock.sketchesAfterLevel), nullptr);
+
+    // cfg.xml names files that are there; no story music until there is music.
+    GameConfig cfg;
+    cfg.read(XmlDocument("./cfg.xml"));
+    for (const std::string& path : {cfg.textsPath, cfg.levelTextsPath, cfg.charactersMapPath, cfg.storyPath})
+        EXPECT_TRUE(fs::is_regular_file(path)) << path;
+    EXPECT_EQ(cfg.charactersMapPath, "languages/eng_characters_map.xml");
+    EXPECT_FALSE(cfg.storyMusicPath.has_value());
+    EXPECT_FLOAT_EQ(cfg.pickupMsgPeriod, 10.0f);
+
+    // The preload list: fonts that are there, aliases of those fonts, sounds that are there.
+    const XmlDocument preloadFile("./preload.xml");
+    const PreloadList preload = PreloadList::read(preloadFile.child("Preload"));
+    EXPECT_EQ(preload.fonts.size(), 3u);
+    for (const std::string& font : preload.fonts)
+        EXPECT_TRUE(fs::is_regular_file(font)) << font;
+    ASSERT_EQ(preload.fontAliases.size(), 3u);
+    for (const auto& alias : preload.fontAliases)
+        EXPECT_NE(std::find(preload.fonts.begin(), preload.fonts.end(), alias.font), preload.fonts.end()) << alias.name;
+    ASSERT_EQ(preload.sounds.size(), 1u);
+    EXPECT_EQ(preload.sounds[0].id, "open_journal");
+    EXPECT_TRUE(fs::is_regular_file(preload.sounds[0].path));
+    EXPECT_TRUE(preload.particles.empty());
+
+    // The message boxes' font, colour and text rectangle.
+    MessageFontConfig message;
+    ASSERT_TRUE(message.read(XmlDocument("interface/fonts.xml")));
+    EXPECT_TRUE(fs::is_regular_file(message.messageFontName));
+    EXPECT_EQ(message.messageColor.mAlpha, 255);
+    EXPECT_GT(message.messageRect.mWidth, 0);
+    EXPECT_GT(message.messageRect.mHeight, 0);
+}
+
+TEST_F(SampleData, TextTablesHoldEveryIdStartUpAndTheFrameworkAskFor) {
+    GameConfig cfg;
+    cfg.read(XmlDocument("./cfg.xml"));
+    const Texts texts(cfg.textsPath, [] { return std::string("Ann"); });
+    for (const char* id : {"TITLE_NAME", "DEFAULT_PLAYER", "PLAYER_GAME_OVER", "CREDITS_PAGE_0", "CREDITS_GAMEVERSION",
+                           "UNSUPPORTED_VIDEO_MODE_XY", "WINDOWED_NOT_AVAILABLE_XY", "FULLSCREEN_NOT_AVAILABLE_XY"}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(texts.hasText(id));
+        EXPECT_FALSE(texts.findText(id)->empty());
+    }
+    EXPECT_EQ(texts.getText("DEFAULT_PLAYER"), "Player");
+    EXPECT_EQ(texts.getText("PLAYER_GAME_OVER").find("Ann"), std::string("You have finished every chapter, ").size());
+    // Each display message takes the width and the height, and nothing else.
+    for (const char* id : {"UNSUPPORTED_VIDEO_MODE_XY", "WINDOWED_NOT_AVAILABLE_XY", "FULLSCREEN_NOT_AVAILABLE_XY"}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(CountOf(*texts.findText(id), "%d"), 2);
+        EXPECT_EQ(CountOf(*texts.findText(id), "%"), 2);
+    }
+    EXPECT_FALSE(texts.randomIncorrectApplyText().empty());
+
+    // The framework's messages read exactly as its built-in texts, down to the trailing blank
+    // that the appended detail follows and the line breaks of the message boxes.
+    struct Case {
+        const char* id;
+        const char* text;
+    };
+    const Case kFramework[] = {
+        {"FATAL_ERROR", "FATAL ERROR"},
+        {"FAILED_INIT_DIRECTDRAW", "Failed to initialize DirectDraw: "},
+        {"PLEASE_SET_COLOR_DEPTH", "Please set your desktop color depth to 32 bit."},
+        {"INVALID_COMMANDLINE_PARAM", "Invalid command line parameter: "},
+        {"DEMO_FILE_UNREADABLE", "Cannot play the demo file "},
+        {"HARDWARE_ACCEL_CONFIRMATION", "Hardware Acceleration Confirmation"},
+        {"HARDWARE_ACCEL_SWITCHED_ON",
+         "Hardware Acceleration was switched on during this session.\r\n"
+         "If this resulted in slower performance, it should be switched off.\r\n"
+         "Would you like to keep Hardware Acceleration switched on?"},
+        {"HARDWARE_ACCEL_NOT_WORKING",
+         "Hardware Acceleration may not have been working correctly during this session.\r\n"
+         "If you noticed graphics problems, you may want to turn off Hardware Acceleration.\r\n"
+         "Would you like to keep Hardware Acceleration switched on?"},
+    };
+    for (const Case& c : kFramework)
+        EXPECT_EQ(texts.getText(c.id), c.text) << c.id;
+
+    // Every level has a name for the player.
+    const LevelTexts levelTexts(cfg.levelTextsPath);
+    for (const LevelRecord& record : readLevelRecords("./levels.xml"))
+        EXPECT_FALSE(levelTexts.findText(record.name)->empty()) << record.name;
+}
+
+TEST_F(SampleData, DialogsAreSpokenByCharactersOfTheNameMap) {
+    GameConfig cfg;
+    cfg.read(XmlDocument("./cfg.xml"));
+    // The character name table: name and picture of every Character; each picture decodes.
+    const XmlDocument map(cfg.charactersMapPath);
+    ASSERT_TRUE(map.isLoaded());
+    std::set<std::wstring> names;
+    for (XmlNode character = map.child("Character"); character.isValid(); character.next()) {
+        const std::string name = character.getString("name");
+        const std::string picture = character.getString("pic_path");
+        names.insert(std::wstring(name.begin(), name.end()));
+        EXPECT_NE(Image(picture), nullptr) << picture;
+    }
+    ASSERT_FALSE(names.empty());
+
+    story::Texts& dialogs = story::Texts::instance();
+    dialogs.load(cfg.storyPath);
+    for (const char* name : {"INTRO_GUIDE", "HARBOUR_GUIDE"}) {
+        SCOPED_TRACE(name);
+        const auto* lines = dialogs.findDialog(name);
+        ASSERT_NE(lines, nullptr);
+        ASSERT_FALSE(lines->empty());
+        for (const story::DialogLine& line : *lines) {
+            EXPECT_EQ(names.count(line.getSpeaker()), 1u);
+            EXPECT_FALSE(line.getText().empty());
+        }
+        EXPECT_EQ(lines->back().getKind(), std::string(name) == "INTRO_GUIDE" ? "" : "yesno");
+    }
+}
+
+TEST_F(SampleData, LevelListHasTheStoryChainAndTheHubOnStandInBoards) {
+    const std::vector<LevelRecord> records = readLevelRecords("./levels.xml");
+    std::vector<std::string> names;
+    for (const LevelRecord& record : records) {
+        names.push_back(record.name);
+        EXPECT_EQ(record.type, "TestBoard") << record.name;
+        EXPECT_TRUE(record.music.empty()) << record.name;   // no music files yet
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour", "Main Menu"}));
+
+    std::vector<std::string> chain;
+    walkStoryChain(records, [&](const std::string& name, const LevelRecord* record) {
+        EXPECT_NE(record, nullptr) << name;
+        chain.push_back(name);
+        return true;
+    });
+    EXPECT_EQ(chain, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour"}));
+
+    // No board slot of the game's factory claims the stand-in type: with every slot filled it
+    // still reaches the class registry, which builds whatever the application registers there.
+    RecordingOwner owner;
+    const BoardCreators creators = makeTestCreators();
+    LevelFactory2 factory(&owner, "./levels.xml", creators);
+    owner.factory = &factory;
+    for (const std::string& name : names)
+        EXPECT_EQ(factory.createLevel(name), nullptr) << name;
+    getClassRegistry().registerCreator("TestBoard", [] { return std::make_unique<TestBoard>(); });
+    for (const std::string& name : names) {
+        const auto board = factory.createLevel(name);
+        auto* test = dynamic_cast<TestBoard*>(board.get());
+        ASSERT_NE(test, nullptr) << name;
+        EXPECT_EQ(test->describedAs, name);
+    }
+    const auto first = factory.createFirstLevel();
+    ASSERT_NE(dynamic_cast<TestBoard*>(first.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<TestBoard*>(first.get())->describedAs, "(01)_Tollamberine_01_Fruits");
+}
+
+TEST_F(SampleData, FontTableGivesNineRolesInLoadingFonts) {
+    const XmlDocument fonts("interface/fonts.xml");
+    ASSERT_TRUE(fonts.isLoaded());
+    fonttest::TestFontHost host;
+    for (const char* role : {"numbers", "ispy_names", "tutorial", "tutorial_small", "dialog", "main_button",
+                             "mmenu_click", "mmenu_welcome", "button"}) {
+        SCOPED_TRACE(role);
+        const XmlNode element = fonts.child(role);
+        ASSERT_TRUE(element.isValid());
+        const std::string path = element.getString("path");
+        ASSERT_FALSE(path.empty());
+        Kit::ImageFont font(&host, path);
+        EXPECT_TRUE(font.mFontData->mInitialized);
+        EXPECT_GT(font.StringWidth(L"Moor Glimse"), 0);
+        const std::string color = element.getString("color");
+        EXPECT_EQ(color.size(), 8u);
+        EXPECT_EQ(color.substr(6), "FF");
+    }
+    EXPECT_EQ(host.mPopups, std::vector<std::string>{});
+}
+
+TEST_F(SampleData, InterfaceImagesDecodeAtTheirSizes) {
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+    };
+    const Case kImages[] = {
+        {"interface/dialog", 96, 96},
+        {"interface/dialog_btn", 72, 36},
+        {"interface/tooltip_arrow", 24, 14},
+        {"interface/tooltip_arrow_vertical", 14, 24},
+        {"interface/btn_normal", 200, 48},
+        {"interface/btn_hover", 200, 48},
+        {"interface/btn_pressed", 200, 48},
+        {"interface/char_dialog", 560, 150},
+        {"interface/char_dialog_flip_vert", 560, 150},
+        {"interface/char_dialog_arrow_top", 40, 26},
+        {"interface/char_dialog_arrow_bottom", 40, 26},
+        {"interface/cursors/cursor_empty", 32, 32},
+    };
+    for (const Case& c : kImages) {
+        SCOPED_TRACE(c.name);
+        const auto image = Image(c.name);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->GetWidth(), c.width);
+        EXPECT_EQ(image->GetHeight(), c.height);
+    }
+
+    // The empty cursor shows nothing.
+    const auto empty = Image("interface/cursors/cursor_empty");
+    EXPECT_TRUE(std::all_of(empty->mBits.begin(), empty->mBits.end(), [](std::uint32_t p) { return p >> 24 == 0; }));
+
+    // The dialog frames are nine-patches: their middle thirds are tiled, so every column of the
+    // middle third must equal the others (and every row likewise), or seams show.
+    for (const char* name : {"interface/dialog", "interface/dialog_btn"}) {
+        SCOPED_TRACE(name);
+        const auto image = Image(name);
+        const int w = image->GetWidth(), h = image->GetHeight();
+        const auto at = [&](int x, int y) { return image->mBits[static_cast<std::size_t>(y) * w + x]; };
+        for (int y = 0; y < h; ++y)
+            for (int x = w / 3; x < w - w / 3; ++x)
+                ASSERT_EQ(at(x, y), at(w / 3, y)) << x << "," << y;
+        for (int x = 0; x < w; ++x)
+            for (int y = h / 3; y < h - h / 3; ++y)
+                ASSERT_EQ(at(x, y), at(x, h / 3)) << x << "," << y;
+    }
+
+    // Every cursor of the cursor set decodes, smaller than the display's 96 × 96 cursor (so
+    // the cursor widget draws it), with its hot spot on the picture.
+    const XmlDocument globals("./globals.xml");
+    int cursors = 0;
+    for (XmlNode cursor = globals.child("Cursors").child("Cursor"); cursor.isValid(); cursor.next(), ++cursors) {
+        const std::string picture = cursor.getString("img");
+        SCOPED_TRACE(picture);
+        const auto image = Image(picture);
+        ASSERT_NE(image, nullptr);
+        EXPECT_LT(image->GetWidth(), 96);
+        int x = -1, y = -1;
+        ASSERT_EQ(std::sscanf(cursor.getString("hotSpot"), "%d,%d", &x, &y), 2);
+        EXPECT_TRUE(x >= 0 && x < image->GetWidth() && y >= 0 && y < image->GetHeight());
+    }
+    EXPECT_EQ(cursors, 10);
+}
+
+// Ogg Vorbis through the integer decoder: the whole stream decodes to a short, quiet mono sound.
+struct Decoded {
+    bool opened = false;
+    int channels = 0;
+    long rate = 0;
+    long frames = 0;
+    int peak = 0;
+};
+
+Decoded DecodeOgg(const std::string& path) {
+    Decoded result;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return result;
+    OggVorbis_File vf;
+    if (ov_open(file, &vf, nullptr, 0) != 0) {
+        std::fclose(file);
+        return result;
+    }
+    result.opened = true;   // ov_clear closes the file from here on
+    const vorbis_info* info = ov_info(&vf, -1);
+    result.channels = info->channels;
+    result.rate = info->rate;
+    char buffer[4096];
+    int section = 0;
+    for (;;) {
+        const long bytes = ov_read(&vf, buffer, sizeof buffer, &section);
+        if (bytes <= 0) {
+            if (bytes < 0) result.opened = false;
+            break;
+        }
+        for (long i = 0; i + 1 < bytes; i += 2) {
+            const int sample = static_cast<std::int16_t>(static_cast<unsigned char>(buffer[i]) |
+                                                         static_cast<unsigned char>(buffer[i + 1]) << 8);
+            result.peak = std::max(result.peak, std::abs(sample));
+        }
+        result.frames += bytes / 2 / std::max(1, result.channels);
+    }
+    ov_clear(&vf);
+    return result;
+}
+
+TEST_F(SampleData, InterfaceSoundsAreShortQuietOggVorbis) {
+    // The game's eighteen interface sounds and the three phrases of the application base.
+    const char* const kSounds[] = {
+        "buttonhover",  "buttonclick",   "ui_click",          "popup",         "pause",
+        "level_failed", "level_win",     "select",            "counter_fly",   "fireworks",
+        "object_fly",   "type",          "use_hint",          "use_hint_goto", "use_hint_minigame",
+        "phone_ring",   "penalty",       "skip_puzzle",       "orvelaine_phrase_1", "orvelaine_phrase_2",
+        "orvelaine_phrase_3",
+    };
+    for (const char* name : kSounds) {
+        const std::string path = std::string("sounds/") + name + ".ogg";
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(fs::is_regular_file(path));
+        EXPECT_LT(fs::file_size(path), 8u * 1024);
+        const Decoded sound = DecodeOgg(path);
+        ASSERT_TRUE(sound.opened);
+        EXPECT_EQ(sound.channels, 1);
+        EXPECT_EQ(sound.rate, 22050);
+        EXPECT_GT(sound.frames, 22050 / 50);   // at least 20 ms
+        EXPECT_LT(sound.frames, 22050);        // under a second
+        EXPECT_GT(sound.peak, 1000);           // audible
+        EXPECT_LT(sound.peak, 32768 / 3);      // but quiet
+    }
+}
+
+} // namespace

@@ -1,0 +1,46 @@
+// The placeholder art in data/ is exactly what tools/art_gen draws: a change to the drawing
+// without a regenerated data/ (or an edited picture without a change to the drawing) fails.
+#include "tools/art_gen/interface_art.h"
+
+#include "render/images/image_lib.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <fstream>
+#include <set>
+#include <string>
+
+namespace {
+
+// The number of pixels of the PNG file that differ from the picture; -1 when it does not read
+// or has another size.
+long Differences(const std::string& path, const artgen::ArtFile& file) {
+    const auto image = ImageLib::ReadPNG(path);
+    if (image == nullptr || image->GetWidth() != file.width || image->GetHeight() != file.height) return -1;
+    long differing = 0;
+    for (std::size_t i = 0; i < file.pixels.size(); ++i)
+        differing += image->mBits[i] != file.pixels[i] ? 1 : 0;
+    return differing;
+}
+
+TEST(ArtGen, CommittedPicturesAreWhatTheGeneratorDrawsAndWrites) {
+    const std::vector<artgen::ArtFile> files = artgen::MakeInterfaceArt();
+    std::string error;
+    ASSERT_TRUE(artgen::WriteArt(files, "art", error)) << error;
+    std::set<std::string> paths;
+    for (const artgen::ArtFile& file : files) {
+        SCOPED_TRACE(file.path);
+        EXPECT_TRUE(paths.insert(file.path).second);   // no two pictures share a file
+        EXPECT_EQ(Differences(std::string(PROJECT_DATA_DIR) + "/" + file.path, file), 0)
+            << "regenerate with: build/<config>/tools/art_gen/art_gen data";
+        EXPECT_EQ(Differences("art/" + file.path, file), 0);
+    }
+
+    // A folder that cannot be made gives the reason.
+    std::ofstream("not_a_folder") << "x";
+    EXPECT_FALSE(artgen::WriteArt(files, "not_a_folder", error));
+    EXPECT_NE(error.find("cannot write"), std::string::npos);
+}
+
+} // namespace

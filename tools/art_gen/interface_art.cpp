@@ -1,0 +1,274 @@
+#include "tools/art_gen/interface_art.h"
+
+#include "render/images/image_lib.h"
+#include "tools/art_gen/art_canvas.h"
+
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace artgen {
+
+namespace {
+
+// The palette.
+const Rgba kInk = Colour(24, 26, 34);
+const Rgba kSlate = Colour(40, 44, 56, 0.95);
+const Rgba kSlateTop = Colour(58, 64, 82, 0.95);
+const Rgba kSlateEdge = Colour(78, 86, 108);
+const Rgba kGold = Colour(203, 166, 96);
+const Rgba kGoldLight = Colour(236, 208, 150);
+const Rgba kHeather = Colour(96, 78, 122);
+const Rgba kHeatherLight = Colour(126, 106, 160);
+const Rgba kHeatherBright = Colour(150, 128, 186);
+const Rgba kHeatherDark = Colour(64, 50, 86);
+const Rgba kParchment = Colour(244, 236, 216);
+const Rgba kParchmentShade = Colour(212, 200, 172);
+const Rgba kRose = Colour(198, 74, 72);
+
+ArtFile Drawn(std::string path, const Picture& picture) {
+    return ArtFile{std::move(path), picture.Width(), picture.Height(), picture.Render()};
+}
+
+// A rounded panel: a dark hairline outside, a rim, a lighter hairline inside the rim, and the
+// fill. The rings do not overlap, so a translucent fill stays translucent.
+void Panel(Picture& p, double x0, double y0, double x1, double y1, double radius, double rim, const Rgba& rimColour,
+           Paint fill) {
+    const Shape outer = RoundRect(x0, y0, x1, y1, radius);
+    const Shape rimShape = RoundRect(x0 + 1, y0 + 1, x1 - 1, y1 - 1, radius - 1);
+    const double in = 1 + rim;
+    const Shape inner = RoundRect(x0 + in, y0 + in, x1 - in, y1 - in, radius - in);
+    const Shape body = RoundRect(x0 + in + 1, y0 + in + 1, x1 - in - 1, y1 - in - 1, radius - in - 1);
+    Rgba hairline = kInk;
+    hairline.a = 0.85;
+    p.Add(Subtract(outer, rimShape), hairline);
+    p.Add(Subtract(rimShape, inner), rimColour);
+    p.Add(Subtract(inner, body), kSlateEdge);
+    p.Add(body, std::move(fill));
+}
+
+// A pointer under a panel (tip down): the panel's rim along its two slanted sides, its fill in
+// the middle. `tipX` lets the tip lean to one side, like a speech bubble's tail.
+void Tail(Picture& p, double width, double height, double tipX, const Rgba& fill) {
+    const Shape outer = Polygon({{0, -1}, {width, -1}, {tipX, height}});
+    const Shape rim = Polygon({{1.6, -1}, {width - 1.6, -1}, {tipX, height - 2.2}});
+    const Shape body = Polygon({{4.6, -1}, {width - 4.6, -1}, {tipX, height - 7}});
+    Rgba hairline = kInk;
+    hairline.a = 0.85;
+    p.Add(Subtract(outer, rim), hairline);
+    p.Add(Subtract(rim, body), kGold);
+    p.Add(body, fill);
+}
+
+// A cursor: a soft shadow, a dark outline and the shape's fill.
+void Cursor(Picture& p, const Shape& shape, const Rgba& fill) {
+    Rgba shadow = kInk;
+    shadow.a = 0.3;
+    p.Add(Translate(Grow(shape, 1.3), 1.4, 1.6), shadow);
+    p.Add(Grow(shape, 1.3), kInk);
+    p.Add(shape, fill);
+}
+
+Shape ArrowShape() {
+    return Polygon({{3, 2}, {3, 23}, {8, 18.5}, {11.5, 26.5}, {15, 25}, {11.5, 17.5}, {18, 17.5}});
+}
+
+// The open hand, index finger up; `dy` lowers it (pressed).
+Shape HandShape(double dy, double fingerTop) {
+    return Union({
+        Capsule(13, fingerTop + dy, 13, 15 + dy, 2.6),
+        Capsule(17.2, 12 + dy, 17.2, 17 + dy, 2.4),
+        Capsule(21, 13.5 + dy, 21, 18 + dy, 2.3),
+        Capsule(24.4, 15.5 + dy, 24.4, 19 + dy, 2.0),
+        RoundRect(10.4, 13 + dy, 26.4, 28 + dy, 4.5),
+        Capsule(11, 22 + dy, 6.5, 16.5 + dy, 2.4),
+    });
+}
+
+// The fine lines between the curled fingers.
+void FingerLines(Picture& p, double dy) {
+    for (const double x : {15.1, 19.1, 22.7})
+        p.Add(Capsule(x, 16.5 + dy, x, 19.5 + dy, 0.45), kInk);
+}
+
+std::vector<ArtFile> Cursors() {
+    std::vector<ArtFile> files;
+    constexpr int kSize = 32;  // smaller than the display's cursor size: the cursor widget draws them
+
+    files.push_back(Drawn("interface/cursors/cursor_empty.png", Picture(kSize, kSize)));
+
+    Picture pointer(kSize, kSize);
+    Cursor(pointer, ArrowShape(), kParchment);
+    files.push_back(Drawn("interface/cursors/cursor_pointer.png", pointer));
+
+    Picture penalty(kSize, kSize);
+    Cursor(penalty, ArrowShape(), kRose);
+    files.push_back(Drawn("interface/cursors/cursor_pointer_penalty.png", penalty));
+
+    Picture hand(kSize, kSize);
+    Cursor(hand, HandShape(0, 4.5), kParchment);
+    FingerLines(hand, 0);
+    files.push_back(Drawn("interface/cursors/cursor_hand.png", hand));
+
+    Picture pressed(kSize, kSize);
+    Cursor(pressed, HandShape(1.5, 7), kParchmentShade);
+    FingerLines(pressed, 1.5);
+    files.push_back(Drawn("interface/cursors/cursor_hand_pressed.png", pressed));
+
+    Picture drag(kSize, kSize);
+    Cursor(drag,
+           Union({
+               Capsule(10.5, 12, 10.5, 15, 2.6),
+               Capsule(15, 11, 15, 15, 2.6),
+               Capsule(19.5, 11.5, 19.5, 15, 2.6),
+               Capsule(23.5, 13, 23.5, 16, 2.4),
+               RoundRect(8, 13, 26.5, 27, 5),
+               Capsule(9.5, 21, 6, 17, 2.4),
+           }),
+           kParchment);
+    for (const double x : {12.8, 17.3, 21.6})
+        drag.Add(Capsule(x, 11.5, x, 14.5, 0.45), kInk);
+    files.push_back(Drawn("interface/cursors/cursor_drag.png", drag));
+
+    Picture stop(kSize, kSize);
+    Cursor(stop, Union(Subtract(Circle(16, 16, 11.5), Circle(16, 16, 8)), Capsule(10.3, 10.3, 21.7, 21.7, 1.8)), kRose);
+    files.push_back(Drawn("interface/cursors/cursor_stop.png", stop));
+
+    Picture wait(kSize, kSize);
+    Cursor(wait,
+           Union({
+               RoundRect(8, 3, 24, 6.5, 1.5),
+               RoundRect(8, 25.5, 24, 29, 1.5),
+               Polygon({{10, 6}, {22, 6}, {17.2, 16}, {22, 26}, {10, 26}, {14.8, 16}}),
+           }),
+           kParchment);
+    wait.Add(Polygon({{12.8, 9}, {19.2, 9}, {16, 14.5}}), kGold);
+    wait.Add(Polygon({{12.2, 24.5}, {19.8, 24.5}, {16, 19.5}}), kGold);
+    files.push_back(Drawn("interface/cursors/cursor_wait.png", wait));
+
+    // The text beam is dark with a light halo, so it shows on pages and on panels alike.
+    Picture text(kSize, kSize);
+    const Shape beam = Union({Capsule(16, 5.5, 16, 26.5, 1.0), Capsule(12, 5, 20, 5, 1.0), Capsule(12, 27, 20, 27, 1.0)});
+    text.Add(Grow(beam, 1.3), kParchment);
+    text.Add(beam, kInk);
+    files.push_back(Drawn("interface/cursors/cursor_text.png", text));
+    return files;
+}
+
+std::vector<ArtFile> Frames() {
+    std::vector<ArtFile> files;
+
+    // The message dialog's nine-patch: 32-pixel corners hold the rounded rim, and the edges are
+    // uniform along their length so that the middle cells tile without seams.
+    Picture dialog(96, 96);
+    Panel(dialog, 0.5, 0.5, 95.5, 95.5, 14, 2, kGold, Solid(kSlate));
+    files.push_back(Drawn("interface/dialog.png", dialog));
+
+    // The dialog buttons' nine-patch (cells of 24 × 12).
+    Picture dialogButton(72, 36);
+    Panel(dialogButton, 0.5, 0.5, 71.5, 35.5, 10, 1.5, kGold, Solid(kHeather));
+    files.push_back(Drawn("interface/dialog_btn.png", dialogButton));
+
+    // The standard interface button in its three states.
+    struct State {
+        const char* path;
+        Rgba rim;
+        Rgba top;
+        Rgba bottom;
+    };
+    const State kStates[] = {
+        {"interface/btn_normal.png", kGold, kHeatherLight, kHeather},
+        {"interface/btn_hover.png", kGoldLight, kHeatherBright, kHeatherLight},
+        {"interface/btn_pressed.png", kGold, kHeatherDark, kHeather},
+    };
+    for (const State& s : kStates) {
+        Picture button(200, 48);
+        Panel(button, 0.5, 0.5, 199.5, 47.5, 14, 2, s.rim, VerticalGradient(s.top, s.bottom, 4, 44));
+        files.push_back(Drawn(s.path, button));
+    }
+
+    // Tooltip pointers: under the tooltip (tip down) and beside it (tip left).
+    Picture arrow(24, 14);
+    Tail(arrow, 24, 14, 12, kSlate);
+    files.push_back(Drawn("interface/tooltip_arrow.png", arrow));
+    {
+        // The same pointer turned a quarter: the panel side on the right, the tip on the left.
+        Picture down(24, 14);
+        Tail(down, 24, 14, 12, kSlate);
+        const std::vector<std::uint32_t> pixels = down.Render();
+        ArtFile file{"interface/tooltip_arrow_vertical.png", 14, 24, std::vector<std::uint32_t>(14 * 24)};
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 14; ++x)
+                file.pixels[static_cast<std::size_t>(y) * 14 + x] = pixels[static_cast<std::size_t>(13 - x) * 24 + y];
+        files.push_back(std::move(file));
+    }
+
+    // The talking-character dialog: a wide panel lighter at the top, its upside-down form for
+    // dialogs whose speaker stands below, and speech tails for both.
+    Picture charDialog(560, 150);
+    Panel(charDialog, 0.5, 0.5, 559.5, 149.5, 22, 3, kGold, VerticalGradient(kSlateTop, kSlate, 6, 144));
+    ArtFile frame = Drawn("interface/char_dialog.png", charDialog);
+    ArtFile flipped{"interface/char_dialog_flip_vert.png", frame.width, frame.height,
+                    FlipVertical(frame.pixels, frame.width, frame.height)};
+    files.push_back(std::move(frame));
+    files.push_back(std::move(flipped));
+
+    Picture tail(40, 26);
+    Tail(tail, 40, 26, 11, kSlate);
+    ArtFile bottom = Drawn("interface/char_dialog_arrow_bottom.png", tail);
+    ArtFile top{"interface/char_dialog_arrow_top.png", bottom.width, bottom.height,
+                FlipVertical(bottom.pixels, bottom.width, bottom.height)};
+    files.push_back(std::move(top));
+    files.push_back(std::move(bottom));
+    return files;
+}
+
+// The guide of the sample dialogs: a hooded figure.
+ArtFile GuidePortrait() {
+    Picture p(160, 200);
+    const Shape hood = Circle(80, 76, 50);
+    const Shape cloak = RoundRect(12, 108, 148, 260, 62);
+    const Shape face = [](double x, double y) {
+        // An ellipse, 26 × 33 half axes; scaled distance is close enough for a soft shape.
+        const double dx = (x - 80) / 26, dy = (y - 84) / 33;
+        return (std::sqrt(dx * dx + dy * dy) - 1) * 26;
+    };
+    Rgba hairline = kInk;
+    hairline.a = 0.85;
+    p.Add(Grow(Union(hood, cloak), 1.5), hairline);
+    p.Add(cloak, VerticalGradient(kHeatherLight, kHeatherDark, 108, 200));
+    p.Add(hood, VerticalGradient(kHeather, kHeatherDark, 26, 126));
+    p.Add(Grow(face, 3), kHeatherDark);
+    p.Add(face, VerticalGradient(kParchment, kParchmentShade, 51, 117));
+    p.Add(Circle(80, 146, 8), kGold);
+    p.Add(Circle(80, 146, 4.5), kGoldLight);
+    return Drawn("characters/guide.png", p);
+}
+
+} // namespace
+
+std::vector<ArtFile> MakeInterfaceArt() {
+    std::vector<ArtFile> files = Frames();
+    for (ArtFile& f : Cursors())
+        files.push_back(std::move(f));
+    files.push_back(GuidePortrait());
+    return files;
+}
+
+bool WriteArt(const std::vector<ArtFile>& files, const std::string& folder, std::string& error) {
+    for (const ArtFile& file : files) {
+        const std::filesystem::path path = std::filesystem::path(folder) / file.path;
+        std::error_code ec;
+        std::filesystem::create_directories(path.parent_path(), ec);
+        ImageLib::Image image(file.width, file.height);
+        image.mBits = file.pixels;
+        if (!ImageLib::WritePNGImage(path.string(), image)) {
+            error = "cannot write " + path.string();
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace artgen

@@ -1,0 +1,26 @@
+// art_gen: writes the game's placeholder interface art.
+//
+//   art_gen DATA_FOLDER
+//
+// Draws the dialog and button frames, the tooltip arrows, the talking-character dialog frames,
+// the cursor set and the sample character portrait, and writes them as PNG files under the
+// folder (interface/..., interface/cursors/..., characters/...). The files in data/ are its
+// output; the tools tests check that they are what this program draws.
+
+#include "tools/art_gen/interface_art.h"
+
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: art_gen DATA_FOLDER\n");
+        return 2;
+    }
+    std::string error;
+    if (!artgen::WriteArt(artgen::MakeInterfaceArt(), argv[1], error)) {
+        std::fprintf(stderr, "art_gen: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
