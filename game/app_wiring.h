@@ -13,6 +13,7 @@
 #include "game/board_creators.h"
 #include "game/board_interface.h"
 #include "game/creator_registry.h"
+#include "game/sound/sound_setup.h"
 
 #include <functional>
 #include <memory>
@@ -128,6 +129,10 @@ struct AppWiring {
     std::function<std::unique_ptr<CursorService>(BaseApp& app)> createCursors;
     std::shared_ptr<BoardOperations> boardOperations;
 
+    // The real sound-effect system (given the music system as its controller) and the real
+    // music system. Empty, null or not valid: the silent systems.
+    SfxSystemCreator createSfxSystem;
+    std::function<std::unique_ptr<AbstractSoundSystem>()> createMusicSystem;
     // The two ambient sound-group names of "./globals.xml" `Ambients`.
     std::function<void(const std::string& environmentals, const std::string& ambients)> setAmbientGroups;
     // Releases every looping sound instance of the framework's sound manager.

@@ -11,6 +11,7 @@
 #include "game/play_time.h"
 #include "game/preload_list.h"
 #include "game/resolve_text.h"
+#include "game/sound/sound_setup.h"
 #include "game/statistics.h"
 #include "game/texts.h"
 #include "game/xml_document.h"
@@ -120,12 +121,18 @@ BaseApp::~BaseApp() {
             delete currentWidget;
         currentWidget = nullptr;
     }
+    if (sfxSystem)
+        unloadInterfaceSounds(*sfxSystem, baseInterfaceSounds());
+    buttonParams.reset();
+    fontTable.reset();
+    charDialogImages.clear();
     for (auto& font : fonts)
         font.reset();
     dialogImage.reset();
     dialogButtonImage.reset();
     tooltipArrowImage.reset();
     tooltipArrowVerticalImage.reset();
+    sfxSystem.reset();
     statistics.reset();
     texts.reset();
     levelTexts.reset();
@@ -139,6 +146,7 @@ BaseApp::~BaseApp() {
         SetCursorImage(slot, nullptr);
     levelFactory.reset();
     profiles.reset();
+    musicPlayer.reset();
     appLog.reset();
     highlights.reset();
     petData.reset();
@@ -169,6 +177,8 @@ void BaseApp::Init() {
         active->playerName = texts->getText("DEFAULT_PLAYER");
     statistics = createStatistics();
     appLog = std::make_unique<AppLog>(profiles ? profiles->getFolder() : std::string());
+    musicPlayer = std::make_unique<MusicPlayer>(wiring.createMusicSystem ? wiring.createMusicSystem() : nullptr);
+    applyMusicVolume();
     createSfxSystem();
     registerSounds();
 
@@ -180,6 +190,8 @@ void BaseApp::Init() {
     dialogButtonImage = loadInterfaceImage("interface/dialog_btn");
     tooltipArrowImage = loadInterfaceImage("interface/tooltip_arrow");
     tooltipArrowVerticalImage = loadInterfaceImage("interface/tooltip_arrow_vertical");
+    fontTable = std::make_unique<Fonts>(*this);
+    buttonParams = std::make_unique<ButtonParams>(*fontTable);
     {
         MessageFontConfig message;
         message.messageFontName = messageFontName;
@@ -191,6 +203,8 @@ void BaseApp::Init() {
             messageRect = message.messageRect;
         }
     }
+
+    charDialogImages.load();
 
     const GlobalsConfig globals = readGlobals("globals.xml");
     subLocationBackground = globals.subLocationBackground;
@@ -204,11 +218,6 @@ void BaseApp::Init() {
     initCursors();
     if (developerMode || noLogo)
         loadLateData();
-}
-
-boost::intrusive_ptr<Kit::Image> BaseApp::loadInterfaceImage(const std::string& path, bool commit) {
-    Kit::DDImage* image = GetImage(path, commit);
-    return boost::intrusive_ptr<Kit::Image>(image);
 }
 
 void BaseApp::checkVideoMode() {
@@ -272,8 +281,9 @@ void BaseApp::applyPreload(const PreloadList& list) {
         addFontAlias(alias.name, alias.font);
     for (const std::string& path : list.particles)
         (void)loadParticleSystem(path, true);
-    for (const PreloadList::Sound& sound : list.sounds)
-        loadPreloadSound(sound.id, sound.path);
+    if (sfxSystem)
+        for (const PreloadList::Sound& sound : list.sounds)
+            (void)sfxSystem->loadSound(sound.path, sound.id, "");
 }
 
 void BaseApp::initProductInfo() {
@@ -513,6 +523,29 @@ void BaseApp::SetMusicVolume(double volume) {
     applyMusicVolume();
 }
 
+void BaseApp::applyMusicVolume() {
+    if (musicPlayer)
+        musicPlayer->setMasterVolume(IsMuted() ? 0.0f : static_cast<float>(mMusicVolume));
+}
+
+void BaseApp::updateSoundSystems(float step) {
+    if (musicPlayer)
+        musicPlayer->update(step);
+    if (sfxSystem)
+        sfxSystem->update(step);
+}
+
+void BaseApp::createSfxSystem() {
+    sfxSystem = createSfxSystemWithFallback(wiring.createSfxSystem,
+                                            musicPlayer ? musicPlayer->getMusicController() : nullptr,
+                                            SfxUnloadRule::KeepSwitch);
+}
+
+void BaseApp::registerSounds() {
+    if (sfxSystem)
+        loadInterfaceSounds(*sfxSystem, baseInterfaceSounds());
+}
+
 void BaseApp::PreShutdown() {
     if (mEndedInDisplayCheck)
         return;
@@ -520,7 +553,8 @@ void BaseApp::PreShutdown() {
         levelLoader->cancel();
     if (wiring.boardOperations)
         wiring.boardOperations->dropSharedPopup();
-    stopLevelMusic();
+    if (musicPlayer)
+        musicPlayer->stopLevelMusic("");
     if (characterNamesLoaded && wiring.deleteCharacterNames)
         wiring.deleteCharacterNames();
     characterNamesLoaded = false;

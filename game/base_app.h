@@ -8,7 +8,11 @@
 
 #include "framework/app/kit_app_base.h"
 #include "game/app_wiring.h"
+#include "game/font_source.h"
 #include "game/game_owner.h"
+#include "game/interface_resources.h"
+#include "game/sound/abstract_sound_system.h"
+#include "game/sound/music_player.h"
 
 #include "base/color.h"
 #include "base/critical_section.h"
@@ -62,7 +66,7 @@ struct GameSwitches {
 // conversion stays as written.
 [[nodiscard]] std::string formatWithTwoNumbers(const std::string& text, int first, int second);
 
-class BaseApp : public Kit::KitAppBase, public GameOwner {
+class BaseApp : public Kit::KitAppBase, public GameOwner, public FontSource {
 public:
     // Builds the object and reads the switches from the command line (one string).
     explicit BaseApp(const std::string& commandLine, AppWiring& wiring = getAppWiring());
@@ -82,8 +86,10 @@ public:
     virtual void initProductInfo();
     virtual void initCursors();
     virtual void loadConfig();
-    virtual void createSfxSystem() {}
-    virtual void registerSounds() {}
+    // The sound-effect system: the wiring's real one, or the silent "sfx" system.
+    virtual void createSfxSystem();
+    // The interface sounds under their fixed ids.
+    virtual void registerSounds();
     [[nodiscard]] virtual std::unique_ptr<BaseStatistics> createStatistics();
     virtual void createProfiles();
     virtual void createLevelFactory();
@@ -114,7 +120,7 @@ public:
     // --- fonts ----------------------------------------------------------------------------------
     // The font of that name (aliases followed, a leading "./" dropped, loaded once); the
     // default font for a name whose descriptor does not load. "" is "def15".
-    [[nodiscard]] Kit::ImageFont* getFont(const std::string& name);
+    [[nodiscard]] Kit::ImageFont* getFont(const std::string& name) override;
     [[nodiscard]] std::unique_ptr<Kit::ImageFont> createFontCopy(const std::string& name);
     // The name a font is kept under, or "".
     [[nodiscard]] std::string getFontName(Kit::Font* font);
@@ -168,7 +174,11 @@ public:
     boost::intrusive_ptr<Kit::Image> tooltipArrowVerticalImage;
     std::unique_ptr<Texts> texts;
     std::unique_ptr<LevelTexts> levelTexts;
+    std::unique_ptr<AbstractSoundSystem> sfxSystem;
     std::unique_ptr<BaseStatistics> statistics;
+    std::unique_ptr<ButtonParams> buttonParams;
+    std::unique_ptr<Fonts> fontTable;
+    CharDialogImages charDialogImages;
     std::vector<boost::intrusive_ptr<Kit::Image>> cursorImages;
     std::uint32_t cheatWord = 0;
     bool noLogo = false;
@@ -178,6 +188,7 @@ public:
     std::string currentLevelName;
     std::string requestedLevelName;
     std::unique_ptr<GameProfiles> profiles;
+    std::unique_ptr<MusicPlayer> musicPlayer;
     std::unique_ptr<CursorService> cursors;
     Kit::Color subLocationBackground{0, 0, 0, 0};
     float subLocationTime = 0;
@@ -197,8 +208,6 @@ protected:
     void applyPreload(const PreloadList& list);
     // The statistics prompt of tester mode.
     void offerStatistics();
-    // An interface image through the application's image loader (null when it does not load).
-    [[nodiscard]] boost::intrusive_ptr<Kit::Image> loadInterfaceImage(const std::string& path, bool commit = true);
     // The cursor images of slots 0, 1, 2, 3, 13, 14, 15 and 7 (slot 7 only when it changes);
     // a path named twice is loaded once.
     static constexpr int kCursorSlotCount = 8;
@@ -209,12 +218,10 @@ protected:
     // then the new one sized to the screen, added and focused.
     void replaceCurrentWidget(std::unique_ptr<Kit::Widget> widget);
     void showCurrentWidget();
-    // Sound steps that the sound systems fill in.
-    virtual void loadPreloadSound(const std::string& id, const std::string& path) {}
-    virtual void applyMusicVolume() {}
-    virtual void stopLevelMusic() {}
-    virtual void loadStoryMusic(const std::string& path) {}
-    virtual void updateSoundSystems(float step) {}
+    // The music player's master volume: the framework's music volume, 0 while muted.
+    void applyMusicVolume();
+    // Both sound systems advance by the step (seconds).
+    void updateSoundSystems(float step);
     // Set when the display check ends the program: the game's shutdown hooks are skipped, as
     // nothing they release exists yet.
     bool mEndedInDisplayCheck = false;

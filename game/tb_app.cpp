@@ -5,6 +5,7 @@
 #include "game/globals_config.h"
 #include "game/level_factory2.h"
 #include "game/level_loader.h"
+#include "game/sound/sound_setup.h"
 #include "game/statistics.h"
 #include "game/story_texts.h"
 #include "game/texts.h"
@@ -86,8 +87,8 @@ void TbApp::Init() {
         wiring.setVideoSettings(config.videoFrames, config.videoPackets * 1024, config.videoSleep);
     if (wiring.boardOperations)
         wiring.boardOperations->applySettings(globals, config);
-    if (config.storyMusicPath)
-        loadStoryMusic(*config.storyMusicPath);
+    if (config.storyMusicPath && musicPlayer)
+        musicPlayer->loadStoryMusic(*config.storyMusicPath);
     LogToFile("QD: Init finished");
 }
 
@@ -130,6 +131,17 @@ std::unique_ptr<BaseStatistics> TbApp::createStatistics() {
 
 void TbApp::createLevelFactory() {
     levelFactory = std::make_unique<LevelFactory2>(this, "./levels.xml", *wiring.boards);
+}
+
+void TbApp::createSfxSystem() {
+    sfxSystem = createSfxSystemWithFallback(wiring.createSfxSystem,
+                                            musicPlayer ? musicPlayer->getMusicController() : nullptr,
+                                            SfxUnloadRule::AllowUnloading);
+}
+
+void TbApp::registerSounds() {
+    if (sfxSystem)
+        loadInterfaceSounds(*sfxSystem, tbInterfaceSounds());
 }
 
 // --- first board ----------------------------------------------------------------------------------

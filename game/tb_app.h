@@ -26,6 +26,8 @@ public:
     void showMainMenu() override;
     [[nodiscard]] std::unique_ptr<BaseStatistics> createStatistics() override;
     void createLevelFactory() override;
+    void createSfxSystem() override;
+    void registerSounds() override;
     void setCurrentWidget(std::unique_ptr<Kit::Widget> widget) override;
     [[nodiscard]] Kit::Widget* getCurrentWidget() override;
     [[nodiscard]] BoardInterface* getCurrentBoard() override;

@@ -8,6 +8,8 @@
 #include "app/wiring.h"
 #include "game/game_profiles.h"
 #include "game/level_loader.h"
+#include "game/sound/recording_sound_system.h"
+#include "game/sound/sound_setup.h"
 #include "game/texts.h"
 #include "tests/framework/app_test_support.h"
 
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -50,6 +53,7 @@ protected:
         writeFile("levels.xml", kLevels);
         writeFile("cfg.xml", R"(<Texts path="texts.xml" />)");
         writeFile("texts.xml", kTexts);
+        writeFile("globals.xml", R"(<Tama featureOn="1" /><WindowAnimation time="0.005" />)");
         quendal::registerGameFeatures();
         quendal::fillAppWiring(mWiring);
         platform::GetRecordingShell().Reset();
@@ -119,6 +123,9 @@ TEST_F(TbAppTest, StartUpRunsInOrderAndTheSplashLeadsToTheMainMenu) {
                                                      "QD: loading dialogs", "QD: Init finished"}));
     ASSERT_NE(app.getDefaultFont(), nullptr);
     EXPECT_EQ(app.profiles->getActive()->playerName, "Player");
+    EXPECT_FLOAT_EQ(app.windowAnimationTime, 0.5f);
+    EXPECT_EQ(app.hubLevel, "Main Menu");
+    EXPECT_FALSE(petFeatureOff);
 
     // The first board is the splash screen; it loads the late data and the main menu on the
     // loading thread, then shows the menu.
@@ -132,6 +139,46 @@ TEST_F(TbAppTest, StartUpRunsInOrderAndTheSplashLeadsToTheMainMenu) {
                                                      "QD: loading dialogs", "QD: Init finished",
                                                      "SplashScreen started loading", "Dialog characters loaded",
                                                      "QD: Creating journal"}));
+}
+
+TEST_F(TbAppTest, TheGameStartsOnItsDataShowsTheMainMenuAndSavesAtExit) {
+    // data/ as it is, without the fixtures.
+    fs::copy(PROJECT_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    {
+        TbApp app("", mWiring);
+        app.Init();
+        ASSERT_TRUE(app.mInitialized);
+        app.LoadingThreadCompleted();
+        runUpdates(app, [&] { return shownTitle(app) == "Main Menu"; });
+        EXPECT_EQ(shownTitle(app), "Main Menu");
+        const std::vector<std::string> lines = logLines();
+        const auto finished = std::find(lines.begin(), lines.end(), "QD: Init finished");
+        ASSERT_NE(finished, lines.end());
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), finished + 1),
+                  (std::vector<std::string>{"QD: cursors init finished", "QD: loading dialogs", "QD: Init finished"}));
+        // The preload list's fonts and aliases came with the late data.
+        EXPECT_EQ(app.getFont("small"), app.getFont("fonts/Windsor8.txt"));
+        kit_test::AdvanceClock(3000);
+        app.Shutdown();
+        EXPECT_TRUE(app.mShutdown);
+    }
+    EXPECT_GE(storedPlayTime(), 3);
+    EXPECT_NE(settings().find("fstart=dw:0"), std::string::npos) << settings();
+}
+
+TEST_F(TbAppTest, WithThePetOffNoPetDataIsMade) {
+    writeFile("globals.xml", R"(<Tama featureOn="0" />)");
+    bool made = false;
+    mWiring.createPetData = [&] {
+        made = true;
+        return std::unique_ptr<PetService>();
+    };
+    TbApp app("", mWiring);
+    app.Init();
+    EXPECT_TRUE(petFeatureOff);
+    EXPECT_FALSE(app.isPetFeatureOn());
+    EXPECT_FALSE(made);
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"QD: cursors init finished", "QD: loading dialogs", "QD: Init finished"}));
 }
 
 TEST_F(TbAppTest, DeveloperModeLoadsTheLateDataDuringStartUp) {
@@ -456,6 +503,59 @@ TEST_F(TbAppTest, WindowClassesLoseTheDoubleClickAndFocusSetsTheTitle) {
     app.GotFocus();
     EXPECT_EQ(app.mPaused, 0);
     EXPECT_EQ(windows().GetWindowText(app.mMainWindow), "Moor Test");
+}
+
+TEST_F(TbAppTest, SoundSystemsAreSetUpUpdatedAndFollowTheMusicVolume) {
+    writeFile("cfg.xml", R"(<Texts path="texts.xml" /><StoryMusic path="sounds/story.ogg" />)");
+    RecordingSoundSystem* music = nullptr;
+    RecordingSoundSystem* sfx = nullptr;
+    MusicController* controller = nullptr;
+    mWiring.createMusicSystem = [&] {
+        auto system = std::make_unique<RecordingSoundSystem>();
+        music = system.get();
+        return std::unique_ptr<AbstractSoundSystem>(std::move(system));
+    };
+    mWiring.createSfxSystem = [&](MusicController* given) {
+        controller = given;
+        auto system = std::make_unique<RecordingSoundSystem>();
+        sfx = system.get();
+        return std::unique_ptr<AbstractSoundSystem>(std::move(system));
+    };
+    TbApp app("", mWiring);
+    app.Init();
+    ASSERT_NE(music, nullptr);
+    ASSERT_EQ(app.sfxSystem.get(), sfx);
+    EXPECT_EQ(controller, music);
+    EXPECT_TRUE(sfx->isUnloadAllowed());
+    std::vector<std::string> ids;
+    for (const InterfaceSound& sound : tbInterfaceSounds())
+        ids.push_back(sound.id);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(sfx->loadedIds(), ids);
+    EXPECT_EQ(music->pathOf("story"), "sounds/story.ogg");
+
+    EXPECT_FLOAT_EQ(music->masterVolume(), 0.5f);
+    app.SetMusicVolume(0.25);
+    EXPECT_FLOAT_EQ(music->masterVolume(), 0.25f);
+    app.Mute(false);
+    app.SetMusicVolume(0.75);
+    EXPECT_FLOAT_EQ(music->masterVolume(), 0.0f);
+
+    const int musicUpdates = music->updateCount();
+    const int sfxUpdates = sfx->updateCount();
+    app.UpdateFrames();
+    EXPECT_EQ(music->updateCount(), musicUpdates + 1);
+    EXPECT_EQ(sfx->updateCount(), sfxUpdates + 1);
+}
+
+TEST_F(TbAppTest, AnInvalidSoundDeviceGivesTheSilentSystem) {
+    mWiring.createSfxSystem = [](MusicController*) { return std::make_unique<RecordingSoundSystem>(false); };
+    TbApp app("", mWiring);
+    app.Init();
+    ASSERT_NE(app.sfxSystem, nullptr);
+    EXPECT_EQ(dynamic_cast<RecordingSoundSystem*>(app.sfxSystem.get()), nullptr);
+    EXPECT_EQ(app.sfxSystem->getName(), "sfx");
+    EXPECT_TRUE(app.sfxSystem->isUnloadAllowed());
 }
 
 TEST(FormatWithTwoNumbers, DataTextIsNeverAFormat) {
