@@ -331,6 +331,15 @@ bool TbApp::WindowProcHook(const platform::Message& msg, std::intptr_t& result) 
     return BaseApp::WindowProcHook(msg, result);
 }
 
+void TbApp::SetCursor(int number) {
+    if (!cursors) {
+        BaseApp::SetCursor(number);
+        return;
+    }
+    cursors->setCursor(number, false);
+    mCursorNumber = number;
+}
+
 void TbApp::ShowScreenModeUnavailable() {
     const char* id = nullptr;
     if (mWindowedUnavailable && !mWindowedMode)

@@ -58,6 +58,9 @@ public:
     bool DebugKeyDown(int key) override;
     bool WindowProcHook(const platform::Message& msg, std::intptr_t& result) override;
     void ShowScreenModeUnavailable() override;
+    // The number goes to the cursor container (which ignores it while locked) and is recorded
+    // as the framework's current cursor; no framework cursor image is applied.
+    void SetCursor(int number) override;
     void SwitchScreenMode(bool windowed, bool is3D, bool force) override;
     using Kit::KitAppBase::SwitchScreenMode;
 

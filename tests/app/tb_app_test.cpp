@@ -11,6 +11,7 @@
 #include "game/sound/recording_sound_system.h"
 #include "game/sound/sound_setup.h"
 #include "game/texts.h"
+#include "game/xml_document.h"
 #include "tests/framework/app_test_support.h"
 
 #include "framework/widgets/widget_manager.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -33,9 +35,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Levels of the flow: the main menu, one board, the exit screen.
-constexpr const char* kLevels = R"(<Level name="Main Menu" type="MainMenu" />
-<Level name="Level One" type="TestBoard" level_after="Level Two" />
+constexpr const char* kLevels = R"(<Level name="Level One" type="TestBoard" level_after="Level Two" />
 <Level name="Level Two" type="TestBoard" />
+<Level name="Main Menu" type="MainMenu" />
 <Level name="PreExitScreen" type="PreExitScreen" />
 )";
 constexpr const char* kTexts = R"(<text id="UNSUPPORTED_VIDEO_MODE_XY" value="Needs %dx%d" />
@@ -249,7 +251,7 @@ TEST_F(TbAppTest, TheLevelListShowsTheLevelClicked) {
     auto* list = dynamic_cast<quendal::StandInLevelList*>(app.getCurrentWidget());
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->lines.size(), 4u);
-    list->MouseDown(30, quendal::StandInLevelList::kTop + quendal::StandInLevelList::kRowHeight + 2, 0, 1);
+    list->MouseDown(30, quendal::StandInLevelList::kTop + 2, 0, 1);
     EXPECT_EQ(shownTitle(app), "Level One");
     EXPECT_EQ(app.currentLevelName, "Level One");
     developerMode = false;
@@ -556,6 +558,50 @@ TEST_F(TbAppTest, AnInvalidSoundDeviceGivesTheSilentSystem) {
     EXPECT_EQ(dynamic_cast<RecordingSoundSystem*>(app.sfxSystem.get()), nullptr);
     EXPECT_EQ(app.sfxSystem->getName(), "sfx");
     EXPECT_TRUE(app.sfxSystem->isUnloadAllowed());
+}
+
+TEST_F(TbAppTest, ProfileSettingsForAllProfilesAndTheTestProfile) {
+    TbApp app("", mWiring);
+    app.setEyeCandiesForAllProfiles(false);  // before the profiles exist: nothing
+    app.Init();
+    app.profiles->addProfile("Ann");
+    app.setEyeCandiesForAllProfiles(false);
+    app.setTipsForAllProfiles(true);
+    for (int i = 0; i < app.profiles->count(); ++i) {
+        EXPECT_TRUE(app.profiles->at(i)->disableEyeCandies);
+        EXPECT_FALSE(app.profiles->at(i)->disableTips);
+    }
+
+    XmlDocument request;
+    ASSERT_TRUE(request.loadFromText(R"(<GenerateProfile on="1" curLevel="Level Two" name="Ann" />)", "request"));
+    app.generateTestProfile(request);
+    GameProfile* active = app.profiles->getActive();
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->playerName, "Ann");
+    EXPECT_TRUE(active->isLevelCompleted("Level One"));
+    EXPECT_FALSE(active->isLevelCompleted("Level Two"));
+    int named = 0;
+    for (int i = 0; i < app.profiles->count(); ++i)
+        named += app.profiles->at(i)->playerName == "Ann";
+    EXPECT_EQ(named, 1);
+
+    ASSERT_TRUE(request.loadFromText(R"(<GenerateProfile on="1" curLevel="Nowhere" name="Bo" />)", "request"));
+    app.generateTestProfile(request);
+    const auto boxes = kit_test::RecordedMessageBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().text, "Failed to creat test profile, no such level");
+    EXPECT_EQ(app.profiles->indexOf("Bo"), -1);
+}
+
+TEST_F(TbAppTest, ScreenshotsGoIntoTheFolderOfTheDay) {
+    TbApp app("", mWiring);
+    app.Init();
+    app.makeScreenshot();
+    const std::tm now = platform::LocalTime();
+    char name[64];
+    std::snprintf(name, sizeof(name), "screen_shots/%d_%.2d_%.2d/%.2dh%.2dm%.2ds.jpg", now.tm_year + 1900, now.tm_mon + 1,
+                  now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
+    EXPECT_TRUE(fs::exists(name)) << name;
 }
 
 TEST(FormatWithTwoNumbers, DataTextIsNeverAFormat) {
