@@ -1,12 +1,14 @@
-// The game executable: picks the platform back end, builds the application object on a
-// 1024×768 logical screen and runs it.
+// The game executable: picks the platform back end, fills the wiring of the game's features,
+// builds the game's application object and runs it. The game is started in its data folder
+// (scripts/run-game.sh does so) and is given no paths on its command line: its switches match
+// anywhere inside a word, so a path holding "-save" would switch a mode on.
 //
 // Back end: headless when QUENDAL_HEADLESS is set (to anything but "0") or when no display can
-// be opened; otherwise the real window. The choice takes no command-line switch, because the
-// framework ends the program on any switch it does not know.
+// be opened; otherwise the real window. The choice takes no command-line switch.
 
-#include "app/quendal_app.h"
 #include "app/wiring.h"
+#include "game/app_wiring.h"
+#include "game/tb_app.h"
 #include "framework/app/kit_app_base.h"
 #include "platform/crash_report.h"
 #include "platform/headless_window_system.h"
@@ -22,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <pthread.h>
 #include <thread>
@@ -51,6 +54,18 @@ void WatchTerminationSignals(sigset_t signals, Kit::KitAppBase* app) {
         app->mShutdownRequested = true;  // the main thread shuts down at its next step
 }
 
+// The arguments after the program's own name as one string, the form the game reads its
+// switches from (the program's path is left out: it may contain anything).
+std::string GameCommandLine(int argc, char** argv) {
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            line += ' ';
+        line += argv[i];
+    }
+    return line;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -67,13 +82,13 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     quendal::registerGameFeatures();
+    quendal::fillAppWiring(getAppWiring());
     const char* backEndName = "";
     std::unique_ptr<platform::WindowSystem> windows = ChooseWindowSystem(backEndName);
     Kit::SetAppWindowSystem(windows.get());
 
     {
-        quendal::QuendalApp app;
-        app.SetCommandLine(argc, argv);
+        TbApp app(GameCommandLine(argc, argv));
         // Test scripts ask for a line on standard error where a demo recording or playback
         // ends, to compare two runs.
         const char* report = std::getenv("QUENDAL_DEMO_REPORT");

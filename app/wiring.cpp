@@ -1,18 +1,64 @@
 #include "app/wiring.h"
 
+#include "app/stand_in_screens.h"
+#include "effects/shared_images_manager.h"
+#include "game/app_wiring.h"
 #include "game/board_creators.h"
 #include "game/creator_registry.h"
 
+#include <memory>
+
 namespace quendal {
+
+namespace {
+
+// The graphics core's shared images, registered for the graphics that take their images from
+// it while the application owns them.
+class SharedImagesService final : public AppService {
+public:
+    SharedImagesService() { tb::SetAppSharedImagesManager(&mManager); }
+    ~SharedImagesService() override {
+        if (tb::GetAppSharedImagesManager() == &mManager)
+            tb::SetAppSharedImagesManager(nullptr);
+    }
+
+private:
+    tb::SharedImagesManager mManager;
+};
+
+std::unique_ptr<BoardInterface> makeStandInBoard(const BoardRequest& request) {
+    auto board = std::make_unique<StandInBoard>();
+    board->setLevelDescription(request.record);
+    return board;
+}
+
+} // namespace
 
 // Each feature library adds one call here when it lands: its class, action and effect keys in
 // the order of its tables (a later key replaces an earlier one), then its board slots. A slot
 // no library fills gives no board, which the level switch falls back from.
 void registerGameFeatures() {
-    [[maybe_unused]] ClassRegistry& classes = getClassRegistry();
+    ClassRegistry& classes = getClassRegistry();
     [[maybe_unused]] ActionRegistry& actions = getActionRegistry();
     [[maybe_unused]] EffectRegistry& effects = EffectFactory();
-    [[maybe_unused]] BoardCreators& boards = getBoardCreators();
+    BoardCreators& boards = getBoardCreators();
+
+    // Stand-ins until the boards exist: levels of type "TestBoard" show their name, and so do
+    // the main menu; the exit screen quits after its "video".
+    classes.registerCreator("TestBoard", [] { return std::unique_ptr<im::FactoryObject>(new StandInBoard); });
+    boards.set(BoardSlot::MainMenu, makeStandInBoard);
+    boards.set(BoardSlot::PreExit, [](const BoardRequest& request) -> std::unique_ptr<BoardInterface> {
+        auto board = std::make_unique<StandInExitScreen>();
+        board->setLevelDescription(request.record);
+        return board;
+    });
+}
+
+void fillAppWiring(AppWiring& wiring) {
+    wiring.boards = &getBoardCreators();
+    wiring.createSharedImages = [] { return std::unique_ptr<AppService>(new SharedImagesService); };
+    wiring.createSplash = [](BaseApp& app) { return std::unique_ptr<Kit::Widget>(new StandInSplash(app)); };
+    wiring.createLevelMenuBoard = [](BaseApp& app) { return std::unique_ptr<Kit::Widget>(new StandInLevelList(app)); };
 }
 
 } // namespace quendal

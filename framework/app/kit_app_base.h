@@ -493,6 +493,10 @@ public:
     std::atomic<int> mLoadingTasksTotal{0};
     std::atomic<int> mLoadingTasksDone{0};
     bool mDeveloperKeysOn = false;
+    // 1 while the window has lost the focus (the game pauses its boards on it).
+    int mPaused = 0;
+    // Above 0 while boards lock the input: the game then swallows mouse messages.
+    int mInputLock = 0;
     // Developer keys regardless of mDeveloperKeysOn: set while a demo plays, so every real key
     // down goes to DebugKeyDown.
     bool mDemoDeveloperKeys = false;

@@ -15,10 +15,11 @@
 namespace {
 
 // Each feature library adds its keys and slots here when it adds its registration.
-const std::vector<std::string> kClassKeys = {};
+// The stand-ins of app/ (boards that show their level's name) until the boards exist.
+const std::vector<std::string> kClassKeys = {"TestBoard"};
 const std::vector<std::string> kActionKeys = {};
 const std::vector<std::string> kEffectKeys = {};
-const std::vector<BoardSlot> kFilledSlots = {};
+const std::vector<BoardSlot> kFilledSlots = {BoardSlot::MainMenu, BoardSlot::PreExit};
 
 template <class Registry>
 void expectKeys(const Registry& registry, std::vector<std::string> expected) {

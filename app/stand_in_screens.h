@@ -1,0 +1,71 @@
+#pragma once
+
+// Working stand-ins for the screens whose features are not built yet, so that the game starts,
+// shows a board and quits on data/: a board that shows its level's name, the splash screen
+// that asks the loader for the late data and the main menu, the developer level list, and the
+// exit screen that quits when its "video" (a few seconds) has run. Each feature replaces its
+// stand-in in the wiring when it lands.
+
+#include "game/board_interface.h"
+#include "game/level_record.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class BaseApp;
+
+namespace quendal {
+
+// A plain screen: a title and lines of text in the application's default font.
+class StandInBoard : public BoardInterface {
+public:
+    StandInBoard() = default;
+    void setLevelDescription(const LevelRecord& record) override;
+    void Draw(Kit::Graphics* g) override;
+
+    std::string title;
+    std::vector<std::string> lines;
+    LevelRecord level;
+};
+
+// The first board without the logo feature: asks the loader for the late data and the main
+// menu and shows the menu once it is built (the developer list when there is none).
+class StandInSplash : public StandInBoard {
+public:
+    explicit StandInSplash(BaseApp& app);
+    void Update() override;
+
+private:
+    BaseApp& mApp;
+    bool mStarted = false;
+    bool mDone = false;
+};
+
+// The developer level list: one row per level of the level list; a click shows that level.
+class StandInLevelList : public StandInBoard {
+public:
+    explicit StandInLevelList(BaseApp& app);
+    void MouseDown(int x, int y, int buttonIndex, int clickCount) override;
+
+    static constexpr int kTop = 60;
+    static constexpr int kRowHeight = 20;
+
+private:
+    BaseApp& mApp;
+};
+
+// The exit screen: quits the game once its video time has passed.
+class StandInExitScreen : public StandInBoard {
+public:
+    StandInExitScreen();
+    void Update() override;
+
+    // Updates (10 ms each) before the screen quits.
+    static constexpr int kVideoTicks = 200;
+
+private:
+    int mTicks = 0;
+};
+
+} // namespace quendal

@@ -1,0 +1,6 @@
+#include "game/app_wiring.h"
+
+AppWiring& getAppWiring() {
+    static AppWiring wiring;
+    return wiring;
+}

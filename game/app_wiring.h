@@ -1,0 +1,165 @@
+#pragma once
+
+// The wiring table: every service the application object's start-up, update and shutdown
+// touch that is built by a layer above game/ (boards, menus, story, pet, media, effects). The
+// executable (app/) fills one table before it constructs the application; game/ reaches those
+// layers only through it and includes nothing above itself.
+//
+// Every slot may stay empty: the application then skips the step (a null service is never
+// created, so shutdown has nothing to release either). Where the flow cannot go on without
+// one (the first board, the exit screen), app/ puts a working stand-in in the slot until the
+// feature exists.
+
+#include "game/board_creators.h"
+#include "game/board_interface.h"
+#include "game/creator_registry.h"
+#include "game/sound/sound_setup.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Kit {
+class Widget;
+}
+class BaseApp;
+class XmlNode;
+struct GlobalsConfig;
+struct GameConfig;
+
+// A service the application owns without knowing its class; destroyed with the application.
+class AppService {
+public:
+    virtual ~AppService() = default;
+};
+
+// A particle system as the application's cache keeps it (the effects layer's system behind it).
+class CachedParticleSystem {
+public:
+    virtual ~CachedParticleSystem() = default;
+};
+
+// The highlight registry of the scene layer: loaded from "./interface/highlights.xml"
+// `Profiles` by the late data, cleared at shutdown.
+class HighlightRegistryService {
+public:
+    virtual ~HighlightRegistryService() = default;
+    virtual void loadProfiles(const XmlNode& profiles) = 0;
+    virtual void clear() = 0;
+};
+
+// The cursor container and the widget that draws its current cursor.
+class CursorService {
+public:
+    virtual ~CursorService() = default;
+    // The cursor widget; the service owns it, the application adds it to and removes it from
+    // the widget tree.
+    [[nodiscard]] virtual Kit::Widget* widget() = 0;
+    // The container emptied and loaded from the `Cursors` element of "./globals.xml".
+    virtual void loadCursors(const XmlNode& cursors) = 0;
+    // The framework's cursor number to the container (ignored while it is locked).
+    virtual void setCursor(int number, bool atOnce) = 0;
+    // Whether the container's cursor is drawn (the system arrow replaces it otherwise).
+    virtual void showCursor(bool show) = 0;
+    // Custom (image) or system cursors.
+    virtual void setCustomCursors(bool on) = 0;
+    // Drops the item the cursor carries (a level change).
+    virtual void resetAttachedItem() {}
+};
+
+// What the application needs of the boards above the foundation (BaseBoard and its in-game
+// interface). Every operation is given the widget now shown and does nothing for a widget that
+// is not such a board.
+class BoardOperations {
+public:
+    virtual ~BoardOperations() = default;
+    // The inner board shown by the in-game interface of `widget`, or null.
+    [[nodiscard]] virtual Kit::Widget* innerBoard(Kit::Widget* widget) { return nullptr; }
+    [[nodiscard]] virtual bool hasInGameInterface(Kit::Widget* widget) { return false; }
+    // The interface is told which level is being entered (pet data, phone).
+    virtual void enterLevel(Kit::Widget* widget, const std::string& levelName) {}
+    // The hint button's charge (0..1) for the active profile's hint progress, or a negative
+    // value when the board has no such button.
+    [[nodiscard]] virtual float hintCharge(Kit::Widget* widget) { return -1.0f; }
+    // A mouse move while input is locked, for the board's idle-hint component.
+    virtual void idleMouseMoved(Kit::Widget* widget) {}
+    // Removes and safe-deletes the interface's extra child widget (pre-shutdown).
+    virtual void dropInterfaceExtraChild(Kit::Widget* widget) {}
+    // Removes and safe-deletes the boards' shared pop-up widget when there is one.
+    virtual void dropSharedPopup() {}
+    // The hint-blink, penalty and cell-phone settings of the configuration files.
+    virtual void applySettings(const GlobalsConfig& globals, const GameConfig& config) {}
+};
+
+// The journal of the story layer.
+class JournalService {
+public:
+    virtual ~JournalService() = default;
+    // Starts the thread that loads the journal's content; returns at once.
+    virtual void startContentThread() = 0;
+    // Ends and joins the content thread (at once when it is not running).
+    virtual void joinContentThread() = 0;
+    // The journal's widget (owned by the service).
+    [[nodiscard]] virtual Kit::Widget* widget() = 0;
+    // The dialog id under which it is shown as a dialog, or 0.
+    [[nodiscard]] virtual int dialogId() const { return 0; }
+    virtual void clear() = 0;
+};
+
+// The pet data and its laboratory screen.
+class PetService {
+public:
+    virtual ~PetService() = default;
+    virtual void loadFromXml(const XmlNode& tamagotchi) = 0;
+    virtual void createLaboratory() {}
+    virtual void clear() = 0;
+};
+
+struct AppWiring {
+    // The level factory's board creators (the registries' seam).
+    BoardCreators* boards = &getBoardCreators();
+    // The constructor's replacements in the registries: "Message" → TbMessageAction in the
+    // action registry, "embedded_ispy" → tb_ispy::TbEmbeddedISpy in the class registry.
+    ActionRegistry::Creator messageAction;
+    ClassRegistry::Creator embeddedISpy;
+
+    std::function<std::unique_ptr<HighlightRegistryService>()> createHighlightRegistry;
+    // Loads a particle system file; null when it does not load.
+    std::function<std::unique_ptr<CachedParticleSystem>(const std::string& path)> loadParticleSystem;
+    std::function<std::unique_ptr<CursorService>(BaseApp& app)> createCursors;
+    std::shared_ptr<BoardOperations> boardOperations;
+
+    // The real sound-effect system (given the music system as its controller) and the real
+    // music system. Empty, null or not valid: the silent systems.
+    SfxSystemCreator createSfxSystem;
+    std::function<std::unique_ptr<AbstractSoundSystem>()> createMusicSystem;
+    // The two ambient sound-group names of "./globals.xml" `Ambients`.
+    std::function<void(const std::string& environmentals, const std::string& ambients)> setAmbientGroups;
+    // Releases every looping sound instance of the framework's sound manager.
+    std::function<void()> releaseLoopingSounds;
+    // The video player's buffering: frames, packets (the file's number × 1024), sleep.
+    std::function<void(int frames, int packets, int sleep)> setVideoSettings;
+
+    // Screens the application builds itself (the level factory builds the others). Each
+    // returns an owned widget the application shows with setCurrentWidget.
+    std::function<std::unique_ptr<Kit::Widget>(BaseApp& app)> createSplash;
+    std::function<std::unique_ptr<Kit::Widget>(BaseApp& app)> createLevelMenuBoard;
+    std::function<std::unique_ptr<Kit::Widget>(BaseApp& app)> createLoadingBoard;
+    std::function<std::unique_ptr<Kit::Widget>(BaseApp& app)> createSurveyBoard;
+    // The game's message dialog ("interface/msgbox.xml"); without one, the framework's box.
+    std::function<void(BaseApp& app, const std::string& text, const std::string& caption)> showMessageDialog;
+
+    std::function<std::unique_ptr<JournalService>(BaseApp& app)> createJournal;
+    // The character name table: loaded from a file, deleted at shutdown.
+    std::function<void(const std::string& path)> loadCharacterNames;
+    std::function<void()> deleteCharacterNames;
+    // The tutorial event queue: delivers the pending events (every update), and drops them.
+    std::function<void()> deliverTutorialEvents;
+    std::function<void()> clearTutorialEvents;
+    std::function<std::unique_ptr<PetService>()> createPetData;
+    // The graphics core's shared-images manager, registered while the service lives.
+    std::function<std::unique_ptr<AppService>()> createSharedImages;
+};
+
+// The process's table, filled by app/ before the application object is built.
+[[nodiscard]] AppWiring& getAppWiring();

@@ -1,0 +1,239 @@
+#pragma once
+
+// BaseApp: the game's reusable application layer on the framework's application object. It
+// owns the game's process-wide services (level list and factory, level loader, profiles,
+// statistics, texts, fonts, cursors, the sound systems), builds them in a fixed order at
+// start-up and tears them down at exit. What it builds from the layers above game/ comes
+// through the wiring table (app_wiring.h). TbApp (tb_app.h) is the game itself.
+
+#include "framework/app/kit_app_base.h"
+#include "game/app_wiring.h"
+#include "game/font_source.h"
+#include "game/game_owner.h"
+#include "game/interface_resources.h"
+#include "game/sound/abstract_sound_system.h"
+#include "game/sound/music_player.h"
+
+#include "base/color.h"
+#include "base/critical_section.h"
+#include "base/geometry.h"
+#include "render/graphics/image.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class AppLog;
+class BaseStatistics;
+class BoardInterface;
+class GameProfiles;
+class LevelFactory;
+class LevelLoader;
+class LevelTexts;
+class Texts;
+class XmlDocument;
+class XmlNode;
+struct GlobalsConfig;
+struct PreloadList;
+namespace Kit {
+class Font;
+class ImageFont;
+class Image;
+} // namespace Kit
+
+// Process-wide switches, written on the main thread during start-up only.
+extern bool developerMode;        // "-developer"
+extern bool saveInDeveloperMode;  // "-save": profiles are written in developer mode too
+extern bool petFeatureOff;        // "./globals.xml" Tama featureOn = 0
+
+// The game's five switches, each a plain substring anywhere in the command line (so also
+// inside another word).
+struct GameSwitches {
+    bool developer = false;
+    bool save = false;
+    bool cheat = false;
+    bool noLogo = false;
+    bool tester = false;
+
+    [[nodiscard]] static GameSwitches read(std::string_view commandLine);
+};
+
+// A text of the table with its first two "%d" replaced by the numbers ("%%" gives "%"). The
+// text comes from a data file, so it is never used as a printf format: any other
+// conversion stays as written.
+[[nodiscard]] std::string formatWithTwoNumbers(const std::string& text, int first, int second);
+
+class BaseApp : public Kit::KitAppBase, public GameOwner, public FontSource {
+public:
+    // Builds the object and reads the switches from the command line (one string).
+    explicit BaseApp(const std::string& commandLine, AppWiring& wiring = getAppWiring());
+    ~BaseApp() override;
+
+    // --- start-up ----------------------------------------------------------------------------
+    void Init() override;
+    // The display check before the framework's start-up: full screen when a window of the
+    // logical size does not fit the work area; the game ends when no display mode fits either.
+    virtual void checkVideoMode();
+    virtual void onLateDataLoaded() {}
+    // The character names, the preload list, the highlight registry. Runs on the main thread
+    // in developer or "-nologo" mode, otherwise on the loading thread before its first board.
+    void loadLateData() override;
+    virtual void loadPreload();
+    virtual void readPreload(const XmlNode& preload);
+    virtual void initProductInfo();
+    virtual void initCursors();
+    virtual void loadConfig();
+    // The sound-effect system: the wiring's real one, or the silent "sfx" system.
+    virtual void createSfxSystem();
+    // The interface sounds under their fixed ids.
+    virtual void registerSounds();
+    [[nodiscard]] virtual std::unique_ptr<BaseStatistics> createStatistics();
+    virtual void createProfiles();
+    virtual void createLevelFactory();
+    [[nodiscard]] virtual std::unique_ptr<Kit::Widget> createLevelMenuBoard();
+    [[nodiscard]] virtual std::unique_ptr<Kit::Widget> createSplash();
+    [[nodiscard]] virtual std::unique_ptr<BoardInterface> createFirstLevelBoard();
+
+    // --- levels (the minimal flow until level switching exists) --------------------------------
+    virtual void showMainMenu();
+    virtual void goToLevel(const std::string& name, std::uint8_t option);
+    // Shows the level now: the given board, or one built at once; the main menu (developer
+    // list in developer mode) when none can be built.
+    virtual void loadLevelNow(const std::string& name, std::uint8_t option, std::unique_ptr<BoardInterface> board);
+    virtual void saveActiveProfile();
+
+    // --- the shown board ---------------------------------------------------------------------
+    // Takes the widget over: the one shown before is removed and safe-deleted.
+    virtual void setCurrentWidget(std::unique_ptr<Kit::Widget> widget);
+    virtual void onCurrentWidgetChanged() {}
+    [[nodiscard]] virtual Kit::Widget* getCurrentWidget() { return currentWidget; }
+    [[nodiscard]] virtual BoardInterface* getCurrentBoard();
+
+    // --- profiles -------------------------------------------------------------------------------
+    // Sets the settings of every profile to !on and saves them all; nothing before profiles exist.
+    void setEyeCandiesForAllProfiles(bool on);
+    void setTipsForAllProfiles(bool on);
+
+    // --- fonts ----------------------------------------------------------------------------------
+    // The font of that name (aliases followed, a leading "./" dropped, loaded once); the
+    // default font for a name whose descriptor does not load. "" is "def15".
+    [[nodiscard]] Kit::ImageFont* getFont(const std::string& name) override;
+    [[nodiscard]] std::unique_ptr<Kit::ImageFont> createFontCopy(const std::string& name);
+    // The name a font is kept under, or "".
+    [[nodiscard]] std::string getFontName(Kit::Font* font);
+    void addFontAlias(const std::string& alias, const std::string& fontName);
+    [[nodiscard]] Kit::ImageFont* getDefaultFont() const { return fonts[1].get(); }
+    // Alias chains longer than this end at the last name reached (a loop never ends otherwise).
+    static constexpr int kMaxAliasDepth = 16;
+
+    // --- particle systems -------------------------------------------------------------------------
+    // The system of the file: from the cache when caching (loaded and kept on first use),
+    // otherwise a new one the caller owns (released with `delete`). Null when it does not load.
+    CachedParticleSystem* loadParticleSystem(const std::string& path, bool cache);
+
+    // --- texts ----------------------------------------------------------------------------------
+    [[nodiscard]] std::string resolveText(const std::string& id) override;
+
+    // --- developer aids ---------------------------------------------------------------------------
+    // A JPEG of the screen: "screen_shots/<y>_<mm>_<dd>/<hh>h<mm>m<ss>s.jpg".
+    void makeScreenshot();
+
+    // --- GameOwner ------------------------------------------------------------------------------
+    void logToFile(const std::string& text) override { LogToFile(text); }
+    [[nodiscard]] LevelFactory* getLevelFactory() override { return levelFactory.get(); }
+    void switchScreenMode(bool windowed) override { SwitchScreenMode(windowed); }
+    void setCheatBits(std::uint32_t bits, bool on) override;
+    [[nodiscard]] bool isDeveloperMode() const override { return developerMode; }
+    [[nodiscard]] bool saveInDeveloperMode() const override { return ::saveInDeveloperMode; }
+    [[nodiscard]] bool isPetFeatureOn() const override { return !petFeatureOff; }
+    [[nodiscard]] GameProfiles* getProfiles() override { return profiles.get(); }
+
+    // --- framework hooks ----------------------------------------------------------------------------
+    void SetMusicVolume(double volume) override;
+    void PreShutdown() override;
+    bool KeepWorkingDirHook(const std::string& directory) override { return true; }
+
+    // --- fields ---------------------------------------------------------------------------------
+    AppWiring& wiring;
+    std::string baseTitle;
+    std::unique_ptr<LevelLoader> levelLoader;
+    std::string messageFontName;
+    Kit::Color messageColor;
+    Kit::Rect messageRect;
+    bool journalShown = false;
+    std::string returnLevel;
+    Kit::Widget* currentWidget = nullptr;
+    // Windsor8, Windsor15 (the default font), Windsor16 and a second Windsor16.
+    std::unique_ptr<Kit::ImageFont> fonts[4];
+    boost::intrusive_ptr<Kit::Image> dialogImage;
+    boost::intrusive_ptr<Kit::Image> dialogButtonImage;
+    boost::intrusive_ptr<Kit::Image> tooltipArrowImage;
+    boost::intrusive_ptr<Kit::Image> tooltipArrowVerticalImage;
+    std::unique_ptr<Texts> texts;
+    std::unique_ptr<LevelTexts> levelTexts;
+    std::unique_ptr<AbstractSoundSystem> sfxSystem;
+    std::unique_ptr<BaseStatistics> statistics;
+    std::unique_ptr<ButtonParams> buttonParams;
+    std::unique_ptr<Fonts> fontTable;
+    CharDialogImages charDialogImages;
+    std::vector<boost::intrusive_ptr<Kit::Image>> cursorImages;
+    std::uint32_t cheatWord = 0;
+    bool noLogo = false;
+    bool tester = false;
+    std::unique_ptr<AppLog> appLog;
+    std::unique_ptr<LevelFactory> levelFactory;
+    std::string currentLevelName;
+    std::string requestedLevelName;
+    std::unique_ptr<GameProfiles> profiles;
+    std::unique_ptr<MusicPlayer> musicPlayer;
+    std::unique_ptr<CursorService> cursors;
+    Kit::Color subLocationBackground{0, 0, 0, 0};
+    float subLocationTime = 0;
+    std::string subLocationEffect = "blur";
+    bool subLocationCloseOutside = true;
+    float windowAnimationTime = 0.5f;
+    std::string hubLevel;
+    std::unique_ptr<HighlightRegistryService> highlights;
+    std::unique_ptr<PetService> petData;
+    // The character name table was loaded (and must be deleted at shutdown).
+    bool characterNamesLoaded = false;
+
+protected:
+    // Reads "globals.xml" (both names reach the same file).
+    [[nodiscard]] static GlobalsConfig readGlobals(const std::string& fileName);
+    // Applies one preload list (fonts, aliases, particles, sounds).
+    void applyPreload(const PreloadList& list);
+    // The statistics prompt of tester mode.
+    void offerStatistics();
+    // The cursor images of slots 0, 1, 2, 3, 13, 14, 15 and 7 (slot 7 only when it changes);
+    // a path named twice is loaded once.
+    static constexpr int kCursorSlotCount = 8;
+    void installCursorImages(const char* const paths[kCursorSlotCount]);
+    // A new cursor container from "./globals.xml" `Cursors` and its widget on the tree.
+    void setUpCursorContainer();
+    // setCurrentWidget's parts: the old widget removed and safe-deleted, the new one stored;
+    // then the new one sized to the screen, added and focused.
+    void replaceCurrentWidget(std::unique_ptr<Kit::Widget> widget);
+    void showCurrentWidget();
+    // The music player's master volume: the framework's music volume, 0 while muted.
+    void applyMusicVolume();
+    // Both sound systems advance by the step (seconds).
+    void updateSoundSystems(float step);
+    // Set when the display check ends the program: the game's shutdown hooks are skipped, as
+    // nothing they release exists yet.
+    bool mEndedInDisplayCheck = false;
+
+private:
+    [[nodiscard]] std::string resolveFontAlias(const std::string& name) const;
+
+    // The fonts by name and the aliases are filled by the late data on the loading thread
+    // while the main thread may already draw with fonts.
+    mutable Kit::CriticalSection mFontLock;
+    std::map<std::string, std::string, im::istrless> mFontAliases;
+    std::map<std::string, std::unique_ptr<Kit::ImageFont>> mFontsByName;
+    Kit::CriticalSection mParticleLock;
+    std::map<std::string, std::unique_ptr<CachedParticleSystem>> mParticleSystems;
+};

@@ -1,0 +1,88 @@
+#pragma once
+
+// TbApp: the game itself on BaseApp. Start-up in its fixed order (Init), the first board, the
+// per-tick additions to the update step, focus and title, the window classes, the exit rule
+// (the exit screen until an hour of play) and the shutdown hooks.
+
+#include "game/base_app.h"
+#include "game/game_features_unlock_info.h"
+#include "game/play_time.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class TbApp : public BaseApp, public tb::GameFeaturesUnlockInfo {
+public:
+    explicit TbApp(const std::string& commandLine, AppWiring& wiring = getAppWiring());
+    ~TbApp() override;
+
+    void Init() override;
+
+    // --- overrides of BaseApp ------------------------------------------------------------------
+    void loadPreload() override;
+    void initProductInfo() override;
+    void initCursors() override;
+    void showMainMenu() override;
+    [[nodiscard]] std::unique_ptr<BaseStatistics> createStatistics() override;
+    void createLevelFactory() override;
+    void createSfxSystem() override;
+    void registerSounds() override;
+    void setCurrentWidget(std::unique_ptr<Kit::Widget> widget) override;
+    [[nodiscard]] Kit::Widget* getCurrentWidget() override;
+    [[nodiscard]] BoardInterface* getCurrentBoard() override;
+
+    // --- TbApp's own -----------------------------------------------------------------------------
+    // The framework's shutdown, without the exit screen.
+    void quitNow();
+    // The board last handed to setCurrentWidget.
+    [[nodiscard]] BoardInterface* getKeptBoard();
+    [[nodiscard]] std::string makeWindowTitle() const;
+    void resetHintProgress();
+    // Builds the profile a `GenerateProfile` element asks for (developer aid).
+    void generateTestProfile(const XmlDocument& document);
+    [[nodiscard]] int getTotalPlayTime() const { return playTime.getTotalPlayTime(); }
+
+    // --- framework hooks ---------------------------------------------------------------------------
+    // Acts once: the exit screen while the total play time is at most an hour, otherwise the
+    // framework's shutdown at once.
+    void Shutdown() override;
+    void PreShutdown() override;
+    void LoadingThreadCompleted() override;
+    void UpdateFrames() override;
+    void GotFocus() override;
+    void LostFocus() override;
+    void ReadFromRegistry() override;
+    void WriteToRegistry() override;
+    void RegisterWindowClassHook(platform::WindowClass& windowClass, int systemKind) override;
+    bool DebugKeyDown(int key) override;
+    bool WindowProcHook(const platform::Message& msg, std::intptr_t& result) override;
+    void ShowScreenModeUnavailable() override;
+    // The number goes to the cursor container (which ignores it while locked) and is recorded
+    // as the framework's current cursor; no framework cursor image is applied.
+    void SetCursor(int number) override;
+    void SwitchScreenMode(bool windowed, bool is3D, bool force) override;
+    using Kit::KitAppBase::SwitchScreenMode;
+
+    // --- fields -----------------------------------------------------------------------------------
+    std::unique_ptr<JournalService> journal;
+    std::string defaultMinigameInterface = "./interface/iface_xmls/iface_minigame_default.xml";
+    std::string minigameReturnLevel;
+    Kit::Widget* keptBoard = nullptr;
+    std::unique_ptr<AppService> sharedImages;
+    bool shutdownRequested = false;
+    bool mainMenuShown = false;
+    // "tpt", "fstart" and the run's start.
+    PlayTime playTime;
+    bool nextLevelPreload = true;
+    // Raised when the screen mode changed; the options screen takes it down.
+    static bool screenModeChanged;
+
+private:
+    void setWindowTitle(const std::string& title);
+    platform::Point mLastLockedMouse{-1, -1};
+    bool mLaboratoryCreated = false;
+};
+
+// The global application object as a TbApp, or null.
+[[nodiscard]] TbApp* getTbApp();

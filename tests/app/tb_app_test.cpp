@@ -1,0 +1,623 @@
+// The game's application object on its real start-up path, headless, with the executable's
+// wiring: the order of start-up, the first board for each mode, the exit rule, the shutdown
+// hooks, the display check, the switches and the font services.
+
+#include "game/tb_app.h"
+
+#include "app/stand_in_screens.h"
+#include "app/wiring.h"
+#include "game/game_profiles.h"
+#include "game/level_loader.h"
+#include "game/sound/recording_sound_system.h"
+#include "game/sound/sound_setup.h"
+#include "game/texts.h"
+#include "game/xml_document.h"
+#include "tests/framework/app_test_support.h"
+
+#include "framework/widgets/widget_manager.h"
+#include "platform/shell.h"
+#include "platform/window_messages.h"
+#include "render/fonts/image_font.h"
+#include "swrender/sw_tri.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Levels of the flow: the main menu, one board, the exit screen.
+constexpr const char* kLevels = R"(<Level name="Level One" type="TestBoard" level_after="Level Two" />
+<Level name="Level Two" type="TestBoard" />
+<Level name="Main Menu" type="MainMenu" />
+<Level name="PreExitScreen" type="PreExitScreen" />
+)";
+constexpr const char* kTexts = R"(<text id="UNSUPPORTED_VIDEO_MODE_XY" value="Needs %dx%d" />
+<text id="DEFAULT_PLAYER" value="Player" />
+<text id="TITLE_NAME" value="Moor Test" />
+)";
+
+class TbAppTest : public kit_test::HeadlessAppTest {
+protected:
+    void SetUp() override {
+        kit_test::HeadlessAppTest::SetUp();
+        // The game's data folder is the working folder: a copy, so nothing is written into
+        // the tree.
+        fs::copy(PROJECT_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        writeFile("levels.xml", kLevels);
+        writeFile("cfg.xml", R"(<Texts path="texts.xml" />)");
+        writeFile("texts.xml", kTexts);
+        writeFile("globals.xml", R"(<Tama featureOn="1" /><WindowAnimation time="0.005" />)");
+        quendal::registerGameFeatures();
+        quendal::fillAppWiring(mWiring);
+        platform::GetRecordingShell().Reset();
+    }
+
+    void TearDown() override {
+        platform::GetRecordingShell().Reset();
+        kit_test::HeadlessAppTest::TearDown();
+    }
+
+    // The per-user folder of the game's settings and profiles.
+    std::string userFolder() const { return settingsRoot() + "/Harrowpitcher/Moorglimse/"; }
+    std::string settingsRoot() const { return platform::UserDataRoot(); }
+    void writeSettings(const std::string& lines) {
+        fs::create_directories(userFolder());
+        writeFile(userFolder() + "settings.ini", "[settings]\n" + lines);
+    }
+    std::string settings() { return readFile(userFolder() + "settings.ini"); }
+    int storedPlayTime() {
+        const std::string text = settings();
+        const std::size_t at = text.find("tpt=dw:");
+        return at == std::string::npos ? -1 : std::stoi(text.substr(at + 7));
+    }
+
+    // The product log's lines of this run.
+    static std::vector<std::string> logLines() {
+        std::vector<std::string> lines;
+        std::istringstream in(readFile("quendal.log"));
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("QD: ", 0) == 0 || line == "SplashScreen started loading" || line == "Dialog characters loaded")
+                lines.push_back(line);
+        return lines;
+    }
+
+    // Runs updates (10 ms each) until `done` or a bound of updates.
+    static void runUpdates(TbApp& app, const std::function<bool()>& done, int bound = 2000) {
+        for (int i = 0; i < bound && !done(); ++i) {
+            kit_test::AdvanceClock(10);
+            app.UpdateFrames();
+            app.DeleteQueuedWidgets();
+            std::this_thread::yield();
+        }
+    }
+
+    static std::string shownTitle(TbApp& app) {
+        auto* board = dynamic_cast<quendal::StandInBoard*>(app.getCurrentWidget());
+        return board != nullptr ? board->title : std::string();
+    }
+
+    AppWiring mWiring;
+};
+
+TEST_F(TbAppTest, StartUpRunsInOrderAndTheSplashLeadsToTheMainMenu) {
+    for (auto& entry : SWTri_DrawFuncs)
+        entry.store(nullptr);
+    TbApp app("", mWiring);
+    EXPECT_EQ(app.mWidth, 1024);
+    EXPECT_EQ(app.mHeight, 768);
+    EXPECT_EQ(app.mProductName, "Moorglimse");
+    EXPECT_EQ(app.mTitle, "Moor Test");
+    EXPECT_EQ(getTbApp(), &app);
+    app.Init();
+    ASSERT_TRUE(app.mInitialized);
+    for (const auto& entry : SWTri_DrawFuncs)
+        EXPECT_NE(entry.load(), nullptr);
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"QD: cursors init finished", "QD: Creating PETS_CAGE",
+                                                     "QD: loading dialogs", "QD: Init finished"}));
+    ASSERT_NE(app.getDefaultFont(), nullptr);
+    EXPECT_EQ(app.profiles->getActive()->playerName, "Player");
+    EXPECT_FLOAT_EQ(app.windowAnimationTime, 0.5f);
+    EXPECT_EQ(app.hubLevel, "Main Menu");
+    EXPECT_FALSE(petFeatureOff);
+
+    // The first board is the splash screen; it loads the late data and the main menu on the
+    // loading thread, then shows the menu.
+    app.LoadingThreadCompleted();
+    EXPECT_NE(dynamic_cast<quendal::StandInSplash*>(app.getCurrentWidget()), nullptr);
+    runUpdates(app, [&] { return shownTitle(app) == "Main Menu"; });
+    EXPECT_EQ(shownTitle(app), "Main Menu");
+    EXPECT_EQ(app.currentLevelName, "Main Menu");
+    EXPECT_EQ(app.currentWidget->mWidgetManager, app.GetWidgetManager());
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"QD: cursors init finished", "QD: Creating PETS_CAGE",
+                                                     "QD: loading dialogs", "QD: Init finished",
+                                                     "SplashScreen started loading", "Dialog characters loaded",
+                                                     "QD: Creating journal"}));
+}
+
+TEST_F(TbAppTest, TheGameStartsOnItsDataShowsTheMainMenuAndSavesAtExit) {
+    // data/ as it is, without the fixtures.
+    fs::copy(PROJECT_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    {
+        TbApp app("", mWiring);
+        app.Init();
+        ASSERT_TRUE(app.mInitialized);
+        app.LoadingThreadCompleted();
+        runUpdates(app, [&] { return shownTitle(app) == "Main Menu"; });
+        EXPECT_EQ(shownTitle(app), "Main Menu");
+        const std::vector<std::string> lines = logLines();
+        const auto finished = std::find(lines.begin(), lines.end(), "QD: Init finished");
+        ASSERT_NE(finished, lines.end());
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), finished + 1),
+                  (std::vector<std::string>{"QD: cursors init finished", "QD: loading dialogs", "QD: Init finished"}));
+        // The preload list's fonts and aliases came with the late data.
+        EXPECT_EQ(app.getFont("small"), app.getFont("fonts/Windsor8.txt"));
+        kit_test::AdvanceClock(3000);
+        app.Shutdown();
+        EXPECT_TRUE(app.mShutdown);
+    }
+    EXPECT_GE(storedPlayTime(), 3);
+    EXPECT_NE(settings().find("fstart=dw:0"), std::string::npos) << settings();
+}
+
+TEST_F(TbAppTest, WithThePetOffNoPetDataIsMade) {
+    writeFile("globals.xml", R"(<Tama featureOn="0" />)");
+    bool made = false;
+    mWiring.createPetData = [&] {
+        made = true;
+        return std::unique_ptr<PetService>();
+    };
+    TbApp app("", mWiring);
+    app.Init();
+    EXPECT_TRUE(petFeatureOff);
+    EXPECT_FALSE(app.isPetFeatureOn());
+    EXPECT_FALSE(made);
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"QD: cursors init finished", "QD: loading dialogs", "QD: Init finished"}));
+}
+
+TEST_F(TbAppTest, DeveloperModeLoadsTheLateDataDuringStartUp) {
+    TbApp app("-developer", mWiring);
+    app.Init();
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"QD: cursors init finished", "Dialog characters loaded",
+                                                     "QD: Creating journal", "QD: Creating PETS_CAGE",
+                                                     "QD: loading dialogs", "QD: Init finished"}));
+}
+
+TEST_F(TbAppTest, SwitchesAreSubstringsAnywhere) {
+    struct Case {
+        const char* line;
+        bool developer, save, cheat, noLogo, tester;
+    };
+    const Case cases[] = {
+        {"", false, false, false, false, false},
+        {"-developer", true, false, false, false, false},
+        {"-developer -nologo", true, false, false, true, false},
+        {"-savegame", false, true, false, false, false},
+        {"x-developerx-tester", true, false, false, false, true},
+        {"-llmgzzz", false, false, true, false, false},
+        {"-Developer -SAVE", false, false, false, false, false},
+        {"-nologo-save-llmgzzz-tester-developer", true, true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        TbApp app(c.line, mWiring);
+        EXPECT_EQ(developerMode, c.developer);
+        EXPECT_EQ(saveInDeveloperMode, c.save);
+        EXPECT_EQ(app.cheatWord, c.cheat ? 1u : 0u);
+        EXPECT_EQ(app.mDeveloperKeysOn, c.cheat);
+        EXPECT_EQ(app.noLogo, c.noLogo);
+        EXPECT_EQ(app.tester, c.tester);
+        // The framework's own switches are never read.
+        EXPECT_TRUE(app.mCommandLineParsed);
+    }
+}
+
+TEST_F(TbAppTest, TheFirstBoardFollowsTheModes) {
+    struct Case {
+        const char* line;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"-developer", "Levels"},
+        {"-developer -nologo", "Levels"},
+        {"-nologo", "Main Menu"},
+        {"", "Loading"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        {
+            TbApp app(c.line, mWiring);
+            app.Init();
+            app.LoadingThreadCompleted();
+            EXPECT_EQ(shownTitle(app), c.shown);
+            EXPECT_EQ(app.mainMenuShown, std::string(c.shown) == "Main Menu");
+        }
+        developerMode = false;
+    }
+}
+
+TEST_F(TbAppTest, TheLevelListShowsTheLevelClicked) {
+    TbApp app("-developer", mWiring);
+    app.Init();
+    app.LoadingThreadCompleted();
+    auto* list = dynamic_cast<quendal::StandInLevelList*>(app.getCurrentWidget());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->lines.size(), 4u);
+    list->MouseDown(30, quendal::StandInLevelList::kTop + 2, 0, 1);
+    EXPECT_EQ(shownTitle(app), "Level One");
+    EXPECT_EQ(app.currentLevelName, "Level One");
+    developerMode = false;
+}
+
+TEST_F(TbAppTest, AnHourOfPlayShowsTheExitScreenOnceAndOneSecondMoreQuitsAtOnce) {
+    struct Case {
+        int stored;
+        bool exitScreen;
+    };
+    for (const Case& c : {Case{3600, true}, Case{3601, false}}) {
+        SCOPED_TRACE(c.stored);
+        writeSettings("tpt=dw:" + std::to_string(c.stored) + "\n");
+        TbApp app("-nologo", mWiring);
+        app.Init();
+        app.LoadingThreadCompleted();
+        // The run so far took no time.
+        app.playTime.runStart = platform::CalendarSeconds();
+        EXPECT_EQ(app.getTotalPlayTime(), c.stored);
+        app.Shutdown();
+        EXPECT_TRUE(app.shutdownRequested);
+        EXPECT_EQ(app.mShutdown.load(), !c.exitScreen);
+        if (!c.exitScreen) {
+            EXPECT_NE(settings().find("tpt=dw:3601"), std::string::npos) << settings();
+            continue;
+        }
+        EXPECT_NE(dynamic_cast<quendal::StandInExitScreen*>(app.getCurrentWidget()), nullptr);
+        Kit::Widget* exitScreen = app.getCurrentWidget();
+        // A second request changes nothing: the screen stays until its video ends.
+        app.Shutdown();
+        EXPECT_EQ(app.getCurrentWidget(), exitScreen);
+        EXPECT_FALSE(app.mShutdown);
+        kit_test::AdvanceClock(5000);
+        runUpdates(app, [&] { return app.mShutdown.load(); });
+        EXPECT_TRUE(app.mShutdown);
+        // Quitting saved the play time (the run's seconds included) and the first start.
+        EXPECT_GE(storedPlayTime(), 3605) << settings();
+        EXPECT_NE(settings().find("fstart=dw:0"), std::string::npos) << settings();
+    }
+}
+
+TEST_F(TbAppTest, WithoutAnExitScreenLevelTheGameQuitsAtOnce) {
+    writeFile("levels.xml", R"(<Level name="Main Menu" type="MainMenu" />)");
+    TbApp app("-nologo", mWiring);
+    app.Init();
+    app.LoadingThreadCompleted();
+    app.Shutdown();
+    EXPECT_TRUE(app.mShutdown);
+    EXPECT_EQ(shownTitle(app), "Main Menu");
+}
+
+TEST_F(TbAppTest, UnsupportedDisplayEndsTheGameBeforeAnythingIsWritten) {
+    struct Case {
+        platform::Size desktop;
+        bool unsupported;
+    };
+    // 1024×768 fits no window on a 1024×768 desktop, but the display mode exists; an 800×600
+    // desktop has neither.
+    for (const Case& c : {Case{{800, 600}, true}, Case{{1024, 768}, false}, Case{{1920, 1080}, false}}) {
+        SCOPED_TRACE(c.desktop.width);
+        platform::GetHeadlessMessageBoxSink().Reset();
+        fs::remove_all(settingsRoot());
+        writeSettings("tpt=dw:500\n");
+        platform::HeadlessDisplay display;
+        display.desktop = c.desktop;
+        windows().SetDisplay(display);
+        TbApp app("", mWiring);
+        app.Init();
+        const auto boxes = kit_test::RecordedMessageBoxes();
+        const bool shown = !boxes.empty() && boxes.front().caption == "Error";
+        EXPECT_EQ(shown, c.unsupported);
+        EXPECT_EQ(app.mShutdown.load(), c.unsupported);
+        EXPECT_EQ(app.mInitialized, !c.unsupported);
+        if (c.unsupported) {
+            EXPECT_EQ(boxes.front().text, "Needs 1024x768");
+            EXPECT_FALSE(fs::exists(userFolder() + "profiles"));
+        } else {
+            EXPECT_EQ(app.mWindowedUnavailable, c.desktop.width == 1024);
+        }
+        // The display check never replaced the stored play time with a fresh one.
+        EXPECT_NE(settings().find("tpt=dw:500"), std::string::npos) << settings();
+    }
+}
+
+// Services that record what the shutdown does to them, in order.
+struct Recorder {
+    std::vector<std::string> calls;
+    std::mutex lock;
+    void add(const std::string& call) {
+        std::lock_guard<std::mutex> guard(lock);
+        calls.push_back(call);
+    }
+};
+
+class RecordingJournal final : public JournalService {
+public:
+    explicit RecordingJournal(Recorder& recorder) : mRecorder(recorder) {}
+    void startContentThread() override {
+        mThread = std::thread([this] {
+            while (!mStop)
+                std::this_thread::yield();
+            mRecorder.add("journal content thread ended");
+        });
+    }
+    void joinContentThread() override {
+        mStop = true;
+        if (mThread.joinable())
+            mThread.join();
+    }
+    Kit::Widget* widget() override { return nullptr; }
+    void clear() override { mRecorder.add("journal cleared"); }
+    ~RecordingJournal() override { joinContentThread(); }
+
+private:
+    Recorder& mRecorder;
+    std::thread mThread;
+    std::atomic<bool> mStop{false};
+};
+
+class RecordingPet final : public PetService {
+public:
+    explicit RecordingPet(Recorder& recorder) : mRecorder(recorder) {}
+    void loadFromXml(const XmlNode&) override { mRecorder.add("pet loaded"); }
+    void createLaboratory() override { mRecorder.add("laboratory"); }
+    void clear() override { mRecorder.add("pet cleared"); }
+
+private:
+    Recorder& mRecorder;
+};
+
+TEST_F(TbAppTest, ShutdownEndsTheThreadsBeforeClearingWhatTheyFill) {
+    Recorder recorder;
+    mWiring.createJournal = [&](BaseApp&) { return std::make_unique<RecordingJournal>(recorder); };
+    mWiring.createPetData = [&] { return std::make_unique<RecordingPet>(recorder); };
+    mWiring.deleteCharacterNames = [&] { recorder.add("character names deleted"); };
+    mWiring.loadCharacterNames = [&](const std::string& path) { recorder.add("character names " + path); };
+    {
+        TbApp app("-nologo", mWiring);
+        app.Init();
+        app.LoadingThreadCompleted();
+        app.quitNow();
+    }
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"character names languages/eng_characters_map.xml", "pet loaded",
+                                                         "journal content thread ended", "journal cleared",
+                                                         "pet cleared", "character names deleted"}));
+}
+
+TEST_F(TbAppTest, EmptySlotsAndAnUnsupportedDisplayRunNoHooks) {
+    Recorder recorder;
+    BoardCreators noBoards;
+    mWiring = AppWiring{};  // nothing wired at all
+    mWiring.boards = &noBoards;
+    mWiring.createPetData = [&] { return std::make_unique<RecordingPet>(recorder); };
+    mWiring.deleteCharacterNames = [&] { recorder.add("character names deleted"); };
+    {
+        TbApp app("-developer", mWiring);
+        app.Init();
+        app.LoadingThreadCompleted();  // no level list to show
+        EXPECT_EQ(app.getCurrentWidget(), nullptr);
+        app.Shutdown();  // no exit screen can be built: quits
+        EXPECT_TRUE(app.mShutdown);
+    }
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"pet loaded", "pet cleared"}));
+    developerMode = false;
+
+    recorder.calls.clear();
+    platform::HeadlessDisplay display;
+    display.desktop = {800, 600};
+    windows().SetDisplay(display);
+    {
+        TbApp app("", mWiring);
+        app.Init();
+        EXPECT_TRUE(app.mShutdown);
+    }
+    EXPECT_TRUE(recorder.calls.empty());
+}
+
+TEST_F(TbAppTest, TesterModeOffersTheStatisticsAndStartsTheMailerOnYes) {
+    struct Case {
+        const char* line;
+        int answer;
+        bool prompt;
+        bool started;
+    };
+    for (const Case& c : {Case{"-tester", platform::kIdYes, true, true}, Case{"-tester", platform::kIdNo, true, false},
+                          Case{"", platform::kIdYes, false, false}}) {
+        SCOPED_TRACE(std::string(c.line) + " " + std::to_string(c.answer));
+        platform::GetHeadlessMessageBoxSink().Reset();
+        platform::GetRecordingShell().Reset();
+        writeSettings("StatsMailer=/opt/mailer/send stats\n");
+        platform::GetHeadlessMessageBoxSink().ScriptAnswer(c.answer);
+        {
+            TbApp app(c.line, mWiring);
+            app.Init();
+            app.quitNow();
+        }
+        bool prompted = false;
+        for (const auto& box : kit_test::RecordedMessageBoxes())
+            prompted |= box.text == "Thanks for testing!!! Click YES to send game stats" && box.caption.empty() &&
+                        box.kind == platform::MessageBoxKind::YesNo;
+        EXPECT_EQ(prompted, c.prompt);
+        const auto requests = platform::GetRecordingShell().Requests();
+        ASSERT_EQ(requests.size(), c.started ? 1u : 0u);
+        if (c.started) {
+            EXPECT_EQ(requests[0].program, "/opt/mailer/send stats");
+            EXPECT_EQ(requests[0].arguments, (std::vector<std::string>{userFolder() + "profiles/statistics.xml"}));
+        }
+    }
+}
+
+TEST_F(TbAppTest, FontsByNameAliasesAndLoops) {
+    TbApp app("", mWiring);
+    app.Init();
+    Kit::ImageFont* plain = app.getFont("fonts/Windsor8.txt");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_NE(plain, app.getDefaultFont());
+    EXPECT_EQ(app.getFont("./fonts/Windsor8.txt"), plain);
+    EXPECT_EQ(app.getFontName(plain), "fonts/Windsor8.txt");
+
+    app.addFontAlias("small", "tiny");
+    app.addFontAlias("TINY", "./fonts/Windsor8.txt");
+    EXPECT_EQ(app.getFont("Small"), plain);
+
+    // A loop ends: the name reached is no font, so the default font answers.
+    app.addFontAlias("a", "b");
+    app.addFontAlias("b", "a");
+    EXPECT_EQ(app.getFont("a"), app.getDefaultFont());
+    // A missing descriptor gives the default font and is not kept.
+    EXPECT_EQ(app.getFont("fonts/missing.txt"), app.getDefaultFont());
+    EXPECT_EQ(app.getFontName(app.getDefaultFont()), "");
+    // "" is "def15", a copy of the default font kept under that name.
+    Kit::ImageFont* def15 = app.getFont("");
+    EXPECT_NE(def15, app.getDefaultFont());
+    EXPECT_EQ(def15->mFontData, app.getDefaultFont()->mFontData);
+    EXPECT_EQ(app.getFontName(def15), "def15");
+    std::unique_ptr<Kit::ImageFont> copy = app.createFontCopy("small");
+    EXPECT_EQ(copy->mFontData, plain->mFontData);
+}
+
+TEST_F(TbAppTest, WindowClassesLoseTheDoubleClickAndFocusSetsTheTitle) {
+    TbApp app("", mWiring);
+    platform::WindowClass windowClass;
+    windowClass.style = platform::CS_DBLCLKS | 0x3;
+    app.RegisterWindowClassHook(windowClass, 2);
+    EXPECT_EQ(windowClass.style, 0x3u);
+
+    app.Init();
+    app.LostFocus();
+    EXPECT_EQ(app.mPaused, 1);
+    EXPECT_EQ(windows().GetWindowText(app.mMainWindow), "Moor Test (paused)");
+    app.GotFocus();
+    EXPECT_EQ(app.mPaused, 0);
+    EXPECT_EQ(windows().GetWindowText(app.mMainWindow), "Moor Test");
+}
+
+TEST_F(TbAppTest, SoundSystemsAreSetUpUpdatedAndFollowTheMusicVolume) {
+    writeFile("cfg.xml", R"(<Texts path="texts.xml" /><StoryMusic path="sounds/story.ogg" />)");
+    RecordingSoundSystem* music = nullptr;
+    RecordingSoundSystem* sfx = nullptr;
+    MusicController* controller = nullptr;
+    mWiring.createMusicSystem = [&] {
+        auto system = std::make_unique<RecordingSoundSystem>();
+        music = system.get();
+        return std::unique_ptr<AbstractSoundSystem>(std::move(system));
+    };
+    mWiring.createSfxSystem = [&](MusicController* given) {
+        controller = given;
+        auto system = std::make_unique<RecordingSoundSystem>();
+        sfx = system.get();
+        return std::unique_ptr<AbstractSoundSystem>(std::move(system));
+    };
+    TbApp app("", mWiring);
+    app.Init();
+    ASSERT_NE(music, nullptr);
+    ASSERT_EQ(app.sfxSystem.get(), sfx);
+    EXPECT_EQ(controller, music);
+    EXPECT_TRUE(sfx->isUnloadAllowed());
+    std::vector<std::string> ids;
+    for (const InterfaceSound& sound : tbInterfaceSounds())
+        ids.push_back(sound.id);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(sfx->loadedIds(), ids);
+    EXPECT_EQ(music->pathOf("story"), "sounds/story.ogg");
+
+    EXPECT_FLOAT_EQ(music->masterVolume(), 0.5f);
+    app.SetMusicVolume(0.25);
+    EXPECT_FLOAT_EQ(music->masterVolume(), 0.25f);
+    app.Mute(false);
+    app.SetMusicVolume(0.75);
+    EXPECT_FLOAT_EQ(music->masterVolume(), 0.0f);
+
+    const int musicUpdates = music->updateCount();
+    const int sfxUpdates = sfx->updateCount();
+    app.UpdateFrames();
+    EXPECT_EQ(music->updateCount(), musicUpdates + 1);
+    EXPECT_EQ(sfx->updateCount(), sfxUpdates + 1);
+}
+
+TEST_F(TbAppTest, AnInvalidSoundDeviceGivesTheSilentSystem) {
+    mWiring.createSfxSystem = [](MusicController*) { return std::make_unique<RecordingSoundSystem>(false); };
+    TbApp app("", mWiring);
+    app.Init();
+    ASSERT_NE(app.sfxSystem, nullptr);
+    EXPECT_EQ(dynamic_cast<RecordingSoundSystem*>(app.sfxSystem.get()), nullptr);
+    EXPECT_EQ(app.sfxSystem->getName(), "sfx");
+    EXPECT_TRUE(app.sfxSystem->isUnloadAllowed());
+}
+
+TEST_F(TbAppTest, ProfileSettingsForAllProfilesAndTheTestProfile) {
+    TbApp app("", mWiring);
+    app.setEyeCandiesForAllProfiles(false);  // before the profiles exist: nothing
+    app.Init();
+    app.profiles->addProfile("Ann");
+    app.setEyeCandiesForAllProfiles(false);
+    app.setTipsForAllProfiles(true);
+    for (int i = 0; i < app.profiles->count(); ++i) {
+        EXPECT_TRUE(app.profiles->at(i)->disableEyeCandies);
+        EXPECT_FALSE(app.profiles->at(i)->disableTips);
+    }
+
+    XmlDocument request;
+    ASSERT_TRUE(request.loadFromText(R"(<GenerateProfile on="1" curLevel="Level Two" name="Ann" />)", "request"));
+    app.generateTestProfile(request);
+    GameProfile* active = app.profiles->getActive();
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->playerName, "Ann");
+    EXPECT_TRUE(active->isLevelCompleted("Level One"));
+    EXPECT_FALSE(active->isLevelCompleted("Level Two"));
+    int named = 0;
+    for (int i = 0; i < app.profiles->count(); ++i)
+        named += app.profiles->at(i)->playerName == "Ann";
+    EXPECT_EQ(named, 1);
+
+    ASSERT_TRUE(request.loadFromText(R"(<GenerateProfile on="1" curLevel="Nowhere" name="Bo" />)", "request"));
+    app.generateTestProfile(request);
+    const auto boxes = kit_test::RecordedMessageBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().text, "Failed to creat test profile, no such level");
+    EXPECT_EQ(app.profiles->indexOf("Bo"), -1);
+}
+
+TEST_F(TbAppTest, ScreenshotsGoIntoTheFolderOfTheDay) {
+    TbApp app("", mWiring);
+    app.Init();
+    app.makeScreenshot();
+    const std::tm now = platform::LocalTime();
+    char name[64];
+    std::snprintf(name, sizeof(name), "screen_shots/%d_%.2d_%.2d/%.2dh%.2dm%.2ds.jpg", now.tm_year + 1900, now.tm_mon + 1,
+                  now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
+    EXPECT_TRUE(fs::exists(name)) << name;
+}
+
+TEST(FormatWithTwoNumbers, DataTextIsNeverAFormat) {
+    struct Case {
+        const char* text;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"%dx%d", "1024x768"},
+        {"%s needs %d", "%s needs 1024"},
+        {"100%% at %d", "100% at 1024"},
+        {"%d %d %d", "1024 768 %d"},
+        {"%n%", "%n%"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatWithTwoNumbers(c.text, 1024, 768), c.out) << c.text;
+}
+
+} // namespace
