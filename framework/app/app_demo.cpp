@@ -397,7 +397,13 @@ void KitAppBase::FinishDemoRecording() {
 void KitAppBase::ReportDemoState(const char* what) {
     if (!mDemoReport)
         return;
-    // FNV-1a over the last presented frame's pixels.
+    // The picture of the state reached, drawn now: the last frame presented on its own may be
+    // from an earlier update, as drawing follows the wall clock.
+    if (mWidgetManager) {
+        mWidgetManager->MarkAllDirty();
+        DrawDirty();
+    }
+    // FNV-1a over the presented frame's pixels.
     const platform::Frame& frame = platform::GetHeadlessFrameSink().LastFrame();
     std::uint32_t hash = 2166136261u;
     for (const std::uint32_t pixel : frame.pixels) {
