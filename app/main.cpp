@@ -25,7 +25,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <pthread.h>
 #include <thread>
 #include <utility>
@@ -89,10 +88,6 @@ int main(int argc, char** argv) {
 
     {
         TbApp app(GameCommandLine(argc, argv));
-        // Test scripts ask for a line on standard error where a demo recording or playback
-        // ends, to compare two runs.
-        const char* report = std::getenv("QUENDAL_DEMO_REPORT");
-        app.mDemoReport = report != nullptr && *report != '\0' && std::string_view(report) != "0";
         std::thread watcher(WatchTerminationSignals, signals, &app);
         // Presented frames go to the real window; headless, the device keeps them. The sink
         // ends with the run, while the application's window still exists.
