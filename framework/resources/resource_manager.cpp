@@ -279,6 +279,18 @@ bool ResourceManager::ParseCommonAttributes(const XMLElement& element, std::uniq
     return true;
 }
 
+template <class Res>
+Res* ResourceManager::ParseRecord(const XMLElement& element, ResMap& map) {
+    std::unique_ptr<BaseRes> parsed = std::make_unique<Res>();
+    BaseRes* target = parsed.get();
+    if (!ParseCommonAttributes(element, parsed, map)) {
+        if (!mHadAlreadyDefinedError || !mAllowAlreadyDefinedResources)
+            return nullptr;
+        target = TakeOverDuplicate(*parsed, map);
+    }
+    return static_cast<Res*>(target);
+}
+
 ResourceManager::BaseRes* ResourceManager::TakeOverDuplicate(BaseRes& parsed, ResMap& map) {
     ClearError();
     BaseRes* existing = map.at(parsed.mId).get();
@@ -289,14 +301,9 @@ ResourceManager::BaseRes* ResourceManager::TakeOverDuplicate(BaseRes& parsed, Re
 }
 
 bool ResourceManager::ParseSoundResource(const XMLElement& element) {
-    std::unique_ptr<BaseRes> parsed = std::make_unique<SoundRes>();
-    BaseRes* target = parsed.get();
-    if (!ParseCommonAttributes(element, parsed, mSoundMap)) {
-        if (!mHadAlreadyDefinedError || !mAllowAlreadyDefinedResources)
-            return false;
-        target = TakeOverDuplicate(*parsed, mSoundMap);
-    }
-    auto* res = static_cast<SoundRes*>(target);
+    auto* res = ParseRecord<SoundRes>(element, mSoundMap);
+    if (res == nullptr)
+        return false;
     if (const std::string* volume = FindAttribute(element, "volume"))
         (void)ScanDouble(*volume, res->mVolume);
     if (const std::string* pan = FindAttribute(element, "pan"))
@@ -305,14 +312,9 @@ bool ResourceManager::ParseSoundResource(const XMLElement& element) {
 }
 
 bool ResourceManager::ParseImageResource(const XMLElement& element) {
-    std::unique_ptr<BaseRes> parsed = std::make_unique<ImageRes>();
-    BaseRes* target = parsed.get();
-    if (!ParseCommonAttributes(element, parsed, mImageMap)) {
-        if (!mHadAlreadyDefinedError || !mAllowAlreadyDefinedResources)
-            return false;
-        target = TakeOverDuplicate(*parsed, mImageMap);
-    }
-    auto* res = static_cast<ImageRes*>(target);
+    auto* res = ParseRecord<ImageRes>(element, mImageMap);
+    if (res == nullptr)
+        return false;
 
     res->mPalletize = !HasAttribute(element, "nopal");
     res->mA4R4G4B4 = HasAttribute(element, "a4r4g4b4");
@@ -380,14 +382,9 @@ bool ResourceManager::ParseImageResource(const XMLElement& element) {
 }
 
 bool ResourceManager::ParseFontResource(const XMLElement& element) {
-    std::unique_ptr<BaseRes> parsed = std::make_unique<FontRes>();
-    BaseRes* target = parsed.get();
-    if (!ParseCommonAttributes(element, parsed, mFontMap)) {
-        if (!mHadAlreadyDefinedError || !mAllowAlreadyDefinedResources)
-            return false;
-        target = TakeOverDuplicate(*parsed, mFontMap);
-    }
-    auto* res = static_cast<FontRes*>(target);
+    auto* res = ParseRecord<FontRes>(element, mFontMap);
+    if (res == nullptr)
+        return false;
 
     const std::string* image = FindAttribute(element, "image");
     res->mImagePath = image != nullptr ? *image : std::string();

@@ -208,6 +208,10 @@ private:
     // A duplicate id while duplicates are allowed: forget the error and give the existing
     // record the new one's path and attributes. Returns the record to read the rest into.
     BaseRes* TakeOverDuplicate(BaseRes& parsed, ResMap& map);
+    // A new record of the element's common attributes entered into its map, or the existing
+    // one of its id when duplicates are allowed; null when the element fails.
+    template <class Res>
+    Res* ParseRecord(const XMLElement& element, ResMap& map);
     // Clears the error state (loading and reading a list start afresh).
     void ClearError();
     // Drops what a record loaded (a sound goes back to the sound manager); the record stays.
