@@ -34,10 +34,11 @@ public:
     [[nodiscard]] virtual bool isFinished() const = 0;
 };
 
-// Builds the transition described by a transition file. `onFinished` runs once, from the
-// widget's update, when the transition has covered the screen (the application switches level
-// there; deleting the transition must then be deferred). Null when there is no usable
-// transition: a missing or unreadable file, an unknown type, or a speed that would never reach
-// the right edge. The caller then switches at once.
+// Builds the transition described by a transition file. `onFinished`, when not empty, runs
+// once from the widget's update when the transition has covered the screen (deleting the
+// transition must then be deferred); an application that polls isFinished after its updates
+// passes none. Null when there is no usable transition: a missing or unreadable file, an
+// unknown type, or a speed that would never reach the right edge. The caller then switches at
+// once.
 using LevelTransitionCreator =
     std::function<std::unique_ptr<LevelTransition>(const std::string& path, std::function<void()> onFinished)>;

@@ -228,6 +228,14 @@ TEST_F(BrushAwayTransitionTest, TheApplicationsCreatorCarriesTheLevelSwitchAndRe
     EXPECT_EQ(t, nullptr);
     // The sanitizers report a leak or a mismatched deletion here.
     mApp->DeleteQueuedWidgets();
+
+    // Without a handler the application polls, and deletes the transition as its owner.
+    t = createLevelTransition("transition.xml", {});
+    ASSERT_NE(t, nullptr);
+    t->start();
+    t->widget()->UpdateF(1.0f);
+    EXPECT_TRUE(t->isFinished());
+    t.reset();
 }
 
 TEST_F(BrushAwayTransitionTest, GamesTransitionFileSweepsTheScreenBlackWithoutASeam) {
