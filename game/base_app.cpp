@@ -330,12 +330,32 @@ void BaseApp::setUpCursorContainer() {
     cursors = wiring.createCursors(*this);
     if (!cursors)
         return;
+    // Without a `Cursors` element the node is not valid: the set stays empty.
     const XmlDocument globals("./globals.xml");
-    if (globals.hasChild("Cursors"))
-        cursors->loadCursors(globals.child("Cursors"));
+    cursors->loadCursors(globals.child("Cursors"));
     cursors->setCursor(GetCursor(), true);
     if (tree != nullptr && cursors->widget() != nullptr)
         tree->AddWidget(cursors->widget());
+}
+
+void BaseApp::SetCursor(int number) {
+    if (cursors && (cursors->isLocked() || number == GetCursor() || number >= kNumCursorImages))
+        return;
+    Kit::KitAppBase::SetCursor(number);
+}
+
+void BaseApp::setCustomCursors(bool on) {
+    EnableCustomCursors(on);
+    if (cursors)
+        cursors->setCustomCursors(on);
+}
+
+void BaseApp::beginCursorOverride() {
+    if (!cursors || cursors->isLocked())
+        return;
+    const int saved = cursors->currentCursor();
+    SetCursor(11);
+    cursors->takeLock(saved);
 }
 
 void BaseApp::loadConfig() {
