@@ -19,6 +19,7 @@ public:
     SpecialClickWidget(const Kit::Rect& clickRect, Kit::ButtonListener* listener);
 
     void AddedToManager(Kit::WidgetManager* manager) override;
+    using Kit::Widget::MouseUp;
     // Any button; the rectangle's right and bottom edges lie outside it.
     void MouseUp(int x, int y) override;
 
