@@ -333,7 +333,9 @@ void BaseApp::setUpCursorContainer() {
     // Without a `Cursors` element the node is not valid: the set stays empty.
     const XmlDocument globals("./globals.xml");
     cursors->loadCursors(globals.child("Cursors"));
-    cursors->setCursor(GetCursor(), true);
+    // Selected, not only refreshed: a new set has no current cursor, and a refresh of another
+    // id does nothing, so the game would start without a cursor.
+    cursors->setCursor(GetCursor(), false);
     if (tree != nullptr && cursors->widget() != nullptr)
         tree->AddWidget(cursors->widget());
 }
