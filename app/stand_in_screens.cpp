@@ -33,6 +33,11 @@ void StandInBoard::Draw(Kit::Graphics* g) {
     }
 }
 
+void StandInBoard::Update() {
+    BoardInterface::Update();
+    MarkDirty();
+}
+
 StandInSplash::StandInSplash(BaseApp& app) : mApp(app) { title = "Loading"; }
 
 void StandInSplash::Update() {

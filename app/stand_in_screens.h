@@ -23,6 +23,9 @@ public:
     StandInBoard() = default;
     void setLevelDescription(const LevelRecord& record) override;
     void Draw(Kit::Graphics* g) override;
+    // Redrawn every update, as a real board is, so what moves over it (the cursor) leaves no
+    // trail.
+    void Update() override;
 
     std::string title;
     std::vector<std::string> lines;

@@ -1,6 +1,7 @@
 #include "app/wiring.h"
 
 #include "app/stand_in_screens.h"
+#include "boards/app_cursor_service.h"
 #include "effects/shared_images_manager.h"
 #include "game/app_wiring.h"
 #include "game/board_creators.h"
@@ -57,6 +58,7 @@ void registerGameFeatures() {
 void fillAppWiring(AppWiring& wiring) {
     wiring.boards = &getBoardCreators();
     wiring.createSharedImages = [] { return std::unique_ptr<AppService>(new SharedImagesService); };
+    wiring.createCursors = [](BaseApp& app) { return Cursors::createAppCursorService(app); };
     wiring.createSplash = [](BaseApp& app) { return std::unique_ptr<Kit::Widget>(new StandInSplash(app)); };
     wiring.createLevelMenuBoard = [](BaseApp& app) { return std::unique_ptr<Kit::Widget>(new StandInLevelList(app)); };
 }

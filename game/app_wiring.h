@@ -55,16 +55,25 @@ public:
     // The cursor widget; the service owns it, the application adds it to and removes it from
     // the widget tree.
     [[nodiscard]] virtual Kit::Widget* widget() = 0;
-    // The container emptied and loaded from the `Cursors` element of "./globals.xml".
+    // The container emptied, its built-in names registered, then loaded from the `Cursors`
+    // element of "./globals.xml" when the node is valid.
     virtual void loadCursors(const XmlNode& cursors) = 0;
-    // The framework's cursor number to the container (ignored while it is locked).
-    virtual void setCursor(int number, bool atOnce) = 0;
-    // Whether the container's cursor is drawn (the system arrow replaces it otherwise).
+    // The framework's cursor number to the container (which ignores it while frozen, and shows
+    // it only once unlocked). With refreshOnly only the current cursor is shown again.
+    virtual void setCursor(int number, bool refreshOnly) = 0;
+    // Shown: the system cursor hidden and the container's cursor shown again. Hidden: the
+    // system arrow and no display cursor image; the container's cursor is not drawn.
     virtual void showCursor(bool show) = 0;
     // Custom (image) or system cursors.
     virtual void setCustomCursors(bool on) = 0;
-    // Drops the item the cursor carries (a level change).
+    // Drops the item the cursor carries and the overlay graphic (a level change).
     virtual void resetAttachedItem() {}
+    // The lock of the cursor set: the current id, whether it is held, taking it with the id to
+    // show again when it is released, and releasing it.
+    [[nodiscard]] virtual int currentCursor() const = 0;
+    [[nodiscard]] virtual bool isLocked() const = 0;
+    virtual void takeLock(int savedId) = 0;
+    virtual void releaseLock() = 0;
 };
 
 // What the application needs of the boards above the foundation (BaseBoard and its in-game

@@ -330,12 +330,34 @@ void BaseApp::setUpCursorContainer() {
     cursors = wiring.createCursors(*this);
     if (!cursors)
         return;
+    // Without a `Cursors` element the node is not valid: the set stays empty.
     const XmlDocument globals("./globals.xml");
-    if (globals.hasChild("Cursors"))
-        cursors->loadCursors(globals.child("Cursors"));
-    cursors->setCursor(GetCursor(), true);
+    cursors->loadCursors(globals.child("Cursors"));
+    // Selected, not only refreshed: a new set has no current cursor, and a refresh of another
+    // id does nothing, so the game would start without a cursor.
+    cursors->setCursor(GetCursor(), false);
     if (tree != nullptr && cursors->widget() != nullptr)
         tree->AddWidget(cursors->widget());
+}
+
+void BaseApp::SetCursor(int number) {
+    if (cursors && (cursors->isLocked() || number == GetCursor() || number >= kNumCursorImages))
+        return;
+    Kit::KitAppBase::SetCursor(number);
+}
+
+void BaseApp::setCustomCursors(bool on) {
+    EnableCustomCursors(on);
+    if (cursors)
+        cursors->setCustomCursors(on);
+}
+
+void BaseApp::beginCursorOverride() {
+    if (!cursors || cursors->isLocked())
+        return;
+    const int saved = cursors->currentCursor();
+    SetCursor(11);
+    cursors->takeLock(saved);
 }
 
 void BaseApp::loadConfig() {

@@ -85,6 +85,12 @@ public:
     virtual void readPreload(const XmlNode& preload);
     virtual void initProductInfo();
     virtual void initCursors();
+    // Custom cursors on or off: the framework's switch, then the cursor set's.
+    void setCustomCursors(bool on);
+    // Hides the cursor for a while (the scene's cursor lock): the current cursor is kept for
+    // the release, cursor 11 ("none") is shown and the set is locked; nothing while it is
+    // locked already.
+    void beginCursorOverride();
     virtual void loadConfig();
     // The sound-effect system: the wiring's real one, or the silent "sfx" system.
     virtual void createSfxSystem();
@@ -153,6 +159,9 @@ public:
 
     // --- framework hooks ----------------------------------------------------------------------------
     void SetMusicVolume(double volume) override;
+    // With a cursor set, the framework shows the number only while the set is unlocked, the
+    // number is new and it has an image slot (below 16).
+    void SetCursor(int number) override;
     void PreShutdown() override;
     bool KeepWorkingDirHook(const std::string& directory) override { return true; }
 

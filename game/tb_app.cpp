@@ -340,6 +340,16 @@ void TbApp::SetCursor(int number) {
     mCursorNumber = number;
 }
 
+void TbApp::EnforceCursor() {
+    if (!mDDInterface)
+        return;
+    if (!cursors) {
+        BaseApp::EnforceCursor();
+        return;
+    }
+    cursors->showCursor(!(mCrashed || !mMouseIn));
+}
+
 void TbApp::ShowScreenModeUnavailable() {
     const char* id = nullptr;
     if (mWindowedUnavailable && !mWindowedMode)

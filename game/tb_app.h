@@ -61,6 +61,9 @@ public:
     // The number goes to the cursor container (which ignores it while locked) and is recorded
     // as the framework's current cursor; no framework cursor image is applied.
     void SetCursor(int number) override;
+    // The system arrow while the framework asks for it (a crash, the mouse outside the
+    // window), otherwise the cursor set's cursor; nothing before the display exists.
+    void EnforceCursor() override;
     void SwitchScreenMode(bool windowed, bool is3D, bool force) override;
     using Kit::KitAppBase::SwitchScreenMode;
 
