@@ -21,6 +21,14 @@ std::size_t ParticleSystemCache::size() const {
     return mSystems.size();
 }
 
+bool ParticleSystemCache::isCachedSystem(const ParticleSystem* system) const {
+    std::lock_guard<Kit::CriticalSection> lock(mLock);
+    for (const auto& entry : mSystems)
+        if (system && entry.second.get() == system)
+            return true;
+    return false;
+}
+
 ParticleSystem* ParticleSystemCache::loadParticleSystem(const std::string& path, bool cacheIt) {
     const std::string key = cacheKey(path);
     {
@@ -57,9 +65,7 @@ void ParticleSystemCache::preload(const std::string& path) {
     }
     ParticleSystem* system = loadParticleSystem(path, true);
     // A racing load may have filled the entry first and handed back a copy, which is dropped.
-    std::lock_guard<Kit::CriticalSection> lock(mLock);
-    auto found = mSystems.find(cacheKey(path));
-    if (system && (found == mSystems.end() || found->second.get() != system))
+    if (!isCachedSystem(system))
         std::unique_ptr<ParticleSystem>{system}.reset();
 }
 

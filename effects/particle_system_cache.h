@@ -34,6 +34,8 @@ public:
     void clear() override;
 
     [[nodiscard]] static std::string cacheKey(const std::string& path);
+    // Whether the system is one the cache keeps (not the caller's to delete).
+    [[nodiscard]] bool isCachedSystem(const ParticleSystem* system) const;
     [[nodiscard]] std::size_t size() const;
 
 private:
