@@ -99,7 +99,8 @@ TEST_F(SampleData, ConfigurationFilesReadWithTheirValues) {
     EXPECT_FALSE(cfg.storyMusicPath.has_value());
     EXPECT_FLOAT_EQ(cfg.pickupMsgPeriod, 10.0f);
 
-    // The preload list: fonts that are there, aliases of those fonts, sounds that are there.
+    // The preload list: fonts that are there, aliases of those fonts, particle systems and
+    // sounds that are there.
     const XmlDocument preloadFile("./preload.xml");
     const PreloadList preload = PreloadList::read(preloadFile.child("Preload"));
     EXPECT_EQ(preload.fonts.size(), 3u);
@@ -111,7 +112,9 @@ TEST_F(SampleData, ConfigurationFilesReadWithTheirValues) {
     ASSERT_EQ(preload.sounds.size(), 1u);
     EXPECT_EQ(preload.sounds[0].id, "open_journal");
     EXPECT_TRUE(fs::is_regular_file(preload.sounds[0].path));
-    EXPECT_TRUE(preload.particles.empty());
+    ASSERT_EQ(preload.particles.size(), 2u);
+    for (const std::string& path : preload.particles)
+        EXPECT_TRUE(fs::is_regular_file(path)) << path;
 
     // The message boxes' font, colour and text rectangle.
     MessageFontConfig message;
