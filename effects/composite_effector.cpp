@@ -15,7 +15,8 @@ namespace graphic {
 
 namespace {
 
-constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
+// Degrees to radians as value × 3.1415927 / 180, in that order (single precision).
+float toRadians(float degrees) { return degrees * 3.1415927f / 180.0f; }
 
 // Spline points come from data: truncated toward zero, held to the int range (a value that is
 // not a number reads 0) so the conversion is always defined.
@@ -55,8 +56,8 @@ EffectorPtr effectorFromXml(const XmlNode& effect) {
                                                 false, modifierFromXml(effect)));
     }
     if (name == "rotate")
-        return EffectorPtr(new RotateEffector(start, end, false, effect.getFloat("src") * kDegreesToRadians,
-                                              effect.getFloat("dst") * kDegreesToRadians, false));
+        return EffectorPtr(new RotateEffector(start, end, false, toRadians(effect.getFloat("src")),
+                                              toRadians(effect.getFloat("dst")), false));
     if (name == "anchor")
         return EffectorPtr(new AnchorEffector(start, end, false, toVec2f(readScalePair(effect, "src")),
                                               toVec2f(readScalePair(effect, "dst"))));
