@@ -4,6 +4,7 @@
 #include "effects/effectors.h"
 #include "effects/move_along_spline_effector.h"
 #include "effects/natural_cubic_spline.h"
+#include "effects/particle_effector.h"
 #include "game/xml_node.h"
 
 #include <algorithm>
@@ -67,6 +68,9 @@ EffectorPtr effectorFromXml(const XmlNode& effect) {
     if (name == "move_spline")
         return EffectorPtr(new MoveAlongSplineEffector(start, end, false, modifierFromXml(effect),
                                                        splineFromPoints(effect), -1, -1));
+    if (name == "particle")
+        return EffectorPtr(new ParticleEffector(start, end, false, effect.getString("start_action"),
+                                                effect.getString("end_action")));
     return {};
 }
 

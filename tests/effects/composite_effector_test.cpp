@@ -3,6 +3,7 @@
 #include "base/mersenne_twister.h"
 #include "effects/effectors.h"
 #include "effects/move_along_spline_effector.h"
+#include "effects/particle_effector.h"
 #include "game/xml_document.h"
 #include "game/xml_node.h"
 #include "tests/effects/effects_test_support.h"
@@ -139,6 +140,7 @@ TEST(CompositeEffector, BuildChainMakesTheNineEntriesAndSkipsOthers) {
         <Effect name="alpha" start="0" end="2" src="255" dst="0" func="inc"/>
         <Effect name="move_spline" start="0" end="4" func="smooth"><Point x="0.9" y="0"/><Point x="100.7" y="0"/><Point x="200" y="0"/></Effect>
         <Effect name="Alpha" start="0" end="9"/>
+        <Effect name="particle" start="0" end="1" start_action="start" end_action="stop"/>
     </Chain>)");
     const CompositeEffector& c = *chain.composite;
     EXPECT_FLOAT_EQ(c.mStartDelay.mStart, 0.5f);
@@ -150,6 +152,7 @@ TEST(CompositeEffector, BuildChainMakesTheNineEntriesAndSkipsOthers) {
         typeid(graphic::RelativeMoveEffector).name(),    typeid(graphic::MoveEffector).name(),
         typeid(graphic::ScaleAdvEffector).name(),        typeid(graphic::RotateEffector).name(),
         typeid(graphic::AlphaEffectorEx).name(),         typeid(graphic::MoveAlongSplineEffector).name(),
+        typeid(graphic::ParticleEffector).name(),
     };
     EXPECT_EQ(kinds, want);
     EXPECT_EQ(c.mTimeRange.mEnd, 4.0f);  // latest child; "sparkle" and the nameless entry add nothing
@@ -168,6 +171,9 @@ TEST(CompositeEffector, BuildChainMakesTheNineEntriesAndSkipsOthers) {
     EXPECT_EQ(spline.mArcStart, 0.0f);
     EXPECT_FLOAT_EQ(spline.mArcEnd, spline.mSpline.getLength());
     EXPECT_EQ(spline.mMode, 1);
+    const auto& particle = static_cast<const graphic::ParticleEffector&>(*c.mEffectors[8]);
+    EXPECT_EQ(particle.mStart, graphic::ParticleEffector::kStart);
+    EXPECT_EQ(particle.mEnd, graphic::ParticleEffector::kStop);
 }
 
 TEST(CompositeEffector, EntriesDriveTheTarget) {

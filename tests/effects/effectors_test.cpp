@@ -3,6 +3,10 @@
 #include "effects/animated_image_graphic.h"
 #include "effects/move_along_spline_effector.h"
 #include "effects/natural_cubic_spline.h"
+#include "effects/particle_effector.h"
+#include "effects/particle_graphic.h"
+#include "effects/particle_system.h"
+#include "effects/particles_wrapper.h"
 #include "effects/time_modifiers.h"
 #include "game/base_app.h"
 #include "platform/crt_random.h"
@@ -11,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -370,4 +375,65 @@ TEST(Graphic, AbsoluteCenterAddsTheOffset) {
     g.setCenter(3, 4);
     g.setOffset(-1, 10);
     EXPECT_EQ(g.getAbsoluteCenter(), Vec2f(2, 14));
+}
+
+TEST(ParticleEffector, ActionsFromText) {
+    const std::pair<const char*, int> cases[] = {{"start", graphic::ParticleEffector::kStart},
+                                                 {"stop", graphic::ParticleEffector::kStop},
+                                                 {"Start", graphic::ParticleEffector::kNothing},
+                                                 {"", graphic::ParticleEffector::kNothing}};
+    for (const auto& [text, action] : cases) EXPECT_EQ(graphic::ParticleEffector::actionFromText(text), action) << text;
+}
+
+TEST(ParticleEffector, RestartsAtItsStartAndStopsWhenItFinishes) {
+    platform_test::TempFolder folder;
+    platform_test::ScopedCurrentFolder inFolder(folder.Path());
+    // One square per update, living 0.05 s.
+    std::ofstream("dots.ps") << "<System><ParticleEmitter><GeneralSettings name=\"dots\" maxParticles=\"5\""
+                                " timeForGenerate=\"0\" numGenerateParticle=\"1\" minLifeTime=\"0.05\""
+                                " maxLifeTime=\"0.05\"/><VisualParams partType=\"0\" startSize0=\"4\"/>"
+                                "<MovingAandDynamic posType=\"1\"/><GravityAndPhisic/></ParticleEmitter></System>";
+    testing::internal::CaptureStdout();
+    graphic::ParticleGraphic g(ParticlesWrapperPtr(new ParticlesWrapper("dots.ps")));
+    (void)testing::internal::GetCapturedStdout();
+    ParticlesWrapper& wrapper = *g.getWrapper();
+    ASSERT_NE(wrapper.getSystem(), nullptr);
+    ASSERT_EQ(wrapper.getSystem()->emitters().size(), 1u);
+    g.update(0.01f);
+    EXPECT_GT(wrapper.getSystem()->emitters()[0]->liveCount(), 0);
+    wrapper.stop();
+
+    const EffectorPtr e(new graphic::ParticleEffector(0.5f, 1, false, "start", "stop"));
+    g.addEffector(e);
+    EXPECT_TRUE(wrapper.isStopped());
+    g.update(0.5f);  // the wrapper first, then the effector starts
+    EXPECT_FALSE(wrapper.isStopped());
+    EXPECT_EQ(wrapper.getElapsed(), 0.0f);
+    EXPECT_EQ(wrapper.getSystem()->emitters()[0]->liveCount(), 0);
+    g.update(0.01f);
+    EXPECT_GT(wrapper.getSystem()->emitters()[0]->liveCount(), 0);
+    g.update(0.6f);
+    EXPECT_TRUE(wrapper.isStopped());
+    EXPECT_TRUE(g.mEffectors.empty());
+
+    // "nothing" at both ends leaves the wrapper as it is.
+    g.addEffector(EffectorPtr(new graphic::ParticleEffector(0, 0.5f, false, "fade", "")));
+    g.update(0.5f);
+    EXPECT_TRUE(wrapper.isStopped());
+    EXPECT_TRUE(g.mEffectors.empty());
+}
+
+TEST(ParticleEffector, OtherTargetsAreLeftAloneAndStillFinish) {
+    SizedGraphic g(10, 10);
+    g.setCenter(5, 6);
+    const EffectorPtr e(new graphic::ParticleEffector(0, 1, false, "start", "stop"));
+    g.addEffector(e);
+    g.updateEffectors(0.5f);
+    EXPECT_TRUE(e->mStarted);
+    g.updateEffectors(0.5f);
+    EXPECT_TRUE(e->isFinished());
+    EXPECT_TRUE(g.mEffectors.empty());
+    EXPECT_EQ(g.mCenter, Vec2f(5, 6));
+    const EffectorPtr cloned = e->clone();
+    EXPECT_EQ(static_cast<graphic::ParticleEffector*>(cloned.get())->mEnd, graphic::ParticleEffector::kStop);
 }
