@@ -35,9 +35,13 @@ Effector::Range Effector::rangeFromXml(const XmlNode& node) {
     return Range{node.getFloat("start"), node.getFloat("end"), false};
 }
 
-float EffectorWithTimeModifier::progress() const {
+float Effector::linearProgress() const {
     const float span = mTimeRange.mEnd - mTimeRange.mStart;
-    const float p = mTimeRange.mEnd > mTimeRange.mStart ? (mElapsed - mTimeRange.mStart) / span : 1.0f;
+    return mTimeRange.mEnd > mTimeRange.mStart ? (mElapsed - mTimeRange.mStart) / span : 1.0f;
+}
+
+float EffectorWithTimeModifier::progress() const {
+    const float p = linearProgress();
     return mModifier ? mModifier->apply(p) : p;
 }
 

@@ -51,6 +51,9 @@ public:
     // A copy of every field (target, window, time, state), held once by the returned handle.
     [[nodiscard]] virtual EffectorPtr clone() const { return EffectorPtr(new Effector(*this)); }
 
+    // p = (elapsed − start) / (end − start), 1 for an empty or reversed window; not clamped.
+    [[nodiscard]] float linearProgress() const;
+
     // "start" and "end" (0 when missing); never forever.
     [[nodiscard]] static Range rangeFromXml(const XmlNode& node);
 
@@ -72,8 +75,7 @@ public:
 
     // The modifier handle is shared with the copy, not cloned.
     [[nodiscard]] EffectorPtr clone() const override { return EffectorPtr(new EffectorWithTimeModifier(*this)); }
-    // p = (elapsed − start) / (end − start), 1 for an empty or reversed window; not clamped;
-    // then the modifier's curve when one is set.
+    // linearProgress, then the modifier's curve when one is set.
     [[nodiscard]] virtual float progress() const;
 
     modifiers::ModifierPtr mModifier;
