@@ -108,9 +108,9 @@ public:
     // top-left corner).
     void screenToLocal(int& x, int& y) const;
     [[nodiscard]] Kit::Rect getScreenRect() const;
+    [[nodiscard]] float getScaledHeight() const { return static_cast<float>(getHeight()) * mYScale; }
     // Where the centre is drawn: mOffset + mCenter.
     [[nodiscard]] Vec2f getAbsoluteCenter() const { return Vec2f(mOffset.x + mCenter.x, mOffset.y + mCenter.y); }
-    [[nodiscard]] float getScaledHeight() const { return static_cast<float>(getHeight()) * mYScale; }
     // Takes the other's on-screen position (its offset folded in), rotation, alpha and scales;
     // not its offset, anchor or colour channels.
     void copyPlacement(const Graphic& other);
