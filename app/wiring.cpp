@@ -2,7 +2,9 @@
 
 #include "app/stand_in_screens.h"
 #include "boards/app_cursor_service.h"
+#include "effects/particle_system_cache.h"
 #include "effects/shared_images_manager.h"
+#include "game/base_app.h"
 #include "game/app_wiring.h"
 #include "game/board_creators.h"
 #include "game/creator_registry.h"
@@ -58,6 +60,9 @@ void registerGameFeatures() {
 void fillAppWiring(AppWiring& wiring) {
     wiring.boards = &getBoardCreators();
     wiring.createSharedImages = [] { return std::unique_ptr<AppService>(new SharedImagesService); };
+    wiring.createParticleCache = [](BaseApp& app) {
+        return std::unique_ptr<ParticleSystemCacheService>(new ParticleSystemCache(&app));
+    };
     wiring.createCursors = [](BaseApp& app) { return Cursors::createAppCursorService(app); };
     wiring.createSplash = [](BaseApp& app) { return std::unique_ptr<Kit::Widget>(new StandInSplash(app)); };
     wiring.createLevelMenuBoard = [](BaseApp& app) { return std::unique_ptr<Kit::Widget>(new StandInLevelList(app)); };

@@ -33,10 +33,22 @@ public:
     virtual ~AppService() = default;
 };
 
-// A particle system as the application's cache keeps it (the effects layer's system behind it).
-class CachedParticleSystem {
+// The effects layer's particle system: game/ hands it on without knowing it.
+class ParticleSystem;
+
+// The application's particle-system cache (the effects layer's). Called from the loading
+// thread (late data) and the main thread.
+class ParticleSystemCacheService {
 public:
-    virtual ~CachedParticleSystem() = default;
+    virtual ~ParticleSystemCacheService() = default;
+    // The system of the file: a copy (the caller's) when the path is cached; with cacheIt the
+    // system that fills the cache, which stays the cache's; else a new one, the caller's. Null
+    // when it does not load. A path without "./" anywhere is served under "./" + path.
+    [[nodiscard]] virtual ParticleSystem* loadParticleSystem(const std::string& path, bool cacheIt) = 0;
+    // A preload entry: the file loaded into the cache, nothing handed out.
+    virtual void preload(const std::string& path) = 0;
+    // Deletes every cached system.
+    virtual void clear() = 0;
 };
 
 // The highlight registry of the scene layer: loaded from "./interface/highlights.xml"
@@ -133,8 +145,8 @@ struct AppWiring {
     ClassRegistry::Creator embeddedISpy;
 
     std::function<std::unique_ptr<HighlightRegistryService>()> createHighlightRegistry;
-    // Loads a particle system file; null when it does not load.
-    std::function<std::unique_ptr<CachedParticleSystem>(const std::string& path)> loadParticleSystem;
+    // The particle-system cache, made with the application.
+    std::function<std::unique_ptr<ParticleSystemCacheService>(BaseApp& app)> createParticleCache;
     std::function<std::unique_ptr<CursorService>(BaseApp& app)> createCursors;
     std::shared_ptr<BoardOperations> boardOperations;
 

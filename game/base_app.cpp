@@ -98,6 +98,8 @@ BaseApp::BaseApp(const std::string& commandLine, AppWiring& wiringTable) : wirin
     noLogo = switches.noLogo;
     tester = switches.tester;
     petFeatureOff = false;
+    if (wiring.createParticleCache)
+        particleCache = wiring.createParticleCache(*this);
 }
 
 BaseApp::~BaseApp() {
@@ -280,8 +282,9 @@ void BaseApp::applyPreload(const PreloadList& list) {
         (void)getFont(font);
     for (const PreloadList::FontAlias& alias : list.fontAliases)
         addFontAlias(alias.name, alias.font);
-    for (const std::string& path : list.particles)
-        (void)loadParticleSystem(path, true);
+    if (particleCache)
+        for (const std::string& path : list.particles)
+            particleCache->preload(path);
     if (sfxSystem)
         for (const PreloadList::Sound& sound : list.sounds)
             (void)sfxSystem->loadSound(sound.path, sound.id, "");
@@ -520,23 +523,8 @@ std::string BaseApp::resolveText(const std::string& id) {
 
 // --- particle systems -----------------------------------------------------------------------------
 
-CachedParticleSystem* BaseApp::loadParticleSystem(const std::string& path, bool cache) {
-    if (cache) {
-        std::lock_guard<Kit::CriticalSection> lock(mParticleLock);
-        auto found = mParticleSystems.find(path);
-        if (found != mParticleSystems.end())
-            return found->second.get();
-    }
-    if (!wiring.loadParticleSystem)
-        return nullptr;
-    std::unique_ptr<CachedParticleSystem> system = wiring.loadParticleSystem(path);
-    if (!system || !cache)
-        return system.release();
-    std::lock_guard<Kit::CriticalSection> lock(mParticleLock);
-    auto& slot = mParticleSystems[path];
-    if (!slot)
-        slot = std::move(system);
-    return slot.get();
+ParticleSystem* BaseApp::loadParticleSystem(const std::string& path, bool cacheIt) {
+    return particleCache ? particleCache->loadParticleSystem(path, cacheIt) : nullptr;
 }
 
 // --- framework hooks ------------------------------------------------------------------------------
@@ -590,6 +578,6 @@ void BaseApp::PreShutdown() {
     if (cursors && cursors->widget() != nullptr)
         if (Kit::WidgetManager* tree = GetWidgetManager())
             tree->RemoveWidget(cursors->widget());
-    std::lock_guard<Kit::CriticalSection> lock(mParticleLock);
-    mParticleSystems.clear();
+    if (particleCache)
+        particleCache->clear();
 }

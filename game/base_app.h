@@ -136,9 +136,8 @@ public:
     static constexpr int kMaxAliasDepth = 16;
 
     // --- particle systems -------------------------------------------------------------------------
-    // The system of the file: from the cache when caching (loaded and kept on first use),
-    // otherwise a new one the caller owns (released with `delete`). Null when it does not load.
-    CachedParticleSystem* loadParticleSystem(const std::string& path, bool cache);
+    // Through the cache (ParticleSystemCacheService::loadParticleSystem); null without one.
+    ParticleSystem* loadParticleSystem(const std::string& path, bool cacheIt);
 
     // --- texts ----------------------------------------------------------------------------------
     [[nodiscard]] std::string resolveText(const std::string& id) override;
@@ -207,6 +206,7 @@ public:
     std::string hubLevel;
     std::unique_ptr<HighlightRegistryService> highlights;
     std::unique_ptr<PetService> petData;
+    std::unique_ptr<ParticleSystemCacheService> particleCache;
     // The character name table was loaded (and must be deleted at shutdown).
     bool characterNamesLoaded = false;
 
@@ -243,6 +243,4 @@ private:
     mutable Kit::CriticalSection mFontLock;
     std::map<std::string, std::string, im::istrless> mFontAliases;
     std::map<std::string, std::unique_ptr<Kit::ImageFont>> mFontsByName;
-    Kit::CriticalSection mParticleLock;
-    std::map<std::string, std::unique_ptr<CachedParticleSystem>> mParticleSystems;
 };
