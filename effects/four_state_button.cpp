@@ -3,6 +3,7 @@
 #include "framework/app/kit_app_base.h"
 #include "framework/widgets/widget_container.h"
 #include "game/base_app.h"
+#include "render/graphics/graphics.h"
 
 namespace {
 
@@ -30,6 +31,12 @@ FourStateButton::FourStateButton(int id, Kit::ButtonListener* listener, const Ki
 
 FourStateButton::~FourStateButton() {
     if (mParent != nullptr) mParent->RemoveWidget(this);
+    mParticles.reset();
+}
+
+void FourStateButton::Update() {
+    ButtonWidget::Update();
+    if (mParticles) mParticles->update(0.01f);
 }
 
 void FourStateButton::Draw(Kit::Graphics* g) {
@@ -39,6 +46,12 @@ void FourStateButton::Draw(Kit::Graphics* g) {
         mDrawnDisabled = mDisabled;
     }
     ButtonWidget::Draw(g);
+    if (mParticles) {
+        g->PushState();
+        g->ClearClipRect();
+        mParticles->draw(g);
+        g->PopState();
+    }
 }
 
 void FourStateButton::MouseEnter() {

@@ -3,6 +3,7 @@
 
 #include "effects/animated_button.h"
 #include "effects/four_state_button.h"
+#include "effects/particle_system.h"
 #include "game/app_wiring.h"
 #include "game/base_app.h"
 #include "game/sound/recording_sound_system.h"
@@ -13,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -274,4 +277,32 @@ TEST_F(ButtonsTest, FourStateButtonLeavesItsParentWhenDeleted) {
     ASSERT_EQ(button->mParent, &parent);
     delete button;
     EXPECT_TRUE(parent.mWidgets.empty());
+}
+
+TEST_F(ButtonsTest, FourStateButtonRunsAndDrawsItsParticlesUnclipped) {
+    // One 4 × 4 white square spawned per update, living 0.05 s.
+    std::ofstream("sq.ps", std::ios::binary)
+        << "<System><ParticleEmitter><GeneralSettings name=\"sq\" maxParticles=\"5\" timeForGenerate=\"0\""
+           " numGenerateParticle=\"1\" minLifeTime=\"0.05\" maxLifeTime=\"0.05\"/>"
+           "<VisualParams partType=\"0\" startSize0=\"4\" startSize1=\"4\" endSize=\"4\""
+           " color1R=\"1\" color1G=\"1\" color1B=\"1\" color1A=\"1\" color2R=\"1\" color2G=\"1\""
+           " color2B=\"1\" color2A=\"1\" color3R=\"1\" color3G=\"1\" color3B=\"1\" color3A=\"1\"/>"
+           "<MovingAandDynamic posType=\"1\"/><GravityAndPhisic/></ParticleEmitter></System>";
+    testing::internal::CaptureStdout();
+    FourStateButton button(7, nullptr, Kit::Color(), Kit::Color());
+    button.mParticles.reset(new ParticlesWrapper("sq.ps"));
+    (void)testing::internal::GetCapturedStdout();
+    ASSERT_NE(button.mParticles->getSystem(), nullptr);
+    ASSERT_EQ(button.mParticles->getSystem()->emitters().size(), 1u);
+    button.mParticles->setPosition(20, 15);
+    button.Update();
+    EXPECT_FLOAT_EQ(button.mParticles->getElapsed(), 0.01f);
+    button.Update();
+    EXPECT_FLOAT_EQ(button.mParticles->getElapsed(), 0.02f);
+
+    effects_test::Canvas canvas(40, 30);
+    canvas.g.SetClipRect(0, 0, 2, 2);
+    button.Draw(&canvas.g);
+    EXPECT_NE(effects_test::pixelAt(*canvas.image, 20, 15), 0xFF000000u);
+    EXPECT_EQ(canvas.g.mClipRect, Kit::Rect(0, 0, 2, 2));  // the state was popped
 }
