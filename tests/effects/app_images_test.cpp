@@ -4,6 +4,7 @@
 
 #include "effects/app_images.h"
 #include "effects/frame_animation.h"
+#include "effects/graphic_factory.h"
 #include "effects/image_graphics.h"
 #include "effects/screenshot_image.h"
 #include "effects/shared_images_manager.h"
@@ -59,6 +60,18 @@ TEST_F(EffectsAppTest, LoadersAndImagesByNameGoThroughTheApplication) {
     animation.load(doc.child("Animation"));
     EXPECT_EQ(animation.getLength(), 3);
     EXPECT_EQ(animation.mWidth, 1);
+}
+
+TEST_F(EffectsAppTest, GraphicFactoryLoadsTheImageNamedByPath) {
+    kit_test::DisplayApp app(true);
+    app.Init();
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadFromText(R"(<G type="ImageGraphic" path="pic.png" x="5" y="6"/>)", "g.xml"));
+    const graphic::GraphicPtr made = createGraphicFromXml(doc.child("G"));
+    ASSERT_TRUE(made->hasImage());
+    EXPECT_EQ(made->getWidth(), 3);
+    EXPECT_EQ(made->mLeftTop, Vec2f(5, 6));
+    EXPECT_EQ(made->mCenter, Vec2f(6.5f, 7));
 }
 
 TEST_F(EffectsAppTest, ScreenshotCopiesTheSoftwareScreen) {
