@@ -59,6 +59,10 @@ void fillAppWiring(AppWiring& wiring) {
     wiring.createSharedImages = [] { return std::unique_ptr<AppService>(new SharedImagesService); };
     wiring.createSplash = [](BaseApp& app) { return std::unique_ptr<Kit::Widget>(new StandInSplash(app)); };
     wiring.createLevelMenuBoard = [](BaseApp& app) { return std::unique_ptr<Kit::Widget>(new StandInLevelList(app)); };
+    wiring.createLoadingBoard = [](BaseApp& app, bool cameFromMovie) {
+        return std::unique_ptr<Kit::Widget>(new StandInLoadingScreen(app, cameFromMovie));
+    };
+    wiring.createJournal = [](BaseApp& app) { return std::unique_ptr<JournalService>(new StandInJournal(app)); };
 }
 
 } // namespace quendal

@@ -49,6 +49,8 @@ TbApp::~TbApp() {
             widget->mWidgetManager->RemoveWidget(widget);
         journal.reset();
     }
+    endTransition();
+    mEndedTransitions.clear();
     keptBoard = nullptr;
     sharedImages.reset();
 }
@@ -244,6 +246,9 @@ void TbApp::Shutdown() {
         quitNow();
         return;
     }
+    // A level change still under way would replace the exit screen once its level is loaded,
+    // and the game would then never end (a second close is ignored): it is abandoned.
+    abandonLevelChange();
     setCurrentWidget(std::move(exitScreen));
 }
 
@@ -273,7 +278,11 @@ void TbApp::PreShutdown() {
 // --- update, focus, settings, windows -------------------------------------------------------------
 
 void TbApp::UpdateFrames() {
+    // Transitions that ended in the last update may have reported from their own update.
+    mEndedTransitions.clear();
     BaseApp::UpdateFrames();
+    if (transition && transition->isFinished())
+        onTransitionFinished();
     updateSoundSystems(0.01f);
     if (wiring.deliverTutorialEvents)
         wiring.deliverTutorialEvents();
