@@ -1,6 +1,7 @@
 #include "app/wiring.h"
 
 #include "app/stand_in_screens.h"
+#include "effects/brush_away_transition.h"
 #include "effects/shared_images_manager.h"
 #include "game/app_wiring.h"
 #include "game/board_creators.h"
@@ -63,6 +64,7 @@ void fillAppWiring(AppWiring& wiring) {
         return std::unique_ptr<Kit::Widget>(new StandInLoadingScreen(app, cameFromMovie));
     };
     wiring.createJournal = [](BaseApp& app) { return std::unique_ptr<JournalService>(new StandInJournal(app)); };
+    wiring.createTransition = createLevelTransition;
 }
 
 } // namespace quendal

@@ -14,6 +14,7 @@
 #include "game/board_interface.h"
 #include "game/creator_registry.h"
 #include "game/sound/sound_setup.h"
+#include "game/transition_service.h"
 
 #include <functional>
 #include <memory>
@@ -119,21 +120,6 @@ public:
     virtual void setLoading(bool on) {}
 };
 
-// A level-change transition: a widget laid over the whole screen that covers the old board.
-// The application adds the widget to the tree, asks isFinished after every update and, once it
-// holds, switches level, takes the widget off the tree and deletes this object at its next
-// update (never from inside the widget's own update). A transition that could never finish
-// (no brush motion to the right) must not be built: the creator returns null, and the level
-// changes at once.
-class LevelTransition {
-public:
-    virtual ~LevelTransition() = default;
-    // The widget, owned by this object.
-    [[nodiscard]] virtual Kit::Widget* widget() = 0;
-    virtual void start() = 0;
-    [[nodiscard]] virtual bool isFinished() = 0;
-};
-
 // The pet data and its laboratory screen.
 class PetService {
 public:
@@ -177,8 +163,9 @@ struct AppWiring {
     // and board). The application takes it off the tree when a level is shown.
     std::function<std::unique_ptr<Kit::Widget>(BaseApp& app, bool cameFromMovie)> createLoadingBoard;
     // The level-change transition from its file ("./interface/transitions/transition_quendal.xml");
-    // null when the file gives none. Empty: level changes go without a transition.
-    std::function<std::unique_ptr<LevelTransition>(BaseApp& app, const std::string& path)> createTransition;
+    // null when the file gives none. The application polls it after every update and passes
+    // no finished handler. Empty: level changes go without a transition.
+    LevelTransitionCreator createTransition;
     std::function<std::unique_ptr<Kit::Widget>(BaseApp& app)> createSurveyBoard;
     // The game's message dialog ("interface/msgbox.xml"); without one, the framework's box.
     std::function<void(BaseApp& app, const std::string& text, const std::string& caption)> showMessageDialog;

@@ -49,8 +49,11 @@ TbApp::~TbApp() {
             widget->mWidgetManager->RemoveWidget(widget);
         journal.reset();
     }
-    endTransition();
-    mEndedTransitions.clear();
+    if (transition) {
+        if (Kit::Widget* widget = transition->widget(); widget->mWidgetManager != nullptr)
+            widget->mWidgetManager->RemoveWidget(widget);
+        transition.reset();
+    }
     keptBoard = nullptr;
     sharedImages.reset();
 }
@@ -278,9 +281,12 @@ void TbApp::PreShutdown() {
 // --- update, focus, settings, windows -------------------------------------------------------------
 
 void TbApp::UpdateFrames() {
-    // Transitions that ended in the last update may have reported from their own update.
-    mEndedTransitions.clear();
     BaseApp::UpdateFrames();
+    if (transition && !transition->isFinished() && !mSmoothUpdates) {
+        // The transition moves in the fractional updates, which the loop runs only in smooth
+        // stepping; in fixed 10 ms steps each update stands for one tick of it.
+        transition->widget()->UpdateF(1.0f);
+    }
     if (transition && transition->isFinished())
         onTransitionFinished();
     updateSoundSystems(0.01f);

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 class TbApp : public BaseApp, public tb::GameFeaturesUnlockInfo {
 public:
@@ -93,11 +92,8 @@ public:
     // "tpt", "fstart" and the run's start.
     PlayTime playTime;
     bool nextLevelPreload = true;
-    // The running level-change transition (null when none) and the level it leads to.
+    // The running level-change transition, carrying the level it leads to; null when none.
     std::unique_ptr<LevelTransition> transition;
-    std::string transitionLevel;
-    std::uint8_t transitionOption = 0;
-    bool transitionCameFromMovie = false;
     static constexpr const char* kTransitionFile = "./interface/transitions/transition_quendal.xml";
     // Raised when the screen mode changed; the options screen takes it down.
     static bool screenModeChanged;
@@ -105,11 +101,10 @@ public:
 private:
     // Plays the transition to the level, or switches at once when there is none.
     void startTransition(const std::string& name, std::uint8_t option, bool cameFromMovie);
-    // Takes the transition off the tree; it is deleted at the next update.
+    // Takes the transition off the tree and hands it to the deferred deletion.
     void endTransition();
     // The transition, the waiting screens and the load of a level change under way end.
     void abandonLevelChange();
-    std::vector<std::unique_ptr<LevelTransition>> mEndedTransitions;
     void setWindowTitle(const std::string& title);
     platform::Point mLastLockedMouse{-1, -1};
     bool mLaboratoryCreated = false;

@@ -83,7 +83,7 @@ void TbApp::changeLevel(const std::string& name, std::uint8_t option, const std:
 }
 
 void TbApp::startTransition(const std::string& name, std::uint8_t option, bool cameFromMovie) {
-    std::unique_ptr<LevelTransition> created = wiring.createTransition ? wiring.createTransition(*this, kTransitionFile) : nullptr;
+    std::unique_ptr<LevelTransition> created = wiring.createTransition ? wiring.createTransition(kTransitionFile, {}) : nullptr;
     if (!created || created->widget() == nullptr) {
         // No transition file, or one that could never finish: the level changes at once
         // instead of waiting for a report that never comes.
@@ -94,9 +94,7 @@ void TbApp::startTransition(const std::string& name, std::uint8_t option, bool c
     }
     endTransition();
     transition = std::move(created);
-    transitionLevel = name;
-    transitionOption = option;
-    transitionCameFromMovie = cameFromMovie;
+    transition->setTarget(name, option, cameFromMovie);
     transition->start();
     if (Kit::WidgetManager* tree = GetWidgetManager())
         tree->AddWidget(transition->widget());
@@ -105,9 +103,12 @@ void TbApp::startTransition(const std::string& name, std::uint8_t option, bool c
 void TbApp::endTransition() {
     if (!transition)
         return;
+    // The widget is the transition; it may be in its own update (a finished handler).
+    Kit::Widget* widget = transition->widget();
     if (Kit::WidgetManager* tree = GetWidgetManager())
-        tree->RemoveWidget(transition->widget());
-    mEndedTransitions.push_back(std::move(transition));
+        tree->RemoveWidget(widget);
+    (void)transition.release();
+    SafeDeleteWidget(widget);
 }
 
 void TbApp::abandonLevelChange() {
@@ -126,7 +127,11 @@ void TbApp::onTransitionFinished() {
         return;
     if (journal)
         journal->setLoading(true);
-    switchLevel(transitionLevel, transitionOption, transitionCameFromMovie);
+    // Copies: switching may end the transition.
+    const std::string name = transition->levelName();
+    const std::uint8_t option = transition->option();
+    const bool cameFromMovie = transition->cameFromMovie();
+    switchLevel(name, option, cameFromMovie);
     endTransition();
     LogToFile("QD: Transition effect finished");
 }

@@ -28,22 +28,31 @@ namespace {
 using tbapp_test::TbAppTest;
 namespace fs = std::filesystem;
 
-// A transition whose cover has run once it has had the given number of updates.
-class TestTransition final : public LevelTransition {
+// A transition that has covered the screen after the given number of updates. The widget is
+// the transition, as the application expects.
+class TestTransition final : public Kit::Widget, public LevelTransition {
 public:
     explicit TestTransition(int updates) : mUpdates(updates) {}
-    Kit::Widget* widget() override { return &mCover; }
-    void start() override { mCover.running = true; }
-    bool isFinished() override { return mCover.updates >= mUpdates; }
+    Kit::Widget* widget() override { return this; }
+    void setTarget(const std::string& levelName, std::uint8_t option, bool cameFromMovie) override {
+        mLevelName = levelName;
+        mOption = option;
+        mCameFromMovie = cameFromMovie;
+    }
+    const std::string& levelName() const override { return mLevelName; }
+    std::uint8_t option() const override { return mOption; }
+    bool cameFromMovie() const override { return mCameFromMovie; }
+    void start() override { mRunning = true; }
+    bool isFinished() const override { return mDone >= mUpdates; }
+    void Update() override { mDone += mRunning ? 1 : 0; }
 
 private:
-    struct Cover : Kit::Widget {
-        bool running = false;
-        int updates = 0;
-        void Update() override { updates += running ? 1 : 0; }
-    };
     int mUpdates;
-    Cover mCover;
+    int mDone = 0;
+    bool mRunning = false;
+    std::string mLevelName;
+    std::uint8_t mOption = 0;
+    bool mCameFromMovie = false;
 };
 
 // What the application asks of the boards above it (the main menu's buttons, the hint button).
@@ -134,18 +143,15 @@ protected:
         return app;
     }
     void useTestTransition(int updates = 5) {
-        mWiring.createTransition = [this, updates](BaseApp&, const std::string& path) {
-            transitionPaths.push_back(path);
+        mWiring.createTransition = [updates](const std::string&, std::function<void()>) {
             return std::unique_ptr<LevelTransition>(new TestTransition(updates));
         };
     }
-    std::vector<std::string> transitionPaths;
 };
 
 TEST_F(LevelSwitching, TheGameRunsFromItsFirstBoardToTheMainMenuAndAlongTheStoryChain) {
     // data/ as it is.
     fs::copy(PROJECT_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    useTestTransition();
     const std::string first = "(01)_Tollamberine_01_Fruits";
     const std::string second = "(02)_Tollamberine_02_Harbour";
     TbApp app("", mWiring);
@@ -171,7 +177,7 @@ TEST_F(LevelSwitching, TheGameRunsFromItsFirstBoardToTheMainMenuAndAlongTheStory
     ASSERT_NE(app.transition, nullptr);
     EXPECT_EQ(app.transition->widget()->mWidgetManager, app.GetWidgetManager());
     EXPECT_EQ(shownTitle(app), first);
-    EXPECT_EQ(transitionPaths, (std::vector<std::string>{"./interface/transitions/transition_quendal.xml"}));
+    EXPECT_EQ(app.transition->levelName(), second);
     // ...then the journal waits for the loading thread and hands the level over.
     runUpdates(app, [&] { return app.journalShown; });
     ASSERT_TRUE(app.journalShown);
@@ -195,12 +201,19 @@ TEST_F(LevelSwitching, TheGameRunsFromItsFirstBoardToTheMainMenuAndAlongTheStory
 }
 
 TEST_F(LevelSwitching, WithoutATransitionTheLevelChangesAtOnce) {
-    // No transition slot, or a file that gives none (missing, or a brush that never moves on).
-    for (const bool slot : {false, true}) {
-        SCOPED_TRACE(slot);
-        mWiring.createTransition = nullptr;
-        if (slot)
-            mWiring.createTransition = [](BaseApp&, const std::string&) { return std::unique_ptr<LevelTransition>(); };
+    // No transition slot, no transition file, or a brush that never moves on to the right edge.
+    enum Kind { NoSlot, NoFile, StandingBrush };
+    for (const Kind kind : {NoSlot, NoFile, StandingBrush}) {
+        SCOPED_TRACE(kind);
+        const std::string file = "interface/transitions/transition_quendal.xml";
+        quendal::fillAppWiring(mWiring);
+        ASSERT_TRUE(mWiring.createTransition);
+        if (kind == NoSlot)
+            mWiring.createTransition = nullptr;
+        if (kind == NoFile)
+            fs::remove(file);
+        if (kind == StandingBrush)
+            writeFile(file, R"(<Transition type="BrushAway" brushImg="interface/transitions/brush.png" brushPos="-400 0" brushOffset="0 0"/>)");
         auto app = startAtTheMainMenu();
         app->goToLevel("Level One", 0);
         EXPECT_EQ(app->transition, nullptr);
@@ -227,6 +240,7 @@ TEST_F(LevelSwitching, AWaitingScreenShowsTheLevelAskedForNotAnotherLoadStillRun
     // show their own level while a load of another one is still being built.
     holdSlowLoad(*app);
     app->goToLevel("Level One", 0);
+    runUpdates(*app, [&] { return app->journalShown; });
     EXPECT_TRUE(app->journalShown);
     EXPECT_TRUE(stepUntilShown(*app, "Level One"));
     slowGate().open = true;
@@ -429,18 +443,25 @@ TEST_F(LevelSwitching, ANewGameStartsAtTheFirstLevelNotCompleted) {
 }
 
 TEST_F(LevelSwitching, TheExitScreenEndsALevelChangeUnderWay) {
-    auto app = startAtTheMainMenu();
-    app->goToLevel("Level Two", 0);
-    ASSERT_TRUE(app->journalShown);
-    app->Shutdown();
-    auto* exitScreen = dynamic_cast<quendal::StandInExitScreen*>(app->getCurrentWidget());
-    ASSERT_NE(exitScreen, nullptr);
-    EXPECT_FALSE(app->journalShown);
-    EXPECT_FALSE(dynamic_cast<quendal::StandInJournal*>(app->journal.get())->isOpen());
-    // The level asked for never replaces it: the game ends when its video has run.
-    runUpdates(*app, [&] { return app->mShutdown.load(); });
-    EXPECT_TRUE(app->mShutdown);
-    EXPECT_EQ(app->currentLevelName, "Main Menu");
+    // Closed while the transition runs, or while the journal waits for the level.
+    for (const bool journalOpen : {false, true}) {
+        SCOPED_TRACE(journalOpen);
+        auto app = startAtTheMainMenu();
+        app->goToLevel("Level Two", 0);
+        ASSERT_NE(app->transition, nullptr);
+        if (journalOpen)
+            runUpdates(*app, [&] { return app->journalShown; });
+        ASSERT_EQ(app->journalShown, journalOpen);
+        app->Shutdown();
+        ASSERT_NE(dynamic_cast<quendal::StandInExitScreen*>(app->getCurrentWidget()), nullptr);
+        EXPECT_EQ(app->transition, nullptr);
+        EXPECT_FALSE(app->journalShown);
+        EXPECT_FALSE(dynamic_cast<quendal::StandInJournal*>(app->journal.get())->isOpen());
+        // The level asked for never replaces it: the game ends when its video has run.
+        runUpdates(*app, [&] { return app->mShutdown.load(); });
+        EXPECT_TRUE(app->mShutdown);
+        EXPECT_EQ(app->currentLevelName, "Main Menu");
+    }
 }
 
 TEST_F(LevelSwitching, SavedLevelStateStaysInsideTheProfilesFolder) {

@@ -14,6 +14,7 @@
 #include "game/creator_registry.h"
 #include "game/story_chain.h"
 #include "game/story_texts.h"
+#include "game/text_parsing.h"
 #include "game/texts.h"
 #include "game/xml_document.h"
 #include "game_test_support.h"
@@ -333,6 +334,34 @@ TEST_F(SampleData, InterfaceImagesDecodeAtTheirSizes) {
         EXPECT_TRUE(x >= 0 && x < image->GetWidth() && y >= 0 && y < image->GetHeight());
     }
     EXPECT_EQ(cursors, 10);
+}
+
+// The level-change transition: a brush-away sweep whose brush starts off the left edge,
+// covers the screen's height, moves right (a speed that never finishes would mean no
+// transition) and continues the black cover at its left edge.
+TEST_F(SampleData, TransitionFileSweepsABrushAcrossTheScreen) {
+    const XmlDocument document("./interface/transitions/transition_quendal.xml");
+    ASSERT_TRUE(document.isLoaded());
+    const XmlNode transition = document.child("Transition");
+    ASSERT_TRUE(transition.isValid());
+    EXPECT_STREQ(transition.getString("type"), "BrushAway");
+    const IntPair position = parseIntPair(transition.getString("brushPos"));
+    const IntPair speed = parseIntPair(transition.getString("brushOffset"));
+    EXPECT_GT(speed.first, 0);
+    EXPECT_EQ(speed.second, 0);
+    EXPECT_EQ(position.second, 0);
+
+    const auto brush = Image(transition.getString("brushImg"));
+    ASSERT_NE(brush, nullptr);
+    const int w = brush->GetWidth();
+    EXPECT_EQ(position.first + w, 0);   // starts just off the screen
+    EXPECT_EQ(brush->GetHeight(), 768);
+    // Done in well under two seconds: from off the left edge until it has left the right one.
+    EXPECT_LT(static_cast<double>(1024 - position.first) / speed.first, 2.0);
+    for (int y = 0; y < brush->GetHeight(); ++y) {
+        ASSERT_EQ(brush->mBits[static_cast<std::size_t>(y) * w], 0xFF000000u) << y;        // no seam at the cover
+        ASSERT_EQ(brush->mBits[static_cast<std::size_t>(y) * w + w - 1] >> 24, 0u) << y;    // the board shows at the tip
+    }
 }
 
 // Ogg Vorbis through the integer decoder: the whole stream decodes to a short, quiet mono sound.

@@ -2,6 +2,7 @@
 
 #include "render/images/image_lib.h"
 #include "tools/art_gen/art_canvas.h"
+#include "tools/art_gen/transition_art.h"
 
 #include <cmath>
 #include <filesystem>
@@ -253,6 +254,7 @@ std::vector<ArtFile> MakeInterfaceArt() {
     for (ArtFile& f : Cursors())
         files.push_back(std::move(f));
     files.push_back(GuidePortrait());
+    files.push_back(MakeTransitionBrush());
     return files;
 }
 

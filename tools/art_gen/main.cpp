@@ -3,9 +3,10 @@
 //   art_gen DATA_FOLDER
 //
 // Draws the dialog and button frames, the tooltip arrows, the talking-character dialog frames,
-// the cursor set and the sample character portrait, and writes them as PNG files under the
-// folder (interface/..., interface/cursors/..., characters/...). The files in data/ are its
-// output; the tools tests check that they are what this program draws.
+// the cursor set, the sample character portrait and the level transition's brush, and writes
+// them as PNG files under the folder (interface/..., interface/cursors/...,
+// interface/transitions/..., characters/...). The files in data/ are its output; the tools
+// tests check that they are what this program draws.
 
 #include "tools/art_gen/interface_art.h"
 
