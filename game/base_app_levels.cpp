@@ -149,11 +149,7 @@ void BaseApp::loadLevelNow(const std::string& name, std::uint8_t option, std::un
     if (statistics)
         statistics->levelStarted(name);
     if (levelFactory) {
-        for (LevelRecord& record : levelFactory->records())
-            if (record.name == name) {
-                record.option = option;
-                break;
-            }
+        levelFactory->setLevelOption(name, option);
         levelFactory->currentLevel = name;
     }
     setCurrentWidget(std::move(board));

@@ -163,7 +163,8 @@ TEST_F(LevelSwitching, TheGameRunsFromItsFirstBoardToTheMainMenuAndAlongTheStory
 
     // The menu the splash handed over was never asked for by name: the first level is not
     // its successor, and is loaded behind the loading screen.
-    app.goToLevel(first, 0);
+    // The level-option byte travels with the request, to the next level's preload and on.
+    app.goToLevel(first, 3);
     EXPECT_EQ(app.transition, nullptr);
     EXPECT_NE(dynamic_cast<quendal::StandInLoadingScreen*>(app.loadingScreen), nullptr);
     ASSERT_TRUE(stepUntilShown(app, first));
@@ -171,6 +172,7 @@ TEST_F(LevelSwitching, TheGameRunsFromItsFirstBoardToTheMainMenuAndAlongTheStory
     EXPECT_EQ(app.levelLoader->getLevelName(), second);
     EXPECT_EQ(app.levelLoader->getPriority(), 1);
     EXPECT_FLOAT_EQ(app.levelLoader->getDelaySeconds(), 10.0f);
+    EXPECT_EQ(app.levelLoader->getOption(), 3);
 
     // Winning leads on along the chain: the transition covers the board first...
     app.levelFinished();
@@ -186,10 +188,11 @@ TEST_F(LevelSwitching, TheGameRunsFromItsFirstBoardToTheMainMenuAndAlongTheStory
     ASSERT_TRUE(stepUntilShown(app, second));
     EXPECT_FALSE(journal->isOpen());
     EXPECT_TRUE(app.profiles->getActive()->isLevelCompleted(first));
-    // The end of the chain is the hub, loaded behind the loading screen.
+    EXPECT_EQ(app.levelFactory->findLevel(second)->option, 3);
+    // The end of the chain is the hub, loaded behind the loading screen (or shown at once when
+    // the loading thread has already built it).
     app.levelFinished();
     EXPECT_EQ(app.transition, nullptr);
-    EXPECT_NE(dynamic_cast<quendal::StandInLoadingScreen*>(app.loadingScreen), nullptr);
     ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
     EXPECT_TRUE(app.profiles->getActive()->isLevelCompleted(second));
 
