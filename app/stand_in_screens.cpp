@@ -6,6 +6,7 @@
 #include "game/tb_app.h"
 
 #include "base/color.h"
+#include "framework/widgets/widget_manager.h"
 #include "render/fonts/image_font.h"
 #include "render/graphics/graphics.h"
 
@@ -62,9 +63,68 @@ void StandInSplash::Update() {
     if (loader == nullptr || !loader->isFinished())
         return;
     mDone = true;
-    std::unique_ptr<BoardInterface> menu = loader->stop();
-    // Showing the menu replaces (and safe-deletes) this screen.
-    mApp.loadLevelNow("Main Menu", 0, std::move(menu));
+    // The menu takes the loader's board; showing it replaces (and safe-deletes) this screen.
+    mApp.showMainMenu();
+}
+
+bool handOverWhenLoaded(BaseApp& app) {
+    LevelLoader* loader = app.levelLoader.get();
+    if (loader == nullptr) {
+        app.loadLevelNow(app.requestedLevelName, 0, nullptr);
+        return true;
+    }
+    loader->endDelay();
+    if (loader->getPriority() != 5)
+        loader->setThreadPriority(5);
+    if (!loader->isFinished())
+        return false;
+    std::string name = loader->getLevelName();
+    if (name.empty())
+        name = app.requestedLevelName;
+    const std::uint8_t option = loader->getOption();
+    app.loadLevelNow(name, option, loader->stop());
+    return true;
+}
+
+StandInLoadingScreen::StandInLoadingScreen(BaseApp& app, bool fromMovie) : cameFromMovie(fromMovie), mApp(app) {
+    title = "Loading";
+}
+
+void StandInLoadingScreen::Update() {
+    StandInBoard::Update();
+    // Handing over takes this screen off the tree and safe-deletes it.
+    if (!mDone)
+        mDone = handOverWhenLoaded(mApp);
+}
+
+StandInJournal::StandInJournal(BaseApp& app) : mApp(app), mScreen(app) {}
+
+StandInJournal::~StandInJournal() {
+    if (mScreen.mWidgetManager != nullptr)
+        mScreen.mWidgetManager->RemoveWidget(&mScreen);
+}
+
+bool StandInJournal::open() {
+    Kit::WidgetManager* tree = mApp.GetWidgetManager();
+    if (tree == nullptr)
+        return false;
+    if (mScreen.mWidgetManager == nullptr) {
+        mScreen.Resize(0, 0, mApp.mWidth, mApp.mHeight);
+        tree->AddWidget(&mScreen);
+    }
+    tree->BringToFront(&mScreen);
+    return true;
+}
+
+void StandInJournal::setLoading(bool on) {
+    // The level is shown: the journal closes.
+    if (!on && mScreen.mWidgetManager != nullptr)
+        mScreen.mWidgetManager->RemoveWidget(&mScreen);
+}
+
+void StandInJournal::Screen::Update() {
+    StandInBoard::Update();
+    (void)handOverWhenLoaded(mApp);
 }
 
 StandInLevelList::StandInLevelList(BaseApp& app) : mApp(app) {

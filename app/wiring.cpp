@@ -3,6 +3,7 @@
 #include "app/stand_in_screens.h"
 #include "boards/app_cursor_service.h"
 #include "effects/particle_system_cache.h"
+#include "effects/brush_away_transition.h"
 #include "effects/shared_images_manager.h"
 #include "game/base_app.h"
 #include "game/app_wiring.h"
@@ -66,6 +67,11 @@ void fillAppWiring(AppWiring& wiring) {
     wiring.createCursors = [](BaseApp& app) { return Cursors::createAppCursorService(app); };
     wiring.createSplash = [](BaseApp& app) { return std::unique_ptr<Kit::Widget>(new StandInSplash(app)); };
     wiring.createLevelMenuBoard = [](BaseApp& app) { return std::unique_ptr<Kit::Widget>(new StandInLevelList(app)); };
+    wiring.createLoadingBoard = [](BaseApp& app, bool cameFromMovie) {
+        return std::unique_ptr<Kit::Widget>(new StandInLoadingScreen(app, cameFromMovie));
+    };
+    wiring.createJournal = [](BaseApp& app) { return std::unique_ptr<JournalService>(new StandInJournal(app)); };
+    wiring.createTransition = createLevelTransition;
 }
 
 } // namespace quendal

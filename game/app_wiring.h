@@ -14,6 +14,7 @@
 #include "game/board_interface.h"
 #include "game/creator_registry.h"
 #include "game/sound/sound_setup.h"
+#include "game/transition_service.h"
 
 #include <functional>
 #include <memory>
@@ -110,6 +111,10 @@ public:
     virtual void dropSharedPopup() {}
     // The hint-blink, penalty and cell-phone settings of the configuration files.
     virtual void applySettings(const GlobalsConfig& globals, const GameConfig& config) {}
+    // The main menu shown in `widget` lets its opening scene be skipped.
+    virtual void setSkipSceneFlag(Kit::Widget* widget, bool on) {}
+    // Presses the button of that id on the main menu shown in `widget` (155: the mini-games list).
+    virtual void pressMainMenuButton(Kit::Widget* widget, int id) {}
 };
 
 // The journal of the story layer.
@@ -125,6 +130,15 @@ public:
     // The dialog id under which it is shown as a dialog, or 0.
     [[nodiscard]] virtual int dialogId() const { return 0; }
     virtual void clear() = 0;
+    // Opens the journal as the waiting screen of a level change. Once open it ends the loader's
+    // start delay, raises the load to priority 5 and, when the loader is finished, leads on to
+    // the level with BaseApp::loadLevelNow (the loader's level, option and board). False when
+    // it cannot stand in for a loading screen: the application shows the loading screen then.
+    virtual bool open() { return false; }
+    // The loading indicator of the waiting screen.
+    virtual void setLoadingIndicator(bool running) {}
+    // Loading starts again (a transition has covered the screen) or is over (a level is shown).
+    virtual void setLoading(bool on) {}
 };
 
 // The pet data and its laboratory screen.
@@ -165,7 +179,14 @@ struct AppWiring {
     // returns an owned widget the application shows with setCurrentWidget.
     std::function<std::unique_ptr<Kit::Widget>(BaseApp& app)> createSplash;
     std::function<std::unique_ptr<Kit::Widget>(BaseApp& app)> createLevelMenuBoard;
-    std::function<std::unique_ptr<Kit::Widget>(BaseApp& app)> createLoadingBoard;
+    // The loading screen: added over the shown board while the loader works; it waits for the
+    // loader and then shows the level with BaseApp::loadLevelNow (the loader's level, option
+    // and board). The application takes it off the tree when a level is shown.
+    std::function<std::unique_ptr<Kit::Widget>(BaseApp& app, bool cameFromMovie)> createLoadingBoard;
+    // The level-change transition from its file ("./interface/transitions/transition_quendal.xml");
+    // null when the file gives none. The application polls it after every update and passes
+    // no finished handler. Empty: level changes go without a transition.
+    LevelTransitionCreator createTransition;
     std::function<std::unique_ptr<Kit::Widget>(BaseApp& app)> createSurveyBoard;
     // The game's message dialog ("interface/msgbox.xml"); without one, the framework's box.
     std::function<void(BaseApp& app, const std::string& text, const std::string& caption)> showMessageDialog;

@@ -115,14 +115,16 @@ BaseApp::~BaseApp() {
         if (tree != nullptr && cursors->widget() != nullptr)
             tree->RemoveWidget(cursors->widget());
     }
-    if (currentWidget != nullptr) {
+    for (Kit::Widget** widget : {&loadingScreen, &currentWidget}) {
+        if (*widget == nullptr)
+            continue;
         if (tree != nullptr)
-            tree->RemoveWidget(currentWidget);
+            tree->RemoveWidget(*widget);
         if (manager != nullptr)
-            manager->DeleteWidget(currentWidget);
+            manager->DeleteWidget(*widget);
         else
-            delete currentWidget;
-        currentWidget = nullptr;
+            delete *widget;
+        *widget = nullptr;
     }
     if (sfxSystem)
         unloadInterfaceSounds(*sfxSystem, baseInterfaceSounds());
@@ -398,57 +400,6 @@ std::unique_ptr<Kit::Widget> BaseApp::createSplash() {
 
 std::unique_ptr<BoardInterface> BaseApp::createFirstLevelBoard() {
     return levelFactory ? levelFactory->createFirstLevel() : nullptr;
-}
-
-// --- levels -------------------------------------------------------------------------------------
-
-void BaseApp::showMainMenu() {
-    if (BoardInterface* board = getCurrentBoard())
-        board->statsValues()[3] = 4;
-    if (levelLoader && levelLoader->isFinished() && levelLoader->getLevelName() == "Main Menu" &&
-        levelLoader->getResult() != nullptr) {
-        loadLevelNow("Main Menu", 0, levelLoader->stop());
-        return;
-    }
-    if (levelFactory && levelFactory->findLevel("Main Menu") != nullptr)
-        goToLevel("Main Menu", 0);
-    else
-        setCurrentWidget(createLevelMenuBoard());
-}
-
-void BaseApp::goToLevel(const std::string& name, std::uint8_t option) {
-    saveActiveProfile();
-    requestedLevelName = name;
-    loadLevelNow(name, option, nullptr);
-}
-
-void BaseApp::loadLevelNow(const std::string& name, std::uint8_t option, std::unique_ptr<BoardInterface> board) {
-    if (cursors)
-        cursors->resetAttachedItem();
-    if (!board && levelFactory)
-        board = levelFactory->createLevel(name);
-    if (!board) {
-        // The main menu itself failing must not ask for the main menu again.
-        if (developerMode || name == "Main Menu")
-            setCurrentWidget(createLevelMenuBoard());
-        else
-            showMainMenu();
-        return;
-    }
-    if (statistics)
-        statistics->levelStarted(name);
-    if (levelFactory) {
-        for (LevelRecord& record : levelFactory->records())
-            if (record.name == name) {
-                record.option = option;
-                break;
-            }
-        levelFactory->currentLevel = name;
-    }
-    setCurrentWidget(std::move(board));
-    currentLevelName = name;
-    if (levelLoader)
-        (void)levelLoader->stop();
 }
 
 void BaseApp::saveActiveProfile() {

@@ -103,12 +103,39 @@ public:
     [[nodiscard]] virtual std::unique_ptr<Kit::Widget> createSplash();
     [[nodiscard]] virtual std::unique_ptr<BoardInterface> createFirstLevelBoard();
 
-    // --- levels (the minimal flow until level switching exists) --------------------------------
+    // --- level switching (base_app_levels.cpp) -----------------------------------------------------
+    // Screens change by level name only. All of it runs on the main thread; the loader builds
+    // boards in the background and the waiting screens hand its board over to loadLevelNow.
     virtual void showMainMenu();
+    // The general request to show a level.
     virtual void goToLevel(const std::string& name, std::uint8_t option);
     // Shows the level now: the given board, or one built at once; the main menu (developer
-    // list in developer mode) when none can be built.
+    // list in developer mode, or when the main menu itself fails) when none can be built.
     virtual void loadLevelNow(const std::string& name, std::uint8_t option, std::unique_ptr<BoardInterface> board);
+    // The loading screen over the shown board while the loader builds the level.
+    virtual void loadLevelWithLoadingScreen(const std::string& name, std::uint8_t option, bool cameFromMovie);
+    // The waiting screen of a level change (here the loading screen).
+    virtual void switchLevel(const std::string& name, std::uint8_t option, bool cameFromMovie);
+    // Builds and shows a level now, without the loader; a failed build changes nothing more.
+    void loadLevelImmediately(const std::string& name);
+    // Starts the background load of the level that follows the shown one.
+    virtual void preloadNextLevel();
+    // A board has been won: the level is completed and the next one asked for.
+    virtual void levelFinished();
+    virtual void completeCurrentLevel();
+    virtual void startNewGame();
+    virtual void goToLevelMap();
+    virtual void returnToLevelMap();
+    void goToFtRoom();
+    void showMinigamesBoard();
+    void restartCurrentLevel();
+    // The saved state of a scene level ("ISpy"), under the active player's folder of the
+    // profiles folder; a path that would leave the profiles folder is skipped and logged.
+    void saveLevelState();
+    void loadLevelState();
+    // The saved-state path of the current level, or "" when there is none or it would leave
+    // the profiles folder.
+    [[nodiscard]] std::string levelStatePath();
     virtual void saveActiveProfile();
 
     // --- the shown board ---------------------------------------------------------------------
@@ -174,6 +201,8 @@ public:
     bool journalShown = false;
     std::string returnLevel;
     Kit::Widget* currentWidget = nullptr;
+    // The loading screen while it is on the tree (owned through the tree's safe delete).
+    Kit::Widget* loadingScreen = nullptr;
     // Windsor8, Windsor15 (the default font), Windsor16 and a second Windsor16.
     std::unique_ptr<Kit::ImageFont> fonts[4];
     boost::intrusive_ptr<Kit::Image> dialogImage;
@@ -231,6 +260,12 @@ protected:
     void applyMusicVolume();
     // Both sound systems advance by the step (seconds).
     void updateSoundSystems(float step);
+    // Takes the loading screen off the tree and safe-deletes it.
+    void dropLoadingScreen();
+    // The names a level steps over when the pet feature is off: each pet level is marked
+    // completed in the active profile (saved); the result is the first other level, or "".
+    [[nodiscard]] std::string skipPetLevels(std::string name);
+    [[nodiscard]] static bool isPetLevel(const std::string& name);
     // Set when the display check ends the program: the game's shutdown hooks are skipped, as
     // nothing they release exists yet.
     bool mEndedInDisplayCheck = false;

@@ -20,8 +20,13 @@ std::unique_ptr<BoardInterface> LevelFactory::createLevel(const std::string& nam
             mOwner->logToFile(Kit::FormatString("No level with name \"%s\" in levels.xml, can't load level.", name.c_str()));
         return nullptr;
     }
+    LevelRecord copy;
+    {
+        std::lock_guard<std::mutex> guard(mOptionLock);
+        copy = *record;
+    }
     try {
-        return createBoard(*record);
+        return createBoard(copy);
     } catch (...) {
         // A board that cannot be built or loaded is no board; the caller falls back.
         return nullptr;
@@ -37,6 +42,15 @@ std::unique_ptr<BoardInterface> LevelFactory::createFirstLevel() {
 std::string LevelFactory::lastCreatedLevel() const {
     std::lock_guard<std::mutex> guard(mLastCreatedLock);
     return mLastCreatedLevel;
+}
+
+void LevelFactory::setLevelOption(const std::string& name, std::uint8_t option) {
+    std::lock_guard<std::mutex> guard(mOptionLock);
+    for (LevelRecord& record : mRecords)
+        if (record.name == name) {
+            record.option = option;
+            return;
+        }
 }
 
 const LevelRecord* LevelFactory::findLevel(const std::string& name) const {

@@ -3,7 +3,9 @@
 // LevelFactory reads "./levels.xml", answers questions about the story chain and builds the
 // board of a named level. It is called from the main thread and from the level-loading thread;
 // two board constructions may overlap (a replaced load still building), so the one field both
-// write, lastCreatedLevel, is locked. The records are read once and never change afterwards.
+// write, lastCreatedLevel, is locked. The records are read once; afterwards only a level's
+// option byte changes (setLevelOption, main thread), and a board is built from a copy of its
+// record taken under the same lock.
 //
 // Names compare exactly (case-sensitive, whole string).
 
@@ -44,6 +46,8 @@ public:
     // Clears `list`, then, when `name` is on the chain, appends the chain's levels before it.
     void collectLevelsBefore(const std::string& name, std::vector<std::string>& list) const;
 
+    // Stores the level-option byte in the level's record (main thread).
+    void setLevelOption(const std::string& name, std::uint8_t option);
     [[nodiscard]] const std::vector<LevelRecord>& records() const { return mRecords; }
     [[nodiscard]] std::vector<LevelRecord>& records() { return mRecords; }
     // The level last shown by the application (main thread only).
@@ -61,5 +65,7 @@ protected:
 private:
     std::vector<LevelRecord> mRecords;
     mutable std::mutex mLastCreatedLock;
+    // Guards the option bytes against the copies a loading thread takes.
+    std::mutex mOptionLock;
     std::string mLastCreatedLevel;
 };

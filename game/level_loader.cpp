@@ -180,6 +180,11 @@ int LevelLoader::getPriority() {
     return mPriority;
 }
 
+float LevelLoader::getDelaySeconds() {
+    Lock lock(mLock);
+    return mDelaySeconds;
+}
+
 std::unique_ptr<BoardInterface> LevelLoader::stop() {
     Lock lock(mLock);
     mRunning = false;

@@ -45,6 +45,8 @@ public:
     [[nodiscard]] BoardInterface* getResult();
     [[nodiscard]] std::uint8_t getOption();
     [[nodiscard]] int getPriority();
+    // The start delay of the current load, in seconds.
+    [[nodiscard]] float getDelaySeconds();
     // Forgets the current load and hands its result to the caller, who shows or drops it.
     std::unique_ptr<BoardInterface> stop();
     // Ends the current load (waiting for a board being built), deletes its result, and joins

@@ -49,6 +49,11 @@ TbApp::~TbApp() {
             widget->mWidgetManager->RemoveWidget(widget);
         journal.reset();
     }
+    if (transition) {
+        if (Kit::Widget* widget = transition->widget(); widget->mWidgetManager != nullptr)
+            widget->mWidgetManager->RemoveWidget(widget);
+        transition.reset();
+    }
     keptBoard = nullptr;
     sharedImages.reset();
 }
@@ -244,6 +249,9 @@ void TbApp::Shutdown() {
         quitNow();
         return;
     }
+    // A level change still under way would replace the exit screen once its level is loaded,
+    // and the game would then never end (a second close is ignored): it is abandoned.
+    abandonLevelChange();
     setCurrentWidget(std::move(exitScreen));
 }
 
@@ -274,6 +282,13 @@ void TbApp::PreShutdown() {
 
 void TbApp::UpdateFrames() {
     BaseApp::UpdateFrames();
+    if (transition && !transition->isFinished() && !mSmoothUpdates) {
+        // The transition moves in the fractional updates, which the loop runs only in smooth
+        // stepping; in fixed 10 ms steps each update stands for one tick of it.
+        transition->widget()->UpdateF(1.0f);
+    }
+    if (transition && transition->isFinished())
+        onTransitionFinished();
     updateSoundSystems(0.01f);
     if (wiring.deliverTutorialEvents)
         wiring.deliverTutorialEvents();

@@ -24,6 +24,16 @@ public:
     void initProductInfo() override;
     void initCursors() override;
     void showMainMenu() override;
+    // --- level switching (tb_app_levels.cpp) ---
+    void goToLevel(const std::string& name, std::uint8_t option) override;
+    void loadLevelNow(const std::string& name, std::uint8_t option, std::unique_ptr<BoardInterface> board) override;
+    void loadLevelWithLoadingScreen(const std::string& name, std::uint8_t option, bool cameFromMovie) override;
+    // The journal as the waiting screen (the loading screen when there is no journal to open).
+    void switchLevel(const std::string& name, std::uint8_t option, bool cameFromMovie) override;
+    void preloadNextLevel() override;
+    void levelFinished() override;
+    void startNewGame() override;
+    void returnToLevelMap() override;
     [[nodiscard]] std::unique_ptr<BaseStatistics> createStatistics() override;
     void createLevelFactory() override;
     void createSfxSystem() override;
@@ -35,6 +45,13 @@ public:
     // --- TbApp's own -----------------------------------------------------------------------------
     // The framework's shutdown, without the exit screen.
     void quitNow();
+    // The game's level change: by the level's role, at once, behind the loading screen or
+    // after the transition (withTransition forces it).
+    void changeLevel(const std::string& name, std::uint8_t option, const std::string& context, bool withTransition);
+    // The transition has covered the screen: the level it carries is switched to. Acts once.
+    void onTransitionFinished();
+    // A level started from the mini-games list: the interface is told `reported`.
+    void startLevelWithReturn(const std::string& name, const std::string& reported);
     // The board last handed to setCurrentWidget.
     [[nodiscard]] BoardInterface* getKeptBoard();
     [[nodiscard]] std::string makeWindowTitle() const;
@@ -78,10 +95,19 @@ public:
     // "tpt", "fstart" and the run's start.
     PlayTime playTime;
     bool nextLevelPreload = true;
+    // The running level-change transition, carrying the level it leads to; null when none.
+    std::unique_ptr<LevelTransition> transition;
+    static constexpr const char* kTransitionFile = "./interface/transitions/transition_quendal.xml";
     // Raised when the screen mode changed; the options screen takes it down.
     static bool screenModeChanged;
 
 private:
+    // Plays the transition to the level, or switches at once when there is none.
+    void startTransition(const std::string& name, std::uint8_t option, bool cameFromMovie);
+    // Takes the transition off the tree and hands it to the deferred deletion.
+    void endTransition();
+    // The transition, the waiting screens and the load of a level change under way end.
+    void abandonLevelChange();
     void setWindowTitle(const std::string& title);
     platform::Point mLastLockedMouse{-1, -1};
     bool mLaboratoryCreated = false;

@@ -12,7 +12,7 @@
 #include "game/sound/sound_setup.h"
 #include "game/texts.h"
 #include "game/xml_document.h"
-#include "tests/framework/app_test_support.h"
+#include "tests/app/tb_app_fixture.h"
 
 #include "framework/widgets/widget_manager.h"
 #include "platform/shell.h"
@@ -32,81 +32,8 @@
 
 namespace {
 
+using tbapp_test::TbAppTest;
 namespace fs = std::filesystem;
-
-// Levels of the flow: the main menu, one board, the exit screen.
-constexpr const char* kLevels = R"(<Level name="Level One" type="TestBoard" level_after="Level Two" />
-<Level name="Level Two" type="TestBoard" />
-<Level name="Main Menu" type="MainMenu" />
-<Level name="PreExitScreen" type="PreExitScreen" />
-)";
-constexpr const char* kTexts = R"(<text id="UNSUPPORTED_VIDEO_MODE_XY" value="Needs %dx%d" />
-<text id="DEFAULT_PLAYER" value="Player" />
-<text id="TITLE_NAME" value="Moor Test" />
-)";
-
-class TbAppTest : public kit_test::HeadlessAppTest {
-protected:
-    void SetUp() override {
-        kit_test::HeadlessAppTest::SetUp();
-        // The game's data folder is the working folder: a copy, so nothing is written into
-        // the tree.
-        fs::copy(PROJECT_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        writeFile("levels.xml", kLevels);
-        writeFile("cfg.xml", R"(<Texts path="texts.xml" />)");
-        writeFile("texts.xml", kTexts);
-        writeFile("globals.xml", R"(<Tama featureOn="1" /><WindowAnimation time="0.005" />)");
-        quendal::registerGameFeatures();
-        quendal::fillAppWiring(mWiring);
-        platform::GetRecordingShell().Reset();
-    }
-
-    void TearDown() override {
-        platform::GetRecordingShell().Reset();
-        kit_test::HeadlessAppTest::TearDown();
-    }
-
-    // The per-user folder of the game's settings and profiles.
-    std::string userFolder() const { return settingsRoot() + "/Harrowpitcher/Moorglimse/"; }
-    std::string settingsRoot() const { return platform::UserDataRoot(); }
-    void writeSettings(const std::string& lines) {
-        fs::create_directories(userFolder());
-        writeFile(userFolder() + "settings.ini", "[settings]\n" + lines);
-    }
-    std::string settings() { return readFile(userFolder() + "settings.ini"); }
-    int storedPlayTime() {
-        const std::string text = settings();
-        const std::size_t at = text.find("tpt=dw:");
-        return at == std::string::npos ? -1 : std::stoi(text.substr(at + 7));
-    }
-
-    // The product log's lines of this run.
-    static std::vector<std::string> logLines() {
-        std::vector<std::string> lines;
-        std::istringstream in(readFile("quendal.log"));
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind("QD: ", 0) == 0 || line == "SplashScreen started loading" || line == "Dialog characters loaded")
-                lines.push_back(line);
-        return lines;
-    }
-
-    // Runs updates (10 ms each) until `done` or a bound of updates.
-    static void runUpdates(TbApp& app, const std::function<bool()>& done, int bound = 2000) {
-        for (int i = 0; i < bound && !done(); ++i) {
-            kit_test::AdvanceClock(10);
-            app.UpdateFrames();
-            app.DeleteQueuedWidgets();
-            std::this_thread::yield();
-        }
-    }
-
-    static std::string shownTitle(TbApp& app) {
-        auto* board = dynamic_cast<quendal::StandInBoard*>(app.getCurrentWidget());
-        return board != nullptr ? board->title : std::string();
-    }
-
-    AppWiring mWiring;
-};
 
 TEST_F(TbAppTest, StartUpRunsInOrderAndTheSplashLeadsToTheMainMenu) {
     for (auto& entry : SWTri_DrawFuncs)
@@ -133,14 +60,13 @@ TEST_F(TbAppTest, StartUpRunsInOrderAndTheSplashLeadsToTheMainMenu) {
     // loading thread, then shows the menu.
     app.LoadingThreadCompleted();
     EXPECT_NE(dynamic_cast<quendal::StandInSplash*>(app.getCurrentWidget()), nullptr);
-    runUpdates(app, [&] { return shownTitle(app) == "Main Menu"; });
-    EXPECT_EQ(shownTitle(app), "Main Menu");
-    EXPECT_EQ(app.currentLevelName, "Main Menu");
+    EXPECT_TRUE(stepUntilShown(app, "Main Menu"));
     EXPECT_EQ(app.currentWidget->mWidgetManager, app.GetWidgetManager());
+    EXPECT_TRUE(app.mainMenuShown);
     EXPECT_EQ(logLines(), (std::vector<std::string>{"QD: cursors init finished", "QD: Creating PETS_CAGE",
                                                      "QD: loading dialogs", "QD: Init finished",
                                                      "SplashScreen started loading", "Dialog characters loaded",
-                                                     "QD: Creating journal"}));
+                                                     "QD: Creating journal", "QD: Main menu started"}));
 }
 
 TEST_F(TbAppTest, TheGameStartsOnItsDataShowsTheMainMenuAndSavesAtExit) {
@@ -151,8 +77,7 @@ TEST_F(TbAppTest, TheGameStartsOnItsDataShowsTheMainMenuAndSavesAtExit) {
         app.Init();
         ASSERT_TRUE(app.mInitialized);
         app.LoadingThreadCompleted();
-        runUpdates(app, [&] { return shownTitle(app) == "Main Menu"; });
-        EXPECT_EQ(shownTitle(app), "Main Menu");
+        EXPECT_TRUE(stepUntilShown(app, "Main Menu"));
         const std::vector<std::string> lines = logLines();
         const auto finished = std::find(lines.begin(), lines.end(), "QD: Init finished");
         ASSERT_NE(finished, lines.end());
@@ -161,7 +86,10 @@ TEST_F(TbAppTest, TheGameStartsOnItsDataShowsTheMainMenuAndSavesAtExit) {
         // The preload list's fonts and aliases came with the late data.
         EXPECT_EQ(app.getFont("small"), app.getFont("fonts/Windsor8.txt"));
         kit_test::AdvanceClock(3000);
+        // The exit screen, then its end.
         app.Shutdown();
+        EXPECT_NE(dynamic_cast<quendal::StandInExitScreen*>(app.getCurrentWidget()), nullptr);
+        runUpdates(app, [&] { return app.mShutdown.load(); });
         EXPECT_TRUE(app.mShutdown);
     }
     EXPECT_GE(storedPlayTime(), 3);
@@ -237,8 +165,10 @@ TEST_F(TbAppTest, TheFirstBoardFollowsTheModes) {
             TbApp app(c.line, mWiring);
             app.Init();
             app.LoadingThreadCompleted();
-            EXPECT_EQ(shownTitle(app), c.shown);
             EXPECT_EQ(app.mainMenuShown, std::string(c.shown) == "Main Menu");
+            // The main menu is loaded behind the loading screen.
+            runUpdates(app, [&] { return app.loadingScreen == nullptr; });
+            EXPECT_EQ(shownTitle(app), c.shown);
         }
         developerMode = false;
     }
@@ -252,8 +182,7 @@ TEST_F(TbAppTest, TheLevelListShowsTheLevelClicked) {
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->lines.size(), 4u);
     list->MouseDown(30, quendal::StandInLevelList::kTop + 2, 0, 1);
-    EXPECT_EQ(shownTitle(app), "Level One");
-    EXPECT_EQ(app.currentLevelName, "Level One");
+    EXPECT_TRUE(stepUntilShown(app, "Level One"));
     developerMode = false;
 }
 
@@ -268,6 +197,7 @@ TEST_F(TbAppTest, AnHourOfPlayShowsTheExitScreenOnceAndOneSecondMoreQuitsAtOnce)
         TbApp app("-nologo", mWiring);
         app.Init();
         app.LoadingThreadCompleted();
+        ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
         // The run so far took no time.
         app.playTime.runStart = platform::CalendarSeconds();
         EXPECT_EQ(app.getTotalPlayTime(), c.stored);
@@ -298,6 +228,7 @@ TEST_F(TbAppTest, WithoutAnExitScreenLevelTheGameQuitsAtOnce) {
     TbApp app("-nologo", mWiring);
     app.Init();
     app.LoadingThreadCompleted();
+    ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
     app.Shutdown();
     EXPECT_TRUE(app.mShutdown);
     EXPECT_EQ(shownTitle(app), "Main Menu");

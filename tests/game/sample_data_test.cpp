@@ -210,11 +210,16 @@ TEST_F(SampleData, LevelListHasTheStoryChainAndTheHubOnStandInBoards) {
     const std::vector<LevelRecord> records = readLevelRecords("./levels.xml");
     std::vector<std::string> names;
     for (const LevelRecord& record : records) {
+        EXPECT_TRUE(record.music.empty()) << record.name;   // no music files yet
+        if (record.name == "PreExitScreen") {
+            EXPECT_EQ(record.type, "PreExitScreen");
+            continue;
+        }
         names.push_back(record.name);
         EXPECT_EQ(record.type, "TestBoard") << record.name;
-        EXPECT_TRUE(record.music.empty()) << record.name;   // no music files yet
     }
     EXPECT_EQ(names, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour", "Main Menu"}));
+    EXPECT_EQ(records.size(), names.size() + 1);
 
     std::vector<std::string> chain;
     walkStoryChain(records, [&](const std::string& name, const LevelRecord* record) {
@@ -239,6 +244,11 @@ TEST_F(SampleData, LevelListHasTheStoryChainAndTheHubOnStandInBoards) {
         ASSERT_NE(test, nullptr) << name;
         EXPECT_EQ(test->describedAs, name);
     }
+    // The exit screen comes from its own board slot.
+    const auto exitScreen = factory.createLevel("PreExitScreen");
+    ASSERT_NE(dynamic_cast<TestBoard*>(exitScreen.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<TestBoard*>(exitScreen.get())->slotName, "PreExit");
+    EXPECT_EQ(dynamic_cast<TestBoard*>(exitScreen.get())->levelName, "PreExitScreen");
     const auto first = factory.createFirstLevel();
     ASSERT_NE(dynamic_cast<TestBoard*>(first.get()), nullptr);
     EXPECT_EQ(dynamic_cast<TestBoard*>(first.get())->describedAs, "(01)_Tollamberine_01_Fruits");

@@ -1,0 +1,289 @@
+// BaseApp's level switching: every screen is reached by a level name. A level is shown at once
+// (built on the main thread or handed over by the loader), or a loading screen waits over the
+// old board while the loader builds it; after a level is shown, the next one of the story chain
+// is preloaded in the background. Main thread only; the loader is read only through its own
+// queries.
+
+#include "game/base_app.h"
+
+#include "game/game_profile.h"
+#include "game/game_profiles.h"
+#include "game/level_factory.h"
+#include "game/level_loader.h"
+#include "game/statistics.h"
+
+#include "framework/widgets/widget.h"
+#include "framework/widgets/widget_manager.h"
+#include "platform/folder.h"
+#include "platform/path.h"
+
+namespace {
+
+bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
+
+} // namespace
+
+bool BaseApp::isPetLevel(const std::string& name) { return name.size() > 5 && name.compare(5, 16, "Tamagochi_Animal") == 0; }
+
+std::string BaseApp::skipPetLevels(std::string name) {
+    if (!petFeatureOff || !levelFactory)
+        return name;
+    // A chain of pet levels that loops back on itself ends after as many steps as there are
+    // levels.
+    for (std::size_t steps = 0; isPetLevel(name) && steps <= levelFactory->records().size(); ++steps) {
+        if (GameProfile* active = profiles ? profiles->getActive() : nullptr)
+            active->setLevelCompleted(name, true);
+        saveActiveProfile();
+        name = levelFactory->getLevelAfter(name);
+    }
+    return isPetLevel(name) ? std::string() : name;
+}
+
+void BaseApp::showMainMenu() {
+    if (BoardInterface* board = getCurrentBoard())
+        board->statsValues()[3] = 4;
+    if (levelLoader && levelLoader->isFinished() && levelLoader->getLevelName() == "Main Menu" &&
+        levelLoader->getResult() != nullptr) {
+        loadLevelNow("Main Menu", 0, levelLoader->stop());
+        return;
+    }
+    if (levelFactory && levelFactory->findLevel("Main Menu") != nullptr)
+        goToLevel("Main Menu", 0);
+    else
+        setCurrentWidget(createLevelMenuBoard());
+}
+
+void BaseApp::goToLevel(const std::string& name, std::uint8_t option) {
+    saveActiveProfile();
+    const std::string previous = requestedLevelName;
+    const bool cameFromMovie = contains(previous, "MOVIE");
+    requestedLevelName = name;
+    if (name == "Survey") {
+        if (std::unique_ptr<Kit::Widget> survey = wiring.createSurveyBoard ? wiring.createSurveyBoard(*this) : nullptr) {
+            setCurrentWidget(std::move(survey));
+            return;
+        }
+        loadLevelNow(name, option, nullptr);
+        return;
+    }
+    if (name == "Main Menu" || contains(name, "MOVIE"))
+        loadLevelNow(name, option, nullptr);
+    else if ((levelFactory && levelFactory->isSuccessor(previous, name)) || previous == "Main Menu")
+        switchLevel(name, option, cameFromMovie);
+    else if (previous == name)
+        loadLevelNow(name, option, nullptr);
+    else
+        loadLevelWithLoadingScreen(name, option, cameFromMovie);
+}
+
+void BaseApp::switchLevel(const std::string& name, std::uint8_t option, bool cameFromMovie) {
+    loadLevelWithLoadingScreen(name, option, cameFromMovie);
+}
+
+void BaseApp::loadLevelWithLoadingScreen(const std::string& name, std::uint8_t option, bool cameFromMovie) {
+    if (!levelLoader) {
+        loadLevelNow(name, option, nullptr);
+        return;
+    }
+    if (levelLoader->isFinished() && levelLoader->getLevelName() == name && levelLoader->getResult() != nullptr) {
+        const std::uint8_t loadedOption = levelLoader->getOption();
+        loadLevelNow(name, loadedOption, levelLoader->stop());
+        return;
+    }
+    // A load of this level still running is left to finish. A load of another level still
+    // running (a preload, say) is replaced: the loading screen hands over whatever the loader
+    // holds, which must be the level asked for.
+    const bool running = !levelLoader->isFinished();
+    if (running && levelLoader->getLevelName() == name) {
+        levelLoader->setThreadPriority(1);
+    } else if (!levelLoader->start(name, option, 1, 1.0f)) {
+        // A name the loader refuses has nothing to wait for.
+        loadLevelNow(name, option, nullptr);
+        return;
+    }
+    std::unique_ptr<Kit::Widget> screen = wiring.createLoadingBoard ? wiring.createLoadingBoard(*this, cameFromMovie) : nullptr;
+    if (!screen) {
+        // Nothing to wait behind: the level is shown at once.
+        loadLevelNow(name, option, nullptr);
+        return;
+    }
+    dropLoadingScreen();
+    loadingScreen = screen.release();
+    loadingScreen->Resize(0, 0, mWidth, mHeight);
+    if (Kit::WidgetManager* tree = GetWidgetManager()) {
+        tree->AddWidget(loadingScreen);
+        if (running)
+            tree->BringToFront(loadingScreen);
+    }
+}
+
+void BaseApp::dropLoadingScreen() {
+    if (loadingScreen == nullptr)
+        return;
+    if (Kit::WidgetManager* tree = GetWidgetManager())
+        tree->RemoveWidget(loadingScreen);
+    SafeDeleteWidget(loadingScreen);
+    loadingScreen = nullptr;
+}
+
+void BaseApp::loadLevelNow(const std::string& name, std::uint8_t option, std::unique_ptr<BoardInterface> board) {
+    const std::string music = levelFactory ? levelFactory->getLevelMusic(name) : std::string();
+    if (musicPlayer)
+        musicPlayer->stopLevelMusic(music);
+    if (cursors)
+        cursors->resetAttachedItem();
+    dropLoadingScreen();
+    if (!board && levelFactory)
+        board = levelFactory->createLevel(name);
+    if (!board) {
+        // The main menu itself failing must not ask for the main menu again (which would load
+        // and fail for ever).
+        if (developerMode || name == "Main Menu")
+            setCurrentWidget(createLevelMenuBoard());
+        else
+            showMainMenu();
+        return;
+    }
+    if (musicPlayer)
+        musicPlayer->playLevelMusic(music);
+    if (statistics)
+        statistics->levelStarted(name);
+    if (levelFactory) {
+        levelFactory->setLevelOption(name, option);
+        levelFactory->currentLevel = name;
+    }
+    setCurrentWidget(std::move(board));
+    currentLevelName = name;
+    loadLevelState();
+    if (levelLoader)
+        (void)levelLoader->stop();
+    preloadNextLevel();
+}
+
+void BaseApp::loadLevelImmediately(const std::string& name) {
+    const std::string music = levelFactory ? levelFactory->getLevelMusic(name) : std::string();
+    if (musicPlayer)
+        musicPlayer->stopLevelMusic(music);
+    if (cursors)
+        cursors->resetAttachedItem();
+    requestedLevelName = name;
+    std::unique_ptr<BoardInterface> board = levelFactory ? levelFactory->createLevel(name) : nullptr;
+    if (!board)
+        return;
+    levelFactory->currentLevel = name;
+    if (musicPlayer)
+        musicPlayer->playLevelMusic(music);
+    setCurrentWidget(std::move(board));
+    currentLevelName = name;
+    loadLevelState();
+}
+
+void BaseApp::preloadNextLevel() {
+    if (developerMode || !levelFactory || !levelLoader)
+        return;
+    const LevelRecord* record = levelFactory->findLevel(currentLevelName);
+    if (record == nullptr)
+        return;
+    if (!record->level_after.empty()) {
+        if (record->type == "Movie")
+            (void)levelLoader->start(record->level_after, record->option, 3, 0.0f);
+        else if (record->level_after != "Survey")
+            (void)levelLoader->start(record->level_after, record->option, 1, 20.0f);
+    } else if (!record->next_part.empty()) {
+        (void)levelLoader->start(record->next_part, record->option, 1, 20.0f);
+    }
+}
+
+void BaseApp::completeCurrentLevel() {
+    if (GameProfile* active = profiles ? profiles->getActive() : nullptr)
+        active->setLevelCompleted(currentLevelName, true);
+    saveActiveProfile();
+}
+
+void BaseApp::levelFinished() {
+    completeCurrentLevel();
+    if (!returnLevel.empty()) {
+        goToLevel(returnLevel, 0);
+        return;
+    }
+    if (developerMode) {
+        setCurrentWidget(createLevelMenuBoard());
+        return;
+    }
+    const LevelRecord* record = levelFactory ? levelFactory->findLevel(currentLevelName) : nullptr;
+    if (record == nullptr) {
+        goToLevel(hubLevel, 0);
+        return;
+    }
+    // Copies: the request may change the record's option.
+    const LevelRecord current = *record;
+    if (current.level_after.empty()) {
+        if (!current.next_part.empty())
+            goToLevel(current.next_part, current.option);
+        else
+            goToLevel(hubLevel, 0);
+    } else if (current.type == "Movie" && current.option != 0) {
+        goToLevel("LEVEL MAP", 0);
+    } else {
+        goToLevel(current.level_after, current.option);
+    }
+}
+
+void BaseApp::startNewGame() {
+    GameProfile* active = profiles ? profiles->getActive() : nullptr;
+    if (active != nullptr && active->isLevelCompleted("START_INTRO"))
+        returnToLevelMap();
+    else
+        goToLevel("START_INTRO", 0);
+}
+
+void BaseApp::goToLevelMap() {
+    if (developerMode)
+        setCurrentWidget(createLevelMenuBoard());
+    else
+        goToLevel("LEVEL MAP", 0);
+}
+
+void BaseApp::returnToLevelMap() { goToLevelMap(); }
+
+void BaseApp::goToFtRoom() { goToLevel("FT_ROOM", 0); }
+
+void BaseApp::showMinigamesBoard() { goToLevel("Minigames Board", 0); }
+
+void BaseApp::restartCurrentLevel() { goToLevel(currentLevelName, 0); }
+
+// --- saved level state -----------------------------------------------------------------------------
+
+std::string BaseApp::levelStatePath() {
+    if (getCurrentBoard() == nullptr || !levelFactory || !profiles)
+        return {};
+    const LevelRecord* record = levelFactory->findLevel(currentLevelName);
+    GameProfile* active = profiles->getActive();
+    const std::string folder = profiles->getFolder();
+    if (record == nullptr || record->type != "ISpy" || active == nullptr || folder.empty())
+        return {};
+    // Both parts come from outside the program (a typed name, the level list): ".." in either
+    // would reach files outside the profiles folder, and saving creates the folders on the way.
+    std::string path = folder + active->playerName + "/" + record->xml_cfg_path;
+    if (!platform::IsInsideFolder(folder, path)) {
+        LogToFile("Level state path leaves the profiles folder, skipped: " + path);
+        return {};
+    }
+    return path;
+}
+
+void BaseApp::saveLevelState() {
+    const std::string path = levelStatePath();
+    if (path.empty())
+        return;
+    const std::string normal = platform::NormalizePath(path);
+    if (const std::size_t slash = normal.rfind('/'); slash != std::string::npos)
+        (void)platform::CreateFolderTree(normal.substr(0, slash));
+    getCurrentBoard()->saveState(path);
+}
+
+void BaseApp::loadLevelState() {
+    const std::string path = levelStatePath();
+    if (!path.empty())
+        getCurrentBoard()->loadState(path);
+}

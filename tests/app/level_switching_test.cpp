@@ -1,0 +1,526 @@
+// The game going from board to board by level name, headless, with the executable's wiring and
+// its stand-in waiting screens: the transition, the loading thread, the journal or the loading
+// screen, the hand-over, the preload of the next level, and the rules around them.
+
+#include "tests/app/tb_app_fixture.h"
+
+#include "game/board_creators.h"
+#include "game/game_profile.h"
+#include "game/game_profiles.h"
+#include "game/level_factory.h"
+#include "game/level_loader.h"
+#include "game/texts.h"
+
+#include "framework/widgets/widget_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using tbapp_test::TbAppTest;
+namespace fs = std::filesystem;
+
+// A transition that has covered the screen after the given number of updates. The widget is
+// the transition, as the application expects.
+class TestTransition final : public Kit::Widget, public LevelTransition {
+public:
+    explicit TestTransition(int updates) : mUpdates(updates) {}
+    Kit::Widget* widget() override { return this; }
+    void setTarget(const std::string& levelName, std::uint8_t option, bool cameFromMovie) override {
+        mLevelName = levelName;
+        mOption = option;
+        mCameFromMovie = cameFromMovie;
+    }
+    const std::string& levelName() const override { return mLevelName; }
+    std::uint8_t option() const override { return mOption; }
+    bool cameFromMovie() const override { return mCameFromMovie; }
+    void start() override { mRunning = true; }
+    bool isFinished() const override { return mDone >= mUpdates; }
+    void Update() override { mDone += mRunning ? 1 : 0; }
+
+private:
+    int mUpdates;
+    int mDone = 0;
+    bool mRunning = false;
+    std::string mLevelName;
+    std::uint8_t mOption = 0;
+    bool mCameFromMovie = false;
+};
+
+// What the application asks of the boards above it (the main menu's buttons, the hint button).
+class RecordingBoards final : public BoardOperations {
+public:
+    bool hasInGameInterface(Kit::Widget*) override { return inGameInterface; }
+    float hintCharge(Kit::Widget*) override { return charge; }
+    void setSkipSceneFlag(Kit::Widget*, bool on) override { calls.push_back(on ? "skip scene" : "no skip"); }
+    void pressMainMenuButton(Kit::Widget*, int id) override { calls.push_back("press " + std::to_string(id)); }
+
+    std::vector<std::string> calls;
+    bool inGameInterface = false;
+    float charge = -1.0f;
+};
+
+// The level "Slow One" is built only while the gate is open, so a test can hold a load on the
+// loading thread. It comes through a copy of the game's board slots (the main-menu slot).
+struct SlowGate {
+    std::atomic<bool> open{true};
+    std::atomic<int> builds{0};
+};
+SlowGate& slowGate() {
+    static SlowGate gate;
+    return gate;
+}
+BoardCreators withSlowBoard() {
+    BoardCreators creators = getBoardCreators();
+    creators.set(BoardSlot::MainMenu, [](const BoardRequest& request) -> std::unique_ptr<BoardInterface> {
+        if (request.record.name == "Slow One") {
+            SlowGate& gate = slowGate();
+            ++gate.builds;
+            while (!gate.open)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        auto board = std::make_unique<quendal::StandInBoard>();
+        board->setLevelDescription(request.record);
+        return board;
+    });
+    return creators;
+}
+// Opens the gate when the test leaves (before the application, declared earlier, cancels its
+// loads and waits for them).
+struct GateOpener {
+    ~GateOpener() { slowGate().open = true; }
+};
+// Closes the gate and starts a load of "Slow One" that stays in its build.
+void holdSlowLoad(TbApp& app) {
+    slowGate().open = false;
+    slowGate().builds = 0;
+    ASSERT_TRUE(app.levelLoader->start("Slow One", 0, 1, 0.0f));
+    for (int i = 0; i < 5000 && slowGate().builds == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(slowGate().builds, 1);
+}
+
+// A scene board that records the saved-state paths it is given.
+struct StatePaths {
+    std::vector<std::string> saved;
+    std::vector<std::string> loaded;
+};
+class StateBoard final : public quendal::StandInBoard {
+public:
+    explicit StateBoard(StatePaths& paths) : mPaths(paths) {}
+    void saveState(const std::string& path) override { mPaths.saved.push_back(path); }
+    void loadState(const std::string& path) override { mPaths.loaded.push_back(path); }
+
+private:
+    StatePaths& mPaths;
+};
+
+class LevelSwitching : public TbAppTest {
+protected:
+    // The level-change lines of the product log.
+    static std::vector<std::string> changeLines() {
+        std::vector<std::string> lines;
+        for (const std::string& line : logLines())
+            if (line.rfind("QD: Changing", 0) == 0 || line == "QD: Level changed" || line == "QD: Transition effect finished" ||
+                line == "QD: level finished")
+                lines.push_back(line);
+        return lines;
+    }
+    // The game started with "-nologo" on the fixture's files, showing the main menu.
+    std::unique_ptr<TbApp> startAtTheMainMenu() {
+        auto app = std::make_unique<TbApp>("-nologo", mWiring);
+        app->Init();
+        app->LoadingThreadCompleted();
+        EXPECT_TRUE(stepUntilShown(*app, "Main Menu"));
+        return app;
+    }
+    void useTestTransition(int updates = 5) {
+        mWiring.createTransition = [updates](const std::string&, std::function<void()>) {
+            return std::unique_ptr<LevelTransition>(new TestTransition(updates));
+        };
+    }
+};
+
+TEST_F(LevelSwitching, TheGameRunsFromItsFirstBoardToTheMainMenuAndAlongTheStoryChain) {
+    // data/ as it is.
+    fs::copy(PROJECT_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const std::string first = "(01)_Tollamberine_01_Fruits";
+    const std::string second = "(02)_Tollamberine_02_Harbour";
+    TbApp app("", mWiring);
+    app.Init();
+    app.LoadingThreadCompleted();
+    ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
+    auto* journal = dynamic_cast<quendal::StandInJournal*>(app.journal.get());
+    ASSERT_NE(journal, nullptr);
+
+    // The menu the splash handed over was never asked for by name: the first level is not
+    // its successor, and is loaded behind the loading screen.
+    // The level-option byte travels with the request, to the next level's preload and on.
+    app.goToLevel(first, 3);
+    EXPECT_EQ(app.transition, nullptr);
+    EXPECT_NE(dynamic_cast<quendal::StandInLoadingScreen*>(app.loadingScreen), nullptr);
+    ASSERT_TRUE(stepUntilShown(app, first));
+    // The next level of the chain is loaded in the background, slowly and late.
+    EXPECT_EQ(app.levelLoader->getLevelName(), second);
+    EXPECT_EQ(app.levelLoader->getPriority(), 1);
+    EXPECT_FLOAT_EQ(app.levelLoader->getDelaySeconds(), 10.0f);
+    EXPECT_EQ(app.levelLoader->getOption(), 3);
+
+    // Winning leads on along the chain: the transition covers the board first...
+    app.levelFinished();
+    ASSERT_NE(app.transition, nullptr);
+    EXPECT_EQ(app.transition->widget()->mWidgetManager, app.GetWidgetManager());
+    EXPECT_EQ(shownTitle(app), first);
+    EXPECT_EQ(app.transition->levelName(), second);
+    // ...then the journal waits for the loading thread and hands the level over.
+    runUpdates(app, [&] { return app.journalShown; });
+    ASSERT_TRUE(app.journalShown);
+    EXPECT_TRUE(journal->isOpen());
+    EXPECT_EQ(app.transition, nullptr);
+    ASSERT_TRUE(stepUntilShown(app, second));
+    EXPECT_FALSE(journal->isOpen());
+    EXPECT_TRUE(app.profiles->getActive()->isLevelCompleted(first));
+    EXPECT_EQ(app.levelFactory->findLevel(second)->option, 3);
+    // The end of the chain is the hub, loaded behind the loading screen (or shown at once when
+    // the loading thread has already built it).
+    app.levelFinished();
+    EXPECT_EQ(app.transition, nullptr);
+    ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
+    EXPECT_TRUE(app.profiles->getActive()->isLevelCompleted(second));
+
+    EXPECT_EQ(changeLines(), (std::vector<std::string>{
+                                 "QD: Changing level to: " + first, "QD: Level changed",
+                                 "QD: Changing level to: " + second, "QD: Level changed", "QD: level finished",
+                                 "QD: Transition effect finished", "QD: Changing level to: Main Menu", "QD: Level changed",
+                                 "QD: level finished"}));
+}
+
+TEST_F(LevelSwitching, WithoutATransitionTheLevelChangesAtOnce) {
+    // No transition slot, no transition file, or a brush that never moves on to the right edge.
+    enum Kind { NoSlot, NoFile, StandingBrush };
+    for (const Kind kind : {NoSlot, NoFile, StandingBrush}) {
+        SCOPED_TRACE(kind);
+        const std::string file = "interface/transitions/transition_quendal.xml";
+        quendal::fillAppWiring(mWiring);
+        ASSERT_TRUE(mWiring.createTransition);
+        if (kind == NoSlot)
+            mWiring.createTransition = nullptr;
+        if (kind == NoFile)
+            fs::remove(file);
+        if (kind == StandingBrush)
+            writeFile(file, R"(<Transition type="BrushAway" brushImg="interface/transitions/brush.png" brushPos="-400 0" brushOffset="0 0"/>)");
+        auto app = startAtTheMainMenu();
+        app->goToLevel("Level One", 0);
+        EXPECT_EQ(app->transition, nullptr);
+        EXPECT_TRUE(app->journalShown);
+        EXPECT_TRUE(stepUntilShown(*app, "Level One"));
+        const std::vector<std::string> lines = changeLines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "QD: Transition effect finished"), 0);
+    }
+}
+
+TEST_F(LevelSwitching, AWaitingScreenShowsTheLevelAskedForNotAnotherLoadStillRunning) {
+    BoardCreators creators = withSlowBoard();
+    mWiring.boards = &creators;
+    writeFile("levels.xml", R"(<Level name="Level One" type="TestBoard" level_after="Level Two" />
+<Level name="Level Two" type="TestBoard" />
+<Level name="Level Three" type="TestBoard" />
+<Level name="Slow One" type="MainMenu" />
+<Level name="Main Menu" type="MainMenu" />
+)");
+    auto app = startAtTheMainMenu();
+    GateOpener opener;
+
+    // The journal (from the main menu) and the loading screen (to an unrelated level) each
+    // show their own level while a load of another one is still being built.
+    holdSlowLoad(*app);
+    app->goToLevel("Level One", 0);
+    runUpdates(*app, [&] { return app->journalShown; });
+    EXPECT_TRUE(app->journalShown);
+    EXPECT_TRUE(stepUntilShown(*app, "Level One"));
+    slowGate().open = true;
+
+    holdSlowLoad(*app);
+    app->goToLevel("Level Three", 0);
+    EXPECT_NE(app->loadingScreen, nullptr);
+    EXPECT_TRUE(stepUntilShown(*app, "Level Three"));
+    slowGate().open = true;
+
+    // A load of the very level asked for is waited for and handed over, not started again.
+    holdSlowLoad(*app);
+    app->goToLevel("Slow One", 0);
+    runUpdates(*app, [] { return false; }, 50);
+    EXPECT_EQ(app->currentLevelName, "Level Three");
+    EXPECT_NE(app->loadingScreen, nullptr);
+    slowGate().open = true;
+    EXPECT_TRUE(stepUntilShown(*app, "Slow One"));
+    EXPECT_EQ(slowGate().builds, 1);
+}
+
+TEST_F(LevelSwitching, TheWayToALevelFollowsItsRelationToTheOneShown) {
+    useTestTransition();
+    writeFile("levels.xml", R"(<Level name="Level One" type="TestBoard" level_after="Level Two" />
+<Level name="Level Two" type="TestBoard" />
+<Level name="Level Three" type="TestBoard" />
+<Level name="Main Menu" type="MainMenu" />
+)");
+    auto app = startAtTheMainMenu();
+    enum Way { Transition, LoadingScreen, AtOnce };
+    struct Case {
+        const char* name;
+        Way way;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Level One", Transition, "Level One"},        // from the main menu
+        {"Level Two", Transition, "Level Two"},        // the level after
+        {"Level Three", LoadingScreen, "Level Three"}, // unrelated
+        {"Level Three", AtOnce, "Level Three"},        // the same again: rebuilt
+        {"Nowhere", AtOnce, "Main Menu"},              // not in the list
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Kit::Widget* before = app->currentWidget;
+        app->goToLevel(c.name, 0);
+        EXPECT_EQ(app->transition != nullptr, c.way == Transition);
+        EXPECT_EQ(app->loadingScreen != nullptr, c.way == LoadingScreen);
+        if (c.way == AtOnce) {
+            EXPECT_NE(app->currentWidget, before);
+            EXPECT_EQ(app->currentLevelName, c.shown);
+        }
+        EXPECT_TRUE(stepUntilShown(*app, c.shown));
+    }
+}
+
+TEST_F(LevelSwitching, TheMinigamesBoardIsTheMainMenuWithItsListOpenWhenTheMenuIsLoaded) {
+    auto boards = std::make_shared<RecordingBoards>();
+    mWiring.boardOperations = boards;
+    auto app = startAtTheMainMenu();
+    boards->calls.clear();
+
+    // The loader holds a finished main menu: shown at once, with the mini-games list.
+    ASSERT_TRUE(app->levelLoader->start("Main Menu", 0, 5, 0.0f));
+    runUpdates(*app, [&] { return app->levelLoader->isFinished(); });
+    Kit::Widget* before = app->currentWidget;
+    app->goToLevel("Minigames Board", 0);
+    EXPECT_NE(app->currentWidget, before);
+    EXPECT_EQ(shownTitle(*app), "Main Menu");
+    EXPECT_EQ(app->loadingScreen, nullptr);
+    EXPECT_EQ(boards->calls, (std::vector<std::string>{"skip scene", "press 155"}));
+
+    // Otherwise the menu is loaded behind the loading screen, and no button is pressed.
+    boards->calls.clear();
+    app->goToLevel("Minigames Board", 0);
+    EXPECT_NE(app->loadingScreen, nullptr);
+    EXPECT_TRUE(stepUntilShown(*app, "Main Menu"));
+    EXPECT_TRUE(boards->calls.empty());
+}
+
+TEST_F(LevelSwitching, TheNextLevelIsPreloadedOnlyWhenSwitchedOn) {
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        writeFile("globals.xml", std::string(R"(<Tama featureOn="1" /><NextLevelPreload featureOn=")") + (on ? "1" : "0") + R"("/>)");
+        auto app = startAtTheMainMenu();
+        app->goToLevel("Level One", 0);
+        ASSERT_TRUE(stepUntilShown(*app, "Level One"));
+        EXPECT_EQ(app->levelLoader->getLevelName(), on ? "Level Two" : "");
+    }
+}
+
+TEST_F(LevelSwitching, ThePreloadWaitsLongerAfterAnyLevelThanAfterAMovieAndSkipsTheSurvey) {
+    writeFile("levels.xml", R"(<Level name="Film" type="Movie" level_after="Level Two" />
+<Level name="Level One" type="TestBoard" level_after="Level Two" />
+<Level name="Before Survey" type="TestBoard" level_after="Survey" />
+<Level name="Intro MOVIE" type="TestBoard" level_after="Level Two" />
+<Level name="Last" type="TestBoard" />
+<Level name="Level Two" type="TestBoard" />
+<Level name="Survey" type="TestBoard" />
+<Level name="Main Menu" type="MainMenu" />
+)");
+    struct Case {
+        const char* current;
+        const char* loading;
+        float delay;
+    };
+    const Case cases[] = {
+        {"Film", "Level Two", 5.0f},
+        {"Level One", "Level Two", 10.0f},
+        {"Before Survey", "", 0.0f},
+        {"Intro MOVIE", "", 0.0f},
+        {"Last", "", 0.0f},
+    };
+    auto app = startAtTheMainMenu();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.current);
+        (void)app->levelLoader->stop();
+        app->requestedLevelName = c.current;
+        app->levelFactory->currentLevel = c.current;
+        app->preloadNextLevel();
+        EXPECT_EQ(app->levelLoader->getLevelName(), c.loading);
+        if (*c.loading != '\0') {
+            EXPECT_FLOAT_EQ(app->levelLoader->getDelaySeconds(), c.delay);
+            EXPECT_EQ(app->levelLoader->getPriority(), 1);
+        }
+    }
+}
+
+TEST_F(LevelSwitching, WithThePetOffAPetLevelIsSteppedOverAndCompleted) {
+    const std::string pet = "(03)_Tamagochi_Animal_Cat";
+    writeFile("globals.xml", R"(<Tama featureOn="0" />)");
+    writeFile("levels.xml", R"(<Level name="Level One" type="TestBoard" level_after="(03)_Tamagochi_Animal_Cat" />
+<Level name="(03)_Tamagochi_Animal_Cat" type="TestBoard" level_after="Level Two" />
+<Level name="Level Two" type="TestBoard" />
+<Level name="Main Menu" type="MainMenu" />
+)");
+    auto app = startAtTheMainMenu();
+    app->goToLevel("Level One", 0);
+    ASSERT_TRUE(stepUntilShown(*app, "Level One"));
+    EXPECT_EQ(app->levelLoader->getLevelName(), "Level Two");
+    app->levelFinished();
+    ASSERT_TRUE(stepUntilShown(*app, "Level Two"));
+    EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(pet));
+    for (const std::string& line : changeLines())
+        EXPECT_EQ(line.find(pet), std::string::npos) << line;
+
+    // A chain of pet levels that loops ends instead of stepping for ever.
+    writeFile("levels.xml", R"(<Level name="(04)_Tamagochi_Animal_Dog" type="TestBoard" level_after="(05)_Tamagochi_Animal_Owl" />
+<Level name="(05)_Tamagochi_Animal_Owl" type="TestBoard" level_after="(04)_Tamagochi_Animal_Dog" />
+<Level name="Main Menu" type="MainMenu" />
+)");
+    app.reset();
+    app = startAtTheMainMenu();
+    app->goToLevel("(04)_Tamagochi_Animal_Dog", 0);
+    EXPECT_TRUE(stepUntilShown(*app, "Main Menu"));
+}
+
+TEST_F(LevelSwitching, WinningALevelFromTheMinigamesListReturnsToTheListAndKeepsTheHintChargeOtherwise) {
+    auto boards = std::make_shared<RecordingBoards>();
+    boards->inGameInterface = true;
+    boards->charge = 0.4f;
+    mWiring.boardOperations = boards;
+    auto app = startAtTheMainMenu();
+    GameProfile* active = app->profiles->getActive();
+
+    app->returnLevel = "Minigames Board";
+    app->startLevelWithReturn("Level One", "Level Two");
+    EXPECT_EQ(app->currentLevelName, "Level One");
+    EXPECT_EQ(app->minigameReturnLevel, "Level Two");
+    app->levelFinished();
+    EXPECT_TRUE(stepUntilShown(*app, "Main Menu"));
+    EXPECT_FLOAT_EQ(active->hintProgress, 0.0f);
+    EXPECT_TRUE(active->isLevelCompleted("Level One"));
+
+    // A story level keeps the hint button's charge and goes on along the chain.
+    app->returnLevel.clear();
+    app->goToLevel("Level One", 0);
+    ASSERT_TRUE(stepUntilShown(*app, "Level One"));
+    app->levelFinished();
+    EXPECT_FLOAT_EQ(active->hintProgress, 0.4f);
+    EXPECT_TRUE(stepUntilShown(*app, "Level Two"));
+}
+
+TEST_F(LevelSwitching, ANewGameStartsAtTheFirstLevelNotCompleted) {
+    auto app = startAtTheMainMenu();
+    GameProfile* active = app->profiles->getActive();
+    active->setLevelCompleted("Level One", true);
+    app->startNewGame();
+    EXPECT_EQ(app->requestedLevelName, "Level Two");
+    EXPECT_TRUE(stepUntilShown(*app, "Level Two"));
+
+    active->setLevelCompleted("Level Two", true);
+    platform::GetHeadlessMessageBoxSink().Reset();
+    app->startNewGame();
+    const auto boxes = kit_test::RecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, app->texts->getText("PLAYER_GAME_OVER"));
+    EXPECT_EQ(boxes[0].caption, "");
+    EXPECT_EQ(app->requestedLevelName, "Level Two");
+}
+
+TEST_F(LevelSwitching, TheExitScreenEndsALevelChangeUnderWay) {
+    // Closed while the transition runs, or while the journal waits for the level.
+    for (const bool journalOpen : {false, true}) {
+        SCOPED_TRACE(journalOpen);
+        auto app = startAtTheMainMenu();
+        app->goToLevel("Level Two", 0);
+        ASSERT_NE(app->transition, nullptr);
+        if (journalOpen)
+            runUpdates(*app, [&] { return app->journalShown; });
+        ASSERT_EQ(app->journalShown, journalOpen);
+        app->Shutdown();
+        ASSERT_NE(dynamic_cast<quendal::StandInExitScreen*>(app->getCurrentWidget()), nullptr);
+        EXPECT_EQ(app->transition, nullptr);
+        EXPECT_FALSE(app->journalShown);
+        EXPECT_FALSE(dynamic_cast<quendal::StandInJournal*>(app->journal.get())->isOpen());
+        // The level asked for never replaces it: the game ends when its video has run.
+        runUpdates(*app, [&] { return app->mShutdown.load(); });
+        EXPECT_TRUE(app->mShutdown);
+        EXPECT_EQ(app->currentLevelName, "Main Menu");
+    }
+}
+
+TEST_F(LevelSwitching, SavedLevelStateStaysInsideTheProfilesFolder) {
+    writeFile("levels.xml", R"(<Level name="Scene" type="ISpy" xml_cfg_path="levels/scene.xml" />
+<Level name="Main Menu" type="MainMenu" />
+)");
+    auto app = startAtTheMainMenu();
+    const std::string folder = app->profiles->getFolder();
+    const fs::path outside = fs::path(folder).parent_path().parent_path();
+    const auto entriesOutside = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(outside))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = entriesOutside();
+    struct Case {
+        const char* player;
+        const char* levelFile;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"Ann", "levels/scene.xml", true},
+        {"Ann", "levels\\scene.xml", true},
+        {"..", "scene.xml", false},
+        {"Ann", "../../scene.xml", false},
+        {"Ann/../../x", "scene.xml", false},
+        {"Ann", "..\\..\\..\\scene.xml", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.player) + " " + c.levelFile);
+        StatePaths paths;
+        app->profiles->getActive()->playerName = c.player;
+        for (LevelRecord& record : app->levelFactory->records())
+            if (record.name == "Scene")
+                record.xml_cfg_path = c.levelFile;
+        // Shown with its board, as a waiting screen hands it over.
+        app->loadLevelNow("Scene", 0, std::make_unique<StateBoard>(paths));
+        ASSERT_EQ(app->currentLevelName, "Scene");
+        app->saveLevelState();
+        const std::string path = folder + c.player + "/" + c.levelFile;
+        if (c.kept) {
+            EXPECT_EQ(paths.loaded, std::vector<std::string>{path});
+            EXPECT_EQ(paths.saved, std::vector<std::string>{path});
+            EXPECT_TRUE(fs::is_directory(folder + "Ann/levels"));
+        } else {
+            EXPECT_TRUE(paths.loaded.empty());
+            EXPECT_TRUE(paths.saved.empty());
+            const std::string log = readFile("quendal.log");
+            EXPECT_NE(log.find("Level state path leaves the profiles folder, skipped: " + path), std::string::npos);
+        }
+        app->goToLevel("Main Menu", 0);
+        ASSERT_TRUE(stepUntilShown(*app, "Main Menu"));
+    }
+    EXPECT_EQ(entriesOutside(), before);
+}
+
+} // namespace

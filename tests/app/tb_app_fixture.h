@@ -1,0 +1,119 @@
+#pragma once
+
+// The fixture of the whole-game tests: the game's application object on its real start-up
+// path, headless, with the executable's wiring, in a sandbox holding a copy of data/ and a
+// small level list of its own.
+
+#include "app/stand_in_screens.h"
+#include "app/wiring.h"
+#include "game/app_wiring.h"
+#include "game/tb_app.h"
+#include "tests/framework/app_test_support.h"
+
+#include "platform/data_folder.h"
+#include "platform/shell.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tbapp_test {
+
+namespace fs = std::filesystem;
+
+// Levels of the flow: the main menu, one board, the exit screen.
+constexpr const char* kLevels = R"(<Level name="Level One" type="TestBoard" level_after="Level Two" />
+<Level name="Level Two" type="TestBoard" />
+<Level name="Main Menu" type="MainMenu" />
+<Level name="PreExitScreen" type="PreExitScreen" />
+)";
+constexpr const char* kTexts = R"(<text id="UNSUPPORTED_VIDEO_MODE_XY" value="Needs %dx%d" />
+<text id="DEFAULT_PLAYER" value="Player" />
+<text id="TITLE_NAME" value="Moor Test" />
+)";
+
+class TbAppTest : public kit_test::HeadlessAppTest {
+protected:
+    void SetUp() override {
+        kit_test::HeadlessAppTest::SetUp();
+        // The game's data folder is the working folder: a copy, so nothing is written into
+        // the tree.
+        fs::copy(PROJECT_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        writeFile("levels.xml", kLevels);
+        writeFile("cfg.xml", R"(<Texts path="texts.xml" />)");
+        writeFile("texts.xml", kTexts);
+        writeFile("globals.xml", R"(<Tama featureOn="1" /><WindowAnimation time="0.005" />)");
+        quendal::registerGameFeatures();
+        quendal::fillAppWiring(mWiring);
+        platform::GetRecordingShell().Reset();
+    }
+
+    void TearDown() override {
+        platform::GetRecordingShell().Reset();
+        kit_test::HeadlessAppTest::TearDown();
+    }
+
+    // The per-user folder of the game's settings and profiles.
+    std::string userFolder() const { return settingsRoot() + "/Harrowpitcher/Moorglimse/"; }
+    std::string settingsRoot() const { return platform::UserDataRoot(); }
+    void writeSettings(const std::string& lines) {
+        fs::create_directories(userFolder());
+        writeFile(userFolder() + "settings.ini", "[settings]\n" + lines);
+    }
+    std::string settings() { return readFile(userFolder() + "settings.ini"); }
+    int storedPlayTime() {
+        const std::string text = settings();
+        const std::size_t at = text.find("tpt=dw:");
+        return at == std::string::npos ? -1 : std::stoi(text.substr(at + 7));
+    }
+
+    // The product log's lines of this run.
+    static std::vector<std::string> logLines() {
+        std::vector<std::string> lines;
+        std::istringstream in(readFile("quendal.log"));
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("QD: ", 0) == 0 || line == "SplashScreen started loading" || line == "Dialog characters loaded")
+                lines.push_back(line);
+        return lines;
+    }
+
+    // Runs updates (10 ms each) until `done` or a bound of updates. The loading thread works
+    // in real time meanwhile: later updates leave it a moment.
+    static void runUpdates(TbApp& app, const std::function<bool()>& done, int bound = 2000) {
+        for (int i = 0; i < bound && !done(); ++i) {
+            kit_test::AdvanceClock(10);
+            app.UpdateFrames();
+            app.DeleteQueuedWidgets();
+            if (i < 20)
+                std::this_thread::yield();
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    static std::string shownTitle(TbApp& app) {
+        auto* board = dynamic_cast<quendal::StandInBoard*>(app.getCurrentWidget());
+        return board != nullptr ? board->title : std::string();
+    }
+
+    // The one way whole-game tests wait for a level: steps the game until the level's board is
+    // shown with nothing of a level change left over it (transition, loading screen, journal).
+    // A waiting screen that asks the player for a step before it hands over (the journal's
+    // close button) is stepped through here. True when the level is shown within the bound.
+    static bool stepUntilShown(TbApp& app, const std::string& level, int bound = 3000) {
+        const auto shown = [&] {
+            return app.currentLevelName == level && shownTitle(app) == level && app.loadingScreen == nullptr &&
+                   !app.journalShown && !app.transition;
+        };
+        runUpdates(app, shown, bound);
+        return shown();
+    }
+
+    AppWiring mWiring;
+};
+
+} // namespace tbapp_test
