@@ -7,6 +7,7 @@
 #include "effects/shared_images_manager.h"
 #include "game/base_app.h"
 #include "game/app_wiring.h"
+#include "scene/scene_keys.h"
 #include "game/board_creators.h"
 #include "game/creator_registry.h"
 
@@ -46,6 +47,9 @@ void registerGameFeatures() {
     [[maybe_unused]] ActionRegistry& actions = getActionRegistry();
     [[maybe_unused]] EffectRegistry& effects = EffectFactory();
     BoardCreators& boards = getBoardCreators();
+
+    // The scene model's classes, actions and effects.
+    ispy::registerSceneKeys();
 
     // Stand-ins until the boards exist: levels of type "TestBoard" show their name, and so do
     // the main menu; the exit screen quits after its "video".
