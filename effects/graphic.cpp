@@ -1,5 +1,6 @@
 #include "effects/graphic.h"
 
+#include "effects/effector_stepping.h"
 #include "game/geometry_utils.h"
 #include "platform/text.h"
 
@@ -129,9 +130,7 @@ bool Graphic::effectorsFinished() const {
                        [](const EffectorPtr& e) { return e->mTimeRange.mForever || e->isFinished(); });
 }
 
-void Graphic::finishEffectors() {
-    while (!effectorsFinished()) updateEffectors(0.01f);
-}
+void Graphic::finishEffectors() { stepEffectorsToEnd(*this); }
 
 void Graphic::screenToLocal(int& x, int& y) const {
     if (isTransformed()) {

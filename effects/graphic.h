@@ -102,7 +102,8 @@ public:
     void updateEffectors(float dt);
     // Every effector is forever or finished (true for none).
     [[nodiscard]] bool effectorsFinished() const;
-    // Steps the effectors by 0.01 s (one logic tick) until effectorsFinished.
+    // Steps the effectors by 0.01 s (one logic tick) until effectorsFinished, within the
+    // bound of stepEffectorsToEnd (effector_stepping.h).
     void finishEffectors();
     // A point of the parent's coordinates in the graphic's own unscaled pixels (origin at its
     // top-left corner).

@@ -1,0 +1,25 @@
+#pragma once
+
+// Bringing a graphic's effectors to their ends at once (a graphic finishing its effectors, a
+// layer stopping its effects): they are stepped by one logic tick at a time, as the game
+// would have run them, so every effector passes through what it would have done.
+//
+// The stepping is bounded. A window that ends far away costs a long freeze, and one that ends
+// beyond what 0.01 s steps of a float reach (above about 262 144 s, where adding 0.01 leaves
+// the time unchanged) would never finish and hang the game.
+
+#include "effects/graphic.h"
+
+namespace graphic {
+
+// The most ticks spent: 1000 s of effector time.
+inline constexpr int kMaxFinishSteps = 100000;
+// One logic tick.
+inline constexpr float kFinishStep = 0.01f;
+
+// Updates the graphic's effectors by kFinishStep until every one is finished or forever, at
+// most maxSteps times. An effector still unfinished after that takes one step to the end of
+// its window; one that this does not finish either is dropped from the graphic.
+void stepEffectorsToEnd(Graphic& graphic, int maxSteps = kMaxFinishSteps);
+
+} // namespace graphic
