@@ -1,0 +1,46 @@
+#pragma once
+
+// ispy::Object: a thing of a scene the player can find, click, use or drag, made of one or
+// more layers of its level, of which one is current (the others are its alternative looks).
+// This holds what the layers, effects and action lists use: its name, its level, its layers
+// and the current one.
+//
+// Fields named like `ActiveLayer` keep the names they are saved under.
+
+#include "game/factory_object.h"
+
+#include <string>
+#include <vector>
+
+namespace ispy {
+
+class Layer;
+class Level;
+
+class Object : public im::FactoryObject {
+public:
+    Object() = default;
+    explicit Object(Level* level) : mLevel(level) {}
+    ~Object() override = default;
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    // layers[ActiveLayer], or none when the index is out of range.
+    [[nodiscard]] virtual Layer* currentLayer() const;
+
+    [[nodiscard]] const std::string& getName() const { return mName; }
+    void setName(const std::string& name) { mName = name; }
+    [[nodiscard]] Level* getLevel() const { return mLevel; }
+    void setLevel(Level* level) { mLevel = level; }
+    [[nodiscard]] const std::vector<Layer*>& getLayers() const { return mLayers; }
+    // Appends a look (owned by the level) and makes this object its owner.
+    void addLayer(Layer* layer);
+
+    std::string mName;
+    // Index of the current layer in mLayers.
+    int ActiveLayer = 0;
+    Level* mLevel = nullptr;
+    std::vector<Layer*> mLayers;
+};
+
+} // namespace ispy
