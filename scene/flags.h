@@ -7,6 +7,7 @@
 
 #include "game/factory_object.h"
 
+#include <cstddef>
 #include <map>
 #include <set>
 #include <string>
@@ -34,6 +35,9 @@ public:
     // value brings back a reference to itself would repeat forever. After this many rounds
     // the condition is false (and one warning is logged per run).
     static constexpr int kMaxConditionExpansions = 16;
+    // A value that brings back several references to itself grows the text geometrically
+    // from round to round; a condition whose expansion passes this many bytes is false too.
+    static constexpr std::size_t kMaxConditionLength = std::size_t{1} << 20;
 
     Flags() = default;
     virtual ~Flags() = default;
@@ -91,6 +95,11 @@ public:
     std::string FlagsToRemove;
     // The flags that are on (serialised as "Flags"; a member cannot share the class's name).
     std::set<std::string, FlagCompare> FlagSet;
+
+private:
+    // The expansion into `out`; false (with `out` cut short) once `out` passes `limit` bytes.
+    bool expandInto(std::string_view text, std::string& out, std::size_t limit) const;
+    [[nodiscard]] bool evaluateTokens(std::string_view expression) const;
 };
 
 } // namespace ispy
