@@ -1,11 +1,36 @@
 #include "scene/scene_keys.h"
 
+#include "scene/action.h"
+#include "scene/flag_actions.h"
+
 #include "game/creator_registry.h"
+
+#include <memory>
 
 namespace ispy {
 
+namespace {
+
+template <class T>
+std::unique_ptr<Action> newAction() {
+    return std::make_unique<T>();
+}
+
+// In the order of the game's action table: a later key replaces an earlier one.
+void registerSceneActions() {
+    ActionRegistry& actions = getActionRegistry();
+    actions.registerCreator("changeflag", newAction<ChangeFlagAction>);
+    // A plain action: its common sound behaviour is all it does.
+    actions.registerCreator("sound", newAction<Action>);
+    actions.registerCreator("variable", newAction<VariableAction>);
+    actions.registerCreator("randomvar", newAction<RandomVarAction>);
+    actions.registerCreator("varlist", newAction<VarListAction>);
+}
+
+} // namespace
+
 void registerSceneKeys() {
-    // Each part of the scene model adds its keys here as it lands.
+    registerSceneActions();
 }
 
 } // namespace ispy
