@@ -2,6 +2,7 @@
 
 #include "scene/action.h"
 #include "scene/flag_actions.h"
+#include "scene/rect_layer.h"
 
 #include "game/creator_registry.h"
 
@@ -30,6 +31,7 @@ void registerSceneActions() {
 } // namespace
 
 void registerSceneKeys() {
+    getClassRegistry().registerCreator("rect", [] { return std::unique_ptr<im::FactoryObject>(new RectLayer()); });
     registerSceneActions();
 }
 
