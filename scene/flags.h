@@ -37,7 +37,7 @@ public:
     static constexpr int kMaxConditionExpansions = 16;
     // A value that brings back several references to itself grows the text geometrically
     // from round to round; a condition whose expansion passes this many bytes is false too.
-    static constexpr std::size_t kMaxConditionLength = std::size_t{1} << 20;
+    static constexpr std::size_t kMaxConditionLength = std::size_t{1} << 16;
 
     Flags() = default;
     virtual ~Flags() = default;
