@@ -14,7 +14,7 @@ ispy::Object* ScriptScene::add(const std::string& name) {
 
 ispy::Flags& ScriptScene::flags() { return level.getFlags(); }
 
-void ScriptScene::runDeferred() { level.runDeferredLists(); }
+void ScriptScene::runDeferred() { EXPECT_TRUE(level.update(0.01f)); }
 
 XmlNode parseElement(XmlDocument& document, std::string_view xml, const std::string& element) {
     EXPECT_TRUE(document.loadFromText(xml, "test.xml")) << xml;

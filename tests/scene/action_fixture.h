@@ -25,7 +25,7 @@ public:
     // A new object of the level under that name.
     ispy::Object* add(const std::string& name);
     [[nodiscard]] ispy::Flags& flags();
-    // The level's deferred step: the queued lists run now.
+    // One level update, whose last step runs the queued lists.
     void runDeferred();
 
     ispy::Level level;
