@@ -12,7 +12,10 @@
 #include "effects/image_graphics.h"
 #include "game/creator_registry.h"
 #include "game/xml_document.h"
+#include "render/images/image_lib.h"
 #include "tests/effects/effects_test_support.h"
+#include "tests/framework/app_test_support.h"
+#include "tests/framework/display_app.h"
 #include "tests/scene/scene_test_support.h"
 
 #include <gtest/gtest.h>
@@ -319,4 +322,41 @@ TEST(SmallLayers, NullSpecAndRectLayers) {
     EXPECT_TRUE(inLevel.loadInLevel(nullptr, &node, Vec2f(-2.5f, 3)));
     EXPECT_EQ(inLevel.mRect, Kit::Rect(8, 23, 30, 40));
     EXPECT_TRUE(inLevel.Visible);  // the base attributes are not read here
+}
+
+namespace {
+
+class LayerAppTest : public kit_test::HeadlessAppTest {};
+
+} // namespace
+
+TEST_F(LayerAppTest, PictureAndMaskComeFromTheApplicationAndMaskOffsetsUseLayerCoordinates) {
+    kit_test::DisplayApp app(false);
+    app.Init();
+    ImageLib::Image picture(4, 4);
+    picture.mBits.assign(16, 0xFFFFFFFFu);
+    ASSERT_TRUE(ImageLib::WritePNGImage("pic.png", picture));
+    ImageLib::Image mask(2, 1);
+    mask.mBits = {0xFF000000u, 0x00000000u};
+    ASSERT_TRUE(ImageLib::WritePNGImage("mask.png", mask));
+
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadFromText(R"(<Layer name="m" path="pic.png" x="10" y="20" mask="mask.png" mask_x="11" mask_y="22"/>)",
+                                 "m.xml"));
+    ispy::Layer layer;
+    layer.load(doc.child("Layer"), 100, 0);
+    ASSERT_TRUE(layer.getImage());
+    EXPECT_EQ(layer.getImage()->mWidth, 4);
+    ASSERT_TRUE(layer.mMask);
+    // mask_x 11 beside x 10: one pixel right of the picture's left edge, whatever the offset.
+    EXPECT_EQ(layer.mMaskOffset, Vec2f(1, 2));
+    EXPECT_TRUE(layer.hitTest(111, 22));
+    EXPECT_FALSE(layer.hitTest(112, 22));  // the mask's transparent pixel, over an opaque picture
+    EXPECT_FALSE(layer.hitTest(110, 20));  // outside the mask
+
+    XmlDocument missing;
+    ASSERT_TRUE(missing.loadFromText(R"(<Layer name="m" path="pic.png" mask="none.png"/>)", "n.xml"));
+    layer.load(missing.child("Layer"), 0, 0);
+    EXPECT_FALSE(layer.mMask);  // the picture's own test applies
+    EXPECT_TRUE(layer.hitTest(1, 1));
 }
