@@ -3,6 +3,7 @@
 // system arrow while the mouse is outside the window.
 
 #include "game/tb_app.h"
+#include "tests/app/tb_app_fixture.h"
 
 #include "app/stand_in_screens.h"
 #include "app/wiring.h"
@@ -45,8 +46,7 @@ protected:
         ASSERT_TRUE(app.mInitialized);
         ASSERT_NE(app.mDDInterface, nullptr);
         app.LoadingThreadCompleted();
-        for (int i = 0; i < 2000 && !isMainMenu(app); ++i)
-            step(app);
+        tbapp_test::stepGameUntil(app, [&] { return isMainMenu(app); });
         ASSERT_TRUE(isMainMenu(app));
     }
     static bool isMainMenu(TbApp& app) {

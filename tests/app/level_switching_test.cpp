@@ -257,7 +257,7 @@ TEST_F(LevelSwitching, AWaitingScreenShowsTheLevelAskedForNotAnotherLoadStillRun
     // A load of the very level asked for is waited for and handed over, not started again.
     holdSlowLoad(*app);
     app->goToLevel("Slow One", 0);
-    runUpdates(*app, [] { return false; }, 50);
+    stepUpdates(*app, 50);
     EXPECT_EQ(app->currentLevelName, "Level Three");
     EXPECT_NE(app->loadingScreen, nullptr);
     slowGate().open = true;

@@ -25,6 +25,30 @@ namespace tbapp_test {
 
 namespace fs = std::filesystem;
 
+// One update of the game on the stepped clock; from the 20th on, the loading thread gets a
+// millisecond of real time, and `pause` more once a wait has run long.
+inline void stepGame(TbApp& app, int index, std::chrono::milliseconds pause = std::chrono::milliseconds(0)) {
+    kit_test::AdvanceClock(10);
+    app.UpdateFrames();
+    app.DeleteQueuedWidgets();
+    if (index < 20)
+        std::this_thread::yield();
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(1) + pause);
+}
+
+// Steps the game until `done`: `bound` updates at least, then on with longer pauses until 30 s
+// of real time have passed, for a loading thread that a loaded machine holds up.
+inline void stepGameUntil(TbApp& app, const std::function<bool()>& done, int bound = 2000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int i = 0; !done(); ++i) {
+        const bool late = i >= bound;
+        if (late && std::chrono::steady_clock::now() > deadline)
+            return;
+        stepGame(app, i, late ? std::chrono::milliseconds(4) : std::chrono::milliseconds(0));
+    }
+}
+
 // Levels of the flow: the main menu, one board, the exit screen.
 constexpr const char* kLevels = R"(<Level name="Level One" type="TestBoard" level_after="Level Two" />
 <Level name="Level Two" type="TestBoard" />
@@ -81,18 +105,16 @@ protected:
         return lines;
     }
 
-    // Runs updates (10 ms each) until `done` or a bound of updates. The loading thread works
-    // in real time meanwhile: later updates leave it a moment.
+    // Runs updates (10 ms each) until `done`. The loading thread works in real time meanwhile:
+    // later updates leave it a moment, and once `bound` updates have passed, stepping goes on
+    // more slowly for up to 30 s of real time, so a loaded machine does not fail the wait.
     static void runUpdates(TbApp& app, const std::function<bool()>& done, int bound = 2000) {
-        for (int i = 0; i < bound && !done(); ++i) {
-            kit_test::AdvanceClock(10);
-            app.UpdateFrames();
-            app.DeleteQueuedWidgets();
-            if (i < 20)
-                std::this_thread::yield();
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        stepGameUntil(app, done, bound);
+    }
+    // Exactly `count` updates, whatever happens meanwhile.
+    static void stepUpdates(TbApp& app, int count) {
+        for (int i = 0; i < count; ++i)
+            stepGame(app, i);
     }
 
     static std::string shownTitle(TbApp& app) {
