@@ -31,14 +31,8 @@ namespace fs = std::filesystem;
 constexpr int kMouseX = 300;
 constexpr int kMouseY = 200;
 
-class CursorSetTest : public kit_test::HeadlessAppTest {
+class CursorSetTest : public tbapp_test::GameDataTest {
 protected:
-    void SetUp() override {
-        kit_test::HeadlessAppTest::SetUp();
-        fs::copy(PROJECT_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        quendal::registerGameFeatures();
-        quendal::fillAppWiring(mWiring);
-    }
 
     // The game started on its data and shown up to its main menu.
     void start(TbApp& app) {
@@ -110,7 +104,6 @@ protected:
         return true;
     }
 
-    AppWiring mWiring;
 };
 
 TEST_F(CursorSetTest, TheCursorWidgetDrawsTheCursorSetOfTheGlobals) {

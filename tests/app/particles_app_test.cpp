@@ -9,6 +9,7 @@
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
 #include "game/tb_app.h"
+#include "tests/app/tb_app_fixture.h"
 #include "game/xml_document.h"
 #include "render/graphics/graphics.h"
 #include "render/images/memory_image.h"
@@ -22,14 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ParticlesAppTest : public kit_test::HeadlessAppTest {
+class ParticlesAppTest : public tbapp_test::GameDataTest {
 protected:
-    void SetUp() override {
-        kit_test::HeadlessAppTest::SetUp();
-        fs::copy(PROJECT_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        quendal::registerGameFeatures();
-        quendal::fillAppWiring(mWiring);
-    }
 
     // Pixels of a 200 × 200 canvas that the wrapper, centred and run for `seconds`, covers.
     static int drawnPixels(ParticlesWrapper& wrapper, float seconds) {
@@ -45,7 +40,6 @@ protected:
         return drawn;
     }
 
-    AppWiring mWiring;
 };
 
 TEST_F(ParticlesAppTest, PreloadFillsTheCacheRequestsGetCopiesAndShutdownEmptiesIt) {

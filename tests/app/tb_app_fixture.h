@@ -60,19 +60,28 @@ constexpr const char* kTexts = R"(<text id="UNSUPPORTED_VIDEO_MODE_XY" value="Ne
 <text id="TITLE_NAME" value="Moor Test" />
 )";
 
-class TbAppTest : public kit_test::HeadlessAppTest {
+// The game on its own data: the working folder holds a copy of data/ (so nothing is written
+// into the tree) and the wiring is the executable's.
+class GameDataTest : public kit_test::HeadlessAppTest {
 protected:
     void SetUp() override {
         kit_test::HeadlessAppTest::SetUp();
-        // The game's data folder is the working folder: a copy, so nothing is written into
-        // the tree.
         fs::copy(PROJECT_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        quendal::registerGameFeatures();
+        quendal::fillAppWiring(mWiring);
+    }
+
+    AppWiring mWiring;
+};
+
+class TbAppTest : public GameDataTest {
+protected:
+    void SetUp() override {
+        GameDataTest::SetUp();
         writeFile("levels.xml", kLevels);
         writeFile("cfg.xml", R"(<Texts path="texts.xml" />)");
         writeFile("texts.xml", kTexts);
         writeFile("globals.xml", R"(<Tama featureOn="1" /><WindowAnimation time="0.005" />)");
-        quendal::registerGameFeatures();
-        quendal::fillAppWiring(mWiring);
         platform::GetRecordingShell().Reset();
     }
 
@@ -135,7 +144,6 @@ protected:
         return shown();
     }
 
-    AppWiring mWiring;
 };
 
 } // namespace tbapp_test
