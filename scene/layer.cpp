@@ -51,7 +51,10 @@ int maskAlpha(Kit::Image* mask, int x, int y) {
 
 Layer::Layer() : Graphic(new graphic::Graphic()) {}
 
-Layer::~Layer() = default;
+Layer::~Layer() {
+    // Fades still on the graphic (which may be held elsewhere) must not reach a deleted layer.
+    if (mFadeHold) mFadeHold->mLayer = nullptr;
+}
 
 TransformProvider* Layer::setParent(TransformProvider* parent) {
     TransformProvider* previous = mParent;

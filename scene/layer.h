@@ -16,6 +16,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ class Graphics;
 namespace ispy {
 
 class Effect;
+class Layer;
 class Object;
 
 // What a layer sits inside (a zoomed or embedded view): every draw and hit test of the layer
@@ -40,6 +42,15 @@ public:
     virtual void transformPoint(float& x, float& y) = 0;
     // The drawing context the layer draws with, given the scene's.
     [[nodiscard]] virtual Kit::Graphics* transformGraphics(Kit::Graphics* g) = 0;
+};
+
+// What the fades running on one layer share: the layer (cleared when the layer is deleted,
+// since a faded graphic may outlive it), how many fades hold its `Active` flag cleared, and
+// the flag the first of them saved, given back when the last one ends.
+struct LayerFadeHold {
+    Layer* mLayer = nullptr;
+    int mFades = 0;
+    bool mSavedActive = true;
 };
 
 class Layer : public im::FactoryObject {
@@ -151,6 +162,8 @@ public:
     std::vector<Effect*> AssignedEffects;
     std::vector<Effect*> NamedEffects;
     int GroupFlags = 0;
+    // Shared with the layer fades made for this layer; created by the first of them.
+    std::shared_ptr<LayerFadeHold> mFadeHold;
 };
 
 } // namespace ispy

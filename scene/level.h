@@ -6,6 +6,7 @@
 // match wins.
 
 #include "scene/flags.h"
+#include "scene/tasks.h"
 
 #include "game/vectors.h"
 
@@ -51,6 +52,13 @@ public:
     [[nodiscard]] const std::vector<std::unique_ptr<Layer>>& getLayers() const { return mLayers; }
     [[nodiscard]] const std::vector<std::unique_ptr<Object>>& getObjects() const { return mObjects; }
 
+    // The task records in load order and the dependency table (the scene's task list reads
+    // both and removes entries as they are satisfied).
+    [[nodiscard]] std::vector<TaskRecord>& getTasks() { return mTasks; }
+    [[nodiscard]] const std::vector<TaskRecord>& getTasks() const { return mTasks; }
+    [[nodiscard]] DependencyTable& getDependencies() { return mDependencies; }
+    [[nodiscard]] const DependencyTable& getDependencies() const { return mDependencies; }
+
     [[nodiscard]] Flags& getFlags() { return mFlags; }
     [[nodiscard]] const Flags& getFlags() const { return mFlags; }
     // Added to positions when layers and effects load.
@@ -68,6 +76,8 @@ private:
     std::vector<std::unique_ptr<Object>> mObjects;
     std::vector<std::unique_ptr<Layer>> mLayers;
     Vec2f mOffset;
+    std::vector<TaskRecord> mTasks;
+    DependencyTable mDependencies;
 };
 
 } // namespace ispy
