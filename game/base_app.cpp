@@ -87,6 +87,9 @@ BaseApp::BaseApp(const std::string& commandLine, AppWiring& wiringTable) : wirin
     // in the command line, and the framework would refuse every word it does not know.
     mCommandLineParsed = true;
     mWaitForVSync = false;
+    // One logic update per display frame with fractional updates in between: what moves by
+    // itself between updates (transitions, graphics) gets its time from them.
+    mSmoothUpdates = true;
 
     const GameSwitches switches = GameSwitches::read(commandLine);
     developerMode = switches.developer;

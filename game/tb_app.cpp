@@ -282,11 +282,6 @@ void TbApp::PreShutdown() {
 
 void TbApp::UpdateFrames() {
     BaseApp::UpdateFrames();
-    if (transition && !transition->isFinished() && !mSmoothUpdates) {
-        // The transition moves in the fractional updates, which the loop runs only in smooth
-        // stepping; in fixed 10 ms steps each update stands for one tick of it.
-        transition->widget()->UpdateF(1.0f);
-    }
     if (transition && transition->isFinished())
         onTransitionFinished();
     updateSoundSystems(0.01f);

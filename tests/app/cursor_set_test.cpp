@@ -47,12 +47,7 @@ protected:
         auto* board = dynamic_cast<quendal::StandInBoard*>(app.getCurrentWidget());
         return board != nullptr && board->title == "Main Menu";
     }
-    static void step(TbApp& app) {
-        kit_test::AdvanceClock(10);
-        app.UpdateFrames();
-        app.DeleteQueuedWidgets();
-        std::this_thread::yield();
-    }
+    static void step(TbApp& app) { tbapp_test::stepGame(app, 0); }
     // The mouse moved to a point of the window's client area, and the messages handled.
     void moveMouse(TbApp& app, int x, int y) {
         windows().InjectMouseMove(app.WindowSys().ClientToScreen(app.mMainWindow, {x, y}));

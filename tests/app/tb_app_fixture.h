@@ -25,11 +25,14 @@ namespace tbapp_test {
 
 namespace fs = std::filesystem;
 
-// One update of the game on the stepped clock; from the 20th on, the loading thread gets a
+// One update of the game on the stepped clock, as the loop runs it (the update, then the
+// fractional update of a whole tick); from the 20th on, the loading thread gets a
 // millisecond of real time, and `pause` more once a wait has run long.
 inline void stepGame(TbApp& app, int index, std::chrono::milliseconds pause = std::chrono::milliseconds(0)) {
     kit_test::AdvanceClock(10);
     app.UpdateFrames();
+    app.DeleteQueuedWidgets();
+    app.DoUpdateFramesF(1.0f);  // the loop's fractional update: a whole tick
     app.DeleteQueuedWidgets();
     if (index < 20)
         std::this_thread::yield();
