@@ -9,6 +9,7 @@
 #include "scene/object.h"
 #include "scene/scene_keys.h"
 
+#include "game/creator_registry.h"
 #include "game/xml_document.h"
 
 #include <gtest/gtest.h>
@@ -381,6 +382,70 @@ TEST_F(ObjectTest, ClickableNeedsEnabledAndActiveUnlessIgnored) {
     EXPECT_FALSE(object->isClickable(true));
     EXPECT_TRUE(object->runClick());
     EXPECT_TRUE(level.getFlags().hasFlag("clicked"));
+}
+
+} // namespace
+
+namespace {
+
+// Counts its starts.
+class StartCountingEffect : public ispy::Effect {
+public:
+    void start() override { ++sStarts; }
+    static int sStarts;
+};
+int StartCountingEffect::sStarts = 0;
+
+TEST_F(ObjectTest, PlacementOfTheCurrentLookAndEffectsStartingOnHoverAndIdle) {
+    EffectFactory().registerCreator("object_test_counting",
+                                    [] { return std::unique_ptr<ispy::Effect>(new StartCountingEffect); });
+    ispy::Layer* look = layer("look");
+    ispy::Object* object = load(R"(<Object name="look" rotation="90" dx="3" dy="-2" scale="2" alpha="100">
+        <Effects><Hover effect="object_test_counting"/>
+          <Idle><Effect name="object_test_counting"/><Effect name="object_test_counting"/><Group/></Idle></Effects>
+        </Object>)");
+    EXPECT_NEAR(look->Graphic->mRotation, 1.5707963f, 1e-5f);
+    EXPECT_FLOAT_EQ(look->Graphic->mCenter.x, 3.0f);
+    EXPECT_FLOAT_EQ(look->Graphic->mCenter.y, -2.0f);
+    EXPECT_FLOAT_EQ(look->Graphic->mXScale, 2.0f);
+    EXPECT_EQ(look->Graphic->mColor.mAlpha, 100);
+    EXPECT_EQ(object->HoverEffects.size(), 1u);
+    EXPECT_EQ(object->IdleEffects.size(), 2u);  // the group comes with the idle wrappers
+
+    StartCountingEffect::sStarts = 0;
+    object->startIdleEffects();
+    EXPECT_EQ(StartCountingEffect::sStarts, 2);
+    object->hover(false, nullptr);
+    EXPECT_EQ(StartCountingEffect::sStarts, 2);
+    object->hover(true, nullptr);
+    EXPECT_EQ(StartCountingEffect::sStarts, 3);
+}
+
+TEST_F(ObjectTest, VisibilityFadesCarryTheShadow) {
+    ispy::Layer* look = layer("look");
+    ispy::Layer* shade = layer("shade");
+    ispy::Object* object = load(R"(<Object name="look" shadow="shade"/>)");
+    object->fadeVisibility(0.0f, 1.0f, true);  // already visible: nothing
+    EXPECT_TRUE(look->Graphic->mEffectors.empty());
+
+    object->setVisible(false);
+    EXPECT_FALSE(look->Visible);
+    EXPECT_FALSE(shade->Visible);
+
+    object->fadeVisibility(0.0f, 1.0f, true);
+    ASSERT_EQ(look->Graphic->mEffectors.size(), 1u);
+    ASSERT_EQ(shade->Graphic->mEffectors.size(), 1u);
+    look->Graphic->update(1.5f);
+    shade->Graphic->update(1.5f);
+    EXPECT_TRUE(look->Visible);
+    EXPECT_TRUE(shade->Visible);
+    EXPECT_EQ(look->Graphic->mColor.mAlpha, 255);
+
+    object->fadeShadow();
+    shade->Graphic->update(1.0f);
+    EXPECT_FALSE(shade->Visible);
+    EXPECT_TRUE(shade->Active);
+    EXPECT_TRUE(look->Visible);
 }
 
 } // namespace
