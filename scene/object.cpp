@@ -77,7 +77,7 @@ bool Object::matches(const std::string& name, const Object* item) {
         while (start <= name.size()) {
             std::size_t end = name.find(',', start);
             if (end == std::string::npos) end = name.size();
-            if (name.compare(start, end - start, item->mName) == 0 && end > start) return true;
+            if (name.compare(start, end - start, item->mName) == 0) return true;
             start = end + 1;
         }
         return false;
