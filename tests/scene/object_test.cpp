@@ -9,8 +9,12 @@
 #include "scene/object.h"
 #include "scene/scene_keys.h"
 
+#include "game/app_wiring.h"
+#include "game/base_app.h"
 #include "game/creator_registry.h"
 #include "game/xml_document.h"
+
+#include "tests/platform/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -446,6 +450,38 @@ TEST_F(ObjectTest, VisibilityFadesCarryTheShadow) {
     EXPECT_FALSE(shade->Visible);
     EXPECT_TRUE(shade->Active);
     EXPECT_TRUE(look->Visible);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ObjectTest, SoundsAndHintTextsGoThroughTheApplication) {
+    ispy::Object* object = load(R"(<Object name="o"><Drag sound_pickup="up" sound_drop="down"/>
+        <Hint><Message flags="b" msg=":lvl:Look under the rug"/></Hint></Object>)");
+    ispy::Object* silent = load(R"(<Object name="s"><Drag/></Object>)");
+    object->playPickupSound();  // no application: nothing plays, nothing fails
+
+    platform_test::TempFolder folder;
+    platform_test::ScopedCurrentFolder inFolder(folder.Path());
+    AppWiring wiring;
+    BaseApp app("", wiring);
+    auto sounds = std::make_unique<scene_test::RecordingSounds>();
+    scene_test::RecordingSounds* calls = sounds.get();
+    app.sfxSystem = std::move(sounds);
+
+    object->playPickupSound();
+    object->playDropSound(false);
+    object->playDropSound(true);
+    silent->playPickupSound();
+    silent->playDropSound(true);
+    EXPECT_EQ(calls->mCalls, (std::vector<std::string>{"play up", "play down", "play down"}));
+
+    level.getFlags().setFlags("b");
+    ispy::HintRequest request;
+    EXPECT_TRUE(object->getHint(request));
+    EXPECT_EQ(request.mKind, ispy::HintRequest::kShowText);
+    EXPECT_EQ(request.mText, "Look under the rug");
 }
 
 } // namespace
