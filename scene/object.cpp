@@ -51,7 +51,9 @@ bool holds(const Level* level, const std::string& condition) {
 
 } // namespace
 
-Object::~Object() { releaseData(); }
+Object::~Object() {
+    releaseData();
+}
 
 Layer* Object::currentLayer() const {
     if (ActiveLayer < 0 || static_cast<std::size_t>(ActiveLayer) >= mLayers.size()) return nullptr;
@@ -64,9 +66,15 @@ void Object::addLayer(Layer* layer) {
     layer->setObject(this);
 }
 
-bool Object::runClick() { return ClickActions.run(this, true); }
-bool Object::runUse() { return UseActions.run(this, true); }
-bool Object::runRefuseUsing() { return RefuseUseActions.run(this, true); }
+bool Object::runClick() {
+    return ClickActions.run(this, true);
+}
+bool Object::runUse() {
+    return UseActions.run(this, true);
+}
+bool Object::runRefuseUsing() {
+    return RefuseUseActions.run(this, true);
+}
 
 bool Object::matches(const std::string& name, const Object* item) {
     if (name.empty()) return true;
@@ -94,7 +102,9 @@ bool Object::runMatching(std::vector<NamedAction>& entries, Object* item) {
     return result;
 }
 
-bool Object::applyObject(Object* item) { return runMatching(ApplyActions, item); }
+bool Object::applyObject(Object* item) {
+    return runMatching(ApplyActions, item);
+}
 
 bool Object::onFlagsChanged() {
     if (mLevel == nullptr) return false;
@@ -155,16 +165,19 @@ void Object::playDropSound(bool /*dropped*/) {
 void Object::hover(bool entering, Object* item) {
     if (!entering) return;
     runMatching(HoverActions, item);
-    for (auto& effect : HoverEffects) effect->start();
+    for (auto& effect : HoverEffects)
+        effect->start();
 }
 
 void Object::startIdleEffects() {
-    for (auto& effect : IdleEffects) effect->start();
+    for (auto& effect : IdleEffects)
+        effect->start();
 }
 
 void Object::resolveLinks() {
     if (inventory && mLevel != nullptr) {
-        for (InventoryPart& part : inventory->parts) part.object = mLevel->findObject(part.objectName);
+        for (InventoryPart& part : inventory->parts)
+            part.object = mLevel->findObject(part.objectName);
     }
     if (drag && !drag->highlight.empty()) {
         Layer* layer = mLevel != nullptr ? mLevel->findLayer(drag->highlight) : nullptr;
@@ -175,7 +188,9 @@ void Object::resolveLinks() {
     }
 }
 
-void Object::update(float dt) { tickCoolDown(dt); }
+void Object::update(float dt) {
+    tickCoolDown(dt);
+}
 
 bool Object::passesItemFilter(const std::string& filter, const Object* item) {
     if (filter.empty()) return true;
@@ -203,8 +218,8 @@ void addFade(Layer* layer, float start, float end, bool visible) {
     graphic::Graphic* graphic = layer->getGraphic();
     if (graphic == nullptr) return;
     const float from = static_cast<float>(graphic->mColor.mAlpha);
-    graphic->addEffector(
-        graphic::EffectorPtr(new LayerFadeEffector(layer, start, end, visible, from, visible ? 255.0f : 0.0f)));
+    graphic->addEffector(graphic::EffectorPtr(
+        new LayerFadeEffector(layer, start, end, visible, from, visible ? 255.0f : 0.0f)));
 }
 
 } // namespace
@@ -250,7 +265,8 @@ void Object::switchLayer(const std::string& name, bool fade, float time) {
     Layer* current = currentLayer();
     if (fade) {
         if (old != nullptr && old->getGraphic() != nullptr)
-            old->getGraphic()->addEffector(graphic::EffectorPtr(new LayerFadeEffector(old, 0.0f, time, false)));
+            old->getGraphic()->addEffector(
+                graphic::EffectorPtr(new LayerFadeEffector(old, 0.0f, time, false)));
         if (current != nullptr && current->getGraphic() != nullptr)
             current->getGraphic()->addEffector(
                 graphic::EffectorPtr(new LayerFadeEffector(current, 0.0f, time, true)));
@@ -339,7 +355,8 @@ void Object::loadNamedLists(std::vector<NamedAction>& list, XmlNode node, const 
         list.push_back(std::move(entry));
     };
     if (node.hasAttribute(attribute)) add(node, attribute);
-    for (XmlNode child = node.child(childName); child.isValid(); child.next()) add(child, childAttribute);
+    for (XmlNode child = node.child(childName); child.isValid(); child.next())
+        add(child, childAttribute);
 }
 
 void Object::loadDrag(XmlNode node) {
@@ -398,7 +415,8 @@ void Object::loadEffectsElement(XmlNode node) {
     // Group idle effects and the timed idle wrappers come with the level effects; until then
     // idle effects run as loaded.
     if (idle.hasChild("Group")) logSkipped(mName, "idle Group");
-    if (idle.hasChild("Effect") || idle.hasAttribute("effect")) loadEffects(IdleEffects, this, idle, offsetX, offsetY);
+    if (idle.hasChild("Effect") || idle.hasAttribute("effect"))
+        loadEffects(IdleEffects, this, idle, offsetX, offsetY);
 }
 
 void Object::load(Level* level, XmlNode node) {
@@ -409,10 +427,12 @@ void Object::load(Level* level, XmlNode node) {
     mName = node.getString("name");
     mNoHintScale = node.getBool("no_hint_scale");
     if (node.hasAttribute("active")) Active = node.getBool("active");
-    if (node.hasAttribute("initial_flags") && mLevel != nullptr) mLevel->getFlags().setFlags(node.getString("initial_flags"));
+    if (node.hasAttribute("initial_flags") && mLevel != nullptr)
+        mLevel->getFlags().setFlags(node.getString("initial_flags"));
     if (node.getBool("noremove")) noRemove = true;
     if (node.getBool("special_find")) specialFind = true;
-    if (node.hasAttribute("shadow") && mLevel != nullptr) shadow = mLevel->findLayer(node.getString("shadow"));
+    if (node.hasAttribute("shadow") && mLevel != nullptr)
+        shadow = mLevel->findLayer(node.getString("shadow"));
     if (node.hasAttribute("tags")) tags = node.getString("tags");
     multitask = node.getBool("multitask");
 
@@ -450,18 +470,22 @@ void Object::load(Level* level, XmlNode node) {
     if (XmlNode hintNode = node.child("Hint"); hintNode.isValid()) {
         hint = std::make_unique<Hint>();
         hint->isDefault = hintNode.getBool("default");
-        if (hintNode.hasAttribute("flags")) hint->messages.emplace_back(hintNode.getString("msg"), hintNode.getString("flags"));
+        if (hintNode.hasAttribute("flags"))
+            hint->messages.emplace_back(hintNode.getString("msg"), hintNode.getString("flags"));
         for (XmlNode message = hintNode.child("Message"); message.isValid(); message.next())
             hint->messages.emplace_back(message.getString("msg"), message.getString("flags"));
         hint->unlocked = hintNode.getString("unlocked");
         hint->enablementCondition = hintNode.getString("enablementCondition");
     }
-    if (XmlNode inventoryNode = node.child("Inventory"); inventoryNode.isValid()) loadInventory(inventoryNode);
+    if (XmlNode inventoryNode = node.child("Inventory"); inventoryNode.isValid())
+        loadInventory(inventoryNode);
     if (XmlNode child = node.child("Click"); child.isValid()) ClickActions.load(this, child);
     if (XmlNode child = node.child("Use"); child.isValid()) UseActions.load(this, child);
     if (XmlNode child = node.child("RefuseUsing"); child.isValid()) RefuseUseActions.load(this, child);
-    if (XmlNode child = node.child("Apply"); child.isValid()) loadNamedLists(ApplyActions, child, "object", "Object", "name");
-    if (XmlNode child = node.child("Hover"); child.isValid()) loadNamedLists(HoverActions, child, "object", "Object", "name");
+    if (XmlNode child = node.child("Apply"); child.isValid())
+        loadNamedLists(ApplyActions, child, "object", "Object", "name");
+    if (XmlNode child = node.child("Hover"); child.isValid())
+        loadNamedLists(HoverActions, child, "object", "Object", "name");
     if (XmlNode child = node.child("OnTimer"); child.isValid())
         loadNamedLists(TimerActions, child, "timer_id", "Timer", "timer_id");
     if (XmlNode child = node.child("FlagChanged"); child.isValid()) {
@@ -474,7 +498,8 @@ void Object::load(Level* level, XmlNode node) {
             FlagActions.push_back(std::move(entry));
         };
         if (child.hasAttribute("state")) add(child);
-        for (XmlNode flags = child.child("Flags"); flags.isValid(); flags.next()) add(flags);
+        for (XmlNode flags = child.child("Flags"); flags.isValid(); flags.next())
+            add(flags);
     }
     if (XmlNode child = node.child("Functions"); child.isValid()) {
         for (XmlNode function = child.child("Function"); function.isValid(); function.next()) {
@@ -526,8 +551,8 @@ void Object::load(Level* level, XmlNode node) {
             if (image) {
                 contour = loadImage(image->mFilePath);
                 char line[1024];
-                std::snprintf(line, sizeof line, "Failed to load contour %s, replacing with %s\n", path.c_str(),
-                              image->mFilePath.c_str());
+                std::snprintf(line, sizeof line, "Failed to load contour %s, replacing with %s\n",
+                              path.c_str(), image->mFilePath.c_str());
                 logToApplication(line);
             }
         }
@@ -553,8 +578,10 @@ void Object::loadInventory(XmlNode node) {
         data.parts.push_back(std::move(part));
     }
     if (node.hasAttribute("image")) data.image = getSharedImageByName(node.getString("image"));
-    if (node.hasAttribute("locked_pic")) data.lockedImage = getSharedImageByName(node.getString("locked_pic"));
-    if (node.hasAttribute("cursor_pic")) data.cursorImage = getSharedImageByName(node.getString("cursor_pic"));
+    if (node.hasAttribute("locked_pic"))
+        data.lockedImage = getSharedImageByName(node.getString("locked_pic"));
+    if (node.hasAttribute("cursor_pic"))
+        data.cursorImage = getSharedImageByName(node.getString("cursor_pic"));
     data.Found = node.getBool("present");
     data.show = node.getBool("show");
     data.noRemove = node.getBool("no_remove");
@@ -563,14 +590,16 @@ void Object::loadInventory(XmlNode node) {
     if (data.tooltip.empty()) data.tooltip = taskName + "_tip";
     if (taskName.empty()) taskName = node.hasAttribute("group") ? node.getString("group") : mName;
     if (data.Found) {
-        for (InventoryPart& part : data.parts) part.PartFound = true;
+        for (InventoryPart& part : data.parts)
+            part.PartFound = true;
         data.Active = true;
     } else {
         data.Active = !data.parts.empty();
         for (const InventoryPart& part : data.parts)
             if (!part.PartFound) data.Active = false;
     }
-    for (XmlNode task = node.child("Task"); task.isValid(); task.next()) data.Tasks.push_back(task.getString("name"));
+    for (XmlNode task = node.child("Task"); task.isValid(); task.next())
+        data.Tasks.push_back(task.getString("name"));
     if (data.parts.empty()) {
         Layer* layer = currentLayer();
         graphic::Graphic* graphic = layer != nullptr ? layer->getGraphic() : nullptr;

@@ -58,7 +58,7 @@ public:
         int x = 0;
         int y = 0;
         std::string objectName;
-        Object* object = nullptr;  // resolved at link time
+        Object* object = nullptr; // resolved at link time
         bool PartFound = false;
     };
 
@@ -96,13 +96,13 @@ public:
 
     struct Message {
         std::string condition;
-        std::string object;  // the item filter
+        std::string object; // the item filter
         std::string message;
         std::string sound;
     };
 
     struct Hint {
-        std::vector<std::pair<std::string, std::string>> messages;  // (msg, flags condition)
+        std::vector<std::pair<std::string, std::string>> messages; // (msg, flags condition)
         std::string unlocked;
         bool isDefault = false;
         std::string enablementCondition;
@@ -154,7 +154,9 @@ public:
     virtual void switchLayer(const std::string& name, bool fade, float time);
     // layers[ActiveLayer], or none when the index is out of range.
     [[nodiscard]] virtual Layer* currentLayer() const;
-    [[nodiscard]] virtual bool isClickable(bool ignoreActive) const { return Enabled && (ignoreActive || Active); }
+    [[nodiscard]] virtual bool isClickable(bool ignoreActive) const {
+        return Enabled && (ignoreActive || Active);
+    }
     [[nodiscard]] virtual int getType() const { return type; }
     [[nodiscard]] virtual bool isApplyByRect() const { return applyByRect; }
     [[nodiscard]] virtual bool hidesCursorOnUse() const { return hideCursorOnUse; }
@@ -229,8 +231,8 @@ public:
 
 private:
     bool runMatching(std::vector<NamedAction>& entries, Object* item);
-    void loadNamedLists(std::vector<NamedAction>& list, XmlNode node, const char* attribute, const char* childName,
-                        const char* childAttribute);
+    void loadNamedLists(std::vector<NamedAction>& list, XmlNode node, const char* attribute,
+                        const char* childName, const char* childAttribute);
     void loadDrag(XmlNode node);
     void loadEffectsElement(XmlNode node);
 };

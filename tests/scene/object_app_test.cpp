@@ -52,7 +52,7 @@ protected:
 TEST_F(ObjectAppTest, AContourThatDoesNotLoadFallsBackToTheLookAndIsLogged) {
     LoggingApp app;
     app.Init();
-    app.mLog.clear();  // start-up lines
+    app.mLog.clear(); // start-up lines
     ispy::Level level;
     auto look = std::make_unique<ispy::Layer>();
     look->mName = "vase";
@@ -64,11 +64,13 @@ TEST_F(ObjectAppTest, AContourThatDoesNotLoadFallsBackToTheLookAndIsLogged) {
     EXPECT_EQ(fine->taskViewType, ispy::Object::kViewContour);
     EXPECT_TRUE(app.mLog.empty());
 
-    ispy::Object* missing = load(level, R"(<Object name="vase" contour="gone.png" taskViewType="text"><Inventory/></Object>)");
+    ispy::Object* missing =
+        load(level, R"(<Object name="vase" contour="gone.png" taskViewType="text"><Inventory/></Object>)");
     ASSERT_TRUE(missing->contour);
     EXPECT_EQ(missing->contour->mWidth, 2);
     EXPECT_EQ(missing->taskViewType, ispy::Object::kViewText);
-    EXPECT_EQ(app.mLog, std::vector<std::string>{"Failed to load contour gone.png, replacing with look.png\n"});
+    EXPECT_EQ(app.mLog,
+              std::vector<std::string>{"Failed to load contour gone.png, replacing with look.png\n"});
     // Without parts or pictures of its own the item shows the look.
     EXPECT_TRUE(missing->inventory->image);
     EXPECT_EQ(missing->inventory->cursorImage, missing->inventory->image);

@@ -58,7 +58,8 @@ TEST_F(ObjectTest, LayersOwnNameNoneActiveAndSeveralActive) {
 
     ispy::Layer* a = layer("a");
     ispy::Layer* b = layer("b");
-    ispy::Object* none = load(R"(<Object name="n"><Layer name="a"/><Layer name="missing"/><Layer name="b"/></Object>)");
+    ispy::Object* none =
+        load(R"(<Object name="n"><Layer name="a"/><Layer name="missing"/><Layer name="b"/></Object>)");
     EXPECT_EQ(none->getLayers().size(), 2u);
     EXPECT_EQ(none->ActiveLayer, 0);
     EXPECT_FALSE(a->Visible);
@@ -67,11 +68,11 @@ TEST_F(ObjectTest, LayersOwnNameNoneActiveAndSeveralActive) {
     ispy::Layer* c = layer("c");
     ispy::Layer* d = layer("d");
     ispy::Layer* e = layer("e");
-    ispy::Object* several =
-        load(R"(<Object name="s"><Layer name="c" active="1"/><Layer name="d"/><Layer name="e" active="1"/></Object>)");
+    ispy::Object* several = load(
+        R"(<Object name="s"><Layer name="c" active="1"/><Layer name="d"/><Layer name="e" active="1"/></Object>)");
     EXPECT_EQ(several->ActiveLayer, 2);
     EXPECT_EQ(several->currentLayer(), e);
-    EXPECT_TRUE(c->Visible);  // keeps what its own data gave it
+    EXPECT_TRUE(c->Visible); // keeps what its own data gave it
     EXPECT_FALSE(d->Visible);
     EXPECT_TRUE(e->Visible);
 
@@ -126,11 +127,13 @@ TEST_F(ObjectTest, DragEffectWordsAndOffsets) {
                           {"Special", ispy::Object::kEffectFly}};
     int n = 0;
     for (const Case& c : cases) {
-        ispy::Object* object = load("<Object name=\"d" + std::to_string(n++) + "\"><Drag effect=\"" + c.effect +
-                                    "\" multi=\"1\" target=\"1,2\" drop_area=\"1,2,30,40\" destination=\"5,6\"/></Object>");
+        ispy::Object* object =
+            load("<Object name=\"d" + std::to_string(n++) + "\"><Drag effect=\"" + c.effect +
+                 "\" multi=\"1\" target=\"1,2\" drop_area=\"1,2,30,40\" destination=\"5,6\"/></Object>");
         ASSERT_TRUE(object->drag) << c.effect;
         EXPECT_EQ(object->drag->flags & ispy::Object::kEffectMask, c.bits) << c.effect;
-        EXPECT_EQ(object->drag->flags & ~ispy::Object::kEffectMask, ispy::Object::kMulti | ispy::Object::kTarget);
+        EXPECT_EQ(object->drag->flags & ~ispy::Object::kEffectMask,
+                  ispy::Object::kMulti | ispy::Object::kTarget);
         EXPECT_EQ(object->drag->target, (IntPair{11, 22}));
         EXPECT_EQ(object->drag->destination, (IntPair{15, 26}));
         EXPECT_EQ(object->drag->dropArea.mX, 11);
@@ -143,9 +146,10 @@ TEST_F(ObjectTest, InventoryTooltipTaskNameAndCompleteness) {
     ispy::Object* noClicker = load(R"(<Object name="coin"><Inventory/></Object>)");
     EXPECT_EQ(noClicker->inventory->tooltip, "_tip");
     EXPECT_EQ(noClicker->taskName, "coin");
-    EXPECT_FALSE(noClicker->inventory->Active);  // no parts
+    EXPECT_FALSE(noClicker->inventory->Active); // no parts
 
-    ispy::Object* grouped = load(R"(<Object name="g"><Clicker task_name="gems"/><Inventory group="x"/></Object>)");
+    ispy::Object* grouped =
+        load(R"(<Object name="g"><Clicker task_name="gems"/><Inventory group="x"/></Object>)");
     EXPECT_EQ(grouped->inventory->tooltip, "gems_tip");
     EXPECT_EQ(grouped->taskName, "gems");
 
@@ -156,7 +160,8 @@ TEST_F(ObjectTest, InventoryTooltipTaskNameAndCompleteness) {
     EXPECT_EQ(group->inventory->Tasks, std::vector<std::string>{"t1"});
     EXPECT_FALSE(group->inventory->Active);
 
-    ispy::Object* found = load(R"(<Object name="f"><Inventory present="1"><Part/><Part/></Inventory></Object>)");
+    ispy::Object* found =
+        load(R"(<Object name="f"><Inventory present="1"><Part/><Part/></Inventory></Object>)");
     EXPECT_TRUE(found->inventory->Active);
     EXPECT_TRUE(found->inventory->parts[1].PartFound);
 }
@@ -170,8 +175,8 @@ TEST(ObjectMatching, HandlerNames) {
         bool withItem, withoutItem;
     };
     const Case cases[] = {
-        {"", true, true},          {"key", true, false},     {"Key", false, false}, {"*keys", true, false},
-        {"*key", false, false},    {",a,key", true, false},  {",a,b", false, false}, {"a,key", false, false},
+        {"", true, true},       {"key", true, false},    {"Key", false, false},  {"*keys", true, false},
+        {"*key", false, false}, {",a,key", true, false}, {",a,b", false, false}, {"a,key", false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ispy::Object::matches(c.name, &item), c.withItem) << c.name;
@@ -191,8 +196,8 @@ TEST(ObjectMatching, MessageItemFilters) {
         bool none, withKey, withCoin;
     };
     const Case cases[] = {
-        {"", true, true, true},         {"[none]", true, false, false}, {"!key", true, false, true},
-        {"!*keys", true, false, true},  {"*keys", false, true, false},  {"key", false, true, false},
+        {"", true, true, true},        {"[none]", true, false, false}, {"!key", true, false, true},
+        {"!*keys", true, false, true}, {"*keys", false, true, false},  {"key", false, true, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ispy::Object::passesItemFilter(c.filter, nullptr), c.none) << c.filter;
@@ -222,17 +227,18 @@ TEST_F(ObjectTest, TwoMatchingApplyEntriesBothRunAndEmptyHoverRunsAlways) {
 }
 
 TEST_F(ObjectTest, FlagHandlersAutoRemoveTheWholeConditionAndOnceBecomesDone) {
-    ispy::Object* watcher = load(R"(<Object name="w"><FlagChanged state="a&amp;b" auto_remove="1" action="changeflag" set="seen">
+    ispy::Object* watcher =
+        load(R"(<Object name="w"><FlagChanged state="a&amp;b" auto_remove="1" action="changeflag" set="seen">
         <Flags state="a" once="1" action="changeflag" invert="once"/></FlagChanged></Object>)");
     level.getFlags().FlagsToRemove = "x";
     level.getFlags().setFlags("a");
     EXPECT_TRUE(watcher->onFlagsChanged());
-    EXPECT_EQ(level.getFlags().FlagsToRemove, "x");  // a&b does not hold yet
+    EXPECT_EQ(level.getFlags().FlagsToRemove, "x"); // a&b does not hold yet
     EXPECT_TRUE(level.getFlags().hasFlag("once"));
     level.getFlags().setFlags("b");
     EXPECT_TRUE(watcher->onFlagsChanged());
     EXPECT_EQ(level.getFlags().FlagsToRemove, "x,a&b");
-    EXPECT_TRUE(level.getFlags().hasFlag("once"));  // the once entry is done: not toggled back
+    EXPECT_TRUE(level.getFlags().hasFlag("once")); // the once entry is done: not toggled back
     EXPECT_NE(watcher->FlagActions[1].State & ispy::NamedAction::kDone, 0);
 }
 
@@ -245,7 +251,7 @@ TEST_F(ObjectTest, CallFunctionStopsAtADoneEntryAndTimersRunEveryMatch) {
     EXPECT_TRUE(object->callFunction("go"));
     EXPECT_TRUE(level.getFlags().hasFlag("one"));
     EXPECT_TRUE(level.getFlags().hasFlag("two"));
-    EXPECT_FALSE(object->callFunction("go"));  // the done first entry stops the search
+    EXPECT_FALSE(object->callFunction("go")); // the done first entry stops the search
     EXPECT_TRUE(level.getFlags().hasFlag("two"));
     EXPECT_FALSE(object->callFunction("other"));
 
@@ -262,7 +268,7 @@ TEST_F(ObjectTest, ShowMessageChoosesTheFirstPassingRecordThroughTheInterface) {
         <Hover message="m_hover"/></Messages></Object>)");
     ispy::Object* key = load(R"(<Object name="key"/>)");
     ispy::Object* coin = load(R"(<Object name="coin"/>)");
-    EXPECT_FALSE(door->showMessage(true, nullptr));  // no interface
+    EXPECT_FALSE(door->showMessage(true, nullptr)); // no interface
     ispy::RecordingSceneInterface scene;
     level.setSceneInterface(&scene);
     EXPECT_TRUE(door->showMessage(true, nullptr));
@@ -271,8 +277,9 @@ TEST_F(ObjectTest, ShowMessageChoosesTheFirstPassingRecordThroughTheInterface) {
     level.getFlags().setFlags("open");
     EXPECT_TRUE(door->showMessage(true, nullptr));
     EXPECT_TRUE(door->showMessage(false, key));
-    EXPECT_EQ(scene.mCalls, (std::vector<std::string>{"showMessage door m_not_key ", "showMessage door m_not_key ",
-                                                        "showMessage door m_open s1", "showMessage door m_hover "}));
+    EXPECT_EQ(scene.mCalls,
+              (std::vector<std::string>{"showMessage door m_not_key ", "showMessage door m_not_key ",
+                                        "showMessage door m_open s1", "showMessage door m_hover "}));
 }
 
 TEST_F(ObjectTest, HintsPointAtTheObjectOrGiveTheText) {
@@ -316,7 +323,7 @@ TEST(ObjectCoolDown, LongerWinsNegativeClearsZeroHolds) {
 
     object.setCoolDown(0);
     object.update(10.0f);
-    EXPECT_TRUE(object.isCoolingDown());  // a cool-down of 0 holds until cleared
+    EXPECT_TRUE(object.isCoolingDown()); // a cool-down of 0 holds until cleared
     object.setCoolDown(-1);
     EXPECT_FALSE(object.isCoolingDown());
 
@@ -353,7 +360,8 @@ TEST_F(ObjectTest, SwitchSelectAndNextLayer) {
 
 TEST_F(ObjectTest, ResolveLinksFindsPartsAndHidesOrForgetsTheDragHighlight) {
     ispy::Layer* glow = layer("glow");
-    ispy::Object* puzzle = load(R"(<Object name="p"><Inventory><Part object="piece"/><Part object="gone"/></Inventory>
+    ispy::Object* puzzle =
+        load(R"(<Object name="p"><Inventory><Part object="piece"/><Part object="gone"/></Inventory>
         <Drag highlight="glow"/></Object>)");
     ispy::Object* other = load(R"(<Object name="q"><Drag highlight="nowhere"/></Object>)");
     ispy::Object* piece = load(R"(<Object name="piece"/>)");
@@ -379,7 +387,8 @@ TEST_F(ObjectTest, DropRunsTheDragActionsAndCompletesUnlessMulti) {
 }
 
 TEST_F(ObjectTest, ClickableNeedsEnabledAndActiveUnlessIgnored) {
-    ispy::Object* object = load(R"(<Object name="o" active="0"><Click action="changeflag" set="clicked"/></Object>)");
+    ispy::Object* object =
+        load(R"(<Object name="o" active="0"><Click action="changeflag" set="clicked"/></Object>)");
     EXPECT_FALSE(object->isClickable(false));
     EXPECT_TRUE(object->isClickable(true));
     object->Enabled = false;
@@ -414,7 +423,7 @@ TEST_F(ObjectTest, PlacementOfTheCurrentLookAndEffectsStartingOnHoverAndIdle) {
     EXPECT_FLOAT_EQ(look->Graphic->mXScale, 2.0f);
     EXPECT_EQ(look->Graphic->mColor.mAlpha, 100);
     EXPECT_EQ(object->HoverEffects.size(), 1u);
-    EXPECT_EQ(object->IdleEffects.size(), 2u);  // the group comes with the idle wrappers
+    EXPECT_EQ(object->IdleEffects.size(), 2u); // the group comes with the idle wrappers
 
     StartCountingEffect::sStarts = 0;
     object->startIdleEffects();
@@ -429,7 +438,7 @@ TEST_F(ObjectTest, VisibilityFadesCarryTheShadow) {
     ispy::Layer* look = layer("look");
     ispy::Layer* shade = layer("shade");
     ispy::Object* object = load(R"(<Object name="look" shadow="shade"/>)");
-    object->fadeVisibility(0.0f, 1.0f, true);  // already visible: nothing
+    object->fadeVisibility(0.0f, 1.0f, true); // already visible: nothing
     EXPECT_TRUE(look->Graphic->mEffectors.empty());
 
     object->setVisible(false);
@@ -460,7 +469,7 @@ TEST_F(ObjectTest, SoundsAndHintTextsGoThroughTheApplication) {
     ispy::Object* object = load(R"(<Object name="o"><Drag sound_pickup="up" sound_drop="down"/>
         <Hint><Message flags="b" msg=":lvl:Look under the rug"/></Hint></Object>)");
     ispy::Object* silent = load(R"(<Object name="s"><Drag/></Object>)");
-    object->playPickupSound();  // no application: nothing plays, nothing fails
+    object->playPickupSound(); // no application: nothing plays, nothing fails
 
     platform_test::TempFolder folder;
     platform_test::ScopedCurrentFolder inFolder(folder.Path());

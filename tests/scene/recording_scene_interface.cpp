@@ -15,14 +15,16 @@ Object* RecordingSceneInterface::findObject(const std::string& name) const {
     return mLevel != nullptr ? mLevel->findObject(name) : nullptr;
 }
 
-void RecordingSceneInterface::showMessage(Object* object, const std::string& message, const std::string& sound) {
-    record("showMessage " + (object != nullptr ? object->getName() : std::string("(none)")) + " " + message + " " +
-           sound);
+void RecordingSceneInterface::showMessage(Object* object, const std::string& message,
+                                          const std::string& sound) {
+    record("showMessage " + (object != nullptr ? object->getName() : std::string("(none)")) + " " + message +
+           " " + sound);
 }
 
 void RecordingSceneInterface::setHoverUpdates(bool enabled, float timeout) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "setHoverUpdates %d %g", enabled ? 1 : 0, static_cast<double>(timeout));
+    std::snprintf(buffer, sizeof buffer, "setHoverUpdates %d %g", enabled ? 1 : 0,
+                  static_cast<double>(timeout));
     record(buffer);
 }
 
