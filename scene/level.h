@@ -19,6 +19,7 @@ namespace ispy {
 class ActionList;
 class Layer;
 class Object;
+class SceneInterface;
 
 class Level {
 public:
@@ -59,6 +60,10 @@ public:
     [[nodiscard]] DependencyTable& getDependencies() { return mDependencies; }
     [[nodiscard]] const DependencyTable& getDependencies() const { return mDependencies; }
 
+    // The screen showing the scene (not owned), or null.
+    [[nodiscard]] SceneInterface* getSceneInterface() const { return mSceneInterface; }
+    void setSceneInterface(SceneInterface* sceneInterface) { mSceneInterface = sceneInterface; }
+
     [[nodiscard]] Flags& getFlags() { return mFlags; }
     [[nodiscard]] const Flags& getFlags() const { return mFlags; }
     // Added to positions when layers and effects load.
@@ -78,6 +83,7 @@ private:
     Vec2f mOffset;
     std::vector<TaskRecord> mTasks;
     DependencyTable mDependencies;
+    SceneInterface* mSceneInterface = nullptr;
 };
 
 } // namespace ispy

@@ -2,6 +2,7 @@
 
 #include "scene/action.h"
 #include "scene/flag_actions.h"
+#include "scene/object.h"
 #include "scene/rect_layer.h"
 
 #include "game/creator_registry.h"
@@ -32,6 +33,8 @@ void registerSceneActions() {
 
 void registerSceneKeys() {
     getClassRegistry().registerCreator("rect", [] { return std::unique_ptr<im::FactoryObject>(new RectLayer()); });
+    // The level's default object class.
+    getClassRegistry().registerCreator("ispy_object", [] { return std::unique_ptr<im::FactoryObject>(new Object()); });
     registerSceneActions();
 }
 
