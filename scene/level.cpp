@@ -4,6 +4,10 @@
 #include "scene/layer.h"
 #include "scene/object.h"
 
+#include "platform/crt_random.h"
+
+#include <algorithm>
+#include <string>
 #include <utility>
 
 namespace ispy {
@@ -11,14 +15,92 @@ namespace ispy {
 Level::Level() = default;
 
 Level::~Level() {
+    // Objects let go of their layers before any layer goes, and no layer's effect lists are
+    // read once the layers start going.
     for (const std::unique_ptr<Layer>& layer : mLayers) layer->release();
     mObjects.clear();
+    mRetiringLayers.clear();
+    mSpecialHitTestList.clear();
     mLayers.clear();
+    mRemovedLayers.clear();
 }
 
 bool Level::update(float dt) {
+    // Retiring layers that have gone idle leave the z-order; one that left it some other way
+    // just leaves the list.
+    for (std::size_t i = 0; i < mRetiringLayers.size();) {
+        Layer* layer = mRetiringLayers[i];
+        auto found = findInZOrder(layer);
+        if (found == mLayers.end()) {
+            mRetiringLayers.erase(mRetiringLayers.begin() + static_cast<std::ptrdiff_t>(i));
+        } else if (layer->isIdle()) {
+            mRemovedLayers.push_back(takeOut(layer));
+        } else {
+            ++i;
+        }
+    }
+
+    // By index: an update may change the z-order or the objects.
+    for (std::size_t i = 0; i < mLayers.size(); ++i)
+        if (mLayers[i]->Visible) mLayers[i]->update(dt);
+    for (std::size_t i = 0; i < mObjects.size(); ++i) mObjects[i]->update(dt);
+
+    if (mFlags.Changed) {
+        mFlags.Changed = false;
+        for (std::size_t i = 0; i < mObjects.size(); ++i) mObjects[i]->onFlagsChanged();
+        const bool changed = mFlags.Changed;
+        const std::string toRemove = std::exchange(mFlags.FlagsToRemove, {});
+        if (!toRemove.empty()) mFlags.clearFlags(toRemove);
+        // What the handlers set is seen by the next update; the clearing above is not a change.
+        mFlags.Changed = changed;
+    }
+
+    updateTimers(dt);
     runDeferredLists();
     return true;
+}
+
+void Level::armTimer(lvlTimer& timer) const {
+    const float r = static_cast<float>(platform::Rand() % 10000) * 0.0001f;
+    timer.NextTick = ElapsedTime + timer.Interval + (timer.MaxInterval - timer.Interval) * r;
+}
+
+void Level::updateTimers(float dt) {
+    ElapsedTime += dt;
+    std::vector<std::string> fired;
+    for (std::size_t i = 0; i < Timers.size();) {
+        lvlTimer& timer = Timers[i];
+        if (!(timer.NextTick < ElapsedTime)) {
+            ++i;
+            continue;
+        }
+        fired.push_back(timer.Id);
+        if (timer.Multi == 0) {
+            Timers.erase(Timers.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            armTimer(timer);
+            ++i;
+        }
+    }
+    for (const std::string& id : fired)
+        for (std::size_t i = 0; i < mObjects.size(); ++i) mObjects[i]->onTimer(id);
+}
+
+void Level::startTimer(const std::string& name, float interval, float maxInterval, int repeat) {
+    auto found = std::find_if(Timers.begin(), Timers.end(), [&](const lvlTimer& t) { return t.Id == name; });
+    if (found == Timers.end()) {
+        Timers.push_back(lvlTimer{name, 0.0f, 0.0f, 0, 0.0f});
+        found = Timers.end() - 1;
+    }
+    found->Interval = interval;
+    found->MaxInterval = maxInterval;
+    found->Multi = repeat;
+    armTimer(*found);
+}
+
+void Level::stopTimer(const std::string& name) {
+    auto found = std::find_if(Timers.begin(), Timers.end(), [&](const lvlTimer& t) { return t.Id == name; });
+    if (found != Timers.end()) Timers.erase(found);
 }
 
 Object* Level::findObject(const std::string& name) const {
@@ -34,6 +116,83 @@ Layer* Level::findLayer(const std::string& name) const {
 }
 
 Object* Level::topObject() const { return findObject("[top]"); }
+
+bool Level::containsLayer(const Layer* layer) const {
+    return std::any_of(mLayers.begin(), mLayers.end(), [&](const std::unique_ptr<Layer>& l) { return l.get() == layer; });
+}
+
+Layer* Level::layerAt(int x, int y) {
+    for (auto it = mSpecialHitTestList.rbegin(); it != mSpecialHitTestList.rend(); ++it)
+        if ((*it)->hitTest(x, y)) return (*it)->Active ? *it : nullptr;
+    if (!mSpecialHitTestList.empty() && mStrict) return nullptr;
+    for (auto it = mLayers.rbegin(); it != mLayers.rend(); ++it)
+        if ((*it)->hitTest(x, y)) return (*it)->Active ? it->get() : nullptr;
+    return nullptr;
+}
+
+Object* Level::objectOfLayer(Layer* layer) const {
+    if (layer == nullptr) return nullptr;
+    Object* object = layer->getObject();
+    return object != nullptr && object->Active ? object : nullptr;
+}
+
+Object* Level::objectAt(int x, int y) { return objectOfLayer(layerAt(x, y)); }
+
+std::vector<std::unique_ptr<Layer>>::iterator Level::findInZOrder(const Layer* layer) {
+    return std::find_if(mLayers.begin(), mLayers.end(), [&](const std::unique_ptr<Layer>& l) { return l.get() == layer; });
+}
+
+std::unique_ptr<Layer> Level::takeOut(const Layer* layer) {
+    auto found = findInZOrder(layer);
+    if (found == mLayers.end()) return nullptr;
+    std::unique_ptr<Layer> taken = std::move(*found);
+    mLayers.erase(found);
+    std::erase(mRetiringLayers, taken.get());
+    return taken;
+}
+
+Layer* Level::insertLayer(std::unique_ptr<Layer> layer, const std::string& name, int order) {
+    if (!layer) return nullptr;
+    Layer* inserted = layer.get();
+    auto anchor = order == 0 ? mLayers.end()
+                             : std::find_if(mLayers.begin(), mLayers.end(),
+                                            [&](const std::unique_ptr<Layer>& l) { return l->mName == name; });
+    if (anchor == mLayers.end()) {
+        mLayers.push_back(std::move(layer));
+        return inserted;
+    }
+    inserted->setParent((*anchor)->mParent);
+    mLayers.insert(order < 0 ? anchor : anchor + 1, std::move(layer));
+    return inserted;
+}
+
+void Level::moveLayer(Layer* layer, const std::string& name, int order) {
+    auto found = findInZOrder(layer);
+    if (layer == nullptr || found == mLayers.end()) return;
+    // Moving keeps a retiring layer retiring.
+    std::unique_ptr<Layer> taken = std::move(*found);
+    mLayers.erase(found);
+    insertLayer(std::move(taken), name, order);
+}
+
+std::unique_ptr<Layer> Level::detachLayer(const std::string& name) {
+    std::unique_ptr<Layer> taken = takeOut(findLayer(name));
+    // The caller may delete it: nothing here may point to it any more.
+    if (taken) std::erase(mSpecialHitTestList, taken.get());
+    return taken;
+}
+
+void Level::removeLayer(const std::string& name, bool finish) {
+    Layer* layer = findLayer(name);
+    if (layer == nullptr) return;
+    if (finish && layer->Visible) {
+        layer->stopEffects(true);
+        if (std::find(mRetiringLayers.begin(), mRetiringLayers.end(), layer) == mRetiringLayers.end())
+            mRetiringLayers.push_back(layer);
+        return;
+    }
+    mRemovedLayers.push_back(takeOut(layer));
+}
 
 void Level::deferActionList(Object* object, ActionList* list) {
     if (list != nullptr) mDeferredLists.push_back(DeferredList{object, list});

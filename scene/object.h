@@ -28,6 +28,13 @@ public:
     // layers[ActiveLayer], or none when the index is out of range.
     [[nodiscard]] virtual Layer* currentLayer() const;
 
+    // What the level calls every update, in its order: the per-frame step, the flag-change
+    // handlers (only when the flag set changed) and the timer handlers for a timer that
+    // fired. Nothing here; object behaviour fills them in.
+    virtual void update(float dt) {}
+    virtual void onFlagsChanged() {}
+    virtual void onTimer(const std::string& id) {}
+
     [[nodiscard]] const std::string& getName() const { return mName; }
     void setName(const std::string& name) { mName = name; }
     [[nodiscard]] Level* getLevel() const { return mLevel; }
@@ -39,6 +46,8 @@ public:
     std::string mName;
     // Index of the current layer in mLayers.
     int ActiveLayer = 0;
+    // An inactive object is never answered by the level's hit tests.
+    bool Active = true;
     Level* mLevel = nullptr;
     std::vector<Layer*> mLayers;
 };

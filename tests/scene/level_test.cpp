@@ -88,3 +88,238 @@ TEST(LevelDeferredLists, RunAtTheNextUpdateAndWhatTheyQueueAtTheOneAfter) {
     level.update(0.01f);
     EXPECT_EQ(runs.size(), 2u);
 }
+
+namespace {
+
+// A layer hit inside a rectangle, idle on demand, noting what the level asks of it.
+class BoxLayer : public ispy::NullLayer {
+public:
+    BoxLayer(const std::string& name, int left, int top, int right, int bottom)
+        : ispy::NullLayer(name), mLeft(left), mTop(top), mRight(right), mBottom(bottom) {}
+    [[nodiscard]] bool hitTest(int x, int y) override {
+        return Visible && x >= mLeft && x < mRight && y >= mTop && y < mBottom;
+    }
+    [[nodiscard]] bool isIdle() override { return mIdle; }
+    bool update(float dt) override {
+        ++mUpdates;
+        return true;
+    }
+    void stopEffects(bool finish) override { mStoppedWithFinish += finish ? 1 : 0; }
+    int mLeft, mTop, mRight, mBottom;
+    bool mIdle = false;
+    int mUpdates = 0;
+    int mStoppedWithFinish = 0;
+};
+
+BoxLayer* addBox(ispy::Level& level, const std::string& name, int left, int top, int right, int bottom) {
+    return static_cast<BoxLayer*>(level.addLayer(std::make_unique<BoxLayer>(name, left, top, right, bottom)));
+}
+
+std::vector<std::string> zOrderNames(const ispy::Level& level) {
+    std::vector<std::string> names;
+    for (const auto& layer : level.getLayers()) names.push_back(layer->mName);
+    return names;
+}
+
+// Notes the level's calls, in order, with the flag set as the handler saw it.
+class RecordingObject : public ispy::Object {
+public:
+    RecordingObject(ispy::Level* level, std::vector<std::string>& calls) : ispy::Object(level), mCalls(calls) {}
+    void update(float) override { mCalls.push_back(mName + ":update"); }
+    void onFlagsChanged() override {
+        mCalls.push_back(mName + ":flags");
+        if (!mSetOnChange.empty()) mLevel->getFlags().setFlags(mSetOnChange);
+        if (!mRemoveOnChange.empty()) mLevel->getFlags().FlagsToRemove += mRemoveOnChange;
+    }
+    void onTimer(const std::string& id) override { mCalls.push_back(mName + ":timer " + id); }
+    std::vector<std::string>& mCalls;
+    std::string mSetOnChange;
+    std::string mRemoveOnChange;
+};
+
+} // namespace
+
+TEST(LevelHitTests, SpecialListStrictMarkAndInactiveLayersBlockingBelow) {
+    ispy::Level level;
+    BoxLayer* back = addBox(level, "back", 0, 0, 100, 100);
+    BoxLayer* front = addBox(level, "front", 50, 50, 150, 150);
+    ispy::Layer* top = level.addLayer(std::make_unique<ispy::NullLayer>("[top]"));
+    ispy::Object* door = addObject(level, "door");
+    door->addLayer(back);
+
+    EXPECT_EQ(level.layerAt(10, 10), back);
+    EXPECT_EQ(level.layerAt(60, 60), front);  // the later layer wins
+    EXPECT_EQ(level.objectAt(60, 60), nullptr);  // no owner
+    EXPECT_EQ(level.objectAt(10, 10), door);
+    door->Active = false;
+    EXPECT_EQ(level.objectAt(10, 10), nullptr);
+    door->Active = true;
+    EXPECT_EQ(level.layerAt(500, 500), nullptr);
+    EXPECT_NE(level.layerAt(500, 500), top);  // "[top]" is never hit
+
+    level.moveLayer(back, "front", 1);
+    EXPECT_EQ(level.layerAt(60, 60), back);
+    EXPECT_EQ(zOrderNames(level), (std::vector<std::string>{"front", "back", "[top]"}));
+
+    // An inactive picture in front blocks the one below.
+    back->Active = false;
+    EXPECT_EQ(level.layerAt(60, 60), nullptr);
+    EXPECT_EQ(level.layerAt(120, 120), front);
+    back->Active = true;
+
+    // The special list comes first; an inactive special layer blocks even with strict off.
+    BoxLayer* special = addBox(level, "special", 0, 0, 20, 20);
+    level.moveLayer(special, "back", -1);
+    level.getSpecialHitTestList().push_back(special);
+    EXPECT_EQ(level.layerAt(10, 10), special);
+    special->Active = false;
+    EXPECT_EQ(level.layerAt(10, 10), nullptr);
+    EXPECT_EQ(level.layerAt(30, 30), back);  // strict off: the z-order decides outside it
+    level.setStrictHitTest(true);
+    EXPECT_EQ(level.layerAt(30, 30), nullptr);  // strict: nothing outside the special layers
+    special->Active = true;
+    EXPECT_EQ(level.layerAt(10, 10), special);
+}
+
+TEST(LevelZOrder, InsertAboveBelowAndOnTopWithParents) {
+    struct Parent : ispy::TransformProvider {
+        void transformPoint(int&, int&) override {}
+        void transformPoint(float&, float&) override {}
+        Kit::Graphics* transformGraphics(Kit::Graphics* g) override { return g; }
+    } parent;
+    ispy::Level level;
+    ispy::Layer* a = addBox(level, "a", 0, 0, 1, 1);
+    addBox(level, "b", 0, 0, 1, 1);
+    a->setParent(&parent);
+
+    ispy::Layer* below = level.insertLayer(std::make_unique<ispy::NullLayer>("below_a"), "a", -1);
+    ispy::Layer* above = level.insertLayer(std::make_unique<ispy::NullLayer>("above_a"), "a", 1);
+    level.insertLayer(std::make_unique<ispy::NullLayer>("unknown"), "nothing", -1);
+    level.insertLayer(std::make_unique<ispy::NullLayer>("zero"), "a", 0);
+    EXPECT_EQ(zOrderNames(level), (std::vector<std::string>{"below_a", "a", "above_a", "b", "unknown", "zero"}));
+    EXPECT_EQ(below->getParent(), &parent);
+    EXPECT_EQ(above->getParent(), &parent);
+
+    std::unique_ptr<ispy::Layer> detached = level.detachLayer("a");
+    EXPECT_EQ(detached.get(), a);
+    EXPECT_FALSE(level.containsLayer(a));
+    EXPECT_EQ(level.detachLayer("a"), nullptr);
+    level.moveLayer(a, "b", 1);  // not in the z-order: nothing
+    level.moveLayer(nullptr, "b", 1);
+    EXPECT_EQ(zOrderNames(level), (std::vector<std::string>{"below_a", "above_a", "b", "unknown", "zero"}));
+}
+
+TEST(LevelZOrder, RemovedWithFinishStaysUntilIdleAndEachListHoldsALayerOnce) {
+    ispy::Level level;
+    BoxLayer* fading = addBox(level, "fading", 0, 0, 10, 10);
+    BoxLayer* gone = addBox(level, "gone", 0, 0, 10, 10);
+    BoxLayer* hidden = addBox(level, "hidden", 0, 0, 10, 10);
+    hidden->Visible = false;
+
+    level.removeLayer("fading", true);
+    level.removeLayer("fading", true);  // twice: still retiring once
+    EXPECT_EQ(fading->mStoppedWithFinish, 2);
+    EXPECT_EQ(level.getRetiringLayers().size(), 1u);
+    level.removeLayer("hidden", true);  // invisible: removed at once
+    EXPECT_FALSE(level.containsLayer(hidden));
+    level.removeLayer("missing", false);
+    EXPECT_EQ(level.getRemovedLayers().size(), 1u);
+
+    level.update(0.1f);
+    EXPECT_TRUE(level.containsLayer(fading));
+    EXPECT_EQ(fading->mUpdates, 1);
+    gone->Visible = false;
+    EXPECT_EQ(level.layerAt(5, 5), fading);  // still drawn and hittable
+    fading->mIdle = true;
+    level.update(0.1f);
+    EXPECT_FALSE(level.containsLayer(fading));
+    EXPECT_TRUE(level.getRetiringLayers().empty());
+    EXPECT_EQ(level.getRemovedLayers().size(), 2u);
+    EXPECT_EQ(fading->mUpdates, 1);
+
+    // Retiring, then removed at once: it leaves the retiring list and is held once.
+    gone->Visible = true;
+    level.removeLayer("gone", true);
+    level.removeLayer("gone", false);
+    EXPECT_TRUE(level.getRetiringLayers().empty());
+    EXPECT_EQ(level.getRemovedLayers().size(), 3u);
+    EXPECT_EQ(gone->mUpdates, 1);  // the first update only; invisible in the second
+}
+
+TEST(LevelTimers, FireOncePerUpdateAndReArmFromThatUpdate) {
+    ispy::Level level;
+    std::vector<std::string> calls;
+    auto owned = std::make_unique<RecordingObject>(&level, calls);
+    owned->setName("o");
+    level.addObject(std::move(owned));
+
+    level.update(0.5f);
+    calls.clear();
+    level.startTimer("tick", 1.0f, 1.0f, 1);
+    level.startTimer("once", 0.2f, 0.2f, 0);
+    ASSERT_EQ(level.getTimers().size(), 2u);
+    EXPECT_FLOAT_EQ(level.getTimers()[0].NextTick, 1.5f);
+
+    level.update(0.5f);  // time 1.0: only the one-shot is due
+    EXPECT_EQ(calls, (std::vector<std::string>{"o:update", "o:timer once"}));
+    EXPECT_EQ(level.getTimers().size(), 1u);
+    calls.clear();
+    level.update(5.0f);  // time 6.0: fires once, re-armed at 7.0
+    EXPECT_EQ(calls, (std::vector<std::string>{"o:update", "o:timer tick"}));
+    EXPECT_FLOAT_EQ(level.getTimers()[0].NextTick, 7.0f);
+    calls.clear();
+    level.update(1.0f);  // exactly 7.0 is not past the tick
+    EXPECT_EQ(calls, (std::vector<std::string>{"o:update"}));
+
+    level.startTimer("tick", 2.0f, 2.0f, 0);  // the same id takes the new values
+    EXPECT_EQ(level.getTimers().size(), 1u);
+    EXPECT_FLOAT_EQ(level.getTimers()[0].NextTick, 9.0f);
+    level.stopTimer("tick");
+    level.stopTimer("tick");
+    EXPECT_TRUE(level.getTimers().empty());
+
+    // A random span stays within [interval, max interval).
+    level.startTimer("span", 1.0f, 3.0f, 1);
+    EXPECT_GE(level.getTimers()[0].NextTick, 8.0f);
+    EXPECT_LT(level.getTimers()[0].NextTick, 10.0f);
+}
+
+TEST(LevelUpdate, FlagChangePassSeesHandlersChangesNextTimeAndRemovesAfterIt) {
+    ispy::Level level;
+    std::vector<std::string> calls;
+    auto first = std::make_unique<RecordingObject>(&level, calls);
+    first->setName("a");
+    first->mSetOnChange = "opened";
+    first->mRemoveOnChange = "key,";
+    RecordingObject* a = first.get();
+    level.addObject(std::move(first));
+    auto second = std::make_unique<RecordingObject>(&level, calls);
+    second->setName("b");
+    level.addObject(std::move(second));
+
+    // Flags set while loading: the loader clears `Changed`, so no handler runs.
+    level.getFlags().setFlags("loaded");
+    level.getFlags().Changed = false;
+    level.update(0.1f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a:update", "b:update"}));
+
+    calls.clear();
+    level.getFlags().setFlags("key");
+    level.update(0.1f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a:update", "b:update", "a:flags", "b:flags"}));
+    EXPECT_FALSE(level.getFlags().hasFlag("key"));
+    EXPECT_TRUE(level.getFlags().hasFlag("opened"));
+    EXPECT_TRUE(level.getFlags().FlagsToRemove.empty());
+    EXPECT_TRUE(level.getFlags().Changed);  // "opened" was set by a handler: seen next update
+
+    a->mSetOnChange.clear();
+    a->mRemoveOnChange = "opened";
+    calls.clear();
+    level.update(0.1f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a:update", "b:update", "a:flags", "b:flags"}));
+    EXPECT_FALSE(level.getFlags().hasFlag("opened"));
+    EXPECT_FALSE(level.getFlags().Changed);  // clearing the removed names is no change
+    calls.clear();
+    level.update(0.1f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a:update", "b:update"}));
+}
