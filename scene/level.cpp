@@ -3,7 +3,9 @@
 #include "scene/action_list.h"
 #include "scene/layer.h"
 #include "scene/object.h"
+#include "scene/sublocation_base.h"
 
+#include "game/struct_string.h"
 #include "platform/crt_random.h"
 
 #include <algorithm>
@@ -12,18 +14,96 @@
 
 namespace ispy {
 
-Level::Level() = default;
+Level::Level() : mLevelObject(this) {}
 
 Level::~Level() {
-    // Objects let go of their layers before any layer goes, and no layer's effect lists are
+    // Sublocations and objects let go before any layer goes, and no layer's effect lists are
     // read once the layers start going.
+    for (const std::unique_ptr<SubLocationBase>& sublocation : mSublocations) sublocation->release();
     for (const std::unique_ptr<Layer>& layer : mLayers) layer->release();
     mObjects.clear();
+    mSublocations.clear();
     mRetiringLayers.clear();
     mSpecialHitTestList.clear();
     mLayers.clear();
     mRemovedLayers.clear();
 }
+
+void Level::start() {
+    runNamedList("[start]");
+    for (const std::unique_ptr<SubLocationBase>& sublocation : mSublocations) sublocation->attachInterface(mInterface);
+}
+
+void Level::finish() {
+    runNamedList("[finish]");
+    mFinished = true;
+}
+
+void Level::onComplete() {
+    const StructString tags(mTags);
+    if (tags.has("complete")) runNamedList(tags.getValue("complete", std::string()));
+}
+
+void Level::addNamedList(NamedAction list) { mNamedLists.push_back(std::move(list)); }
+
+namespace {
+
+bool namedListMatches(const std::string& entry, const std::string& name) {
+    if (entry.empty() || entry == "*" || entry == name) return true;
+    if (entry.front() != ',') return false;
+    std::size_t begin = 1;
+    while (begin <= entry.size()) {
+        std::size_t end = entry.find(',', begin);
+        if (end == std::string::npos) end = entry.size();
+        if (entry.compare(begin, end - begin, name) == 0) return true;
+        begin = end + 1;
+    }
+    return false;
+}
+
+} // namespace
+
+void Level::runNamedList(const std::string& name) {
+    // By index: a list may add named lists while it runs.
+    for (std::size_t i = 0; i < mNamedLists.size(); ++i)
+        if (namedListMatches(mNamedLists[i].Name, name)) mNamedLists[i].Actions.run(&mLevelObject, true);
+}
+
+SubLocationBase* Level::addSublocation(std::unique_ptr<SubLocationBase> sublocation) {
+    if (!sublocation) return nullptr;
+    mSublocations.push_back(std::move(sublocation));
+    return mSublocations.back().get();
+}
+
+SubLocationBase* Level::findSublocation(const std::string& name) const {
+    for (const std::unique_ptr<SubLocationBase>& sublocation : mSublocations)
+        if (sublocation->getName() == name) return sublocation.get();
+    return nullptr;
+}
+
+bool Level::showSublocation(const std::string& name, bool show) {
+    SubLocationBase* sublocation = findSublocation(name);
+    if (sublocation == nullptr) return false;
+    sublocation->setShown(mInterface, show);
+    return true;
+}
+
+void Level::draw(Kit::Graphics* g) {
+    for (const std::unique_ptr<Layer>& layer : mLayers)
+        if (layer->Visible) layer->draw(g);
+}
+
+void Level::drawBusyLayers(Kit::Graphics* g) {
+    for (const std::unique_ptr<Layer>& layer : mLayers)
+        if (layer->getGraphic() != nullptr && !layer->getGraphic()->effectorsFinished()) layer->draw(g);
+}
+
+void Level::drawLayerMasks(Kit::Graphics* g) {
+    for (const std::unique_ptr<Layer>& layer : mLayers)
+        if (layer->Visible) layer->drawMask(g);
+}
+
+Object* Level::objectAtItem(Object* item, int x, int y) { return nullptr; }
 
 bool Level::update(float dt) {
     // Retiring layers that have gone idle leave the z-order; one that left it some other way
@@ -110,6 +190,12 @@ Object* Level::findObject(const std::string& name) const {
 }
 
 Layer* Level::findLayer(const std::string& name) const {
+    if (!mRenameTable.empty()) {
+        const auto renamed = mRenameTable.find(name);
+        if (renamed != mRenameTable.end())
+            for (const std::unique_ptr<Layer>& layer : mLayers)
+                if (layer->mName == renamed->second) return layer.get();
+    }
     for (const std::unique_ptr<Layer>& layer : mLayers)
         if (layer->mName == name) return layer.get();
     return nullptr;

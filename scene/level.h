@@ -5,28 +5,47 @@
 // of an update. It owns its objects and layers, including the layers taken out of the
 // drawing order. Layer and object names are compared exactly; the first match wins.
 
+#include "scene/action_list.h"
 #include "scene/flags.h"
+#include "scene/object.h"
 #include "scene/tasks.h"
 
 #include "game/vectors.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+class XmlDocument;
+
+namespace Kit {
+class Graphics;
+}
+
 namespace ispy {
 
-class ActionList;
 class Layer;
-class Object;
+class SceneInterface;
+class SubLocationBase;
 
 class Level {
 public:
     Level();
+    // The virtual operations keep the order derived levels rely on. The unnamed hooks do
+    // nothing here; derived levels give them meaning.
     virtual ~Level();
     Level(const Level&) = delete;
     Level& operator=(const Level&) = delete;
 
+    [[nodiscard]] virtual int derivedQuery() { return 0; }
+    // Point conversions between level and screen coordinates, in place; unchanged here.
+    virtual void levelToScreen(Vec2f& point) {}
+    virtual void screenToLevel(Vec2f& point) {}
+    // Draws every visible layer, bottom first.
+    virtual void draw(Kit::Graphics* g);
+    // Draws every layer, visible or not, whose graphic still has effectors running.
+    virtual void drawBusyLayers(Kit::Graphics* g);
     // One frame, in this order: retiring layers that are idle leave the z-order for the
     // removed list; visible layers update, bottom first; objects update; when the flag set
     // changed, `Changed` is cleared, every object gets onFlagsChanged and the names in
@@ -36,24 +55,71 @@ public:
     virtual bool update(float dt);
     // The first object with that name, or null.
     [[nodiscard]] virtual Object* findObject(const std::string& name) const;
-    // The first layer of the z-order with that name, or null.
+    // The layer's owner when it has one and that object is active; null otherwise.
+    [[nodiscard]] virtual Object* objectOfLayer(Layer* layer) const;
+    [[nodiscard]] virtual Object* objectAt(int x, int y);
+    // The object under a held item's picture centred on (x, y). Null for now: no object carries
+    // an inventory picture yet.
+    [[nodiscard]] virtual Object* objectAtItem(Object* item, int x, int y);
+    // While the rename table holds the name, the first layer bearing the mapped name; otherwise
+    // (or when none bears it) the first layer of the z-order with that name; null when absent.
     [[nodiscard]] virtual Layer* findLayer(const std::string& name) const;
-    // The position hook of the position specs: sees a resolved position, the target layer,
-    // the layer the spec named (or none) and the spec's extra word. Leaves it unchanged here.
-    virtual void adjustTargetPosition(Vec2f& position, Layer* targetLayer, Layer* namedLayer, const std::string& extra) {}
-
-    // The object named "[top]", or null.
-    [[nodiscard]] Object* topObject() const;
-    [[nodiscard]] virtual bool containsLayer(const Layer* layer) const;
-
     // Hit tests in scene coordinates. layerAt: the special hit-test list is walked from its
     // last entry, then the z-order from the top; the first layer hit decides: itself when
     // active, null when not (an inactive layer hides everything below it). With strict set
     // and no special layer hit, null.
     [[nodiscard]] virtual Layer* layerAt(int x, int y);
-    // The layer's owner when it has one and that object is active; null otherwise.
-    [[nodiscard]] virtual Object* objectOfLayer(Layer* layer) const;
-    [[nodiscard]] virtual Object* objectAt(int x, int y);
+    [[nodiscard]] virtual bool containsLayer(const Layer* layer) const;
+    [[nodiscard]] virtual bool derivedTest() { return false; }
+    [[nodiscard]] virtual bool allLayersIdle() { return true; }
+    // False when no sublocation bears the name; otherwise the sublocation is shown or hidden on
+    // the scene interface, and true.
+    virtual bool showSublocation(const std::string& name, bool show);
+    // Runs the named list given by the "complete" entry of the tags, when there is one.
+    virtual void onComplete();
+    virtual void derivedPairHook(int first, int second) {}
+    virtual void derivedOtherPairHook(int first, int second) {}
+    // The position hook of the position specs: sees a resolved position, the target layer,
+    // the layer the spec named (or none) and the spec's extra word. Leaves it unchanged here.
+    virtual void adjustTargetPosition(Vec2f& position, Layer* targetLayer, Layer* namedLayer, const std::string& extra) {}
+    // The running mini-game object of this level; none in a plain level.
+    [[nodiscard]] virtual Object* activeMinigameObject() { return nullptr; }
+    // The mask of every visible layer.
+    virtual void drawLayerMasks(Kit::Graphics* g);
+
+    // Restores saved state from a document; nothing to restore in a plain level.
+    virtual void loadState(const XmlDocument& document) {}
+
+    // Runs "[start]", then hands the scene interface to every sublocation in order.
+    void start();
+    // Runs "[finish]" and marks the level finished.
+    void finish();
+    [[nodiscard]] bool isFinished() const { return mFinished; }
+
+    // Named lists, held by the level object. runNamedList runs, in list order, every entry
+    // whose name equals the given one, is empty, is "*", or begins with "," and has the name
+    // among its comma-separated items; a list whose first action defers is queued.
+    void addNamedList(NamedAction list);
+    void runNamedList(const std::string& name);
+    [[nodiscard]] const std::vector<NamedAction>& getNamedLists() const { return mNamedLists; }
+    [[nodiscard]] Object* getLevelObject() { return &mLevelObject; }
+
+    // Sublocations, owned, in load order.
+    SubLocationBase* addSublocation(std::unique_ptr<SubLocationBase> sublocation);
+    [[nodiscard]] SubLocationBase* findSublocation(const std::string& name) const;
+    [[nodiscard]] const std::vector<std::unique_ptr<SubLocationBase>>& getSublocations() const { return mSublocations; }
+
+    [[nodiscard]] SceneInterface* getSceneInterface() const { return mInterface; }
+    void setSceneInterface(SceneInterface* sceneInterface) { mInterface = sceneInterface; }
+    [[nodiscard]] std::map<std::string, std::string>& getRenameTable() { return mRenameTable; }
+    [[nodiscard]] const std::string& getTags() const { return mTags; }
+    void setTags(const std::string& tags) { mTags = tags; }
+    [[nodiscard]] const std::string& getDefaultObjectClass() const { return mDefaultObjectClass; }
+    void setDefaultObjectClass(const std::string& key) { mDefaultObjectClass = key; }
+    [[nodiscard]] std::vector<std::string>& getSoundIds() { return mSoundIds; }
+
+    // The object named "[top]", or null.
+    [[nodiscard]] Object* topObject() const;
 
     // Z-order. insertLayer: order < 0 directly below the first layer with that name, > 0
     // directly above it (taking over its parent transform); on top when order is 0 or no
@@ -130,7 +196,10 @@ private:
     void updateTimers(float dt);
 
     std::vector<DeferredList> mDeferredLists;
+    std::map<std::string, std::string> mRenameTable;
     Flags mFlags;
+    Object mLevelObject;
+    std::vector<NamedAction> mNamedLists;
     std::vector<std::unique_ptr<Object>> mObjects;
     std::vector<std::unique_ptr<Layer>> mLayers;
     std::vector<Layer*> mRetiringLayers;
@@ -139,9 +208,16 @@ private:
     bool mStrict = false;
     std::vector<lvlTimer> Timers;
     float ElapsedTime = 0.0f;
-    Vec2f mOffset;
+    std::vector<std::unique_ptr<SubLocationBase>> mSublocations;
     std::vector<TaskRecord> mTasks;
+    SceneInterface* mInterface = nullptr;
+    Vec2f mOffset;
     DependencyTable mDependencies;
+    std::vector<std::string> mSoundIds;
+    std::string mDefaultObjectClass = "ispy_object";
+    std::string mTags;
+    // Set by finish; nothing reads it yet.
+    bool mFinished = false;
 };
 
 } // namespace ispy

@@ -5,6 +5,7 @@
 #include "scene/level.h"
 #include "scene/null_layer.h"
 #include "scene/object.h"
+#include "scene/sublocation_base.h"
 
 #include <gtest/gtest.h>
 
@@ -322,4 +323,100 @@ TEST(LevelUpdate, FlagChangePassSeesHandlersChangesNextTimeAndRemovesAfterIt) {
     calls.clear();
     level.update(0.1f);
     EXPECT_EQ(calls, (std::vector<std::string>{"a:update", "b:update"}));
+}
+
+namespace {
+
+ispy::NamedAction notingList(const std::string& name, std::vector<std::string>& runs, const std::string& tag,
+                             bool defer = false) {
+    ispy::NamedAction entry;
+    entry.Name = name;
+    auto action = std::make_unique<NotingAction>(runs, tag);
+    action->mDefer = defer;
+    entry.Actions.add(std::move(action));
+    return entry;
+}
+
+// Notes the level's calls on a sublocation.
+class RecordingSublocation : public ispy::SubLocationBase {
+public:
+    explicit RecordingSublocation(std::vector<std::string>& calls) : mCalls(calls) {}
+    void release() override { mCalls.push_back(mName + ":release"); }
+    void setShown(ispy::SceneInterface* sceneInterface, bool shown) override {
+        mCalls.push_back(mName + (shown ? ":shown" : ":hidden"));
+    }
+    void attachInterface(ispy::SceneInterface* sceneInterface) override {
+        mCalls.push_back(mName + (sceneInterface != nullptr ? ":attached" : ":attached none"));
+    }
+    std::vector<std::string>& mCalls;
+};
+
+} // namespace
+
+TEST(LevelNamedLists, MatchingRulesAndTheNamelessListRunningWithEveryNamedRun) {
+    ispy::Level level;
+    std::vector<std::string> runs;
+    level.addNamedList(notingList("[start]", runs, "start"));
+    level.addNamedList(notingList("", runs, "nameless"));
+    level.addNamedList(notingList(",open,[finish]", runs, "comma list"));
+    level.addNamedList(notingList("*", runs, "star"));
+    level.addNamedList(notingList("[Start]", runs, "other case"));
+    level.addNamedList(notingList("won", runs, "won"));
+    level.addNamedList(notingList("open", runs, "deferred", true));
+
+    level.start();
+    EXPECT_EQ(runs, (std::vector<std::string>{"start", "nameless", "star"}));
+    runs.clear();
+    level.runNamedList("open");
+    EXPECT_EQ(runs, (std::vector<std::string>{"nameless", "comma list", "star"}));
+    level.update(0.01f);
+    EXPECT_EQ(runs, (std::vector<std::string>{"nameless", "comma list", "star", "deferred"}));
+    runs.clear();
+    EXPECT_FALSE(level.isFinished());
+    level.finish();
+    EXPECT_TRUE(level.isFinished());
+    EXPECT_EQ(runs, (std::vector<std::string>{"nameless", "comma list", "star"}));
+
+    // onComplete runs the list the tags name under "complete"; without the entry, nothing.
+    runs.clear();
+    level.onComplete();
+    EXPECT_TRUE(runs.empty());
+    level.setTags("complete=won");
+    level.onComplete();
+    EXPECT_EQ(runs, (std::vector<std::string>{"nameless", "star", "won"}));  // list order
+}
+
+TEST(LevelSublocations, ShownByNameAttachedAtStartAndReleasedFirst) {
+    std::vector<std::string> calls;
+    {
+        ispy::Level level;
+        auto drawer = std::make_unique<RecordingSublocation>(calls);
+        drawer->init("drawer", nullptr, &level, XmlNode());
+        level.addSublocation(std::move(drawer));
+        EXPECT_EQ(level.findSublocation("drawer")->getOwnerLevel(), &level);
+        EXPECT_EQ(level.findSublocation("Drawer"), nullptr);
+
+        EXPECT_FALSE(level.showSublocation("box", true));
+        EXPECT_TRUE(calls.empty());
+        EXPECT_TRUE(level.showSublocation("drawer", true));
+        EXPECT_TRUE(level.showSublocation("drawer", false));
+        level.start();
+        EXPECT_EQ(calls, (std::vector<std::string>{"drawer:shown", "drawer:hidden", "drawer:attached none"}));
+        calls.clear();
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"drawer:release"}));
+}
+
+TEST(LevelLookups, RenameTableRedirectsLayerNamesWhileItHoldsThem) {
+    ispy::Level level;
+    ispy::Layer* plain = level.addLayer(std::make_unique<ispy::NullLayer>("lid"));
+    ispy::Layer* copy = level.addLayer(std::make_unique<ispy::NullLayer>("lid_1"));
+    level.getRenameTable()["lid"] = "lid_1";
+    level.getRenameTable()["gone"] = "missing";
+    EXPECT_EQ(level.findLayer("lid"), copy);
+    EXPECT_EQ(level.findLayer("gone"), nullptr);
+    level.getRenameTable().clear();
+    EXPECT_EQ(level.findLayer("lid"), plain);
+    EXPECT_EQ(level.objectAtItem(nullptr, 0, 0), nullptr);
+    EXPECT_EQ(level.activeMinigameObject(), nullptr);
 }
