@@ -5,8 +5,13 @@
 #include "scene/object.h"
 #include "scene/sublocation_base.h"
 
+#include "base/color.h"
 #include "game/struct_string.h"
 #include "platform/crt_random.h"
+#include "render/fonts/font.h"
+#include "render/graphics/graphics.h"
+
+#include <cstdio>
 
 #include <algorithm>
 #include <string>
@@ -101,6 +106,51 @@ void Level::drawBusyLayers(Kit::Graphics* g) {
 void Level::drawLayerMasks(Kit::Graphics* g) {
     for (const std::unique_ptr<Layer>& layer : mLayers)
         if (layer->Visible) layer->drawMask(g);
+}
+
+void Level::drawDebugInfo(Kit::Graphics* g, const Kit::Point& mouse, const Kit::Point& textPosition,
+                          const Kit::Point& boxPosition, const Kit::Color& color) {
+    if (g == nullptr || mInterface == nullptr) return;
+    Layer* layer = layerAt(mouse.mX, mouse.mY);
+    Object* object = objectOfLayer(layer);
+
+    std::vector<std::string> lines;
+    char line[512];
+    std::snprintf(line, sizeof line, "%s (%s)", layer != nullptr ? layer->mName.c_str() : "--",
+                  object != nullptr ? object->getName().c_str() : "--");
+    lines.emplace_back(line);
+    std::snprintf(line, sizeof line, "x: %d y: %d;", mouse.mX, mouse.mY);
+    lines.emplace_back(line);
+    if (mOffset.x != 0.0f || mOffset.y != 0.0f) {
+        std::snprintf(line, sizeof line, "world x: %d y: %d;", mouse.mX + static_cast<int>(mOffset.x),
+                      mouse.mY + static_cast<int>(mOffset.y));
+        lines.emplace_back(line);
+    }
+
+    const Kit::Color shadow(255 - color.mRed, 255 - color.mGreen, 255 - color.mBlue, 255);
+    const int lineHeight = g->GetFont() != nullptr ? g->GetFont()->GetLineSpacing() : 0;
+    g->PushState();
+    int y = textPosition.mY;
+    for (const std::string& text : lines) {
+        g->SetColor(shadow);
+        g->DrawString(text, textPosition.mX + 1, y + 1);
+        g->SetColor(color);
+        g->DrawString(text, textPosition.mX, y);
+        y += lineHeight;
+    }
+
+    constexpr int kWrapWidth = 300;
+    constexpr int kMargin = 20;
+    const std::string listing = mFlags.describe();
+    int textWidth = 0;
+    const int textHeight = g->GetWordWrappedHeight(kWrapWidth, listing, -1, &textWidth);
+    g->SetColor(Kit::Color(color.mRed, color.mGreen, color.mBlue, 150));
+    g->FillRect(boxPosition.mX, boxPosition.mY, textWidth + 2 * kMargin, textHeight + 2 * kMargin);
+    g->SetColor(shadow);
+    g->WriteWordWrapped(Kit::Rect(boxPosition.mX + kMargin, boxPosition.mY + kMargin, kWrapWidth, textHeight), listing);
+    g->PopState();
+
+    if (layer != nullptr) layer->drawMask(g);
 }
 
 Object* Level::objectAtItem(Object* item, int x, int y) { return nullptr; }

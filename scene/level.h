@@ -10,6 +10,7 @@
 #include "scene/object.h"
 #include "scene/tasks.h"
 
+#include "base/geometry.h"
 #include "game/vectors.h"
 
 #include <map>
@@ -21,6 +22,7 @@ class XmlDocument;
 
 namespace Kit {
 class Graphics;
+struct Color;
 }
 
 namespace ispy {
@@ -84,6 +86,13 @@ public:
     virtual void adjustTargetPosition(Vec2f& position, Layer* targetLayer, Layer* namedLayer, const std::string& extra) {}
     // The running mini-game object of this level; none in a plain level.
     [[nodiscard]] virtual Object* activeMinigameObject() { return nullptr; }
+    // Developer display, drawn only while a scene interface is attached: the layer and object
+    // under the mouse ("--" for none), the mouse position (and the world position when the
+    // offset is not zero), each line shadowed one pixel right and down in the inverse colour;
+    // the flag listing word-wrapped at 300 pixels on a box of the colour at alpha 150, 20
+    // pixels of margin round the text; then the mask of the layer under the mouse.
+    virtual void drawDebugInfo(Kit::Graphics* g, const Kit::Point& mouse, const Kit::Point& textPosition, const Kit::Point& boxPosition,
+                               const Kit::Color& color);
     // The mask of every visible layer.
     virtual void drawLayerMasks(Kit::Graphics* g);
 

@@ -7,8 +7,12 @@
 #include "scene/object.h"
 #include "scene/sublocation_base.h"
 
+#include "render/graphics/graphics.h"
+#include "render/graphics/image.h"
+
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -419,4 +423,38 @@ TEST(LevelLookups, RenameTableRedirectsLayerNamesWhileItHoldsThem) {
     EXPECT_EQ(level.findLayer("lid"), plain);
     EXPECT_EQ(level.objectAtItem(nullptr, 0, 0), nullptr);
     EXPECT_EQ(level.activeMinigameObject(), nullptr);
+}
+
+namespace {
+
+// A drawing target that notes its filled rectangles.
+class FillRecorder : public Kit::Image {
+public:
+    void FillRect(const Kit::Rect& rect, const Kit::Color& color, std::int32_t) override {
+        mFills.emplace_back(rect, color);
+    }
+    std::vector<std::pair<Kit::Rect, Kit::Color>> mFills;
+};
+
+} // namespace
+
+TEST(LevelDeveloperDisplay, DrawsOnlyWithASceneInterfaceAndBoxesTheFlagListing) {
+    ispy::Level level;
+    FillRecorder target;
+    target.mWidth = 800;
+    target.mHeight = 600;
+    Kit::Graphics g(&target);
+    const Kit::Color colour(10, 20, 30);
+    level.drawDebugInfo(&g, Kit::Point(5, 5), Kit::Point(0, 0), Kit::Point(100, 50), colour);
+    EXPECT_TRUE(target.mFills.empty());
+
+    // Only ever held as a pointer here; the level never reaches into it while drawing.
+    alignas(std::max_align_t) unsigned char storage[64] = {};
+    level.setSceneInterface(reinterpret_cast<ispy::SceneInterface*>(storage));
+    level.drawDebugInfo(&g, Kit::Point(5, 5), Kit::Point(0, 0), Kit::Point(100, 50), colour);
+    ASSERT_EQ(target.mFills.size(), 1u);
+    // Without a font the listing measures nothing: the box is the margins alone.
+    EXPECT_EQ(target.mFills[0].first, Kit::Rect(100, 50, 40, 40));
+    EXPECT_EQ(target.mFills[0].second.mAlpha, 150);
+    EXPECT_EQ(target.mFills[0].second.mRed, 10);
 }
