@@ -266,6 +266,24 @@ Layer* Level::layerAt(int x, int y) {
     return nullptr;
 }
 
+Layer* Level::layerAtRect(int x, int y, int width, int height) {
+    const Kit::Rect rect(x, y, width, height);
+    for (auto it = mLayers.rbegin(); it != mLayers.rend(); ++it) {
+        Layer* layer = it->get();
+        if (!layer->hitTestRect(rect) || !layer->Active) continue;
+        const Object* object = layer->getObject();
+        if (object != nullptr && object->isClickable(false) && object->hasNamedHandlers()) return layer;
+    }
+    return nullptr;
+}
+
+void Level::linkObjects() {
+    for (std::size_t i = 0; i < mObjects.size(); ++i) {
+        mObjects[i]->resolveLinks();
+        mObjects[i]->startIdleEffects();
+    }
+}
+
 Object* Level::objectOfLayer(Layer* layer) const {
     if (layer == nullptr) return nullptr;
     Object* object = layer->getObject();

@@ -71,9 +71,14 @@ public:
     // active, null when not (an inactive layer hides everything below it). With strict set
     // and no special layer hit, null.
     [[nodiscard]] virtual Layer* layerAt(int x, int y);
+    // The first layer from the top whose rectangle test succeeds, that is active and whose
+    // owner is clickable and has a named handler; the others are passed over.
+    [[nodiscard]] virtual Layer* layerAtRect(int x, int y, int width, int height);
     [[nodiscard]] virtual bool containsLayer(const Layer* layer) const;
     [[nodiscard]] virtual bool derivedTest() { return false; }
     [[nodiscard]] virtual bool allLayersIdle() { return true; }
+    // Every object in order resolves its links, then starts its idle effects.
+    virtual void linkObjects();
     // False when no sublocation bears the name; otherwise the sublocation is shown or hidden on
     // the scene interface, and true.
     virtual bool showSublocation(const std::string& name, bool show);

@@ -34,6 +34,14 @@ public:
     virtual void update(float dt) {}
     virtual void onFlagsChanged() {}
     virtual void onTimer(const std::string& id) {}
+    // What the level asks when it links its objects after loading: links resolved, then idle
+    // effects started. Nothing here.
+    virtual void resolveLinks() {}
+    virtual void startIdleEffects() {}
+    // Enabled and active (the task test comes with object behaviour).
+    [[nodiscard]] virtual bool isClickable(bool withTask) const { return Enabled && Active; }
+    // Whether the object has a named (Apply) handler; none here.
+    [[nodiscard]] virtual bool hasNamedHandlers() const { return false; }
 
     [[nodiscard]] const std::string& getName() const { return mName; }
     void setName(const std::string& name) { mName = name; }
@@ -48,6 +56,7 @@ public:
     int ActiveLayer = 0;
     // An inactive object is never answered by the level's hit tests.
     bool Active = true;
+    bool Enabled = true;
     Level* mLevel = nullptr;
     std::vector<Layer*> mLayers;
 };

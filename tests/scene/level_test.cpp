@@ -458,3 +458,63 @@ TEST(LevelDeveloperDisplay, DrawsOnlyWithASceneInterfaceAndBoxesTheFlagListing) 
     EXPECT_EQ(target.mFills[0].second.mAlpha, 150);
     EXPECT_EQ(target.mFills[0].second.mRed, 10);
 }
+
+namespace {
+
+// An object whose named handlers are switched on by the test.
+class HandlingObject : public ispy::Object {
+public:
+    using ispy::Object::Object;
+    [[nodiscard]] bool hasNamedHandlers() const override { return mHandles; }
+    void resolveLinks() override { mCalls->push_back(mName + ":links"); }
+    void startIdleEffects() override { mCalls->push_back(mName + ":idle"); }
+    bool mHandles = true;
+    std::vector<std::string>* mCalls = nullptr;
+};
+
+class RectBoxLayer : public BoxLayer {
+public:
+    using BoxLayer::BoxLayer;
+    [[nodiscard]] bool hitTestRect(const Kit::Rect& r) override {
+        return Visible && r.mX < mRight && r.mX + r.mWidth > mLeft && r.mY < mBottom && r.mY + r.mHeight > mTop;
+    }
+};
+
+} // namespace
+
+TEST(LevelHitTests, RectTestPassesOverLayersThatCannotTakeTheItem) {
+    ispy::Level level;
+    std::vector<std::string> calls;
+    auto makeObject = [&](const std::string& name, ispy::Layer* layer) {
+        auto object = std::make_unique<HandlingObject>(&level);
+        object->setName(name);
+        object->mCalls = &calls;
+        object->addLayer(layer);
+        return static_cast<HandlingObject*>(level.addObject(std::move(object)));
+    };
+    auto box = [&](const std::string& name) {
+        return static_cast<RectBoxLayer*>(level.addLayer(std::make_unique<RectBoxLayer>(name, 0, 0, 50, 50)));
+    };
+    RectBoxLayer* chest = box("chest");
+    HandlingObject* chestObject = makeObject("chest", chest);
+    RectBoxLayer* disabled = box("disabled");
+    makeObject("disabled", disabled)->Enabled = false;
+    RectBoxLayer* mute = box("mute");
+    makeObject("mute", mute)->mHandles = false;
+    box("ownerless");
+    RectBoxLayer* inactive = box("inactive");
+    makeObject("inactive", inactive);
+    inactive->Active = false;
+    level.addLayer(std::make_unique<ispy::NullLayer>("[top]"));
+
+    // Every layer above the chest fails one test; unlike the point test, none blocks.
+    EXPECT_EQ(level.layerAtRect(40, 40, 20, 20), chest);
+    EXPECT_EQ(level.layerAt(10, 10), nullptr);  // the inactive layer on top blocks points
+    EXPECT_EQ(level.layerAtRect(60, 60, 5, 5), nullptr);
+    chestObject->Active = false;
+    EXPECT_EQ(level.layerAtRect(40, 40, 20, 20), nullptr);
+
+    level.linkObjects();
+    EXPECT_EQ(calls, (std::vector<std::string>{"chest:links", "chest:idle", "disabled:links", "disabled:idle",
+                                               "mute:links", "mute:idle", "inactive:links", "inactive:idle"}));
+}
