@@ -1,6 +1,7 @@
 #include "scene/level.h"
 
 #include "scene/action_list.h"
+#include "scene/ambient_holder_service.h"
 #include "scene/layer.h"
 #include "scene/object.h"
 #include "scene/sublocation_base.h"
@@ -84,6 +85,19 @@ SubLocationBase* Level::findSublocation(const std::string& name) const {
     for (const std::unique_ptr<SubLocationBase>& sublocation : mSublocations)
         if (sublocation->getName() == name) return sublocation.get();
     return nullptr;
+}
+
+void Level::loadSublocationAmbients(AmbientHolderService& holder, const std::string& prefix) {
+    for (const std::unique_ptr<SubLocationBase>& sublocation : mSublocations) {
+        const std::string own = sublocation->getAmbientsId();
+        if (!own.empty()) {
+            holder.loadAmbient(own);
+            continue;
+        }
+        if (prefix.empty()) continue;
+        const std::string candidate = prefix + sublocation->getName();
+        if (holder.hasAmbient(candidate) || holder.loadAmbient(candidate) == 0) sublocation->setAmbientsId(candidate);
+    }
 }
 
 bool Level::showSublocation(const std::string& name, bool show) {

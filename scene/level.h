@@ -27,6 +27,7 @@ struct Color;
 
 namespace ispy {
 
+class AmbientHolderService;
 class Layer;
 class SceneInterface;
 class SubLocationBase;
@@ -79,6 +80,10 @@ public:
     [[nodiscard]] virtual bool allLayersIdle() { return true; }
     // Every object in order resolves its links, then starts its idle effects.
     virtual void linkObjects();
+    // A sublocation that names its own ambient set has it loaded; otherwise, with a prefix, the
+    // set named prefix + the sublocation's name becomes its own when the holder has it or
+    // loads it.
+    virtual void loadSublocationAmbients(AmbientHolderService& holder, const std::string& prefix);
     // False when no sublocation bears the name; otherwise the sublocation is shown or hidden on
     // the scene interface, and true.
     virtual bool showSublocation(const std::string& name, bool show);

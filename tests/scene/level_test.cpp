@@ -1,6 +1,7 @@
 // The level's lookups and its queue of deferred action lists.
 
 #include "scene/action_list.h"
+#include "scene/ambient_holder_service.h"
 #include "scene/layer.h"
 #include "scene/level.h"
 #include "scene/null_layer.h"
@@ -517,4 +518,42 @@ TEST(LevelHitTests, RectTestPassesOverLayersThatCannotTakeTheItem) {
     level.linkObjects();
     EXPECT_EQ(calls, (std::vector<std::string>{"chest:links", "chest:idle", "disabled:links", "disabled:idle",
                                                "mute:links", "mute:idle", "inactive:links", "inactive:idle"}));
+}
+
+namespace {
+
+class TestAmbients : public ispy::AmbientHolderService {
+public:
+    int loadAmbient(const std::string& name) override {
+        mLoads.push_back(name);
+        return name == "demo_a_shelf" ? 0 : 3;
+    }
+    [[nodiscard]] bool hasAmbient(const std::string& name) const override { return name == "demo_a_box"; }
+    std::vector<std::string> mLoads;
+};
+
+} // namespace
+
+TEST(LevelSublocations, AmbientSetsByOwnNameOrPrefixedName) {
+    std::vector<std::string> calls;  // outlives the level, whose destruction notes releases
+    ispy::Level level;
+    for (const char* name : {"own", "box", "shelf", "drawer"}) {
+        auto sublocation = std::make_unique<RecordingSublocation>(calls);
+        sublocation->init(name, nullptr, &level, XmlNode());
+        level.addSublocation(std::move(sublocation));
+    }
+    level.findSublocation("own")->setAmbientsId("rain");
+    TestAmbients holder;
+    level.loadSublocationAmbients(holder, "demo_a_");
+    EXPECT_EQ(holder.mLoads, (std::vector<std::string>{"rain", "demo_a_shelf", "demo_a_drawer"}));
+    EXPECT_EQ(level.findSublocation("own")->getAmbientsId(), "rain");
+    EXPECT_EQ(level.findSublocation("box")->getAmbientsId(), "demo_a_box");  // already held
+    EXPECT_EQ(level.findSublocation("shelf")->getAmbientsId(), "demo_a_shelf");
+    EXPECT_EQ(level.findSublocation("drawer")->getAmbientsId(), "");  // not loaded
+
+    // Without a prefix only the sets the sublocations name are loaded.
+    holder.mLoads.clear();
+    level.loadSublocationAmbients(holder, "");
+    EXPECT_EQ(holder.mLoads, (std::vector<std::string>{"rain", "demo_a_box", "demo_a_shelf"}));
+    EXPECT_EQ(level.findSublocation("drawer")->getAmbientsId(), "");
 }
