@@ -11,6 +11,7 @@
 #include "platform/crt_random.h"
 #include "render/fonts/font.h"
 #include "render/graphics/graphics.h"
+#include "render/graphics/image.h"
 
 #include <cstdio>
 
@@ -25,7 +26,9 @@ Level::Level() : mLevelObject(this) {}
 Level::~Level() {
     // Sublocations and objects let go before any layer goes, and no layer's effect lists are
     // read once the layers start going.
+    mLevelObject.releaseData();
     for (const std::unique_ptr<SubLocationBase>& sublocation : mSublocations) sublocation->release();
+    for (const std::unique_ptr<Object>& object : mObjects) object->releaseData();
     for (const std::unique_ptr<Layer>& layer : mLayers) layer->release();
     mObjects.clear();
     mSublocations.clear();
@@ -167,7 +170,11 @@ void Level::drawDebugInfo(Kit::Graphics* g, const Kit::Point& mouse, const Kit::
     if (layer != nullptr) layer->drawMask(g);
 }
 
-Object* Level::objectAtItem(Object* item, int x, int y) { return nullptr; }
+Object* Level::objectAtItem(Object* item, int x, int y) {
+    Kit::Image* image = item != nullptr ? item->inventoryImage() : nullptr;
+    if (image == nullptr) return nullptr;
+    return objectOfLayer(layerAtRect(x - image->mWidth / 2, y - image->mHeight / 2, image->mWidth, image->mHeight));
+}
 
 bool Level::update(float dt) {
     // Retiring layers that have gone idle leave the z-order; one that left it some other way

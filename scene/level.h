@@ -61,8 +61,8 @@ public:
     // The layer's owner when it has one and that object is active; null otherwise.
     [[nodiscard]] virtual Object* objectOfLayer(Layer* layer) const;
     [[nodiscard]] virtual Object* objectAt(int x, int y);
-    // The object under a held item's picture centred on (x, y). Null for now: no object carries
-    // an inventory picture yet.
+    // The object under a held item's inventory picture centred on (x, y) (halves truncated),
+    // by the rectangle test; null for no item or an item without that picture.
     [[nodiscard]] virtual Object* objectAtItem(Object* item, int x, int y);
     // While the rename table holds the name, the first layer bearing the mapped name; otherwise
     // (or when none bears it) the first layer of the z-order with that name; null when absent.

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace Kit {
+class Image;
+}
+
 namespace ispy {
 
 class Layer;
@@ -40,6 +44,11 @@ public:
     virtual void startIdleEffects() {}
     // Enabled and active (the task test comes with object behaviour).
     [[nodiscard]] virtual bool isClickable(bool withTask) const { return Enabled && Active; }
+    // Lets go of what the object holds of its layers and effects; the level calls it on every
+    // object before anything is deleted. Nothing here.
+    virtual void releaseData() {}
+    // The picture shown for the object as an inventory item; none here.
+    [[nodiscard]] virtual Kit::Image* inventoryImage() const { return nullptr; }
     // Whether the object has a named (Apply) handler; none here.
     [[nodiscard]] virtual bool hasNamedHandlers() const { return false; }
 

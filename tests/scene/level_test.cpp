@@ -557,3 +557,56 @@ TEST(LevelSublocations, AmbientSetsByOwnNameOrPrefixedName) {
     EXPECT_EQ(holder.mLoads, (std::vector<std::string>{"rain", "demo_a_box", "demo_a_shelf"}));
     EXPECT_EQ(level.findSublocation("drawer")->getAmbientsId(), "");
 }
+
+namespace {
+
+// An item with an inventory picture, noting the teardown calls of its kind.
+class TeardownObject : public HandlingObject {
+public:
+    using HandlingObject::HandlingObject;
+    ~TeardownObject() override { mCalls->push_back(mName + ":deleted"); }
+    void releaseData() override { mCalls->push_back(mName + ":releaseData"); }
+    [[nodiscard]] Kit::Image* inventoryImage() const override { return mImage; }
+    Kit::Image* mImage = nullptr;
+};
+
+class TeardownLayer : public RectBoxLayer {
+public:
+    TeardownLayer(std::vector<std::string>& calls, const std::string& name)
+        : RectBoxLayer(name, 0, 0, 50, 50), mCalls(calls) {}
+    ~TeardownLayer() override { mCalls.push_back(mName + ":deleted"); }
+    void release() override { mCalls.push_back(mName + ":release"); }
+    std::vector<std::string>& mCalls;
+};
+
+} // namespace
+
+TEST(LevelTeardown, ObjectsReleaseAndGoBeforeLayersAndItemsHitByTheirPicture) {
+    std::vector<std::string> calls;
+    Kit::Image picture;
+    picture.mWidth = 21;
+    picture.mHeight = 11;
+    {
+        ispy::Level level;
+        ispy::Layer* layer = level.addLayer(std::make_unique<TeardownLayer>(calls, "shelf"));
+        auto shelf = std::make_unique<TeardownObject>(&level);
+        shelf->setName("shelf");
+        shelf->mCalls = &calls;
+        shelf->addLayer(layer);
+        ispy::Object* shelfObject = level.addObject(std::move(shelf));
+        auto key = std::make_unique<TeardownObject>(&level);
+        key->setName("key");
+        key->mCalls = &calls;
+        TeardownObject* item = static_cast<TeardownObject*>(level.addObject(std::move(key)));
+
+        EXPECT_EQ(level.objectAtItem(nullptr, 10, 10), nullptr);
+        EXPECT_EQ(level.objectAtItem(item, 10, 10), nullptr);  // no picture
+        item->mImage = &picture;
+        EXPECT_EQ(level.objectAtItem(item, 59, 54), shelfObject);  // left 49, top 49
+        EXPECT_EQ(level.objectAtItem(item, 60, 55), nullptr);  // left 50: outside
+        level.removeLayer("shelf", false);  // removed layers go last
+        calls.clear();
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"shelf:releaseData", "key:releaseData", "shelf:deleted", "key:deleted",
+                                               "shelf:deleted"}));
+}
