@@ -1,45 +1,181 @@
 #pragma once
 
 // ispy::Level: one scene at run time: its flag set, its objects, its layers in drawing order
-// (bottom first), its offset, and the queue of action lists deferred to the end of an update.
-// It owns its objects and layers. Layer and object names are compared exactly; the first
-// match wins.
+// (bottom first), its timers, its offset, and the queue of action lists deferred to the end
+// of an update. It owns its objects and layers, including the layers taken out of the
+// drawing order. Layer and object names are compared exactly; the first match wins.
 
+#include "scene/action_list.h"
 #include "scene/flags.h"
+#include "scene/object.h"
 #include "scene/tasks.h"
 
+#include "base/geometry.h"
 #include "game/vectors.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+class XmlDocument;
+
+namespace Kit {
+class Graphics;
+struct Color;
+}
+
 namespace ispy {
 
-class ActionList;
+class AmbientHolderService;
 class Layer;
 class Object;
 class SceneInterface;
+class SubLocationBase;
 
 class Level {
 public:
     Level();
+    // The virtual operations keep the order derived levels rely on. The unnamed hooks do
+    // nothing here; derived levels give them meaning.
     virtual ~Level();
     Level(const Level&) = delete;
     Level& operator=(const Level&) = delete;
 
-    // Runs the deferred lists (the last step of every update). True.
+    [[nodiscard]] virtual int derivedQuery() { return 0; }
+    // Point conversions between level and screen coordinates, in place; unchanged here.
+    virtual void levelToScreen(Vec2f& point) {}
+    virtual void screenToLevel(Vec2f& point) {}
+    // Draws every visible layer, bottom first.
+    virtual void draw(Kit::Graphics* g);
+    // Draws every layer, visible or not, whose graphic still has effectors running.
+    virtual void drawBusyLayers(Kit::Graphics* g);
+    // One frame, in this order: retiring layers that are idle leave the z-order for the
+    // removed list; visible layers update, bottom first; objects update; when the flag set
+    // changed, `Changed` is cleared, every object gets onFlagsChanged and the names in
+    // `FlagsToRemove` are then cleared without touching `Changed`; the level time advances
+    // and every timer due fires at most once (handlers run after all due timers are noted);
+    // finally the deferred lists run. True.
     virtual bool update(float dt);
     // The first object with that name, or null.
     [[nodiscard]] virtual Object* findObject(const std::string& name) const;
-    // The first layer of the z-order with that name, or null.
+    // The layer's owner when it has one and that object is active; null otherwise.
+    [[nodiscard]] virtual Object* objectOfLayer(Layer* layer) const;
+    [[nodiscard]] virtual Object* objectAt(int x, int y);
+    // The object under a held item's inventory picture centred on (x, y) (halves truncated),
+    // by the rectangle test; null for no item or an item without that picture.
+    [[nodiscard]] virtual Object* objectAtItem(Object* item, int x, int y);
+    // While the rename table holds the name, the first layer bearing the mapped name; otherwise
+    // (or when none bears it) the first layer of the z-order with that name; null when absent.
     [[nodiscard]] virtual Layer* findLayer(const std::string& name) const;
+    // Hit tests in scene coordinates. layerAt: the special hit-test list is walked from its
+    // last entry, then the z-order from the top; the first layer hit decides: itself when
+    // active, null when not (an inactive layer hides everything below it). With strict set
+    // and no special layer hit, null.
+    [[nodiscard]] virtual Layer* layerAt(int x, int y);
+    // The first layer from the top whose rectangle test succeeds, that is active and whose
+    // owner is clickable and has a named handler; the others are passed over.
+    [[nodiscard]] virtual Layer* layerAtRect(int x, int y, int width, int height);
+    [[nodiscard]] virtual bool containsLayer(const Layer* layer) const;
+    [[nodiscard]] virtual bool derivedTest() { return false; }
+    [[nodiscard]] virtual bool allLayersIdle() { return true; }
+    // Every object in order resolves its links, then starts its idle effects.
+    virtual void linkObjects();
+    // A sublocation that names its own ambient set has it loaded; otherwise, with a prefix, the
+    // set named prefix + the sublocation's name becomes its own when the holder has it or
+    // loads it.
+    virtual void loadSublocationAmbients(AmbientHolderService& holder, const std::string& prefix);
+    // False when no sublocation bears the name; otherwise the sublocation is shown or hidden on
+    // the scene interface, and true.
+    virtual bool showSublocation(const std::string& name, bool show);
+    // Runs the named list given by the "complete" entry of the tags, when there is one.
+    virtual void onComplete();
+    virtual void derivedPairHook(int first, int second) {}
+    virtual void derivedOtherPairHook(int first, int second) {}
     // The position hook of the position specs: sees a resolved position, the target layer,
     // the layer the spec named (or none) and the spec's extra word. Leaves it unchanged here.
     virtual void adjustTargetPosition(Vec2f& position, Layer* targetLayer, Layer* namedLayer, const std::string& extra) {}
+    // The running mini-game object of this level; none in a plain level.
+    [[nodiscard]] virtual Object* activeMinigameObject() { return nullptr; }
+    // Developer display, drawn only while a scene interface is attached: the layer and object
+    // under the mouse ("--" for none), the mouse position (and the world position when the
+    // offset is not zero), each line shadowed one pixel right and down in the inverse colour;
+    // the flag listing word-wrapped at 300 pixels on a box of the colour at alpha 150, 20
+    // pixels of margin round the text; then the mask of the layer under the mouse.
+    virtual void drawDebugInfo(Kit::Graphics* g, const Kit::Point& mouse, const Kit::Point& textPosition, const Kit::Point& boxPosition,
+                               const Kit::Color& color);
+    // The mask of every visible layer.
+    virtual void drawLayerMasks(Kit::Graphics* g);
+
+    // Restores saved state from a document; nothing to restore in a plain level.
+    virtual void loadState(const XmlDocument& document) {}
+
+    // Runs "[start]", then hands the scene interface to every sublocation in order.
+    void start();
+    // Runs "[finish]" and marks the level finished.
+    void finish();
+    [[nodiscard]] bool isFinished() const { return mFinished; }
+
+    // Named lists, held by the level object. runNamedList runs, in list order, every entry
+    // whose name equals the given one, is empty, is "*", or begins with "," and has the name
+    // among its comma-separated items; a list whose first action defers is queued.
+    void addNamedList(NamedAction list);
+    void runNamedList(const std::string& name);
+    [[nodiscard]] const std::vector<NamedAction>& getNamedLists() const { return mNamedLists; }
+    [[nodiscard]] Object* getLevelObject() { return &mLevelObject; }
+
+    // Sublocations, owned, in load order.
+    SubLocationBase* addSublocation(std::unique_ptr<SubLocationBase> sublocation);
+    [[nodiscard]] SubLocationBase* findSublocation(const std::string& name) const;
+    [[nodiscard]] const std::vector<std::unique_ptr<SubLocationBase>>& getSublocations() const { return mSublocations; }
+
+    [[nodiscard]] SceneInterface* getSceneInterface() const { return mInterface; }
+    void setSceneInterface(SceneInterface* sceneInterface) { mInterface = sceneInterface; }
+    [[nodiscard]] std::map<std::string, std::string>& getRenameTable() { return mRenameTable; }
+    [[nodiscard]] const std::string& getTags() const { return mTags; }
+    void setTags(const std::string& tags) { mTags = tags; }
+    [[nodiscard]] const std::string& getDefaultObjectClass() const { return mDefaultObjectClass; }
+    void setDefaultObjectClass(const std::string& key) { mDefaultObjectClass = key; }
+    [[nodiscard]] std::vector<std::string>& getSoundIds() { return mSoundIds; }
 
     // The object named "[top]", or null.
     [[nodiscard]] Object* topObject() const;
+
+    // Z-order. insertLayer: order < 0 directly below the first layer with that name, > 0
+    // directly above it (taking over its parent transform); on top when order is 0 or no
+    // layer has the name. The level owns the layer.
+    Layer* insertLayer(std::unique_ptr<Layer> layer, const std::string& name, int order);
+    // Takes the layer out and inserts it again as insertLayer does; null or a layer not in the
+    // z-order does nothing.
+    void moveLayer(Layer* layer, const std::string& name, int order);
+    // The first layer with that name taken out of the z-order and handed over; null when absent.
+    std::unique_ptr<Layer> detachLayer(const std::string& name);
+    // The first layer with that name: with finish and visible, its effects are stopped in their
+    // finishing mode and it retires (stays drawn, updated and hittable until idle); otherwise it
+    // leaves the z-order for the removed list at once. A layer is in each list at most once.
+    void removeLayer(const std::string& name, bool finish);
+    [[nodiscard]] const std::vector<Layer*>& getRetiringLayers() const { return mRetiringLayers; }
+    [[nodiscard]] const std::vector<std::unique_ptr<Layer>>& getRemovedLayers() const { return mRemovedLayers; }
+
+    // The layers hit-tested before the z-order, in file order, and the strict mark.
+    [[nodiscard]] std::vector<Layer*>& getSpecialHitTestList() { return mSpecialHitTestList; }
+    void setStrictHitTest(bool strict) { mStrict = strict; }
+
+    // A named timer; `Multi` 0 fires once, anything else repeats.
+    struct lvlTimer {
+        std::string Id;
+        float Interval = 0.0f;
+        float MaxInterval = 0.0f;
+        int Multi = 0;
+        float NextTick = 0.0f;
+    };
+    // The first timer with that id gets the new values, else one is added; either way it is
+    // armed at the level time + interval + (max − interval) × a random fraction in [0, 1).
+    void startTimer(const std::string& name, float interval, float maxInterval, int repeat);
+    // Removes the first timer with that id.
+    void stopTimer(const std::string& name);
+    [[nodiscard]] const std::vector<lvlTimer>& getTimers() const { return Timers; }
+    [[nodiscard]] float getElapsedTime() const { return ElapsedTime; }
     // Queues the list to run, for the object, at the end of the next update's deferred step.
     void deferActionList(Object* object, ActionList* list);
     // The deferred step: the whole queue is taken and each entry runs in queue order, for its
@@ -60,10 +196,6 @@ public:
     [[nodiscard]] DependencyTable& getDependencies() { return mDependencies; }
     [[nodiscard]] const DependencyTable& getDependencies() const { return mDependencies; }
 
-    // The screen showing the scene (not owned), or null.
-    [[nodiscard]] SceneInterface* getSceneInterface() const { return mSceneInterface; }
-    void setSceneInterface(SceneInterface* sceneInterface) { mSceneInterface = sceneInterface; }
-
     [[nodiscard]] Flags& getFlags() { return mFlags; }
     [[nodiscard]] const Flags& getFlags() const { return mFlags; }
     // Added to positions when layers and effects load.
@@ -76,14 +208,36 @@ private:
         ActionList* mList = nullptr;  // held by its object
     };
 
+    // Where the layer is in the z-order, or the end.
+    std::vector<std::unique_ptr<Layer>>::iterator findInZOrder(const Layer* layer);
+    // Takes the layer out of the z-order (and so out of the retiring list); null when absent.
+    std::unique_ptr<Layer> takeOut(const Layer* layer);
+    void armTimer(lvlTimer& timer) const;
+    void updateTimers(float dt);
+
     std::vector<DeferredList> mDeferredLists;
+    std::map<std::string, std::string> mRenameTable;
     Flags mFlags;
+    Object mLevelObject;
+    std::vector<NamedAction> mNamedLists;
     std::vector<std::unique_ptr<Object>> mObjects;
     std::vector<std::unique_ptr<Layer>> mLayers;
-    Vec2f mOffset;
+    std::vector<Layer*> mRetiringLayers;
+    std::vector<std::unique_ptr<Layer>> mRemovedLayers;
+    std::vector<Layer*> mSpecialHitTestList;
+    bool mStrict = false;
+    std::vector<lvlTimer> Timers;
+    float ElapsedTime = 0.0f;
+    std::vector<std::unique_ptr<SubLocationBase>> mSublocations;
     std::vector<TaskRecord> mTasks;
+    SceneInterface* mInterface = nullptr;
+    Vec2f mOffset;
     DependencyTable mDependencies;
-    SceneInterface* mSceneInterface = nullptr;
+    std::vector<std::string> mSoundIds;
+    std::string mDefaultObjectClass = "ispy_object";
+    std::string mTags;
+    // Set by finish; nothing reads it yet.
+    bool mFinished = false;
 };
 
 } // namespace ispy

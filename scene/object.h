@@ -29,6 +29,10 @@
 #include <utility>
 #include <vector>
 
+namespace Kit {
+class Image;
+}
+
 namespace ispy {
 
 class Layer;
@@ -178,6 +182,11 @@ public:
     [[nodiscard]] static bool matches(const std::string& name, const Object* item);
     // Whether a message's item filter accepts the held item (none when null).
     [[nodiscard]] static bool passesItemFilter(const std::string& filter, const Object* item);
+
+    // The picture shown for the object as an inventory item; none without inventory data.
+    [[nodiscard]] virtual Kit::Image* inventoryImage() const { return inventory ? inventory->image.get() : nullptr; }
+    // Whether the object has a named (Apply) handler.
+    [[nodiscard]] virtual bool hasNamedHandlers() const { return !ApplyActions.empty(); }
 
     [[nodiscard]] const std::string& getName() const { return mName; }
     void setName(const std::string& name) { mName = name; }
