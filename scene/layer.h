@@ -124,6 +124,7 @@ public:
     [[nodiscard]] virtual ImagePtr& getMask() { return mMask; }
 
     [[nodiscard]] std::string getName() const { return mName; }
+    void setName(const std::string& name) { mName = name; }
     // The graphic's centre plus offset.
     [[nodiscard]] Vec2f getPosition() const;
     // Top-left (graphic top-left + offset, through the parent) and the graphic's size.

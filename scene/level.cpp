@@ -38,6 +38,7 @@ Level::~Level() {
     mSpecialHitTestList.clear();
     mLayers.clear();
     mRemovedLayers.clear();
+    unloadSounds();
 }
 
 void Level::start() {

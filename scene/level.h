@@ -19,6 +19,7 @@
 #include <vector>
 
 class XmlDocument;
+class XmlNode;
 
 namespace Kit {
 class Graphics;
@@ -109,6 +110,27 @@ public:
 
     // Restores saved state from a document; nothing to restore in a plain level.
     virtual void loadState(const XmlDocument& document) {}
+
+    // Loading. Layers and objects of derived levels come from these two: createLayer gives
+    // null for a "class" that names no layer; createObject falls back to the default object
+    // class when "class" gives no special object. afterLoad runs once both files are read,
+    // before the special hit-test list.
+    [[nodiscard]] virtual std::unique_ptr<Layer> createLayer(const XmlNode& node);
+    [[nodiscard]] virtual std::unique_ptr<Object> createObject(const XmlNode& node);
+    virtual void afterLoad(const XmlDocument& layout, const XmlDocument& meta) {}
+
+    // Reads the layout file and its "_meta.xml" companion (loaded into `meta`, which the
+    // caller keeps for its own settings). Without the companion nothing is read; with a layout
+    // file that does not parse, only the companion is loaded. Either way the timing line is
+    // logged and, with linkObjects, the objects resolve their links.
+    void load(const std::string& layoutPath, XmlDocument& meta, bool linkObjects);
+    void loadProperties(const XmlNode& node);
+    // Copies the layers and objects of one top-level element of another file into the level;
+    // a taken name gets "_1", "_2" … The last object created, or null.
+    Object* instantiateSection(const std::string& path, const std::string& section);
+    // Moves every content of the other level into this one, which ends with one "[top]" layer
+    // and one "[top]" object again.
+    void mergeLevel(Level& other);
 
     // Runs "[start]", then hands the scene interface to every sublocation in order.
     void start();
@@ -213,6 +235,12 @@ private:
     // Takes the layer out of the z-order (and so out of the retiring list); null when absent.
     std::unique_ptr<Layer> takeOut(const Layer* layer);
     void armTimer(lvlTimer& timer) const;
+    // Appends the "[top]" layer and the "[top]" object that ends the objects.
+    void addTopLayerAndObject();
+    void loadSounds(const XmlNode& sounds);
+    void unloadSounds();
+    // Steps of load that read the two documents; only when the layout file parsed.
+    void loadDocuments(const XmlDocument& layout, const XmlDocument& meta);
     void updateTimers(float dt);
 
     std::vector<DeferredList> mDeferredLists;

@@ -1,0 +1,229 @@
+// Reading a level from its layout file and "_meta.xml" companion, copying sections of other
+// files into a level, and merging two levels.
+
+#include "scene/level.h"
+
+#include "scene/layer.h"
+#include "scene/null_layer.h"
+#include "scene/object.h"
+#include "scene/spec_layer.h"
+#include "scene/sublocation_base.h"
+
+#include "framework/app/kit_app_base.h"
+#include "game/base_app.h"
+#include "game/creator_registry.h"
+#include "game/file_names.h"
+#include "game/texts.h"
+#include "game/xml_document.h"
+#include "game/xml_node.h"
+#include "platform/file.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+namespace ispy {
+
+namespace {
+
+void writeLog(const std::string& text) {
+    if (Kit::gAppBase != nullptr) Kit::gAppBase->LogToFile(text);
+}
+
+template <class... Args>
+std::string format(const char* pattern, Args... args) {
+    const int length = std::snprintf(nullptr, 0, pattern, args...);
+    if (length <= 0) return {};
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    std::snprintf(text.data(), text.size(), pattern, args...);
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+// Element kinds whose loading comes later: each is noted once per load.
+class SkippedKinds {
+public:
+    void note(const char* kind) {
+        for (const std::string& seen : mSeen)
+            if (seen == kind) return;
+        mSeen.emplace_back(kind);
+        writeLog(std::string("level: ") + kind + " elements are not loaded yet; skipped");
+    }
+
+private:
+    std::vector<std::string> mSeen;
+};
+
+const Texts& taskTexts() {
+    auto* app = dynamic_cast<BaseApp*>(Kit::gAppBase);
+    if (app != nullptr && app->texts) return *app->texts;
+    static const Texts none{std::string()};
+    return none;
+}
+
+// A registry product is kept only as the wanted kind; anything else is released here.
+template <class Wanted>
+std::unique_ptr<Wanted> takeAs(std::unique_ptr<im::FactoryObject> product) {
+    auto* wanted = dynamic_cast<Wanted*>(product.get());
+    if (wanted == nullptr) return nullptr;
+    product.release();
+    return std::unique_ptr<Wanted>(wanted);
+}
+
+// `base` when free, else base_1, base_2 … the first that `taken` rejects not.
+template <class Taken>
+std::string freeName(const std::string& base, Taken taken) {
+    if (!taken(base)) return base;
+    char buffer[32];
+    for (int n = 1;; ++n) {
+        std::snprintf(buffer, sizeof buffer, "_%d", n);
+        std::string candidate = base + buffer;
+        if (!taken(candidate)) return candidate;
+    }
+}
+
+} // namespace
+
+void Level::loadProperties(const XmlNode& node) { mTags = node.getString("tags"); }
+
+std::unique_ptr<Layer> Level::createLayer(const XmlNode& node) {
+    std::unique_ptr<Layer> layer;
+    if (node.hasAttribute("class")) {
+        layer = takeAs<Layer>(getClassRegistry().create(node.getString("class"), [] { return std::unique_ptr<im::FactoryObject>(); }));
+        if (!layer) return nullptr;
+        if (auto* spec = dynamic_cast<SpecLayer*>(layer.get())) {
+            spec->loadInLevel(this, &node, mOffset);
+            return layer;
+        }
+    } else {
+        layer = std::make_unique<Layer>();
+    }
+    layer->load(node, mOffset.x, mOffset.y);
+    return layer;
+}
+
+std::unique_ptr<Object> Level::createObject(const XmlNode& node) {
+    std::unique_ptr<Object> object;
+    if (node.hasAttribute("class"))
+        object = takeAs<SpecialObject>(getClassRegistry().create(node.getString("class"), [] { return std::unique_ptr<im::FactoryObject>(); }));
+    if (!object) object = takeAs<Object>(getClassRegistry().create(mDefaultObjectClass, [] { return std::unique_ptr<im::FactoryObject>(); }));
+    if (!object) object = std::make_unique<Object>();
+    object->load(this, node);
+    return object;
+}
+
+void Level::addTopLayerAndObject() {
+    Layer* top = addLayer(std::make_unique<NullLayer>("[top]"));
+    auto object = std::make_unique<Object>(this);
+    object->setName("[top]");
+    object->addLayer(top);
+    addObject(std::move(object));
+}
+
+void Level::loadSounds(const XmlNode& sounds) {
+    auto* app = dynamic_cast<BaseApp*>(Kit::gAppBase);
+    for (XmlNode sound = sounds.child("Sound"); sound.isValid(); sound.next()) {
+        const std::string id = sound.getString("id");
+        if (app != nullptr && app->sfxSystem) app->sfxSystem->loadSound(sound.getString("path"), id, sound.getString("group"));
+        mSoundIds.push_back(id);
+    }
+}
+
+void Level::unloadSounds() {
+    auto* app = dynamic_cast<BaseApp*>(Kit::gAppBase);
+    if (app != nullptr && app->sfxSystem)
+        for (const std::string& id : mSoundIds) app->sfxSystem->unloadSound(id);
+    mSoundIds.clear();
+}
+
+void Level::load(const std::string& layoutPath, XmlDocument& meta, bool linkObjects) {
+    const auto started = std::chrono::steady_clock::now();
+    const std::string metaPath = replaceExtension(layoutPath, "_meta.xml");
+    if (platform::FileExists(metaPath)) {
+        writeLog(format("load %s, %s", layoutPath.c_str(), metaPath.c_str()));
+        XmlDocument layout(layoutPath);
+        meta.load(metaPath);
+        if (layout.isLoaded()) loadDocuments(layout, meta);
+    }
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    writeLog(format("loading %s - %d (%d) msec", layoutPath.c_str(), static_cast<int>(elapsed), 0));
+    if (linkObjects) this->linkObjects();
+}
+
+void Level::loadDocuments(const XmlDocument& layout, const XmlDocument& meta) {
+    SkippedKinds skipped;
+    mTags.clear();
+    if (meta.hasChild("LevelProperties")) loadProperties(meta.child("LevelProperties"));
+    mSoundIds.clear();
+    if (meta.isLoaded() && meta.hasChild("Sounds")) loadSounds(meta.child("Sounds"));
+
+    for (const XmlDocument* document : {&layout, &meta}) {
+        const XmlNode offset = document->child("Offset");
+        if (offset.isValid()) mOffset = Vec2f(offset.getFloat("x"), offset.getFloat("y"));
+    }
+
+    for (XmlNode node = layout.child("Layer"); node.isValid(); node.next())
+        if (std::unique_ptr<Layer> layer = createLayer(node)) addLayer(std::move(layer));
+
+    if (meta.hasChild("Group")) skipped.note("Group");
+    if (meta.hasChild("Effect")) skipped.note("Effect");
+
+    for (XmlNode node = meta.child("Layer"); node.isValid(); node.next()) {
+        std::unique_ptr<Layer> layer = createLayer(node);
+        if (!layer) continue;
+        if (node.hasAttribute("before"))
+            insertLayer(std::move(layer), node.getString("before"), -1);
+        else if (node.hasAttribute("after"))
+            insertLayer(std::move(layer), node.getString("after"), 1);
+        else
+            insertLayer(std::move(layer), "[top]", -1);
+    }
+
+    bool highlights = false;
+    for (XmlNode node = meta.child("Object"); node.isValid(); node.next()) {
+        highlights = highlights || node.hasChild("Highlight");
+        addObject(createObject(node));
+    }
+
+    for (XmlNode node = meta.child("Task"); node.isValid(); node.next()) mTasks.push_back(readTaskRecord(node, *this, taskTexts()));
+
+    for (XmlNode node = meta.child("SubLocation"); node.isValid(); node.next()) {
+        const std::string type = node.getString("type");
+        if (!getClassRegistry().contains(type)) {
+            skipped.note("SubLocation of an unregistered type");
+            continue;
+        }
+        std::unique_ptr<SubLocationBase> sublocation = takeAs<SubLocationBase>(getClassRegistry().create(type, [] { return std::unique_ptr<im::FactoryObject>(); }));
+        if (!sublocation) continue;
+        sublocation->init(node.getString("name"), findObject(node.getString("gate")), this, node);
+        addSublocation(std::move(sublocation));
+    }
+
+    for (XmlNode node = meta.child("Dependency"); node.isValid(); node.next()) mDependencies.read(node);
+
+    mFlags.Changed = false;
+
+    auto addList = [this](const XmlNode& node, const std::string& name) {
+        mNamedLists.push_back(NamedAction{name, 0, {}});
+        mNamedLists.back().Actions.load(&mLevelObject, node);
+    };
+    if (meta.hasChild("StartActions")) addList(meta.child("StartActions"), "[start]");
+    if (meta.hasChild("FinishActions")) addList(meta.child("FinishActions"), "[finish]");
+    for (XmlNode node = meta.child("ActionList"); node.isValid(); node.next()) addList(node, node.getString("name"));
+
+    addTopLayerAndObject();
+
+    if (meta.hasChild("LayerText")) skipped.note("LayerText");
+    if (highlights) skipped.note("Highlight");
+
+    afterLoad(layout, meta);
+    const XmlNode special = meta.child("SpecialIntersectionList");
+    if (special.isValid()) {
+        mStrict = special.getBool("strict");
+        for (XmlNode node = special.child("Layer"); node.isValid(); node.next())
+            if (Layer* layer = findLayer(node.getString("name"))) mSpecialHitTestList.push_back(layer);
+    }
+}
+
+} // namespace ispy

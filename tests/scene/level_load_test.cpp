@@ -1,0 +1,104 @@
+// Loading a level from its layout file and "_meta.xml" companion.
+
+#include "scene/layer.h"
+#include "scene/level.h"
+#include "scene/object.h"
+#include "scene/scene_keys.h"
+
+#include "game/xml_document.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace {
+
+std::string fixture(const std::string& name) { return std::string(TEST_DATA_DIR) + "/scene/level/" + name; }
+
+std::vector<std::string> layerNames(const ispy::Level& level) {
+    std::vector<std::string> names;
+    for (const auto& layer : level.getLayers()) names.push_back(layer->getName());
+    return names;
+}
+
+std::vector<std::string> objectNames(const ispy::Level& level) {
+    std::vector<std::string> names;
+    for (const auto& object : level.getObjects()) names.push_back(object->getName());
+    return names;
+}
+
+class LevelLoad : public ::testing::Test {
+protected:
+    void SetUp() override { ispy::registerSceneKeys(); }
+};
+
+TEST_F(LevelLoad, ReadsBothFilesInStepOrderAndEndsWithTop) {
+    ispy::Level level;
+    XmlDocument meta;
+    level.load(fixture("forest.xml"), meta, true);
+
+    // Meta layers without before/after go above everything loaded before them, and "[top]"
+    // comes last; a layer "class" naming no layer is skipped.
+    EXPECT_EQ(layerNames(level), (std::vector<std::string>{"sky", "cloud", "bush", "trees", "fog", "[top]"}));
+    EXPECT_EQ(objectNames(level), (std::vector<std::string>{"key", "door", "[top]"}));
+    ASSERT_EQ(level.topObject(), level.getObjects().back().get());
+    ASSERT_EQ(level.topObject()->getLayers().size(), 1u);
+    EXPECT_EQ(level.topObject()->getLayers()[0], level.getLayers().back().get());
+
+    // An object "class" naming a layer class gets the default object class.
+    EXPECT_EQ(typeid(*level.getObjects()[0]), typeid(ispy::Object));
+
+    EXPECT_EQ(level.getTags(), "complete=done");
+    EXPECT_FLOAT_EQ(level.getOffset().x, 10.0f);
+    EXPECT_FLOAT_EQ(level.getOffset().y, 20.0f);
+    ASSERT_EQ(level.getTasks().size(), 1u);
+    EXPECT_EQ(level.getTasks()[0].object, level.findObject("key"));
+    EXPECT_NE(level.getDependencies().find("find_key"), nullptr);
+    // An unregistered sublocation type is skipped until embedded sublocations exist.
+    EXPECT_TRUE(level.getSublocations().empty());
+    EXPECT_FALSE(level.getFlags().Changed);
+
+    // The caller keeps the meta document.
+    EXPECT_TRUE(meta.isLoaded());
+    EXPECT_TRUE(meta.hasChild("StartActions"));
+
+    // Special hit-test list: names that find no layer are left out.
+    ASSERT_EQ(level.getSpecialHitTestList().size(), 1u);
+    EXPECT_EQ(level.getSpecialHitTestList()[0], level.findLayer("fog"));
+
+    std::vector<std::string> lists;
+    for (const auto& entry : level.getNamedLists()) lists.push_back(entry.Name);
+    EXPECT_EQ(lists, (std::vector<std::string>{"[start]", "twice", "twice"}));
+    level.runNamedList("twice");
+    EXPECT_TRUE(level.getFlags().hasFlag("first"));
+    EXPECT_TRUE(level.getFlags().hasFlag("second"));
+    EXPECT_FALSE(level.getFlags().hasFlag("started"));
+    level.start();
+    EXPECT_TRUE(level.getFlags().hasFlag("started"));
+}
+
+TEST_F(LevelLoad, WithoutMetaFileNothingIsRead) {
+    ispy::Level level;
+    XmlDocument meta;
+    level.load(fixture("lonely.xml"), meta, true);
+    EXPECT_TRUE(level.getLayers().empty());
+    EXPECT_TRUE(level.getObjects().empty());
+    EXPECT_EQ(level.topObject(), nullptr);
+    EXPECT_FALSE(meta.hasChild("Layer"));
+}
+
+TEST_F(LevelLoad, BrokenLayoutStillLoadsTheMetaDocumentOnly) {
+    ispy::Level level;
+    XmlDocument meta;
+    level.load(fixture("broken.xml"), meta, true);
+    EXPECT_TRUE(meta.isLoaded());
+    EXPECT_TRUE(meta.hasChild("BoardSettings"));
+    EXPECT_TRUE(level.getLayers().empty());
+    EXPECT_TRUE(level.getObjects().empty());
+    EXPECT_TRUE(level.getTags().empty());
+}
+
+} // namespace
