@@ -227,3 +227,41 @@ void Level::loadDocuments(const XmlDocument& layout, const XmlDocument& meta) {
 }
 
 } // namespace ispy
+
+namespace ispy {
+
+Object* Level::instantiateSection(const std::string& path, const std::string& section) {
+    const XmlDocument document(path);
+    const XmlNode root = document.child(section);
+    mRenameTable.clear();
+    auto layerTaken = [this](const std::string& name) {
+        for (const std::unique_ptr<Layer>& layer : mLayers)
+            if (layer->getName() == name) return true;
+        return false;
+    };
+    auto objectTaken = [this](const std::string& name) {
+        for (const std::unique_ptr<Object>& object : mObjects)
+            if (object->getName() == name) return true;
+        return false;
+    };
+    for (XmlNode node = root.child("Layer"); node.isValid(); node.next()) {
+        std::unique_ptr<Layer> layer = createLayer(node);
+        if (!layer) continue;
+        const std::string source = layer->getName();
+        const std::string name = freeName(source, layerTaken);
+        layer->setName(name);
+        // Without "after" the copy goes directly above the layer it was copied from.
+        insertLayer(std::move(layer), node.hasAttribute("after") ? std::string(node.getString("after")) : source, 1);
+        mRenameTable[source] = name;
+    }
+    Object* last = nullptr;
+    for (XmlNode node = root.child("Object"); node.isValid(); node.next()) {
+        std::unique_ptr<Object> object = createObject(node);
+        object->setName(freeName(object->getName(), objectTaken));
+        last = addObject(std::move(object));
+    }
+    mRenameTable.clear();
+    return last;
+}
+
+} // namespace ispy

@@ -102,3 +102,36 @@ TEST_F(LevelLoad, BrokenLayoutStillLoadsTheMetaDocumentOnly) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LevelLoad, InstantiatedSectionsTakeFreeNamesAboveTheirSource) {
+    ispy::Level level;
+    XmlDocument meta;
+    level.load(fixture("section.xml"), meta, true);  // no companion: an empty level
+    auto x = std::make_unique<ispy::Layer>();
+    x->setName("x");
+    level.addLayer(std::move(x));
+    auto base = std::make_unique<ispy::Object>(&level);
+    base->setName("x_obj");
+    level.addObject(std::move(base));
+    level.addLayer(std::make_unique<ispy::Layer>())->setName("above");
+
+    ispy::Object* first = level.instantiateSection(fixture("section.xml"), "Copy");
+    ispy::Object* second = level.instantiateSection(fixture("section.xml"), "Copy");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(layerNames(level), (std::vector<std::string>{"x", "x_2", "x_1", "above"}));
+    EXPECT_EQ(objectNames(level), (std::vector<std::string>{"x_obj", "x_obj_1", "x_obj_2"}));
+    // Each copy binds to its own copied layer; the table is empty again afterwards.
+    ASSERT_EQ(first->getLayers().size(), 1u);
+    EXPECT_EQ(first->getLayers()[0], level.findLayer("x_1"));
+    ASSERT_EQ(second->getLayers().size(), 1u);
+    EXPECT_EQ(second->getLayers()[0], level.findLayer("x_2"));
+    EXPECT_TRUE(level.getRenameTable().empty());
+
+    EXPECT_EQ(level.instantiateSection(fixture("section.xml"), "NoSuchSection"), nullptr);
+    EXPECT_EQ(level.instantiateSection(fixture("missing.xml"), "Copy"), nullptr);
+}
+
+} // namespace
