@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,11 @@ public:
     // of the type its "name" gives, loaded from the child. The owner is set on each.
     void load(Object* owner, XmlNode node);
     void add(std::unique_ptr<Action> action);
+    // Moves the other list's actions to the end of this one, leaving the other empty.
+    void append(ActionList&& other) {
+        for (std::unique_ptr<Action>& action : other.mActions) mActions.push_back(std::move(action));
+        other.mActions.clear();
+    }
 
     // Runs the list for the object:
     // - an empty list gives false;

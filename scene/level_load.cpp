@@ -265,3 +265,57 @@ Object* Level::instantiateSection(const std::string& path, const std::string& se
 }
 
 } // namespace ispy
+
+namespace ispy {
+
+void Level::mergeLevel(Level& other) {
+    auto reown = [this](ActionList& list) {
+        for (const std::unique_ptr<Action>& action : list) action->mOwner = &mLevelObject;
+    };
+    for (std::string& id : other.mSoundIds) mSoundIds.push_back(std::move(id));
+    other.mSoundIds.clear();
+    for (std::unique_ptr<Layer>& layer : other.mLayers) mLayers.push_back(std::move(layer));
+    other.mLayers.clear();
+    for (Layer* layer : other.mRetiringLayers) mRetiringLayers.push_back(layer);
+    other.mRetiringLayers.clear();
+    other.mSpecialHitTestList.clear();
+    for (std::unique_ptr<Object>& object : other.mObjects) {
+        object->setLevel(this);
+        mObjects.push_back(std::move(object));
+    }
+    other.mObjects.clear();
+    for (TaskRecord& task : other.mTasks) mTasks.push_back(std::move(task));
+    other.mTasks.clear();
+    for (std::unique_ptr<SubLocationBase>& sublocation : other.mSublocations) mSublocations.push_back(std::move(sublocation));
+    other.mSublocations.clear();
+    mDependencies.takeOver(other.mDependencies);
+    ActionList& clicks = mLevelObject.getClickActions();
+    ActionList& otherClicks = other.mLevelObject.getClickActions();
+    reown(otherClicks);
+    clicks.append(std::move(otherClicks));
+    for (NamedAction& entry : other.mNamedLists) {
+        reown(entry.Actions);
+        mNamedLists.push_back(std::move(entry));
+    }
+    other.mNamedLists.clear();
+    mFlags.Changed = false;
+
+    // Every earlier "[top]" goes, the objects with it: they would still name the deleted
+    // layers, and the first of them would be the one found by name.
+    std::vector<Layer*> tops;
+    for (const std::unique_ptr<Layer>& layer : mLayers)
+        if (layer->getName() == "[top]") tops.push_back(layer.get());
+    std::erase_if(mObjects, [](const std::unique_ptr<Object>& object) {
+        if (object->getName() != "[top]") return false;
+        object->releaseData();
+        return true;
+    });
+    for (Layer* top : tops) {
+        std::erase(mSpecialHitTestList, top);
+        std::unique_ptr<Layer> taken = takeOut(top);
+        taken->release();
+    }
+    addTopLayerAndObject();
+}
+
+} // namespace ispy

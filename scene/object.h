@@ -192,6 +192,8 @@ public:
     void setName(const std::string& name) { mName = name; }
     [[nodiscard]] Level* getLevel() const { return mLevel; }
     void setLevel(Level* level) { mLevel = level; }
+    // The click actions, for a level that takes another level's over.
+    [[nodiscard]] ActionList& getClickActions() { return ClickActions; }
     [[nodiscard]] const std::vector<Layer*>& getLayers() const { return mLayers; }
     // Appends a look (owned by the level) and makes this object its owner.
     void addLayer(Layer* layer);

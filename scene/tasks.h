@@ -71,6 +71,12 @@ public:
     [[nodiscard]] const DependencyEntry* find(const std::string& task) const;
     // Drops the entry of a task (a completed task's own entry); nothing when there is none.
     void remove(const std::string& task) { mEntries.erase(task); }
+    // Moves the other table's entries in, each replacing an entry of the same task; the other
+    // is left empty.
+    void takeOver(DependencyTable& other) {
+        for (auto& [task, entry] : other.mEntries) mEntries[task] = std::move(entry);
+        other.mEntries.clear();
+    }
 
     [[nodiscard]] const std::map<std::string, DependencyEntry>& entries() const { return mEntries; }
     [[nodiscard]] bool empty() const { return mEntries.empty(); }

@@ -135,3 +135,41 @@ TEST_F(LevelLoad, InstantiatedSectionsTakeFreeNamesAboveTheirSource) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LevelLoad, MergingLeavesOneTopLayerAndOneTopObject) {
+    ispy::Level level;
+    ispy::Level other;
+    XmlDocument meta;
+    XmlDocument otherMeta;
+    level.load(fixture("forest.xml"), meta, true);
+    other.load(fixture("forest.xml"), otherMeta, true);
+    other.getFlags().setFlags("merged");
+
+    level.mergeLevel(other);
+
+    EXPECT_EQ(layerNames(level), (std::vector<std::string>{"sky", "cloud", "bush", "trees", "fog", "sky", "cloud", "bush", "trees", "fog", "[top]"}));
+    EXPECT_EQ(objectNames(level), (std::vector<std::string>{"key", "door", "key", "door", "[top]"}));
+    ispy::Object* top = level.topObject();
+    ASSERT_EQ(top, level.getObjects().back().get());
+    ASSERT_EQ(top->getLayers().size(), 1u);
+    EXPECT_EQ(top->getLayers()[0], level.getLayers().back().get());
+    for (const auto& object : level.getObjects()) EXPECT_EQ(object->getLevel(), &level);
+    EXPECT_EQ(level.getTasks().size(), 2u);
+    EXPECT_EQ(level.getNamedLists().size(), 6u);
+    EXPECT_FALSE(level.getFlags().Changed);
+
+    EXPECT_TRUE(other.getLayers().empty());
+    EXPECT_TRUE(other.getObjects().empty());
+    EXPECT_TRUE(other.getTasks().empty());
+    EXPECT_TRUE(other.getNamedLists().empty());
+    EXPECT_TRUE(other.getDependencies().empty());
+
+    // The moved lists act on this level now.
+    level.runNamedList("twice");
+    EXPECT_TRUE(level.getFlags().hasFlag("first"));
+    EXPECT_FALSE(level.getFlags().hasFlag("merged"));
+}
+
+} // namespace
