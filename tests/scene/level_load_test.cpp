@@ -4,7 +4,9 @@
 #include "scene/level.h"
 #include "scene/object.h"
 #include "scene/scene_keys.h"
+#include "scene/sublocation_base.h"
 
+#include "game/creator_registry.h"
 #include "game/xml_document.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +172,23 @@ TEST_F(LevelLoad, MergingLeavesOneTopLayerAndOneTopObject) {
     level.runNamedList("twice");
     EXPECT_TRUE(level.getFlags().hasFlag("first"));
     EXPECT_FALSE(level.getFlags().hasFlag("merged"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LevelLoad, OnlyRegisteredSublocationTypesAreBuilt) {
+    getClassRegistry().registerCreator("loader_test_sublocation",
+                                       [] { return std::unique_ptr<im::FactoryObject>(new ispy::SubLocationBase()); });
+    ispy::Level level;
+    XmlDocument meta;
+    level.load(fixture("cellar.xml"), meta, true);
+    // "rect" is registered but no sublocation; an unregistered type waits for embedded ones.
+    ASSERT_EQ(level.getSublocations().size(), 1u);
+    const ispy::SubLocationBase& cellar = *level.getSublocations()[0];
+    EXPECT_EQ(cellar.getName(), "cellar");
+    EXPECT_EQ(cellar.getGate(), level.findObject("hatch"));
 }
 
 } // namespace
