@@ -48,7 +48,7 @@ public:
         for (const std::string& seen : mSeen)
             if (seen == kind) return;
         mSeen.emplace_back(kind);
-        writeLog(std::string("level: ") + kind + " elements are not loaded yet; skipped");
+        writeLog(std::string("level: skipped ") + kind + " (not loaded yet)");
     }
 
 private:

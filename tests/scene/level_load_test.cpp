@@ -45,7 +45,7 @@ TEST_F(LevelLoad, ReadsBothFilesInStepOrderAndEndsWithTop) {
     // Meta layers without before/after go above everything loaded before them, and "[top]"
     // comes last; a layer "class" naming no layer is skipped.
     EXPECT_EQ(layerNames(level), (std::vector<std::string>{"sky", "cloud", "bush", "trees", "fog", "[top]"}));
-    EXPECT_EQ(objectNames(level), (std::vector<std::string>{"key", "door", "[top]"}));
+    EXPECT_EQ(objectNames(level), (std::vector<std::string>{"key", "door", "gate", "[top]"}));
     ASSERT_EQ(level.topObject(), level.getObjects().back().get());
     ASSERT_EQ(level.topObject()->getLayers().size(), 1u);
     EXPECT_EQ(level.topObject()->getLayers()[0], level.getLayers().back().get());
@@ -152,7 +152,7 @@ TEST_F(LevelLoad, MergingLeavesOneTopLayerAndOneTopObject) {
     level.mergeLevel(other);
 
     EXPECT_EQ(layerNames(level), (std::vector<std::string>{"sky", "cloud", "bush", "trees", "fog", "sky", "cloud", "bush", "trees", "fog", "[top]"}));
-    EXPECT_EQ(objectNames(level), (std::vector<std::string>{"key", "door", "key", "door", "[top]"}));
+    EXPECT_EQ(objectNames(level), (std::vector<std::string>{"key", "door", "gate", "key", "door", "gate", "[top]"}));
     ispy::Object* top = level.topObject();
     ASSERT_EQ(top, level.getObjects().back().get());
     ASSERT_EQ(top->getLayers().size(), 1u);

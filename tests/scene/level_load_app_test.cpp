@@ -1,0 +1,71 @@
+// The lines level loading writes to the product log, on a headless application.
+
+#include "scene/level.h"
+#include "scene/scene_keys.h"
+
+#include "game/xml_document.h"
+#include "tests/framework/app_test_support.h"
+#include "tests/framework/display_app.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Keeps the product log's lines instead of writing a file.
+class LoggingApp : public kit_test::DisplayApp {
+public:
+    LoggingApp() : DisplayApp(false) {}
+    void LogToFile(const std::string& text) override { mLog.push_back(text); }
+    std::vector<std::string> mLog;
+};
+
+std::string fixture(const std::string& name) { return std::string(TEST_DATA_DIR) + "/scene/level/" + name; }
+
+bool isTimingLine(const std::string& line, const std::string& path) {
+    const std::string head = "loading " + path + " - ";
+    const std::string tail = " (0) msec";
+    return line.size() > head.size() + tail.size() && line.starts_with(head) && line.ends_with(tail);
+}
+
+class LevelLoadLog : public kit_test::HeadlessAppTest {
+protected:
+    void SetUp() override {
+        HeadlessAppTest::SetUp();
+        ispy::registerSceneKeys();
+    }
+};
+
+TEST_F(LevelLoadLog, BothFilesGiveTheLoadLineSkippedKindsOnceAndTheTimingLine) {
+    LoggingApp app;
+    app.Init();
+    app.mLog.clear();
+    ispy::Level level;
+    XmlDocument meta;
+    const std::string path = fixture("forest.xml");
+    level.load(path, meta, true);
+    ASSERT_EQ(app.mLog.size(), 7u);
+    EXPECT_EQ(app.mLog[0], "load " + path + ", " + fixture("forest_meta.xml"));
+    EXPECT_EQ(app.mLog[1], "level: skipped Group (not loaded yet)");
+    EXPECT_EQ(app.mLog[2], "level: skipped Effect (not loaded yet)");
+    EXPECT_EQ(app.mLog[3], "level: skipped SubLocation of an unregistered type (not loaded yet)");
+    EXPECT_EQ(app.mLog[4], "level: skipped LayerText (not loaded yet)");
+    EXPECT_EQ(app.mLog[5], "level: skipped Highlight (not loaded yet)");
+    EXPECT_TRUE(isTimingLine(app.mLog[6], path)) << app.mLog[6];
+}
+
+TEST_F(LevelLoadLog, WithoutTheCompanionOnlyTheTimingLine) {
+    LoggingApp app;
+    app.Init();
+    app.mLog.clear();
+    ispy::Level level;
+    XmlDocument meta;
+    const std::string path = fixture("lonely.xml");
+    level.load(path, meta, true);
+    ASSERT_EQ(app.mLog.size(), 1u);
+    EXPECT_TRUE(isTimingLine(app.mLog[0], path)) << app.mLog[0];
+}
+
+} // namespace
