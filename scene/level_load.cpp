@@ -31,8 +31,7 @@ void writeLog(const std::string& text) {
     if (Kit::gAppBase != nullptr) Kit::gAppBase->LogToFile(text);
 }
 
-template <class... Args>
-std::string format(const char* pattern, Args... args) {
+template <class... Args> std::string format(const char* pattern, Args... args) {
     const int length = std::snprintf(nullptr, 0, pattern, args...);
     if (length <= 0) return {};
     std::string text(static_cast<std::size_t>(length) + 1, '\0');
@@ -63,8 +62,7 @@ const Texts& taskTexts() {
 }
 
 // A registry product is kept only as the wanted kind; anything else is released here.
-template <class Wanted>
-std::unique_ptr<Wanted> takeAs(std::unique_ptr<im::FactoryObject> product) {
+template <class Wanted> std::unique_ptr<Wanted> takeAs(std::unique_ptr<im::FactoryObject> product) {
     auto* wanted = dynamic_cast<Wanted*>(product.get());
     if (wanted == nullptr) return nullptr;
     product.release();
@@ -72,8 +70,7 @@ std::unique_ptr<Wanted> takeAs(std::unique_ptr<im::FactoryObject> product) {
 }
 
 // `base` when free, else base_1, base_2 … the first that `taken` rejects not.
-template <class Taken>
-std::string freeName(const std::string& base, Taken taken) {
+template <class Taken> std::string freeName(const std::string& base, Taken taken) {
     if (!taken(base)) return base;
     char buffer[32];
     for (int n = 1;; ++n) {
@@ -85,12 +82,15 @@ std::string freeName(const std::string& base, Taken taken) {
 
 } // namespace
 
-void Level::loadProperties(const XmlNode& node) { mTags = node.getString("tags"); }
+void Level::loadProperties(const XmlNode& node) {
+    mTags = node.getString("tags");
+}
 
 std::unique_ptr<Layer> Level::createLayer(const XmlNode& node) {
     std::unique_ptr<Layer> layer;
     if (node.hasAttribute("class")) {
-        layer = takeAs<Layer>(getClassRegistry().create(node.getString("class"), [] { return std::unique_ptr<im::FactoryObject>(); }));
+        layer = takeAs<Layer>(getClassRegistry().create(node.getString("class"),
+                                                        [] { return std::unique_ptr<im::FactoryObject>(); }));
         if (!layer) return nullptr;
         if (auto* spec = dynamic_cast<SpecLayer*>(layer.get())) {
             spec->loadInLevel(this, &node, mOffset);
@@ -106,8 +106,11 @@ std::unique_ptr<Layer> Level::createLayer(const XmlNode& node) {
 std::unique_ptr<Object> Level::createObject(const XmlNode& node) {
     std::unique_ptr<Object> object;
     if (node.hasAttribute("class"))
-        object = takeAs<SpecialObject>(getClassRegistry().create(node.getString("class"), [] { return std::unique_ptr<im::FactoryObject>(); }));
-    if (!object) object = takeAs<Object>(getClassRegistry().create(mDefaultObjectClass, [] { return std::unique_ptr<im::FactoryObject>(); }));
+        object = takeAs<SpecialObject>(getClassRegistry().create(
+            node.getString("class"), [] { return std::unique_ptr<im::FactoryObject>(); }));
+    if (!object)
+        object = takeAs<Object>(getClassRegistry().create(
+            mDefaultObjectClass, [] { return std::unique_ptr<im::FactoryObject>(); }));
     if (!object) object = std::make_unique<Object>();
     object->load(this, node);
     return object;
@@ -125,7 +128,8 @@ void Level::loadSounds(const XmlNode& sounds) {
     auto* app = dynamic_cast<BaseApp*>(Kit::gAppBase);
     for (XmlNode sound = sounds.child("Sound"); sound.isValid(); sound.next()) {
         const std::string id = sound.getString("id");
-        if (app != nullptr && app->sfxSystem) app->sfxSystem->loadSound(sound.getString("path"), id, sound.getString("group"));
+        if (app != nullptr && app->sfxSystem)
+            app->sfxSystem->loadSound(sound.getString("path"), id, sound.getString("group"));
         mSoundIds.push_back(id);
     }
 }
@@ -133,7 +137,8 @@ void Level::loadSounds(const XmlNode& sounds) {
 void Level::unloadSounds() {
     auto* app = dynamic_cast<BaseApp*>(Kit::gAppBase);
     if (app != nullptr && app->sfxSystem)
-        for (const std::string& id : mSoundIds) app->sfxSystem->unloadSound(id);
+        for (const std::string& id : mSoundIds)
+            app->sfxSystem->unloadSound(id);
     mSoundIds.clear();
 }
 
@@ -146,7 +151,9 @@ void Level::load(const std::string& layoutPath, XmlDocument& meta, bool linkObje
         meta.load(metaPath);
         if (layout.isLoaded()) loadDocuments(layout, meta);
     }
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+            .count();
     writeLog(format("loading %s - %d (%d) msec", layoutPath.c_str(), static_cast<int>(elapsed), 0));
     if (linkObjects) this->linkObjects();
 }
@@ -186,7 +193,8 @@ void Level::loadDocuments(const XmlDocument& layout, const XmlDocument& meta) {
         addObject(createObject(node));
     }
 
-    for (XmlNode node = meta.child("Task"); node.isValid(); node.next()) mTasks.push_back(readTaskRecord(node, *this, taskTexts()));
+    for (XmlNode node = meta.child("Task"); node.isValid(); node.next())
+        mTasks.push_back(readTaskRecord(node, *this, taskTexts()));
 
     for (XmlNode node = meta.child("SubLocation"); node.isValid(); node.next()) {
         const std::string type = node.getString("type");
@@ -194,13 +202,15 @@ void Level::loadDocuments(const XmlDocument& layout, const XmlDocument& meta) {
             skipped.note("SubLocation of an unregistered type");
             continue;
         }
-        std::unique_ptr<SubLocationBase> sublocation = takeAs<SubLocationBase>(getClassRegistry().create(type, [] { return std::unique_ptr<im::FactoryObject>(); }));
+        std::unique_ptr<SubLocationBase> sublocation = takeAs<SubLocationBase>(
+            getClassRegistry().create(type, [] { return std::unique_ptr<im::FactoryObject>(); }));
         if (!sublocation) continue;
         sublocation->init(node.getString("name"), findObject(node.getString("gate")), this, node);
         addSublocation(std::move(sublocation));
     }
 
-    for (XmlNode node = meta.child("Dependency"); node.isValid(); node.next()) mDependencies.read(node);
+    for (XmlNode node = meta.child("Dependency"); node.isValid(); node.next())
+        mDependencies.read(node);
 
     mFlags.Changed = false;
 
@@ -210,7 +220,8 @@ void Level::loadDocuments(const XmlDocument& layout, const XmlDocument& meta) {
     };
     if (meta.hasChild("StartActions")) addList(meta.child("StartActions"), "[start]");
     if (meta.hasChild("FinishActions")) addList(meta.child("FinishActions"), "[finish]");
-    for (XmlNode node = meta.child("ActionList"); node.isValid(); node.next()) addList(node, node.getString("name"));
+    for (XmlNode node = meta.child("ActionList"); node.isValid(); node.next())
+        addList(node, node.getString("name"));
 
     addTopLayerAndObject();
 
@@ -251,7 +262,8 @@ Object* Level::instantiateSection(const std::string& path, const std::string& se
         const std::string name = freeName(source, layerTaken);
         layer->setName(name);
         // Without "after" the copy goes directly above the layer it was copied from.
-        insertLayer(std::move(layer), node.hasAttribute("after") ? std::string(node.getString("after")) : source, 1);
+        insertLayer(std::move(layer),
+                    node.hasAttribute("after") ? std::string(node.getString("after")) : source, 1);
         mRenameTable[source] = name;
     }
     Object* last = nullptr;
@@ -270,13 +282,17 @@ namespace ispy {
 
 void Level::mergeLevel(Level& other) {
     auto reown = [this](ActionList& list) {
-        for (const std::unique_ptr<Action>& action : list) action->mOwner = &mLevelObject;
+        for (const std::unique_ptr<Action>& action : list)
+            action->mOwner = &mLevelObject;
     };
-    for (std::string& id : other.mSoundIds) mSoundIds.push_back(std::move(id));
+    for (std::string& id : other.mSoundIds)
+        mSoundIds.push_back(std::move(id));
     other.mSoundIds.clear();
-    for (std::unique_ptr<Layer>& layer : other.mLayers) mLayers.push_back(std::move(layer));
+    for (std::unique_ptr<Layer>& layer : other.mLayers)
+        mLayers.push_back(std::move(layer));
     other.mLayers.clear();
-    for (Layer* layer : other.mRetiringLayers) mRetiringLayers.push_back(layer);
+    for (Layer* layer : other.mRetiringLayers)
+        mRetiringLayers.push_back(layer);
     other.mRetiringLayers.clear();
     other.mSpecialHitTestList.clear();
     for (std::unique_ptr<Object>& object : other.mObjects) {
@@ -284,9 +300,11 @@ void Level::mergeLevel(Level& other) {
         mObjects.push_back(std::move(object));
     }
     other.mObjects.clear();
-    for (TaskRecord& task : other.mTasks) mTasks.push_back(std::move(task));
+    for (TaskRecord& task : other.mTasks)
+        mTasks.push_back(std::move(task));
     other.mTasks.clear();
-    for (std::unique_ptr<SubLocationBase>& sublocation : other.mSublocations) mSublocations.push_back(std::move(sublocation));
+    for (std::unique_ptr<SubLocationBase>& sublocation : other.mSublocations)
+        mSublocations.push_back(std::move(sublocation));
     other.mSublocations.clear();
     mDependencies.takeOver(other.mDependencies);
     ActionList& clicks = mLevelObject.getClickActions();

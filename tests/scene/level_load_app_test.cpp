@@ -22,7 +22,9 @@ public:
     std::vector<std::string> mLog;
 };
 
-std::string fixture(const std::string& name) { return std::string(TEST_DATA_DIR) + "/scene/level/" + name; }
+std::string fixture(const std::string& name) {
+    return std::string(TEST_DATA_DIR) + "/scene/level/" + name;
+}
 
 bool isTimingLine(const std::string& line, const std::string& path) {
     const std::string head = "loading " + path + " - ";

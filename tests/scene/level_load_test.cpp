@@ -18,17 +18,21 @@
 
 namespace {
 
-std::string fixture(const std::string& name) { return std::string(TEST_DATA_DIR) + "/scene/level/" + name; }
+std::string fixture(const std::string& name) {
+    return std::string(TEST_DATA_DIR) + "/scene/level/" + name;
+}
 
 std::vector<std::string> layerNames(const ispy::Level& level) {
     std::vector<std::string> names;
-    for (const auto& layer : level.getLayers()) names.push_back(layer->getName());
+    for (const auto& layer : level.getLayers())
+        names.push_back(layer->getName());
     return names;
 }
 
 std::vector<std::string> objectNames(const ispy::Level& level) {
     std::vector<std::string> names;
-    for (const auto& object : level.getObjects()) names.push_back(object->getName());
+    for (const auto& object : level.getObjects())
+        names.push_back(object->getName());
     return names;
 }
 
@@ -72,7 +76,8 @@ TEST_F(LevelLoad, ReadsBothFilesInStepOrderAndEndsWithTop) {
     EXPECT_EQ(level.getSpecialHitTestList()[0], level.findLayer("fog"));
 
     std::vector<std::string> lists;
-    for (const auto& entry : level.getNamedLists()) lists.push_back(entry.Name);
+    for (const auto& entry : level.getNamedLists())
+        lists.push_back(entry.Name);
     EXPECT_EQ(lists, (std::vector<std::string>{"[start]", "twice", "twice"}));
     level.runNamedList("twice");
     EXPECT_TRUE(level.getFlags().hasFlag("first"));
@@ -110,7 +115,7 @@ namespace {
 TEST_F(LevelLoad, InstantiatedSectionsTakeFreeNamesAboveTheirSource) {
     ispy::Level level;
     XmlDocument meta;
-    level.load(fixture("section.xml"), meta, true);  // no companion: an empty level
+    level.load(fixture("section.xml"), meta, true); // no companion: an empty level
     auto x = std::make_unique<ispy::Layer>();
     x->setName("x");
     level.addLayer(std::move(x));
@@ -151,13 +156,16 @@ TEST_F(LevelLoad, MergingLeavesOneTopLayerAndOneTopObject) {
 
     level.mergeLevel(other);
 
-    EXPECT_EQ(layerNames(level), (std::vector<std::string>{"sky", "cloud", "bush", "trees", "fog", "sky", "cloud", "bush", "trees", "fog", "[top]"}));
-    EXPECT_EQ(objectNames(level), (std::vector<std::string>{"key", "door", "gate", "key", "door", "gate", "[top]"}));
+    EXPECT_EQ(layerNames(level), (std::vector<std::string>{"sky", "cloud", "bush", "trees", "fog", "sky",
+                                                           "cloud", "bush", "trees", "fog", "[top]"}));
+    EXPECT_EQ(objectNames(level),
+              (std::vector<std::string>{"key", "door", "gate", "key", "door", "gate", "[top]"}));
     ispy::Object* top = level.topObject();
     ASSERT_EQ(top, level.getObjects().back().get());
     ASSERT_EQ(top->getLayers().size(), 1u);
     EXPECT_EQ(top->getLayers()[0], level.getLayers().back().get());
-    for (const auto& object : level.getObjects()) EXPECT_EQ(object->getLevel(), &level);
+    for (const auto& object : level.getObjects())
+        EXPECT_EQ(object->getLevel(), &level);
     EXPECT_EQ(level.getTasks().size(), 2u);
     EXPECT_EQ(level.getNamedLists().size(), 6u);
     EXPECT_FALSE(level.getFlags().Changed);
@@ -179,8 +187,9 @@ TEST_F(LevelLoad, MergingLeavesOneTopLayerAndOneTopObject) {
 namespace {
 
 TEST_F(LevelLoad, OnlyRegisteredSublocationTypesAreBuilt) {
-    getClassRegistry().registerCreator("loader_test_sublocation",
-                                       [] { return std::unique_ptr<im::FactoryObject>(new ispy::SubLocationBase()); });
+    getClassRegistry().registerCreator("loader_test_sublocation", [] {
+        return std::unique_ptr<im::FactoryObject>(new ispy::SubLocationBase());
+    });
     ispy::Level level;
     XmlDocument meta;
     level.load(fixture("cellar.xml"), meta, true);
