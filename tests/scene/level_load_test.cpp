@@ -6,8 +6,13 @@
 #include "scene/scene_keys.h"
 #include "scene/sublocation_base.h"
 
+#include "game/app_wiring.h"
+#include "game/base_app.h"
 #include "game/creator_registry.h"
+#include "game/sound/abstract_sound_system.h"
 #include "game/xml_document.h"
+
+#include "tests/platform/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +203,40 @@ TEST_F(LevelLoad, OnlyRegisteredSublocationTypesAreBuilt) {
     const ispy::SubLocationBase& cellar = *level.getSublocations()[0];
     EXPECT_EQ(cellar.getName(), "cellar");
     EXPECT_EQ(cellar.getGate(), level.findObject("hatch"));
+}
+
+} // namespace
+
+namespace {
+
+class SoundLoads : public AbstractSoundSystem {
+public:
+    bool loadSound(std::string path, std::string id, std::string group) override {
+        mCalls.push_back("load " + path + " " + id + " " + group);
+        return true;
+    }
+    void unloadSound(std::string id) override { mCalls.push_back("unload " + id); }
+    std::vector<std::string> mCalls;
+};
+
+TEST_F(LevelLoad, SoundsAreLoadedListedAndUnloadedWithTheLevel) {
+    platform_test::TempFolder folder;
+    platform_test::ScopedCurrentFolder inFolder(folder.Path());
+    AppWiring wiring;
+    BaseApp app("", wiring);
+    auto sounds = std::make_unique<SoundLoads>();
+    SoundLoads* calls = sounds.get();
+    app.sfxSystem = std::move(sounds);
+    {
+        ispy::Level level;
+        XmlDocument meta;
+        level.load(fixture("sounds.xml"), meta, true);
+        EXPECT_EQ(level.getSoundIds(), (std::vector<std::string>{"drip", "wind"}));
+        EXPECT_EQ(calls->mCalls, (std::vector<std::string>{"load sounds/drip.ogg drip sfx",
+                                                           "load sounds/wind.ogg wind ambient"}));
+        calls->mCalls.clear();
+    }
+    EXPECT_EQ(calls->mCalls, (std::vector<std::string>{"unload drip", "unload wind"}));
 }
 
 } // namespace
