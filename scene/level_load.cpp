@@ -303,8 +303,11 @@ void Level::mergeLevel(Level& other) {
     for (TaskRecord& task : other.mTasks)
         mTasks.push_back(std::move(task));
     other.mTasks.clear();
-    for (std::unique_ptr<SubLocationBase>& sublocation : other.mSublocations)
+    for (std::unique_ptr<SubLocationBase>& sublocation : other.mSublocations) {
+        // The other level may go; its sublocations belong to this one now.
+        sublocation->mOwnerLevel = this;
         mSublocations.push_back(std::move(sublocation));
+    }
     other.mSublocations.clear();
     mDependencies.takeOver(other.mDependencies);
     ActionList& clicks = mLevelObject.getClickActions();

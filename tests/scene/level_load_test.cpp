@@ -203,6 +203,13 @@ TEST_F(LevelLoad, OnlyRegisteredSublocationTypesAreBuilt) {
     const ispy::SubLocationBase& cellar = *level.getSublocations()[0];
     EXPECT_EQ(cellar.getName(), "cellar");
     EXPECT_EQ(cellar.getGate(), level.findObject("hatch"));
+    EXPECT_EQ(cellar.getOwnerLevel(), &level);
+
+    // Merged into another level, the sublocation belongs to that one.
+    ispy::Level merged;
+    merged.mergeLevel(level);
+    ASSERT_EQ(merged.getSublocations().size(), 1u);
+    EXPECT_EQ(merged.getSublocations()[0]->getOwnerLevel(), &merged);
 }
 
 } // namespace
