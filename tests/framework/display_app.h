@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kit_test {
 
@@ -69,6 +70,14 @@ public:
     bool mThreeD;
     int mLostReports = 0;
     int mResets = 0;
+};
+
+// A software display application that keeps the product log's lines instead of writing a file.
+class LoggingDisplayApp : public DisplayApp {
+public:
+    LoggingDisplayApp() : DisplayApp(false) {}
+    void LogToFile(const std::string& text) override { mLog.push_back(text); }
+    std::vector<std::string> mLog;
 };
 
 } // namespace kit_test

@@ -20,13 +20,7 @@
 
 namespace {
 
-// Keeps the product log's lines instead of writing a file.
-class LoggingApp : public kit_test::DisplayApp {
-public:
-    LoggingApp() : DisplayApp(false) {}
-    void LogToFile(const std::string& text) override { mLog.push_back(text); }
-    std::vector<std::string> mLog;
-};
+using LoggingApp = kit_test::LoggingDisplayApp;
 
 class ObjectAppTest : public kit_test::HeadlessAppTest {
 protected:
