@@ -12,11 +12,21 @@
 
 #include <climits>
 #include <set>
+#include <span>
+#include <string>
 
 namespace {
 
 using scene_test::makeAction;
 using scene_test::ScriptScene;
+
+struct VarListCase {
+    const char* name;
+    const char* op;
+    const char* op1;
+    const char* op2;
+    const char* expected;
+};
 
 class FlagActions : public ::testing::Test {
 protected:
@@ -27,6 +37,16 @@ protected:
     // Builds the action from `xml` (its "name" picks the class) and executes it once.
     void run(std::string_view xml) { makeAction(xml, owner)->execute(); }
     const std::string& var(const char* name) { return scene.flags().getVariable(name); }
+    // Runs each case as a "varlist" into "out" (reset first) and checks the result.
+    void runVarListCases(std::span<const VarListCase> cases) {
+        for (const VarListCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            scene.flags().setVariable("out", "unset");
+            run(std::string(R"(<Action name="varlist" var="out" op=")") + c.op + R"(" op1=")" + c.op1 +
+                R"(" op2=")" + c.op2 + R"("/>)");
+            EXPECT_EQ(var("out"), c.expected);
+        }
+    }
 
     ScriptScene scene;
     ispy::Object* owner = nullptr;
@@ -141,13 +161,6 @@ TEST_F(FlagActions, RandomVarDrawsFromTheRuntimesGenerator) {
     EXPECT_EQ(var("down"), "q");
 }
 
-struct VarListCase {
-    const char* name;
-    const char* op;
-    const char* op1;
-    const char* op2;
-    const char* expected;
-};
 
 TEST_F(FlagActions, VarListNumbersWrapAroundIn32Bits) {
     const VarListCase kCases[] = {
@@ -169,13 +182,7 @@ TEST_F(FlagActions, VarListNumbersWrapAroundIn32Bits) {
         {"minimum by 1", "num/", "-2147483648", "1", "-2147483648"},
     };
     scene.flags().setVariable("a", "7");
-    for (const VarListCase& c : kCases) {
-        SCOPED_TRACE(c.name);
-        scene.flags().setVariable("out", "unset");
-        run(std::string(R"(<Action name="varlist" var="out" op=")") + c.op + R"(" op1=")" + c.op1 + R"(" op2=")" +
-            c.op2 + R"("/>)");
-        EXPECT_EQ(var("out"), c.expected);
-    }
+    runVarListCases(kCases);
     // Operands are expanded; "num" alone is shorter than four characters and does nothing.
     run(R"(<Action name="varlist" var="out" op="num*" op1="{a}" op2="'3'"/>)");
     EXPECT_EQ(var("out"), "21");
@@ -209,13 +216,7 @@ TEST_F(FlagActions, VarListListOperations) {
         {"index out of range", "index", "p, q, r", "3", ""},
         {"negative index", "index", "p, q, r", "-1", ""},
     };
-    for (const VarListCase& c : kCases) {
-        SCOPED_TRACE(c.name);
-        scene.flags().setVariable("out", "unset");
-        run(std::string(R"(<Action name="varlist" var="out" op=")") + c.op + R"(" op1=")" + c.op1 + R"(" op2=")" +
-            c.op2 + R"("/>)");
-        EXPECT_EQ(var("out"), c.expected);
-    }
+    runVarListCases(kCases);
 
     // index with an empty B does nothing at all.
     scene.flags().setVariable("out", "unset");
