@@ -126,6 +126,18 @@ TEST_F(LayerActions, LayerStateKeepsRunningEffectorsAndDescribesItself) {
     EXPECT_EQ(makeAction(cases[2].xml, nullptr)->describe(), "LayerState: failed: no layer (tr=0)");
 }
 
+TEST_F(LayerActions, ALayerWithoutAPictureTakesTheVisibilityAtOnce) {
+    // A layer whose picture did not load has no graphic to carry a fade.
+    ispy::Object* sign = object("sign", {"sign_a", "sign_b"});
+    for (ispy::Layer* look : sign->getLayers()) look->Graphic.reset();
+    run(R"(<Action name="layerstate" layer="sign_a" visible="0"/>)");
+    EXPECT_FALSE(sign->getLayers()[0]->Visible);
+    EXPECT_TRUE(sign->getLayers()[0]->Active);
+    run(R"(<Action name="switchlayer" target="sign"/>)");
+    EXPECT_FALSE(sign->getLayers()[0]->Visible);
+    EXPECT_TRUE(sign->getLayers()[1]->Visible);
+}
+
 TEST_F(LayerActions, ObjectStateSetsActiveAndFadesTheCurrentLook) {
     ispy::Object* box = object("box", {"box_closed", "box_open"});
     run(R"(<Action name="objectstate" target="box" active="toggle" visible="toggle"/>)");
