@@ -138,6 +138,7 @@ struct AnimationCase {
     int frameAfter;
     std::vector<int> sequence;  // empty: the six frames in order
     bool reverse, loop;
+    float fps = 12.0f;
 };
 
 TEST_F(EffectActions, AnimationReconfiguresRewindsAndPlaysOnlyWhatIsGiven) {
@@ -151,7 +152,8 @@ TEST_F(EffectActions, AnimationReconfiguresRewindsAndPlaysOnlyWhatIsGiven) {
         {"a sequence keeps playing", R"(sequence="5;0,5")", true, 4, true, 0, {5, 0, 5}, false, true},
         {"frame survives the rewind", R"(frame="4")", true, 1, true, 4, all, false, true},
         {"frame in reverse", R"(frame="1" rev="1" play="0")", true, 3, false, 1, all, true, true},
-        {"loop and fps alone leave it running", R"(loop="0" fps="24")", true, 2, true, 2, all, false, false},
+        {"loop and fps alone leave it running", R"(loop="0" fps="24")", true, 2, true, 2, all, false, false, 24.0f},
+        {"fps with a reconfiguration", R"(fps="6" range="0 1")", true, 1, true, 0, {0, 1}, false, true, 6.0f},
         {"pp stops, rewinds and plays again", R"(pp="1" loop="1")", true, 4, true, 0, all, false, true},
         {"by layer name", R"(layer="{strip}" play="0")", true, 3, false, 3, all, false, true},
     };
@@ -176,9 +178,8 @@ TEST_F(EffectActions, AnimationReconfiguresRewindsAndPlaysOnlyWhatIsGiven) {
         EXPECT_EQ(strip->mAnimation.mSequence, c.sequence);
         EXPECT_EQ(strip->isReverse(), c.reverse);
         EXPECT_EQ(strip->isLoop(), c.loop);
+        EXPECT_FLOAT_EQ(strip->mAnimation.mFPS, c.fps);
     }
-    EXPECT_FLOAT_EQ(dynamic_cast<graphic::AnimatedImageGraphic*>(reel->currentLayer()->getGraphic())->mAnimation.mFPS,
-                    12.0f);
 }
 
 TEST_F(EffectActions, AnimationOnAStillImageOrWithoutALayerDoesOnlyItsBaseExecution) {
