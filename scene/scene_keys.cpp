@@ -2,6 +2,7 @@
 
 #include "scene/action.h"
 #include "scene/flag_actions.h"
+#include "scene/flow_action_keys.h"
 #include "scene/object.h"
 #include "scene/rect_layer.h"
 
@@ -36,6 +37,7 @@ void registerSceneKeys() {
     // The level's default object class.
     getClassRegistry().registerCreator("ispy_object", [] { return std::unique_ptr<im::FactoryObject>(new Object()); });
     registerSceneActions();
+    registerFlowAndInterfaceActions();
 }
 
 } // namespace ispy
