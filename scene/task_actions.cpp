@@ -4,13 +4,14 @@
 #include "scene/object.h"
 #include "scene/scene_interface.h"
 
-#include "base/logger.h"
+#include "framework/app/kit_app_base.h"
 #include "game/text_parsing.h"
 #include "game/xml_node.h"
 
 #include <tinyxml.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace ispy {
@@ -73,11 +74,13 @@ void InventoryAction::load(XmlNode node) {
     if (node.hasAttribute("action")) {
         const char* type = node.getString("action");
         if (compareNoCase(type, "inventory") == 0) {
+            // Level data: reported in the product log, as level loading reports its files.
             const TiXmlElement* element = node.element();
-            Kit::GetGameLogger()->Log("Scene", Kit::Logger::Warning,
-                                      "inventory: <%s> at line %d names itself in its \"action\" attribute with a "
-                                      "check; the nested inventory action is not built",
-                                      element->Value(), element->Row());
+            if (Kit::gAppBase != nullptr)
+                Kit::gAppBase->LogToFile("inventory: <" + std::string(element->Value()) + "> at line " +
+                                         std::to_string(element->Row()) +
+                                         " names itself in its \"action\" attribute; the nested inventory "
+                                         "action is not built");
         } else {
             mActions.add(createAction(type, mOwner, node));
         }
