@@ -3,8 +3,10 @@
 
 #include "app/wiring.h"
 
+#include "game/app_wiring.h"
 #include "game/board_creators.h"
 #include "game/creator_registry.h"
+#include "scene/interface_actions.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +46,15 @@ TEST(Registrations, EveryKeyAndBoardSlotOfTheLinkIsPresent) {
                               kFilledSlots.end();
         EXPECT_EQ(getBoardCreators().isFilled(static_cast<BoardSlot>(slot)), expected) << "slot " << slot;
     }
+}
+
+// The slot through which the application's constructor replaces "Message" holds the game's
+// message action.
+TEST(Registrations, TheWiringReplacesMessageWithTheGamesAction) {
+    AppWiring wiring;
+    quendal::fillAppWiring(wiring);
+    ASSERT_TRUE(wiring.messageAction);
+    EXPECT_NE(dynamic_cast<TbMessageAction*>(wiring.messageAction().get()), nullptr);
 }
 
 } // namespace
