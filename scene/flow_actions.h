@@ -13,11 +13,6 @@ namespace ispy {
 
 class SublocationAction : public Action {
 public:
-    SublocationAction() = default;
-    // The own list holds this action without owning it.
-    SublocationAction(const SublocationAction&) = delete;
-    SublocationAction& operator=(const SublocationAction&) = delete;
-
     // The common attributes, "location", "show" (true when absent), "wait_close"; with
     // wait_close the action goes into its own list.
     void load(XmlNode node) override;
@@ -31,6 +26,7 @@ public:
     std::string mLocation;
     bool mShow = true;
     bool mWaitClose = false;
+    // With wait_close: this action, held but not owned.
     ActionList mSelf;
 };
 
