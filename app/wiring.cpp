@@ -7,6 +7,7 @@
 #include "effects/shared_images_manager.h"
 #include "game/base_app.h"
 #include "game/app_wiring.h"
+#include "scene/interface_actions.h"
 #include "scene/scene_keys.h"
 #include "game/board_creators.h"
 #include "game/creator_registry.h"
@@ -64,6 +65,7 @@ void registerGameFeatures() {
 
 void fillAppWiring(AppWiring& wiring) {
     wiring.boards = &getBoardCreators();
+    wiring.messageAction = [] { return std::unique_ptr<ispy::Action>(new TbMessageAction); };
     wiring.createSharedImages = [] { return std::unique_ptr<AppService>(new SharedImagesService); };
     wiring.createParticleCache = [](BaseApp& app) {
         return std::unique_ptr<ParticleSystemCacheService>(new ParticleSystemCache(&app));

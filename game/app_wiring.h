@@ -139,6 +139,8 @@ public:
     virtual void setLoadingIndicator(bool running) {}
     // Loading starts again (a transition has covered the screen) or is over (a level is shown).
     virtual void setLoading(bool on) {}
+    // Shows the journal as a dialog over the board (a level script opened it).
+    virtual void showAsDialog() {}
 };
 
 // The pet data and its laboratory screen.

@@ -150,6 +150,13 @@ public:
     void setEyeCandiesForAllProfiles(bool on);
     void setTipsForAllProfiles(bool on);
 
+    // --- journal ----------------------------------------------------------------------------------
+    // A level script opened the journal (empty here), or changed its values without opening
+    // it (the shown mark is cleared; empty here).
+    virtual void onJournalShown() {}
+    virtual void clearJournalShown() {}
+    [[nodiscard]] bool isJournalShown() const { return journalShown; }
+
     // --- fonts ----------------------------------------------------------------------------------
     // The font of that name (aliases followed, a leading "./" dropped, loaded once); the
     // default font for a name whose descriptor does not load. "" is "def15".

@@ -28,6 +28,12 @@ public:
     virtual void saveState(const std::string& path) {}
     virtual void loadState(const std::string& path) {}
     virtual void resume() {}
+    // Help and story for the scene scripts. showHelp: the help sequence of that name starts
+    // unless help is off in the active profile or, without force, the sequence was seen
+    // before; it is then marked seen. startDialogByName: the board's character dialog of that
+    // name starts when the board has one. Boards without help or dialogs do nothing.
+    virtual void showHelp(const std::string& name, bool force, const std::string& text) {}
+    virtual void startDialogByName(const std::string& name) {}
     // The per-level statistics values (key → value); the application sets key 3 to 4 when it
     // leaves for the main menu.
     [[nodiscard]] std::map<int, int>& statsValues() { return mStatsValues; }

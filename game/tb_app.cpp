@@ -9,6 +9,7 @@
 #include "game/statistics.h"
 #include "game/story_texts.h"
 #include "game/texts.h"
+#include "game/tutorial_events.h"
 #include "game/xml_document.h"
 #include "game/xml_node.h"
 
@@ -200,6 +201,15 @@ BoardInterface* TbApp::getCurrentBoard() { return dynamic_cast<BoardInterface*>(
 
 BoardInterface* TbApp::getKeptBoard() { return dynamic_cast<BoardInterface*>(keptBoard); }
 
+void TbApp::onJournalShown() {
+    LogToFile("QD: shournal shown");
+    if (sfxSystem)
+        sfxSystem->play("open_journal");
+    if (journal)
+        journal->showAsDialog();
+    journalShown = true;
+}
+
 std::string TbApp::makeWindowTitle() const { return ::makeWindowTitle(texts.get()); }
 
 void TbApp::resetHintProgress() {
@@ -287,6 +297,8 @@ void TbApp::UpdateFrames() {
     updateSoundSystems(0.01f);
     if (wiring.deliverTutorialEvents)
         wiring.deliverTutorialEvents();
+    // Delivered or not, the events are spent: their payloads are released now.
+    getTutorialEventQueue().clear();
 }
 
 void TbApp::setWindowTitle(const std::string& title) {

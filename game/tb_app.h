@@ -41,6 +41,10 @@ public:
     void setCurrentWidget(std::unique_ptr<Kit::Widget> widget) override;
     [[nodiscard]] Kit::Widget* getCurrentWidget() override;
     [[nodiscard]] BoardInterface* getCurrentBoard() override;
+    // The product-log line "QD: shournal shown", the sound "open_journal", the journal as a
+    // dialog, then the shown mark.
+    void onJournalShown() override;
+    void clearJournalShown() override { journalShown = false; }
 
     // --- TbApp's own -----------------------------------------------------------------------------
     // The framework's shutdown, without the exit screen.

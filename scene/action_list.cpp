@@ -38,8 +38,15 @@ void ActionList::load(Object* owner, XmlNode node) {
 }
 
 void ActionList::add(std::unique_ptr<Action> action) {
-    if (action)
-        mActions.push_back(std::move(action));
+    if (!action)
+        return;
+    mActions.push_back(action.get());
+    mOwned.push_back(std::move(action));
+}
+
+void ActionList::addUnowned(Action* action) {
+    if (action != nullptr)
+        mActions.push_back(action);
 }
 
 bool ActionList::run(Object* object, bool allowDefer) {

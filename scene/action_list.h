@@ -31,11 +31,18 @@ public:
     // loaded from the element itself; then one action per `Action` child in document order,
     // of the type its "name" gives, loaded from the child. The owner is set on each.
     void load(Object* owner, XmlNode node);
+    // The list owns the action from now on.
     void add(std::unique_ptr<Action> action);
-    // Moves the other list's actions to the end of this one, leaving the other empty.
+    // The list runs the action without owning it: it belongs to someone else and must outlive
+    // the list (an action whose own list holds itself).
+    void addUnowned(Action* action);
+    // Moves the other list's actions (and the ownership of those it owned) to the end of this
+    // one, leaving the other empty.
     void append(ActionList&& other) {
-        for (std::unique_ptr<Action>& action : other.mActions) mActions.push_back(std::move(action));
+        mActions.insert(mActions.end(), other.mActions.begin(), other.mActions.end());
+        for (std::unique_ptr<Action>& action : other.mOwned) mOwned.push_back(std::move(action));
         other.mActions.clear();
+        other.mOwned.clear();
     }
 
     // Runs the list for the object:
@@ -53,12 +60,14 @@ public:
 
     [[nodiscard]] bool empty() const { return mActions.empty(); }
     [[nodiscard]] std::size_t size() const { return mActions.size(); }
-    [[nodiscard]] Action* operator[](std::size_t index) const { return mActions[index].get(); }
+    [[nodiscard]] Action* operator[](std::size_t index) const { return mActions[index]; }
     [[nodiscard]] auto begin() const { return mActions.begin(); }
     [[nodiscard]] auto end() const { return mActions.end(); }
 
 private:
-    std::vector<std::unique_ptr<Action>> mActions;
+    // Every action in list order; those the list owns are also in mOwned.
+    std::vector<Action*> mActions;
+    std::vector<std::unique_ptr<Action>> mOwned;
 };
 
 // A list under a name: an event name, an object name, a function name, a condition, a timer

@@ -282,7 +282,7 @@ namespace ispy {
 
 void Level::mergeLevel(Level& other) {
     auto reown = [this](ActionList& list) {
-        for (const std::unique_ptr<Action>& action : list)
+        for (Action* action : list)
             action->mOwner = &mLevelObject;
     };
     for (std::string& id : other.mSoundIds)

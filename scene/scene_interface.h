@@ -19,28 +19,38 @@ public:
     virtual void setCurrentLevel(Level* level) = 0;
     // Shows or hides the named sublocation of the current level.
     virtual void setSublocationShown(const std::string& name, bool shown) = 0;
-    // The object counts as found for its task.
-    virtual void taskObjectFound(Object* object) = 0;
+    // One found object of the named task goes to the scene's task list (progress and the
+    // task flags); the object may be null.
+    virtual void taskObjectFound(const std::string& task, Object* object) = 0;
     // The object of that name in the current level (or the scene's other levels), or null.
     [[nodiscard]] virtual Object* findObject(const std::string& name) const = 0;
+    // The object is found as if the player had clicked it (its found effect and task
+    // progress); false for null and for an object with neither inventory data nor a clicker.
+    virtual bool findObject(Object* object) = 0;
     // An object's hover or click message: the object, a text id and a sound id.
     virtual void showMessage(Object* object, const std::string& message, const std::string& sound) = 0;
-    // A message by text id alone.
-    virtual void showMessage(const std::string& message) = 0;
-    virtual void addToInventory(const std::string& name) = 0;
-    virtual void removeFromInventory(const std::string& name) = 0;
-    // Runs the named function of the scene; true when something ran.
-    virtual bool callFunction(const std::string& name) = 0;
-    // The name of the sublocation shown, or empty.
+    // A message by text key (resolved by the interface), for the object or none.
+    virtual void showMessage(Object* object, const std::string& message) = 0;
+    // The object joins the inventory when it has inventory data.
+    virtual void addToInventory(Object* object) = 0;
+    // The object leaves the inventory (put back first when it is the held item).
+    virtual void removeFromInventory(Object* object) = 0;
+    // Runs the scene operation registered under the name with the object and the parameter
+    // text; an unknown name does nothing.
+    virtual void callFunction(const std::string& name, Object* object, const std::string& params) = 0;
+    // The name of the open sublocation (the last opened and not yet closed), or empty.
     [[nodiscard]] virtual std::string currentSublocation() const = 0;
-    // Switches the hover updates (object under the cursor, hover messages) on or off; a
-    // positive timeout switches them back on after that many seconds.
-    virtual void setHoverUpdates(bool enabled, float timeout) = 0;
-    virtual void setSpotActive(const std::string& name, bool active) = 0;
-    // The item held on the cursor goes back to the inventory.
+    // The hover updates (object under the cursor, hover messages) and their timeout in
+    // seconds.
+    [[nodiscard]] virtual bool isHoverUpdatesEnabled() const = 0;
+    virtual void setHoverUpdatesEnabled(bool enabled) = 0;
+    virtual void setHoverUpdatesTimeout(float seconds) = 0;
+    // The click spot's switch.
+    virtual void setSpotActive(bool active) = 0;
+    // Of the interface's inventory: the held item goes back into the inventory; whether it
+    // holds an item of that name; the object of that item, or null.
     virtual void dropHeldItem() = 0;
     [[nodiscard]] virtual bool hasItem(const std::string& name) const = 0;
-    // The object of the inventory item of that name, or null.
     [[nodiscard]] virtual Object* findItem(const std::string& name) const = 0;
 };
 

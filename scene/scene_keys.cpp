@@ -3,6 +3,7 @@
 #include "scene/action.h"
 #include "scene/flag_actions.h"
 #include "scene/layer_actions.h"
+#include "scene/flow_action_keys.h"
 #include "scene/object.h"
 #include "scene/rect_layer.h"
 
@@ -38,6 +39,7 @@ void registerSceneKeys() {
     getClassRegistry().registerCreator("ispy_object", [] { return std::unique_ptr<im::FactoryObject>(new Object()); });
     registerSceneActions();
     registerLayerAndEffectActions();
+    registerFlowAndInterfaceActions();
 }
 
 } // namespace ispy

@@ -2,14 +2,20 @@
 // and `Action` children, with every registered key) and runs it against a small level: once
 // allowing deferral, through the level's update (the deferred step), once more without
 // deferral, and again after a reset. The level's variables refer to objects, to lists and
-// numbers, and to themselves. The sanitizers watch every access.
+// numbers, and to themselves; its scene interface is the game's kind (small hints, task
+// counter) with a sublocation that never closes. The sanitizers watch every access.
 
 #include "scene/action_list.h"
 #include "scene/flags.h"
 #include "scene/level.h"
 #include "scene/object.h"
+#include "scene/game_interface_hooks.h"
+#include "scene/interface_actions.h"
+#include "scene/scene_interface.h"
 #include "scene/scene_keys.h"
 
+#include "game/creator_registry.h"
+#include "game/tutorial_events.h"
 #include "game/xml_document.h"
 
 #include <tinyxml.h>
@@ -24,6 +30,42 @@ namespace {
 
 volatile std::size_t gSink;
 
+// The game's scene interface, answering from small state: a sublocation stays open (so a
+// sublocation action that waits for a close waits), the inventory holds "key".
+class FuzzSceneInterface : public ispy::SceneInterface, public SmallHintHost, public TaskTotalHost {
+public:
+    explicit FuzzSceneInterface(ispy::Level& level) : mLevel(&level) {}
+    [[nodiscard]] ispy::Level* getCurrentLevel() const override { return mLevel; }
+    void setCurrentLevel(ispy::Level* level) override { mLevel = level; }
+    void setSublocationShown(const std::string& name, bool shown) override { mOpen = shown ? name : mOpen; }
+    void taskObjectFound(const std::string& task, ispy::Object*) override { mCalls += task.size(); }
+    [[nodiscard]] ispy::Object* findObject(const std::string& name) const override { return mLevel->findObject(name); }
+    bool findObject(ispy::Object* object) override { return object != nullptr; }
+    void showMessage(ispy::Object*, const std::string& message, const std::string&) override { mCalls += message.size(); }
+    void showMessage(ispy::Object*, const std::string& message) override { mCalls += message.size(); }
+    void addToInventory(ispy::Object*) override { ++mCalls; }
+    void removeFromInventory(ispy::Object*) override { ++mCalls; }
+    void callFunction(const std::string& name, ispy::Object*, const std::string& params) override {
+        mCalls += name.size() + params.size();
+    }
+    [[nodiscard]] std::string currentSublocation() const override { return mOpen; }
+    [[nodiscard]] bool isHoverUpdatesEnabled() const override { return mHover; }
+    void setHoverUpdatesEnabled(bool enabled) override { mHover = enabled; }
+    void setHoverUpdatesTimeout(float) override { ++mCalls; }
+    void setSpotActive(bool) override { ++mCalls; }
+    void dropHeldItem() override { ++mCalls; }
+    [[nodiscard]] bool hasItem(const std::string& name) const override { return name == "key"; }
+    [[nodiscard]] ispy::Object* findItem(const std::string& name) const override { return mLevel->findObject(name); }
+    void showSmallHint(const SmallHintRequest& request) override { mCalls += request.text.size(); }
+    void hideSmallHint() override { ++mCalls; }
+    void setTotalTasksCount(int) override { ++mCalls; }
+
+    ispy::Level* mLevel;
+    std::string mOpen = "attic";
+    bool mHover = true;
+    std::size_t mCalls = 0;
+};
+
 ispy::Object* addObject(ispy::Level& level, const char* name) {
     auto object = std::make_unique<ispy::Object>(&level);
     object->setName(name);
@@ -35,6 +77,8 @@ ispy::Object* addObject(ispy::Level& level, const char* name) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool registered = [] {
         ispy::registerSceneKeys();
+        // As the application's constructor does.
+        getActionRegistry().registerCreator("Message", [] { return std::unique_ptr<ispy::Action>(new TbMessageAction); });
         return true;
     }();
     (void)registered;
@@ -44,6 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
 
     ispy::Level level;
+    FuzzSceneInterface sceneInterface(level);
+    level.setSceneInterface(&sceneInterface);
     ispy::Object* owner = addObject(level, "owner");
     addObject(level, "door");
     addObject(level, "[top]");
@@ -76,7 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sum += list->run(nullptr, true) ? 1 : 0;
     }
     level.update(0.01f);
-    sum += flags.describe().size();
+    sum += flags.describe().size() + sceneInterface.mCalls;
     gSink = sum;
+    // Posted tutorial events would pile up from one input to the next.
+    getTutorialEventQueue().clear();
     return 0;
 }

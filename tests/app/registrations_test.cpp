@@ -3,8 +3,10 @@
 
 #include "app/wiring.h"
 
+#include "game/app_wiring.h"
 #include "game/board_creators.h"
 #include "game/creator_registry.h"
+#include "scene/interface_actions.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +19,15 @@ namespace {
 // Each feature library adds its keys and slots here when it adds its registration.
 // The stand-ins of app/ (boards that show their level's name) until the boards exist.
 const std::vector<std::string> kClassKeys = {"rect", "ispy_object", "TestBoard"};
-const std::vector<std::string> kActionKeys = {"changeflag", "sound", "variable", "randomvar", "varlist",
-                                              "layerstate", "objectstate", "switchlayer", "starteffect",
-                                              "stopeffects", "animation", "removelayer", "zorder", "ignore",
-                                              "cloneobject", "cursorchange"};
+const std::vector<std::string> kActionKeys = {
+    "changeflag", "sound", "variable", "randomvar", "varlist",
+    // Layers, objects, effects, animation and the cursor.
+    "layerstate", "objectstate", "switchlayer", "starteffect", "stopeffects", "animation", "removelayer",
+    "zorder", "ignore", "cloneobject", "cursorchange",
+    // Task, sublocation, inventory and flow; interface, story and level end.
+    "FinishLevel", "SetGoal", "SetTotalTasksCount", "systemstate", "completetask", "findobject", "call",
+    "sublocation", "timer", "inventory", "message", "activatespot", "tutorialdialog", "journal", "function",
+};
 const std::vector<std::string> kEffectKeys = {};
 const std::vector<BoardSlot> kFilledSlots = {BoardSlot::MainMenu, BoardSlot::PreExit};
 
@@ -42,6 +49,15 @@ TEST(Registrations, EveryKeyAndBoardSlotOfTheLinkIsPresent) {
                               kFilledSlots.end();
         EXPECT_EQ(getBoardCreators().isFilled(static_cast<BoardSlot>(slot)), expected) << "slot " << slot;
     }
+}
+
+// The slot through which the application's constructor replaces "Message" holds the game's
+// message action.
+TEST(Registrations, TheWiringReplacesMessageWithTheGamesAction) {
+    AppWiring wiring;
+    quendal::fillAppWiring(wiring);
+    ASSERT_TRUE(wiring.messageAction);
+    EXPECT_NE(dynamic_cast<TbMessageAction*>(wiring.messageAction().get()), nullptr);
 }
 
 } // namespace

@@ -7,24 +7,64 @@
 
 namespace ispy {
 
-void RecordingSceneInterface::taskObjectFound(Object* object) {
-    record("taskObjectFound " + (object != nullptr ? object->getName() : std::string("(none)")));
+std::string RecordingSceneInterface::nameOf(const Object* object) {
+    return object != nullptr ? object->getName() : std::string("(none)");
+}
+
+void RecordingSceneInterface::setSublocationShown(const std::string& name, bool shown) {
+    record("setSublocationShown " + name + (shown ? " 1" : " 0"));
+    if (shown)
+        mSublocation = name;
+    else if (mSublocation == name)
+        mSublocation.clear();
+}
+
+void RecordingSceneInterface::taskObjectFound(const std::string& task, Object* object) {
+    record("taskObjectFound " + task + " " + nameOf(object));
 }
 
 Object* RecordingSceneInterface::findObject(const std::string& name) const {
     return mLevel != nullptr ? mLevel->findObject(name) : nullptr;
 }
 
-void RecordingSceneInterface::showMessage(Object* object, const std::string& message,
-                                          const std::string& sound) {
-    record("showMessage " + (object != nullptr ? object->getName() : std::string("(none)")) + " " + message +
-           " " + sound);
+bool RecordingSceneInterface::findObject(Object* object) {
+    record("findObject " + nameOf(object));
+    return object != nullptr;
 }
 
-void RecordingSceneInterface::setHoverUpdates(bool enabled, float timeout) {
+void RecordingSceneInterface::showMessage(Object* object, const std::string& message,
+                                          const std::string& sound) {
+    record("showMessage " + nameOf(object) + " " + message + " " + sound);
+}
+
+void RecordingSceneInterface::showMessage(Object* object, const std::string& message) {
+    record("showMessage " + nameOf(object) + " " + message);
+}
+
+void RecordingSceneInterface::addToInventory(Object* object) {
+    if (object != nullptr)
+        mItems.insert(object->getName());
+    record("addToInventory " + nameOf(object));
+}
+
+void RecordingSceneInterface::removeFromInventory(Object* object) {
+    if (object != nullptr)
+        mItems.erase(object->getName());
+    record("removeFromInventory " + nameOf(object));
+}
+
+void RecordingSceneInterface::callFunction(const std::string& name, Object* object, const std::string& params) {
+    record("callFunction " + name + " " + nameOf(object) + " " + params);
+}
+
+void RecordingSceneInterface::setHoverUpdatesEnabled(bool enabled) {
+    mHoverUpdates = enabled;
+    record(enabled ? "setHoverUpdatesEnabled 1" : "setHoverUpdatesEnabled 0");
+}
+
+void RecordingSceneInterface::setHoverUpdatesTimeout(float seconds) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "setHoverUpdates %d %g", enabled ? 1 : 0,
-                  static_cast<double>(timeout));
+    std::snprintf(buffer, sizeof buffer, "setHoverUpdatesTimeout %g", static_cast<double>(seconds));
     record(buffer);
 }
 

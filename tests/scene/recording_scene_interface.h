@@ -1,7 +1,8 @@
 #pragma once
 
 // A scene interface for tests: records every call as one line of text in order and answers
-// from fields the test sets.
+// from fields the test sets. Showing a sublocation makes it the open one; hiding the open one
+// leaves none open.
 
 #include "scene/scene_interface.h"
 
@@ -15,40 +16,32 @@ class RecordingSceneInterface : public SceneInterface {
 public:
     [[nodiscard]] Level* getCurrentLevel() const override { return mLevel; }
     void setCurrentLevel(Level* level) override { mLevel = level; }
-    void setSublocationShown(const std::string& name, bool shown) override {
-        record("setSublocationShown " + name + (shown ? " 1" : " 0"));
-    }
-    void taskObjectFound(Object* object) override;
+    void setSublocationShown(const std::string& name, bool shown) override;
+    void taskObjectFound(const std::string& task, Object* object) override;
     [[nodiscard]] Object* findObject(const std::string& name) const override;
+    bool findObject(Object* object) override;
     void showMessage(Object* object, const std::string& message, const std::string& sound) override;
-    void showMessage(const std::string& message) override { record("showMessage " + message); }
-    void addToInventory(const std::string& name) override {
-        mItems.insert(name);
-        record("addToInventory " + name);
-    }
-    void removeFromInventory(const std::string& name) override {
-        mItems.erase(name);
-        record("removeFromInventory " + name);
-    }
-    bool callFunction(const std::string& name) override {
-        record("callFunction " + name);
-        return mCallFunctionResult;
-    }
+    void showMessage(Object* object, const std::string& message) override;
+    void addToInventory(Object* object) override;
+    void removeFromInventory(Object* object) override;
+    void callFunction(const std::string& name, Object* object, const std::string& params) override;
     [[nodiscard]] std::string currentSublocation() const override { return mSublocation; }
-    void setHoverUpdates(bool enabled, float timeout) override;
-    void setSpotActive(const std::string& name, bool active) override {
-        record("setSpotActive " + name + (active ? " 1" : " 0"));
-    }
+    [[nodiscard]] bool isHoverUpdatesEnabled() const override { return mHoverUpdates; }
+    void setHoverUpdatesEnabled(bool enabled) override;
+    void setHoverUpdatesTimeout(float seconds) override;
+    void setSpotActive(bool active) override { record(active ? "setSpotActive 1" : "setSpotActive 0"); }
     void dropHeldItem() override { record("dropHeldItem"); }
     [[nodiscard]] bool hasItem(const std::string& name) const override { return mItems.count(name) != 0; }
     [[nodiscard]] Object* findItem(const std::string& name) const override;
 
     void record(const std::string& line) const { mCalls.push_back(line); }
+    // The name of the object, or "(none)".
+    [[nodiscard]] static std::string nameOf(const Object* object);
 
     Level* mLevel = nullptr;
     std::set<std::string> mItems;
     std::string mSublocation;
-    bool mCallFunctionResult = true;
+    bool mHoverUpdates = true;
     mutable std::vector<std::string> mCalls;
 };
 
