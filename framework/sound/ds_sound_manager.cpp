@@ -16,7 +16,11 @@ DSoundManager::DSoundManager(platform::WindowHandle window, bool useFMod) : mWin
         GetGameLogger()->Log("DSoundManager", Logger::Error, "Failed to get DSound interface");
 }
 
-DSoundManager::~DSoundManager() = default;
+DSoundManager::~DSoundManager() {
+    for (std::unique_ptr<SoundInstance>& instance : mInstances)
+        if (instance)
+            DeleteInstance(instance);
+}
 
 void DSoundManager::SetVolume(double volume) {
     mVolume = volume;
@@ -39,6 +43,8 @@ SoundInstance* DSoundManager::GetSoundInstance(int soundId) {
         return nullptr;
     if (mHasDevice && !mSounds[soundId].loaded)
         return nullptr;
+    if (*slot)
+        DeleteInstance(*slot);
     *slot = std::make_unique<SoundInstance>(mSounds[soundId].baseVolume, mSounds[soundId].basePan);
     // The address as the other system's %p printed it: upper-case hex after our own "0x".
     GetGameLogger()->Log("DSoundManager", Logger::Debug, "created instance at 0x%" PRIXPTR ", from GetSoundInstance(%d)",
@@ -87,6 +93,30 @@ bool DSoundManager::LoadSound(int soundId, const std::string& path) {
     mSounds[soundId].loaded = true;
     mSounds[soundId].fileName = path;
     return true;
+}
+
+bool DSoundManager::LoadSoundFile(int soundId, const std::string& baseName) {
+    for (const char* extension : {".wav", ".ogg", ".au"})
+        if (LoadSound(soundId, baseName + extension))
+            return true;
+    return false;
+}
+
+void DSoundManager::DeleteInstance(std::unique_ptr<SoundInstance>& channel) {
+    if (mDeletedHandler != nullptr)
+        mDeletedHandler->instanceDeleted(channel.get());
+    channel.reset();
+}
+
+void DSoundManager::MakeRoomForInstance() {
+    for (std::unique_ptr<SoundInstance>& instance : mInstances)
+        if (instance && instance->IsReleased())
+            DeleteInstance(instance);
+}
+
+void DSoundManager::ReleaseLoopingInstances() {
+    // Without an output device nothing plays, let alone loops: only the finished instances go.
+    MakeRoomForInstance();
 }
 
 void DSoundManager::ReleaseSound(int soundId) {
