@@ -77,6 +77,7 @@ int AmbientSounds::load(const std::string& iniPath, const std::string& soundsFol
     if (listed == kBufferSize - 2) {
         std::printf("AmbientSounds FAIL! Not enough space in buffer to load sections from file! (current buffer "
                     "size too small)\n");
+        std::fflush(stdout);
         return 2;
     }
     std::vector<std::string> sections;
@@ -89,6 +90,7 @@ int AmbientSounds::load(const std::string& iniPath, const std::string& soundsFol
         if (length == kBufferSize - 2 || length == kBufferSize - 1) {
             std::printf("AmbientSounds FAIL! Not enough space in buffer to load param string from file! (current "
                         "buffer size too small)\n");
+            std::fflush(stdout);
             return RangeList();
         }
         return parseRangeList(std::string(value.data(), length));
