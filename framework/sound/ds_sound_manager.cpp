@@ -45,7 +45,7 @@ SoundInstance* DSoundManager::GetSoundInstance(int soundId) {
         return nullptr;
     if (*slot)
         DeleteInstance(*slot);
-    *slot = std::make_unique<SoundInstance>(mSounds[soundId].baseVolume, mSounds[soundId].basePan);
+    *slot = NewInstance(soundId, mSounds[soundId].baseVolume, mSounds[soundId].basePan);
     // The address as the other system's %p printed it: upper-case hex after our own "0x".
     GetGameLogger()->Log("DSoundManager", Logger::Debug, "created instance at 0x%" PRIXPTR ", from GetSoundInstance(%d)",
                          reinterpret_cast<std::uintptr_t>(slot->get()), soundId);
@@ -114,8 +114,14 @@ void DSoundManager::MakeRoomForInstance() {
             DeleteInstance(instance);
 }
 
+std::unique_ptr<SoundInstance> DSoundManager::NewInstance(int soundId, double baseVolume, int basePan) {
+    return std::make_unique<SoundInstance>(baseVolume, basePan);
+}
+
 void DSoundManager::ReleaseLoopingInstances() {
-    // Without an output device nothing plays, let alone loops: only the finished instances go.
+    for (std::unique_ptr<SoundInstance>& instance : mInstances)
+        if (instance && instance->IsLooping() && !instance->IsReleased())
+            instance->Release();
     MakeRoomForInstance();
 }
 

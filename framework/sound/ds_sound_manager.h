@@ -55,6 +55,10 @@ public:
     [[nodiscard]] double GetVolume() const { return mVolume; }
     [[nodiscard]] const std::string& GetSoundFileName(int soundId) const;
 
+protected:
+    // Makes the instance GetSoundInstance puts in a channel (a silent one here).
+    [[nodiscard]] virtual std::unique_ptr<SoundInstance> NewInstance(int soundId, double baseVolume, int basePan);
+
 private:
     struct Sound {
         bool loaded = false;

@@ -34,6 +34,8 @@ public:
     [[nodiscard]] double GetVolume() const { return mVolume; }
     [[nodiscard]] int GetPan() const { return mPan; }
     [[nodiscard]] double GetBaseVolume() const { return mBaseVolume; }
+    // Its last play loops.
+    [[nodiscard]] bool IsLooping() const { return mLooping; }
     [[nodiscard]] bool GetReleaseWhenDone() const { return mReleaseWhenDone; }
 
 protected:
@@ -41,6 +43,7 @@ protected:
     double mBaseVolume = 1.0;
     int mPan;
     bool mPlaying = false;
+    bool mLooping = false;
     bool mReleaseWhenDone = false;
 };
 
