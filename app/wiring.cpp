@@ -6,6 +6,7 @@
 #include "effects/brush_away_transition.h"
 #include "effects/shared_images_manager.h"
 #include "game/base_app.h"
+#include "game/tb_app.h"
 #include "game/app_wiring.h"
 #include "scene/scene_keys.h"
 #include "game/board_creators.h"
@@ -37,9 +38,13 @@ private:
 
 // The game's sound systems reach the framework's manager and music interface, which the
 // application's framework start-up has made before the game asks for them.
+// The game's own application gets the game's system (loads and unloads counted per id); the
+// application layer's, the plain one.
 std::unique_ptr<AbstractSoundSystem> createGameSfxSystem(MusicController* music) {
     Kit::KitAppBase* app = Kit::gAppBase;
-    return std::make_unique<tb::TbDSoundSoundSystem>(music, app != nullptr ? app->mSoundManager.get() : nullptr);
+    Kit::SoundManager* manager = app != nullptr ? app->mSoundManager.get() : nullptr;
+    if (dynamic_cast<TbApp*>(app) != nullptr) return std::make_unique<tb::TbDSoundSoundSystem>(music, manager);
+    return std::make_unique<DSoundSoundSystem>(music, manager);
 }
 
 std::unique_ptr<AbstractSoundSystem> createGameMusicSystem() {

@@ -4,7 +4,10 @@
 
 namespace tb {
 
-TbDSoundSoundSystem::~TbDSoundSoundSystem() = default;
+TbDSoundSoundSystem::~TbDSoundSoundSystem() {
+    // A load still running on another thread finishes before the records go.
+    std::lock_guard lock(systemLock());
+}
 
 bool TbDSoundSoundSystem::loadSound(std::string path, std::string id, std::string group) {
     std::lock_guard lock(systemLock());
