@@ -63,6 +63,41 @@ TEST(MediaSampleData, EveryTestLevelHasItsAmbientSetAndMusic) {
     EXPECT_EQ(withMusic, 3);
 }
 
+TEST(MediaSampleData, TheOrchardSetPlaysThroughTheGamesSystem) {
+    const XmlDocument globals(kData + "globals.xml");
+    const XmlNode ambients = globals.child("Ambients");
+    media_test::RecordingManager manager;
+    tb::TbDSoundSoundSystem system(nullptr, &manager);
+    Ambients::AmbientsHolder holder;
+    holder.setup(&system, kData + ambients.getString("environmentals"), kData + ambients.getString("ambients"));
+    ASSERT_EQ(holder.loadAmbient("tollamberine_01_fruits"), 0);
+    holder.activate("tollamberine_01_fruits");
+    const std::string wind = kData + "ambients/wind";
+    const std::string bird = kData + "ambients/bird";
+    EXPECT_EQ(system.findGroup("amb")->members, (std::vector<std::string>{wind, bird}));
+
+    holder.update(0.01f);
+    ASSERT_EQ(manager.instances.size(), 1u);  // the wind at once; the bird after its delay
+    media_test::RecordingInstance& windInstance = *manager.instances.front();
+    EXPECT_TRUE(windInstance.looping);
+    EXPECT_DOUBLE_EQ(windInstance.GetVolume(), 0.0);  // fading in over 2 s to 0.4..0.6
+    for (int tick = 0; tick < 100; ++tick) {
+        holder.update(0.01f);
+        system.update(0.01f);
+    }
+    EXPECT_GT(windInstance.GetVolume(), 0.15);
+    EXPECT_LT(windInstance.GetVolume(), 0.35);
+    for (int tick = 0; tick < 300; ++tick) {
+        holder.update(0.01f);
+        system.update(0.01f);
+    }
+    EXPECT_GE(windInstance.GetVolume(), 0.4 - 1e-5);
+    EXPECT_LE(windInstance.GetVolume(), 0.6 + 0.01);
+    EXPECT_TRUE(windInstance.IsPlaying());
+    ASSERT_GE(manager.instances.size(), 2u);  // the bird within its first 3 s
+    EXPECT_FALSE(manager.instances[1]->looping);
+}
+
 TEST(MediaSampleData, DoorParametersAndTheDialogVoice) {
     media_test::RecordingManager manager;
     tb::TbDSoundSoundSystem system(nullptr, &manager);
