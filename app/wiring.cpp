@@ -6,11 +6,16 @@
 #include "effects/brush_away_transition.h"
 #include "effects/shared_images_manager.h"
 #include "game/base_app.h"
+#include "game/tb_app.h"
 #include "game/app_wiring.h"
 #include "scene/interface_actions.h"
 #include "scene/scene_keys.h"
 #include "game/board_creators.h"
 #include "game/creator_registry.h"
+#include "framework/sound/ds_sound_manager.h"
+#include "media/ambient_sounds.h"
+#include "media/bass_sound_system.h"
+#include "media/tb_ds_sound_system.h"
 
 #include <memory>
 
@@ -31,6 +36,33 @@ public:
 private:
     tb::SharedImagesManager mManager;
 };
+
+// The game's sound systems reach the framework's manager and music interface, which the
+// application's framework start-up has made before the game asks for them.
+// The game's own application gets the game's system (loads and unloads counted per id); the
+// application layer's, the plain one.
+std::unique_ptr<AbstractSoundSystem> createGameSfxSystem(MusicController* music) {
+    Kit::KitAppBase* app = Kit::gAppBase;
+    Kit::SoundManager* manager = app != nullptr ? app->mSoundManager.get() : nullptr;
+    if (dynamic_cast<TbApp*>(app) != nullptr) return std::make_unique<tb::TbDSoundSoundSystem>(music, manager);
+    return std::make_unique<DSoundSoundSystem>(music, manager);
+}
+
+std::unique_ptr<AbstractSoundSystem> createGameMusicSystem() {
+    Kit::KitAppBase* app = Kit::gAppBase;
+    return std::make_unique<BassSoundSystem>(app != nullptr ? app->mMusicInterface.get() : nullptr);
+}
+
+// Through the sound-effect system when it is the real one, so that its lock is taken before
+// the manager's, as in every load and play.
+void releaseLoopingSounds() {
+    auto* app = dynamic_cast<BaseApp*>(Kit::gAppBase);
+    if (app == nullptr) return;
+    if (auto* sfx = dynamic_cast<DSoundSoundSystem*>(app->sfxSystem.get()))
+        sfx->releaseLoopingInstances();
+    else if (app->mSoundManager)
+        app->mSoundManager->ReleaseLoopingInstances();
+}
 
 std::unique_ptr<BoardInterface> makeStandInBoard(const BoardRequest& request) {
     auto board = std::make_unique<StandInBoard>();
@@ -78,6 +110,10 @@ void fillAppWiring(AppWiring& wiring) {
     };
     wiring.createJournal = [](BaseApp& app) { return std::unique_ptr<JournalService>(new StandInJournal(app)); };
     wiring.createTransition = createLevelTransition;
+    wiring.createSfxSystem = createGameSfxSystem;
+    wiring.createMusicSystem = createGameMusicSystem;
+    wiring.releaseLoopingSounds = releaseLoopingSounds;
+    wiring.setAmbientGroups = Ambients::setAmbientFolders;
 }
 
 } // namespace quendal

@@ -13,6 +13,7 @@
 #include "game/base_app.h"
 #include "game/creator_registry.h"
 #include "game/file_names.h"
+#include "game/sound/sound_list.h"
 #include "game/texts.h"
 #include "game/xml_document.h"
 #include "game/xml_node.h"
@@ -124,21 +125,10 @@ void Level::addTopLayerAndObject() {
     addObject(std::move(object));
 }
 
-void Level::loadSounds(const XmlNode& sounds) {
-    auto* app = dynamic_cast<BaseApp*>(Kit::gAppBase);
-    for (XmlNode sound = sounds.child("Sound"); sound.isValid(); sound.next()) {
-        const std::string id = sound.getString("id");
-        if (app != nullptr && app->sfxSystem)
-            app->sfxSystem->loadSound(sound.getString("path"), id, sound.getString("group"));
-        mSoundIds.push_back(id);
-    }
-}
+void Level::loadSounds(const XmlNode& sounds) { loadSoundsFromXml(sounds, &mSoundIds); }
 
 void Level::unloadSounds() {
-    auto* app = dynamic_cast<BaseApp*>(Kit::gAppBase);
-    if (app != nullptr && app->sfxSystem)
-        for (const std::string& id : mSoundIds)
-            app->sfxSystem->unloadSound(id);
+    unloadSoundList(mSoundIds);
     mSoundIds.clear();
 }
 

@@ -16,7 +16,11 @@ DSoundManager::DSoundManager(platform::WindowHandle window, bool useFMod) : mWin
         GetGameLogger()->Log("DSoundManager", Logger::Error, "Failed to get DSound interface");
 }
 
-DSoundManager::~DSoundManager() = default;
+DSoundManager::~DSoundManager() {
+    for (std::unique_ptr<SoundInstance>& instance : mInstances)
+        if (instance)
+            DeleteInstance(instance);
+}
 
 void DSoundManager::SetVolume(double volume) {
     mVolume = volume;
@@ -39,7 +43,9 @@ SoundInstance* DSoundManager::GetSoundInstance(int soundId) {
         return nullptr;
     if (mHasDevice && !mSounds[soundId].loaded)
         return nullptr;
-    *slot = std::make_unique<SoundInstance>(mSounds[soundId].baseVolume, mSounds[soundId].basePan);
+    if (*slot)
+        DeleteInstance(*slot);
+    *slot = NewInstance(soundId, mSounds[soundId].baseVolume, mSounds[soundId].basePan);
     // The address as the other system's %p printed it: upper-case hex after our own "0x".
     GetGameLogger()->Log("DSoundManager", Logger::Debug, "created instance at 0x%" PRIXPTR ", from GetSoundInstance(%d)",
                          reinterpret_cast<std::uintptr_t>(slot->get()), soundId);
@@ -87,6 +93,36 @@ bool DSoundManager::LoadSound(int soundId, const std::string& path) {
     mSounds[soundId].loaded = true;
     mSounds[soundId].fileName = path;
     return true;
+}
+
+bool DSoundManager::LoadSoundFile(int soundId, const std::string& baseName) {
+    for (const char* extension : {".wav", ".ogg", ".au"})
+        if (LoadSound(soundId, baseName + extension))
+            return true;
+    return false;
+}
+
+void DSoundManager::DeleteInstance(std::unique_ptr<SoundInstance>& channel) {
+    if (mDeletedHandler != nullptr)
+        mDeletedHandler->instanceDeleted(channel.get());
+    channel.reset();
+}
+
+void DSoundManager::MakeRoomForInstance() {
+    for (std::unique_ptr<SoundInstance>& instance : mInstances)
+        if (instance && instance->IsReleased())
+            DeleteInstance(instance);
+}
+
+std::unique_ptr<SoundInstance> DSoundManager::NewInstance(int soundId, double baseVolume, int basePan) {
+    return std::make_unique<SoundInstance>(baseVolume, basePan);
+}
+
+void DSoundManager::ReleaseLoopingInstances() {
+    for (std::unique_ptr<SoundInstance>& instance : mInstances)
+        if (instance && instance->IsLooping() && !instance->IsReleased())
+            instance->Release();
+    MakeRoomForInstance();
 }
 
 void DSoundManager::ReleaseSound(int soundId) {

@@ -23,17 +23,27 @@ public:
     // Lets the manager reclaim the instance once it is not playing.
     virtual void Release() { mReleaseWhenDone = true; }
     [[nodiscard]] virtual bool IsPlaying() const { return mPlaying; }
+    // Base volume of the sound it plays (0 to 1), multiplied into the volume.
+    virtual void SetBaseVolume(double volume) { mBaseVolume = volume; }
+    // Released: the manager may delete it at its next sweep. An instance played with
+    // release-when-done counts as released once it has stopped.
+    [[nodiscard]] virtual bool IsReleased() { return IsFinished(); }
     // Finished: released (by Release or by a play with release-when-done) and not playing.
     [[nodiscard]] bool IsFinished() const { return mReleaseWhenDone && !IsPlaying(); }
 
     [[nodiscard]] double GetVolume() const { return mVolume; }
     [[nodiscard]] int GetPan() const { return mPan; }
+    [[nodiscard]] double GetBaseVolume() const { return mBaseVolume; }
+    // Its last play loops.
+    [[nodiscard]] bool IsLooping() const { return mLooping; }
     [[nodiscard]] bool GetReleaseWhenDone() const { return mReleaseWhenDone; }
 
 protected:
     double mVolume;
+    double mBaseVolume = 1.0;
     int mPan;
     bool mPlaying = false;
+    bool mLooping = false;
     bool mReleaseWhenDone = false;
 };
 

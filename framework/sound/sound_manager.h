@@ -43,6 +43,10 @@ public:
     // Releases what the id held and loads the file into it (through the pak layer); false for
     // an id out of range or a file that cannot be read.
     virtual bool LoadSound(int soundId, const std::string& path) = 0;
+    // Releases what the id held and loads the sound whose file name is the base name plus one
+    // of the manager's extensions (".wav", ".ogg", ".au"); false for an id out of range or
+    // when no such file can be read.
+    virtual bool LoadSoundFile(int soundId, const std::string& baseName) = 0;
     // The id becomes free.
     virtual void ReleaseSound(int soundId) = 0;
     // What new instances of the sound start with; false for an id out of range.

@@ -30,6 +30,8 @@ void AbstractSoundSystem::stopAll() {}
 void AbstractSoundSystem::setMasterVolume(float) {}
 
 // --- groups --------------------------------------------------------------------------------------
+// Each operation holds the system's lock for its whole body, the setVolume calls included: the
+// lock is re-entrant, and a derived system's setVolume takes the same one.
 
 void AbstractSoundSystem::applyVolumes(const VolumeChanges& changes) {
     for (const auto& [id, volume] : changes) setVolume(id, volume);
@@ -42,66 +44,54 @@ SoundGroup* AbstractSoundSystem::findGroup(std::string group) {
 }
 
 void AbstractSoundSystem::addToGroup(std::string id, std::string group) {
-    float volume = 0.0f;
-    {
-        std::lock_guard lock(mTableLock);
-        SoundGroup& entry = mGroups[group];
-        entry.members.push_back(id);
-        if (mAllMuted) entry.muted = true;
-        volume = entry.muted ? 0.0f : entry.volume;
-    }
-    setVolume(std::move(id), volume);
+    std::lock_guard lock(mTableLock);
+    SoundGroup& entry = mGroups[group];
+    entry.members.push_back(id);
+    if (mAllMuted) entry.muted = true;
+    setVolume(std::move(id), entry.muted ? 0.0f : entry.volume);
 }
 
 void AbstractSoundSystem::setGroupVolume(std::string group, float volume) {
-    VolumeChanges changes;
-    {
-        std::lock_guard lock(mTableLock);
-        const auto it = mGroups.find(group);
-        if (it == mGroups.end()) return;
-        SoundGroup& entry = it->second;
-        entry.volume = volume;
-        if (mAllMuted || entry.muted) return;
-        for (const std::string& member : entry.members) changes.emplace_back(member, volume);
-    }
-    applyVolumes(changes);
+    std::lock_guard lock(mTableLock);
+    const auto it = mGroups.find(group);
+    if (it == mGroups.end()) return;
+    SoundGroup& entry = it->second;
+    entry.volume = volume;
+    if (mAllMuted || entry.muted) return;
+    // A copy: a derived setVolume may not change the list, but it must not be able to
+    // invalidate the walk either.
+    const std::vector<std::string> members = entry.members;
+    for (const std::string& member : members) setVolume(member, volume);
 }
 
 void AbstractSoundSystem::setAllGroupsVolume(float volume) {
+    std::lock_guard lock(mTableLock);
     std::vector<std::string> names;
-    {
-        std::lock_guard lock(mTableLock);
-        for (const auto& [name, entry] : mGroups) names.push_back(name);
-    }
+    for (const auto& [name, entry] : mGroups) names.push_back(name);
     for (const std::string& name : names) setGroupVolume(name, volume);
 }
 
 void AbstractSoundSystem::setGroupMuted(std::string group, bool muted) {
-    VolumeChanges changes;
-    {
-        std::lock_guard lock(mTableLock);
-        const auto it = mGroups.find(group);
-        if (it == mGroups.end()) return;
-        SoundGroup& entry = it->second;
-        // While every group is muted, a request to unmute one is ignored.
-        if (entry.muted == muted || (mAllMuted && !muted)) return;
-        entry.muted = muted;
-        const float volume = muted ? 0.0f : entry.volume;
-        for (const std::string& member : entry.members) changes.emplace_back(member, volume);
-    }
-    applyVolumes(changes);
+    std::lock_guard lock(mTableLock);
+    const auto it = mGroups.find(group);
+    if (it == mGroups.end()) return;
+    SoundGroup& entry = it->second;
+    // While every group is muted, a request to unmute one is ignored.
+    if (entry.muted == muted || (mAllMuted && !muted)) return;
+    entry.muted = muted;
+    const float volume = muted ? 0.0f : entry.volume;
+    const std::vector<std::string> members = entry.members;
+    for (const std::string& member : members) setVolume(member, volume);
 }
 
 void AbstractSoundSystem::setAllGroupsMuted(bool muted, bool allMuted) {
+    std::lock_guard lock(mTableLock);
+    mAllMuted = allMuted;
     VolumeChanges changes;
-    {
-        std::lock_guard lock(mTableLock);
-        mAllMuted = allMuted;
-        for (auto& [name, entry] : mGroups) {
-            entry.muted = muted;
-            const float volume = muted ? 0.0f : entry.volume;
-            for (const std::string& member : entry.members) changes.emplace_back(member, volume);
-        }
+    for (auto& [name, entry] : mGroups) {
+        entry.muted = muted;
+        const float volume = muted ? 0.0f : entry.volume;
+        for (const std::string& member : entry.members) changes.emplace_back(member, volume);
     }
     applyVolumes(changes);
 }
@@ -153,21 +143,22 @@ void AbstractSoundSystem::forgetLockCount(const std::string& id) {
     mLockCounts.erase(id);
 }
 
+void AbstractSoundSystem::removeFromAllGroups(const std::string& id) {
+    std::lock_guard lock(mTableLock);
+    for (auto& [name, entry] : mGroups)
+        std::erase(entry.members, id);
+}
+
 void AbstractSoundSystem::unloadIfUnlocked(std::string id) {
-    bool unlocked = false;
-    {
-        std::lock_guard lock(mTableLock);
-        unlocked = mLockCounts[id] < 1;
-    }
-    if (unlocked) unloadSound(std::move(id));
+    std::lock_guard lock(mTableLock);
+    if (mLockCounts[id] < 1) unloadSound(std::move(id));
 }
 
 void AbstractSoundSystem::unloadAllUnlocked() {
+    std::lock_guard lock(mTableLock);
+    // A copy of the ids: an unload may remove the entry it walks over.
     std::vector<std::string> ids;
-    {
-        std::lock_guard lock(mTableLock);
-        for (const auto& [id, count] : mLockCounts) ids.push_back(id);
-    }
+    for (const auto& [id, count] : mLockCounts) ids.push_back(id);
     for (std::string& id : ids) unloadIfUnlocked(std::move(id));
 }
 

@@ -70,10 +70,10 @@ public:
 
     // --- groups, lock counts and the unload switch: shared by every system ---------------------
     // The volume of a member is always set through the system's own setVolume, so a derived
-    // system decides what a volume change does to a playing sound. None of these calls
-    // setVolume, loadSound or unloadSound while holding the table's lock, so a derived system
-    // may call them under a lock of its own (while it loads on the loading thread) and take
-    // that lock inside setVolume.
+    // system decides what a volume change does to a playing sound. Every one of these takes
+    // the system's one re-entrant lock (systemLock), the same lock a derived system holds
+    // around its own sound table: the loading thread adds sounds to groups inside a load while
+    // the options dialog changes groups on the main thread.
 
     // The group of that name, or null. The record stays valid as long as the system.
     [[nodiscard]] virtual SoundGroup* findGroup(std::string group);
@@ -116,6 +116,11 @@ public:
 protected:
     // Removes the id's lock-count entry (for systems that forget an id when they unload it).
     void forgetLockCount(const std::string& id);
+    // Removes every occurrence of the id from every group's member list.
+    void removeFromAllGroups(const std::string& id);
+    // The system's one critical section (re-entrant): it guards the group table, the lock
+    // counts, the switches and a derived system's sound table alike.
+    [[nodiscard]] std::recursive_mutex& systemLock() const { return mTableLock; }
 
     std::string mName;
 
@@ -124,8 +129,7 @@ private:
     using VolumeChanges = std::vector<std::pair<std::string, float>>;
     void applyVolumes(const VolumeChanges& changes);
 
-    // Guards the group table, the lock counts and the two switches: the loading thread adds
-    // sounds to groups while the options dialog changes groups on the main thread.
+    // See systemLock.
     mutable std::recursive_mutex mTableLock;
     bool mAllMuted = false;
     std::map<std::string, SoundGroup> mGroups;

@@ -13,6 +13,7 @@
 #include "game/preload_list.h"
 #include "game/creator_registry.h"
 #include "game/story_chain.h"
+#include "platform/file.h"
 #include "game/story_texts.h"
 #include "game/text_parsing.h"
 #include "game/texts.h"
@@ -76,8 +77,8 @@ TEST_F(SampleData, ConfigurationFilesReadWithTheirValues) {
     EXPECT_TRUE(config.subLocationCloseOutside);
     EXPECT_EQ(config.subLocationEffect, "blur");
     EXPECT_EQ(config.subLocationBackground.mAlpha, 0xA0);
-    EXPECT_EQ(config.ambientsGroup, "ambients");
-    EXPECT_EQ(config.environmentalsGroup, "environmentals");
+    EXPECT_EQ(config.ambientsGroup, "ambients/");
+    EXPECT_EQ(config.environmentalsGroup, "environmentals/");
 
     // The unlock information names levels of the list.
     tb::GameFeaturesUnlockInfo unlock;
@@ -210,7 +211,10 @@ TEST_F(SampleData, LevelListHasTheStoryChainAndTheHubOnStandInBoards) {
     const std::vector<LevelRecord> records = readLevelRecords("./levels.xml");
     std::vector<std::string> names;
     for (const LevelRecord& record : records) {
-        EXPECT_TRUE(record.music.empty()) << record.name;   // no music files yet
+        // Every level with music names a file of the data folder.
+        if (!record.music.empty()) {
+            EXPECT_TRUE(platform::FileExists(record.music)) << record.name;
+        }
         if (record.name == "PreExitScreen") {
             EXPECT_EQ(record.type, "PreExitScreen");
             continue;

@@ -1,12 +1,18 @@
-// sound_gen: writes the game's placeholder interface sounds.
+// sound_gen: writes the game's placeholder sounds, music and ambient sets.
 //
-//   sound_gen SOUNDS_FOLDER
+//   sound_gen DATA_FOLDER
 //
 // Each sound is a few short tones (a sine with a little of its octave, a quick attack and an
 // exponential decay, optionally gliding in pitch) and, for the noisy ones, a burst of seeded
 // noise, mixed and scaled to a quiet peak, then encoded as Ogg Vorbis (mono, 22050 Hz, low
 // quality: a few KB per file) through libvorbisenc. The stream serial numbers are fixed, so a
-// rerun with the same library writes the same files. data/sounds/ holds its output.
+// rerun with the same library writes the same files. Besides the interface sounds of
+// DATA_FOLDER/sounds it writes one WAV and one mu-law AU effect, the door sound with its
+// parameter file, a dialog voice, two level tracks and a tracker module (DATA_FOLDER/music),
+// the ambient sounds (DATA_FOLDER/ambients) and one ambient set per test level
+// (DATA_FOLDER/environmentals).
+
+#include "media_writers.h"
 
 #include <vorbis/vorbisenc.h>
 
@@ -15,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -238,22 +245,130 @@ bool Encode(const std::vector<float>& samples, int serial, const std::string& pa
     return ok;
 }
 
+
+// The sounds written after the interface sounds, with paths under the data folder; their
+// serial numbers follow the interface sounds', so those keep their bytes.
+std::vector<Sound> MoreOggSounds() {
+    return {
+        {"sounds/door.ogg",
+         0.9,
+         {{0, 0.7, 210, 260, 0.7, 2}, {0.05, 0.6, 420, 520, 0.3, 3}, {0.7, 0.12, 90, 70, 1, 25}},
+         {{0.7, 0.15, 0.8, 30}}},
+        {"sounds/voice_hello.ogg",
+         0.8,
+         {{0, 0.22, 190, 240, 1, 3}, {0, 0.22, 570, 720, 0.3, 3}, {0.28, 0.3, 250, 180, 1, 3},
+          {0.28, 0.3, 750, 540, 0.3, 3}},
+         {}},
+        {"ambients/wind.ogg", 3.0, {}, {{0, 3.0, 1, 0.1}}, 0.5},
+        {"ambients/bird.ogg",
+         0.6,
+         {{0, 0.08, 3200, 4200, 1, 20}, {0.12, 0.08, 3400, 4400, 1, 20}, {0.3, 0.2, 4200, 2800, 0.8, 10}},
+         {}},
+    };
+}
+
+// A level track: a melody over a slow bass, a few seconds long (it loops).
+Sound Track(const char* file, const std::vector<double>& melody, const std::vector<double>& bass) {
+    Sound track{file, 0.5 * static_cast<double>(melody.size()), {}, {}};
+    for (std::size_t i = 0; i < melody.size(); ++i)
+        track.tones.push_back({0.5 * static_cast<double>(i), 0.48, melody[i], melody[i], 0.8, 3});
+    for (std::size_t i = 0; i < bass.size(); ++i)
+        track.tones.push_back({2.0 * static_cast<double>(i), 1.95, bass[i], bass[i], 1, 1});
+    return track;
+}
+
+std::vector<Sound> Tracks() {
+    return {
+        Track("music/level_a.ogg", {523.25, 659.26, 783.99, 659.26, 587.33, 698.46, 880, 698.46, 523.25, 659.26, 783.99, 1046.5},
+              {130.81, 174.61, 130.81}),
+        Track("music/level_b.ogg", {440, 523.25, 659.26, 523.25, 392, 493.88, 587.33, 493.88, 440, 523.25, 659.26, 880},
+              {110, 98, 110}),
+    };
+}
+
+// The tracker module: a one-cycle waveform looped as an instrument, two patterns of a simple
+// tune with a bass line, played in the order 0 1 0 1.
+sound_gen::ModSong MenuTheme() {
+    sound_gen::ModSong song;
+    song.title = "Quendal menu";
+    sound_gen::ModSample lead{"lead", {}, 48, true};
+    sound_gen::ModSample bass{"bass", {}, 56, true};
+    for (int i = 0; i < 32; ++i) {
+        const double phase = 2 * kPi * i / 32;
+        lead.data.push_back(static_cast<std::int8_t>(std::lround(90 * std::sin(phase) + 25 * std::sin(2 * phase))));
+        bass.data.push_back(static_cast<std::int8_t>(i < 16 ? 70 : -70));
+    }
+    song.samples = {lead, bass};
+    // Amiga periods of octave 2 and 3: C D E F G A B, then C.
+    const std::uint16_t c2 = 428, d2 = 381, e2 = 339, f2 = 320, g2 = 285, a2 = 254, c3 = 214;
+    const std::vector<std::vector<std::uint16_t>> tunes = {{c3, 0, g2, 0, e2, 0, g2, 0, a2, 0, g2, 0, f2, 0, e2, 0},
+                                                           {d2, 0, f2, 0, a2, 0, f2, 0, g2, 0, e2, 0, d2, 0, c2, 0}};
+    const std::vector<std::uint16_t> basses = {856, 640, 762, 570};  // C1 G1 D1 A1... an octave below
+    for (std::size_t p = 0; p < tunes.size(); ++p) {
+        std::vector<std::vector<sound_gen::ModNote>> rows(64, std::vector<sound_gen::ModNote>(4));
+        rows[0][3] = {0, 0, 0xF, 6};  // speed 6
+        for (std::size_t row = 0; row < 64; row += 4) {
+            const std::uint16_t period = tunes[p][(row / 4) % tunes[p].size()];
+            if (period != 0) rows[row][0] = {period, 1, 0, 0};
+        }
+        for (std::size_t row = 0; row < 64; row += 16) rows[row][1] = {basses[(row / 16 + p) % basses.size()], 2, 0, 0};
+        song.patterns.push_back(rows);
+    }
+    song.orders = {0, 1, 0, 1};
+    return song;
+}
+
+bool WriteText(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return static_cast<bool>(out);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: sound_gen SOUNDS_FOLDER\n");
+        std::fprintf(stderr, "usage: sound_gen DATA_FOLDER\n");
         return 2;
     }
+    const std::filesystem::path data(argv[1]);
     std::error_code ec;
-    std::filesystem::create_directories(argv[1], ec);
+    for (const char* folder : {"sounds", "music", "ambients", "environmentals"})
+        std::filesystem::create_directories(data / folder, ec);
+    bool ok = true;
     int serial = 1;
     for (const Sound& sound : Sounds()) {
-        const std::string path = (std::filesystem::path(argv[1]) / sound.file).string();
-        if (!Encode(Synthesize(sound), serial++, path)) {
-            std::fprintf(stderr, "sound_gen: cannot write %s\n", path.c_str());
-            return 1;
-        }
+        const std::string path = (data / "sounds" / sound.file).string();
+        ok = ok && Encode(Synthesize(sound), serial++, path);
+    }
+    std::vector<Sound> more = MoreOggSounds();
+    for (Sound& track : Tracks()) more.push_back(std::move(track));
+    for (const Sound& sound : more) ok = ok && Encode(Synthesize(sound), serial++, (data / sound.file).string());
+
+    // The two uncompressed effects: a chime as 16-bit WAV, a knock as 8 kHz mu-law AU.
+    const Sound chime{"sounds/chime.wav", 0.5, {{0, 0.48, 1318.5, 1318.5, 1, 6}, {0, 0.48, 1975.5, 1975.5, 0.4, 8}}, {}};
+    ok = ok && sound_gen::WriteWav((data / chime.file).string(), Synthesize(chime), kRate);
+    const Sound knock{"sounds/knock.au", 0.4, {{0, 0.1, 160, 110, 1, 30}, {0.18, 0.1, 160, 110, 1, 30}}, {{0, 0.05, 0.6, 60}}};
+    std::vector<float> knockSamples = Synthesize(knock);
+    std::vector<float> knock8k;  // every 22050 / 8000th sample: the tones sit far below 4 kHz
+    for (std::size_t i = 0; i * kRate / 8000 < knockSamples.size(); ++i) knock8k.push_back(knockSamples[i * kRate / 8000]);
+    ok = ok && sound_gen::WriteMuLawAu((data / knock.file).string(), knock8k, 8000);
+    ok = ok && sound_gen::WriteMod((data / "music/menu_theme.mod").string(), MenuTheme());
+
+    // The door's parameter file: base volume 80 %, the music lowered by 30 % for 1.5 s.
+    ok = ok && WriteText(data / "sounds/door.ogg.xml", "<params lp=\"0\" v=\"80\" m=\"30\" t=\"1.5\"/>\n");
+    // One ambient set per test level: a looping wind with a fade-in, a bird at random times.
+    ok = ok && WriteText(data / "environmentals/tollamberine_01_fruits.ini",
+                         "; the orchard: a light wind and a bird now and then\r\n"
+                         "[wind]\r\nloop=1\r\nfade=2\r\nvolume=0.4/0.6\r\npan=-0.2/0.2\r\n"
+                         "[bird]\r\nvolume=0.5/0.8,1\r\ndelay=1/3\r\npause=4/9\r\npan=-0.8/0.8\r\n");
+    ok = ok && WriteText(data / "environmentals/tollamberine_02_harbour.ini",
+                         "; the harbour: a stronger wind, birds more often\r\n"
+                         "[wind]\r\nloop=1\r\nfade=3\r\nvolume=0.7/0.9\r\npan=0\r\n"
+                         "[bird]\r\nvolume=0.6/1\r\ndelay=0.5/2\r\npause=2/5\r\npan=-1/-0.3,0.3/1\r\n");
+    if (!ok) {
+        std::fprintf(stderr, "sound_gen: cannot write into %s\n", argv[1]);
+        return 1;
     }
     return 0;
 }
