@@ -8,6 +8,7 @@
 
 #include "framework/widgets/widget.h"
 #include "game/factory_object.h"
+#include "game/zoom_handler.h"
 
 #include <map>
 #include <string>
@@ -28,6 +29,11 @@ public:
     virtual void saveState(const std::string& path) {}
     virtual void loadState(const std::string& path) {}
     virtual void resume() {}
+    // Zooms the view so that `source` fills `dest`, over `time` seconds each way with `delay`
+    // seconds of hold, driving the handler (not owned, may be null) through ZoomRun's states.
+    // A board that is zooming already ignores the call; a board without a zoom does nothing.
+    virtual void startZoom(const Kit::Rect& source, const Kit::Rect& dest, float time, float delay,
+                           ZoomHandler* handler) {}
     // The per-level statistics values (key → value); the application sets key 3 to 4 when it
     // leaves for the main menu.
     [[nodiscard]] std::map<int, int>& statsValues() { return mStatsValues; }

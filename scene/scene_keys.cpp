@@ -4,6 +4,7 @@
 #include "scene/flag_actions.h"
 #include "scene/object.h"
 #include "scene/rect_layer.h"
+#include "scene/zoom_pet_group_keys.h"
 
 #include "game/creator_registry.h"
 
@@ -36,6 +37,7 @@ void registerSceneKeys() {
     // The level's default object class.
     getClassRegistry().registerCreator("ispy_object", [] { return std::unique_ptr<im::FactoryObject>(new Object()); });
     registerSceneActions();
+    registerZoomPetAndGroupActions();
 }
 
 } // namespace ispy
