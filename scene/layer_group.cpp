@@ -11,6 +11,18 @@
 
 namespace ispy {
 
+namespace {
+
+// A coordinate from data as an int: NaN gives 0, anything else is held within ±2^29, so sums
+// and differences of two of them stay inside the int range.
+int boundedInt(float value) {
+    constexpr float kLimit = 536870912.0f;
+    if (!(value == value)) return 0;
+    return static_cast<int>(std::clamp(value, -kLimit, kLimit));
+}
+
+} // namespace
+
 LayerGroup::LayerGroup() : mMeta(new graphic::MetaGraphic()) { Graphic = mMeta; }
 
 LayerGroup::~LayerGroup() = default;
@@ -94,8 +106,8 @@ void LayerGroup::setObject(Object* object) {
 void LayerGroup::getHorizontalExtent(int& left, int& right) {
     if (mMeta->mChildren.empty()) return;
     const graphic::Graphic* first = mMeta->mChildren.front();
-    left = static_cast<int>(first->mOffset.x + first->mLeftTop.x);
-    right = left + static_cast<int>(static_cast<float>(first->getWidth()) * first->mXScale);
+    left = boundedInt(first->mOffset.x + first->mLeftTop.x);
+    right = left + boundedInt(static_cast<float>(first->getWidth()) * first->mXScale);
 }
 
 graphic::Graphic* LayerGroup::getGraphic() { return mMembers.empty() ? nullptr : mMembers.front()->getGraphic(); }
@@ -107,14 +119,16 @@ Layer::ImagePtr LayerGroup::getImage() {
     int maxX = -10000;
     int maxY = -10000;
     for (const graphic::Graphic* child : mMeta->mChildren) {
-        const Kit::Rect rect = child->getScreenRect();
-        minX = std::min(minX, rect.mX);
-        minY = std::min(minY, rect.mY);
-        maxX = std::max(maxX, static_cast<int>(std::min<std::int64_t>(std::int64_t{rect.mX} + rect.mWidth, 1 << 30)));
-        maxY = std::max(maxY, static_cast<int>(std::min<std::int64_t>(std::int64_t{rect.mY} + rect.mHeight, 1 << 30)));
+        // The child's screen rectangle, each value bounded: positions and scales come from data.
+        const int left = boundedInt(child->mOffset.x + child->mLeftTop.x);
+        const int top = boundedInt(child->mOffset.y + child->mLeftTop.y);
+        minX = std::min(minX, left);
+        minY = std::min(minY, top);
+        maxX = std::max(maxX, left + boundedInt(static_cast<float>(child->getWidth()) * child->mXScale));
+        maxY = std::max(maxY, top + boundedInt(static_cast<float>(child->getHeight()) * child->mYScale));
     }
     if (maxX <= minX || maxY <= minY) return {};
-    // In 64 bits: the bounds of scaled graphics from data may span more than an int.
+    // In 64 bits: bounded values may still differ by more than an int holds.
     const int width = static_cast<int>(std::min<std::int64_t>(std::int64_t{maxX} - minX, kMaxImageSide));
     const int height = static_cast<int>(std::min<std::int64_t>(std::int64_t{maxY} - minY, kMaxImageSide));
     boost::intrusive_ptr<Kit::MemoryImage> image(new Kit::MemoryImage());
