@@ -6,7 +6,7 @@
 #include "scene/zoom_action.h"
 
 #include "tests/scene/action_fixture.h"
-#include "tests/scene/recording_board.h"
+#include "tests/scene/zoom_recording_board.h"
 
 #include "scene/action_list.h"
 #include "scene/scene_keys.h"
@@ -27,7 +27,7 @@
 namespace {
 
 using scene_test::makeAction;
-using scene_test::RecordingBoard;
+using scene_test::ZoomRecordingBoard;
 using scene_test::RecordingSounds;
 using scene_test::ScriptScene;
 
@@ -82,7 +82,7 @@ protected:
     platform_test::TempFolder folder;
     platform_test::ScopedCurrentFolder inFolder{folder.Path()};
     AppWiring wiring;
-    RecordingBoard board;
+    ZoomRecordingBoard board;
     std::unique_ptr<ZoomTestApp> app;
     RecordingSounds* sounds = nullptr;
     ScriptScene scene;
