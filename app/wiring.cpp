@@ -2,6 +2,7 @@
 
 #include "app/stand_in_screens.h"
 #include "boards/app_cursor_service.h"
+#include "boards/special_click_widget.h"
 #include "effects/particle_system_cache.h"
 #include "effects/brush_away_transition.h"
 #include "effects/shared_images_manager.h"
@@ -114,6 +115,9 @@ void fillAppWiring(AppWiring& wiring) {
     wiring.createMusicSystem = createGameMusicSystem;
     wiring.releaseLoopingSounds = releaseLoopingSounds;
     wiring.setAmbientGroups = Ambients::setAmbientFolders;
+    wiring.createClickWidget = [](const Kit::Rect& rect, Kit::ButtonListener* listener) {
+        return std::unique_ptr<Kit::Widget>(new SpecialClickWidget(rect, listener));
+    };
 }
 
 } // namespace quendal

@@ -13,6 +13,7 @@
 #include "game/board_creators.h"
 #include "game/board_interface.h"
 #include "game/creator_registry.h"
+#include "game/pet_service.h"
 #include "game/sound/sound_setup.h"
 #include "game/transition_service.h"
 
@@ -21,7 +22,9 @@
 #include <string>
 
 namespace Kit {
+class ButtonListener;
 class Widget;
+struct Rect;
 }
 class BaseApp;
 class XmlNode;
@@ -201,6 +204,13 @@ struct AppWiring {
     std::function<void()> deliverTutorialEvents;
     std::function<void()> clearTutorialEvents;
     std::function<std::unique_ptr<PetService>()> createPetData;
+    // What the scene's pet actions ask of the pet; null: they skip their pet parts.
+    std::shared_ptr<PetScriptService> petScripts;
+    // The boards' click-area widget (SpecialClickWidget): as large as the logical screen, it
+    // reports a click inside the rectangle (all of it for width 0) to the listener as button
+    // 100. The scene's zoom action makes its click spot with it.
+    std::function<std::unique_ptr<Kit::Widget>(const Kit::Rect& rect, Kit::ButtonListener* listener)>
+        createClickWidget;
     // The graphics core's shared-images manager, registered while the service lives.
     std::function<std::unique_ptr<AppService>()> createSharedImages;
 };

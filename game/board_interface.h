@@ -8,6 +8,7 @@
 
 #include "framework/widgets/widget.h"
 #include "game/factory_object.h"
+#include "game/zoom_handler.h"
 
 #include <map>
 #include <string>
@@ -34,6 +35,11 @@ public:
     // name starts when the board has one. Boards without help or dialogs do nothing.
     virtual void showHelp(const std::string& name, bool force, const std::string& text) {}
     virtual void startDialogByName(const std::string& name) {}
+    // Zooms the view so that `source` fills `dest`, over `time` seconds each way with `delay`
+    // seconds of hold, driving the handler (not owned, may be null) through ZoomRun's states.
+    // A board that is zooming already ignores the call; a board without a zoom does nothing.
+    virtual void startZoom(const Kit::Rect& source, const Kit::Rect& dest, float time, float delay,
+                           ZoomHandler* handler) {}
     // The per-level statistics values (key → value); the application sets key 3 to 4 when it
     // leaves for the main menu.
     [[nodiscard]] std::map<int, int>& statsValues() { return mStatsValues; }

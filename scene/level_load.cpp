@@ -4,6 +4,7 @@
 #include "scene/level.h"
 
 #include "scene/layer.h"
+#include "scene/layer_group.h"
 #include "scene/null_layer.h"
 #include "scene/object.h"
 #include "scene/spec_layer.h"
@@ -163,7 +164,7 @@ void Level::loadDocuments(const XmlDocument& layout, const XmlDocument& meta) {
     for (XmlNode node = layout.child("Layer"); node.isValid(); node.next())
         if (std::unique_ptr<Layer> layer = createLayer(node)) addLayer(std::move(layer));
 
-    if (meta.hasChild("Group")) skipped.note("Group");
+    for (XmlNode node = meta.child("Group"); node.isValid(); node.next()) addLayer(LayerGroup::build(*this, node));
     if (meta.hasChild("Effect")) skipped.note("Effect");
 
     for (XmlNode node = meta.child("Layer"); node.isValid(); node.next()) {

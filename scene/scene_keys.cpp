@@ -6,6 +6,7 @@
 #include "scene/flow_action_keys.h"
 #include "scene/object.h"
 #include "scene/rect_layer.h"
+#include "scene/zoom_pet_group_keys.h"
 
 #include "game/creator_registry.h"
 
@@ -40,6 +41,7 @@ void registerSceneKeys() {
     registerSceneActions();
     registerLayerAndEffectActions();
     registerFlowAndInterfaceActions();
+    registerZoomPetAndGroupActions();
 }
 
 } // namespace ispy

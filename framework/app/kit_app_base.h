@@ -159,6 +159,13 @@ public:
     virtual void LoadingThreadCompleted() {}
 
     // --- window and input queue ------------------------------------------------------------------
+    // The input-lock counter: while it is above 0 the game swallows every mouse message.
+    // Boards and their effects add and take single counts; it never goes below 0.
+    void LockInput() { ++mInputLock; }
+    void UnlockInput() {
+        if (mInputLock > 0) --mInputLock;
+    }
+    [[nodiscard]] int GetInputLockCount() const { return mInputLock; }
     virtual void MakeWindow();
     // Starts the cursor-polling thread (from PreStart) when there is a display to feed.
     void LaunchCursorPoller();

@@ -3,16 +3,20 @@
 // allowing deferral, through the level's update (the deferred step), once more without
 // deferral, and again after a reset. The level's variables refer to objects, to lists and
 // numbers, and to themselves; its scene interface is the game's kind (small hints, task
-// counter) with a sublocation that never closes. The sanitizers watch every access.
+// counter) with a sublocation that never closes; it has two layers and a layer group. Zoom
+// handlers are driven through every state of the board's protocol and clicked. The sanitizers
+// watch every access.
 
 #include "scene/action_list.h"
 #include "scene/flags.h"
+#include "scene/layer_group.h"
 #include "scene/level.h"
 #include "scene/object.h"
 #include "scene/game_interface_hooks.h"
 #include "scene/interface_actions.h"
 #include "scene/scene_interface.h"
 #include "scene/scene_keys.h"
+#include "scene/zoom_action.h"
 
 #include "game/creator_registry.h"
 #include "game/tutorial_events.h"
@@ -72,6 +76,25 @@ ispy::Object* addObject(ispy::Level& level, const char* name) {
     return level.addObject(std::move(object));
 }
 
+void addLayer(ispy::Level& level, const char* name) {
+    auto layer = std::make_unique<ispy::Layer>();
+    layer->setName(name);
+    level.addLayer(std::move(layer));
+}
+
+// The states a board takes a zoom handler through, and a click on its spot.
+std::size_t driveZoom(ispy::ZoomAction& zoom) {
+    ispy::ISpyZoomActionHandler* handler = zoom.mHandler.get();
+    if (handler == nullptr) return 0;
+    std::size_t sum = 0;
+    for (int state : {0, 1, 2, 5, 3, 4}) {
+        sum += static_cast<std::size_t>(handler->onState(state));
+        sum += static_cast<std::size_t>(handler->update(state, 0.01f));
+        if (state == 5) handler->ButtonDepress(100);
+    }
+    return sum + handler->mActions.size();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -93,6 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ispy::Object* owner = addObject(level, "owner");
     addObject(level, "door");
     addObject(level, "[top]");
+    addLayer(level, "a");
+    addLayer(level, "b");
+    auto group = std::make_unique<ispy::LayerGroup>();
+    group->setName("grp");
+    group->addLayer(level.findLayer("a"), true);
+    level.addLayer(std::move(group));
     ispy::Flags& flags = level.getFlags();
     flags.setVariable("chosen", "door");
     flags.setVariable("list", "a, b, c");
@@ -117,6 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sum += list->run(owner, false) ? 1 : 0;
         for (const auto& action : *list) {
             sum += action->describe().size();
+            if (auto* zoom = dynamic_cast<ispy::ZoomAction*>(action.get())) sum += driveZoom(*zoom);
             action->reset();
         }
         sum += list->run(nullptr, true) ? 1 : 0;

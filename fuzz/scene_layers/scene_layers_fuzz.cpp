@@ -1,8 +1,12 @@
 // Reads every `Layer` element of arbitrary XML (under the root, or the root itself) into a
-// plain layer and a rect layer, then hit-tests, updates, measures and stops them. No
-// application exists, so pictures and masks do not load; animations read their frames.
+// plain layer and a rect layer, then hit-tests, updates, measures and stops them. The layers
+// also join a level, over which every `Group` element builds a layer group that is updated,
+// rendered, measured and changed. No application exists, so pictures and masks do not load;
+// animations read their frames.
 
 #include "scene/layer.h"
+#include "scene/layer_group.h"
+#include "scene/level.h"
 #include "scene/null_layer.h"
 #include "scene/rect_layer.h"
 
@@ -10,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -41,6 +46,25 @@ void readLayer(const XmlNode& node) {
     exercise(rect);
 }
 
+void readGroup(ispy::Level& level, const XmlNode& node) {
+    std::unique_ptr<ispy::LayerGroup> group = ispy::LayerGroup::build(level, node);
+    exercise(*group);
+    (void)group->getImage();
+    (void)group->getGraphic();
+    (void)group->getMask();
+    float fx = 1.5f;
+    float fy = -2.5f;
+    group->transformPoint(fx, fy);
+    for (const auto& layer : level.getLayers()) group->addLayer(layer.get(), true);
+    group->setObject(nullptr);
+    group->Visible = !group->Visible;
+    group->Active = !group->Active;
+    (void)group->update(0.01f);
+    if (!level.getLayers().empty()) group->removeLayer(level.getLayers().front().get());
+    (void)group->getImage();
+    level.addLayer(std::move(group));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -50,6 +74,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (top.isValid()) readLayer(top);
     TiXmlElement* root = doc.root().FirstChildElement().ToElement();
     if (root == nullptr) return 0;
-    for (XmlNode node(TiXmlHandle(root), "Layer"); node.isValid(); node.next()) readLayer(node);
+    ispy::Level level;
+    for (XmlNode node(TiXmlHandle(root), "Layer"); node.isValid(); node.next()) {
+        readLayer(node);
+        auto layer = std::make_unique<ispy::Layer>();
+        layer->load(node, 0.0f, 0.0f);
+        level.addLayer(std::move(layer));
+    }
+    for (XmlNode node(TiXmlHandle(root), "Group"); node.isValid(); node.next()) readGroup(level, node);
+    (void)level.update(0.01f);
     return 0;
 }

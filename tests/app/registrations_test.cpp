@@ -27,6 +27,9 @@ const std::vector<std::string> kActionKeys = {
     // Task, sublocation, inventory and flow; interface, story and level end.
     "FinishLevel", "SetGoal", "SetTotalTasksCount", "systemstate", "completetask", "findobject", "call",
     "sublocation", "timer", "inventory", "message", "activatespot", "tutorialdialog", "journal", "function",
+    // Pet, zoom and layer groups.
+    "TamaHideMsg", "TamaShowMsg", "TamaPetAction", "TamaStartShortMoodChange", "TamaShowPetState", "zoom",
+    "changegroup",
 };
 const std::vector<std::string> kEffectKeys = {};
 const std::vector<BoardSlot> kFilledSlots = {BoardSlot::MainMenu, BoardSlot::PreExit};

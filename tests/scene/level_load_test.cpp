@@ -1,6 +1,7 @@
 // Loading a level from its layout file and "_meta.xml" companion.
 
 #include "scene/layer.h"
+#include "scene/layer_group.h"
 #include "scene/level.h"
 #include "scene/object.h"
 #include "scene/scene_keys.h"
@@ -51,9 +52,13 @@ TEST_F(LevelLoad, ReadsBothFilesInStepOrderAndEndsWithTop) {
     XmlDocument meta;
     level.load(fixture("forest.xml"), meta, true);
 
-    // Meta layers without before/after go above everything loaded before them, and "[top]"
-    // comes last; a layer "class" naming no layer is skipped.
-    EXPECT_EQ(layerNames(level), (std::vector<std::string>{"sky", "cloud", "bush", "trees", "fog", "[top]"}));
+    // Groups follow the layout layers; meta layers without before/after go above everything
+    // loaded before them, and "[top]" comes last; a layer "class" naming no layer is skipped.
+    EXPECT_EQ(layerNames(level), (std::vector<std::string>{"sky", "cloud", "bush", "trees", "g", "fog", "[top]"}));
+    // A group sees only the layers loaded before it: "fog" comes later.
+    const auto* group = dynamic_cast<const ispy::LayerGroup*>(level.findLayer("g"));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->getMembers(), (std::vector<ispy::Layer*>{level.findLayer("trees")}));
     EXPECT_EQ(objectNames(level), (std::vector<std::string>{"key", "door", "gate", "[top]"}));
     ASSERT_EQ(level.topObject(), level.getObjects().back().get());
     ASSERT_EQ(level.topObject()->getLayers().size(), 1u);
@@ -161,8 +166,8 @@ TEST_F(LevelLoad, MergingLeavesOneTopLayerAndOneTopObject) {
 
     level.mergeLevel(other);
 
-    EXPECT_EQ(layerNames(level), (std::vector<std::string>{"sky", "cloud", "bush", "trees", "fog", "sky",
-                                                           "cloud", "bush", "trees", "fog", "[top]"}));
+    EXPECT_EQ(layerNames(level), (std::vector<std::string>{"sky", "cloud", "bush", "trees", "g", "fog", "sky",
+                                                           "cloud", "bush", "trees", "g", "fog", "[top]"}));
     EXPECT_EQ(objectNames(level),
               (std::vector<std::string>{"key", "door", "gate", "key", "door", "gate", "[top]"}));
     ispy::Object* top = level.topObject();
