@@ -146,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sum += list->run(owner, false) ? 1 : 0;
         for (const auto& action : *list) {
             sum += action->describe().size();
-            if (auto* zoom = dynamic_cast<ispy::ZoomAction*>(action.get())) sum += driveZoom(*zoom);
+            if (auto* zoom = dynamic_cast<ispy::ZoomAction*>(action)) sum += driveZoom(*zoom);
             action->reset();
         }
         sum += list->run(nullptr, true) ? 1 : 0;

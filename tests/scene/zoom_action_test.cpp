@@ -283,7 +283,7 @@ TEST_F(ZoomActionTest, AZoomElementNamingItselfAsItsOwnActionIsNotBuiltAgainInsi
         ASSERT_TRUE(zoomAction->mHandler);
         EXPECT_EQ(zoomAction->mHandler->mActions.size(), c.handlerActions);
         for (const auto& inner : zoomAction->mHandler->mActions) {
-            auto* innerZoom = dynamic_cast<ispy::ZoomAction*>(inner.get());
+            auto* innerZoom = dynamic_cast<ispy::ZoomAction*>(inner);
             if (innerZoom != nullptr && innerZoom->mHandler) {
                 EXPECT_TRUE(innerZoom->mHandler->mActions.empty());
             }
