@@ -4,6 +4,15 @@
 
 namespace Kit {
 
+// A float from data truncated toward zero into the int32 range: values past either end give
+// that end and NaN gives 0, where a plain cast would be undefined.
+[[nodiscard]] constexpr std::int32_t truncToInt32(double value) {
+    if (value != value) return 0;
+    if (value >= 2147483647.0) return 2147483647;
+    if (value <= -2147483648.0) return static_cast<std::int32_t>(-2147483647 - 1);
+    return static_cast<std::int32_t>(value);
+}
+
 template <class T>
 struct TPoint {
     T mX{};
@@ -17,7 +26,7 @@ struct TPoint {
 using Point = TPoint<int>;
 
 // An integer rectangle; the right edge x + width and the bottom y + height are exclusive.
-// Non-integer components are truncated toward zero.
+// Non-integer components are truncated toward zero and held to the int32 range.
 struct Rect {
     std::int32_t mX = 0;
     std::int32_t mY = 0;
@@ -28,12 +37,11 @@ struct Rect {
     constexpr Rect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
         : mX(x), mY(y), mWidth(width), mHeight(height) {}
     constexpr Rect(float x, float y, float width, float height)
-        : mX(static_cast<std::int32_t>(x)), mY(static_cast<std::int32_t>(y)),
-          mWidth(static_cast<std::int32_t>(width)), mHeight(static_cast<std::int32_t>(height)) {}
+        : mX(truncToInt32(x)), mY(truncToInt32(y)), mWidth(truncToInt32(width)), mHeight(truncToInt32(height)) {}
     constexpr Rect(std::int32_t x, double y, std::int32_t width, double height)
-        : mX(x), mY(static_cast<std::int32_t>(y)), mWidth(width), mHeight(static_cast<std::int32_t>(height)) {}
+        : mX(x), mY(truncToInt32(y)), mWidth(width), mHeight(truncToInt32(height)) {}
     constexpr Rect(double x, std::int32_t y, double width, std::int32_t height)
-        : mX(static_cast<std::int32_t>(x)), mY(y), mWidth(static_cast<std::int32_t>(width)), mHeight(height) {}
+        : mX(truncToInt32(x)), mY(y), mWidth(truncToInt32(width)), mHeight(height) {}
 
     // Touching rectangles give a zero-width (or zero-height) rectangle at the shared edge;
     // only a negative size collapses the result to all zero.

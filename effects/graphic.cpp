@@ -145,9 +145,9 @@ void Graphic::screenToLocal(int& x, int& y) const {
 }
 
 Kit::Rect Graphic::getScreenRect() const {
-    return Kit::Rect(static_cast<int>(mOffset.x + mLeftTop.x), static_cast<int>(mOffset.y + mLeftTop.y),
-                     static_cast<int>(static_cast<float>(getWidth()) * mXScale),
-                     static_cast<int>(static_cast<float>(getHeight()) * mYScale));
+    return Kit::Rect(Kit::truncToInt32(mOffset.x + mLeftTop.x), Kit::truncToInt32(mOffset.y + mLeftTop.y),
+                     Kit::truncToInt32(static_cast<float>(getWidth()) * mXScale),
+                     Kit::truncToInt32(static_cast<float>(getHeight()) * mYScale));
 }
 
 void Graphic::copyPlacement(const Graphic& other) {

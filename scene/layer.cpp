@@ -224,8 +224,10 @@ void Layer::drawMask(Kit::Graphics* g) {
 }
 
 void Layer::getHorizontalExtent(int& left, int& right) {
-    left = static_cast<int>(Graphic->mOffset.x + Graphic->mLeftTop.x);
-    right = left + static_cast<int>(static_cast<float>(Graphic->getWidth()) * Graphic->mXScale);
+    // Positions and scales come from data: held to the int range, the sum in 64 bits.
+    left = Kit::truncToInt32(Graphic->mOffset.x + Graphic->mLeftTop.x);
+    right = Kit::truncToInt32(static_cast<double>(left) +
+                              Kit::truncToInt32(static_cast<float>(Graphic->getWidth()) * Graphic->mXScale));
 }
 
 bool Layer::isIdle() { return Graphic->effectorsFinished() && (!mParticles || mParticles->isFinished()); }
@@ -238,7 +240,7 @@ Kit::Rect Layer::getBounds() const {
     float x = Graphic->mLeftTop.x + Graphic->mOffset.x;
     float y = Graphic->mLeftTop.y + Graphic->mOffset.y;
     if (mParent != nullptr) mParent->transformPoint(x, y);
-    return Kit::Rect(static_cast<int>(x), static_cast<int>(y), Graphic->getWidth(), Graphic->getHeight());
+    return Kit::Rect(Kit::truncToInt32(x), Kit::truncToInt32(y), Graphic->getWidth(), Graphic->getHeight());
 }
 
 void Layer::attachEffect(Effect* effect) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 namespace {
 
 TEST(Color, PackedForms) {
@@ -50,6 +53,15 @@ TEST(Rect, ContainsExcludesRightAndBottom) {
 TEST(Rect, TruncatesTowardZero) {
     EXPECT_EQ(Kit::Rect(1.9f, -1.9f, 2.5f, 3.99f), Kit::Rect(1, -1, 2, 3));
     EXPECT_EQ(Kit::Rect(1, 2.7, 3, -4.2), Kit::Rect(1, 2, 3, -4));
+}
+
+// Positions from data can lie far outside the int range; the conversion must hold them.
+TEST(Rect, HoldsOutOfRangeFloatsToTheIntRange) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(Kit::Rect(1e30f, -1e30f, nan, 3e9f), Kit::Rect(INT32_MAX, INT32_MIN, 0, INT32_MAX));
+    EXPECT_EQ(Kit::truncToInt32(2147483647.5), INT32_MAX);
+    EXPECT_EQ(Kit::truncToInt32(-2147483648.0), INT32_MIN);
+    EXPECT_EQ(Kit::truncToInt32(-7.9), -7);
 }
 
 TEST(DoubleRect, Intersection) {
