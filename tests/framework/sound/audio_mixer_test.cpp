@@ -61,7 +61,7 @@ TEST(AudioMixer, VolumeAndPanInHundredthsOfADecibel) {
 
 TEST(AudioMixer, FrequencyResamplesAndClamps) {
     AudioMixer mixer(AudioMixer::Feeder::Synchronous, false);
-    // A 22,050 Hz ramp at 44,100 Hz plays twice as fast: it is over after half its frames.
+    // A 22,050 Hz ramp lasts 2000 output frames; at 44,100 Hz it plays twice as fast.
     std::vector<std::int16_t> ramp(1000);
     for (std::size_t i = 0; i < ramp.size(); ++i)
         ramp[i] = static_cast<std::int16_t>(i * 10);
@@ -69,8 +69,8 @@ TEST(AudioMixer, FrequencyResamplesAndClamps) {
     EXPECT_EQ(mixer.GetVoiceFrequency(voice), 22050);
     mixer.SetVoiceFrequency(voice, 44100);
     mixer.PlayVoice(voice, false);
-    std::vector<std::int16_t> out = Pull(mixer, 499);
-    EXPECT_EQ(out[2 * 10], 200);  // frame 10 is source frame 20
+    std::vector<std::int16_t> out = Pull(mixer, 999);
+    EXPECT_EQ(out[2 * 10], 100);  // frame 10 is source frame 10, not 5
     EXPECT_TRUE(mixer.IsVoicePlaying(voice));
     out = Pull(mixer, 10);
     EXPECT_FALSE(mixer.IsVoicePlaying(voice));
