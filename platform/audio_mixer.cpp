@@ -111,6 +111,9 @@ void AudioMixer::Record(AudioRecord::Kind kind, int target, std::int64_t value, 
     std::lock_guard<std::mutex> guard(mRecordLock);
     if (!mRecording)
         return;
+    // A long headless run keeps the newer half once the record is full.
+    if (mRecords.size() >= kMaxRecords)
+        mRecords.erase(mRecords.begin(), mRecords.begin() + static_cast<std::ptrdiff_t>(kMaxRecords / 2));
     mRecords.push_back(AudioRecord{kind, target, value, name, GetTickCount()});
 }
 

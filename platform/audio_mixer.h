@@ -120,6 +120,7 @@ public:
     static constexpr std::size_t kBlockFrames = 512;
     static constexpr std::size_t kRingBlocks = 32;  // about 370 ms ahead
     static constexpr std::size_t kMaxPullFrames = 1024;  // one pull is mixed in pieces of this
+    static constexpr std::size_t kMaxRecords = 100000;   // the null sink's record keeps at most this
 
     enum class Feeder { Threaded, Synchronous };
     // clockDriven: the null sink. Every request first mixes (and discards) the output that the
