@@ -1,5 +1,6 @@
 #include "framework/sound/bass_music_interface.h"
 #include "framework/sound/fmod_music_interface.h"
+#include "framework/sound/music_sources.h"
 #include "base/path_utils.h"
 #include "platform/audio_output.h"
 #include "tests/framework/app_test_support.h"
@@ -185,6 +186,50 @@ TEST_F(MusicInterfaceTest, FModStyleSamplesAndModules) {
     music.StopSong(3);
     EXPECT_FALSE(Mixer().IsVoicePlaying(music.GetSongVoice(3)));
     EXPECT_FALSE(music.LoadSample(4, "music/none", false));
+}
+
+// Mixing is a sum: an Ogg stream, a module and an effect played together come out as the sum
+// of each played alone (within rounding).
+TEST(MixTogether, AStreamAModuleAndAnEffect) {
+    const std::vector<std::uint8_t> ogg = test_sound::ReadBytes(std::string(TEST_DATA_DIR) + "/sound/music.ogg");
+    const std::vector<std::uint8_t> module = QuickModule();
+    std::vector<std::int16_t> effect(4000);
+    for (std::size_t i = 0; i < effect.size(); ++i)
+        effect[i] = static_cast<std::int16_t>((i % 50) * 100 - 2500);
+    const auto render = [&](bool withOgg, bool withModule, bool withEffect) {
+        platform::AudioMixer mixer(platform::AudioMixer::Feeder::Synchronous, false);
+        if (withOgg) {
+            const int s = mixer.OpenStream([&] { return Kit::OpenOggStream(std::make_unique<Kit::MemoryByteSource>(ogg.data(), ogg.size())); });
+            mixer.SetStreamVolume(s, 40);
+            mixer.PlayStream(s, true);
+        }
+        if (withModule) {
+            const int s = mixer.OpenStream([&] { return Kit::OpenModule(module); });
+            mixer.SetStreamVolume(s, 40);
+            mixer.PlayStream(s, true);
+        }
+        if (withEffect) {
+            const int v = mixer.CreateVoice(platform::AudioSamples::FromPcm(effect.data(), effect.size() * 2, 1, 16, 22050));
+            mixer.SetVoiceVolume(v, -600);
+            mixer.PlayVoice(v, true);
+        }
+        std::vector<std::int16_t> out(2 * 8820);
+        mixer.Pull(out.data(), 8820);
+        return out;
+    };
+    const std::vector<std::int16_t> all = render(true, true, true);
+    const std::vector<std::int16_t> a = render(true, false, false);
+    const std::vector<std::int16_t> b = render(false, true, false);
+    const std::vector<std::int16_t> c = render(false, false, true);
+    int loudest[3] = {0, 0, 0};
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        ASSERT_NEAR(all[i], a[i] + b[i] + c[i], 2) << i;
+        loudest[0] = std::max(loudest[0], std::abs(static_cast<int>(a[i])));
+        loudest[1] = std::max(loudest[1], std::abs(static_cast<int>(b[i])));
+        loudest[2] = std::max(loudest[2], std::abs(static_cast<int>(c[i])));
+    }
+    for (const int peak : loudest)
+        EXPECT_GT(peak, 500);  // each part is really heard
 }
 
 TEST_F(MusicInterfaceTest, TheSilentBaseDoesNothing) {
