@@ -693,6 +693,10 @@ bool AudioMixer::AnythingPlaying() {
 void AudioMixer::CatchUp() {
     std::lock_guard<std::mutex> guard(mCatchUpLock);
     const std::uint32_t now = GetTickCount();
+    // A clock that went back (another clock made active) starts the count again.
+    if (mClockStarted && static_cast<std::int32_t>(now - mLastTick) < 0)
+        mClockStarted = false;
+    mLastTick = now;
     if (!mClockStarted) {
         mClockStarted = true;
         mStartTick = now;

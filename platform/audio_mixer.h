@@ -271,6 +271,7 @@ private:
     std::mutex mCatchUpLock;
     bool mClockStarted = false;
     std::uint32_t mStartTick = 0;
+    std::uint32_t mLastTick = 0;
     std::uint64_t mFramesMixed = 0;
     std::array<std::int16_t, kMaxPullFrames * 2> mDiscard{};
 

@@ -237,6 +237,15 @@ TEST(AudioMixer, TheNullSinkMixesAsTheClockAdvancesAndRecords) {
     EXPECT_EQ(records[1].kind, platform::AudioRecord::Kind::VoiceVolume);
     EXPECT_EQ(records[1].value, -605);
     EXPECT_EQ(records[1].tick, 110u);
+
+    // Another clock that starts earlier: the sink counts from there.
+    platform::ManualClock later(5);
+    platform::ScopedClock scopedLater(later);
+    mixer.PlayVoice(voice, false);
+    later.Advance(90);
+    EXPECT_TRUE(mixer.IsVoicePlaying(voice));
+    later.Advance(20);
+    EXPECT_FALSE(mixer.IsVoicePlaying(voice));
 }
 
 } // namespace
