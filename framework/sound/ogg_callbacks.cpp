@@ -2,6 +2,7 @@
 
 #include "framework/sound/sound_file_readers.h"
 
+#include <cerrno>
 #include <cstdint>
 
 namespace Kit {
@@ -9,6 +10,9 @@ namespace Kit {
 namespace {
 
 std::size_t ReadCallback(void* destination, std::size_t size, std::size_t count, void* source) {
+    // The decoder takes a short read with errno set for a read error: clear it, so the end of
+    // the data reads as the end, whatever an earlier call left there.
+    errno = 0;
     if (size == 0)
         return 0;
     return static_cast<SoundByteSource*>(source)->Read(destination, size * count) / size;
