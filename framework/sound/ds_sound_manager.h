@@ -102,7 +102,8 @@ private:
 
     std::recursive_mutex mLock;
     std::shared_ptr<platform::AudioOutput> mOutput;  // null without device
-    bool mUseFMod;
+    // The MP3 step of a load belongs to it; no MP3 decoder is used, so nothing reads it yet.
+    [[maybe_unused]] bool mUseFMod;
     std::array<Slot, kMaxSounds> mSlots{};
     std::array<std::unique_ptr<DSoundInstance>, kMaxInstances> mChannels{};
     double mMasterVolume = 1.0;

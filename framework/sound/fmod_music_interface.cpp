@@ -32,7 +32,10 @@ void WritePlainWav(const std::string& path, const DecodedSound& sound) {
         put16(v & 0xFFFF);
         put16(v >> 16);
     };
-    const auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+    const auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<std::uint8_t>(t[i]));
+    };
     const auto length = static_cast<std::uint32_t>(sound.data.size());
     const auto align = static_cast<std::uint32_t>(sound.channels * sound.bitsPerSample / 8);
     tag("RIFF");
