@@ -270,6 +270,7 @@ void AudioMixer::PlayVoice(int voice, bool looping) {
     ChangeVoice(mParamLock, [&] {
         mParams[voice].playing = true;
         mParams[voice].looping = looping;
+        mParams[voice].paused = false;
         ++mParams[voice].playSeq;
     });
     Record(AudioRecord::Kind::VoicePlay, voice, looping ? 1 : 0, label);
@@ -284,6 +285,14 @@ void AudioMixer::StopVoice(int voice) {
         ++mParams[voice].playSeq;
     });
     Record(AudioRecord::Kind::VoiceStop, voice, 0, {});
+}
+
+void AudioMixer::SetVoicePaused(int voice, bool paused) {
+    if (!ValidVoice(voice))
+        return;
+    BeginRequest();
+    ChangeVoice(mParamLock, [&] { mParams[voice].paused = paused; });
+    Record(AudioRecord::Kind::VoicePause, voice, paused ? 1 : 0, {});
 }
 
 bool AudioMixer::IsVoicePlaying(int voice) {
@@ -746,7 +755,7 @@ void AudioMixer::MixPiece(std::int16_t* out, std::size_t frames) {
             mix.seq = params.playSeq;
             mix.position = 0;
         }
-        if (!params.playing || params.samples == nullptr ||
+        if (!params.playing || params.paused || params.samples == nullptr ||
             mVoiceEnded[voice].load(std::memory_order_relaxed) == params.playSeq)
             continue;
         const AudioSamples& samples = *params.samples;

@@ -87,6 +87,7 @@ struct AudioRecord {
         SoundLoad,       // target: voice-less sound load; value: frames
         VoicePlay,       // value: 1 looping, 0 once
         VoiceStop,
+        VoicePause,      // value: 1 paused, 0 resumed
         VoiceVolume,     // value: hundredths of a decibel
         VoicePan,        // value: hundredths of a decibel
         VoiceFrequency,  // value: Hz
@@ -146,6 +147,8 @@ public:
     void PlayVoice(int voice, bool looping);
     // Stops and rewinds to 0.
     void StopVoice(int voice);
+    // A paused voice keeps its place (and counts as playing) until it is resumed.
+    void SetVoicePaused(int voice, bool paused);
     [[nodiscard]] bool IsVoicePlaying(int voice);
     // A label-only record of a static load (the null sink lists loads with the plays).
     void RecordSoundLoad(const std::string& label, std::size_t frames);
@@ -202,6 +205,7 @@ private:
         int frequency = kAudioOutputRate;
         bool playing = false;
         bool looping = false;
+        bool paused = false;
         std::uint32_t playSeq = 0;  // a new play or a stop rewinds
     };
     struct VoiceMix {

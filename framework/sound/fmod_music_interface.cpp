@@ -180,14 +180,22 @@ void FModMusicInterface::StopAllSongs() {
 
 void FModMusicInterface::PauseSong(int songId) {
     Song* song = Find(songId);
-    if (song != nullptr && song->stream >= 0)
+    if (song == nullptr)
+        return;
+    if (song->stream >= 0)
         Mixer().PauseStream(song->stream);
+    else
+        Mixer().SetVoicePaused(song->voice, true);
 }
 
 void FModMusicInterface::ResumeSong(int songId) {
     Song* song = Find(songId);
-    if (song != nullptr && song->stream >= 0)
+    if (song == nullptr)
+        return;
+    if (song->stream >= 0)
         Mixer().ResumeStream(song->stream);
+    else
+        Mixer().SetVoicePaused(song->voice, false);
 }
 
 void FModMusicInterface::SetSongVolume(int songId, double volume) {

@@ -183,6 +183,15 @@ TEST_F(MusicInterfaceTest, FModStyleSamplesAndModules) {
     Advance(2000);  // the intro and then the loop part, over and over
     EXPECT_TRUE(Mixer().IsVoicePlaying(music.GetSongVoice(3)));
     EXPECT_FALSE(music.IsSongPlaying(3));  // only modules report playing
+    music.PauseSong(1);  // the module too, so only the sample could be heard
+    EXPECT_FALSE(music.IsSongPlaying(1));
+    music.PauseSong(3);
+    std::vector<std::int16_t> out(2 * 100);
+    Mixer().Pull(out.data(), 100);
+    EXPECT_EQ(out, std::vector<std::int16_t>(200, 0));  // paused: nothing heard, place kept
+    music.ResumeSong(3);
+    Mixer().Pull(out.data(), 100);
+    EXPECT_NE(out, std::vector<std::int16_t>(200, 0));
     music.StopSong(3);
     EXPECT_FALSE(Mixer().IsVoicePlaying(music.GetSongVoice(3)));
     EXPECT_FALSE(music.LoadSample(4, "music/none", false));
