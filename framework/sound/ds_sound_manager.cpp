@@ -35,6 +35,8 @@ DSoundManager::DSoundManager(platform::WindowHandle window, bool useFMod) : mUse
 }
 
 DSoundManager::~DSoundManager() {
+    // The handler's owner may be gone by now (the application deletes the manager last).
+    mDeletedHandler = nullptr;
     ReleaseChannels();
     ReleaseSounds();
 }
