@@ -731,16 +731,16 @@ void AudioMixer::CatchUp() {
 void AudioMixer::Pull(std::int16_t* out, std::size_t frames) {
     std::lock_guard<std::mutex> pullGuard(mPullLock);
     while (frames > 0) {
-        const std::size_t piece = std::min(frames, kMaxPullFrames);
+        const std::size_t chunk = std::min(frames, kMaxPullFrames);
         if (mFeederMode == Feeder::Synchronous)
             Feed();
-        MixPiece(out, piece);
-        out += piece * 2;
-        frames -= piece;
+        MixChunk(out, chunk);
+        out += chunk * 2;
+        frames -= chunk;
     }
 }
 
-void AudioMixer::MixPiece(std::int16_t* out, std::size_t frames) {
+void AudioMixer::MixChunk(std::int16_t* out, std::size_t frames) {
     {
         std::lock_guard<std::mutex> guard(mParamLock);
         mPullParams = mParams;

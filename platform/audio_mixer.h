@@ -1,6 +1,6 @@
 #pragma once
 
-// The software mixer behind every sound and piece of music: 44,100 Hz, 16-bit stereo out.
+// The software mixer behind every sound and all music: 44,100 Hz, 16-bit stereo out.
 //
 // Static sounds are immutable, counted sample buffers; a voice plays one with its own volume
 // and pan (hundredths of a decibel), frequency and looping. Music streams are decoded by a
@@ -120,7 +120,7 @@ public:
     static constexpr int kSilence = -10000;  // hundredths of a decibel that mean "off"
     static constexpr std::size_t kBlockFrames = 512;
     static constexpr std::size_t kRingBlocks = 32;  // about 370 ms ahead
-    static constexpr std::size_t kMaxPullFrames = 1024;  // one pull is mixed in pieces of this
+    static constexpr std::size_t kMaxPullFrames = 1024;  // one pull is mixed in chunks of this
     static constexpr std::size_t kMaxRecords = 100000;   // the null sink's record keeps at most this
 
     enum class Feeder { Threaded, Synchronous };
@@ -230,7 +230,7 @@ private:
     void FillStream(Stream& stream);
     void FlushStream(Stream& stream);
     void MixStreams(float* acc, std::size_t frames);
-    void MixPiece(std::int16_t* out, std::size_t frames);
+    void MixChunk(std::int16_t* out, std::size_t frames);
     void WaitForRunningPull();
     [[nodiscard]] bool AnythingPlaying();
 
