@@ -15,6 +15,7 @@
 #include "platform/text.h"
 #include "platform/frame_sink.h"
 #if QUENDAL_WITH_SDL
+#include "platform/sdl/sdl_audio_output.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/sdl_frame_sink.h"
 #include "platform/sdl/sdl_window_system.h"
@@ -38,6 +39,10 @@ std::unique_ptr<platform::WindowSystem> ChooseWindowSystem(const char*& name) {
 #if QUENDAL_WITH_SDL
     platform::WindowBackend backend = platform::CreateWindowBackend();
     name = backend.headless ? "headless back end" : "SDL2 back end";
+    // With a real window the sound card plays (SDL audio, any driver SDL finds, its dummy one
+    // included); headless runs keep the null sink that records what was asked.
+    if (!backend.headless)
+        platform::InstallSdlAudioOutput();
     return std::move(backend.windows);
 #else
     name = "headless back end (built without SDL2)";

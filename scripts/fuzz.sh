@@ -53,6 +53,8 @@ cmake --build "$build" -j "$jobs" --target $(printf '%s\n' "${selected[@]}" | cu
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# Third-party leaks on damaged input (fuzz/lsan.supp).
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/fuzz/lsan.supp}
 failed=()
 for entry in "${selected[@]}"; do
   name=${entry%% *}

@@ -7,7 +7,7 @@ PACKAGES=(
   cmake g++ clang libclang-rt-14-dev ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libtinyxml-dev libboost-dev libboost-serialization-dev
-  libpng-dev libjpeg-dev zlib1g-dev libopenjp2-7-dev libvorbisidec-dev libvorbis-dev
+  libpng-dev libjpeg-dev zlib1g-dev libopenjp2-7-dev libvorbisidec-dev libvorbis-dev libxmp-dev
   libbox2d-dev libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libsdl2-dev libx11-dev libxss-dev libpixman-1-dev xvfb
   fonts-dejavu-core libfreetype-dev valgrind

@@ -275,7 +275,7 @@ void KitAppBase::UpdateFrames() {
     if (!mMinimized && mWidgetManager)
         mWidgetManager->UpdateFrame();
     if (mMusicInterface)
-        mMusicInterface->Update();
+        mMusicInterface->UpdateMusic();
     ReleaseUnusedSharedImages();
 }
 

@@ -38,7 +38,7 @@ void KitAppBase::SwitchScreenMode(bool windowed, bool is3D, bool force) {
         WindowSys().SetForegroundWindow(mMainWindow);
     }
     if (mSoundManager)
-        mSoundManager->SetWindow(mMainWindow, windowed);
+        mSoundManager->SetCooperativeWindow(mMainWindow, windowed);
     mForceNextModeSwitch = false;
 }
 

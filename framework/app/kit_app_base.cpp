@@ -5,6 +5,8 @@
 #include "framework/app/builtin_cursors.h"
 #include "framework/resources/resource_manager.h"
 #include "framework/sound/ds_sound_manager.h"
+#include "framework/sound/bass_music_interface.h"
+#include "framework/sound/fmod_music_interface.h"
 #include "framework/sound/music_interface.h"
 #include "framework/widgets/widget_manager.h"
 #include "framework/sound/sound_instance.h"
@@ -13,6 +15,7 @@
 #include "base/mersenne_twister.h"
 #include "base/settings_store.h"
 #include "base/string_utils.h"
+#include "platform/audio_output.h"
 #include "platform/clock.h"
 #include "platform/crash_report.h"
 #include "platform/crt_random.h"
@@ -300,9 +303,15 @@ void KitAppBase::MountMainPak() {
 }
 
 MusicInterface* KitAppBase::InitMusicInterface(platform::WindowHandle window) {
-    // The playing interfaces belong to the media layer, which overrides this; the framework's
-    // own is the silent one.
-    return new MusicInterface();
+    // Sound off, or no audio output to be had: the silent base. Nothing aborts.
+    if (mNoSound)
+        return new MusicInterface();
+    std::shared_ptr<platform::AudioOutput> output = platform::AcquireAudioOutput();
+    if (!output)
+        return new MusicInterface();
+    if (mUseFMod)
+        return new FModMusicInterface(std::move(output));
+    return new BassMusicInterface(std::move(output));
 }
 
 void KitAppBase::OnAlreadyRunning() {
@@ -505,7 +514,7 @@ void KitAppBase::Shutdown() {
     while (mCursorPollerRunning)
         platform::Sleep(10);
     if (mMusicInterface)
-        mMusicInterface->StopAllMusic();
+        mMusicInterface->StopAllSongs();
     if (mMainWindow != platform::WindowHandle::None)
         WindowSys().ShowWindow(mMainWindow, platform::SW_HIDE);
     RestoreDisplayMode();
@@ -599,7 +608,7 @@ void KitAppBase::LogScreenSaverError(const std::string& text) {
 void KitAppBase::SetMusicVolume(double volume) {
     mMusicVolume = volume;
     if (mMusicInterface)
-        mMusicInterface->SetVolume(mMuteDepth > 0 ? 0.0 : volume);
+        mMusicInterface->SetMusicVolume(mMuteDepth > 0 ? 0.0 : volume);
 }
 
 void KitAppBase::SetSfxVolume(double volume) {

@@ -499,7 +499,7 @@ bool ResourceManager::LoadSoundRes(SoundRes* res) {
     const std::int32_t soundId = sounds != nullptr ? sounds->FindFreeSoundId() : -1;
     if (soundId == -1)
         return SetError("Out of free sound ids");
-    if (!sounds->LoadSound(soundId, res->mPath))
+    if (!sounds->LoadSoundFile(soundId, res->mPath))
         return SetError(FormatString("Failed to load sound: %s", res->mPath.c_str()));
     if (res->mVolume >= 0)
         (void)sounds->SetBaseVolume(soundId, res->mVolume);

@@ -1,7 +1,10 @@
 #pragma once
 
-// The music interface the application drives: stop all, volume, one update per logic tick.
-// This base is the silent one, used when sound is off; the playing interfaces derive from it.
+// The music interface the application and the game's music system drive: numbered songs
+// (ids chosen by the caller) with per-song volume fades advanced once per update tick. This
+// base is the silent one, used when sound is off or no device could be had; the playing
+// interfaces (BassMusicInterface, FModMusicInterface) derive from it. Volumes are 0 to 1;
+// fade speeds are volume change per update.
 
 #include <string>
 
@@ -14,15 +17,13 @@ public:
     MusicInterface(const MusicInterface&) = delete;
     MusicInterface& operator=(const MusicInterface&) = delete;
 
-    // Numbered songs with per-song volume fades, in the order of the interface's table. The
-    // silent base loads nothing (LoadSong answers false) and does nothing; speeds are volume
-    // change per UpdateMusic call; offset is an order (modules) or a byte position (streams),
-    // -1 for "from where it is".
     virtual bool LoadSong(int songId, const std::string& fileName) { return false; }
+    // offset: a module's order, a stream's byte position; -1 for "as it stands".
     virtual void PlaySong(int songId, int offset, bool noLoop) {}
     virtual void StopSong(int songId) {}
     virtual void PauseSong(int songId) {}
     virtual void ResumeSong(int songId) {}
+    virtual void StopAllSongs() {}
     virtual void UnloadSong(int songId) {}
     virtual void UnloadAllSongs() {}
     virtual void PauseAllSongs() {}
@@ -31,19 +32,12 @@ public:
     virtual void FadeOutSong(int songId, bool stopWhenSilent, double speed) {}
     virtual void FadeOutAllSongs(bool stopWhenSilent, double speed) {}
     virtual void SetSongVolume(int songId, double volume) {}
-    // Lowers the song's volume cap; a louder song is lowered at once.
     virtual void SetSongMaxVolume(int songId, double volume) {}
     [[nodiscard]] virtual bool IsSongPlaying(int songId) { return false; }
-    // Global volume of all music, 0 to 1.
     virtual void SetMusicVolume(double volume) {}
     virtual void SetSongAmplify(int songId, double amplify) {}
-
-    // Stops every loaded piece of music.
-    virtual void StopAllMusic() {}
-    // Volume of all music, 0 to 1.
-    virtual void SetVolume(double volume) {}
-    // Advances fades; called once per logic update.
-    virtual void Update() {}
+    // Advances every fade by its step.
+    virtual void UpdateMusic() {}
 };
 
 } // namespace Kit

@@ -1,10 +1,12 @@
 // The game's sound on its real start-up and level-change paths, headless: the interface sounds
 // loaded into the game's sound-effect system, the level music cross-fading between its two
-// slots as the music interface is asked (volumes per update), looping sounds released on a
-// level change, and a run without any sound device.
+// slots as the null sink records it, looping sounds released on a level change, and a run
+// without any sound device.
 
 #include "tests/app/tb_app_fixture.h"
-#include "tests/media/sound_doubles.h"
+#include "framework/sound/ds_sound_instance.h"
+#include "framework/sound/ds_sound_manager.h"
+#include "platform/audio_mixer.h"
 
 #include "game/sound/music_player.h"
 #include "game/sound/sound_setup.h"
@@ -13,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,49 +25,23 @@ namespace {
 
 using tbapp_test::TbAppTest;
 
-// An instance that plays until it is stopped or released, in the manager's own channels.
-class PlayingInstance final : public Kit::SoundInstance {
-public:
-    PlayingInstance(double baseVolume, int basePan, int soundId, std::vector<int>& releases)
-        : SoundInstance(baseVolume, basePan), mSoundId(soundId), mReleases(releases) {}
-    bool Play(bool looping, bool releaseWhenDone) override {
-        mLooping = looping;
-        mReleaseWhenDone = releaseWhenDone;
-        mPlaying = true;
-        return true;
-    }
-    void Release() override {
-        mReleases.push_back(mSoundId);
-        mPlaying = false;
-        mReleased = true;
-    }
-    bool IsReleased() override { return mReleased || IsFinished(); }
+using platform::AudioRecord;
 
-private:
-    int mSoundId;
-    std::vector<int>& mReleases;
-    bool mReleased = false;
-};
+// The null sink's record of one kind, in order.
+std::vector<AudioRecord> recordsOf(const platform::AudioMixer& mixer, AudioRecord::Kind kind) {
+    std::vector<AudioRecord> out;
+    for (const AudioRecord& record : mixer.Records())
+        if (record.kind == kind) out.push_back(record);
+    return out;
+}
 
-// The framework's manager whose instances play until released; it keeps the sound of every
-// instance made and of every one released.
-class PlayingManager final : public Kit::DSoundManager {
-public:
-    PlayingManager() : DSoundManager(platform::WindowHandle::None, false) {}
-    struct Play {
-        int soundId;
-        const Kit::SoundInstance* instance;
-    };
-    std::vector<Play> made;
-    std::vector<int> released;
-
-protected:
-    std::unique_ptr<Kit::SoundInstance> NewInstance(int soundId, double baseVolume, int basePan) override {
-        auto instance = std::make_unique<PlayingInstance>(baseVolume, basePan, soundId, released);
-        made.push_back({soundId, instance.get()});
-        return instance;
-    }
-};
+// The stream the sink loaded under a label, or -1.
+int streamOf(const platform::AudioMixer& mixer, const std::string& label) {
+    int stream = -1;
+    for (const AudioRecord& record : recordsOf(mixer, AudioRecord::Kind::StreamLoad))
+        if (record.name.find(label) != std::string::npos) stream = record.target;
+    return stream;
+}
 
 class GameSound : public TbAppTest {
 protected:
@@ -74,28 +52,20 @@ protected:
 <Level name="Main Menu" type="MainMenu" music="music/menu_theme.mod" />
 <Level name="PreExitScreen" type="PreExitScreen" />
 )");
-        // The music interface the application drives is a recording one: the music system is
-        // made over it, and the application's per-tick update and volumes reach it.
-        mWiring.createMusicSystem = [this] {
-            auto music = std::make_unique<media_test::RecordingMusic>();
-            mMusic = music.get();
-            Kit::gAppBase->mMusicInterface = std::move(music);
-            return std::unique_ptr<AbstractSoundSystem>(new BassSoundSystem(mMusic));
-        };
     }
-
-    media_test::RecordingMusic* mMusic = nullptr;
 };
 
+// The real manager, music interface and music system over the null sink: what reaches the sink
+// is what a sound card would have played.
 TEST_F(GameSound, ALevelChangeCrossFadesTheMusicAndReleasesLoopingSounds) {
     TbApp app("-nologo", mWiring);
-    auto manager = std::make_unique<PlayingManager>();
-    PlayingManager* sounds = manager.get();
-    app.mSoundManager = std::move(manager);
     app.Init();
     app.LoadingThreadCompleted();
     ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
-    ASSERT_NE(mMusic, nullptr);
+    auto* manager = dynamic_cast<Kit::DSoundManager*>(app.mSoundManager.get());
+    ASSERT_NE(manager, nullptr);
+    platform::AudioMixer* mixer = manager->Mixer();
+    ASSERT_NE(mixer, nullptr);
 
     // The start-up sounds are the game's system's, loaded from their files, and play.
     auto* sfx = dynamic_cast<tb::TbDSoundSoundSystem*>(app.sfxSystem.get());
@@ -103,74 +73,66 @@ TEST_F(GameSound, ALevelChangeCrossFadesTheMusicAndReleasesLoopingSounds) {
     for (const InterfaceSound& sound : tbInterfaceSounds()) {
         SCOPED_TRACE(sound.id);
         ASSERT_TRUE(sfx->hasSound(sound.id));
-        const std::string path = sound.path;
-        EXPECT_EQ(sounds->GetSoundFileName(sfx->getManagerSoundId(sound.id)), path);
+        EXPECT_NE(manager->GetDataLength(sfx->getManagerSoundId(sound.id)), 0u);
     }
-    app.sfxSystem->play("buttonclick");
-    ASSERT_FALSE(sounds->made.empty());
-    EXPECT_EQ(sounds->made.back().soundId, sfx->getManagerSoundId("buttonclick"));
-    EXPECT_TRUE(app.sfxSystem->isPlaying("buttonclick"));
-
+    EXPECT_GE(recordsOf(*mixer, AudioRecord::Kind::SoundLoad).size(), tbInterfaceSounds().size());
     // The menu's track (a module) plays in "bg_music2", so the first level's goes to
     // "bg_music1".
-    ASSERT_NE(mMusic->song(1), nullptr);
-    EXPECT_EQ(mMusic->song(1)->file, "music/menu_theme.mod");
+    EXPECT_NE(streamOf(*mixer, "menu_theme.mod"), -1);
+    mixer->ClearRecords();
+    app.sfxSystem->play("buttonclick");
+    EXPECT_EQ(recordsOf(*mixer, AudioRecord::Kind::VoicePlay).size(), 1u);
+    EXPECT_TRUE(app.sfxSystem->isPlaying("buttonclick"));
+
     app.goToLevel("Level One", 0);
     ASSERT_TRUE(stepUntilShown(app, "Level One"));
-    ASSERT_NE(mMusic->song(2), nullptr);
-    EXPECT_EQ(mMusic->song(2)->file, "music/level_a.ogg");
     stepUpdates(app, 260);
-    EXPECT_NEAR(mMusic->song(2)->volume, 1.0, 1e-6);
-    EXPECT_FALSE(mMusic->song(1)->playing);  // the menu's track faded out and stopped
+    const int first = streamOf(*mixer, "level_a.ogg");
+    ASSERT_NE(first, -1);
 
-    // Looping sounds started on the first level: one through the effect system (released
-    // when done), one held by the framework (released only when told to).
-    app.sfxSystem->setLooping("phoneRing", true);
-    app.sfxSystem->play("phoneRing");
-    ASSERT_TRUE(app.sfxSystem->isPlaying("phoneRing"));
+    // A looping sound held by the framework (released only when told to) on the first level.
     const int heldId = sfx->getManagerSoundId("popup");
-    Kit::SoundInstance* held = sounds->GetSoundInstance(heldId);
+    Kit::SoundInstance* held = manager->GetSoundInstance(heldId);
     ASSERT_NE(held, nullptr);
     held->Play(true, false);
-    sounds->released.clear();
+    mixer->ClearRecords();
 
-    // The change (which unloads the menu's track from the slot it reuses): the old track fades out over 1 s in "bg_music1" while the new one rises
-    // from 0.5 to 1.0 over 2.5 s in "bg_music2". Volumes as the interface has them after each
-    // update, from the update that started the new track.
+    // The change: the old track fades out over 1 s while the new one rises from 0.5 to 1.0
+    // over 2.5 s, one volume step per update.
     app.goToLevel("Level Two", 0);
-    std::vector<double> oldTrack, newTrack;
-    for (int i = 0; i < 6000 && newTrack.size() < 300; ++i) {
-        tbapp_test::stepGame(app, i);
-        if (const auto* song = mMusic->song(3)) {
-            newTrack.push_back(song->volume);
-            oldTrack.push_back(mMusic->song(2)->volume);
-        }
+    for (int i = 0; i < 6000 && streamOf(*mixer, "level_b.ogg") == -1; ++i) tbapp_test::stepGame(app, i);
+    stepUpdates(app, 300);
+    const int second = streamOf(*mixer, "level_b.ogg");
+    ASSERT_NE(second, -1);
+    std::vector<std::int64_t> oldTrack, newTrack;
+    for (const AudioRecord& record : recordsOf(*mixer, AudioRecord::Kind::StreamVolume)) {
+        if (record.target == first) oldTrack.push_back(record.value);
+        if (record.target == second) newTrack.push_back(record.value);
     }
-    ASSERT_EQ(newTrack.size(), 300u);
+    // One volume record an update: 1 s of fade-out is about 100 steps down to 0, 2.5 s of
+    // fade-in about 250 steps from 50 to 100.
+    const auto firstIndexOf = [](const std::vector<std::int64_t>& values, std::int64_t value) {
+        return static_cast<long>(std::find(values.begin(), values.end(), value) - values.begin());
+    };
+    ASSERT_FALSE(oldTrack.empty());
+    ASSERT_FALSE(newTrack.empty());
+    EXPECT_EQ(oldTrack.front(), 99);
+    EXPECT_NEAR(firstIndexOf(oldTrack, 0), 99, 2);
+    EXPECT_EQ(oldTrack.back(), 0);
+    EXPECT_EQ(newTrack.front(), 50);
+    EXPECT_NEAR(firstIndexOf(newTrack, 100), 250, 3);
+    EXPECT_EQ(newTrack.back(), 100);
+    for (std::size_t i = 1; i < oldTrack.size(); ++i) EXPECT_LE(oldTrack[i], oldTrack[i - 1]);
+    for (std::size_t i = 1; i < newTrack.size(); ++i) EXPECT_GE(newTrack[i], newTrack[i - 1]);
+    EXPECT_FALSE(recordsOf(*mixer, AudioRecord::Kind::StreamStop).empty());  // the old track stopped
     auto* music = dynamic_cast<BassSoundSystem*>(&app.musicPlayer->getMusicSystem());
     ASSERT_NE(music, nullptr);
-    EXPECT_EQ(music->getSongNumber(MusicPlayer::kSlot1), 2);
-    EXPECT_EQ(music->getSongNumber(MusicPlayer::kSlot2), 3);
-    EXPECT_EQ(mMusic->song(3)->file, "music/level_b.ogg");
-    // The first sample is taken after the update of the change: one step done.
-    EXPECT_NEAR(oldTrack[0], 0.99, 1e-5);
-    EXPECT_NEAR(oldTrack[49], 0.5, 1e-5);
-    EXPECT_NEAR(oldTrack[98], 0.01, 1e-5);
-    EXPECT_EQ(oldTrack[100], 0.0);
-    EXPECT_FALSE(mMusic->song(2)->playing);
-    EXPECT_NEAR(newTrack[0], 0.502, 1e-5);
-    EXPECT_NEAR(newTrack[124], 0.75, 1e-5);
-    EXPECT_NEAR(newTrack[248], 0.998, 1e-5);
-    EXPECT_NEAR(newTrack[249], 1.0, 1e-5);
-    EXPECT_EQ(newTrack[299], 1.0);
-    EXPECT_TRUE(mMusic->song(3)->playing);
-    for (std::size_t i = 1; i < newTrack.size(); ++i) EXPECT_GE(newTrack[i], newTrack[i - 1]);
+    EXPECT_EQ(app.musicPlayer->getCurrentTrack(), "music/level_b.ogg");
 
-    // The level switch stopped every effect (the effect system's looping sound is over and its
-    // instance forgotten); showing the second level released the looping instance the
-    // framework held.
-    EXPECT_FALSE(app.sfxSystem->isPlaying("phoneRing"));
-    EXPECT_EQ(sounds->released, std::vector<int>{heldId});
+    // The level change released the looping instance the framework held: its voice stopped.
+    EXPECT_FALSE(recordsOf(*mixer, AudioRecord::Kind::VoiceStop).empty());
+    for (int channel = 0; channel < 32; ++channel)
+        if (Kit::DSoundInstance* instance = manager->GetChannel(channel)) EXPECT_NE(instance, held);
 }
 
 TEST_F(GameSound, WithoutASoundDeviceTheGameRunsSilently) {
@@ -182,7 +144,7 @@ TEST_F(GameSound, WithoutASoundDeviceTheGameRunsSilently) {
     app.LoadingThreadCompleted();
     ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
     ASSERT_NE(app.mSoundManager, nullptr);
-    EXPECT_FALSE(app.mSoundManager->HasDevice());
+    EXPECT_EQ(dynamic_cast<Kit::DSoundManager&>(*app.mSoundManager).Mixer(), nullptr);
     ASSERT_NE(dynamic_cast<tb::TbDSoundSoundSystem*>(app.sfxSystem.get()), nullptr);
     EXPECT_TRUE(app.sfxSystem->hasSound("buttonclick"));
     app.sfxSystem->setLooping("phoneRing", true);

@@ -142,18 +142,28 @@ TEST_F(AppCursorTest, DuringDemoPlaybackTheRealMouseShowsNotAllowedInsideTheWind
 
 class RecordingMusic final : public Kit::MusicInterface {
 public:
-    void SetVolume(double volume) override { volumes.push_back(volume); }
+    void SetMusicVolume(double volume) override { volumes.push_back(volume); }
     std::vector<double> volumes;
 };
 
 class RecordingInstance final : public Kit::SoundInstance {
 public:
-    RecordingInstance() : SoundInstance(1.0, 0) {}
+    void Release() override {}
+    void SetBaseVolume(double) override {}
+    void SetBasePan(int) override {}
+    void AdjustPitch(double) override {}
+    void SetVolume(double) override {}
+    void SetPan(int value) override { pan = value; }
     bool Play(bool looping, bool releaseWhenDone) override {
         plays.push_back({looping, releaseWhenDone});
-        return SoundInstance::Play(looping, releaseWhenDone);
+        return true;
     }
+    void Stop() override {}
+    bool IsPlaying() override { return false; }
+    bool IsReleased() override { return false; }
+    double GetVolume() override { return 1.0; }
     std::vector<std::pair<bool, bool>> plays;
+    int pan = 0;
 };
 
 // The silent manager, handing out one recorded instance (or none).
@@ -229,7 +239,7 @@ TEST_F(AppVolumeTest, MasterVolumeIsTheManagersGainAndSamplesPlayOnce) {
     EXPECT_EQ(log->requested, (std::vector<int>{5, 6}));
     ASSERT_EQ(log->instance.plays.size(), 2u);
     EXPECT_EQ(log->instance.plays[0], std::make_pair(false, true));
-    EXPECT_EQ(log->instance.GetPan(), -300);
+    EXPECT_EQ(log->instance.pan, -300);
     log->giveInstance = false;
     app.PlaySample(7, 100);
     EXPECT_EQ(log->instance.plays.size(), 2u);

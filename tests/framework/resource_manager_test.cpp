@@ -163,7 +163,7 @@ TEST_F(ResourceManagerTest, RecordsTakeDefaultsAndFlags) {
     EXPECT_TRUE(manager.mImageMap.at("IMAGE_PROGRAM")->mFromProgram);
     EXPECT_EQ(manager.mImageMap.at("IMAGE_PROGRAM")->mPath, "!program");
     const auto& click = static_cast<ResourceManager::SoundRes&>(*manager.mSoundMap.at("SOUND_CLICK"));
-    EXPECT_EQ(click.mPath, "sounds/click.wav");
+    EXPECT_EQ(click.mPath, "sounds/click");
     EXPECT_DOUBLE_EQ(click.mVolume, 0.5);
     EXPECT_EQ(click.mPanning, -300);
     EXPECT_DOUBLE_EQ(static_cast<ResourceManager::SoundRes&>(*manager.mSoundMap.at("SOUND_click")).mVolume, -1.0);
@@ -270,15 +270,15 @@ TEST_F(ResourceManagerTest, SoundsTakeFreeIdsWithVolumeAndPan) {
     const int plain = manager.GetSoundOrThrow("SOUND_click");
     EXPECT_NE(click, plain);
     EXPECT_EQ(app.mSoundManager->GetNumSounds(), 2);
-    EXPECT_EQ(app.mSoundManager->GetSoundFileName(click), "sounds/click.wav");
-    Kit::SoundInstance* instance = app.mSoundManager->GetSoundInstance(click);
+    EXPECT_EQ(app.mSoundManager->GetSoundFileName(click), "sounds/click");
+    auto* instance = static_cast<Kit::DSoundInstance*>(app.mSoundManager->GetSoundInstance(click));
     ASSERT_NE(instance, nullptr);
-    EXPECT_DOUBLE_EQ(instance->GetVolume(), 0.5);
-    EXPECT_EQ(instance->GetPan(), -300);
-    instance = app.mSoundManager->GetSoundInstance(plain);
+    EXPECT_DOUBLE_EQ(instance->GetBaseVolume(), 0.5);
+    EXPECT_EQ(instance->GetBasePan(), -300);
+    instance = static_cast<Kit::DSoundInstance*>(app.mSoundManager->GetSoundInstance(plain));
     ASSERT_NE(instance, nullptr);
-    EXPECT_DOUBLE_EQ(instance->GetVolume(), 1.0);
-    EXPECT_EQ(instance->GetPan(), 0);
+    EXPECT_DOUBLE_EQ(instance->GetBaseVolume(), 1.0);
+    EXPECT_EQ(instance->GetBasePan(), 0);
 
     // Releasing gives the ids back (group names ignore case).
     manager.ReleaseGroup("sounds");
@@ -288,7 +288,7 @@ TEST_F(ResourceManagerTest, SoundsTakeFreeIdsWithVolumeAndPan) {
 
     // With every id taken there is none for the list.
     for (int id = 0; id < Kit::SoundManager::kMaxSounds; ++id)
-        ASSERT_TRUE(app.mSoundManager->LoadSound(id, "sounds/click.wav"));
+        ASSERT_TRUE(app.mSoundManager->LoadSoundFile(id, "sounds/click"));
     EXPECT_FALSE(manager.LoadGroup("Sounds"));
     EXPECT_EQ(manager.GetErrorText(), "Out of free sound ids");
     EXPECT_FALSE(manager.IsGroupLoaded("Sounds"));
@@ -386,7 +386,7 @@ TEST_F(ResourceManagerTest, DuplicateIds) {
     DisplayApp app(false);
     const std::string body = "<Image id=\"A\" path=\"images/plain.png\" rows=\"2\"/>\n"
                              "<Image id=\"A\" path=\"images/strip.png\" cols=\"4\" nopal/>\n"
-                             "<Sound id=\"A\" path=\"sounds/click.wav\"/>";
+                             "<Sound id=\"A\" path=\"sounds/click\"/>";
     ResourceManager strict(&app);
     EXPECT_FALSE(ParseGroup(strict, body));
     EXPECT_EQ(strict.GetErrorText(), "Resource already defined. on Line 4 in File 'list.xml'");
@@ -484,7 +484,7 @@ TEST_F(ResourceManagerTest, LoadingErrors) {
          "GridAlphaImage size mismatch between images/strip.png and images/wide_mask.png"},
         {"grid without cels", "<Image path=\"images/strip.png\" cols=\"0\" alphagrid=\"images/cel_mask.png\"/>",
          "GridAlphaImage size mismatch between images/strip.png and images/cel_mask.png"},
-        {"missing sound", "<Sound path=\"sounds/none.wav\"/>", "Failed to load sound: sounds/none.wav"},
+        {"missing sound", "<Sound path=\"sounds/none\"/>", "Failed to load sound: sounds/none"},
         {"missing font image", "<Font path=\"x\" image=\"images/none.png\"/>", "Failed to load image: images/none.png"},
         {"unknown reference", "<Font path=\"!ref:NONE\"/>", "Ref font not found: NONE"},
         {"reference to a later font", "<Font id=\"B\" path=\"!ref:C\"/><Font id=\"C\" path=\"fonts/Windsor8.txt\"/>",

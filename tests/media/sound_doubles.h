@@ -20,16 +20,22 @@ namespace media_test {
 
 class RecordingInstance final : public Kit::SoundInstance {
 public:
-    RecordingInstance() : SoundInstance(1.0, 0) {}
     bool Play(bool looping, bool autoRelease) override;
     void Stop() override;
     void Release() override;
     void SetVolume(double volume) override;
     void SetPan(int pan) override;
     void SetBaseVolume(double volume) override;
+    void SetBasePan(int pan) override { mBasePan = pan; }
+    void AdjustPitch(double semitones) override { pitches.push_back(semitones); }
+    bool IsPlaying() override { return mPlaying; }
     bool IsReleased() override;
+    double GetVolume() override { return mVolume; }
     // The sound ran out.
     void finish() { mPlaying = false; }
+    [[nodiscard]] double GetBaseVolume() const { return mBaseVolume; }
+    [[nodiscard]] int GetPan() const { return mPan; }
+    [[nodiscard]] bool GetReleaseWhenDone() const { return mReleaseWhenDone; }
 
     bool looping = false;
     bool hasPlayed = false;
@@ -37,6 +43,15 @@ public:
     int stops = 0;
     std::vector<double> volumes;  // every SetVolume
     std::vector<int> pans;
+    std::vector<double> pitches;
+
+private:
+    double mVolume = 1.0;
+    double mBaseVolume = 1.0;
+    int mPan = 0;
+    int mBasePan = 0;
+    bool mPlaying = false;
+    bool mReleaseWhenDone = false;
 };
 
 // Instances are kept for the whole test (the manager never deletes them), so a test may keep
@@ -84,10 +99,7 @@ public:
     void SetSongVolume(int songId, double volume) override;
     [[nodiscard]] bool IsSongPlaying(int songId) override;
     void SetMusicVolume(double volume) override;
-    // The application's older name of the same operation.
-    void SetVolume(double volume) override { SetMusicVolume(volume); }
-    void UpdateMusic();
-    void Update() override { UpdateMusic(); }
+    void UpdateMusic() override;
 
     [[nodiscard]] const Song* song(int songId) const;
     std::vector<std::string> takeCalls();

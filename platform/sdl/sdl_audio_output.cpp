@@ -1,0 +1,54 @@
+#include "platform/sdl/sdl_audio_output.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdio>
+
+namespace platform {
+
+SdlAudioOutput::SdlAudioOutput() : mMixer(AudioMixer::Feeder::Threaded, false) {}
+
+std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "No audio: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    std::unique_ptr<SdlAudioOutput> output(new SdlAudioOutput());
+    SDL_AudioSpec wanted{};
+    wanted.freq = kAudioOutputRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 2;
+    wanted.samples = 512;
+    wanted.callback = &SdlAudioOutput::Callback;
+    wanted.userdata = output.get();
+    SDL_AudioSpec obtained{};
+    // No changes allowed: SDL converts if the card wants another format.
+    output->mDevice = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (output->mDevice == 0) {
+        std::fprintf(stderr, "No audio: %s\n", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    SDL_PauseAudioDevice(output->mDevice, 0);
+    return output;
+}
+
+SdlAudioOutput::~SdlAudioOutput() {
+    if (mDevice != 0) {
+        SDL_CloseAudioDevice(mDevice);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+void SdlAudioOutput::Callback(void* user, unsigned char* stream, int length) {
+    auto* self = static_cast<SdlAudioOutput*>(user);
+    const auto frames = static_cast<std::size_t>(length) / (2 * sizeof(std::int16_t));
+    self->mMixer.Pull(reinterpret_cast<std::int16_t*>(stream), frames);
+}
+
+void InstallSdlAudioOutput() {
+    (void)SetAudioOutputFactory([]() -> std::unique_ptr<AudioOutput> { return SdlAudioOutput::Open(); });
+}
+
+} // namespace platform
