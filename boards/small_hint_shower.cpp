@@ -416,25 +416,28 @@ bool SmallHintContainer::clickTest(int x, int y) {
 std::vector<std::string> wrapTextLines(Kit::Font* font, const std::string& text, int width) {
     std::vector<std::string> lines;
     std::string rest = withoutLineBreaks(text);
-    std::size_t i = 0;
-    std::size_t lastFit = std::string::npos;
-    while (i < rest.size()) {
-        if (std::isspace(static_cast<unsigned char>(rest[i])) == 0) {
-            ++i;
-            continue;
+    while (!rest.empty()) {
+        std::size_t lastFit = std::string::npos;
+        std::size_t cut = std::string::npos;
+        // The end of the text is measured like a white space, so the last line fits too.
+        for (std::size_t i = 0; i <= rest.size(); ++i) {
+            const bool end = i == rest.size();
+            if (!end && std::isspace(static_cast<unsigned char>(rest[i])) == 0) continue;
+            if (fitsOnOneLine(font, rest.substr(0, end ? i : i + 1), width)) {
+                if (end) break;
+                lastFit = i;
+                continue;
+            }
+            cut = lastFit != std::string::npos ? lastFit + 1 : i;
+            break;
         }
-        if (fitsOnOneLine(font, rest.substr(0, i + 1), width)) {
-            lastFit = i;
-            ++i;
-            continue;
+        if (cut == std::string::npos || cut >= rest.size()) {
+            lines.push_back(rest);
+            break;
         }
-        std::size_t cut = lastFit != std::string::npos ? lastFit + 1 : i;
-        if (cut == 0) cut = 1;
+        cut = std::max<std::size_t>(cut, 1);
         lines.push_back(rest.substr(0, cut));
         rest.erase(0, cut);
-        i = 0;
-        lastFit = std::string::npos;
     }
-    if (!rest.empty()) lines.push_back(rest);
     return lines;
 }

@@ -187,7 +187,8 @@ private:
 } // namespace tb
 
 // Splits the text into lines that fit the width in the font: line breaks removed; at each
-// white space the text up to and including it is measured, and when it no longer fits on one
-// line the line ends after the last white space that fitted (at the current position when
-// none did). Every line takes at least one character, so any width ends the split.
+// white space (and at the end of the text) the text up to and including it is measured, and
+// when it no longer fits on one line the line ends after the last white space that fitted (at
+// the current position when none did). Every line takes at least one character, so any width
+// ends the split; a single word wider than the width stays whole.
 [[nodiscard]] std::vector<std::string> wrapTextLines(Kit::Font* font, const std::string& text, int width);

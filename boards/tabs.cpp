@@ -12,6 +12,7 @@
 #include "render/graphics/graphics.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -19,6 +20,11 @@ namespace {
 bool insideOpaque(Kit::Image* image, int x, int y) {
     if (image == nullptr || x < 0 || y < 0 || x >= image->GetWidth() || y >= image->GetHeight()) return false;
     return readImagePixel(image, x, y).mAlpha == 255;
+}
+
+// a + b held to the int range (offsets and sizes come from data).
+int addClamped(long long a, long long b) {
+    return static_cast<int>(std::clamp(a + b, static_cast<long long>(INT_MIN), static_cast<long long>(INT_MAX)));
 }
 
 void bringToFrontIn(Kit::WidgetContainer* container, Kit::Widget* widget) {
@@ -123,8 +129,9 @@ void TabButton::loadFromXml(const XmlNode& node) {
             resolved = app->texts->getText(id);
         mHeaderText = utf8ToWide(resolved);
         if (mFont) {
-            mTextX = mTextBox.mX + (mTextBox.mWidth - mFont->StringWidth(mHeaderText)) / 2;
-            mTextY = mTextBox.mY + mFont->GetAscent();
+            mTextX = addClamped(mTextBox.mX,
+                                (static_cast<long long>(mTextBox.mWidth) - mFont->StringWidth(mHeaderText)) / 2);
+            mTextY = addClamped(mTextBox.mY, mFont->GetAscent());
         }
     }
     if (XmlNode rect = node.child("Rect"); rect.isValid())
@@ -137,8 +144,8 @@ void TabButton::loadFromXml(const XmlNode& node) {
         mBlinkStopTime = blink.getFloat("stop");
         if (blink.hasAttribute("particles")) {
             mBlinkParticles.reset(new ParticlesAutoStopWrapper(blink.getString("particles"), mBlinkStopTime));
-            mBlinkParticles->setPosition(static_cast<float>(mWidth / 2 + blink.getInt("dx")),
-                                         static_cast<float>(mHeight / 2 + blink.getInt("dy")));
+            mBlinkParticles->setPosition(static_cast<float>(addClamped(mWidth / 2, blink.getInt("dx"))),
+                                         static_cast<float>(addClamped(mHeight / 2, blink.getInt("dy"))));
             mBlinkParticles->killParticles();
             mBlinkParticles->stop();
         }

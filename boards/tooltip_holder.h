@@ -59,6 +59,8 @@ public:
                          const std::string& text, Kit::WidgetContainer* parent, bool withContinueLine,
                          Kit::Widget* owner = nullptr, int id = 0, bool pinned = false) {
         applyForcedSize(width, height);
+        anchorX = tooltipCoordinate(anchorX);
+        anchorY = tooltipCoordinate(anchorY);
         ToolTipRequest request;
         request.anchorX = anchorX;
         request.anchorY = anchorY;
@@ -124,6 +126,8 @@ public:
 
     // The first tooltip with that id moves with its anchor; nothing for an unknown id.
     virtual void moveTip(int id, int anchorX, int anchorY) {
+        anchorX = tooltipCoordinate(anchorX);
+        anchorY = tooltipCoordinate(anchorY);
         for (ToolTipRequest& tip : mTips) {
             if (tip.id != id) continue;
             const int dx = anchorX - tip.anchorX;

@@ -30,6 +30,11 @@ const FontRecord* tableRecord(Fonts::Role role) {
 
 } // namespace
 
+int tooltipCoordinate(int value) {
+    constexpr int kLimit = 1 << 24;
+    return std::clamp(value, -kLimit, kLimit);
+}
+
 bool applyPlacementWord(const std::string& word, bool& mirrored, bool& vertical) {
     if (word == "top") {
         mirrored = true;
@@ -83,6 +88,8 @@ ToolTipArrowWidget::ToolTipArrowWidget(float animTime, ImagePtr arrowImage, Imag
 }
 
 void ToolTipArrowWidget::place(int anchorX, int anchorY, const std::string& side, Kit::Widget* owner) {
+    anchorX = tooltipCoordinate(anchorX);
+    anchorY = tooltipCoordinate(anchorY);
     mAnchorX = anchorX;
     mAnchorY = anchorY;
     applyPlacementWord(side, mMirrored, mVertical);
@@ -171,6 +178,10 @@ int ToolTipFrameDialog::continueFontHeight() const {
 }
 
 void ToolTipFrameDialog::placeAround(int width, int height, int anchorX, int anchorY, const std::string& side) {
+    width = tooltipCoordinate(width);
+    height = tooltipCoordinate(height);
+    anchorX = tooltipCoordinate(anchorX);
+    anchorY = tooltipCoordinate(anchorY);
     mAnchorX = anchorX;
     mAnchorY = anchorY;
     applyPlacementWord(side, mMirrored, mVertical);
@@ -192,6 +203,8 @@ Kit::Point ToolTipFrameDialog::placement(int width, int height, int anchorX, int
 
 void ToolTipFrameDialog::placeAfter(int width, int height, int prevX, int prevY, int prevW, int prevH, int offsetX,
                                     int offsetY, int anchorX, int anchorY, const std::string& side) {
+    for (int* value : {&width, &height, &prevX, &prevY, &prevW, &prevH, &offsetX, &offsetY, &anchorX, &anchorY})
+        *value = tooltipCoordinate(*value);
     mAnchorX = anchorX;
     mAnchorY = anchorY;
     applyPlacementWord(side, mMirrored, mVertical);

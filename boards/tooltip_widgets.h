@@ -23,6 +23,10 @@ namespace Kit {
 class Font;
 }
 
+// Positions and sizes handed to the placements come from data; they are held to ±2^24 first,
+// so that the placement arithmetic cannot overflow.
+[[nodiscard]] int tooltipCoordinate(int value);
+
 // Applies a placement word; false (nothing changed) for a word outside the four.
 bool applyPlacementWord(const std::string& word, bool& mirrored, bool& vertical);
 // The placement word of the flags.
