@@ -521,3 +521,24 @@ TEST(TimeInterval, ProgressIsHeldWithinZeroAndOne) {
     EXPECT_FLOAT_EQ(Kit::TimeInterval(3, 1).progress(0), 1);
     EXPECT_EQ(interpolateRect(Kit::Rect(0, 0, 10, 10), Kit::Rect(10, -10, 20, 30), 0.55f), Kit::Rect(5, -5, 15, 21));
 }
+
+TEST_F(TooltipTest, TheSampleTooltipFilesLoad) {
+    tb::C2ToolTipHolder game(&mParent);
+    EXPECT_EQ(game.loadFromFile("interface/tooltips_iface.xml"), 0);
+    EXPECT_EQ(game.mBounds, Kit::Rect(0, 80, 1024, 688));
+    EXPECT_EQ(game.mForcedWidth, -1);
+    EXPECT_GT(game.mCharDelay, 0);
+    EXPECT_EQ(game.mOpenUpSound, "popup");
+    for (const auto* image : {&game.mArrowImage, &game.mArrowImageV, &game.mFrameImage, &game.mButtonImage})
+        EXPECT_TRUE(*image);
+
+    SelectItemTooltipHolder selectItem;
+    EXPECT_EQ(selectItem.loadFromFile("interface/iface_xmls/select_item.xml"), 0);
+    EXPECT_GT(selectItem.mCharDelay, 0);
+    EXPECT_EQ(XmlDocument("interface/iface_xmls/select_item.xml").child("SelectItem").getString("backClr"),
+              std::string("181A22C0"));
+    // The continue line's offset is a child of the element: read through loadParamsFromElement.
+    const XmlDocument file("interface/iface_xmls/select_item.xml");
+    EXPECT_EQ(selectItem.loadParamsFromElement(file.child("tooltip")), 1);
+    EXPECT_EQ(selectItem.mContinueOffset, Kit::Point(0, -6));
+}
