@@ -69,9 +69,10 @@ void AnimatedButton::UpdateF(float fraction) {
         return;
     }
     mTime += fraction * 0.01f;
-    const int cel = static_cast<int>(mTime * mFps);
-    if (cel < mFrameCount) {
-        mCurrentFrame = cel;
+    // Compared before it becomes an int: a rate from an interface file may be huge or infinite.
+    const float cel = mTime * mFps;
+    if (cel < static_cast<float>(mFrameCount)) {
+        mCurrentFrame = static_cast<int>(cel);
         return;
     }
     mCurrentFrame = 0;
