@@ -14,9 +14,24 @@
 
 #include <string>
 
+class XmlNode;
+
 class AnimatedButton : public Kit::ButtonWidget {
 public:
     AnimatedButton(int id, Kit::ButtonListener* listener);
+
+    // Configures the button from an interface element, in this order: "id" (only when
+    // present), "fps" and "frames" (0 when missing), "always"; the sprite sheets "Normal",
+    // "Hover", "Pressed", "Disabled" (each "path", "cols", "rows"); the size of one cel of the
+    // normal sheet; a missing hover, pressed or disabled sheet is the normal one; frames 0
+    // becomes rows × columns (the largest of the sheets); "x", "y"; "sound_pressed" and
+    // "sound_hover" only when present.
+    virtual void loadFromXml(const XmlNode& node);
+    // The child's "path" as the application's shared image into the slot (the old reference
+    // released). With an image, "cols" and "rows" (below 1 read as 1, above the image's width
+    // or height read as that, so a cel is never empty) become its cel grid and raise the
+    // maxima.
+    void loadSpriteSheet(const XmlNode& node, boost::intrusive_ptr<Kit::Image>& slot, int& maxColumns, int& maxRows);
 
     // The frame's fraction of a logic tick (0.01 s each) advances the strip.
     void UpdateF(float fraction) override;
@@ -43,7 +58,7 @@ public:
     std::string mPressedSound = "buttonclick";   // "" for none
     std::string mHoverSound = "buttonhover";
 
-private:
+protected:
     // The strip, when the button animates; else none.
     void startAnimation(const boost::intrusive_ptr<Kit::Image>& strip);
 };

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -305,4 +306,17 @@ TEST_F(ButtonsTest, FourStateButtonRunsAndDrawsItsParticlesUnclipped) {
     button.Draw(&canvas.g);
     EXPECT_NE(effects_test::pixelAt(*canvas.image, 20, 15), 0xFF000000u);
     EXPECT_EQ(canvas.g.mClipRect, Kit::Rect(0, 0, 2, 2));  // the state was popped
+}
+
+TEST_F(ButtonsTest, AnimatedButtonWithAHugeOrInfiniteRateNeverOverflows) {
+    for (const float fps : {std::numeric_limits<float>::infinity(), 1e30f, std::numeric_limits<float>::max()}) {
+        SCOPED_TRACE(fps);
+        AnimatedButton button(1, nullptr);
+        button.mOverImage = strip(4);
+        button.mFrameCount = 4;
+        button.mFps = fps;
+        button.MouseEnter();
+        const std::vector<int> cels = run(button, 5);
+        for (const int cel : cels) EXPECT_EQ(cel, 0);
+    }
 }

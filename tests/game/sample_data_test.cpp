@@ -107,7 +107,7 @@ TEST_F(SampleData, ConfigurationFilesReadWithTheirValues) {
     EXPECT_EQ(preload.fonts.size(), 3u);
     for (const std::string& font : preload.fonts)
         EXPECT_TRUE(fs::is_regular_file(font)) << font;
-    ASSERT_EQ(preload.fontAliases.size(), 3u);
+    ASSERT_EQ(preload.fontAliases.size(), 4u);  // "small", "normal", "title", "tooltip"
     for (const auto& alias : preload.fontAliases)
         EXPECT_NE(std::find(preload.fonts.begin(), preload.fonts.end(), alias.font), preload.fonts.end()) << alias.name;
     ASSERT_EQ(preload.sounds.size(), 1u);

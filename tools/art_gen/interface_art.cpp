@@ -4,6 +4,7 @@
 #include "tools/art_gen/art_canvas.h"
 #include "tools/art_gen/particle_art.h"
 #include "tools/art_gen/transition_art.h"
+#include "tools/art_gen/widget_kit_art.h"
 
 #include <cmath>
 #include <filesystem>
@@ -257,6 +258,8 @@ std::vector<ArtFile> MakeInterfaceArt() {
     files.push_back(GuidePortrait());
     files.push_back(MakeTransitionBrush());
     for (ArtFile& f : MakeParticleArt())
+        files.push_back(std::move(f));
+    for (ArtFile& f : MakeWidgetKitArt())
         files.push_back(std::move(f));
     return files;
 }

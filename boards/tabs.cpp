@@ -1,0 +1,276 @@
+#include "boards/tabs.h"
+
+#include "base/string_utils.h"
+#include "boards/board_app.h"
+#include "boards/c2_tooltip_holder.h"
+#include "game/app_images.h"
+#include "game/base_app.h"
+#include "game/texts.h"
+#include "game/value_readers.h"
+#include "game/xml_node.h"
+#include "render/fonts/image_font.h"
+#include "render/graphics/graphics.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+bool insideOpaque(Kit::Image* image, int x, int y) {
+    if (image == nullptr || x < 0 || y < 0 || x >= image->GetWidth() || y >= image->GetHeight()) return false;
+    return readImagePixel(image, x, y).mAlpha == 255;
+}
+
+// a + b held to the int range (offsets and sizes come from data).
+int addClamped(long long a, long long b) {
+    return static_cast<int>(std::clamp(a + b, static_cast<long long>(INT_MIN), static_cast<long long>(INT_MAX)));
+}
+
+void bringToFrontIn(Kit::WidgetContainer* container, Kit::Widget* widget) {
+    if (container != nullptr && widget != nullptr && container->HasWidget(widget)) container->BringToFront(widget);
+}
+
+} // namespace
+
+// --- Tab ----------------------------------------------------------------------------------------------
+
+Tab::Tab() = default;
+
+Tab::~Tab() {
+    if (mButton && mButton->mParent == this) RemoveWidget(mButton.get());
+    mButton.reset();
+    clearDecor();
+}
+
+void Tab::loadFromXml(const XmlNode& node) {
+    loadDecor(node, "Decor");
+    int width = node.getInt("w");
+    int height = node.getInt("h");
+    if (Kit::Image* back = firstImage("back"); back != nullptr) {
+        width = back->GetWidth();
+        height = back->GetHeight();
+    }
+    Resize(node.getInt("x"), node.getInt("y"), width, height);
+    if (XmlNode buttonNode = node.child("Button"); buttonNode.isValid()) {
+        if (mButton && mButton->mParent == this) RemoveWidget(mButton.get());
+        mButton = std::make_unique<TabButton>();
+        mButton->loadFromXml(buttonNode);
+        mButton->setPage(this);
+    }
+}
+
+void Tab::AddedToManager(Kit::WidgetManager* manager) {
+    if (mButton) AddWidget(mButton.get());
+    Widget::AddedToManager(manager);
+}
+
+void Tab::RemovedFromManager(Kit::WidgetManager* manager) {
+    if (mButton) RemoveWidget(mButton.get());
+    Widget::RemovedFromManager(manager);
+}
+
+void Tab::Draw(Kit::Graphics* g) {
+    InterfaceGraphics tinted(*g);
+    tinted.SetColor(Kit::Color(255, 255, 255, 255));
+    drawLayer(&tinted, "back");
+}
+
+bool Tab::IsPointVisible(int x, int y) {
+    const std::vector<Entry>* back = findLayer("back");
+    if (back == nullptr || back->empty()) return true;
+    const Entry& first = back->front();
+    return insideOpaque(first.image.get(), x - first.x, y - first.y);
+}
+
+// --- TabButton ----------------------------------------------------------------------------------------
+
+TabButton::TabButton() {
+    mZOrder = 100;
+    mHasAlpha = true;
+    mHasTransparencies = true;
+}
+
+TabButton::~TabButton() {
+    if (mControl != nullptr) mControl->removeTab(this);
+    if (mParent != nullptr) mParent->RemoveWidget(this);
+    clearDecor();
+}
+
+void TabButton::setActive(bool active) {
+    if (mBlinking != 0 && mBlinkParticles && !mBlinkParticles->isStopped()) mBlinkParticles->stop();
+    mActive = active;
+    if (active) mBlinking = 0;
+    MarkDirty();
+}
+
+void TabButton::startBlink() {
+    if (mActive) return;
+    mBlinkTime = 0;
+    mBlinking = 1;
+    if (mBlinkParticles) mBlinkParticles->restart();
+    MarkDirty();
+}
+
+void TabButton::loadFromXml(const XmlNode& node) {
+    loadDecor(node, "Decor");
+    if (XmlNode images = node.child("Images"); images.isValid()) {
+        mDownImage = loadImage(images.getString("down"));
+        mNormalImage = loadImage(images.getString("normal"));
+    }
+    if (XmlNode text = node.child("Text"); text.isValid()) {
+        mTextBox = Kit::Rect(text.getInt("x"), text.getInt("y"), text.getInt("w"), 0);
+        BaseApp* app = boards::gameApp();
+        if (app != nullptr && text.hasAttribute("font")) mFont = app->createFontCopy(text.getString("font"));
+        mTextColor = readColor(text, "color");
+        const std::string id = text.getString("id");
+        std::string resolved = id;
+        if (app != nullptr && app->texts && app->texts->hasText(id) && !app->texts->findText(id)->empty())
+            resolved = app->texts->getText(id);
+        mHeaderText = utf8ToWide(resolved);
+        if (mFont) {
+            mTextX = addClamped(mTextBox.mX,
+                                (static_cast<long long>(mTextBox.mWidth) - mFont->StringWidth(mHeaderText)) / 2);
+            mTextY = addClamped(mTextBox.mY, mFont->GetAscent());
+        }
+    }
+    if (XmlNode rect = node.child("Rect"); rect.isValid())
+        mRect = Kit::Rect(rect.getInt("x"), rect.getInt("y"), rect.getInt("w"), rect.getInt("h"));
+    if (mNormalImage)
+        Resize(node.getInt("x"), node.getInt("y"), mNormalImage->GetWidth(), mNormalImage->GetHeight());
+    else
+        Resize(mRect);
+    if (XmlNode blink = node.child("Blink"); blink.isValid()) {
+        mBlinkStopTime = blink.getFloat("stop");
+        if (blink.hasAttribute("particles")) {
+            mBlinkParticles.reset(new ParticlesAutoStopWrapper(blink.getString("particles"), mBlinkStopTime));
+            mBlinkParticles->setPosition(static_cast<float>(addClamped(mWidth / 2, blink.getInt("dx"))),
+                                         static_cast<float>(addClamped(mHeight / 2, blink.getInt("dy"))));
+            mBlinkParticles->killParticles();
+            mBlinkParticles->stop();
+        }
+    }
+    if (mDownImage && mNormalImage &&
+        (mNormalImage->GetWidth() < mDownImage->GetWidth() || mNormalImage->GetHeight() < mDownImage->GetHeight()))
+        mClip = false;
+    if (XmlNode tooltip = node.child("Tooltip"); tooltip.isValid()) loadTooltip(tooltip);
+}
+
+void TabButton::UpdateF(float fraction) {
+    if (mBlinking == 0) return;
+    const float dt = fraction * 0.01f;
+    mBlinkTime += dt;
+    if (mBlinkStopTime <= mBlinkTime) {
+        if (mBlinkParticles) mBlinkParticles->stop();
+        mBlinking = 0;
+    } else if (mBlinkParticles) {
+        mBlinkParticles->update(dt);
+    }
+    MarkDirty();
+}
+
+const char* TabButton::currentLayer() const {
+    bool over = false;
+    if (mBlinking != 0)
+        over = static_cast<long long>(mBlinkTime * 6.0f) % 2 == 0;
+    else
+        over = mActive || mIsOver;
+    return over ? "back_over" : "back";
+}
+
+void TabButton::Draw(Kit::Graphics* g) {
+    drawLayer(g, currentLayer());
+    if (mFont && !mHeaderText.empty()) {
+        g->PushState();
+        g->SetFont(mFont.get());
+        g->SetColor(InterfaceGraphics::tinted(mTextColor));
+        g->WriteString(mHeaderText, mTextX, mTextY, -1, -1);
+        g->PopState();
+    }
+    if (mBlinking != 0 && mBlinkParticles) mBlinkParticles->draw(g);
+}
+
+void TabButton::MouseDown(int /*x*/, int /*y*/, int /*buttonIndex*/, int /*clickCount*/) {
+    if (hasListeners(TabButtonMessage::kPressed)) dispatch(new TabButtonMessage(this), true);
+    // A header outside any control takes the click without selecting anything.
+    if (mControl != nullptr) mControl->selectTab(this);
+    if (mHolder != nullptr) mHolder->hideUnpinnedTips();
+}
+
+void TabButton::requestHeaderTip() {
+    if (mHolder != nullptr && !mText.empty()) mHolder->requestTipDefaultWidth(mText, getTooltipAnchor(), "left");
+}
+
+void TabButton::MouseEnter() {
+    if (mControl != nullptr && mControl->mCurrent != this && !mHoverSound.empty()) boards::playSound(mHoverSound);
+    requestHeaderTip();
+    MarkDirty();
+}
+
+void TabButton::MouseMove(int /*x*/, int /*y*/) {
+    requestHeaderTip();
+}
+
+void TabButton::MouseLeave() {
+    if (mHolder != nullptr) mHolder->hideUnpinnedTips();
+    MarkDirty();
+}
+
+bool TabButton::IsPointVisible(int x, int y) {
+    if (mNormalImage) return insideOpaque(mNormalImage.get(), x, y);
+    return x >= 0 && y >= 0 && x < mWidth && y < mHeight;
+}
+
+Kit::Point TabButton::getTooltipAnchor() {
+    const Kit::Point position = GetAbsPos();
+    return Kit::Point(position.mX + mWidth / 10, position.mY + mHeight / 2);
+}
+
+// --- TabControl ---------------------------------------------------------------------------------------
+
+TabControl::~TabControl() {
+    for (TabButton* button : mButtons)
+        if (button->mControl == this) button->mControl = nullptr;
+}
+
+void TabControl::addTab(TabButton* button) {
+    if (button == nullptr) return;
+    button->mControl = this;
+    mButtons.push_back(button);
+    button->setProperty("deleteByTabControl", "0");
+    button->setProperty("addToWidgetManager", "0");
+}
+
+void TabControl::removeTab(TabButton* button) {
+    if (button == mCurrent) mCurrent = nullptr;
+    const auto it = std::find(mButtons.begin(), mButtons.end(), button);
+    if (it == mButtons.end()) return;
+    button->removeProperty("deleteByTabControl");
+    if (mContainer != nullptr) mContainer->RemoveWidget(button);
+    mButtons.erase(it);
+    if (button->mControl == this) button->mControl = nullptr;
+}
+
+void TabControl::attach() {
+    if (mCurrent == nullptr && !mButtons.empty()) selectTab(mButtons.front());
+}
+
+void TabControl::detach() {
+    if (mContainer == nullptr) return;
+    for (TabButton* button : mButtons)
+        if (button->mParent == mContainer) mContainer->RemoveWidget(button);
+}
+
+void TabControl::selectTab(TabButton* selected) {
+    for (TabButton* button : mButtons) {
+        if (button == selected) continue;
+        bringToFrontIn(mContainer, button->mPage);
+        bringToFrontIn(mContainer, button);
+        button->setActive(false);
+    }
+    if (selected == nullptr) return;
+    bringToFrontIn(mContainer, selected->mPage);
+    bringToFrontIn(mContainer, selected);
+    mCurrent = selected;
+    selected->setActive(true);
+}
