@@ -131,8 +131,11 @@ TEST_F(GameSound, ALevelChangeCrossFadesTheMusicAndReleasesLoopingSounds) {
 
     // The level change released the looping instance the framework held: its voice stopped.
     EXPECT_FALSE(recordsOf(*mixer, AudioRecord::Kind::VoiceStop).empty());
-    for (int channel = 0; channel < 32; ++channel)
-        if (Kit::DSoundInstance* instance = manager->GetChannel(channel)) EXPECT_NE(instance, held);
+    for (int channel = 0; channel < 32; ++channel) {
+        if (Kit::DSoundInstance* instance = manager->GetChannel(channel)) {
+            EXPECT_NE(instance, held);
+        }
+    }
 }
 
 TEST_F(GameSound, WithoutASoundDeviceTheGameRunsSilently) {
