@@ -15,8 +15,9 @@
 namespace {
 
 // Each feature library adds its keys and slots here when it adds its registration.
-// The stand-ins of app/ (boards that show their level's name) until the boards exist.
-const std::vector<std::string> kClassKeys = {"rect", "ispy_object", "TestBoard"};
+// The stand-ins of app/ (boards that show their level's name, and one that plays a scene)
+// until the boards exist.
+const std::vector<std::string> kClassKeys = {"rect", "ispy_object", "TestBoard", "TestScene"};
 const std::vector<std::string> kActionKeys = {"changeflag", "sound", "variable", "randomvar", "varlist"};
 const std::vector<std::string> kEffectKeys = {};
 const std::vector<BoardSlot> kFilledSlots = {BoardSlot::MainMenu, BoardSlot::PreExit};

@@ -3,6 +3,7 @@
 #include "render/images/image_lib.h"
 #include "tools/art_gen/art_canvas.h"
 #include "tools/art_gen/particle_art.h"
+#include "tools/art_gen/scene_art.h"
 #include "tools/art_gen/transition_art.h"
 
 #include <cmath>
@@ -257,6 +258,8 @@ std::vector<ArtFile> MakeInterfaceArt() {
     files.push_back(GuidePortrait());
     files.push_back(MakeTransitionBrush());
     for (ArtFile& f : MakeParticleArt())
+        files.push_back(std::move(f));
+    for (ArtFile& f : MakeSceneArt())
         files.push_back(std::move(f));
     return files;
 }
