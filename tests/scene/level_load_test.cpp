@@ -187,6 +187,36 @@ TEST_F(LevelLoad, MergingLeavesOneTopLayerAndOneTopObject) {
     EXPECT_FALSE(level.getFlags().hasFlag("merged"));
 }
 
+TEST_F(LevelLoad, ListsQueuedBeforeAMergeRunAfterItUnlessTheirObjectWent) {
+    ispy::Level level;
+    XmlDocument meta;
+    level.load(fixture("forest.xml"), meta, true);
+    XmlDocument lists;
+    ASSERT_TRUE(lists.loadFromText(R"(<Late><Action name="changeflag" defer="1" set="late"/></Late>
+<Gone><Action name="changeflag" defer="1" set="gone"/></Gone>)", "lists.xml"));
+    ispy::NamedAction finish{"[finish]", 0, {}};
+    finish.Actions.load(level.getLevelObject(), lists.child("Late"));
+    level.addNamedList(std::move(finish));
+    // A "[top]" object of the file's own, which the merge deletes with the other tops.
+    auto stray = std::make_unique<ispy::Object>(&level);
+    stray->setName("[top]");
+    stray->getClickActions().load(stray.get(), lists.child("Gone"));
+    ispy::Object* strayTop = level.addObject(std::move(stray));
+
+    // Both lists wait for the next update's deferred step.
+    level.finish();
+    EXPECT_TRUE(strayTop->runClick());
+    // The merge appends the other level's named lists after the queued one and deletes the
+    // stray "[top]".
+    ispy::Level other;
+    XmlDocument otherMeta;
+    other.load(fixture("forest.xml"), otherMeta, true);
+    level.mergeLevel(other);
+    level.update(0.01f);
+    EXPECT_TRUE(level.getFlags().hasFlag("late"));
+    EXPECT_FALSE(level.getFlags().hasFlag("gone"));
+}
+
 } // namespace
 
 namespace {
