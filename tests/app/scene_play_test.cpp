@@ -9,7 +9,10 @@
 #include "game/tb_app.h"
 #include "scene/level.h"
 #include "scene/object.h"
+#include "scene/rect_layer.h"
+#include "scene/scene_keys.h"
 
+#include "game/xml_document.h"
 #include "platform/frame_sink.h"
 #include "platform/window_system.h"
 #include "render/images/image_lib.h"
@@ -21,6 +24,8 @@
 #include <cstdlib>
 #include <sstream>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,6 +118,49 @@ TEST_F(ScenePlay, TheSampleSceneIsPlayedByPressesOnTheStandInBoard) {
                                                       "scene: message door DEMO_A_DOOR_LOCKED",
                                                       "scene: message key DEMO_A_KEY_TAKEN",
                                                       "scene: message door DEMO_A_DOOR_OPENS"}));
+}
+
+// The stand-in's press in short: only a clickable object under the point that is not cooling
+// down runs its click actions, and then its click message is shown.
+TEST(StandInScenePress, OnlyAClickableObjectNotCoolingDownRunsItsClick) {
+    ispy::registerSceneKeys();
+    XmlDocument box;
+    ASSERT_TRUE(box.loadFromText(R"(<Object name="box">
+  <Click><Action name="changeflag" set="clicked"/></Click>
+  <Messages><Click message="BOX"/></Messages>
+</Object>)", "box.xml"));
+    struct Case {
+        const char* name;
+        int x;
+        std::function<void(ispy::Object&)> prepare;
+        bool runs;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"beside the box", 20, [](ispy::Object&) {}, false, ""},
+        {"disabled", 5, [](ispy::Object& o) { o.Enabled = false; }, false, ""},
+        {"inactive", 5, [](ispy::Object& o) { o.Active = false; }, false, ""},
+        {"cooling down", 5, [](ispy::Object& o) { o.setCoolDown(2.0f); }, false, ""},
+        {"clicked", 5, [](ispy::Object&) {}, true, "BOX"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ispy::Level level;
+        quendal::StandInSceneInterface scene;
+        level.setSceneInterface(&scene);
+        scene.setCurrentLevel(&level);
+        auto layer = std::make_unique<ispy::RectLayer>("box");
+        layer->mRect = Kit::Rect(0, 0, 10, 10);
+        level.addLayer(std::move(layer));
+        auto object = std::make_unique<ispy::Object>();
+        object->load(&level, box.child("Object"));
+        ispy::Object* added = level.addObject(std::move(object));
+        c.prepare(*added);
+
+        EXPECT_EQ(scene.press(c.x, 5), c.runs);
+        EXPECT_EQ(level.getFlags().hasFlag("clicked"), c.runs);
+        EXPECT_EQ(scene.lastMessage(), c.message);
+    }
 }
 
 } // namespace
