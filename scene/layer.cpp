@@ -1,5 +1,6 @@
 #include "scene/layer.h"
 
+#include "scene/held_int.h"
 #include "scene/effect.h"
 
 #include "effects/alpha_masks.h"
@@ -112,8 +113,8 @@ bool Layer::hitTestRect(const Kit::Rect& rect) {
     if (mParent != nullptr) mParent->transformPoint(x, y);
     if (!mMask) return Graphic->hitTestRect(x, y, rect.mWidth, rect.mHeight, !mByRect, mAlphaRef);
     Graphic->screenToLocal(x, y);
-    x -= static_cast<int>(mMaskOffset.x);
-    y -= static_cast<int>(mMaskOffset.y);
+    x = heldInt(static_cast<double>(x) - heldInt(mMaskOffset.x));
+    y = heldInt(static_cast<double>(y) - heldInt(mMaskOffset.y));
     return IsOpaqueAt(mMask.get(), Kit::Rect(0, 0, mMask->mWidth, mMask->mHeight),
                       Kit::Rect(x, y, rect.mWidth, rect.mHeight), !mByRect, mAlphaRef);
 }
@@ -123,8 +124,8 @@ bool Layer::hitTest(int x, int y) {
     if (mParent != nullptr) mParent->transformPoint(x, y);
     if (!mMask) return Graphic->hitTest(x, y, !mByRect, mAlphaRef);
     Graphic->screenToLocal(x, y);
-    x -= static_cast<int>(mMaskOffset.x);
-    y -= static_cast<int>(mMaskOffset.y);
+    x = heldInt(static_cast<double>(x) - heldInt(mMaskOffset.x));
+    y = heldInt(static_cast<double>(y) - heldInt(mMaskOffset.y));
     if (x < 0 || y < 0 || x >= mMask->mWidth || y >= mMask->mHeight) return false;
     if (mByRect) return true;
     return maskAlpha(mMask.get(), x, y) > mAlphaRef;
@@ -224,8 +225,8 @@ void Layer::drawMask(Kit::Graphics* g) {
 }
 
 void Layer::getHorizontalExtent(int& left, int& right) {
-    left = static_cast<int>(Graphic->mOffset.x + Graphic->mLeftTop.x);
-    right = left + static_cast<int>(static_cast<float>(Graphic->getWidth()) * Graphic->mXScale);
+    left = heldInt(Graphic->mOffset.x + Graphic->mLeftTop.x);
+    right = heldInt(static_cast<double>(left) + heldInt(static_cast<double>(Graphic->getWidth()) * Graphic->mXScale));
 }
 
 bool Layer::isIdle() { return Graphic->effectorsFinished() && (!mParticles || mParticles->isFinished()); }
@@ -238,7 +239,7 @@ Kit::Rect Layer::getBounds() const {
     float x = Graphic->mLeftTop.x + Graphic->mOffset.x;
     float y = Graphic->mLeftTop.y + Graphic->mOffset.y;
     if (mParent != nullptr) mParent->transformPoint(x, y);
-    return Kit::Rect(static_cast<int>(x), static_cast<int>(y), Graphic->getWidth(), Graphic->getHeight());
+    return Kit::Rect(heldInt(x), heldInt(y), Graphic->getWidth(), Graphic->getHeight());
 }
 
 void Layer::attachEffect(Effect* effect) {

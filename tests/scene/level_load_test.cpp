@@ -1,8 +1,10 @@
 // Loading a level from its layout file and "_meta.xml" companion.
 
+#include "scene/held_int.h"
 #include "scene/layer.h"
 #include "scene/level.h"
 #include "scene/object.h"
+#include "scene/rect_layer.h"
 #include "scene/scene_keys.h"
 #include "scene/sublocation_base.h"
 
@@ -16,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -274,6 +278,40 @@ TEST_F(LevelLoad, SoundsAreLoadedListedAndUnloadedWithTheLevel) {
         calls->mCalls.clear();
     }
     EXPECT_EQ(calls->mCalls, (std::vector<std::string>{"unload drip", "unload wind"}));
+}
+
+} // namespace
+
+namespace {
+
+// Offsets and positions from level data may hold any number a file writes; as pixel numbers
+// they are held to the int range (a direct conversion would be undefined).
+TEST_F(LevelLoad, HugeOffsetsAreHeldToTheIntRange) {
+    struct Case {
+        double value;
+        int held;
+    };
+    const Case cases[] = {{2.9, 2}, {-2.9, -2}, {1e25, INT_MAX}, {-1e25, INT_MIN}, {HUGE_VAL, INT_MAX}, {NAN, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ispy::heldInt(c.value), c.held) << c.value;
+
+    platform_test::TempFolder folder;
+    const std::string layout = folder.Write("far.xml", R"(<Offset x="1e25" y="nan"/>
+<Layer name="r" class="rect" rect="1 2 3 4"/>)");
+    folder.Write("far_meta.xml", R"(<Object name="d"><Drag destination="2147483647 5" drop_area="1 -2147483648 3 4"/></Object>)");
+    ispy::Level level;
+    XmlDocument meta;
+    level.load(layout, meta, true);
+    auto* rect = dynamic_cast<ispy::RectLayer*>(level.findLayer("r"));
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->mRect, Kit::Rect(INT_MAX, 2, 3, 4));
+    ispy::Object* dragged = level.findObject("d");
+    ASSERT_NE(dragged, nullptr);
+    ASSERT_TRUE(dragged->drag);
+    EXPECT_EQ(dragged->drag->destination.first, INT_MAX);
+    EXPECT_EQ(dragged->drag->destination.second, 5);
+    EXPECT_EQ(dragged->drag->dropArea.mX, INT_MAX);
+    EXPECT_EQ(dragged->drag->dropArea.mY, INT_MIN);
 }
 
 } // namespace
