@@ -1,5 +1,6 @@
 #include "app/wiring.h"
 
+#include "app/stand_in_scene_board.h"
 #include "app/stand_in_screens.h"
 #include "boards/app_cursor_service.h"
 #include "boards/special_click_widget.h"
@@ -88,6 +89,8 @@ void registerGameFeatures() {
     // Stand-ins until the boards exist: levels of type "TestBoard" show their name, and so do
     // the main menu; the exit screen quits after its "video".
     classes.registerCreator("TestBoard", [] { return std::unique_ptr<im::FactoryObject>(new StandInBoard); });
+    // Levels of type "TestScene" are played as scenes until the hidden-object board exists.
+    classes.registerCreator(kStandInSceneType, [] { return std::unique_ptr<im::FactoryObject>(new StandInSceneBoard); });
     boards.set(BoardSlot::MainMenu, makeStandInBoard);
     boards.set(BoardSlot::PreExit, [](const BoardRequest& request) -> std::unique_ptr<BoardInterface> {
         auto board = std::make_unique<StandInExitScreen>();

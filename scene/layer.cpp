@@ -1,5 +1,6 @@
 #include "scene/layer.h"
 
+#include "base/geometry.h"
 #include "scene/effect.h"
 
 #include "effects/alpha_masks.h"
@@ -112,8 +113,8 @@ bool Layer::hitTestRect(const Kit::Rect& rect) {
     if (mParent != nullptr) mParent->transformPoint(x, y);
     if (!mMask) return Graphic->hitTestRect(x, y, rect.mWidth, rect.mHeight, !mByRect, mAlphaRef);
     Graphic->screenToLocal(x, y);
-    x -= static_cast<int>(mMaskOffset.x);
-    y -= static_cast<int>(mMaskOffset.y);
+    x = Kit::truncToInt32(static_cast<double>(x) - Kit::truncToInt32(mMaskOffset.x));
+    y = Kit::truncToInt32(static_cast<double>(y) - Kit::truncToInt32(mMaskOffset.y));
     return IsOpaqueAt(mMask.get(), Kit::Rect(0, 0, mMask->mWidth, mMask->mHeight),
                       Kit::Rect(x, y, rect.mWidth, rect.mHeight), !mByRect, mAlphaRef);
 }
@@ -123,8 +124,8 @@ bool Layer::hitTest(int x, int y) {
     if (mParent != nullptr) mParent->transformPoint(x, y);
     if (!mMask) return Graphic->hitTest(x, y, !mByRect, mAlphaRef);
     Graphic->screenToLocal(x, y);
-    x -= static_cast<int>(mMaskOffset.x);
-    y -= static_cast<int>(mMaskOffset.y);
+    x = Kit::truncToInt32(static_cast<double>(x) - Kit::truncToInt32(mMaskOffset.x));
+    y = Kit::truncToInt32(static_cast<double>(y) - Kit::truncToInt32(mMaskOffset.y));
     if (x < 0 || y < 0 || x >= mMask->mWidth || y >= mMask->mHeight) return false;
     if (mByRect) return true;
     return maskAlpha(mMask.get(), x, y) > mAlphaRef;
@@ -224,10 +225,8 @@ void Layer::drawMask(Kit::Graphics* g) {
 }
 
 void Layer::getHorizontalExtent(int& left, int& right) {
-    // Positions and scales come from data: held to the int range, the sum in 64 bits.
     left = Kit::truncToInt32(Graphic->mOffset.x + Graphic->mLeftTop.x);
-    right = Kit::truncToInt32(static_cast<double>(left) +
-                              Kit::truncToInt32(static_cast<float>(Graphic->getWidth()) * Graphic->mXScale));
+    right = Kit::truncToInt32(static_cast<double>(left) + Kit::truncToInt32(static_cast<double>(Graphic->getWidth()) * Graphic->mXScale));
 }
 
 bool Layer::isIdle() { return Graphic->effectorsFinished() && (!mParticles || mParticles->isFinished()); }

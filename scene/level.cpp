@@ -4,6 +4,7 @@
 
 #include "scene/action_list.h"
 #include "scene/ambient_holder_service.h"
+#include "base/geometry.h"
 #include "scene/layer.h"
 #include "scene/object.h"
 #include "scene/sublocation_base.h"
@@ -143,8 +144,8 @@ void Level::drawDebugInfo(Kit::Graphics* g, const Kit::Point& mouse, const Kit::
     std::snprintf(line, sizeof line, "x: %d y: %d;", mouse.mX, mouse.mY);
     lines.emplace_back(line);
     if (mOffset.x != 0.0f || mOffset.y != 0.0f) {
-        std::snprintf(line, sizeof line, "world x: %d y: %d;", mouse.mX + static_cast<int>(mOffset.x),
-                      mouse.mY + static_cast<int>(mOffset.y));
+        std::snprintf(line, sizeof line, "world x: %d y: %d;", Kit::truncToInt32(static_cast<double>(mouse.mX) + Kit::truncToInt32(mOffset.x)),
+                      Kit::truncToInt32(static_cast<double>(mouse.mY) + Kit::truncToInt32(mOffset.y)));
         lines.emplace_back(line);
     }
 

@@ -13,6 +13,7 @@
 #include "base/geometry.h"
 #include "game/vectors.h"
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -143,7 +144,7 @@ public:
     // among its comma-separated items; a list whose first action defers is queued.
     void addNamedList(NamedAction list);
     void runNamedList(const std::string& name);
-    [[nodiscard]] const std::vector<NamedAction>& getNamedLists() const { return mNamedLists; }
+    [[nodiscard]] const std::deque<NamedAction>& getNamedLists() const { return mNamedLists; }
     [[nodiscard]] Object* getLevelObject() { return &mLevelObject; }
 
     // Sublocations, owned, in load order.
@@ -247,7 +248,9 @@ private:
     std::map<std::string, std::string> mRenameTable;
     Flags mFlags;
     Object mLevelObject;
-    std::vector<NamedAction> mNamedLists;
+    // A deque: lists added later (a merge, a list adding lists while it runs) leave the ones
+    // held in place, which a running or deferred list points to.
+    std::deque<NamedAction> mNamedLists;
     std::vector<std::unique_ptr<Object>> mObjects;
     std::vector<std::unique_ptr<Layer>> mLayers;
     std::vector<Layer*> mRetiringLayers;

@@ -317,8 +317,10 @@ void Level::mergeLevel(Level& other) {
     std::vector<Layer*> tops;
     for (const std::unique_ptr<Layer>& layer : mLayers)
         if (layer->getName() == "[top]") tops.push_back(layer.get());
-    std::erase_if(mObjects, [](const std::unique_ptr<Object>& object) {
+    std::erase_if(mObjects, [this](const std::unique_ptr<Object>& object) {
         if (object->getName() != "[top]") return false;
+        // Lists it queued go with it.
+        std::erase_if(mDeferredLists, [&](const DeferredList& entry) { return entry.mObject == object.get(); });
         object->releaseData();
         return true;
     });

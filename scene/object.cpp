@@ -1,5 +1,6 @@
 #include "scene/object.h"
 
+#include "base/geometry.h"
 #include "scene/layer.h"
 #include "scene/layer_fade_effector.h"
 #include "scene/level.h"
@@ -361,18 +362,18 @@ void Object::loadNamedLists(std::vector<NamedAction>& list, XmlNode node, const 
 
 void Object::loadDrag(XmlNode node) {
     drag = std::make_unique<DragData>();
-    const int offsetX = mLevel != nullptr ? static_cast<int>(mLevel->getOffset().x) : 0;
-    const int offsetY = mLevel != nullptr ? static_cast<int>(mLevel->getOffset().y) : 0;
+    const int offsetX = mLevel != nullptr ? Kit::truncToInt32(mLevel->getOffset().x) : 0;
+    const int offsetY = mLevel != nullptr ? Kit::truncToInt32(mLevel->getOffset().y) : 0;
     drag->dropObject = node.getString("drop_object");
     if (node.hasAttribute("destination")) {
         drag->destination = parseIntPair(node.getString("destination"));
-        drag->destination.first += offsetX;
-        drag->destination.second += offsetY;
+        drag->destination.first = Kit::truncToInt32(static_cast<double>(drag->destination.first) + offsetX);
+        drag->destination.second = Kit::truncToInt32(static_cast<double>(drag->destination.second) + offsetY);
     }
     if (node.hasAttribute("drop_area")) {
         drag->dropArea = parseRect(node.getString("drop_area"));
-        drag->dropArea.mX += offsetX;
-        drag->dropArea.mY += offsetY;
+        drag->dropArea.mX = Kit::truncToInt32(static_cast<double>(drag->dropArea.mX) + offsetX);
+        drag->dropArea.mY = Kit::truncToInt32(static_cast<double>(drag->dropArea.mY) + offsetY);
     }
     drag->condition = node.getString("condition");
     drag->highlight = node.getString("highlight");
@@ -383,8 +384,8 @@ void Object::loadDrag(XmlNode node) {
     if (node.hasAttribute("target")) {
         drag->flags |= kTarget;
         drag->target = parseIntPair(node.getString("target"));
-        drag->target.first += offsetX;
-        drag->target.second += offsetY;
+        drag->target.first = Kit::truncToInt32(static_cast<double>(drag->target.first) + offsetX);
+        drag->target.second = Kit::truncToInt32(static_cast<double>(drag->target.second) + offsetY);
     }
     const std::string effect = node.getString("effect");
     if (effect == "switch")
@@ -395,8 +396,8 @@ void Object::loadDrag(XmlNode node) {
         drag->flags |= kEffectFly;
     if (node.hasAttribute("drag_area")) {
         drag->dragArea = parseRect(node.getString("drag_area"));
-        drag->dragArea.mX += offsetX;
-        drag->dragArea.mY += offsetY;
+        drag->dragArea.mX = Kit::truncToInt32(static_cast<double>(drag->dragArea.mX) + offsetX);
+        drag->dragArea.mY = Kit::truncToInt32(static_cast<double>(drag->dragArea.mY) + offsetY);
     }
     drag->stayWhereDragged = node.getBool("stay_where_dragged");
     drag->zOrder = node.getString("z_order");

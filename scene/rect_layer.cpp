@@ -1,5 +1,7 @@
 #include "scene/rect_layer.h"
 
+#include "base/geometry.h"
+
 #include "game/text_parsing.h"
 #include "render/graphics/graphics.h"
 
@@ -34,11 +36,11 @@ void RectLayer::drawMask(Kit::Graphics* g) {
 
 void RectLayer::load(const XmlNode& node, float offsetX, float offsetY) {
     Layer::load(node, offsetX, offsetY);
-    readRect(node, static_cast<int>(offsetX), static_cast<int>(offsetY));
+    readRect(node, Kit::truncToInt32(offsetX), Kit::truncToInt32(offsetY));
 }
 
 bool RectLayer::loadInLevel(Level* level, const XmlNode* node, const Vec2f& offset) {
-    if (node != nullptr) readRect(*node, static_cast<int>(offset.x), static_cast<int>(offset.y));
+    if (node != nullptr) readRect(*node, Kit::truncToInt32(offset.x), Kit::truncToInt32(offset.y));
     return true;
 }
 

@@ -219,11 +219,16 @@ TEST_F(SampleData, LevelListHasTheStoryChainAndTheHubOnStandInBoards) {
             EXPECT_EQ(record.type, "PreExitScreen");
             continue;
         }
+        if (record.name == "Demo_A") {  // the sample scene, off the story chain
+            EXPECT_EQ(record.type, "TestScene");
+            EXPECT_EQ(record.xml_cfg_path, "levels/demo_a.xml");
+            continue;
+        }
         names.push_back(record.name);
         EXPECT_EQ(record.type, "TestBoard") << record.name;
     }
     EXPECT_EQ(names, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour", "Main Menu"}));
-    EXPECT_EQ(records.size(), names.size() + 1);
+    EXPECT_EQ(records.size(), names.size() + 2);
 
     std::vector<std::string> chain;
     walkStoryChain(records, [&](const std::string& name, const LevelRecord* record) {
@@ -248,6 +253,12 @@ TEST_F(SampleData, LevelListHasTheStoryChainAndTheHubOnStandInBoards) {
         ASSERT_NE(test, nullptr) << name;
         EXPECT_EQ(test->describedAs, name);
     }
+    // Nor the stand-in scene type.
+    EXPECT_EQ(factory.createLevel("Demo_A"), nullptr);
+    getClassRegistry().registerCreator("TestScene", [] { return std::make_unique<TestBoard>(); });
+    const auto scene = factory.createLevel("Demo_A");
+    ASSERT_NE(dynamic_cast<TestBoard*>(scene.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<TestBoard*>(scene.get())->describedAs, "Demo_A");
     // The exit screen comes from its own board slot.
     const auto exitScreen = factory.createLevel("PreExitScreen");
     ASSERT_NE(dynamic_cast<TestBoard*>(exitScreen.get()), nullptr);

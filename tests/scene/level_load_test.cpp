@@ -1,9 +1,11 @@
 // Loading a level from its layout file and "_meta.xml" companion.
 
+#include "base/geometry.h"
 #include "scene/layer.h"
 #include "scene/layer_group.h"
 #include "scene/level.h"
 #include "scene/object.h"
+#include "scene/rect_layer.h"
 #include "scene/scene_keys.h"
 #include "scene/sublocation_base.h"
 
@@ -17,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -192,6 +196,36 @@ TEST_F(LevelLoad, MergingLeavesOneTopLayerAndOneTopObject) {
     EXPECT_FALSE(level.getFlags().hasFlag("merged"));
 }
 
+TEST_F(LevelLoad, ListsQueuedBeforeAMergeRunAfterItUnlessTheirObjectWent) {
+    ispy::Level level;
+    XmlDocument meta;
+    level.load(fixture("forest.xml"), meta, true);
+    XmlDocument lists;
+    ASSERT_TRUE(lists.loadFromText(R"(<Late><Action name="changeflag" defer="1" set="late"/></Late>
+<Gone><Action name="changeflag" defer="1" set="gone"/></Gone>)", "lists.xml"));
+    ispy::NamedAction finish{"[finish]", 0, {}};
+    finish.Actions.load(level.getLevelObject(), lists.child("Late"));
+    level.addNamedList(std::move(finish));
+    // A "[top]" object of the file's own, which the merge deletes with the other tops.
+    auto stray = std::make_unique<ispy::Object>(&level);
+    stray->setName("[top]");
+    stray->getClickActions().load(stray.get(), lists.child("Gone"));
+    ispy::Object* strayTop = level.addObject(std::move(stray));
+
+    // Both lists wait for the next update's deferred step.
+    level.finish();
+    EXPECT_TRUE(strayTop->runClick());
+    // The merge appends the other level's named lists after the queued one and deletes the
+    // stray "[top]".
+    ispy::Level other;
+    XmlDocument otherMeta;
+    other.load(fixture("forest.xml"), otherMeta, true);
+    level.mergeLevel(other);
+    level.update(0.01f);
+    EXPECT_TRUE(level.getFlags().hasFlag("late"));
+    EXPECT_FALSE(level.getFlags().hasFlag("gone"));
+}
+
 } // namespace
 
 namespace {
@@ -249,6 +283,40 @@ TEST_F(LevelLoad, SoundsAreLoadedListedAndUnloadedWithTheLevel) {
         calls->mCalls.clear();
     }
     EXPECT_EQ(calls->mCalls, (std::vector<std::string>{"unload drip", "unload wind"}));
+}
+
+} // namespace
+
+namespace {
+
+// Offsets and positions from level data may hold any number a file writes; as pixel numbers
+// they are held to the int range (a direct conversion would be undefined).
+TEST_F(LevelLoad, HugeOffsetsAreHeldToTheIntRange) {
+    struct Case {
+        double value;
+        int held;
+    };
+    const Case cases[] = {{2.9, 2}, {-2.9, -2}, {1e25, INT_MAX}, {-1e25, INT_MIN}, {HUGE_VAL, INT_MAX}, {NAN, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Kit::truncToInt32(c.value), c.held) << c.value;
+
+    platform_test::TempFolder folder;
+    const std::string layout = folder.Write("far.xml", R"(<Offset x="1e25" y="nan"/>
+<Layer name="r" class="rect" rect="1 2 3 4"/>)");
+    folder.Write("far_meta.xml", R"(<Object name="d"><Drag destination="2147483647 5" drop_area="1 -2147483648 3 4"/></Object>)");
+    ispy::Level level;
+    XmlDocument meta;
+    level.load(layout, meta, true);
+    auto* rect = dynamic_cast<ispy::RectLayer*>(level.findLayer("r"));
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->mRect, Kit::Rect(INT_MAX, 2, 3, 4));
+    ispy::Object* dragged = level.findObject("d");
+    ASSERT_NE(dragged, nullptr);
+    ASSERT_TRUE(dragged->drag);
+    EXPECT_EQ(dragged->drag->destination.first, INT_MAX);
+    EXPECT_EQ(dragged->drag->destination.second, 5);
+    EXPECT_EQ(dragged->drag->dropArea.mX, INT_MAX);
+    EXPECT_EQ(dragged->drag->dropArea.mY, INT_MIN);
 }
 
 } // namespace

@@ -366,6 +366,10 @@ int main(int argc, char** argv) {
                          "; the harbour: a stronger wind, birds more often\r\n"
                          "[wind]\r\nloop=1\r\nfade=3\r\nvolume=0.7/0.9\r\npan=0\r\n"
                          "[bird]\r\nvolume=0.6/1\r\ndelay=0.5/2\r\npause=2/5\r\npan=-1/-0.3,0.3/1\r\n");
+    ok = ok && WriteText(data / "environmentals/demo_a.ini",
+                         "; the locked room: a draught under the door, a bird outside now and then\r\n"
+                         "[wind]\r\nloop=1\r\nfade=2\r\nvolume=0.2/0.3\r\npan=0.3\r\n"
+                         "[bird]\r\nvolume=0.3/0.5\r\ndelay=2/4\r\npause=6/12\r\npan=-0.6/-0.2\r\n");
     if (!ok) {
         std::fprintf(stderr, "sound_gen: cannot write into %s\n", argv[1]);
         return 1;

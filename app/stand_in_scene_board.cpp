@@ -1,0 +1,142 @@
+#include "app/stand_in_scene_board.h"
+
+#include "game/base_app.h"
+#include "scene/level.h"
+#include "scene/object.h"
+
+#include "base/color.h"
+#include "framework/app/kit_app_base.h"
+#include "render/fonts/image_font.h"
+#include "render/graphics/graphics.h"
+
+namespace quendal {
+
+namespace {
+
+void logLine(const std::string& line) {
+    if (Kit::gAppBase != nullptr)
+        Kit::gAppBase->LogToFile("scene: " + line);
+}
+
+std::string nameOf(const ispy::Object* object) { return object != nullptr ? object->getName() : std::string("--"); }
+
+} // namespace
+
+void StandInSceneInterface::setSublocationShown(const std::string& name, bool shown) {
+    logLine((shown ? "show sublocation " : "hide sublocation ") + name);
+}
+
+void StandInSceneInterface::taskObjectFound(const std::string& task, ispy::Object* object) {
+    logLine("found " + nameOf(object) + (task.empty() ? "" : " for " + task));
+}
+
+ispy::Object* StandInSceneInterface::findObject(const std::string& name) const {
+    return mLevel != nullptr ? mLevel->findObject(name) : nullptr;
+}
+
+void StandInSceneInterface::showMessage(ispy::Object* object, const std::string& message, const std::string& sound) {
+    logLine("message " + nameOf(object) + " " + message + (sound.empty() ? "" : " sound " + sound));
+    mLastMessage = message;
+    if (sound.empty())
+        return;
+    auto* app = dynamic_cast<BaseApp*>(Kit::gAppBase);
+    if (app != nullptr && app->sfxSystem)
+        app->sfxSystem->play(sound);
+}
+
+bool StandInSceneInterface::findObject(ispy::Object* object) {
+    if (object == nullptr)
+        return false;
+    logLine("find " + nameOf(object));
+    return true;
+}
+
+void StandInSceneInterface::showMessage(ispy::Object* object, const std::string& message) {
+    logLine("message " + (object != nullptr ? nameOf(object) + " " : std::string()) + message);
+    mLastMessage = message;
+}
+
+void StandInSceneInterface::addToInventory(ispy::Object* object) {
+    if (object == nullptr)
+        return;
+    mItems.insert(nameOf(object));
+    logLine("inventory add " + nameOf(object));
+}
+
+void StandInSceneInterface::removeFromInventory(ispy::Object* object) {
+    if (object == nullptr)
+        return;
+    mItems.erase(nameOf(object));
+    logLine("inventory remove " + nameOf(object));
+}
+
+void StandInSceneInterface::callFunction(const std::string& name, ispy::Object* object, const std::string& params) {
+    logLine("call " + name + (params.empty() ? "" : " " + params));
+}
+
+void StandInSceneInterface::setSpotActive(bool active) { logLine(active ? "spot on" : "spot off"); }
+
+ispy::Object* StandInSceneInterface::findItem(const std::string& name) const {
+    return hasItem(name) ? findObject(name) : nullptr;
+}
+
+bool StandInSceneInterface::press(int x, int y) {
+    if (mLevel == nullptr)
+        return false;
+    ispy::Object* object = mLevel->objectAt(x, y);
+    if (object == nullptr || !object->isClickable(false) || object->isCoolingDown())
+        return false;
+    const bool ran = object->runClick();
+    object->showMessage(true, nullptr);
+    return ran;
+}
+
+StandInSceneBoard::StandInSceneBoard()
+    : mMeta(std::make_unique<XmlDocument>()), mLevel(std::make_unique<ispy::Level>()) {
+    mLevel->setSceneInterface(&mInterface);
+    mInterface.setCurrentLevel(mLevel.get());
+}
+
+StandInSceneBoard::~StandInSceneBoard() = default;
+
+void StandInSceneBoard::setLevelDescription(const LevelRecord& record) {
+    StandInBoard::setLevelDescription(record);
+    mInterface.setCurrentLevel(nullptr);
+    mLevel = std::make_unique<ispy::Level>();
+    mMeta = std::make_unique<XmlDocument>();
+    mStarted = false;
+    mLevel->setSceneInterface(&mInterface);
+    mInterface.setCurrentLevel(mLevel.get());
+    if (!record.xml_cfg_path.empty())
+        mLevel->load(record.xml_cfg_path, *mMeta, true);
+}
+
+void StandInSceneBoard::Update() {
+    StandInBoard::Update();
+    if (!mStarted) {
+        mStarted = true;
+        mLevel->start();
+    }
+    const int interval = Kit::gAppBase != nullptr ? Kit::gAppBase->mUpdateInterval : 10;
+    mLevel->update(static_cast<float>(interval) * 0.001f);
+}
+
+void StandInSceneBoard::Draw(Kit::Graphics* g) {
+    g->SetColor(Kit::Color(0, 0, 0));
+    g->FillRect(0, 0, mWidth, mHeight);
+    mLevel->draw(g);
+    auto* app = dynamic_cast<BaseApp*>(Kit::gAppBase);
+    Kit::ImageFont* font = app != nullptr ? app->getDefaultFont() : nullptr;
+    if (font == nullptr || mInterface.lastMessage().empty())
+        return;
+    g->SetFont(font);
+    g->SetColor(Kit::Color(255, 255, 255));
+    g->DrawString(app->resolveText(mInterface.lastMessage()), 20, mHeight - 20);
+}
+
+void StandInSceneBoard::MouseDown(int x, int y, int buttonIndex, int clickCount) {
+    if (buttonIndex == 0)
+        mInterface.press(x, y);
+}
+
+} // namespace quendal

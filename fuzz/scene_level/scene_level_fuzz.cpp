@@ -1,0 +1,160 @@
+// Cuts one input into a layout file and its "_meta.xml" companion at the first line "%%" (no
+// such line: the layout file alone, without a companion), loads them into a level through
+// ispy::Level::load and plays the level a little through the stand-in scene interface: start,
+// updates, presses over a grid of points, the hit tests, the named lists, the developer display
+// and finish. Then every top-level element of the companion is copied into the level as a
+// section, twice, and a second load of the same files is merged into it. No application
+// exists, so pictures and sounds do not load. The sanitizers watch every access.
+
+#include "app/stand_in_scene_board.h"
+#include "scene/layer.h"
+#include "scene/level.h"
+#include "scene/object.h"
+#include "scene/scene_keys.h"
+
+#include "base/color.h"
+#include "base/geometry.h"
+#include "game/xml_document.h"
+#include "render/graphics/graphics.h"
+#include "render/images/memory_image.h"
+
+#include <tinyxml.h>
+
+#include <stdlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+volatile std::size_t gSink;
+
+// This process's folder for the two files, made on first use and removed when the process
+// ends normally.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        mPath = "/tmp/scene_level_XXXXXX";
+        if (mkdtemp(mPath.data()) == nullptr)
+            std::abort();
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(mPath, ignored);
+    }
+    const std::string& path() const { return mPath; }
+
+private:
+    std::string mPath;
+};
+
+const std::string& scratchFolder() {
+    static const ScratchFolder folder;
+    return folder.path();
+}
+
+void writeFile(const std::string& path, std::string_view text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// Names of the companion's top-level elements, each once, at most eight.
+std::vector<std::string> sectionNames(const XmlDocument& meta) {
+    std::vector<std::string> names;
+    const TiXmlNode* root = meta.root().ToNode();
+    if (root == nullptr)
+        return names;
+    for (const TiXmlElement* e = root->FirstChildElement(); e != nullptr && names.size() < 8; e = e->NextSiblingElement()) {
+        bool seen = false;
+        for (const std::string& name : names)
+            seen = seen || name == e->ValueStr();
+        if (!seen)
+            names.push_back(e->ValueStr());
+    }
+    return names;
+}
+
+std::size_t play(ispy::Level& level, quendal::StandInSceneInterface& scene) {
+    std::size_t sum = 0;
+    level.start();
+    level.update(0.01f);
+    for (int y = -8; y < 800; y += 48)
+        for (int x = -8; x < 1040; x += 48) {
+            sum += scene.press(x, y) ? 1 : 0;
+            sum += level.layerAtRect(x, y, 24, 24) != nullptr ? 1 : 0;
+        }
+    for (const auto& object : level.getObjects()) {
+        sum += level.objectAtItem(object.get(), 100, 100) != nullptr ? 1 : 0;
+        sum += object->onTimer("t") ? 1 : 0;
+        sum += object->callFunction("f") ? 1 : 0;
+    }
+    for (int i = 0; i < 4; ++i)
+        level.update(0.75f);
+    for (const auto& list : level.getNamedLists())
+        sum += list.Name.size();
+    level.runNamedList("a");
+    level.onComplete();
+    level.update(0.01f);
+
+    Kit::MemoryImage screen;
+    screen.Create(64, 48);
+    Kit::Graphics g(&screen);
+    level.draw(&g);
+    level.drawBusyLayers(&g);
+    level.drawDebugInfo(&g, Kit::Point(10, 10), Kit::Point(0, 0), Kit::Point(0, 0), Kit::Color(255, 255, 255));
+    level.finish();
+    return sum + level.getFlags().describe().size();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool registered = [] {
+        ispy::registerSceneKeys();
+        return true;
+    }();
+    (void)registered;
+
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::string layoutPath = scratchFolder() + "/level.xml";
+    const std::string metaPath = scratchFolder() + "/level_meta.xml";
+    const std::size_t cut = input.find("\n%%\n");
+    writeFile(layoutPath, input.substr(0, cut));
+    if (cut == std::string_view::npos)
+        std::filesystem::remove(metaPath);
+    else
+        writeFile(metaPath, input.substr(cut + 4));
+
+    std::size_t sum = 0;
+    quendal::StandInSceneInterface scene;
+    {
+        ispy::Level level;
+        level.setSceneInterface(&scene);
+        scene.setCurrentLevel(&level);
+        XmlDocument meta;
+        level.load(layoutPath, meta, true);
+        sum += play(level, scene);
+
+        for (const std::string& section : sectionNames(meta))
+            for (int copy = 0; copy < 2; ++copy)
+                sum += level.instantiateSection(metaPath, section) != nullptr ? 1 : 0;
+
+        {
+            ispy::Level other;
+            other.setSceneInterface(&scene);
+            XmlDocument otherMeta;
+            other.load(layoutPath, otherMeta, true);
+            level.mergeLevel(other);
+        }
+        sum += level.topObject() != nullptr ? 1 : 0;
+        sum += play(level, scene);
+        scene.setCurrentLevel(nullptr);
+    }
+    gSink = sum;
+    return 0;
+}

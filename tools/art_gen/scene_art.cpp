@@ -1,0 +1,137 @@
+#include "tools/art_gen/scene_art.h"
+
+#include "tools/art_gen/art_canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+namespace artgen {
+
+namespace {
+
+constexpr int kRoomWidth = 1024;
+constexpr int kRoomHeight = 768;
+constexpr int kFloorTop = 600;
+constexpr int kDoorWidth = 200;
+constexpr int kDoorHeight = 370;
+constexpr int kKeyWidth = 96;
+constexpr int kKeyHeight = 40;
+
+struct Rgb {
+    int r, g, b;
+};
+
+std::uint32_t Opaque(const Rgb& c) {
+    return 0xFF000000u | static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 |
+           static_cast<std::uint32_t>(c.b);
+}
+
+Rgb Lerp(const Rgb& a, const Rgb& b, double t) {
+    t = std::clamp(t, 0.0, 1.0);
+    auto mix = [t](int x, int y) { return static_cast<int>(std::lround(x + (y - x) * t)); };
+    return {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b)};
+}
+
+Rgb Scale(const Rgb& c, double f) {
+    auto s = [f](int x) { return std::clamp(static_cast<int>(std::lround(x * f)), 0, 255); };
+    return {s(c.r), s(c.g), s(c.b)};
+}
+
+bool Inside(int x, int y, int x0, int y0, int x1, int y1) { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+
+// The room is made of axis-aligned pieces only, so it is painted pixel by pixel without
+// samples: a striped wall with a rail, a window, the door's casing, a skirting board and a
+// floor of staggered boards.
+Rgb RoomPixel(int x, int y) {
+    if (y >= kFloorTop) {
+        const int row = (y - kFloorTop) / 28;
+        Rgb c = Lerp({112, 80, 54}, {150, 108, 70}, (y - kFloorTop) / 168.0);
+        if ((y - kFloorTop) % 28 < 2 || (x + row * 97) % 200 < 2)
+            c = Scale(c, 0.7);
+        return c;
+    }
+    // The door's casing, with the door layers laid into it.
+    if (Inside(x, y, 686, 216, 914, kFloorTop))
+        return Inside(x, y, 700, 230, 900, kFloorTop) ? Rgb{40, 32, 40} : Rgb{84, 60, 46};
+    if (y >= 584)
+        return y < 586 ? Rgb{96, 72, 56} : Rgb{64, 46, 36};
+    // The window: frame, glass with the sky, the cross bars; the sill below it.
+    if (Inside(x, y, 100, 380, 360, 394))
+        return y < 383 ? Rgb{220, 212, 196} : Rgb{190, 180, 160};
+    if (Inside(x, y, 110, 140, 350, 380)) {
+        const bool glass = Inside(x, y, 122, 152, 338, 368) && std::abs(x - 230) > 4 && std::abs(y - 260) > 4;
+        return glass ? Lerp({120, 170, 220}, {196, 222, 240}, (y - 152) / 216.0) : Rgb{214, 204, 184};
+    }
+    if (Inside(x, y, 0, 420, kRoomWidth, 432))
+        return y < 422 ? Rgb{120, 94, 74} : Rgb{92, 70, 56};
+    Rgb wall = Lerp({78, 70, 96}, {118, 104, 128}, y / 584.0);
+    if (x % 64 < 20)
+        wall = Scale(wall, 1.08);
+    return wall;
+}
+
+ArtFile Room() {
+    ArtFile file{"levels/demo_a/room.png", kRoomWidth, kRoomHeight, {}};
+    file.pixels.reserve(static_cast<std::size_t>(kRoomWidth) * kRoomHeight);
+    for (int y = 0; y < kRoomHeight; ++y)
+        for (int x = 0; x < kRoomWidth; ++x)
+            file.pixels.push_back(Opaque(RoomPixel(x, y)));
+    return file;
+}
+
+ArtFile Drawn(std::string path, const Picture& picture, int samples) {
+    return ArtFile{std::move(path), picture.Width(), picture.Height(), picture.Render(samples)};
+}
+
+ArtFile DoorClosed() {
+    Picture p(kDoorWidth, kDoorHeight);
+    p.Add(RoundRect(0, 0, kDoorWidth, kDoorHeight, 3), VerticalGradient(Colour(146, 96, 58), Colour(124, 80, 46), 0, kDoorHeight));
+    for (const auto& [top, bottom] : {std::pair{24.0, 168.0}, std::pair{194.0, 346.0}}) {
+        p.Add(RoundRect(20, top, 166, bottom, 6), Colour(94, 60, 34));
+        p.Add(RoundRect(24, top + 4, 162, bottom - 4, 4), Colour(116, 74, 42));
+    }
+    p.Add(Circle(183, 204, 10), Colour(120, 92, 30));
+    p.Add(Circle(183, 204, 8), Colour(214, 178, 84));
+    p.Add(Circle(180, 201, 3), Colour(246, 222, 150));
+    p.Add(Union(Circle(183, 228, 3), RoundRect(181.5, 228, 184.5, 238, 0.5)), Colour(30, 20, 14));
+    return Drawn("levels/demo_a/door_closed.png", p, 3);
+}
+
+ArtFile DoorOpen() {
+    Picture p(kDoorWidth, kDoorHeight);
+    p.Add(RoundRect(0, 0, kDoorWidth, kDoorHeight, 0), VerticalGradient(Colour(24, 20, 30), Colour(54, 46, 62), 0, kDoorHeight));
+    // Light from the next room falls across its floor.
+    p.Add(Polygon({{70, 370}, {200, 370}, {200, 292}, {132, 292}}), Colour(226, 204, 150, 0.4));
+    // The door leaf, swung away into the dark.
+    p.Add(Polygon({{0, 0}, {38, 20}, {38, 350}, {0, 370}}), Colour(104, 68, 40));
+    p.Add(Polygon({{38, 20}, {44, 24}, {44, 346}, {38, 350}}), Colour(70, 46, 28));
+    return Drawn("levels/demo_a/door_open.png", p, 3);
+}
+
+// The key on its own, or with two glints of light on it.
+ArtFile Key(bool glint) {
+    Picture p(kKeyWidth, kKeyHeight);
+    const Shape body = Union({Subtract(Circle(20, 20, 14), Circle(20, 20, 6)), Capsule(32, 20, 86, 20, 4),
+                              RoundRect(64, 20, 71, 33, 1), RoundRect(75, 20, 82, 30, 1)});
+    p.Add(Grow(body, 1.5), Colour(86, 60, 18));
+    p.Add(body, Colour(222, 182, 70));
+    p.Add(Capsule(38, 18, 82, 18, 1), Colour(250, 228, 156, 0.8));
+    if (glint) {
+        auto star = [](double cx, double cy, double r) {
+            const double w = r * 0.22;
+            return Polygon({{cx, cy - r}, {cx + w, cy - w}, {cx + r, cy}, {cx + w, cy + w},
+                            {cx, cy + r}, {cx - w, cy + w}, {cx - r, cy}, {cx - w, cy - w}});
+        };
+        p.Add(star(12, 12, 11), Colour(255, 252, 226, 0.95));
+        p.Add(star(72, 16, 7), Colour(255, 252, 226, 0.9));
+    }
+    return Drawn(glint ? "levels/demo_a/key_glint.png" : "levels/demo_a/key.png", p, 4);
+}
+
+} // namespace
+
+std::vector<ArtFile> MakeSceneArt() { return {Room(), DoorClosed(), DoorOpen(), Key(false), Key(true)}; }
+
+} // namespace artgen
