@@ -91,48 +91,4 @@ bool WriteMuLawAu(const std::string& path, const std::vector<float>& samples, in
     return out.ok();
 }
 
-bool WriteMod(const std::string& path, const ModSong& song) {
-    Out out(path);
-    out.padded(song.title, 20);
-    for (std::size_t i = 0; i < 31; ++i) {
-        if (i < song.samples.size()) {
-            const ModSample& sample = song.samples[i];
-            const auto words = static_cast<std::uint32_t>(sample.data.size() / 2);
-            out.padded(sample.name, 22);
-            out.be16(words);
-            out.byte(0);  // finetune
-            out.byte(sample.volume);
-            out.be16(0);                        // loop start (words)
-            out.be16(sample.loop ? words : 1);  // loop length (words); 1 = no loop
-        } else {
-            out.padded("", 22);
-            out.be16(0);
-            out.byte(0);
-            out.byte(0);
-            out.be16(0);
-            out.be16(1);
-        }
-    }
-    out.byte(static_cast<std::uint32_t>(song.orders.size()));
-    out.byte(127);
-    std::vector<std::uint8_t> orders(128, 0);
-    std::copy(song.orders.begin(), song.orders.end(), orders.begin());
-    out.bytes(orders.data(), orders.size());
-    out.text("M.K.");
-    for (const auto& pattern : song.patterns) {
-        for (std::size_t row = 0; row < 64; ++row) {
-            for (std::size_t channel = 0; channel < 4; ++channel) {
-                ModNote note;
-                if (row < pattern.size() && channel < pattern[row].size()) note = pattern[row][channel];
-                out.byte((note.sample & 0xF0) | ((note.period >> 8) & 0x0F));
-                out.byte(note.period & 0xFF);
-                out.byte(((note.sample & 0x0F) << 4) | (note.effect & 0x0F));
-                out.byte(note.parameter);
-            }
-        }
-    }
-    for (const ModSample& sample : song.samples) out.bytes(sample.data.data(), sample.data.size());
-    return out.ok();
-}
-
 } // namespace sound_gen

@@ -28,7 +28,8 @@ std::vector<std::uint8_t> WriteMod(const ModSong& song) {
     std::vector<std::uint8_t> out;
     PutText(out, song.title, 20);
     for (std::size_t i = 0; i < 31; ++i) {
-        const ModSample empty;
+        ModSample empty;
+        empty.volume = 0;  // an unused slot is silent
         const ModSample& sample = i < song.samples.size() ? song.samples[i] : empty;
         if (sample.data.size() > 0x1FFFE)
             return {};

@@ -13,6 +13,7 @@
 // (DATA_FOLDER/environmentals).
 
 #include "media_writers.h"
+#include "mod_writer.h"
 
 #include <vorbis/vorbisenc.h>
 
@@ -291,28 +292,37 @@ std::vector<Sound> Tracks() {
 sound_gen::ModSong MenuTheme() {
     sound_gen::ModSong song;
     song.title = "Quendal menu";
-    sound_gen::ModSample lead{"lead", {}, 48, true};
-    sound_gen::ModSample bass{"bass", {}, 56, true};
+    sound_gen::ModSample lead;
+    lead.name = "lead";
+    lead.volume = 48;
+    sound_gen::ModSample bass;
+    bass.name = "bass";
+    bass.volume = 56;
     for (int i = 0; i < 32; ++i) {
         const double phase = 2 * kPi * i / 32;
         lead.data.push_back(static_cast<std::int8_t>(std::lround(90 * std::sin(phase) + 25 * std::sin(2 * phase))));
         bass.data.push_back(static_cast<std::int8_t>(i < 16 ? 70 : -70));
     }
+    // Both loop whole.
+    lead.loopLength = lead.data.size();
+    bass.loopLength = bass.data.size();
     song.samples = {lead, bass};
     // Amiga periods of octave 2 and 3: C D E F G A B, then C.
-    const std::uint16_t c2 = 428, d2 = 381, e2 = 339, f2 = 320, g2 = 285, a2 = 254, c3 = 214;
-    const std::vector<std::vector<std::uint16_t>> tunes = {{c3, 0, g2, 0, e2, 0, g2, 0, a2, 0, g2, 0, f2, 0, e2, 0},
-                                                           {d2, 0, f2, 0, a2, 0, f2, 0, g2, 0, e2, 0, d2, 0, c2, 0}};
-    const std::vector<std::uint16_t> basses = {856, 640, 762, 570};  // C1 G1 D1 A1... an octave below
+    const int c2 = 428, d2 = 381, e2 = 339, f2 = 320, g2 = 285, a2 = 254, c3 = 214;
+    const std::vector<std::vector<int>> tunes = {{c3, 0, g2, 0, e2, 0, g2, 0, a2, 0, g2, 0, f2, 0, e2, 0},
+                                                 {d2, 0, f2, 0, a2, 0, f2, 0, g2, 0, e2, 0, d2, 0, c2, 0}};
+    const std::vector<int> basses = {856, 640, 762, 570};  // C1 G1 D1 A1... an octave below
     for (std::size_t p = 0; p < tunes.size(); ++p) {
-        std::vector<std::vector<sound_gen::ModNote>> rows(64, std::vector<sound_gen::ModNote>(4));
-        rows[0][3] = {0, 0, 0xF, 6};  // speed 6
-        for (std::size_t row = 0; row < 64; row += 4) {
-            const std::uint16_t period = tunes[p][(row / 4) % tunes[p].size()];
-            if (period != 0) rows[row][0] = {period, 1, 0, 0};
+        std::vector<sound_gen::ModNote> notes;
+        notes.push_back({.row = 0, .channel = 3, .effect = 0xF, .param = 6});  // speed 6
+        for (int row = 0; row < 64; row += 4) {
+            const int period = tunes[p][static_cast<std::size_t>(row / 4) % tunes[p].size()];
+            if (period != 0) notes.push_back({.row = row, .channel = 0, .sample = 1, .period = period});
         }
-        for (std::size_t row = 0; row < 64; row += 16) rows[row][1] = {basses[(row / 16 + p) % basses.size()], 2, 0, 0};
-        song.patterns.push_back(rows);
+        for (int row = 0; row < 64; row += 16)
+            notes.push_back({.row = row, .channel = 1, .sample = 2,
+                             .period = basses[(static_cast<std::size_t>(row / 16) + p) % basses.size()]});
+        song.patterns.push_back(notes);
     }
     song.orders = {0, 1, 0, 1};
     return song;
@@ -353,7 +363,12 @@ int main(int argc, char** argv) {
     std::vector<float> knock8k;  // every 22050 / 8000th sample: the tones sit far below 4 kHz
     for (std::size_t i = 0; i * kRate / 8000 < knockSamples.size(); ++i) knock8k.push_back(knockSamples[i * kRate / 8000]);
     ok = ok && sound_gen::WriteMuLawAu((data / knock.file).string(), knock8k, 8000);
-    ok = ok && sound_gen::WriteMod((data / "music/menu_theme.mod").string(), MenuTheme());
+    {
+        const std::vector<std::uint8_t> module = sound_gen::WriteMod(MenuTheme());
+        std::ofstream out(data / "music/menu_theme.mod", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(module.data()), static_cast<std::streamsize>(module.size()));
+        ok = ok && !module.empty() && static_cast<bool>(out);
+    }
 
     // The door's parameter file: base volume 80 %, the music lowered by 30 % for 1.5 s.
     ok = ok && WriteText(data / "sounds/door.ogg.xml", "<params lp=\"0\" v=\"80\" m=\"30\" t=\"1.5\"/>\n");
