@@ -2,6 +2,7 @@
 
 #include "render/images/image_lib.h"
 #include "tools/art_gen/art_canvas.h"
+#include "tools/art_gen/art_palette.h"
 #include "tools/art_gen/particle_art.h"
 #include "tools/art_gen/scene_art.h"
 #include "tools/art_gen/transition_art.h"
@@ -15,25 +16,6 @@
 namespace artgen {
 
 namespace {
-
-// The palette.
-const Rgba kInk = Colour(24, 26, 34);
-const Rgba kSlate = Colour(40, 44, 56, 0.95);
-const Rgba kSlateTop = Colour(58, 64, 82, 0.95);
-const Rgba kSlateEdge = Colour(78, 86, 108);
-const Rgba kGold = Colour(203, 166, 96);
-const Rgba kGoldLight = Colour(236, 208, 150);
-const Rgba kHeather = Colour(96, 78, 122);
-const Rgba kHeatherLight = Colour(126, 106, 160);
-const Rgba kHeatherBright = Colour(150, 128, 186);
-const Rgba kHeatherDark = Colour(64, 50, 86);
-const Rgba kParchment = Colour(244, 236, 216);
-const Rgba kParchmentShade = Colour(212, 200, 172);
-const Rgba kRose = Colour(198, 74, 72);
-
-ArtFile Drawn(std::string path, const Picture& picture) {
-    return ArtFile{std::move(path), picture.Width(), picture.Height(), picture.Render()};
-}
 
 // A rounded panel: a dark hairline outside, a rim, a lighter hairline inside the rim, and the
 // fill. The rings do not overlap, so a translucent fill stays translucent.

@@ -1,6 +1,7 @@
 #include "tools/art_gen/scene_art.h"
 
 #include "tools/art_gen/art_canvas.h"
+#include "tools/art_gen/art_palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,10 +80,6 @@ ArtFile Room() {
         for (int x = 0; x < kRoomWidth; ++x)
             file.pixels.push_back(Opaque(RoomPixel(x, y)));
     return file;
-}
-
-ArtFile Drawn(std::string path, const Picture& picture, int samples) {
-    return ArtFile{std::move(path), picture.Width(), picture.Height(), picture.Render(samples)};
 }
 
 ArtFile DoorClosed() {

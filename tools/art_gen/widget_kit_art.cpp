@@ -1,6 +1,7 @@
 #include "tools/art_gen/widget_kit_art.h"
 
 #include "tools/art_gen/art_canvas.h"
+#include "tools/art_gen/art_palette.h"
 
 #include <string>
 #include <utility>
@@ -8,22 +9,6 @@
 namespace artgen {
 
 namespace {
-
-const Rgba kInk = Colour(24, 26, 34);
-const Rgba kSlate = Colour(40, 44, 56, 0.95);
-const Rgba kSlateTop = Colour(58, 64, 82, 0.95);
-const Rgba kGold = Colour(203, 166, 96);
-const Rgba kGoldLight = Colour(236, 208, 150);
-const Rgba kHeather = Colour(96, 78, 122);
-const Rgba kHeatherLight = Colour(126, 106, 160);
-const Rgba kHeatherBright = Colour(150, 128, 186);
-const Rgba kHeatherDark = Colour(64, 50, 86);
-const Rgba kTeal = Colour(64, 150, 156);
-const Rgba kTealLight = Colour(150, 222, 214);
-
-ArtFile Drawn(std::string path, const Picture& picture) {
-    return ArtFile{std::move(path), picture.Width(), picture.Height(), picture.Render()};
-}
 
 // One gem cel: a gold ring round a teal stone whose highlight grows with `glow` (0..1).
 void Gem(Picture& p, double ox, double oy, double glow) {
