@@ -1,6 +1,7 @@
 #include "scene/object.h"
 
 #include "base/geometry.h"
+#include "scene/idle_wrappers.h"
 #include "scene/layer.h"
 #include "scene/layer_fade_effector.h"
 #include "scene/level.h"
@@ -413,11 +414,22 @@ void Object::loadEffectsElement(XmlNode node) {
     if (hoverNode.isValid()) loadEffects(HoverEffects, this, hoverNode, offsetX, offsetY);
     XmlNode idle = node.child("Idle");
     if (!idle.isValid()) return;
-    // Group idle effects and the timed idle wrappers come with the level effects; until then
-    // idle effects run as loaded.
-    if (idle.hasChild("Group")) logSkipped(mName, "idle Group");
-    if (idle.hasChild("Effect") || idle.hasAttribute("effect"))
-        loadEffects(IdleEffects, this, idle, offsetX, offsetY);
+    for (XmlNode group = idle.child("Group"); group.isValid(); group.next())
+        IdleEffects.push_back(std::make_unique<GroupIdleWrapper>(group, this));
+    if (!idle.hasChild("Effect") && !idle.hasAttribute("effect")) return;
+    EffectList effects;
+    loadEffects(effects, this, idle, offsetX, offsetY);
+    // Without timing the effects run once, when the object starts its idle effects.
+    const bool timed = idle.hasAttribute("timeout") || idle.hasAttribute("ttl") || idle.hasAttribute("ttlrand");
+    const float delay = idle.hasAttribute("delay") ? idle.getFloat("delay") : -1.0f;
+    for (auto& effect : effects) {
+        if (timed)
+            IdleEffects.push_back(std::make_unique<EffectIdleWrapper>(
+                std::move(effect), idle.getFloat("timeout"), idle.getFloat("timeoutrand"), idle.getFloat("ttl"),
+                idle.getFloat("ttlrand"), delay));
+        else
+            IdleEffects.push_back(std::move(effect));
+    }
 }
 
 void Object::load(Level* level, XmlNode node) {

@@ -32,7 +32,9 @@ const std::vector<std::string> kActionKeys = {
     "TamaHideMsg", "TamaShowMsg", "TamaPetAction", "TamaStartShortMoodChange", "TamaShowPetState", "zoom",
     "changegroup",
 };
-const std::vector<std::string> kEffectKeys = {};
+const std::vector<std::string> kEffectKeys = {
+    "cursorchange", "particle", "visible", "animate", "scroll", "composite_file",
+};
 const std::vector<BoardSlot> kFilledSlots = {BoardSlot::MainMenu, BoardSlot::PreExit};
 
 template <class Registry>

@@ -4,6 +4,7 @@
 #include "action_fixture.h"
 #include "recording_scene_interface.h"
 
+#include "scene/idle_wrappers.h"
 #include "scene/layer.h"
 #include "scene/level.h"
 #include "scene/object.h"
@@ -423,7 +424,9 @@ TEST_F(ObjectTest, PlacementOfTheCurrentLookAndEffectsStartingOnHoverAndIdle) {
     EXPECT_FLOAT_EQ(look->Graphic->mXScale, 2.0f);
     EXPECT_EQ(look->Graphic->mColor.mAlpha, 100);
     EXPECT_EQ(object->HoverEffects.size(), 1u);
-    EXPECT_EQ(object->IdleEffects.size(), 2u); // the group comes with the idle wrappers
+    // The group's wrapper first, then the effects of the `Idle` element, plain without timing.
+    ASSERT_EQ(object->IdleEffects.size(), 3u);
+    EXPECT_NE(dynamic_cast<ispy::GroupIdleWrapper*>(object->IdleEffects[0].get()), nullptr);
 
     StartCountingEffect::sStarts = 0;
     object->startIdleEffects();
