@@ -1,6 +1,7 @@
 #include "scene/scene_keys.h"
 
 #include "scene/action.h"
+#include "scene/effector_effects.h"
 #include "scene/flag_actions.h"
 #include "scene/layer_actions.h"
 #include "scene/flow_action_keys.h"
@@ -42,6 +43,7 @@ void registerSceneKeys() {
     registerLayerAndEffectActions();
     registerFlowAndInterfaceActions();
     registerZoomPetAndGroupActions();
+    registerEffectorEffectKeys();
 }
 
 } // namespace ispy

@@ -31,7 +31,10 @@ const std::vector<std::string> kActionKeys = {
     "TamaHideMsg", "TamaShowMsg", "TamaPetAction", "TamaStartShortMoodChange", "TamaShowPetState", "zoom",
     "changegroup",
 };
-const std::vector<std::string> kEffectKeys = {};
+const std::vector<std::string> kEffectKeys = {
+    // Effector-driven effects and the shake.
+    "rotate", "move", "move_ex", "move_spline", "scale", "alpha", "shake", "sound", "composite",
+};
 const std::vector<BoardSlot> kFilledSlots = {BoardSlot::MainMenu, BoardSlot::PreExit};
 
 template <class Registry>
