@@ -126,11 +126,13 @@ void SplineMoveEffect::load(Object* owner, const XmlNode& node) {
         SplinePoint entry{point.hasAttribute("type") ? std::string(point.getString("type")) : defaultType,
                           point.getFloat("x"), point.getFloat("y")};
         if (std::string_view(entry.mType).starts_with("abs:"))
-            spline.addPoint(truncPixel(entry.mX), truncPixel(entry.mY), true, true);
+            spline.addPoint(truncPixel(entry.mX), truncPixel(entry.mY), false, true);
         else
             allAbsolute = false;
         mPoints.push_back(std::move(entry));
     }
+    // Recomputed once for all the points rather than after each of them.
+    spline.rebuild();
     // A path of fixed points is final: nothing to resolve at start.
     if (allAbsolute) mPoints.clear();
     setEffector(EffectorHandle(new graphic::MoveAlongSplineEffector(range.mStart, range.mEnd, false,
