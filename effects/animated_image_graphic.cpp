@@ -28,7 +28,7 @@ void AnimatedImageGraphic::play() {
 void AnimatedImageGraphic::draw(Kit::Graphics* g) {
     if (mAnimation.isEmpty()) return;
     g->SetColorizeImages(true);
-    g->SetColor(mColor);
+    g->SetColor(drawColor());
     if (isTransformed())
         mAnimation.drawTransformed(g, getTransform());
     else

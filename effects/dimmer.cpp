@@ -31,7 +31,7 @@ void Dimmer::draw(Kit::Graphics* g) {
     const int rows = mHeight > 0 ? mHeight / tileHeight + (mHeight % tileHeight != 0 ? 1 : 0) : 0;
     const float left = mOffset.x + mLeftTop.x, top = mOffset.y + mLeftTop.y;
     g->SetColorizeImages(true);
-    g->SetColor(mColor);
+    g->SetColor(drawColor());
     for (int row = 0; row < rows; ++row)
         for (int column = 0; column < columns; ++column)
             g->DrawImage(mImage.get(), static_cast<int>(left + static_cast<float>(column * tileWidth)),

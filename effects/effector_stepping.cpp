@@ -43,4 +43,10 @@ void stepEffectorsToEnd(Graphic& graphic, int maxSteps) {
     }
 }
 
+bool stepEffectorToEnd(Effector& effector, int maxSteps) {
+    for (int i = 0; i < maxSteps && !effector.isFinished(); ++i) effector.update(kFinishStep);
+    if (!effector.isFinished()) effector.update(stepToEnd(effector));
+    return effector.isFinished();
+}
+
 } // namespace graphic

@@ -22,4 +22,9 @@ inline constexpr float kFinishStep = 0.01f;
 // its window; one that this does not finish either is dropped from the graphic.
 void stepEffectorsToEnd(Graphic& graphic, int maxSteps = kMaxFinishSteps);
 
+// The same for one effector on its own (wherever it is attached): updated by kFinishStep
+// until it is finished, at most maxSteps times; one still unfinished then takes one step to
+// the end of its window. True when it is finished afterwards (a forever effector never is).
+bool stepEffectorToEnd(Effector& effector, int maxSteps = kMaxFinishSteps);
+
 } // namespace graphic

@@ -132,6 +132,12 @@ bool Graphic::effectorsFinished() const {
 
 void Graphic::finishEffectors() { stepEffectorsToEnd(*this); }
 
+Kit::Color Graphic::drawColor() const {
+    Kit::Color color = mColor;
+    color.mAlpha = std::clamp(color.mAlpha, 0, 255);
+    return color;
+}
+
 void Graphic::screenToLocal(int& x, int& y) const {
     if (isTransformed()) {
         Kit::TPoint<int> p(x, y);

@@ -110,6 +110,10 @@ public:
     void screenToLocal(int& x, int& y) const;
     [[nodiscard]] Kit::Rect getScreenRect() const;
     [[nodiscard]] float getScaledHeight() const { return static_cast<float>(getHeight()) * mYScale; }
+    // The colour as the graphic hands it to the drawing context: the alpha held to 0..255. An
+    // alpha effect may leave −1 or more than 255 in mColor, and the context would read only
+    // the low byte of it.
+    [[nodiscard]] Kit::Color drawColor() const;
     // Where the centre is drawn: mOffset + mCenter.
     [[nodiscard]] Vec2f getAbsoluteCenter() const { return Vec2f(mOffset.x + mCenter.x, mOffset.y + mCenter.y); }
     // Takes the other's on-screen position (its offset folded in), rotation, alpha and scales;

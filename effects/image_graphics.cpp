@@ -19,7 +19,7 @@ void SharedImageGraphic::setImage(ImagePtr image) {
 
 void SharedImageGraphic::draw(Kit::Graphics* g) {
     g->SetColorizeImages(true);
-    drawImage(g, mImage.get(), mColor);
+    drawImage(g, mImage.get(), drawColor());
     g->SetColorizeImages(false);
 }
 
@@ -57,7 +57,7 @@ bool SharedImageGraphic::hitTestRect(int x, int y, int w, int h, bool checkAlpha
 void NonScaledImageGraphic::draw(Kit::Graphics* g) {
     if (!mImage) return;
     g->SetColorizeImages(true);
-    g->SetColor(mColor);
+    g->SetColor(drawColor());
     g->DrawImageF(mImage.get(), mOffset.x + mLeftTop.x, mOffset.y + mLeftTop.y);
     g->SetColorizeImages(false);
 }
@@ -65,7 +65,7 @@ void NonScaledImageGraphic::draw(Kit::Graphics* g) {
 void ScaledWhenNeededImageGraphic::draw(Kit::Graphics* g) {
     if (!mImage) return;
     g->SetColorizeImages(true);
-    g->SetColor(mColor);
+    g->SetColor(drawColor());
     if (std::fabs(mXScale - 1.0f) >= 0.0001f || std::fabs(mYScale - 1.0f) >= 0.0001f) {
         Kit::Transform2D scaleOnly;
         scaleOnly.Scale(mXScale, mYScale);
@@ -77,7 +77,7 @@ void ScaledWhenNeededImageGraphic::draw(Kit::Graphics* g) {
 }
 
 void FillRectGraphic::draw(Kit::Graphics* g) {
-    g->SetColor(mColor);
+    g->SetColor(drawColor());
     g->FillRect(mRect);
 }
 

@@ -30,7 +30,7 @@ void ProgressGraphic::draw(Kit::Graphics* g) {
     const bool colorize = g->GetColorizeImages();
     if (mBackImage == nullptr || mFrontImage == nullptr) return;
     g->SetColorizeImages(true);
-    const int alpha = mColor.mAlpha;
+    const int alpha = drawColor().mAlpha;
     float px = mOffset.x + mCenter.x, py = mOffset.y + mCenter.y;
     // Scale, rotate, then move to the point; the anchor is not used.
     const auto placed = [this](float x, float y) {

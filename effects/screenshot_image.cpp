@@ -65,7 +65,7 @@ void ScreenshotImage::draw(Kit::Graphics* g) {
     if (!mImage && mColor.mAlpha != 0) capture();
     if (!mImage) return;
     g->SetColorizeImages(true);
-    g->SetColor(Kit::Color(255, 255, 255, mColor.mAlpha));
+    g->SetColor(Kit::Color(255, 255, 255, drawColor().mAlpha));
     g->DrawImage(mImage.get(), 0, 0);
     g->SetColorizeImages(false);
     if (mColor.mAlpha <= 0) releaseImage();

@@ -41,7 +41,7 @@ void NonScaledText::setText(const std::string& text) {
 void NonScaledText::draw(Kit::Graphics* g) {
     if (mFont == nullptr) return;
     g->SetFont(mFont);
-    g->SetColor(mColor);
+    g->SetColor(drawColor());
     g->WriteString(mText, static_cast<int>(mOffset.x + mCenter.x),
                    static_cast<int>(mOffset.y + mLeftTop.y) + mFont->GetAscent(), -1, 0);
 }
@@ -87,14 +87,14 @@ Kit::Graphics& ScaledImageText::newSurface(int width, int height, const Kit::Col
 
 void ScaledImageText::render() {
     if (mFont == nullptr) return;
-    Kit::Graphics& g = newSurface(mOWidth + mFont->StringWidth(std::string(" ")), mOHeight, mColor);
+    Kit::Graphics& g = newSurface(mOWidth + mFont->StringWidth(std::string(" ")), mOHeight, drawColor());
     g.WriteString(mText, mOWidth / 2, mFont->GetAscent(), -1, 0);
 }
 
 void ScaledImageText::draw(Kit::Graphics* g) {
     if (!hasImage()) return;
     g->SetColorizeImages(true);
-    g->SetColor(Kit::Color(255, 255, 255, mColor.mAlpha));
+    g->SetColor(Kit::Color(255, 255, 255, drawColor().mAlpha));
     if (isTransformed()) {
         Kit::Transform2D scaleOnly;
         scaleOnly.Scale(mXScale, mYScale);
@@ -137,7 +137,7 @@ void ScaledMultilineImageText::setMeasured(int width, int height, bool keepLeftT
 
 void ScaledMultilineImageText::render() {
     if (mFont == nullptr) return;
-    Kit::Graphics& g = newSurface(mOWidth, mOHeight, mColorize ? Kit::Color(255, 255, 255, 255) : mColor);
+    Kit::Graphics& g = newSurface(mOWidth, mOHeight, mColorize ? Kit::Color(255, 255, 255, 255) : drawColor());
     g.WriteWordWrapped(mRect, mText, mLineSpacing, mAlign);
 }
 
@@ -145,12 +145,12 @@ void ScaledMultilineImageText::draw(Kit::Graphics* g) {
     g->SetColorizeImages(true);
     if (isTransformed()) {
         if (hasImage()) {
-            g->SetColor(mColorize ? mColor : Kit::Color(255, 255, 255, mColor.mAlpha));
+            g->SetColor(mColorize ? drawColor() : Kit::Color(255, 255, 255, drawColor().mAlpha));
             g->DrawImageTransformF(mSurface->mImage.get(), getTransform(), 0, 0);
         }
     } else if (mFont != nullptr) {
         g->SetFont(mFont);
-        g->SetColor(mColor);
+        g->SetColor(drawColor());
         const Kit::Rect box(static_cast<int>(mOffset.x + mLeftTop.x), static_cast<int>(mOffset.y + mLeftTop.y),
                             mRect.mWidth > 0 ? mRect.mWidth : 1024, mRect.mHeight);
         g->WriteWordWrapped(box, mText, mLineSpacing, mAlign);

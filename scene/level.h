@@ -242,6 +242,8 @@ private:
     void unloadSounds();
     // Steps of load that read the two documents; only when the layout file parsed.
     void loadDocuments(const XmlDocument& layout, const XmlDocument& meta);
+    // The meta file's `Effect` elements: effect objects (with "layer") and effect layers.
+    void loadEffectElements(const XmlDocument& meta);
     void updateTimers(float dt);
 
     std::vector<DeferredList> mDeferredLists;

@@ -3,6 +3,8 @@
 
 #include "scene/level.h"
 
+#include "scene/effect_layer.h"
+#include "scene/effect_object.h"
 #include "scene/layer.h"
 #include "scene/layer_group.h"
 #include "scene/null_layer.h"
@@ -149,6 +151,31 @@ void Level::load(const std::string& layoutPath, XmlDocument& meta, bool linkObje
     if (linkObjects) this->linkObjects();
 }
 
+void Level::loadEffectElements(const XmlDocument& meta) {
+    // One counter for both kinds: the names follow the element's position.
+    int number = 0;
+    for (XmlNode node = meta.child("Effect"); node.isValid(); node.next(), ++number) {
+        if (node.hasAttribute("layer")) {
+            // A "layer" naming no layer still gives the object, with no layer.
+            auto object = std::make_unique<EffectObject>(this, findLayer(node.getString("layer")));
+            loadEffects(object->mEffects, object.get(), node, mOffset.x, mOffset.y);
+            object->setName(format("EffectObject%d", number));
+            static_cast<EffectObject*>(addObject(std::move(object)))->startEffects();
+            continue;
+        }
+        auto layer = std::make_unique<EffectLayer>();
+        layer->setName(format("Effect%d", number));
+        Layer* placed = nullptr;
+        if (node.hasAttribute("before"))
+            placed = insertLayer(std::move(layer), node.getString("before"), -1);
+        else if (node.hasAttribute("after"))
+            placed = insertLayer(std::move(layer), node.getString("after"), 1);
+        else
+            placed = addLayer(std::move(layer));
+        placed->load(node, mOffset.x, mOffset.y);
+    }
+}
+
 void Level::loadDocuments(const XmlDocument& layout, const XmlDocument& meta) {
     SkippedKinds skipped;
     mTags.clear();
@@ -165,7 +192,7 @@ void Level::loadDocuments(const XmlDocument& layout, const XmlDocument& meta) {
         if (std::unique_ptr<Layer> layer = createLayer(node)) addLayer(std::move(layer));
 
     for (XmlNode node = meta.child("Group"); node.isValid(); node.next()) addLayer(LayerGroup::build(*this, node));
-    if (meta.hasChild("Effect")) skipped.note("Effect");
+    loadEffectElements(meta);
 
     for (XmlNode node = meta.child("Layer"); node.isValid(); node.next()) {
         std::unique_ptr<Layer> layer = createLayer(node);

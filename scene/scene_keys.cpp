@@ -2,6 +2,7 @@
 
 #include "scene/action.h"
 #include "scene/clocked_effect_keys.h"
+#include "scene/effector_effects.h"
 #include "scene/flag_actions.h"
 #include "scene/layer_actions.h"
 #include "scene/flow_action_keys.h"
@@ -44,6 +45,7 @@ void registerSceneKeys() {
     registerFlowAndInterfaceActions();
     registerZoomPetAndGroupActions();
     registerClockedEffectKeys();
+    registerEffectorEffectKeys();
 }
 
 } // namespace ispy

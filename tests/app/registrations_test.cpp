@@ -33,7 +33,10 @@ const std::vector<std::string> kActionKeys = {
     "changegroup",
 };
 const std::vector<std::string> kEffectKeys = {
+    // Self-clocked effects, scroll and composite files.
     "cursorchange", "particle", "visible", "animate", "scroll", "composite_file",
+    // Effector-driven effects and the shake.
+    "rotate", "move", "move_ex", "move_spline", "scale", "alpha", "shake", "sound", "composite",
 };
 const std::vector<BoardSlot> kFilledSlots = {BoardSlot::MainMenu, BoardSlot::PreExit};
 

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 using effects_test::makeImage;
 using effects_test::pixelAt;
 using effects_test::SizedGraphic;
@@ -230,4 +233,36 @@ TEST(SharedImagesManager, FailedLoadIsNotKept) {
     tb::SharedImagesManager manager;
     EXPECT_FALSE(manager.getImage("missing.png"));
     EXPECT_TRUE(manager.mImages.empty());
+}
+
+// An alpha effect may leave an alpha outside 0..255 in the graphic (a fade toward −1): the
+// graphic hands the drawing context an alpha held to that range, so −1 draws nothing rather
+// than the opaque picture its low byte would give, and 300 draws opaque.
+TEST(GraphicColour, AlphaOutsideItsRangeIsHeldWhenDrawn) {
+    struct Case {
+        int alpha;
+        bool opaque;
+    };
+    // The picture's blit is sub-pixel: opaque white reads at least 250 in each channel.
+    auto red = [](std::uint32_t pixel) { return (pixel >> 16) & 0xFF; };
+    for (const Case& c : {Case{-1, false}, Case{300, true}, Case{-256, false}, Case{511, true}}) {
+        SCOPED_TRACE(c.alpha);
+        graphic::SharedImageGraphic image(makeImage(4, 4, kWhite));
+        image.setLeftTop(5, 6);
+        image.setAlpha(c.alpha);
+        EXPECT_EQ(image.mColor.mAlpha, c.alpha);  // kept as written
+        EXPECT_EQ(image.drawColor().mAlpha, std::clamp(c.alpha, 0, 255));
+        Canvas canvas;
+        image.draw(&canvas.g);
+        EXPECT_EQ(red(pixelAt(*canvas.image, 6, 7)) >= 250, c.opaque);
+        if (!c.opaque) {
+            EXPECT_EQ(canvas.drawn().mWidth, 0);
+        }
+
+        graphic::FillRectGraphic fill(Kit::Rect(2, 3, 5, 4));
+        fill.mColor = Kit::Color(255, 255, 255, c.alpha);
+        Canvas filled;
+        fill.draw(&filled.g);
+        EXPECT_EQ(pixelAt(*filled.image, 3, 4), c.opaque ? kWhite : 0xFF000000u);
+    }
 }

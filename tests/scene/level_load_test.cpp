@@ -58,18 +58,19 @@ TEST_F(LevelLoad, ReadsBothFilesInStepOrderAndEndsWithTop) {
 
     // Groups follow the layout layers; meta layers without before/after go above everything
     // loaded before them, and "[top]" comes last; a layer "class" naming no layer is skipped.
-    EXPECT_EQ(layerNames(level), (std::vector<std::string>{"sky", "cloud", "bush", "trees", "g", "fog", "[top]"}));
+    // The effect layer (no "name": an empty one) goes before "sky".
+    EXPECT_EQ(layerNames(level), (std::vector<std::string>{"", "sky", "cloud", "bush", "trees", "g", "fog", "[top]"}));
     // A group sees only the layers loaded before it: "fog" comes later.
     const auto* group = dynamic_cast<const ispy::LayerGroup*>(level.findLayer("g"));
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->getMembers(), (std::vector<ispy::Layer*>{level.findLayer("trees")}));
-    EXPECT_EQ(objectNames(level), (std::vector<std::string>{"key", "door", "gate", "[top]"}));
+    EXPECT_EQ(objectNames(level), (std::vector<std::string>{"EffectObject0", "key", "door", "gate", "[top]"}));
     ASSERT_EQ(level.topObject(), level.getObjects().back().get());
     ASSERT_EQ(level.topObject()->getLayers().size(), 1u);
     EXPECT_EQ(level.topObject()->getLayers()[0], level.getLayers().back().get());
 
     // An object "class" naming a layer class gets the default object class.
-    EXPECT_EQ(typeid(*level.getObjects()[0]), typeid(ispy::Object));
+    EXPECT_EQ(typeid(*level.findObject("key")), typeid(ispy::Object));
 
     EXPECT_EQ(level.getTags(), "complete=done");
     EXPECT_FLOAT_EQ(level.getOffset().x, 10.0f);
@@ -170,10 +171,10 @@ TEST_F(LevelLoad, MergingLeavesOneTopLayerAndOneTopObject) {
 
     level.mergeLevel(other);
 
-    EXPECT_EQ(layerNames(level), (std::vector<std::string>{"sky", "cloud", "bush", "trees", "g", "fog", "sky",
+    EXPECT_EQ(layerNames(level), (std::vector<std::string>{"", "sky", "cloud", "bush", "trees", "g", "fog", "", "sky",
                                                            "cloud", "bush", "trees", "g", "fog", "[top]"}));
-    EXPECT_EQ(objectNames(level),
-              (std::vector<std::string>{"key", "door", "gate", "key", "door", "gate", "[top]"}));
+    EXPECT_EQ(objectNames(level), (std::vector<std::string>{"EffectObject0", "key", "door", "gate", "EffectObject0",
+                                                            "key", "door", "gate", "[top]"}));
     ispy::Object* top = level.topObject();
     ASSERT_EQ(top, level.getObjects().back().get());
     ASSERT_EQ(top->getLayers().size(), 1u);
