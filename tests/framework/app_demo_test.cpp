@@ -593,8 +593,11 @@ protected:
         app->mDemoPlaying = true;
         app->mDemoPath = demoPath();
         app->Init();
-        app->mLoaded = true;  // no loading thread in this run: the record above says done
+        app->mLoaded = true;  // no loading work in this run: the record above says done
         app->PreStart();
+        // PreStart launches the (empty) loading thread; it must be over before the test may
+        // destroy the application, whose destructors rewrite what the thread's virtual call reads.
+        app->AwaitLoadingThread();
         return app;
     }
 };
