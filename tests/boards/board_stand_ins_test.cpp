@@ -365,4 +365,18 @@ TEST_F(StandInsTest, TutorialPlayerReadsItsSequencesAndFinishesAtItsFirstUpdate)
     EXPECT_EQ(handler.mFinished, (std::vector<int>{1, 0, 3}));
 }
 
+TEST_F(StandInsTest, TutorialReferencesThatLoopEndAfterAFewFiles) {
+    {
+        std::ofstream self("self_ref.xml");
+        self << R"(<Help><Sequence path="self_ref.xml" name="loop" always="1"><Frames/></Sequence></Help>)";
+    }
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadFromText(R"(<Sequence path="self_ref.xml" name="loop"/>)", "tutorial.xml"));
+    auto tutorial = mCreators.createTutorialSequence();
+    tutorial->loadSequence(doc.child("Sequence"));
+    ASSERT_EQ(tutorial->sequenceCount(), 1);
+    EXPECT_EQ(tutorial->sequenceName(0), "loop");
+    EXPECT_TRUE(tutorial->isAlways(0));  // the last file's node, read as it is
+}
+
 } // namespace
