@@ -52,7 +52,8 @@ std::string resolvedText(BaseApp* app, const std::string& id) {
 
 CommonMenuWidget::CommonMenuWidget(BaseApp* app) : mApp(app) {
     BaseApp* game = orRunningApp(app);
-    if (game != nullptr) mAnimationTime = game->windowAnimationTime;
+    // The configuration's rule, kept here too: the slide divides by this time.
+    if (game != nullptr && game->windowAnimationTime >= 0.01f) mAnimationTime = game->windowAnimationTime;
     mAppearProgress = mAnimationTime;
 
     static constexpr int kDirections[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};

@@ -106,6 +106,15 @@ TEST_F(CommonMenuWidgetTest, DisappearReversesFromTheCurrentProgressAndFinishesE
     EXPECT_LT(menu->backdrop()->mColor.mAlpha, 160);  // clearing over the whole animation time
 }
 
+TEST_F(CommonMenuWidgetTest, AnAnimationTimeBelowAHundredthIsHalfASecond) {
+    for (const float time : {0.0f, -1.0f, 0.005f}) {
+        mApp->windowAnimationTime = time;
+        CountingMenu menu(mApp.get());
+        EXPECT_FLOAT_EQ(menu.windowAnimationTime(), 0.5f) << time;
+        EXPECT_EQ(std::abs(menu.slideOffset().mX) + std::abs(menu.slideOffset().mY) > 0, true);
+    }
+}
+
 TEST_F(CommonMenuWidgetTest, FocusLostWhileSlidingOutFinishesWhenItComesBack) {
     auto menu = menuFromSeed(1);
     menu->LostFocus();
