@@ -3,6 +3,8 @@
 #include "app/stand_in_scene_board.h"
 #include "app/stand_in_screens.h"
 #include "boards/app_cursor_service.h"
+#include "boards/board_seam_creators.h"
+#include "boards/board_stand_ins.h"
 #include "boards/special_click_widget.h"
 #include "effects/particle_system_cache.h"
 #include "effects/brush_away_transition.h"
@@ -85,6 +87,9 @@ void registerGameFeatures() {
 
     // The scene model's classes, actions and effects.
     ispy::registerSceneKeys();
+
+    // What boards use of the menus, story and mini-game libraries: stand-ins until those exist.
+    registerBoardStandIns(boardSeamCreators());
 
     // Stand-ins until the boards exist: levels of type "TestBoard" show their name, and so do
     // the main menu; the exit screen quits after its "video".

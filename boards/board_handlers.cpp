@@ -1,0 +1,15 @@
+#include "boards/board_handlers.h"
+
+DrawOnTopButBelowDialogsHelper::DrawOnTopButBelowDialogsHelper(RedirectTo* target) : mTarget(target) {
+    mMouseVisible = false;
+    mHasTransparencies = true;
+}
+
+void DrawOnTopButBelowDialogsHelper::Draw(Kit::Graphics* g) {
+    if (mTarget != nullptr) mTarget->drawOnTop(g);
+}
+
+void DrawOnTopButBelowDialogsHelper::Update() {
+    Kit::Widget::Update();
+    MarkDirty();
+}

@@ -1,0 +1,6 @@
+#include "boards/board_seam_creators.h"
+
+BoardSeamCreators& boardSeamCreators() {
+    static BoardSeamCreators creators;
+    return creators;
+}

@@ -1,0 +1,343 @@
+#include "boards/board_stand_ins.h"
+
+#include "boards/board_app.h"
+#include "boards/game_menu_seam.h"
+#include "framework/widgets/widget_manager.h"
+#include "game/base_app.h"
+#include "game/board_interface.h"
+#include "game/story_texts.h"
+#include "game/xml_document.h"
+#include "game/xml_node.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+constexpr int kKeyEnter = 13;
+constexpr int kKeyEscape = 27;
+constexpr int kLeftButton = 0;
+constexpr int kRightButton = 1;
+
+// Leaves the parent and goes through the application's safe delete.
+void removeAndDelete(Kit::Widget* widget) {
+    if (widget->mParent != nullptr) widget->mParent->RemoveWidget(widget);
+    boards::deleteWidgetLater(widget);
+}
+
+void joinParent(Kit::Widget* widget, Kit::Widget* parent) {
+    if (parent == nullptr || widget->mParent == parent) return;
+    if (widget->mParent != nullptr) widget->mParent->RemoveWidget(widget);
+    parent->AddWidget(widget);
+}
+
+void leaveParent(Kit::Widget* widget) {
+    if (widget->mParent != nullptr) widget->mParent->RemoveWidget(widget);
+}
+
+bool equalNoCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+int countChildren(const XmlNode& node, const std::string& name) {
+    int count = 0;
+    for (XmlNode child = node.child(name); child.isValid(); child.next())
+        ++count;
+    return count;
+}
+
+// An invisible widget that takes no mouse input.
+void makeInvisible(Kit::Widget* widget) {
+    widget->mVisible = false;
+    widget->mMouseVisible = false;
+}
+
+} // namespace
+
+void registerBoardStandIns(BoardSeamCreators& creators) {
+    creators.createDialogSequence = [] { return std::make_unique<StandInDialogSequence>(); };
+    creators.createTutorialSequence = [] { return std::make_unique<StandInTutorialSequence>(); };
+    creators.createGeneralHint = [](GeneralHintListener*, float) { return std::make_unique<StandInGeneralHint>(); };
+    creators.createGameMenu = [](BaseApp* app, const std::string&) -> CommonMenuWidget* {
+        return new StandInGameMenu(app);
+    };
+    creators.createShopDialog = [](BaseApp* app, ShopBoardInterface* board, const std::string&) -> ShopDialogBase* {
+        return new StandInShopDialog(app, board);
+    };
+    creators.createConfirmDialog = [](BaseApp* app, const std::string&, CommonMenuWidget* owner,
+                                      bool okOnly) -> CommonMenuWidget* {
+        return new StandInConfirmDialog(app, owner, okOnly);
+    };
+    creators.createRectEditor = [](BaseApp*) -> Kit::Widget* { return new StandInRectEditor(); };
+}
+
+// --- game menu ---------------------------------------------------------------------------------
+
+StandInGameMenu::StandInGameMenu(BaseApp* app) : CommonMenuWidget(app) {
+    mHasTransparencies = true;
+}
+
+StandInGameMenu::~StandInGameMenu() {
+    if (openGameMenu() == this) setOpenGameMenu(nullptr);
+}
+
+void StandInGameMenu::AddedToManager(Kit::WidgetManager* manager) {
+    CommonMenuWidget::AddedToManager(manager);
+    setOpenGameMenu(this);
+    if (manager != nullptr) manager->SetFocus(this);
+}
+
+void StandInGameMenu::RemovedFromManager(Kit::WidgetManager* manager) {
+    CommonMenuWidget::RemovedFromManager(manager);
+    if (openGameMenu() == this) setOpenGameMenu(nullptr);
+}
+
+void StandInGameMenu::KeyDown(int key) {
+    if (key == kKeyEnter || key == kKeyEscape) close();
+}
+
+void StandInGameMenu::MouseDown(int, int, int, int) {
+    close();
+}
+
+void StandInGameMenu::close() {
+    if (mDisappearing) return;
+    BaseApp* game = mApp != nullptr ? mApp : boards::gameApp();
+    BoardInterface* board = game != nullptr ? game->getCurrentBoard() : nullptr;
+    if (board != nullptr && mWidgetManager != nullptr) mWidgetManager->SetFocus(board);
+    startDisappear();
+}
+
+void StandInGameMenu::onDisappeared() {
+    if (mRemoved) return;
+    mRemoved = true;
+    removeAndDelete(this);
+}
+
+// --- shop --------------------------------------------------------------------------------------
+
+StandInShopDialog::StandInShopDialog(BaseApp* app, ShopBoardInterface* board)
+    : ShopDialogBase(app), mBoard(board), mValues(kValueCount, 0) {
+    mHasTransparencies = true;
+    if (mBoard == nullptr) return;
+    for (int i = 0; i < kValueCount; ++i)
+        mValues[static_cast<std::size_t>(i)] = mBoard->getPickerValue(i);
+}
+
+void StandInShopDialog::MouseDown(int, int, int, int) {
+    if (mClosed) return;
+    mClosed = true;
+    if (mBoard != nullptr) {
+        for (int i = 0; i < kValueCount; ++i)
+            mBoard->setPickerValue(i, mValues[static_cast<std::size_t>(i)]);
+        mBoard->resume();
+    }
+    removeAndDelete(this);
+}
+
+// --- confirmation box --------------------------------------------------------------------------
+
+StandInConfirmDialog::StandInConfirmDialog(BaseApp* app, CommonMenuWidget* owner, bool okOnly)
+    : CommonMenuWidget(app), mOwner(owner), mOkOnly(okOnly) {
+    mHasTransparencies = true;
+}
+
+void StandInConfirmDialog::KeyDown(int key) {
+    if (key == kKeyEnter)
+        answer(true);
+    else if (key == kKeyEscape)
+        answer(false);
+}
+
+void StandInConfirmDialog::MouseDown(int, int, int buttonIndex, int) {
+    if (buttonIndex == kLeftButton)
+        answer(true);
+    else if (buttonIndex == kRightButton)
+        answer(false);
+}
+
+void StandInConfirmDialog::answer(bool yes) {
+    if (mAnswered) return;
+    mAnswered = true;
+    CommonMenuWidget* owner = mOwner;
+    // Gone from the tree before the owner hears the answer, which may close the owner too.
+    removeAndDelete(this);
+    if (owner == nullptr) return;
+    if (yes || mOkOnly)
+        owner->onDialogYes();
+    else
+        owner->onDialogNo();
+}
+
+// --- rectangle editor --------------------------------------------------------------------------
+
+StandInRectEditor::StandInRectEditor() {
+    mHasTransparencies = true;
+    Resize(0, 0, boards::screenWidth(), boards::screenHeight());
+}
+
+void StandInRectEditor::KeyDown(int) {
+    close();
+}
+
+void StandInRectEditor::MouseDown(int, int, int, int) {
+    close();
+}
+
+void StandInRectEditor::close() {
+    if (mClosed) return;
+    mClosed = true;
+    removeAndDelete(this);
+}
+
+// --- dialog player -----------------------------------------------------------------------------
+
+class StandInDialogSequence::StandInCharacters final : public CharactersInterface {
+public:
+    int indexOfCharacterNamed(const std::wstring&) override { return 0; }
+    CharacterInterface* getCharacter(int) override { return nullptr; }
+    void setSkipped(int, bool) override {}
+};
+
+StandInDialogSequence::StandInDialogSequence() : mCharacters(std::make_unique<StandInCharacters>()) {
+    makeInvisible(this);
+}
+
+StandInDialogSequence::~StandInDialogSequence() {
+    leaveParent(this);
+}
+
+void StandInDialogSequence::loadCharacters(const XmlNode&) {}
+
+CharactersInterface* StandInDialogSequence::characters() {
+    return mCharacters.get();
+}
+
+void StandInDialogSequence::loadSequence(const XmlNode& sequence) {
+    mNames.emplace_back(sequence.getString("name"));
+    mGroupCounts.push_back(countChildren(sequence, "Frames"));
+}
+
+int StandInDialogSequence::loadDialog(const std::string& name) {
+    for (std::size_t i = 0; i < mNames.size(); ++i)
+        if (equalNoCase(mNames[i], name)) return static_cast<int>(i);
+    const auto* lines = story::Texts::instance().findDialog(name);
+    if (lines == nullptr) return -1;
+    mNames.push_back(name);
+    mGroupCounts.push_back(static_cast<int>(lines->size()));
+    return static_cast<int>(mNames.size()) - 1;
+}
+
+int StandInDialogSequence::findDialogIndex(const std::string& name) const {
+    const auto found = std::find(mNames.begin(), mNames.end(), name);
+    return found == mNames.end() ? -1 : static_cast<int>(found - mNames.begin());
+}
+
+std::string StandInDialogSequence::dialogName(int index) const {
+    if (index < 0 || index >= dialogCount()) return {};
+    return mNames[static_cast<std::size_t>(index)];
+}
+
+int StandInDialogSequence::groupCount(int index) const {
+    if (index < 0 || index >= dialogCount()) return 0;
+    return mGroupCounts[static_cast<std::size_t>(index)];
+}
+
+void StandInDialogSequence::startDialog(Kit::Widget* parent, int index, ToolTipSequenceHandler* handler, bool, bool) {
+    if (groupCount(index) <= 0) return;
+    mCurrent = index;
+    mHandler = handler;
+    mActive = true;
+    mRunning = true;
+    joinParent(this, parent);
+}
+
+void StandInDialogSequence::Update() {
+    Kit::Widget::Update();
+    if (!mRunning) return;
+    mRunning = false;
+    ToolTipSequenceHandler* handler = mHandler;
+    mHandler = nullptr;
+    // Out of the tree first: the handler may start the next dialog, which joins again.
+    leaveParent(this);
+    if (handler != nullptr) handler->sequenceFinished(mCurrent);
+}
+
+// --- tutorial player ---------------------------------------------------------------------------
+
+StandInTutorialSequence::~StandInTutorialSequence() {
+    leaveParent(this);
+}
+
+void StandInTutorialSequence::loadSequence(const XmlNode& sequence) {
+    loadSequenceAt(sequence, 0);
+}
+
+void StandInTutorialSequence::loadSequenceAt(const XmlNode& sequence, int depth) {
+    if (sequence.hasAttribute("path") && sequence.hasAttribute("name") && depth < kMaxReferenceDepth) {
+        // A reference: the sequence of that name in the other file's "Help", then "Tutorial".
+        const std::string name = sequence.getString("name");
+        const XmlDocument doc(sequence.getString("path"));
+        if (doc.isLoaded()) {
+            for (const char* top : {"Help", "Tutorial"}) {
+                for (XmlNode candidate = doc.child(top).child("Sequence"); candidate.isValid(); candidate.next()) {
+                    if (name == candidate.getString("name")) {
+                        loadSequenceAt(candidate, depth + 1);
+                        return;
+                    }
+                }
+            }
+        }
+    }
+    Sequence entry;
+    entry.name = sequence.getString("name");
+    entry.reset = sequence.getBool("reset");
+    entry.useSubtype = sequence.getBool("use_subtype");
+    entry.always = sequence.getBool("always");
+    entry.groups = countChildren(sequence, "Frames");
+    mSequences.push_back(std::move(entry));
+}
+
+void StandInTutorialSequence::startSequence(int index, Kit::Widget* parent, ToolTipSequenceHandler* handler) {
+    if (!mStartByName.empty()) index = findSequenceIndex(mStartByName);
+    if (index < 0 || index >= sequenceCount()) return;
+    const Sequence& sequence = mSequences[static_cast<std::size_t>(index)];
+    if (sequence.groups <= 0) return;
+    if (sequence.reset) mStartByName.clear();
+    mHandler = handler;
+    mCurrent = index;
+    mRunning = true;
+    makeInvisible(this);
+    joinParent(this, parent);
+}
+
+std::string StandInTutorialSequence::sequenceName(int index) const {
+    if (index < 0 || index >= sequenceCount()) return {};
+    return mSequences[static_cast<std::size_t>(index)].name;
+}
+
+bool StandInTutorialSequence::usesSubtype(int index) const {
+    return index >= 0 && index < sequenceCount() && mSequences[static_cast<std::size_t>(index)].useSubtype;
+}
+
+bool StandInTutorialSequence::isAlways(int index) const {
+    return index >= 0 && index < sequenceCount() && mSequences[static_cast<std::size_t>(index)].always;
+}
+
+int StandInTutorialSequence::findSequenceIndex(const std::string& name) const {
+    for (std::size_t i = 0; i < mSequences.size(); ++i)
+        if (mSequences[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+void StandInTutorialSequence::Update() {
+    Kit::Widget::Update();
+    if (!mRunning) return;
+    mRunning = false;
+    ToolTipSequenceHandler* handler = mHandler;
+    mHandler = nullptr;
+    leaveParent(this);
+    if (handler != nullptr) handler->sequenceFinished(mCurrent);
+}

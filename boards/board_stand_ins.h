@@ -1,0 +1,186 @@
+#pragma once
+
+// Working stand-ins for the board's seams (board_seams.h) whose real classes are not built yet,
+// so that a level runs its whole course: dialogs and tutorials end at once, the menu gives the
+// focus back on any click or key, the shop hands the board's values back, the confirmation box
+// answers its owner. app/ registers them with registerBoardStandIns; a feature library that
+// brings the real class registers its creator in the same slot instead.
+
+#include "boards/board_seam_creators.h"
+#include "boards/board_seams.h"
+#include "boards/common_menu_widget.h"
+
+#include <string>
+#include <vector>
+
+// Fills every slot of the table with its stand-in.
+void registerBoardStandIns(BoardSeamCreators& creators);
+
+// The game menu: draws nothing and takes the focus when added (the board loses it and pauses).
+// A click, Enter or Escape gives the focus to the current board and slides out; once gone it
+// removes itself and goes through the safe delete. It holds the open-menu pointer while it is
+// in the widget manager.
+class StandInGameMenu : public CommonMenuWidget {
+public:
+    explicit StandInGameMenu(BaseApp* app);
+    ~StandInGameMenu() override;
+
+    void AddedToManager(Kit::WidgetManager* manager) override;
+    void RemovedFromManager(Kit::WidgetManager* manager) override;
+    void KeyDown(int key) override;
+    using CommonMenuWidget::MouseDown;
+    void MouseDown(int x, int y, int buttonIndex, int clickCount) override;
+    void onDisappeared() override;
+
+private:
+    void close();
+    bool mRemoved = false;
+};
+
+// The shop: asks the board for its five start values and, at the first click, hands them back
+// unchanged, resumes the board and removes itself.
+class StandInShopDialog : public ShopDialogBase {
+public:
+    static constexpr int kValueCount = 5;
+
+    StandInShopDialog(BaseApp* app, ShopBoardInterface* board);
+
+    using ShopDialogBase::MouseDown;
+    void MouseDown(int x, int y, int buttonIndex, int clickCount) override;
+
+    [[nodiscard]] int value(int index) const { return mValues[static_cast<std::size_t>(index)]; }
+
+private:
+    ShopBoardInterface* mBoard;
+    std::vector<int> mValues;
+    bool mClosed = false;
+};
+
+// The confirmation box: a click or Enter answers yes, Escape or a right click answers no (an
+// OK-only box answers yes to both); then it removes itself.
+class StandInConfirmDialog : public CommonMenuWidget {
+public:
+    StandInConfirmDialog(BaseApp* app, CommonMenuWidget* owner, bool okOnly);
+
+    void KeyDown(int key) override;
+    using CommonMenuWidget::MouseDown;
+    void MouseDown(int x, int y, int buttonIndex, int clickCount) override;
+
+private:
+    void answer(bool yes);
+    CommonMenuWidget* mOwner;
+    bool mOkOnly;
+    bool mAnswered = false;
+};
+
+// The rectangle editor: removes itself at the first key or click.
+class StandInRectEditor : public Kit::Widget {
+public:
+    StandInRectEditor();
+
+    void KeyDown(int key) override;
+    using Kit::Widget::MouseDown;
+    void MouseDown(int x, int y, int buttonIndex, int clickCount) override;
+
+private:
+    void close();
+    bool mClosed = false;
+};
+
+// The dialog player: keeps the dialogs' names and their number of line groups (one per
+// "Frames" child, or per script line). Starting a dialog that has lines joins the parent as an
+// invisible widget, which at its first update reports the dialog finished and leaves; a dialog
+// without lines starts nothing. It draws nothing.
+class StandInDialogSequence : public Kit::Widget, public DialogSequenceInterface {
+public:
+    StandInDialogSequence();
+    ~StandInDialogSequence() override;
+
+    void loadCharacters(const XmlNode& characters) override;
+    [[nodiscard]] CharactersInterface* characters() override;
+    void loadSequence(const XmlNode& sequence) override;
+    [[nodiscard]] int loadDialog(const std::string& name) override;
+    [[nodiscard]] int findDialogIndex(const std::string& name) const override;
+    [[nodiscard]] std::string dialogName(int index) const override;
+    [[nodiscard]] int dialogCount() const override { return static_cast<int>(mNames.size()); }
+    void startDialog(Kit::Widget* parent, int index, ToolTipSequenceHandler* handler, bool useScreenshot,
+                     bool useDarkFill) override;
+    [[nodiscard]] bool isFinished() const override { return !mRunning; }
+    [[nodiscard]] int currentDialog() const override { return mCurrent; }
+    [[nodiscard]] bool isActive() const override { return mActive; }
+    [[nodiscard]] bool isHolding() const override { return false; }
+    void drawBackground(Kit::Graphics* g) override {}
+    void setButtonsHandler(DialogButtonsHandler* handler) override { mButtonsHandler = handler; }
+
+    void Update() override;
+
+    [[nodiscard]] int groupCount(int index) const;
+    [[nodiscard]] DialogButtonsHandler* buttonsHandler() const { return mButtonsHandler; }
+
+private:
+    class StandInCharacters;
+
+    std::vector<std::string> mNames;
+    std::vector<int> mGroupCounts;
+    std::unique_ptr<StandInCharacters> mCharacters;
+    ToolTipSequenceHandler* mHandler = nullptr;
+    DialogButtonsHandler* mButtonsHandler = nullptr;
+    int mCurrent = -1;
+    bool mActive = false;
+    bool mRunning = false;
+};
+
+// The tutorial and help player: reads each sequence's "name", "reset", "use_subtype" and
+// "always" and counts its "Frames". A reference ("path" and "name") is the sequence of that
+// name in the other file's "Help", then "Tutorial" element, followed at most kMaxReferenceDepth
+// files deep (files may refer to each other); when none is found the node is read itself. A
+// sequence that starts joins the parent as an invisible widget and finishes at its first
+// update, reporting sequenceFinished.
+class StandInTutorialSequence : public Kit::Widget, public TutorialSequenceInterface {
+public:
+    static constexpr int kMaxReferenceDepth = 4;
+
+    StandInTutorialSequence() = default;
+    ~StandInTutorialSequence() override;
+
+    void loadSequence(const XmlNode& sequence) override;
+    [[nodiscard]] bool isRunning() const override { return mRunning; }
+    void startSequence(int index, Kit::Widget* parent, ToolTipSequenceHandler* handler) override;
+    [[nodiscard]] int sequenceCount() const override { return static_cast<int>(mSequences.size()); }
+    [[nodiscard]] std::string sequenceName(int index) const override;
+    [[nodiscard]] bool usesSubtype(int index) const override;
+    [[nodiscard]] bool isAlways(int index) const override;
+    void setCurrentName(const std::string& name) override { mStartByName = name; }
+    [[nodiscard]] std::string currentName() const override { return mStartByName; }
+    [[nodiscard]] int findSequenceIndex(const std::string& name) const override;
+
+    void Update() override;
+
+    [[nodiscard]] int currentSequence() const { return mCurrent; }
+
+private:
+    struct Sequence {
+        std::string name;
+        bool reset = false;
+        bool useSubtype = false;
+        bool always = false;
+        int groups = 0;
+    };
+
+    void loadSequenceAt(const XmlNode& sequence, int depth);
+
+    std::vector<Sequence> mSequences;
+    std::string mStartByName;
+    ToolTipSequenceHandler* mHandler = nullptr;
+    int mCurrent = 0;
+    bool mRunning = false;
+};
+
+// The general hint: no graphic and no particles.
+class StandInGeneralHint : public GeneralHintInterface {
+public:
+    void update(float seconds) override {}
+    [[nodiscard]] float graphicAlpha() const override { return 0.0f; }
+    void drawGraphic(Kit::Graphics* g) override {}
+    void drawParticles(Kit::Graphics* g) override {}
+};
