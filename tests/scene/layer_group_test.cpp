@@ -316,6 +316,28 @@ TEST(LayerGroup, ALayerstateFadeOfTheGroupFadesEveryMemberAndHidesOrShowsThemAtI
     }
 }
 
+// Hidden at once (a fade too short to show): the members hear of it at the next level update,
+// although a hidden group is not updated; shown at once, likewise.
+TEST(LayerGroup, AGroupHiddenOrShownAtOnceTakesItsMembersAlongAtTheNextUpdate) {
+    ispy::registerSceneKeys();
+    scene_test::ScriptScene scene;
+    ispy::Object* owner = scene.add("owner");
+    ispy::Layer* a = addPicture(scene.level, "a", 0, 0, 10, 10);
+    ispy::Layer* b = addPicture(scene.level, "b", 20, 0, 10, 10);
+    ispy::LayerGroup* group = addGroup(scene.level, R"(<Group name="grp"><Layer name="a"/><Layer name="b"/></Group>)");
+    for (const char* visible : {"0", "1"}) {
+        SCOPED_TRACE(visible);
+        scene_test::makeAction(std::string(R"(<Action name="layerstate" layer="grp" fade_time="0" visible=")") + visible +
+                                   "\"/>",
+                               owner)
+            ->execute();
+        scene.level.update(0.01f);
+        EXPECT_EQ(group->Visible, *visible == '1');
+        for (ispy::Layer* member : {a, b})
+            EXPECT_EQ(member->Visible, *visible == '1');
+    }
+}
+
 class ChangeGroup : public ::testing::Test {
 protected:
     void SetUp() override {
