@@ -97,10 +97,11 @@ TEST_F(ScenePlay, TheSampleSceneIsPlayedByPressesOnTheStandInBoardToItsEnd) {
     auto* light = dynamic_cast<ispy::LayerGroup*>(level->findLayer("lamp_light"));
     ASSERT_TRUE(glow && pool && light);
     EXPECT_EQ(light->getMembers(), (std::vector<ispy::Layer*>{glow, pool}));
-    // The lamp's flame is the generated strip, playing.
+    // The lamp is the generated strip, playing the flame's four frames of its five.
     auto* flame = dynamic_cast<graphic::AnimatedImageGraphic*>(level->findLayer("lamp")->getGraphic());
     ASSERT_NE(flame, nullptr);
-    EXPECT_EQ(flame->getAnimation().mFrames.size(), 4u);
+    EXPECT_EQ(flame->getAnimation().mFrames.size(), 5u);
+    EXPECT_EQ(flame->getAnimation().mSequence, (std::vector<int>{0, 1, 2, 3}));
     EXPECT_FALSE(flame->isStopped());
     // The window's zoom loaded with its handler (its click spot and the two actions after it).
     ispy::Object* window = level->findObject("window");
@@ -143,13 +144,14 @@ TEST_F(ScenePlay, TheSampleSceneIsPlayedByPressesOnTheStandInBoardToItsEnd) {
         return -1;
     };
 
-    // The lamp goes out: its light fades as one group, the flame stops, the cursor hides, and
-    // the first time its function copies the coin in and tucks it under the lamp. The
-    // function's local parameter is gone after the call; its global one and the clone's
-    // variable stay.
+    // The lamp goes out: its light fades as one group, the animation stops on the put-out
+    // frame, the cursor hides, and the first time its function copies the coin in and tucks
+    // it under the lamp. The function's local parameter is gone after the call; its global
+    // one and the clone's variable stay.
     click(app, 494, 595);
     EXPECT_TRUE(flags.checkCondition("lamp_out"));
     EXPECT_TRUE(flame->isStopped());
+    EXPECT_EQ(flame->getAnimation().mSequence, (std::vector<int>{4}));
     EXPECT_TRUE(app.cursors->isLocked());
     EXPECT_TRUE(glow->Visible && pool->Visible);
     EXPECT_FALSE(board->allLayersIdle());
@@ -172,6 +174,7 @@ TEST_F(ScenePlay, TheSampleSceneIsPlayedByPressesOnTheStandInBoardToItsEnd) {
     click(app, 494, 595);
     EXPECT_FALSE(flags.checkCondition("lamp_out"));
     EXPECT_FALSE(flame->isStopped());
+    EXPECT_EQ(flame->getAnimation().mSequence, (std::vector<int>{0, 1, 2, 3}));
     steps(70);
     EXPECT_TRUE(glow->Visible && pool->Visible);
     EXPECT_EQ(level->getObjects().size(), 6u);
@@ -216,6 +219,7 @@ TEST_F(ScenePlay, TheSampleSceneIsPlayedByPressesOnTheStandInBoardToItsEnd) {
     EXPECT_EQ(board->statsValues()[3], 1);
     EXPECT_EQ(flags.describe(), readFile(std::string(TEST_DATA_DIR) + "/app/demo_a_flags.txt"));
     EXPECT_EQ(sceneLines(), (std::vector<std::string>{"load levels/demo_a.xml, levels/demo_a_meta.xml",
+                                                      "scene: hint smallhint lamp Something clinks on the floor.",
                                                       "scene: message lamp DEMO_A_LAMP_OUT",
                                                       "scene: message lamp DEMO_A_LAMP_LIT",
                                                       "scene: hint smallhint coin A small gold coin.",

@@ -20,7 +20,8 @@ constexpr int kDoorWidth = 200;
 constexpr int kDoorHeight = 370;
 constexpr int kKeyWidth = 96;
 constexpr int kKeyHeight = 40;
-constexpr int kLampFrames = 4;
+// Four frames of the flame, then the lamp put out.
+constexpr int kLampFrames = 5;
 constexpr int kLampWidth = 48;
 constexpr int kLampHeight = 64;
 constexpr int kGlowWidth = 160;
@@ -139,15 +140,21 @@ ArtFile Key(bool glint) {
 }
 
 // One frame of the lamp: a brass foot and a glass chimney round a flame whose height and lean
-// change from frame to frame.
+// change from frame to frame; the last frame has a wisp of smoke instead of the flame.
 Picture LampFrame(int frame) {
-    static constexpr double kFlameHeight[kLampFrames] = {17, 20, 15, 19};
-    static constexpr double kFlameLean[kLampFrames] = {0, 1.5, -1, -2};
+    static constexpr double kFlameHeight[kLampFrames - 1] = {17, 20, 15, 19};
+    static constexpr double kFlameLean[kLampFrames - 1] = {0, 1.5, -1, -2};
     Picture p(kLampWidth, kLampHeight);
     p.Add(RoundRect(10, 54, 38, 64, 3), VerticalGradient(Colour(196, 150, 64), Colour(120, 84, 30), 54, 64));
     p.Add(RoundRect(18, 46, 30, 55, 2), Colour(170, 126, 50));
     p.Add(Subtract(RoundRect(12, 14, 36, 48, 10), RoundRect(15, 16, 33, 46, 8)), Colour(220, 230, 236, 0.55));
     p.Add(RoundRect(15, 16, 33, 46, 8), Colour(255, 236, 180, 0.18));
+    if (frame == kLampFrames - 1) {
+        p.Add(Capsule(24, 42, 23, 36, 0.8), Colour(40, 30, 20));
+        p.Add(Union({Capsule(24, 34, 26, 28, 1.2), Capsule(26, 28, 23, 22, 1.2), Capsule(23, 22, 25, 17, 1.0)}),
+              Colour(200, 200, 210, 0.45));
+        return p;
+    }
     const double top = 44 - kFlameHeight[frame];
     const double lean = kFlameLean[frame];
     p.Add(Polygon({{24 + lean, top}, {29, 38}, {27, 44}, {21, 44}, {19, 38}}), Colour(255, 176, 48, 0.95));
@@ -201,9 +208,9 @@ std::vector<ArtFile> MakeSceneArt() {
 std::vector<TextFile> MakeSceneTexts() {
     return {{"animations/demo_a_lamp.xml",
              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-             "<!-- The sample scene's oil lamp (written by tools/art_gen): the flame's four frames side by\n"
-             "     side in one strip, played in a loop. -->\n"
-             "<Animation path=\"levels/demo_a/lamp_strip.png\" rows=\"1\" cols=\"4\" count=\"4\" fps=\"8\"/>\n"}};
+             "<!-- The sample scene's oil lamp (written by tools/art_gen): five frames side by side in one\n"
+             "     strip, the flame's four played in a loop, then the lamp put out. -->\n"
+             "<Animation path=\"levels/demo_a/lamp_strip.png\" rows=\"1\" cols=\"5\" count=\"5\" range=\"0,3\" fps=\"8\"/>\n"}};
 }
 
 bool WriteTexts(const std::vector<TextFile>& files, const std::string& folder, std::string& error) {

@@ -14,8 +14,8 @@ namespace artgen {
 // "levels/demo_a/room.png" (1024 × 768, opaque), "levels/demo_a/door_closed.png" and
 // "door_open.png" (200 × 370, opaque, laid into the room's door frame at 700, 230),
 // "levels/demo_a/key.png" and "key_glint.png" (96 × 40, transparent round the key).
-// "levels/demo_a/lamp_strip.png" (4 frames of 48 × 64 side by side, transparent round the
-// lamp), "levels/demo_a/lamp_glow.png" (160 × 120, a soft warm light, transparent at its
+// "levels/demo_a/lamp_strip.png" (5 frames of 48 × 64 side by side, transparent round the
+// lamp: four of the flame, one of the lamp put out), "levels/demo_a/lamp_glow.png" (160 × 120, a soft warm light, transparent at its
 // edge), "levels/demo_a/coin.png" (28 × 28, transparent round the coin).
 [[nodiscard]] std::vector<ArtFile> MakeSceneArt();
 
@@ -26,7 +26,8 @@ struct TextFile {
 };
 
 // "animations/demo_a_lamp.xml": the lamp strip's animation description, as the frame
-// animation reads it (one `Animation` element cutting the strip into its frames).
+// animation reads it (one `Animation` element cutting the strip into its frames and playing
+// the flame's four).
 [[nodiscard]] std::vector<TextFile> MakeSceneTexts();
 
 // Writes the texts under `folder` (sub-folders made as needed). False, with the reason in
