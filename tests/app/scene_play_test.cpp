@@ -12,6 +12,7 @@
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
 #include "game/tb_app.h"
+#include "scene/layer_fade_effector.h"
 #include "scene/layer_group.h"
 #include "scene/level.h"
 #include "scene/object.h"
@@ -239,6 +240,35 @@ TEST_F(ScenePlay, TheSampleSceneIsPlayedByPressesOnTheStandInBoardToItsEnd) {
     const std::string log = readFile("quendal.log");
     EXPECT_NE(log.find("QD: level finished"), std::string::npos);
     EXPECT_TRUE(app.profiles->getActive()->isLevelCompleted("Demo_A"));
+}
+
+// "FinishLevel" on the stand-in board: refused while a layer still fades, then taken once: the
+// finish list runs a single time however often the script asks.
+TEST(StandInSceneFinish, FinishesOnlyOnceEveryLayerIsIdleAndOnlyOnce) {
+    ispy::registerSceneKeys();
+    quendal::StandInSceneBoard board;
+    board.setLevelDescription(LevelRecord{});
+    ispy::Level* level = board.getLevel();
+    XmlDocument finish;
+    ASSERT_TRUE(finish.loadFromText(R"(<FinishActions><Action name="changeflag" invert="finished"/></FinishActions>)", "finish.xml"));
+    ispy::NamedAction list{"[finish]", 0, {}};
+    list.Actions.load(level->getLevelObject(), finish.child("FinishActions"));
+    level->addNamedList(std::move(list));
+    auto layer = std::make_unique<ispy::Layer>();
+    layer->Graphic->addEffector(graphic::EffectorPtr(new ispy::LayerFadeEffector(layer.get(), 0.0f, 0.5f, false)));
+    level->addLayer(std::move(layer));
+
+    board.tryFinishLevel();
+    EXPECT_FALSE(board.isFinishing());
+    EXPECT_FALSE(level->isFinished());
+    level->update(0.6f);
+    ASSERT_TRUE(board.allLayersIdle());
+    board.tryFinishLevel();
+    board.tryFinishLevel();
+    EXPECT_TRUE(board.isFinishing());
+    EXPECT_TRUE(level->isFinished());
+    EXPECT_TRUE(level->getFlags().checkCondition("finished"));
+    EXPECT_EQ(board.statsValues()[3], 1);
 }
 
 // The stand-in's press in short: only a clickable object under the point that is not cooling
