@@ -1,6 +1,7 @@
 #include "app/stand_in_scene_board.h"
 
 #include "game/base_app.h"
+#include "scene/layer.h"
 #include "scene/level.h"
 #include "scene/object.h"
 
@@ -20,6 +21,12 @@ void logLine(const std::string& line) {
 
 std::string nameOf(const ispy::Object* object) { return object != nullptr ? object->getName() : std::string("--"); }
 
+// The text the player sees for a text id; the id itself without the game's application.
+std::string resolved(const std::string& id) {
+    auto* app = dynamic_cast<BaseApp*>(Kit::gAppBase);
+    return app != nullptr ? app->resolveText(id) : id;
+}
+
 } // namespace
 
 void StandInSceneInterface::setSublocationShown(const std::string& name, bool shown) {
@@ -37,6 +44,7 @@ ispy::Object* StandInSceneInterface::findObject(const std::string& name) const {
 void StandInSceneInterface::showMessage(ispy::Object* object, const std::string& message, const std::string& sound) {
     logLine("message " + nameOf(object) + " " + message + (sound.empty() ? "" : " sound " + sound));
     mLastMessage = message;
+    mShownText = resolved(message);
     if (sound.empty())
         return;
     auto* app = dynamic_cast<BaseApp*>(Kit::gAppBase);
@@ -54,6 +62,18 @@ bool StandInSceneInterface::findObject(ispy::Object* object) {
 void StandInSceneInterface::showMessage(ispy::Object* object, const std::string& message) {
     logLine("message " + (object != nullptr ? nameOf(object) + " " : std::string()) + message);
     mLastMessage = message;
+    mShownText = resolved(message);
+}
+
+void StandInSceneInterface::showSmallHint(const SmallHintRequest& request) {
+    logLine("hint " + (request.type.empty() ? std::string("tooltip") : request.type) + " " + nameOf(request.object) + " " +
+            request.text);
+    mShownText = request.text;
+}
+
+void StandInSceneInterface::hideSmallHint() {
+    logLine("hint hidden");
+    mShownText.clear();
 }
 
 void StandInSceneInterface::addToInventory(ispy::Object* object) {
@@ -105,6 +125,8 @@ void StandInSceneBoard::setLevelDescription(const LevelRecord& record) {
     mLevel = std::make_unique<ispy::Level>();
     mMeta = std::make_unique<XmlDocument>();
     mStarted = false;
+    mFinishing = false;
+    mLeft = false;
     mLevel->setSceneInterface(&mInterface);
     mInterface.setCurrentLevel(mLevel.get());
     if (!record.xml_cfg_path.empty())
@@ -119,6 +141,27 @@ void StandInSceneBoard::Update() {
     }
     const int interval = Kit::gAppBase != nullptr ? Kit::gAppBase->mUpdateInterval : 10;
     mLevel->update(static_cast<float>(interval) * 0.001f);
+    if (mFinishing && !mLeft) {
+        mLeft = true;
+        logLine("level finished");
+        if (auto* app = dynamic_cast<BaseApp*>(Kit::gAppBase))
+            app->levelFinished();
+    }
+}
+
+bool StandInSceneBoard::allLayersIdle() const {
+    for (const std::unique_ptr<ispy::Layer>& layer : mLevel->getLayers())
+        if (!layer->isIdle())
+            return false;
+    return mLevel->allLayersIdle();
+}
+
+void StandInSceneBoard::tryFinishLevel() {
+    if (mFinishing || !allLayersIdle())
+        return;
+    mFinishing = true;
+    mLevel->finish();
+    statsValues()[3] = 1;
 }
 
 void StandInSceneBoard::Draw(Kit::Graphics* g) {
@@ -127,11 +170,11 @@ void StandInSceneBoard::Draw(Kit::Graphics* g) {
     mLevel->draw(g);
     auto* app = dynamic_cast<BaseApp*>(Kit::gAppBase);
     Kit::ImageFont* font = app != nullptr ? app->getDefaultFont() : nullptr;
-    if (font == nullptr || mInterface.lastMessage().empty())
+    if (font == nullptr || mInterface.shownText().empty())
         return;
     g->SetFont(font);
     g->SetColor(Kit::Color(255, 255, 255));
-    g->DrawString(app->resolveText(mInterface.lastMessage()), 20, mHeight - 20);
+    g->DrawString(mInterface.shownText(), 20, mHeight - 20);
 }
 
 void StandInSceneBoard::MouseDown(int x, int y, int buttonIndex, int clickCount) {

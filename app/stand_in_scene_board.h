@@ -4,11 +4,14 @@
 // exists: it loads the level file of its level record, shows the level through a minimal scene
 // interface and answers a left press with the short form of the scene's press: the object
 // under the mouse, when clickable and not cooling down, runs its click actions and shows its
-// click message. No task list, inventory, hover, drag, hints or sublocations. The real board
-// replaces it in the wiring when it lands.
+// click message. No task list, inventory, hover, drag, hints or sublocations. A level script's
+// "FinishLevel" ends the level once every layer is idle. The real board replaces it in the
+// wiring when it lands.
 
 #include "app/stand_in_screens.h"
+#include "game/finishable_board.h"
 #include "game/xml_document.h"
+#include "scene/game_interface_hooks.h"
 #include "scene/scene_interface.h"
 
 #include <memory>
@@ -27,10 +30,11 @@ namespace quendal {
 // falls back to the registry.
 inline constexpr const char* kStandInSceneType = "TestScene";
 
-// The scene interface in its least form. Messages, found objects, sublocation and spot changes
-// and function calls are written to the product log ("scene: ..."); the inventory is a set of
-// names; nothing is ever held on the cursor.
-class StandInSceneInterface final : public ispy::SceneInterface {
+// The scene interface in its least form. Messages, small hints, found objects, sublocation and
+// spot changes and function calls are written to the product log ("scene: ..."); the
+// inventory is a set of names; nothing is ever held on the cursor. The last message or small
+// hint is the text the board draws.
+class StandInSceneInterface final : public ispy::SceneInterface, public SmallHintHost {
 public:
     [[nodiscard]] ispy::Level* getCurrentLevel() const override { return mLevel; }
     void setCurrentLevel(ispy::Level* level) override { mLevel = level; }
@@ -61,19 +65,28 @@ public:
     // the click actions ran.
     bool press(int x, int y);
 
+    // A "message" action's request: logged as "scene: hint <type> <object> <text>" ("--" for
+    // no object, an empty type as "tooltip"); its text is then the one drawn.
+    void showSmallHint(const SmallHintRequest& request) override;
+    // Logged; nothing is drawn any more.
+    void hideSmallHint() override;
+
     // The text id of the last message shown; empty before the first.
     [[nodiscard]] const std::string& lastMessage() const { return mLastMessage; }
+    // The text drawn: the last message resolved, or the last small hint's text.
+    [[nodiscard]] const std::string& shownText() const { return mShownText; }
 
 private:
     ispy::Level* mLevel = nullptr;
     std::set<std::string> mItems;
     std::string mLastMessage;
+    std::string mShownText;
     bool mHoverUpdates = true;
 };
 
 // Loads its level while it is built (on the loading thread), starts it at its first update
 // (on the main thread), then updates it every update and draws it with the last message.
-class StandInSceneBoard : public StandInBoard {
+class StandInSceneBoard : public StandInBoard, public FinishableBoard {
 public:
     StandInSceneBoard();
     ~StandInSceneBoard() override;
@@ -85,6 +98,15 @@ public:
     void Draw(Kit::Graphics* g) override;
     // A left press goes to the scene interface's press.
     void MouseDown(int x, int y, int buttonIndex, int clickCount) override;
+    // Once, and only when every layer of the level is idle (no effector running, particles
+    // done): the level's "[finish]" list runs, the statistics result becomes 1 and the board
+    // is left at its next update, where the application hears that the level is finished
+    // (not here: this is called from the level's own scripts, in the middle of a click or an
+    // update). Otherwise nothing.
+    void tryFinishLevel() override;
+    // Every layer of the z-order idle, and the level agrees.
+    [[nodiscard]] bool allLayersIdle() const;
+    [[nodiscard]] bool isFinishing() const { return mFinishing; }
 
     [[nodiscard]] ispy::Level* getLevel() const { return mLevel.get(); }
     [[nodiscard]] StandInSceneInterface& sceneInterface() { return mInterface; }
@@ -96,6 +118,8 @@ private:
     std::unique_ptr<XmlDocument> mMeta;
     std::unique_ptr<ispy::Level> mLevel;
     bool mStarted = false;
+    bool mFinishing = false;
+    bool mLeft = false;
 };
 
 } // namespace quendal

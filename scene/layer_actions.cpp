@@ -52,7 +52,11 @@ void applyTriState(TriState state, bool& flag) {
 }
 
 void fadeLayer(Layer& layer, float start, float end, bool visible, bool replace) {
-    graphic::Graphic* picture = layer.getGraphic();
+    // The layer's own graphic, not getGraphic: a group answers that with its first member's
+    // graphic, which would fade that member alone and end the fade outside the group's update,
+    // where the hidden group never passes its state on to the members. The group's own graphic
+    // holds every member's.
+    graphic::Graphic* picture = layer.Graphic.get();
     if (picture == nullptr) {
         layer.Visible = visible;
         return;

@@ -81,9 +81,12 @@ public:
     [[nodiscard]] graphic::MetaGraphic& getMetaGraphic() const { return *mMeta; }
     // The layer is a member, or a member of a member group.
     [[nodiscard]] bool holds(const Layer* layer) const;
+    // A visible or active state that differs from the one last pushed is given to every
+    // member. The update does this; the level also calls it for a hidden group, which it does
+    // not update.
+    void pushStates();
 
 private:
-    void pushStates();
     void appendMember(Layer* layer, bool assign);
 
     // Also the group's Graphic; held here too, so it lives as long as the group whatever is

@@ -6,6 +6,7 @@
 #include "scene/ambient_holder_service.h"
 #include "base/geometry.h"
 #include "scene/layer.h"
+#include "scene/layer_group.h"
 #include "scene/object.h"
 #include "scene/sublocation_base.h"
 
@@ -197,8 +198,16 @@ bool Level::update(float dt) {
     }
 
     // By index: an update may change the z-order or the objects.
-    for (std::size_t i = 0; i < mLayers.size(); ++i)
-        if (mLayers[i]->Visible) mLayers[i]->update(dt);
+    for (std::size_t i = 0; i < mLayers.size(); ++i) {
+        Layer* layer = mLayers[i].get();
+        if (layer->Visible) {
+            layer->update(dt);
+        } else if (auto* group = dynamic_cast<LayerGroup*>(layer)) {
+            // Hidden from outside its own update (a fade too short to show, a script): the
+            // members still hear of it, or they would stay shown for good.
+            group->pushStates();
+        }
+    }
     for (std::size_t i = 0; i < mObjects.size(); ++i) mObjects[i]->update(dt);
 
     if (mFlags.Changed) {

@@ -53,7 +53,8 @@ public:
     // Draws every layer, visible or not, whose graphic still has effectors running.
     virtual void drawBusyLayers(Kit::Graphics* g);
     // One frame, in this order: retiring layers that are idle leave the z-order for the
-    // removed list; visible layers update, bottom first; objects update; when the flag set
+    // removed list; visible layers update, bottom first (a hidden group only passes a changed
+    // visible or active state on to its members); objects update; when the flag set
     // changed, `Changed` is cleared, every object gets onFlagsChanged and the names in
     // `FlagsToRemove` are then cleared without touching `Changed`; the level time advances
     // and every timer due fires at most once (handlers run after all due timers are noted);

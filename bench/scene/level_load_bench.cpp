@@ -4,8 +4,10 @@
 // without an application, where the layers get no pictures, which leaves the XML and the scene
 // model. Each iteration builds, loads and destroys one level.
 //
-// The program works in a temporary folder holding a copy of data/levels (the application's
-// settings, log and per-user folder go there too) and removes it at the end.
+// The program works in a temporary folder holding a copy of the parts of data/ the scene reads:
+// levels/, animations/ (the lamp's frame strip is described there) and the particle file of
+// the window's zoom with its sprites (ps/, particles/, data/). The application's settings, log
+// and per-user folder go there too; the folder is removed at the end.
 
 #include "scene/level.h"
 #include "scene/scene_keys.h"
@@ -86,7 +88,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const fs::path previous = fs::current_path();
-    fs::copy(fs::path(PROJECT_DATA_DIR) / "levels", fs::path(folder) / "levels", fs::copy_options::recursive);
+    for (const char* part : {"levels", "animations", "ps", "particles", "data"})
+        fs::copy(fs::path(PROJECT_DATA_DIR) / part, fs::path(folder) / part, fs::copy_options::recursive);
     fs::current_path(folder);
     platform::SetUserDataRoot(folder + "/user");
     platform::SetKeyValueStorePath(folder + "/registry.ini");

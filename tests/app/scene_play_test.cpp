@@ -1,16 +1,26 @@
 // The sample scene of data/ played on the game's own start-up path, headless: the level
 // "Demo_A" entered from the main menu is shown by the stand-in scene board, presses injected
-// through the window system's input queue run the scene's click path, and the level's flags
-// end as stored in tests/data/app/demo_a_flags.txt.
+// through the window system's input queue run the scene's scripts (the door, the lamp's fades
+// and light group, its timer, the copied coin, the window's zoom), the level's flags end as
+// stored in tests/data/app/demo_a_flags.txt, and "FinishLevel" on the open door ends the
+// level and leads on to the level after it.
 
 #include "tests/app/tb_app_fixture.h"
 
 #include "app/stand_in_scene_board.h"
+#include "game/finishable_board.h"
+#include "game/game_profile.h"
+#include "game/game_profiles.h"
 #include "game/tb_app.h"
+#include "scene/layer_fade_effector.h"
+#include "scene/layer_group.h"
 #include "scene/level.h"
 #include "scene/object.h"
 #include "scene/rect_layer.h"
 #include "scene/scene_keys.h"
+#include "scene/zoom_action.h"
+
+#include "effects/animated_image_graphic.h"
 
 #include "game/xml_document.h"
 #include "platform/frame_sink.h"
@@ -62,7 +72,7 @@ protected:
     }
 };
 
-TEST_F(ScenePlay, TheSampleSceneIsPlayedByPressesOnTheStandInBoard) {
+TEST_F(ScenePlay, TheSampleSceneIsPlayedByPressesOnTheStandInBoardToItsEnd) {
     TbApp app("", mWiring);
     app.Init();
     app.LoadingThreadCompleted();
@@ -71,16 +81,36 @@ TEST_F(ScenePlay, TheSampleSceneIsPlayedByPressesOnTheStandInBoard) {
     ASSERT_TRUE(stepUntilShown(app, "Demo_A"));
     auto* board = dynamic_cast<quendal::StandInSceneBoard*>(app.getCurrentWidget());
     ASSERT_NE(board, nullptr);
+    // "FinishLevel" reaches the board through the kept board.
+    EXPECT_EQ(dynamic_cast<FinishableBoard*>(app.getKeptBoard()), static_cast<FinishableBoard*>(board));
     tbapp_test::stepGame(app, 0);
     ispy::Level* level = board->getLevel();
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(board->sceneInterface().getCurrentLevel(), level);
-    // Loaded and started: the four layers of the layout file under "[top]", the two objects
-    // and "[top]", the two tasks, and the start list's flag.
-    ASSERT_EQ(level->getLayers().size(), 6u);
-    EXPECT_EQ(level->getObjects().size(), 3u);
+    // Loaded and started: the nine layers of the layout file, the lamp's light group and
+    // "[top]"; the four objects and "[top]"; the two tasks; the start list's flag.
+    ASSERT_EQ(level->getLayers().size(), 11u);
+    EXPECT_EQ(level->getObjects().size(), 5u);
     EXPECT_EQ(level->getTasks().size(), 2u);
     EXPECT_TRUE(level->getFlags().checkCondition("scene_started"));
+    ispy::Layer* glow = level->findLayer("lamp_glow");
+    ispy::Layer* pool = level->findLayer("lamp_pool");
+    auto* light = dynamic_cast<ispy::LayerGroup*>(level->findLayer("lamp_light"));
+    ASSERT_TRUE(glow && pool && light);
+    EXPECT_EQ(light->getMembers(), (std::vector<ispy::Layer*>{glow, pool}));
+    // The lamp is the generated strip, playing the flame's four frames of its five.
+    auto* flame = dynamic_cast<graphic::AnimatedImageGraphic*>(level->findLayer("lamp")->getGraphic());
+    ASSERT_NE(flame, nullptr);
+    EXPECT_EQ(flame->getAnimation().mFrames.size(), 5u);
+    EXPECT_EQ(flame->getAnimation().mSequence, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_FALSE(flame->isStopped());
+    // The window's zoom loaded with its handler (its click spot and the two actions after it).
+    ispy::Object* window = level->findObject("window");
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->getClickActions().size(), 1u);
+    auto* zoom = dynamic_cast<ispy::ZoomAction*>(window->getClickActions()[0]);
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_NE(zoom->mHandler, nullptr);
 
     // The scene is drawn: the room's wall and the closed door, as their pictures hold them.
     app.mForceRedraw = true;
@@ -102,22 +132,143 @@ TEST_F(ScenePlay, TheSampleSceneIsPlayedByPressesOnTheStandInBoard) {
     EXPECT_TRUE(near(760, 300, door->mBits[(300 - 230) * 200 + (760 - 700)]));
     EXPECT_FALSE(near(760, 300, room->mBits[300 * 1024 + 760]));
 
+    const ispy::Flags& flags = level->getFlags();
+    const auto steps = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            tbapp_test::stepGame(app, 0);
+    };
+    const auto layerIndex = [&](const std::string& name) {
+        const auto& layers = level->getLayers();
+        for (std::size_t i = 0; i < layers.size(); ++i)
+            if (layers[i]->getName() == name)
+                return static_cast<int>(i);
+        return -1;
+    };
+
+    // The lamp goes out: its light fades as one group, the animation stops on the put-out
+    // frame, the cursor hides, and the first time its function copies the coin in and tucks
+    // it under the lamp. The function's local parameter is gone after the call; its global
+    // one and the clone's variable stay.
+    click(app, 494, 595);
+    EXPECT_TRUE(flags.checkCondition("lamp_out"));
+    EXPECT_TRUE(flame->isStopped());
+    EXPECT_EQ(flame->getAnimation().mSequence, (std::vector<int>{4}));
+    EXPECT_TRUE(app.cursors->isLocked());
+    EXPECT_TRUE(glow->Visible && pool->Visible);
+    EXPECT_FALSE(board->allLayersIdle());
+    ispy::Object* coin = level->findObject("coin");
+    ASSERT_NE(coin, nullptr);
+    EXPECT_EQ(layerIndex("coin") + 1, layerIndex("lamp"));
+    EXPECT_EQ(flags.getVariable("dropped_coin"), "coin");
+    EXPECT_EQ(flags.getVariable("coins_dropped"), "1");
+    EXPECT_EQ(flags.Variables.count("coin_name"), 0u);
+    // A second press while the lamp ignores presses changes nothing.
+    click(app, 494, 595);
+    EXPECT_TRUE(flags.checkCondition("lamp_out"));
+    // Once the fade is over the members are hidden, and the timer has shown the cursor again.
+    steps(70);
+    EXPECT_FALSE(glow->Visible || pool->Visible);
+    EXPECT_FALSE(app.cursors->isLocked());
+    EXPECT_TRUE(board->allLayersIdle());
+
+    // Lit again: the light fades back in and the flame plays; no second coin.
+    click(app, 494, 595);
+    EXPECT_FALSE(flags.checkCondition("lamp_out"));
+    EXPECT_FALSE(flame->isStopped());
+    EXPECT_EQ(flame->getAnimation().mSequence, (std::vector<int>{0, 1, 2, 3}));
+    steps(70);
+    EXPECT_TRUE(glow->Visible && pool->Visible);
+    EXPECT_EQ(level->getObjects().size(), 6u);
+
+    // The coin is picked up with a small hint; the window's zoom goes to the stand-in board,
+    // which does not zoom.
+    click(app, 554, 594);
+    EXPECT_TRUE(flags.checkCondition("coin_found"));
+    click(app, 230, 200);
+    EXPECT_FALSE(flags.checkCondition("star_seen"));
+
     // The wall, then the door without the key, the key (on its ring), the door again.
     click(app, 500, 100);
     click(app, 800, 400);
-    EXPECT_FALSE(level->getFlags().checkCondition("door_unlocked"));
+    EXPECT_FALSE(flags.checkCondition("door_unlocked"));
     click(app, 250, 660);
-    EXPECT_TRUE(level->getFlags().checkCondition("has_key"));
+    EXPECT_TRUE(flags.checkCondition("has_key"));
     click(app, 800, 400);
     // The watcher opens the door in the flag pass of the next update.
     tbapp_test::stepGame(app, 0);
-    EXPECT_TRUE(level->getFlags().checkCondition("door_open"));
+    EXPECT_TRUE(flags.checkCondition("door_open"));
+    // The door's opening moves the journal half a chapter on.
+    GameProfile* active = app.profiles ? app.profiles->getActive() : nullptr;
+    ASSERT_NE(active, nullptr);
+    EXPECT_FLOAT_EQ(active->journalValue, 0.5f);
+    steps(60);
 
-    EXPECT_EQ(level->getFlags().describe(), readFile(std::string(TEST_DATA_DIR) + "/app/demo_a_flags.txt"));
+    // The open door leaves the level only once nothing in the scene moves: not while the
+    // lamp's light fades.
+    click(app, 494, 595);
+    click(app, 800, 400);
+    EXPECT_FALSE(board->isFinishing());
+    EXPECT_FALSE(flags.checkCondition("scene_finished"));
+    steps(70);
+    // The press runs "FinishLevel": the finish list runs at once, the level is left at the
+    // board's next update.
+    windows().InjectClick(app.WindowSys().ClientToScreen(app.mMainWindow, {800, 400}));
+    app.WindowSys().PumpMessages();
+    while (app.DispatchQueuedMessage()) {
+    }
+    EXPECT_TRUE(board->isFinishing());
+    EXPECT_EQ(board->statsValues()[3], 1);
+    EXPECT_EQ(flags.describe(), readFile(std::string(TEST_DATA_DIR) + "/app/demo_a_flags.txt"));
     EXPECT_EQ(sceneLines(), (std::vector<std::string>{"load levels/demo_a.xml, levels/demo_a_meta.xml",
+                                                      "scene: hint smallhint lamp Something clinks on the floor.",
+                                                      "scene: message lamp DEMO_A_LAMP_OUT",
+                                                      "scene: message lamp DEMO_A_LAMP_LIT",
+                                                      "scene: hint smallhint coin A small gold coin.",
+                                                      "scene: message window DEMO_A_WINDOW",
                                                       "scene: message door DEMO_A_DOOR_LOCKED",
                                                       "scene: message key DEMO_A_KEY_TAKEN",
-                                                      "scene: message door DEMO_A_DOOR_OPENS"}));
+                                                      "scene: message door DEMO_A_DOOR_OPENS",
+                                                      "scene: message lamp DEMO_A_LAMP_OUT",
+                                                      "scene: message door DEMO_A_DOOR_LEAVE",
+                                                      "scene: message door DEMO_A_DOOR_LEAVE"}));
+    EXPECT_FALSE(app.cursors->isLocked());
+
+    // The level ends, and its "level_after" is shown: the main menu.
+    tbapp_test::stepGame(app, 0);
+    EXPECT_EQ(sceneLines().back(), "scene: level finished");
+    ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
+    const std::string log = readFile("quendal.log");
+    EXPECT_NE(log.find("QD: level finished"), std::string::npos);
+    EXPECT_TRUE(app.profiles->getActive()->isLevelCompleted("Demo_A"));
+}
+
+// "FinishLevel" on the stand-in board: refused while a layer still fades, then taken once: the
+// finish list runs a single time however often the script asks.
+TEST(StandInSceneFinish, FinishesOnlyOnceEveryLayerIsIdleAndOnlyOnce) {
+    ispy::registerSceneKeys();
+    quendal::StandInSceneBoard board;
+    board.setLevelDescription(LevelRecord{});
+    ispy::Level* level = board.getLevel();
+    XmlDocument finish;
+    ASSERT_TRUE(finish.loadFromText(R"(<FinishActions><Action name="changeflag" invert="finished"/></FinishActions>)", "finish.xml"));
+    ispy::NamedAction list{"[finish]", 0, {}};
+    list.Actions.load(level->getLevelObject(), finish.child("FinishActions"));
+    level->addNamedList(std::move(list));
+    auto layer = std::make_unique<ispy::Layer>();
+    layer->Graphic->addEffector(graphic::EffectorPtr(new ispy::LayerFadeEffector(layer.get(), 0.0f, 0.5f, false)));
+    level->addLayer(std::move(layer));
+
+    board.tryFinishLevel();
+    EXPECT_FALSE(board.isFinishing());
+    EXPECT_FALSE(level->isFinished());
+    level->update(0.6f);
+    ASSERT_TRUE(board.allLayersIdle());
+    board.tryFinishLevel();
+    board.tryFinishLevel();
+    EXPECT_TRUE(board.isFinishing());
+    EXPECT_TRUE(level->isFinished());
+    EXPECT_TRUE(level->getFlags().checkCondition("finished"));
+    EXPECT_EQ(board.statsValues()[3], 1);
 }
 
 // The stand-in's press in short: only a clickable object under the point that is not cooling

@@ -281,6 +281,63 @@ TEST(LayerGroup, AFadeOutOfTheGroupHidesItsMembersWhenItEnds) {
     }
 }
 
+// A "layerstate" fade names the group: the fade goes to the group's own graphic, so every
+// member fades, and its end inside the group's update reaches the members there.
+TEST(LayerGroup, ALayerstateFadeOfTheGroupFadesEveryMemberAndHidesOrShowsThemAtItsEnd) {
+    ispy::registerSceneKeys();
+    scene_test::ScriptScene scene;
+    ispy::Object* owner = scene.add("owner");
+    ispy::Layer* a = addPicture(scene.level, "a", 0, 0, 10, 10);
+    ispy::Layer* b = addPicture(scene.level, "b", 20, 0, 10, 10);
+    ispy::LayerGroup* group = addGroup(scene.level, R"(<Group name="grp"><Layer name="a"/><Layer name="b"/></Group>)");
+    struct Step {
+        const char* visible;
+        int alphaHalfWay;
+        bool visibleAfter;
+        int alphaAfter;
+    };
+    for (const Step& step : {Step{"0", 127, false, 0}, Step{"1", 127, true, 255}}) {
+        SCOPED_TRACE(step.visible);
+        scene_test::makeAction(std::string(R"(<Action name="layerstate" layer="grp" fade_time="0.1" visible=")") +
+                                   step.visible + "\"/>",
+                               owner)
+            ->execute();
+        for (int i = 0; i < 5; ++i) scene.level.update(0.01f);
+        for (ispy::Layer* member : {a, b}) {
+            EXPECT_TRUE(member->Visible);
+            EXPECT_NEAR(member->Graphic->mColor.mAlpha, step.alphaHalfWay, 30);
+        }
+        for (int i = 0; i < 10; ++i) scene.level.update(0.01f);
+        EXPECT_EQ(group->Visible, step.visibleAfter);
+        for (ispy::Layer* member : {a, b}) {
+            EXPECT_EQ(member->Visible, step.visibleAfter);
+            EXPECT_EQ(member->Graphic->mColor.mAlpha, step.alphaAfter);
+        }
+    }
+}
+
+// Hidden at once (a fade too short to show): the members hear of it at the next level update,
+// although a hidden group is not updated; shown at once, likewise.
+TEST(LayerGroup, AGroupHiddenOrShownAtOnceTakesItsMembersAlongAtTheNextUpdate) {
+    ispy::registerSceneKeys();
+    scene_test::ScriptScene scene;
+    ispy::Object* owner = scene.add("owner");
+    ispy::Layer* a = addPicture(scene.level, "a", 0, 0, 10, 10);
+    ispy::Layer* b = addPicture(scene.level, "b", 20, 0, 10, 10);
+    ispy::LayerGroup* group = addGroup(scene.level, R"(<Group name="grp"><Layer name="a"/><Layer name="b"/></Group>)");
+    for (const char* visible : {"0", "1"}) {
+        SCOPED_TRACE(visible);
+        scene_test::makeAction(std::string(R"(<Action name="layerstate" layer="grp" fade_time="0" visible=")") + visible +
+                                   "\"/>",
+                               owner)
+            ->execute();
+        scene.level.update(0.01f);
+        EXPECT_EQ(group->Visible, *visible == '1');
+        for (ispy::Layer* member : {a, b})
+            EXPECT_EQ(member->Visible, *visible == '1');
+    }
+}
+
 class ChangeGroup : public ::testing::Test {
 protected:
     void SetUp() override {

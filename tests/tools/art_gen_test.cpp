@@ -1,6 +1,7 @@
 // The placeholder art in data/ is exactly what tools/art_gen draws: a change to the drawing
 // without a regenerated data/ (or an edited picture without a change to the drawing) fails.
 #include "tools/art_gen/interface_art.h"
+#include "tools/art_gen/scene_art.h"
 
 #include "render/images/image_lib.h"
 
@@ -8,6 +9,7 @@
 
 #include <cstddef>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -37,9 +39,24 @@ TEST(ArtGen, CommittedPicturesAreWhatTheGeneratorDrawsAndWrites) {
         EXPECT_EQ(Differences("art/" + file.path, file), 0);
     }
 
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    for (const artgen::TextFile& file : artgen::MakeSceneTexts()) {
+        SCOPED_TRACE(file.path);
+        EXPECT_EQ(read(std::string(PROJECT_DATA_DIR) + "/" + file.path), file.text)
+            << "regenerate with: build/<config>/tools/art_gen/art_gen data";
+    }
+    ASSERT_TRUE(artgen::WriteTexts(artgen::MakeSceneTexts(), "art", error)) << error;
+    EXPECT_EQ(read("art/animations/demo_a_lamp.xml"), artgen::MakeSceneTexts().front().text);
+
     // A folder that cannot be made gives the reason.
     std::ofstream("not_a_folder") << "x";
     EXPECT_FALSE(artgen::WriteArt(files, "not_a_folder", error));
+    EXPECT_NE(error.find("cannot write"), std::string::npos);
+    error.clear();
+    EXPECT_FALSE(artgen::WriteTexts(artgen::MakeSceneTexts(), "not_a_folder", error));
     EXPECT_NE(error.find("cannot write"), std::string::npos);
 }
 

@@ -6,10 +6,12 @@
 // the cursor set, the sample character portrait, the level transition's brush, the particle
 // sprites and the sample scene's layers, and writes them as PNG files under the folder
 // (interface/..., interface/cursors/..., interface/transitions/..., characters/..., particles/...,
-// data/particles/..., levels/demo_a/...). The files in data/ are its output; the tools
+// data/particles/..., levels/demo_a/...), and the sample scene's animation description
+// (animations/demo_a_lamp.xml). The files in data/ are its output; the tools
 // tests check that they are what this program draws.
 
 #include "tools/art_gen/interface_art.h"
+#include "tools/art_gen/scene_art.h"
 
 #include <cstdio>
 #include <string>
@@ -20,7 +22,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string error;
-    if (!artgen::WriteArt(artgen::MakeInterfaceArt(), argv[1], error)) {
+    if (!artgen::WriteArt(artgen::MakeInterfaceArt(), argv[1], error) ||
+        !artgen::WriteTexts(artgen::MakeSceneTexts(), argv[1], error)) {
         std::fprintf(stderr, "art_gen: %s\n", error.c_str());
         return 1;
     }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <utility>
 
 namespace artgen {
@@ -19,6 +21,13 @@ constexpr int kDoorWidth = 200;
 constexpr int kDoorHeight = 370;
 constexpr int kKeyWidth = 96;
 constexpr int kKeyHeight = 40;
+// Four frames of the flame, then the lamp put out.
+constexpr int kLampFrames = 5;
+constexpr int kLampWidth = 48;
+constexpr int kLampHeight = 64;
+constexpr int kGlowWidth = 160;
+constexpr int kGlowHeight = 120;
+constexpr int kCoinSize = 28;
 
 struct Rgb {
     int r, g, b;
@@ -127,8 +136,93 @@ ArtFile Key(bool glint) {
     return Drawn(glint ? "levels/demo_a/key_glint.png" : "levels/demo_a/key.png", p, 4);
 }
 
+// One frame of the lamp: a brass foot and a glass chimney round a flame whose height and lean
+// change from frame to frame; the last frame has a wisp of smoke instead of the flame.
+Picture LampFrame(int frame) {
+    static constexpr double kFlameHeight[kLampFrames - 1] = {17, 20, 15, 19};
+    static constexpr double kFlameLean[kLampFrames - 1] = {0, 1.5, -1, -2};
+    Picture p(kLampWidth, kLampHeight);
+    p.Add(RoundRect(10, 54, 38, 64, 3), VerticalGradient(Colour(196, 150, 64), Colour(120, 84, 30), 54, 64));
+    p.Add(RoundRect(18, 46, 30, 55, 2), Colour(170, 126, 50));
+    p.Add(Subtract(RoundRect(12, 14, 36, 48, 10), RoundRect(15, 16, 33, 46, 8)), Colour(220, 230, 236, 0.55));
+    p.Add(RoundRect(15, 16, 33, 46, 8), Colour(255, 236, 180, 0.18));
+    if (frame == kLampFrames - 1) {
+        p.Add(Capsule(24, 42, 23, 36, 0.8), Colour(40, 30, 20));
+        p.Add(Union({Capsule(24, 34, 26, 28, 1.2), Capsule(26, 28, 23, 22, 1.2), Capsule(23, 22, 25, 17, 1.0)}),
+              Colour(200, 200, 210, 0.45));
+        return p;
+    }
+    const double top = 44 - kFlameHeight[frame];
+    const double lean = kFlameLean[frame];
+    p.Add(Polygon({{24 + lean, top}, {29, 38}, {27, 44}, {21, 44}, {19, 38}}), Colour(255, 176, 48, 0.95));
+    p.Add(Polygon({{24 + lean * 0.6, top + 6}, {26.5, 39}, {25, 43}, {23, 43}, {21.5, 39}}), Colour(255, 244, 190));
+    return p;
+}
+
+ArtFile LampStrip() {
+    ArtFile file{"levels/demo_a/lamp_strip.png", kLampWidth * kLampFrames, kLampHeight,
+                 std::vector<std::uint32_t>(static_cast<std::size_t>(kLampWidth) * kLampFrames * kLampHeight)};
+    for (int frame = 0; frame < kLampFrames; ++frame) {
+        const std::vector<std::uint32_t> pixels = LampFrame(frame).Render(4);
+        for (int y = 0; y < kLampHeight; ++y)
+            for (int x = 0; x < kLampWidth; ++x)
+                file.pixels[static_cast<std::size_t>(y) * file.width + frame * kLampWidth + x] =
+                    pixels[static_cast<std::size_t>(y) * kLampWidth + x];
+    }
+    return file;
+}
+
+// Warm light fading from the middle to nothing at an ellipse's edge, painted per pixel.
+ArtFile LampGlow() {
+    ArtFile file{"levels/demo_a/lamp_glow.png", kGlowWidth, kGlowHeight, {}};
+    file.pixels.reserve(static_cast<std::size_t>(kGlowWidth) * kGlowHeight);
+    for (int y = 0; y < kGlowHeight; ++y)
+        for (int x = 0; x < kGlowWidth; ++x) {
+            const double dx = (x + 0.5 - kGlowWidth / 2.0) / (kGlowWidth / 2.0);
+            const double dy = (y + 0.5 - kGlowHeight / 2.0) / (kGlowHeight / 2.0);
+            const double fall = std::clamp(1.0 - std::sqrt(dx * dx + dy * dy), 0.0, 1.0);
+            const auto alpha = static_cast<std::uint32_t>(std::lround(150 * fall * fall));
+            file.pixels.push_back(alpha == 0 ? 0u : alpha << 24 | 0xFFD890u);
+        }
+    return file;
+}
+
+ArtFile Coin() {
+    Picture p(kCoinSize, kCoinSize);
+    p.Add(Circle(14, 14, 13), Colour(150, 110, 30));
+    p.Add(Circle(14, 14, 11), VerticalGradient(Colour(250, 216, 110), Colour(206, 160, 50), 3, 25));
+    p.Add(Subtract(Circle(14, 14, 7), Circle(14, 14, 5.5)), Colour(170, 126, 40));
+    p.Add(Capsule(9, 8, 12, 6, 1.2), Colour(255, 246, 200, 0.9));
+    return Drawn("levels/demo_a/coin.png", p, 4);
+}
+
 } // namespace
 
-std::vector<ArtFile> MakeSceneArt() { return {Room(), DoorClosed(), DoorOpen(), Key(false), Key(true)}; }
+std::vector<ArtFile> MakeSceneArt() {
+    return {Room(), DoorClosed(), DoorOpen(), Key(false), Key(true), LampStrip(), LampGlow(), Coin()};
+}
+
+std::vector<TextFile> MakeSceneTexts() {
+    return {{"animations/demo_a_lamp.xml",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+             "<!-- The sample scene's oil lamp (written by tools/art_gen): five frames side by side in one\n"
+             "     strip, the flame's four played in a loop, then the lamp put out. -->\n"
+             "<Animation path=\"levels/demo_a/lamp_strip.png\" rows=\"1\" cols=\"5\" count=\"5\" range=\"0,3\" fps=\"8\"/>\n"}};
+}
+
+bool WriteTexts(const std::vector<TextFile>& files, const std::string& folder, std::string& error) {
+    for (const TextFile& file : files) {
+        const std::filesystem::path path = std::filesystem::path(folder) / file.path;
+        std::error_code ec;
+        std::filesystem::create_directories(path.parent_path(), ec);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << file.text;
+        if (!out.flush()) {
+            error = "cannot write " + path.string();
+            return false;
+        }
+    }
+    return true;
+}
 
 } // namespace artgen
