@@ -12,6 +12,7 @@
 #include "game/base_app.h"
 #include "game/tb_app.h"
 #include "game/app_wiring.h"
+#include "scene/highlight_registry.h"
 #include "scene/interface_actions.h"
 #include "scene/scene_keys.h"
 #include "game/board_creators.h"
@@ -107,6 +108,7 @@ void registerGameFeatures() {
 void fillAppWiring(AppWiring& wiring) {
     wiring.boards = &getBoardCreators();
     wiring.messageAction = [] { return std::unique_ptr<ispy::Action>(new TbMessageAction); };
+    wiring.createHighlightRegistry = ispy::createHighlightRegistryService;
     wiring.createSharedImages = [] { return std::unique_ptr<AppService>(new SharedImagesService); };
     wiring.createParticleCache = [](BaseApp& app) {
         return std::unique_ptr<ParticleSystemCacheService>(new ParticleSystemCache(&app));

@@ -49,3 +49,14 @@ void inverseTransformPoint(const Kit::Matrix3& matrix, Kit::TPoint<int>& point) 
     }
     point = Kit::TPoint<int>(static_cast<int>(nx), static_cast<int>(ny));
 }
+
+void fitSizeKeepingAspect(int& width, int& height, int maxWidth, int maxHeight) {
+    if (maxWidth < width && width != 0) {
+        height = static_cast<int>(static_cast<long long>(maxWidth) * height / width);
+        width = maxWidth;
+    }
+    if (maxHeight < height && height != 0) {
+        width = static_cast<int>(static_cast<long long>(maxHeight) * width / height);
+        height = maxHeight;
+    }
+}

@@ -22,6 +22,12 @@ inline constexpr int kPointOutside = INT_MIN / 2;
 void inverseTransformPoint(const Kit::Transform2D& transform, Kit::TPoint<int>& point);
 void inverseTransformPoint(const Kit::Matrix3& matrix, Kit::TPoint<int>& point);
 
+// Fits (width, height) inside (maxWidth, maxHeight) keeping the proportions: a width above
+// its maximum becomes the maximum and the height follows by the same ratio, then the same for
+// the height (integer arithmetic, truncated; products in 64 bits). A side that fits is kept,
+// so a size smaller than the box is never enlarged.
+void fitSizeKeepingAspect(int& width, int& height, int maxWidth, int maxHeight);
+
 // Deletes every element of a list of owned polymorphic pointers, then empties the list.
 template <class Container>
 void deleteAllAndClear(Container& list) {

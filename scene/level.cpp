@@ -1,5 +1,7 @@
 #include "scene/level.h"
 
+#include "scene/layer_text_effect.h"
+
 #include "scene/scene_interface.h"
 
 #include "scene/action_list.h"
@@ -40,6 +42,8 @@ Level::~Level() {
     mSpecialHitTestList.clear();
     mLayers.clear();
     mRemovedLayers.clear();
+    // The layers they sat on are gone: nothing is detached, only the texts are deleted.
+    TextEffects.clear();
     unloadSounds();
 }
 
@@ -266,6 +270,16 @@ void Level::startTimer(const std::string& name, float interval, float maxInterva
 void Level::stopTimer(const std::string& name) {
     auto found = std::find_if(Timers.begin(), Timers.end(), [&](const lvlTimer& t) { return t.Id == name; });
     if (found != Timers.end()) Timers.erase(found);
+}
+
+void Level::addTextEffect(std::unique_ptr<ISpyLayerTextEffect> effect) {
+    if (effect) TextEffects.push_back(std::move(effect));
+}
+
+ISpyLayerTextEffect* Level::findTextEffect(const std::string& layerName) const {
+    for (const std::unique_ptr<ISpyLayerTextEffect>& effect : TextEffects)
+        if (effect->getLayer() != nullptr && effect->getLayer()->getName() == layerName) return effect.get();
+    return nullptr;
 }
 
 Object* Level::findObject(const std::string& name) const {

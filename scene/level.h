@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+class ISpyLayerTextEffect;
 class XmlDocument;
 class XmlNode;
 
@@ -162,6 +163,12 @@ public:
     void setDefaultObjectClass(const std::string& key) { mDefaultObjectClass = key; }
     [[nodiscard]] std::vector<std::string>& getSoundIds() { return mSoundIds; }
 
+    // The layer texts (`LayerText`), owned, in load order. findTextEffect: the first whose
+    // layer bears that name, or null.
+    void addTextEffect(std::unique_ptr<ISpyLayerTextEffect> effect);
+    [[nodiscard]] ISpyLayerTextEffect* findTextEffect(const std::string& layerName) const;
+    [[nodiscard]] const std::vector<std::unique_ptr<ISpyLayerTextEffect>>& getTextEffects() const { return TextEffects; }
+
     // The object named "[top]", or null.
     [[nodiscard]] Object* topObject() const;
 
@@ -263,6 +270,7 @@ private:
     std::vector<lvlTimer> Timers;
     float ElapsedTime = 0.0f;
     std::vector<std::unique_ptr<SubLocationBase>> mSublocations;
+    std::vector<std::unique_ptr<ISpyLayerTextEffect>> TextEffects;
     std::vector<TaskRecord> mTasks;
     SceneInterface* mInterface = nullptr;
     Vec2f mOffset;

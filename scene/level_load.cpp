@@ -7,6 +7,7 @@
 #include "scene/effect_object.h"
 #include "scene/layer.h"
 #include "scene/layer_group.h"
+#include "scene/layer_text_effect.h"
 #include "scene/null_layer.h"
 #include "scene/object.h"
 #include "scene/spec_layer.h"
@@ -205,11 +206,7 @@ void Level::loadDocuments(const XmlDocument& layout, const XmlDocument& meta) {
             insertLayer(std::move(layer), "[top]", -1);
     }
 
-    bool highlights = false;
-    for (XmlNode node = meta.child("Object"); node.isValid(); node.next()) {
-        highlights = highlights || node.hasChild("Highlight");
-        addObject(createObject(node));
-    }
+    for (XmlNode node = meta.child("Object"); node.isValid(); node.next()) addObject(createObject(node));
 
     for (XmlNode node = meta.child("Task"); node.isValid(); node.next())
         mTasks.push_back(readTaskRecord(node, *this, taskTexts()));
@@ -243,8 +240,13 @@ void Level::loadDocuments(const XmlDocument& layout, const XmlDocument& meta) {
 
     addTopLayerAndObject();
 
-    if (meta.hasChild("LayerText")) skipped.note("LayerText");
-    if (highlights) skipped.note("Highlight");
+    for (XmlNode node = meta.child("LayerText"); node.isValid(); node.next()) {
+        Layer* layer = findLayer(node.getString("layer"));
+        if (layer == nullptr) continue;
+        auto text = std::make_unique<ISpyLayerTextEffect>(node);
+        text->setLayer(layer, 0);
+        addTextEffect(std::move(text));
+    }
 
     afterLoad(layout, meta);
     const XmlNode special = meta.child("SpecialIntersectionList");
@@ -357,6 +359,9 @@ void Level::mergeLevel(Level& other) {
         taken->release();
     }
     addTopLayerAndObject();
+    for (std::unique_ptr<ISpyLayerTextEffect>& text : other.TextEffects)
+        TextEffects.push_back(std::move(text));
+    other.TextEffects.clear();
 }
 
 } // namespace ispy

@@ -25,13 +25,6 @@ void logToApplication(const std::string& line) {
     if (Kit::gAppBase != nullptr) Kit::gAppBase->LogToFile(line);
 }
 
-// Parts of the level data read by features that come later: each skipped element kind is
-// named once per object load.
-void logSkipped(const std::string& objectName, const char* kind) {
-    Kit::GetGameLogger()->Log("Scene", Kit::Logger::Debug, "object %s: %s elements are not read yet",
-                              objectName.c_str(), kind);
-}
-
 void playSoundEffect(const std::string& sound) {
     if (sound.empty()) return;
     auto* app = dynamic_cast<BaseApp*>(Kit::gAppBase);
@@ -55,6 +48,24 @@ bool holds(const Level* level, const std::string& condition) {
 
 Object::~Object() {
     releaseData();
+}
+
+HighlightEffect* Object::currentHighlight() const {
+    if (highlightEffects.empty()) return nullptr;
+    if (highlightEffects.size() == 1) return highlightEffects.front().get();
+    if (ActiveLayer < 0 || static_cast<std::size_t>(ActiveLayer) >= highlightEffects.size()) return nullptr;
+    return highlightEffects[static_cast<std::size_t>(ActiveLayer)].get();
+}
+
+std::string Object::currentHighlightType() const {
+    if (highlightTypes.empty()) return {};
+    if (highlightTypes.size() == 1) return highlightTypes.front();
+    if (ActiveLayer < 0 || static_cast<std::size_t>(ActiveLayer) >= highlightTypes.size()) return {};
+    return highlightTypes[static_cast<std::size_t>(ActiveLayer)];
+}
+
+bool Object::hasAutoHighlight() const {
+    return hasHighlight() && currentHighlight()->isAuto();
 }
 
 Layer* Object::currentLayer() const {
@@ -282,6 +293,7 @@ void Object::releaseData() {
     inventory.reset();
     hint.reset();
     drag.reset();
+    highlightEffects.clear();
     highlightTypes.clear();
     ClickActions = ActionList();
     UseActions = ActionList();
@@ -545,8 +557,25 @@ void Object::load(Level* level, XmlNode node) {
         if (node.hasAttribute("alpha")) graphic->setAlpha(node.getInt("alpha"));
     }
 
-    // 24: highlights come with the highlight effects.
-    if (node.hasChild("Highlight") || anyLayerHighlight) logSkipped(mName, "Highlight");
+    // 24: one highlight for the object, else one entry per look when any look has one.
+    auto addHighlight = [this](const XmlNode& element) {
+        highlightTypes.push_back(element.getString("type"));
+        HighlightEffectPtr effect(new HighlightEffect(this));
+        effect->load(this, element);
+        highlightEffects.push_back(std::move(effect));
+    };
+    if (XmlNode element = node.child("Highlight"); element.isValid()) {
+        addHighlight(element);
+    } else if (anyLayerHighlight) {
+        for (XmlNode child = node.child("Layer"); child.isValid(); child.next()) {
+            if (XmlNode element = child.child("Highlight"); element.isValid()) {
+                addHighlight(element);
+            } else {
+                highlightTypes.emplace_back();
+                highlightEffects.emplace_back();
+            }
+        }
+    }
 
     // 25-27: how the task list shows the task.
     const std::string viewType = node.getString("taskViewType");

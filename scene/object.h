@@ -14,6 +14,7 @@
 
 #include "scene/action_list.h"
 #include "scene/effect.h"
+#include "scene/highlight_effect.h"
 #include "scene/spec_layer.h"
 
 #include "base/geometry.h"
@@ -198,7 +199,18 @@ public:
     // Appends a look (owned by the level) and makes this object its owner.
     void addLayer(Layer* layer);
 
+    // One highlight for the object, or one per layer (entries may be none); index-aligned
+    // with highlightTypes.
+    [[nodiscard]] bool hasHighlight() const { return Enabled && currentHighlight() != nullptr; }
+    // hasHighlight and the current highlight's "auto" flag.
+    [[nodiscard]] bool hasAutoHighlight() const;
+    // None without highlights; the only one when there is one; else the one at ActiveLayer.
+    [[nodiscard]] HighlightEffect* currentHighlight() const;
+    // The type chosen the same way; empty without highlights.
+    [[nodiscard]] std::string currentHighlightType() const;
+
     std::unique_ptr<DragData> drag;
+    std::vector<HighlightEffectPtr> highlightEffects;
     std::vector<std::string> highlightTypes;
     std::string mName;
     std::string taskName;

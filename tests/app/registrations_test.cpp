@@ -21,7 +21,8 @@ namespace {
 // Each feature library adds its keys and slots here when it adds its registration.
 // The stand-ins of app/ (boards that show their level's name, and one that plays a scene)
 // until the boards exist.
-const std::vector<std::string> kClassKeys = {"rect", "ispy_object", "TestBoard", "TestScene"};
+const std::vector<std::string> kClassKeys = {"rect", "ispy_object", "video_layer", "layer_button", "TestBoard",
+                                             "TestScene"};
 const std::vector<std::string> kActionKeys = {
     "changeflag", "sound", "variable", "randomvar", "varlist",
     // Layers, objects, effects, animation and the cursor.
@@ -33,6 +34,8 @@ const std::vector<std::string> kActionKeys = {
     // Pet, zoom and layer groups.
     "TamaHideMsg", "TamaShowMsg", "TamaPetAction", "TamaStartShortMoodChange", "TamaShowPetState", "zoom",
     "changegroup",
+    // Video.
+    "videocontrol",
 };
 const std::vector<std::string> kEffectKeys = {
     // Self-clocked effects, scroll and composite files.

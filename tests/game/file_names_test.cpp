@@ -128,4 +128,23 @@ TEST(GeometryUtils, DeleteAllAndClear) {
     EXPECT_TRUE(list.empty());
 }
 
+// Width first, then height; truncated; a size inside the box is never enlarged.
+TEST(GeometryUtils, FitSizeKeepingAspect) {
+    struct Case { const char* name; int w, h, maxW, maxH, outW, outH; };
+    const Case kCases[] = {
+        {"wide into a square", 300, 200, 64, 64, 64, 42},
+        {"tall into a square", 200, 300, 64, 64, 42, 64},
+        {"already inside", 30, 20, 64, 64, 30, 20},
+        {"height still too big after the width", 100, 400, 50, 100, 25, 100},
+        {"zero size", 0, 0, 64, 64, 0, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        int w = c.w, h = c.h;
+        fitSizeKeepingAspect(w, h, c.maxW, c.maxH);
+        EXPECT_EQ(w, c.outW);
+        EXPECT_EQ(h, c.outH);
+    }
+}
+
 } // namespace
