@@ -5,6 +5,7 @@
 
 #include "scene/effect_layer.h"
 #include "scene/effect_object.h"
+#include "scene/embedded_ispy.h"
 #include "scene/layer.h"
 #include "scene/layer_group.h"
 #include "scene/null_layer.h"
@@ -215,13 +216,9 @@ void Level::loadDocuments(const XmlDocument& layout, const XmlDocument& meta) {
         mTasks.push_back(readTaskRecord(node, *this, taskTexts()));
 
     for (XmlNode node = meta.child("SubLocation"); node.isValid(); node.next()) {
-        const std::string type = node.getString("type");
-        if (!getClassRegistry().contains(type)) {
-            skipped.note("SubLocation of an unregistered type");
-            continue;
-        }
-        std::unique_ptr<SubLocationBase> sublocation = takeAs<SubLocationBase>(
-            getClassRegistry().create(type, [] { return std::unique_ptr<im::FactoryObject>(); }));
+        // An unregistered type is an embedded scene.
+        std::unique_ptr<SubLocationBase> sublocation = takeAs<SubLocationBase>(getClassRegistry().create(
+            node.getString("type"), [] { return std::unique_ptr<im::FactoryObject>(std::make_unique<EmbeddedISpy>()); }));
         if (!sublocation) continue;
         sublocation->init(node.getString("name"), findObject(node.getString("gate")), this, node);
         addSublocation(std::move(sublocation));

@@ -8,6 +8,7 @@
 #include "scene/flow_action_keys.h"
 #include "scene/object.h"
 #include "scene/rect_layer.h"
+#include "scene/sublocation_keys.h"
 #include "scene/zoom_pet_group_keys.h"
 
 #include "game/creator_registry.h"
@@ -46,6 +47,7 @@ void registerSceneKeys() {
     registerZoomPetAndGroupActions();
     registerClockedEffectKeys();
     registerEffectorEffectKeys();
+    registerSublocationAndRopeKeys();
 }
 
 } // namespace ispy

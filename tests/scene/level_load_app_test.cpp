@@ -42,12 +42,11 @@ TEST_F(LevelLoadLog, BothFilesGiveTheLoadLineSkippedKindsOnceAndTheTimingLine) {
     XmlDocument meta;
     const std::string path = fixture("forest.xml");
     level.load(path, meta, true);
-    ASSERT_EQ(app.mLog.size(), 5u);
+    ASSERT_EQ(app.mLog.size(), 4u);
     EXPECT_EQ(app.mLog[0], "load " + path + ", " + fixture("forest_meta.xml"));
-    EXPECT_EQ(app.mLog[1], "level: skipped SubLocation of an unregistered type (not loaded yet)");
-    EXPECT_EQ(app.mLog[2], "level: skipped LayerText (not loaded yet)");
-    EXPECT_EQ(app.mLog[3], "level: skipped Highlight (not loaded yet)");
-    EXPECT_TRUE(isTimingLine(app.mLog[4], path)) << app.mLog[4];
+    EXPECT_EQ(app.mLog[1], "level: skipped LayerText (not loaded yet)");
+    EXPECT_EQ(app.mLog[2], "level: skipped Highlight (not loaded yet)");
+    EXPECT_TRUE(isTimingLine(app.mLog[3], path)) << app.mLog[3];
 }
 
 TEST_F(LevelLoadLog, WithoutTheCompanionOnlyTheTimingLine) {
