@@ -58,6 +58,8 @@ public:
     [[nodiscard]] bool hasItem(const std::string& name) const override { return mItems.count(name) != 0; }
     // The current level's object of an item in the inventory, or null.
     [[nodiscard]] ispy::Object* findItem(const std::string& name) const override;
+    // No sublocation sounds or skip button here.
+    [[nodiscard]] ispy::SublocationHandler* getSublocationHandler() const override { return nullptr; }
 
     // A press on the scene at (x, y), in level coordinates: the object under it (objectAt of
     // the current level); nothing for none or one not clickable; a cooling-down object swallows

@@ -9,6 +9,7 @@
 #include "base/geometry.h"
 #include "scene/layer.h"
 #include "scene/layer_group.h"
+#include "scene/minigame_object.h"
 #include "scene/object.h"
 #include "scene/sublocation_base.h"
 
@@ -340,6 +341,15 @@ Object* Level::objectOfLayer(Layer* layer) const {
 }
 
 Object* Level::objectAt(int x, int y) { return objectOfLayer(layerAt(x, y)); }
+
+Object* Level::activeMinigameObject() {
+    for (const std::unique_ptr<Object>& object : mObjects) {
+        if (!object->Enabled || !object->Active) continue;
+        const auto* minigame = dynamic_cast<const MinigameObject*>(object.get());
+        if (minigame != nullptr && minigame->isRunningIn(*this)) return object.get();
+    }
+    return nullptr;
+}
 
 std::vector<std::unique_ptr<Layer>>::iterator Level::findInZOrder(const Layer* layer) {
     return std::find_if(mLayers.begin(), mLayers.end(), [&](const std::unique_ptr<Layer>& l) { return l.get() == layer; });

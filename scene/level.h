@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ISpyLayerTextEffect;
@@ -99,8 +100,9 @@ public:
     // The position hook of the position specs: sees a resolved position, the target layer,
     // the layer the spec named (or none) and the spec's extra word. Leaves it unchanged here.
     virtual void adjustTargetPosition(Vec2f& position, Layer* targetLayer, Layer* namedLayer, const std::string& extra) {}
-    // The running mini-game object of this level; none in a plain level.
-    [[nodiscard]] virtual Object* activeMinigameObject() { return nullptr; }
+    // The first object that is enabled and active, is a mini-game object and whose mini-game
+    // layer is in the z-order and running; null when none.
+    [[nodiscard]] virtual Object* activeMinigameObject();
     // Developer display, drawn only while a scene interface is attached: the layer and object
     // under the mouse ("--" for none), the mouse position (and the world position when the
     // offset is not zero), each line shadowed one pixel right and down in the inverse colour;
@@ -217,6 +219,9 @@ public:
     // Appends a layer on top of the z-order / an object to the objects; the level owns them.
     Layer* addLayer(std::unique_ptr<Layer> layer);
     Object* addObject(std::unique_ptr<Object> object);
+    // Empties the object list, handing every object over (a level that holds objects it does
+    // not own lets those go).
+    std::vector<std::unique_ptr<Object>> takeObjects() { return std::exchange(mObjects, {}); }
     [[nodiscard]] const std::vector<std::unique_ptr<Layer>>& getLayers() const { return mLayers; }
     [[nodiscard]] const std::vector<std::unique_ptr<Object>>& getObjects() const { return mObjects; }
 

@@ -5,6 +5,7 @@
 
 #include "scene/effect_layer.h"
 #include "scene/effect_object.h"
+#include "scene/embedded_ispy.h"
 #include "scene/layer.h"
 #include "scene/layer_group.h"
 #include "scene/layer_text_effect.h"
@@ -44,20 +45,6 @@ template <class... Args> std::string format(const char* pattern, Args... args) {
     text.resize(static_cast<std::size_t>(length));
     return text;
 }
-
-// Element kinds whose loading comes later: each is noted once per load.
-class SkippedKinds {
-public:
-    void note(const char* kind) {
-        for (const std::string& seen : mSeen)
-            if (seen == kind) return;
-        mSeen.emplace_back(kind);
-        writeLog(std::string("level: skipped ") + kind + " (not loaded yet)");
-    }
-
-private:
-    std::vector<std::string> mSeen;
-};
 
 const Texts& taskTexts() {
     auto* app = dynamic_cast<BaseApp*>(Kit::gAppBase);
@@ -178,7 +165,6 @@ void Level::loadEffectElements(const XmlDocument& meta) {
 }
 
 void Level::loadDocuments(const XmlDocument& layout, const XmlDocument& meta) {
-    SkippedKinds skipped;
     mTags.clear();
     if (meta.hasChild("LevelProperties")) loadProperties(meta.child("LevelProperties"));
     mSoundIds.clear();
@@ -212,13 +198,9 @@ void Level::loadDocuments(const XmlDocument& layout, const XmlDocument& meta) {
         mTasks.push_back(readTaskRecord(node, *this, taskTexts()));
 
     for (XmlNode node = meta.child("SubLocation"); node.isValid(); node.next()) {
-        const std::string type = node.getString("type");
-        if (!getClassRegistry().contains(type)) {
-            skipped.note("SubLocation of an unregistered type");
-            continue;
-        }
-        std::unique_ptr<SubLocationBase> sublocation = takeAs<SubLocationBase>(
-            getClassRegistry().create(type, [] { return std::unique_ptr<im::FactoryObject>(); }));
+        // An unregistered type is an embedded scene.
+        std::unique_ptr<SubLocationBase> sublocation = takeAs<SubLocationBase>(getClassRegistry().create(
+            node.getString("type"), [] { return std::unique_ptr<im::FactoryObject>(std::make_unique<EmbeddedISpy>()); }));
         if (!sublocation) continue;
         sublocation->init(node.getString("name"), findObject(node.getString("gate")), this, node);
         addSublocation(std::move(sublocation));

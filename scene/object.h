@@ -251,6 +251,8 @@ public:
     std::unique_ptr<Hint> hint;
     // Cool-down in seconds; negative = none.
     float IgnoreTimer = -1.0f;
+    // The sublocation that shares this object with the level holding it, or empty.
+    std::string sublocationName;
 
 private:
     bool runMatching(std::vector<NamedAction>& entries, Object* item);

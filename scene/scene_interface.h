@@ -10,6 +10,7 @@ namespace ispy {
 
 class Level;
 class Object;
+class SublocationHandler;
 
 class SceneInterface {
 public:
@@ -52,6 +53,8 @@ public:
     virtual void dropHeldItem() = 0;
     [[nodiscard]] virtual bool hasItem(const std::string& name) const = 0;
     [[nodiscard]] virtual Object* findItem(const std::string& name) const = 0;
+    // The screen's handler of sublocations opening and closing, or null.
+    [[nodiscard]] virtual SublocationHandler* getSublocationHandler() const = 0;
 };
 
 } // namespace ispy

@@ -9,6 +9,7 @@
 #include "scene/object.h"
 #include "scene/rect_layer.h"
 #include "scene/video_layer.h"
+#include "scene/sublocation_keys.h"
 #include "scene/zoom_pet_group_keys.h"
 
 #include "game/creator_registry.h"
@@ -48,6 +49,7 @@ void registerSceneKeys() {
     registerClockedEffectKeys();
     registerEffectorEffectKeys();
     registerVideoAndButtonKeys();
+    registerSublocationAndRopeKeys();
 }
 
 } // namespace ispy

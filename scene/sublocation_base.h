@@ -3,12 +3,14 @@
 // ispy::SubLocationBase: the base of every sublocation (a close-up over a scene, or a mini-game
 // or embedded scene in its place). The level makes its sublocations from `SubLocation`
 // elements by type through the class registry and owns them; it calls init, release, the name,
-// set-shown, attach-interface and the ambient name. Loading the element, the fade and the
-// embedded level belong to the kinds built on this base; here load reads nothing.
+// set-shown, attach-interface and the ambient name. load reads the settings every kind shares
+// (the fade, the goal, modality, tags, offset, the interface's skip button, sounds); the
+// embedded level belongs to the kinds built on this base.
 
 #include "game/factory_object.h"
 #include "game/xml_node.h"
 
+#include <memory>
 #include <string>
 
 namespace ispy {
@@ -20,7 +22,7 @@ class SublocationFader;
 
 class SubLocationBase : public im::FactoryObject {
 public:
-    SubLocationBase() = default;
+    SubLocationBase();
     ~SubLocationBase() override;
     SubLocationBase(const SubLocationBase&) = delete;
     SubLocationBase& operator=(const SubLocationBase&) = delete;
@@ -30,9 +32,9 @@ public:
     // Called by the level before anything it owns is deleted. Nothing here.
     virtual void release() {}
     [[nodiscard]] virtual std::string getName() const { return mName; }
-    // Opens or closes the sublocation on the scene interface. Nothing here: the kinds built on
-    // this base and the scene's sublocation handler react.
-    virtual void setShown(SceneInterface* sceneInterface, bool shown) {}
+    // Opens or closes the sublocation on the scene interface: here only the interface's
+    // sublocation handler (when it has one) is told that it opened or closed.
+    virtual void setShown(SceneInterface* sceneInterface, bool shown);
     // Hands the scene interface over when the level starts. Nothing here.
     virtual void attachInterface(SceneInterface* sceneInterface) {}
     [[nodiscard]] virtual bool isModal() const { return mModal; }
@@ -42,8 +44,17 @@ public:
     [[nodiscard]] virtual bool accepts(const std::string& name) const { return true; }
     [[nodiscard]] virtual std::string getAmbientsId() const { return mAmbientsId; }
     virtual void setAmbientsId(const std::string& id) { mAmbientsId = id; }
-    virtual void loadFade(XmlNode node) {}
-    virtual void load(XmlNode node) {}
+    // A new fader replaces the old one. The kind: with "effect", "darken" or "blur" (also
+    // when empty) through the fader creators, anything else the plain fader; without it the
+    // application's default sublocation effect ("darken", else blur). Then "time", "time_in",
+    // "time_out" (each when present, in that order) and, when "moving", a move handler from
+    // the creators.
+    virtual void loadFade(XmlNode node);
+    // A `Fade` child (or no fader yet: an empty element) goes to loadFade; the `Goal` "id"
+    // through the text table; "modal", "tags", "offset"; the `Interface` child's "tags",
+    // "skip" and "skiptime", then loadInterface with it; "ambientsId", "sound_show",
+    // "sound_hide"; then loadExtra. Each attribute only when present.
+    virtual void load(XmlNode node);
     virtual void loadExtra(XmlNode node) {}
     virtual void loadInterface(XmlNode node) {}
     [[nodiscard]] virtual bool query() { return false; }
@@ -52,8 +63,8 @@ public:
     [[nodiscard]] Level* getOwnerLevel() const { return mOwnerLevel; }
 
     std::string mAmbientsId;
-    // Owned; made by loadFade in the kinds that fade.
-    SublocationFader* mFader = nullptr;
+    // Made by loadFade; every loaded sublocation has one.
+    std::unique_ptr<SublocationFader> mFader;
     std::string mName = "sublocation";
     std::string mTags;
     std::string mInterfaceTags;

@@ -60,6 +60,7 @@ public:
     void dropHeldItem() override { ++mCalls; }
     [[nodiscard]] bool hasItem(const std::string& name) const override { return name == "key"; }
     [[nodiscard]] ispy::Object* findItem(const std::string& name) const override { return mLevel->findObject(name); }
+    [[nodiscard]] ispy::SublocationHandler* getSublocationHandler() const override { return nullptr; }
     void showSmallHint(const SmallHintRequest& request) override { mCalls += request.text.size(); }
     void hideSmallHint() override { ++mCalls; }
     void setTotalTasksCount(int) override { ++mCalls; }

@@ -21,8 +21,9 @@ namespace {
 // Each feature library adds its keys and slots here when it adds its registration.
 // The stand-ins of app/ (boards that show their level's name, and one that plays a scene)
 // until the boards exist.
-const std::vector<std::string> kClassKeys = {"rect", "ispy_object", "video_layer", "layer_button", "TestBoard",
-                                             "TestScene"};
+const std::vector<std::string> kClassKeys = {"rect", "ispy_object", "video_layer", "layer_button", "TestBoard", "TestScene",
+    // Sublocations, mini-game objects, the screenshot and rope layers.
+    "screenshot", "minigame_handler", "embedded_ispy", "embedded_text", "rope_layer"};
 const std::vector<std::string> kActionKeys = {
     "changeflag", "sound", "variable", "randomvar", "varlist",
     // Layers, objects, effects, animation and the cursor.

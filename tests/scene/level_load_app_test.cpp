@@ -34,7 +34,7 @@ protected:
     }
 };
 
-TEST_F(LevelLoadLog, BothFilesGiveTheLoadLineSkippedKindsOnceAndTheTimingLine) {
+TEST_F(LevelLoadLog, BothFilesGiveTheLoadLineAndTheTimingLine) {
     LoggingApp app;
     app.Init();
     app.mLog.clear();
@@ -42,10 +42,9 @@ TEST_F(LevelLoadLog, BothFilesGiveTheLoadLineSkippedKindsOnceAndTheTimingLine) {
     XmlDocument meta;
     const std::string path = fixture("forest.xml");
     level.load(path, meta, true);
-    ASSERT_EQ(app.mLog.size(), 3u);
+    ASSERT_EQ(app.mLog.size(), 2u);
     EXPECT_EQ(app.mLog[0], "load " + path + ", " + fixture("forest_meta.xml"));
-    EXPECT_EQ(app.mLog[1], "level: skipped SubLocation of an unregistered type (not loaded yet)");
-    EXPECT_TRUE(isTimingLine(app.mLog[2], path)) << app.mLog[2];
+    EXPECT_TRUE(isTimingLine(app.mLog[1], path)) << app.mLog[1];
 }
 
 TEST_F(LevelLoadLog, WithoutTheCompanionOnlyTheTimingLine) {

@@ -7,6 +7,7 @@
 #include "scene/object.h"
 #include "scene/rect_layer.h"
 #include "scene/scene_keys.h"
+#include "scene/embedded_ispy.h"
 #include "scene/sublocation_base.h"
 
 #include "game/app_wiring.h"
@@ -78,8 +79,9 @@ TEST_F(LevelLoad, ReadsBothFilesInStepOrderAndEndsWithTop) {
     ASSERT_EQ(level.getTasks().size(), 1u);
     EXPECT_EQ(level.getTasks()[0].object, level.findObject("key"));
     EXPECT_NE(level.getDependencies().find("find_key"), nullptr);
-    // An unregistered sublocation type is skipped until embedded sublocations exist.
-    EXPECT_TRUE(level.getSublocations().empty());
+    // An unregistered sublocation type is an embedded scene.
+    ASSERT_EQ(level.getSublocations().size(), 1u);
+    EXPECT_NE(dynamic_cast<const ispy::EmbeddedISpy*>(level.getSublocations()[0].get()), nullptr);
     EXPECT_FALSE(level.getFlags().Changed);
 
     // The caller keeps the meta document.
@@ -231,24 +233,26 @@ TEST_F(LevelLoad, ListsQueuedBeforeAMergeRunAfterItUnlessTheirObjectWent) {
 
 namespace {
 
-TEST_F(LevelLoad, OnlyRegisteredSublocationTypesAreBuilt) {
+TEST_F(LevelLoad, SublocationsByTypeAndUnregisteredTypesEmbedded) {
     getClassRegistry().registerCreator("loader_test_sublocation", [] {
         return std::unique_ptr<im::FactoryObject>(new ispy::SubLocationBase());
     });
     ispy::Level level;
     XmlDocument meta;
     level.load(fixture("cellar.xml"), meta, true);
-    // "rect" is registered but no sublocation; an unregistered type waits for embedded ones.
-    ASSERT_EQ(level.getSublocations().size(), 1u);
+    // "rect" is registered but no sublocation; an unregistered type is an embedded scene.
+    ASSERT_EQ(level.getSublocations().size(), 2u);
     const ispy::SubLocationBase& cellar = *level.getSublocations()[0];
     EXPECT_EQ(cellar.getName(), "cellar");
     EXPECT_EQ(cellar.getGate(), level.findObject("hatch"));
     EXPECT_EQ(cellar.getOwnerLevel(), &level);
+    EXPECT_EQ(level.getSublocations()[1]->getName(), "loft");
+    EXPECT_NE(dynamic_cast<const ispy::EmbeddedISpy*>(level.getSublocations()[1].get()), nullptr);
 
-    // Merged into another level, the sublocation belongs to that one.
+    // Merged into another level, the sublocations belong to that one.
     ispy::Level merged;
     merged.mergeLevel(level);
-    ASSERT_EQ(merged.getSublocations().size(), 1u);
+    ASSERT_EQ(merged.getSublocations().size(), 2u);
     EXPECT_EQ(merged.getSublocations()[0]->getOwnerLevel(), &merged);
 }
 

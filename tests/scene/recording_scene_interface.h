@@ -33,6 +33,7 @@ public:
     void dropHeldItem() override { record("dropHeldItem"); }
     [[nodiscard]] bool hasItem(const std::string& name) const override { return mItems.count(name) != 0; }
     [[nodiscard]] Object* findItem(const std::string& name) const override;
+    [[nodiscard]] SublocationHandler* getSublocationHandler() const override { return mHandler; }
 
     void record(const std::string& line) const { mCalls.push_back(line); }
     // The name of the object, or "(none)".
@@ -42,6 +43,7 @@ public:
     std::set<std::string> mItems;
     std::string mSublocation;
     bool mHoverUpdates = true;
+    SublocationHandler* mHandler = nullptr;
     mutable std::vector<std::string> mCalls;
 };
 

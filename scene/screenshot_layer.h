@@ -1,0 +1,18 @@
+#pragma once
+
+// ispy::ScreenShotLayer (class key "screenshot"): a spec layer that shows a capture of the
+// screen, taken when it is first drawn visible.
+
+#include "scene/spec_layer.h"
+
+namespace ispy {
+
+class ScreenShotLayer : public SpecLayer {
+public:
+    // The layer is loaded by loadInLevel, which reads no graphic: it gets its capture here.
+    ScreenShotLayer();
+    // A plain capture of the screen (both divisors 1).
+    [[nodiscard]] graphic::GraphicPtr loadGraphic(const XmlNode& node) override;
+};
+
+} // namespace ispy
