@@ -272,7 +272,11 @@ StandInTutorialSequence::~StandInTutorialSequence() {
 }
 
 void StandInTutorialSequence::loadSequence(const XmlNode& sequence) {
-    if (sequence.hasAttribute("path") && sequence.hasAttribute("name")) {
+    loadSequenceAt(sequence, 0);
+}
+
+void StandInTutorialSequence::loadSequenceAt(const XmlNode& sequence, int depth) {
+    if (sequence.hasAttribute("path") && sequence.hasAttribute("name") && depth < kMaxReferenceDepth) {
         // A reference: the sequence of that name in the other file's "Help", then "Tutorial".
         const std::string name = sequence.getString("name");
         const XmlDocument doc(sequence.getString("path"));
@@ -280,7 +284,7 @@ void StandInTutorialSequence::loadSequence(const XmlNode& sequence) {
             for (const char* top : {"Help", "Tutorial"}) {
                 for (XmlNode candidate = doc.child(top).child("Sequence"); candidate.isValid(); candidate.next()) {
                     if (name == candidate.getString("name")) {
-                        loadSequence(candidate);
+                        loadSequenceAt(candidate, depth + 1);
                         return;
                     }
                 }

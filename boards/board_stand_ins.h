@@ -131,11 +131,15 @@ private:
 };
 
 // The tutorial and help player: reads each sequence's "name", "reset", "use_subtype" and
-// "always" and counts its "Frames" (a reference with "path" and "name" is taken by its
-// "name"). A sequence that starts joins the parent as an invisible widget and finishes at its
-// first update, reporting sequenceFinished.
+// "always" and counts its "Frames". A reference ("path" and "name") is the sequence of that
+// name in the other file's "Help", then "Tutorial" element, followed at most kMaxReferenceDepth
+// files deep (files may refer to each other); when none is found the node is read itself. A
+// sequence that starts joins the parent as an invisible widget and finishes at its first
+// update, reporting sequenceFinished.
 class StandInTutorialSequence : public Kit::Widget, public TutorialSequenceInterface {
 public:
+    static constexpr int kMaxReferenceDepth = 4;
+
     StandInTutorialSequence() = default;
     ~StandInTutorialSequence() override;
 
@@ -162,6 +166,8 @@ private:
         bool always = false;
         int groups = 0;
     };
+
+    void loadSequenceAt(const XmlNode& sequence, int depth);
 
     std::vector<Sequence> mSequences;
     std::string mStartByName;

@@ -22,6 +22,9 @@
 namespace {
 
 constexpr float kStep = 0.01f;
+// Steps of 0.01 s do not add up exactly in single precision: 50 of them leave 0.5 s a few
+// millionths short. A progress this close to an end is at that end.
+constexpr float kEndTolerance = 1e-4f;
 
 BaseApp* orRunningApp(BaseApp* app) {
     return app != nullptr ? app : boards::gameApp();
@@ -49,7 +52,8 @@ std::string resolvedText(BaseApp* app, const std::string& id) {
 
 CommonMenuWidget::CommonMenuWidget(BaseApp* app) : mApp(app) {
     BaseApp* game = orRunningApp(app);
-    if (game != nullptr) mAnimationTime = game->windowAnimationTime;
+    // The configuration's rule, kept here too: the slide divides by this time.
+    if (game != nullptr && game->windowAnimationTime >= 0.01f) mAnimationTime = game->windowAnimationTime;
     mAppearProgress = mAnimationTime;
 
     static constexpr int kDirections[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
@@ -202,10 +206,13 @@ void CommonMenuWidget::placeScaledWidget(Kit::Widget* widget, int x, int y) {
 
 void CommonMenuWidget::updateAppear() {
     mBackdrop->updateEffectors(kStep);
-    if (mDisappearing)
-        mAppearProgress = std::min(mAppearProgress + kStep, mAnimationTime);
-    else
-        mAppearProgress = std::max(mAppearProgress - kStep, 0.0f);
+    if (mDisappearing) {
+        mAppearProgress += kStep;
+        if (mAppearProgress > mAnimationTime - kEndTolerance) mAppearProgress = mAnimationTime;
+    } else {
+        mAppearProgress -= kStep;
+        if (mAppearProgress < kEndTolerance) mAppearProgress = 0.0f;
+    }
     Resize(mX, mY, mWidth, mHeight);
     if (mDisappearing && mAppearProgress >= mAnimationTime) {
         // The flag first: a widget may be deleted by its own onDisappeared.

@@ -14,6 +14,7 @@
 #include "effects/image_graphics.h"
 #include "framework/widgets/button_listener.h"
 #include "framework/widgets/widget.h"
+#include "render/fonts/font.h"
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -26,7 +27,6 @@ class FourStateButton;
 class XmlDocument;
 class XmlNode;
 namespace Kit {
-class Font;
 class Graphics;
 class Image;
 } // namespace Kit

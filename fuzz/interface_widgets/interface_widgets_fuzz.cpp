@@ -1,11 +1,15 @@
 // Loads interface widgets from the top-level elements of arbitrary XML: "tooltip" into a
 // tooltip holder (then a bubble shown, typed, moved and hidden), "Button" into the game's
 // button, "MenuButton" and "Desc" into four-state buttons, "Tab" into a tab page with its
-// header, "SmallHints" into the small-hint container; each widget is drawn into a small image,
+// header, "SmallHints" into the small-hint container, "Texts", "Decal", "Sounds" and
+// "ok_button" into a menu widget (slid in and out), "Sequence" into the stand-in dialog and
+// tutorial players (started and finished); each widget is drawn into a small image,
 // clicked and updated. No application exists, so images and fonts do not load; elements that
 // name files are read from the working folder when they exist.
 
+#include "boards/board_stand_ins.h"
 #include "boards/c2_tooltip_holder.h"
+#include "boards/common_menu_widget.h"
 #include "boards/four_state_button_container.h"
 #include "boards/small_hint_shower.h"
 #include "boards/tabs.h"
@@ -144,6 +148,43 @@ void readSmallHints(const XmlNode& element) {
     (void)wrapTextLines(nullptr, element.getString("text"), element.getInt("w"));
 }
 
+void readMenu(const XmlDocument& doc) {
+    CommonMenuWidget menu(nullptr);
+    menu.Resize(0, 0, 64, 64);
+    for (XmlNode node = doc.child("Texts"); node.isValid(); node.next()) menu.loadLabels(node);
+    menu.loadDecorImages(doc.child("Decal"));
+    menu.readSounds(doc.child("Sounds"));
+    Kit::Point position;
+    std::unique_ptr<FourStateButton> button(menu.createButtonFromXml("BUTTON_YES", doc, 0, "ok_button", position));
+    Canvas canvas;
+    Kit::Graphics g(&canvas.image);
+    for (int i = 0; i < 60; ++i) {
+        if (i == 20) menu.startDisappear();
+        menu.Update();
+        menu.placeScaled(button.get(), position.mX, position.mY);
+        menu.drawDecor(&g, 0, 0);
+    }
+}
+
+void readSequences(const XmlDocument& doc) {
+    StandInDialogSequence dialogs;
+    StandInTutorialSequence tutorial;
+    for (XmlNode node = doc.child("Sequence"); node.isValid(); node.next()) {
+        dialogs.loadSequence(node);
+        tutorial.loadSequence(node);
+    }
+    Kit::Widget parent;
+    ToolTipSequenceHandler handler;
+    for (int i = 0; i < dialogs.dialogCount(); ++i) {
+        (void)dialogs.loadDialog(dialogs.dialogName(i));
+        dialogs.startDialog(&parent, i, &handler, true, false);
+        dialogs.Update();
+        tutorial.setCurrentName(tutorial.sequenceName(i));
+        tutorial.startSequence(i, &parent, &handler);
+        tutorial.Update();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -155,5 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (XmlNode node = doc.child("Desc"); node.isValid(); node.next()) readFourState(node);
     for (XmlNode node = doc.child("Tab"); node.isValid(); node.next()) readTab(node);
     for (XmlNode node = doc.child("SmallHints"); node.isValid(); node.next()) readSmallHints(node);
+    readMenu(doc);
+    readSequences(doc);
     return 0;
 }

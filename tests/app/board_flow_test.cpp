@@ -96,7 +96,7 @@ TEST_F(BoardFlow, ATestLevelRunsFromItsStartDialogToTheNextLevel) {
     EXPECT_FLOAT_EQ(first->tutorialDelay(), -1.0f);
 
     // At a fixed tick the board shows its goal frame and the shuffle button.
-    const platform::Frame& playing = frameAfter(*app, 10);
+    const platform::Frame playing = frameAfter(*app, 10);  // a copy: the sink keeps only the last
     ASSERT_EQ(playing.width, app->mWidth);
     EXPECT_TRUE(shows(playing.At(20, 600), 24, 28, 40));
     EXPECT_TRUE(shows(playing.At(first->goal.mX, first->goal.mY + 10), 203, 166, 96));
@@ -126,7 +126,16 @@ TEST_F(BoardFlow, ATestLevelRunsFromItsStartDialogToTheNextLevel) {
     EXPECT_TRUE(first->isCompletionStarted());
     ASSERT_NE(first->levelFinishedEffect(), nullptr);
     EXPECT_TRUE(first->levelFinishedEffect()->isStarted());
-    stepUpdates(*app, 340);
+    // 1.5 s into the effect the banner stands in the middle of the screen, where the board
+    // showed its background before.
+    EXPECT_TRUE(shows(playing.At(app->mWidth / 2, app->mHeight / 2), 24, 28, 40));
+    const platform::Frame banner = frameAfter(*app, 150);
+    EXPECT_FALSE(shows(banner.At(app->mWidth / 2, app->mHeight / 2), 24, 28, 40));
+    // A run with QUENDAL_BANNER_PNG set keeps the frame there, for a look at the banner.
+    if (const char* out = std::getenv("QUENDAL_BANNER_PNG")) {
+        EXPECT_TRUE(platform::WriteFramePng(out, banner));
+    }
+    stepUpdates(*app, 190);
     EXPECT_EQ(shownTitle(*app), kFirst);  // the effect still plays
     ASSERT_TRUE(stepUntilShown(*app, kSecond));
     EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(kFirst));

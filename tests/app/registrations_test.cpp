@@ -3,6 +3,8 @@
 
 #include "app/wiring.h"
 
+#include "boards/board_seam_creators.h"
+#include "boards/board_stand_ins.h"
 #include "game/app_wiring.h"
 #include "game/board_creators.h"
 #include "game/creator_registry.h"
@@ -61,6 +63,22 @@ TEST(Registrations, TheWiringReplacesMessageWithTheGamesAction) {
     quendal::fillAppWiring(wiring);
     ASSERT_TRUE(wiring.messageAction);
     EXPECT_NE(dynamic_cast<TbMessageAction*>(wiring.messageAction().get()), nullptr);
+}
+
+// What boards use of the menus, story and mini-game libraries: every slot holds a creator, the
+// stand-ins until those libraries register their own.
+TEST(Registrations, TheBoardSeamsHoldTheirStandIns) {
+    quendal::registerGameFeatures();
+    const BoardSeamCreators& creators = boardSeamCreators();
+    EXPECT_TRUE(creators.createGameMenu);
+    EXPECT_TRUE(creators.createShopDialog);
+    EXPECT_TRUE(creators.createConfirmDialog);
+    EXPECT_TRUE(creators.createRectEditor);
+    EXPECT_TRUE(creators.createGeneralHint);
+    ASSERT_TRUE(creators.createDialogSequence);
+    ASSERT_TRUE(creators.createTutorialSequence);
+    EXPECT_NE(dynamic_cast<StandInDialogSequence*>(creators.createDialogSequence().get()), nullptr);
+    EXPECT_NE(dynamic_cast<StandInTutorialSequence*>(creators.createTutorialSequence().get()), nullptr);
 }
 
 } // namespace

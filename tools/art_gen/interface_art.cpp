@@ -3,6 +3,7 @@
 #include "render/images/image_lib.h"
 #include "tools/art_gen/art_canvas.h"
 #include "tools/art_gen/board_art.h"
+#include "tools/art_gen/level_finished_art.h"
 #include "tools/art_gen/particle_art.h"
 #include "tools/art_gen/transition_art.h"
 #include "tools/art_gen/widget_kit_art.h"
@@ -263,6 +264,8 @@ std::vector<ArtFile> MakeInterfaceArt() {
     for (ArtFile& f : MakeWidgetKitArt())
         files.push_back(std::move(f));
     for (ArtFile& f : MakeBoardArt())
+        files.push_back(std::move(f));
+    for (ArtFile& f : MakeLevelFinishedArt())
         files.push_back(std::move(f));
     return files;
 }

@@ -1,0 +1,382 @@
+// The stand-ins of the board's seams on a headless game application: how each one answers the
+// board (menu focus, confirmation, shop values, dialogs and tutorials that end at once) and that
+// each closes itself and goes through the safe delete.
+
+#include "boards/board_stand_ins.h"
+#include "boards/game_menu_seam.h"
+
+#include "framework/widgets/widget_manager.h"
+#include "game/board_interface.h"
+#include "game/story_texts.h"
+#include "tests/boards/interface_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using interface_test::InterfaceAppTest;
+
+// The current board: counts its focus changes.
+class FocusBoard : public WidgetBoard {
+public:
+    void setLevelDescription(const LevelRecord&) override {}
+    void GotFocus() override {
+        WidgetBoard::GotFocus();
+        ++mGot;
+    }
+    void LostFocus() override {
+        WidgetBoard::LostFocus();
+        ++mLost;
+    }
+    int mGot = 0;
+    int mLost = 0;
+};
+
+// The owner of a confirmation box.
+class Owner : public CommonMenuWidget {
+public:
+    Owner() : CommonMenuWidget(nullptr) {}
+    void onDialogYes() override { ++mYes; }
+    void onDialogNo() override { ++mNo; }
+    int mYes = 0;
+    int mNo = 0;
+};
+
+class ShopBoard : public ShopBoardInterface {
+public:
+    int getPickerValue(int index) override { return 100 + index; }
+    void setPickerValue(int index, int value) override { mSet.emplace_back(index, value); }
+    void resume() override { ++mResumes; }
+    std::vector<std::pair<int, int>> mSet;
+    int mResumes = 0;
+};
+
+class RecordingHandler : public ToolTipSequenceHandler {
+public:
+    void sequenceFinished(int index) override { mFinished.push_back(index); }
+    std::vector<int> mFinished;
+};
+
+class StandInsTest : public InterfaceAppTest {
+protected:
+    void SetUp() override {
+        InterfaceAppTest::SetUp();
+        registerBoardStandIns(mCreators);
+        mManager = mApp->GetWidgetManager();
+    }
+    void TearDown() override {
+        deleteQueued();
+        InterfaceAppTest::TearDown();
+    }
+    bool inManager(Kit::Widget* widget) { return widget->mWidgetManager == mManager; }
+
+    BoardSeamCreators mCreators;
+    Kit::WidgetManager* mManager = nullptr;
+};
+
+TEST_F(StandInsTest, EverySlotIsFilled) {
+    EXPECT_TRUE(mCreators.createDialogSequence);
+    EXPECT_TRUE(mCreators.createTutorialSequence);
+    EXPECT_TRUE(mCreators.createGeneralHint);
+    EXPECT_TRUE(mCreators.createGameMenu);
+    EXPECT_TRUE(mCreators.createShopDialog);
+    EXPECT_TRUE(mCreators.createConfirmDialog);
+    EXPECT_TRUE(mCreators.createRectEditor);
+    auto hint = mCreators.createGeneralHint(nullptr, 3.0f);
+    hint->update(0.01f);
+    EXPECT_EQ(hint->graphicAlpha(), 0.0f);
+}
+
+TEST_F(StandInsTest, GameMenuTakesTheFocusAndGivesItBackToTheBoard) {
+    enum class Input { Click, Enter, Escape };
+    for (const Input input : {Input::Click, Input::Enter, Input::Escape}) {
+        SCOPED_TRACE(static_cast<int>(input));
+        FocusBoard board;
+        board.Resize(0, 0, 1024, 768);
+        mManager->AddWidget(&board);
+        mManager->SetFocus(&board);
+        mApp->currentWidget = &board;
+        ASSERT_EQ(board.mGot, 1);
+
+        CommonMenuWidget* menu = mCreators.createGameMenu(mApp.get(), "interface/game_menu.xml");
+        menu->Resize(0, 0, 1024, 768);
+        mManager->AddWidget(menu);
+        EXPECT_EQ(openGameMenu(), menu);
+        EXPECT_EQ(mManager->mFocusWidget, menu);
+        EXPECT_EQ(board.mLost, 1);  // the board loses the focus (and pauses)
+
+        menu->KeyDown('A');  // other keys do nothing
+        EXPECT_FALSE(menu->isDisappearing());
+        switch (input) {
+        case Input::Click: menu->MouseDown(5, 5, 0, 1); break;
+        case Input::Enter: menu->KeyDown(13); break;
+        case Input::Escape: menu->KeyDown(27); break;
+        }
+        EXPECT_EQ(mManager->mFocusWidget, &board);
+        EXPECT_EQ(board.mGot, 2);  // the board resumes on the focus
+        EXPECT_TRUE(menu->isDisappearing());
+
+        for (int i = 0; i < 100 && openGameMenu() != nullptr; ++i) mManager->UpdateFrame();
+        EXPECT_EQ(openGameMenu(), nullptr);
+        EXPECT_FALSE(inManager(menu));
+        deleteQueued();
+        mApp->currentWidget = nullptr;
+        mManager->RemoveWidget(&board);
+    }
+}
+
+TEST_F(StandInsTest, ClosingTheOpenMenuRemovesItAtOnce) {
+    closeOpenGameMenu();  // none open: nothing
+    CommonMenuWidget* menu = mCreators.createGameMenu(mApp.get(), "interface/game_menu.xml");
+    mManager->AddWidget(menu);
+    ASSERT_EQ(openGameMenu(), menu);
+    closeOpenGameMenu();
+    EXPECT_EQ(openGameMenu(), nullptr);
+    EXPECT_FALSE(inManager(menu));
+    EXPECT_FALSE(menu->isDisappearing());  // no slide-out
+}
+
+TEST_F(StandInsTest, ConfirmationAnswersItsOwnerThenRemovesItself) {
+    enum class Input { LeftClick, RightClick, Enter, Escape };
+    struct Case {
+        const char* name;
+        Input input;
+        bool okOnly;
+        int yes;
+        int no;
+    };
+    const Case cases[] = {
+        {"left click", Input::LeftClick, false, 1, 0}, {"Enter", Input::Enter, false, 1, 0},
+        {"right click", Input::RightClick, false, 0, 1}, {"Escape", Input::Escape, false, 0, 1},
+        {"Escape, OK only", Input::Escape, true, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Owner owner;
+        CommonMenuWidget* box =
+            mCreators.createConfirmDialog(mApp.get(), "interface/confirm_progress.xml", &owner, c.okOnly);
+        box->Resize(0, 0, 1024, 768);
+        mManager->AddWidget(box);
+        box->KeyDown('B');  // nothing
+        EXPECT_EQ(owner.mYes + owner.mNo, 0);
+        for (int twice = 0; twice < 2; ++twice) {
+            switch (c.input) {
+            case Input::LeftClick: box->MouseDown(3, 3, 0, 1); break;
+            case Input::RightClick: box->MouseDown(3, 3, 1, 1); break;
+            case Input::Enter: box->KeyDown(13); break;
+            case Input::Escape: box->KeyDown(27); break;
+            }
+        }
+        EXPECT_EQ(owner.mYes, c.yes);
+        EXPECT_EQ(owner.mNo, c.no);
+        EXPECT_FALSE(inManager(box));
+        deleteQueued();
+    }
+}
+
+TEST_F(StandInsTest, ShopHandsTheBoardsValuesBackAndResumesIt) {
+    ShopBoard board;
+    ShopDialogBase* shop = mCreators.createShopDialog(mApp.get(), &board, "interface/shop.xml");
+    shop->setPanelPosition(223, 24);
+    EXPECT_EQ(shop->panelX(), 223);
+    shop->Resize(0, 0, 1024, 768);
+    mManager->AddWidget(shop);
+    EXPECT_TRUE(board.mSet.empty());
+    shop->MouseDown(10, 10, 0, 1);
+    shop->MouseDown(10, 10, 0, 1);  // closed already
+    const std::vector<std::pair<int, int>> expected = {{0, 100}, {1, 101}, {2, 102}, {3, 103}, {4, 104}};
+    EXPECT_EQ(board.mSet, expected);
+    EXPECT_EQ(board.mResumes, 1);
+    EXPECT_FALSE(inManager(shop));
+}
+
+TEST_F(StandInsTest, RectEditorCoversTheScreenAndGoesAtTheFirstKeyOrClick) {
+    for (const bool byKey : {true, false}) {
+        Kit::Widget* editor = mCreators.createRectEditor(mApp.get());
+        EXPECT_EQ(editor->GetRect(), Kit::Rect(0, 0, 1024, 768));
+        mManager->AddWidget(editor);
+        if (byKey)
+            editor->KeyDown('W');
+        else
+            editor->MouseDown(1, 1, 0, 1);
+        EXPECT_FALSE(inManager(editor));
+        deleteQueued();
+    }
+}
+
+TEST_F(StandInsTest, DialogPlayerKeepsNamesAndFinishesAtItsFirstUpdate) {
+    story::Texts::instance().loadFromText("StandIn_BEGIN\nGuide: Hello\nGuide: Again\n\n");
+    auto dialogs = mCreators.createDialogSequence();
+    auto* player = dynamic_cast<StandInDialogSequence*>(dialogs.get());
+    ASSERT_NE(player, nullptr);
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadFromText(R"(<Characters/>
+        <Dialog>
+            <Sequence name="StandIn_END"><Frames/><Frames/><Frames/></Sequence>
+            <Sequence name="Silent"/>
+        </Dialog>)",
+                                 "board.xml"));
+    dialogs->loadCharacters(doc.child("Characters"));
+    for (XmlNode s = doc.child("Dialog").child("Sequence"); s.isValid(); s.next()) dialogs->loadSequence(s);
+    EXPECT_EQ(dialogs->dialogCount(), 2);
+    EXPECT_EQ(player->groupCount(0), 3);
+    EXPECT_EQ(dialogs->currentDialog(), -1);
+    // From the script: appended once, found again in any letter case; unknown names give −1.
+    EXPECT_EQ(dialogs->loadDialog("StandIn_BEGIN"), 2);
+    EXPECT_EQ(player->groupCount(2), 2);
+    EXPECT_EQ(dialogs->loadDialog("standin_begin"), 2);
+    EXPECT_EQ(dialogs->loadDialog("No such dialog"), -1);
+    EXPECT_EQ(dialogs->dialogCount(), 3);
+    EXPECT_EQ(dialogs->findDialogIndex("StandIn_END"), 0);
+    EXPECT_EQ(dialogs->findDialogIndex("standin_end"), -1);  // exact names only
+    EXPECT_TRUE(dialogs->hasDialog("Silent"));
+    EXPECT_EQ(dialogs->dialogName(1), "Silent");
+    EXPECT_EQ(dialogs->dialogName(9), "");
+    ASSERT_NE(dialogs->characters(), nullptr);
+    EXPECT_EQ(dialogs->characters()->getCharacter(0), nullptr);
+
+    Kit::Widget parent;
+    RecordingHandler handler;
+    // A dialog without groups starts nothing.
+    dialogs->startDialog(&parent, 1, &handler, true, false);
+    EXPECT_FALSE(dialogs->isShowing());
+    EXPECT_EQ(player->mParent, nullptr);
+    // Out of range: nothing either.
+    dialogs->startDialog(&parent, 7, &handler, true, false);
+    EXPECT_FALSE(dialogs->isShowing());
+
+    dialogs->startDialog(&parent, 0, &handler, true, false);
+    EXPECT_TRUE(dialogs->isShowing());
+    EXPECT_TRUE(dialogs->isActive());
+    EXPECT_EQ(dialogs->currentDialog(), 0);
+    EXPECT_EQ(player->mParent, &parent);
+    EXPECT_FALSE(player->mVisible);
+    EXPECT_TRUE(handler.mFinished.empty());
+    player->Update();
+    EXPECT_EQ(handler.mFinished, std::vector<int>{0});
+    EXPECT_FALSE(dialogs->isShowing());
+    EXPECT_EQ(player->mParent, nullptr);
+    player->Update();
+    EXPECT_EQ(handler.mFinished, std::vector<int>{0});
+}
+
+TEST_F(StandInsTest, DialogStartedFromTheFinishedHandlerRunsToo) {
+    auto dialogs = mCreators.createDialogSequence();
+    auto* player = dynamic_cast<StandInDialogSequence*>(dialogs.get());
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadFromText(R"(<Sequence name="One"><Frames/></Sequence><Sequence name="Two"><Frames/></Sequence>)",
+                                 "board.xml"));
+    for (XmlNode s = doc.child("Sequence"); s.isValid(); s.next()) dialogs->loadSequence(s);
+    Kit::Widget parent;
+    struct Chain : ToolTipSequenceHandler {
+        void sequenceFinished(int index) override {
+            finished.push_back(index);
+            if (index == 0) dialogs->startDialog(parent, 1, this, false, true);
+        }
+        DialogSequenceInterface* dialogs = nullptr;
+        Kit::Widget* parent = nullptr;
+        std::vector<int> finished;
+    } chain;
+    chain.dialogs = dialogs.get();
+    chain.parent = &parent;
+    dialogs->startDialog(&parent, 0, &chain, true, false);
+    player->Update();
+    EXPECT_EQ(player->mParent, &parent);  // the second dialog joined again
+    EXPECT_TRUE(dialogs->isShowing());
+    player->Update();
+    EXPECT_EQ(chain.finished, (std::vector<int>{0, 1}));
+    EXPECT_EQ(player->mParent, nullptr);
+}
+
+TEST_F(StandInsTest, TutorialPlayerReadsItsSequencesAndFinishesAtItsFirstUpdate) {
+    {
+        std::ofstream shared("shared_help.xml");
+        shared << R"(<Help><Sequence name="shared" always="1"><Frames/></Sequence></Help>)";
+    }
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadFromText(R"(<Tutorial>
+            <Sequence name="intro" reset="1"><Frames/></Sequence>
+            <Sequence name="hint" use_subtype="1" always="1"><Frames/><Frames/></Sequence>
+            <Sequence name="empty"/>
+            <Sequence path="shared_help.xml" name="shared"/>
+            <Sequence path="missing.xml" name="lost"/>
+        </Tutorial>)",
+                                 "tutorial.xml"));
+    auto tutorial = mCreators.createTutorialSequence();
+    auto* player = dynamic_cast<StandInTutorialSequence*>(tutorial.get());
+    ASSERT_NE(player, nullptr);
+    for (XmlNode s = doc.child("Tutorial").child("Sequence"); s.isValid(); s.next()) tutorial->loadSequence(s);
+
+    struct Expect {
+        const char* name;
+        bool useSubtype;
+        bool always;
+    };
+    const Expect expected[] = {
+        {"intro", false, false}, {"hint", true, true}, {"empty", false, false}, {"shared", false, true}, {"lost", false, false}};
+    ASSERT_EQ(tutorial->sequenceCount(), 5);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(tutorial->sequenceName(i), expected[i].name);
+        EXPECT_EQ(tutorial->usesSubtype(i), expected[i].useSubtype);
+        EXPECT_EQ(tutorial->isAlways(i), expected[i].always);
+        EXPECT_EQ(tutorial->findSequenceIndex(expected[i].name), i);
+    }
+    EXPECT_EQ(tutorial->findSequenceIndex("Intro"), -1);
+    EXPECT_EQ(tutorial->sequenceName(-1), "");
+
+    Kit::Widget parent;
+    RecordingHandler handler;
+    // Out of range, no frames, or a reference that could not be followed: nothing, no handler.
+    for (const int index : {-1, 5, 2, 4}) {
+        tutorial->startSequence(index, &parent, &handler);
+        EXPECT_FALSE(tutorial->isRunning()) << index;
+        player->Update();
+    }
+    EXPECT_TRUE(handler.mFinished.empty());
+
+    // The current name replaces the index; a sequence without "reset" keeps it.
+    tutorial->setCurrentName("hint");
+    tutorial->startSequence(0, &parent, &handler);
+    EXPECT_TRUE(tutorial->isRunning());
+    EXPECT_EQ(player->mParent, &parent);
+    EXPECT_EQ(player->currentSequence(), 1);
+    EXPECT_EQ(tutorial->currentName(), "hint");
+    player->Update();
+    EXPECT_FALSE(tutorial->isRunning());
+    EXPECT_EQ(player->mParent, nullptr);
+    EXPECT_EQ(handler.mFinished, std::vector<int>{1});
+
+    // A name no sequence has starts nothing; "reset" clears the current name.
+    tutorial->setCurrentName("nobody");
+    tutorial->startSequence(0, &parent, &handler);
+    EXPECT_FALSE(tutorial->isRunning());
+    tutorial->setCurrentName("intro");
+    tutorial->startSequence(3, &parent, &handler);
+    EXPECT_EQ(player->currentSequence(), 0);
+    EXPECT_EQ(tutorial->currentName(), "");
+    player->Update();
+    tutorial->startSequence(3, &parent, &handler);  // the followed reference has frames
+    player->Update();
+    EXPECT_EQ(handler.mFinished, (std::vector<int>{1, 0, 3}));
+}
+
+TEST_F(StandInsTest, TutorialReferencesThatLoopEndAfterAFewFiles) {
+    {
+        std::ofstream self("self_ref.xml");
+        self << R"(<Help><Sequence path="self_ref.xml" name="loop" always="1"><Frames/></Sequence></Help>)";
+    }
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadFromText(R"(<Sequence path="self_ref.xml" name="loop"/>)", "tutorial.xml"));
+    auto tutorial = mCreators.createTutorialSequence();
+    tutorial->loadSequence(doc.child("Sequence"));
+    ASSERT_EQ(tutorial->sequenceCount(), 1);
+    EXPECT_EQ(tutorial->sequenceName(0), "loop");
+    EXPECT_TRUE(tutorial->isAlways(0));  // the last file's node, read as it is
+}
+
+} // namespace
