@@ -44,6 +44,9 @@ class XmlDocument;
 namespace Ambients {
 class AmbientsHolder;
 }
+namespace ispy {
+class Level;
+}
 namespace Kit {
 class Graphics;
 class ImageFont;
@@ -223,8 +226,8 @@ public:
     virtual void onSublocationEvent(int a, int value, int b) {}
     virtual void lockDrawing(bool on);
     virtual void openRectEditor();
-    // The board's scene level (null here; hidden-object boards return theirs). Opaque.
-    [[nodiscard]] virtual void* getLevel() { return nullptr; }
+    // The board's scene level (null here; hidden-object boards return theirs).
+    [[nodiscard]] virtual ispy::Level* getLevel() { return nullptr; }
 
     // --- level end ---------------------------------------------------------------------------------
     // Ends the level as won (ignored when failed, completing already, or while zooming).
