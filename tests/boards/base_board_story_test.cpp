@@ -4,6 +4,7 @@
 
 #include "tests/boards/board_test_support.h"
 
+#include "boards/board_stand_ins.h"
 #include "boards/minigame_interface_hint.h"
 #include "game/level_factory.h"
 #include "render/fonts/image_font.h"
@@ -220,6 +221,33 @@ TEST_F(BoardTest, MenusAreRefusedInTheStatesThePartsName) {
             setOpenGameMenu(nullptr);
             deleteQueued();
         }
+    }
+}
+
+TEST_F(BoardTest, ProgressConfirmationAnswersTheBoardYesToTheMapNoToPlay) {
+    BoardSeamCreators standIns;
+    registerBoardStandIns(standIns);
+    CommonMenuWidget* box = nullptr;
+    boardSeamCreators().createConfirmDialog = [&](BaseApp* app, const std::string& path, CommonMenuWidget* owner,
+                                                  bool okOnly) {
+        box = standIns.createConfirmDialog(app, path, owner, okOnly);
+        return box;
+    };
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        auto board = makeBoard("", "");
+        mApp->mLevelRequests.clear();
+        board->onConfirmProgress();
+        ASSERT_NE(box, nullptr);
+        EXPECT_NE(box->mWidgetManager, nullptr);
+        EXPECT_EQ(board->pauseCount(), 1);
+        // The board is the box's owner: without it nothing would resume the board.
+        box->KeyDown(yes ? 13 : 27);
+        EXPECT_EQ(board->pauseCount(), 0);
+        // (The test data has no level map: the application falls back to the main menu.)
+        EXPECT_EQ(!mApp->mLevelRequests.empty() && mApp->mLevelRequests.front() == "LEVEL MAP", yes);
+        box = nullptr;
+        deleteQueued();
     }
 }
 
