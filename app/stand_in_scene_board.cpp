@@ -161,7 +161,7 @@ void StandInSceneBoard::tryFinishLevel() {
         return;
     mFinishing = true;
     mLevel->finish();
-    statsValues()[3] = 1;
+    statsParams().set(3, 1);
 }
 
 void StandInSceneBoard::Draw(Kit::Graphics* g) {

@@ -35,7 +35,7 @@ void StandInBoard::Draw(Kit::Graphics* g) {
 }
 
 void StandInBoard::Update() {
-    BoardInterface::Update();
+    WidgetBoard::Update();
     MarkDirty();
 }
 

@@ -20,7 +20,7 @@ class BaseApp;
 namespace quendal {
 
 // A plain screen: a title and lines of text in the application's default font.
-class StandInBoard : public BoardInterface {
+class StandInBoard : public WidgetBoard {
 public:
     StandInBoard() = default;
     void setLevelDescription(const LevelRecord& record) override;

@@ -2,6 +2,7 @@
 
 #include "app/stand_in_scene_board.h"
 #include "app/stand_in_screens.h"
+#include "app/stand_in_test_board.h"
 #include "boards/app_cursor_service.h"
 #include "boards/board_seam_creators.h"
 #include "boards/board_stand_ins.h"
@@ -92,9 +93,12 @@ void registerGameFeatures() {
     // What boards use of the menus, story and mini-game libraries: stand-ins until those exist.
     registerBoardStandIns(boardSeamCreators());
 
-    // Stand-ins until the boards exist: levels of type "TestBoard" show their name, and so do
-    // the main menu; the exit screen quits after its "video".
-    classes.registerCreator("TestBoard", [] { return std::unique_ptr<im::FactoryObject>(new StandInBoard); });
+    // Stand-ins until the boards exist: levels of type "TestBoard" are played on a board base
+    // with a goal to click; the main menu shows its name; the exit screen quits after its
+    // "video".
+    classes.registerCreator("TestBoard", [] {
+        return std::unique_ptr<im::FactoryObject>(new StandInTestBoard(dynamic_cast<BaseApp*>(Kit::gAppBase)));
+    });
     // Levels of type "TestScene" are played as scenes until the hidden-object board exists.
     classes.registerCreator(kStandInSceneType, [] { return std::unique_ptr<im::FactoryObject>(new StandInSceneBoard); });
     boards.set(BoardSlot::MainMenu, makeStandInBoard);

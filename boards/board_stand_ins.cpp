@@ -106,7 +106,7 @@ void StandInGameMenu::close() {
     if (mDisappearing) return;
     BaseApp* game = mApp != nullptr ? mApp : boards::gameApp();
     BoardInterface* board = game != nullptr ? game->getCurrentBoard() : nullptr;
-    if (board != nullptr && mWidgetManager != nullptr) mWidgetManager->SetFocus(board);
+    if (board != nullptr && mWidgetManager != nullptr) mWidgetManager->SetFocus(board->boardWidget());
     startDisappear();
 }
 

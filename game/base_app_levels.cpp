@@ -41,7 +41,7 @@ std::string BaseApp::skipPetLevels(std::string name) {
 
 void BaseApp::showMainMenu() {
     if (BoardInterface* board = getCurrentBoard())
-        board->statsValues()[3] = 4;
+        board->statsParams().set(3, 4);
     if (levelLoader && levelLoader->isFinished() && levelLoader->getLevelName() == "Main Menu" &&
         levelLoader->getResult() != nullptr) {
         loadLevelNow("Main Menu", 0, levelLoader->stop());
@@ -152,7 +152,7 @@ void BaseApp::loadLevelNow(const std::string& name, std::uint8_t option, std::un
         levelFactory->setLevelOption(name, option);
         levelFactory->currentLevel = name;
     }
-    setCurrentWidget(std::move(board));
+    setCurrentWidget(takeBoardWidget(std::move(board)));
     currentLevelName = name;
     loadLevelState();
     if (levelLoader)
@@ -173,7 +173,7 @@ void BaseApp::loadLevelImmediately(const std::string& name) {
     levelFactory->currentLevel = name;
     if (musicPlayer)
         musicPlayer->playLevelMusic(music);
-    setCurrentWidget(std::move(board));
+    setCurrentWidget(takeBoardWidget(std::move(board)));
     currentLevelName = name;
     loadLevelState();
 }

@@ -5,19 +5,27 @@
 // level-loading thread and used on the main thread afterwards. The board classes themselves
 // live in the feature libraries above game/ and reach the level factory through the creator
 // slots of board_creators.h.
+//
+// The interface is not a widget itself: the boards' own widget base (a menu widget, for the
+// board base of boards/) is their one widget part, and boardWidget gives it. A board is deleted
+// through either part; whoever shows it takes it as a widget with takeBoardWidget.
 
 #include "framework/widgets/widget.h"
 #include "game/factory_object.h"
+#include "game/statistics.h"
 #include "game/zoom_handler.h"
 
-#include <map>
+#include <memory>
 #include <string>
 
 struct LevelRecord;
 
-class BoardInterface : public Kit::Widget, public im::FactoryObject {
+class BoardInterface : public im::FactoryObject {
 public:
     ~BoardInterface() override = default;
+
+    // The board's widget part (the same object).
+    [[nodiscard]] virtual Kit::Widget* boardWidget() = 0;
 
     // The level description: the record of "./levels.xml" the board was built for.
     virtual void setLevelDescription(const LevelRecord& record) = 0;
@@ -31,22 +39,38 @@ public:
     virtual void resume() {}
     // Help and story for the scene scripts. showHelp: the help sequence of that name starts
     // unless help is off in the active profile or, without force, the sequence was seen
-    // before; it is then marked seen. startDialogByName: the board's character dialog of that
+    // before; it is then marked seen. startCharDialogNamed: the board's character dialog of that
     // name starts when the board has one. Boards without help or dialogs do nothing.
-    virtual void showHelp(const std::string& name, bool force, const std::string& text) {}
-    virtual void startDialogByName(const std::string& name) {}
+    virtual void showHelp(const std::string& name, bool force) {}
+    virtual void startCharDialogNamed(const std::string& name) {}
     // Zooms the view so that `source` fills `dest`, over `time` seconds each way with `delay`
     // seconds of hold, driving the handler (not owned, may be null) through ZoomRun's states.
     // A board that is zooming already ignores the call; a board without a zoom does nothing.
     virtual void startZoom(const Kit::Rect& source, const Kit::Rect& dest, float time, float delay,
                            ZoomHandler* handler) {}
-    // The per-level statistics values (key → value); the application sets key 3 to 4 when it
-    // leaves for the main menu.
-    [[nodiscard]] std::map<int, int>& statsValues() { return mStatsValues; }
+    // Keeps the system cursor on a running cursor throw; the application calls it from its
+    // window-message hook for every mouse message. Nothing for boards without one.
+    virtual void applyCursorThrow() {}
+    // The per-level statistics record (key → value and name); the application sets key 3 to 4
+    // when it leaves for the main menu. A board reports it when it is deleted.
+    [[nodiscard]] StatsParams& statsParams() { return mStatsParams; }
 
     // The widget to show: usually the board itself; a board made of parts may show one of them.
-    [[nodiscard]] virtual Kit::Widget* shownWidget() { return this; }
+    [[nodiscard]] virtual Kit::Widget* shownWidget() { return boardWidget(); }
 
 private:
-    std::map<int, int> mStatsValues;
+    StatsParams mStatsParams;
+};
+
+// The owner of a board becomes the owner of its widget part (null for no board).
+[[nodiscard]] inline std::unique_ptr<Kit::Widget> takeBoardWidget(std::unique_ptr<BoardInterface> board) {
+    Kit::Widget* widget = board ? board->boardWidget() : nullptr;
+    (void)board.release();
+    return std::unique_ptr<Kit::Widget>(widget);
+}
+
+// A board that is a plain widget (the stand-in screens, test boards).
+class WidgetBoard : public Kit::Widget, public BoardInterface {
+public:
+    [[nodiscard]] Kit::Widget* boardWidget() override { return this; }
 };

@@ -28,7 +28,7 @@ std::string formatStatsParams(const StatsParams* params) {
     std::string out;
     if (params == nullptr)
         return out;
-    for (const auto& [id, param] : *params)
+    for (const auto& [id, param] : params->params)
         out += escapeStatsValue(param.name) + "=\"" + std::to_string(param.value) + "\" ";
     return out;
 }

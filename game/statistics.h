@@ -7,17 +7,40 @@
 
 #include <cstdint>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
-// The board's statistics parameters: id → value and name. The boards use 0 "time_left",
-// 1 "hints_used", 2 "help_pressed", 3 "result", 4 "penalty_count".
+// One statistics value and the name it is written under.
 struct StatsParam {
     int value = 0;
     std::string name;
 };
-using StatsParams = std::map<int, StatsParam>;
+
+// A board's statistics record: key → value and name, handed out in key order whatever order
+// the keys were registered in. The boards use 0 "time_left", 1 "hints_used", 2 "help_pressed",
+// 3 "result", 4 "penalty_count".
+class StatsParams {
+public:
+    StatsParams() = default;
+    StatsParams(std::initializer_list<std::pair<const int, StatsParam>> entries) : params(entries) {}
+    virtual ~StatsParams() = default;
+
+    // The key's value becomes 0 and its name `name`.
+    void registerKey(int key, const std::string& name) { params[key] = StatsParam{0, name}; }
+    // Sets the value; a key never registered is added without a name.
+    void set(int key, int value) { params[key].value = value; }
+    void add(int key, int amount) { params[key].value += amount; }
+    // The value, 0 for a key never registered.
+    [[nodiscard]] int get(int key) const {
+        const auto found = params.find(key);
+        return found != params.end() ? found->second.value : 0;
+    }
+
+    std::map<int, StatsParam> params;
+};
 
 class BaseStatistics {
 public:

@@ -262,7 +262,7 @@ void TbApp::Shutdown() {
     // A level change still under way would replace the exit screen once its level is loaded,
     // and the game would then never end (a second close is ignored): it is abandoned.
     abandonLevelChange();
-    setCurrentWidget(std::move(exitScreen));
+    setCurrentWidget(takeBoardWidget(std::move(exitScreen)));
 }
 
 void TbApp::PreShutdown() {
@@ -338,6 +338,9 @@ bool TbApp::DebugKeyDown(int key) {
 }
 
 bool TbApp::WindowProcHook(const platform::Message& msg, std::intptr_t& result) {
+    if (msg.message >= platform::WM_MOUSEFIRST && msg.message <= platform::WM_MOUSELAST)
+        if (BoardInterface* board = getCurrentBoard())
+            board->applyCursorThrow();
     if (mInputLock > 0 && msg.message >= platform::WM_MOUSEFIRST && msg.message <= platform::WM_MOUSELAST) {
         if (msg.message == platform::WM_MOUSEMOVE) {
             platform::Point now{};

@@ -44,7 +44,8 @@ bool ZoomRun::step(float dt, Kit::KitAppBase* app) {
 }
 
 float ZoomRun::progress() const {
-    if (!(mDuration > 0)) return mElapsed > 0 ? 1.0f : 0.0f;
-    const float share = std::clamp(mElapsed / mDuration, 0.0f, 1.0f);
+    // A zoom without a time: elapsed ÷ duration would be 0 ÷ 0 before the first step; such a
+    // zoom is fully zoomed throughout.
+    const float share = mDuration > 0 ? std::clamp(mElapsed / mDuration, 0.0f, 1.0f) : 1.0f;
     return (1.0f - std::cos(std::numbers::pi_v<float> * share)) * 0.5f;
 }

@@ -47,7 +47,8 @@ public:
     //    answer is used. The lock goes through `app` (none: no lock is counted).
     bool step(float dt, Kit::KitAppBase* app);
 
-    // How far the picture is zoomed: (1 − cos(π × min(elapsed ÷ duration, 1))) ÷ 2, 0..1.
+    // How far the picture is zoomed: (1 − cos(π × min(elapsed ÷ duration, 1))) ÷ 2, 0..1; a
+    // duration of 0 or less counts as elapsed ÷ duration = 1.
     [[nodiscard]] float progress() const;
     [[nodiscard]] int state() const { return mState; }
     [[nodiscard]] float elapsed() const { return mElapsed; }

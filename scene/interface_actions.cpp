@@ -70,13 +70,13 @@ void TutorialDialogAction::execute() {
         static constexpr std::string_view kForce = "force:";
         if (board != nullptr) {
             if (mTutorial.starts_with(kForce))
-                board->showHelp(mTutorial.substr(kForce.size()), true, "");
+                board->showHelp(mTutorial.substr(kForce.size()), true);
             else
-                board->showHelp(mTutorial, false, "");
+                board->showHelp(mTutorial, false);
         }
     } else if (!mDialog.empty()) {
         if (board != nullptr)
-            board->startDialogByName(mDialog);
+            board->startCharDialogNamed(mDialog);
     } else if (mHasCustomMessage) {
         boost::intrusive_ptr<msg::StringData> payload;
         if (!mMsgParam.empty())

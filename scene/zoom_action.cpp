@@ -139,7 +139,7 @@ void ISpyZoomActionHandler::ButtonDepress(int id) {
 void ZoomAction::execute() {
     BaseApp* app = gameApp();
     if (BoardInterface* board = app != nullptr ? app->getCurrentBoard() : nullptr) {
-        if (mHandler) mHandler->setBoard(board);
+        if (mHandler) mHandler->setBoard(board->boardWidget());
         board->startZoom(mSource, mDest, mTime, mDelay, mHandler.get());
     }
     Action::execute();

@@ -6,6 +6,7 @@
 #include "tests/app/tb_app_fixture.h"
 
 #include "app/stand_in_screens.h"
+#include "app/stand_in_test_board.h"
 #include "app/wiring.h"
 #include "boards/app_cursor_service.h"
 #include "tests/framework/app_test_support.h"
@@ -44,7 +45,9 @@ protected:
         ASSERT_TRUE(isMainMenu(app));
     }
     static bool isMainMenu(TbApp& app) {
-        auto* board = dynamic_cast<quendal::StandInBoard*>(app.getCurrentWidget());
+        if (auto* board = dynamic_cast<quendal::StandInBoard*>(app.getCurrentWidget()))
+            return board->title == "Main Menu";
+        auto* board = dynamic_cast<quendal::StandInTestBoard*>(app.getCurrentWidget());
         return board != nullptr && board->title == "Main Menu";
     }
     static void step(TbApp& app) { tbapp_test::stepGame(app, 0); }

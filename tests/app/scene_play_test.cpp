@@ -217,7 +217,7 @@ TEST_F(ScenePlay, TheSampleSceneIsPlayedByPressesOnTheStandInBoardToItsEnd) {
     while (app.DispatchQueuedMessage()) {
     }
     EXPECT_TRUE(board->isFinishing());
-    EXPECT_EQ(board->statsValues()[3], 1);
+    EXPECT_EQ(board->statsParams().get(3), 1);
     EXPECT_EQ(flags.describe(), readFile(std::string(TEST_DATA_DIR) + "/app/demo_a_flags.txt"));
     EXPECT_EQ(sceneLines(), (std::vector<std::string>{"load levels/demo_a.xml, levels/demo_a_meta.xml",
                                                       "scene: hint smallhint lamp Something clinks on the floor.",
@@ -268,7 +268,7 @@ TEST(StandInSceneFinish, FinishesOnlyOnceEveryLayerIsIdleAndOnlyOnce) {
     EXPECT_TRUE(board.isFinishing());
     EXPECT_TRUE(level->isFinished());
     EXPECT_TRUE(level->getFlags().checkCondition("finished"));
-    EXPECT_EQ(board.statsValues()[3], 1);
+    EXPECT_EQ(board.statsParams().get(3), 1);
 }
 
 // The stand-in's press in short: only a clickable object under the point that is not cooling

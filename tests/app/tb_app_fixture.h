@@ -5,6 +5,7 @@
 // small level list of its own.
 
 #include "app/stand_in_screens.h"
+#include "app/stand_in_test_board.h"
 #include "app/wiring.h"
 #include "game/app_wiring.h"
 #include "game/tb_app.h"
@@ -130,7 +131,9 @@ protected:
     }
 
     static std::string shownTitle(TbApp& app) {
-        auto* board = dynamic_cast<quendal::StandInBoard*>(app.getCurrentWidget());
+        if (auto* board = dynamic_cast<quendal::StandInBoard*>(app.getCurrentWidget()))
+            return board->title;
+        auto* board = dynamic_cast<quendal::StandInTestBoard*>(app.getCurrentWidget());
         return board != nullptr ? board->title : std::string();
     }
 

@@ -21,15 +21,15 @@ namespace {
 using interface_test::InterfaceAppTest;
 
 // The current board: counts its focus changes.
-class FocusBoard : public BoardInterface {
+class FocusBoard : public WidgetBoard {
 public:
     void setLevelDescription(const LevelRecord&) override {}
     void GotFocus() override {
-        BoardInterface::GotFocus();
+        WidgetBoard::GotFocus();
         ++mGot;
     }
     void LostFocus() override {
-        BoardInterface::LostFocus();
+        WidgetBoard::LostFocus();
         ++mLost;
     }
     int mGot = 0;

@@ -41,9 +41,14 @@ public:
         sfxSystem = std::move(sounds);
     }
     void SetCursor(int number) override { mCursors.push_back(number); }
+    void goToLevel(const std::string& name, std::uint8_t option) override {
+        mLevelRequests.push_back(name);
+        BaseApp::goToLevel(name, option);
+    }
     [[nodiscard]] std::vector<std::string> takeSounds() { return mSounds->takeCalls(); }
 
     std::vector<int> mCursors;
+    std::vector<std::string> mLevelRequests;
     RecordingSoundSystem* mSounds = nullptr;
 };
 

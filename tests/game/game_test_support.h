@@ -53,7 +53,7 @@ private:
     std::vector<std::string> mLog;
 };
 
-class TestBoard : public BoardInterface {
+class TestBoard : public WidgetBoard {
 public:
     TestBoard() = default;
     TestBoard(std::string slot, const BoardRequest& request)

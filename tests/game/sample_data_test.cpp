@@ -424,12 +424,12 @@ Decoded DecodeOgg(const std::string& path) {
 }
 
 TEST_F(SampleData, InterfaceSoundsAreShortQuietOggVorbis) {
-    // The game's eighteen interface sounds and the three phrases of the application base.
+    // The game's nineteen interface sounds and the three phrases of the application base.
     const char* const kSounds[] = {
         "buttonhover",  "buttonclick",   "ui_click",          "popup",         "pause",
         "level_failed", "level_win",     "select",            "counter_fly",   "fireworks",
         "object_fly",   "type",          "use_hint",          "use_hint_goto", "use_hint_minigame",
-        "phone_ring",   "penalty",       "skip_puzzle",       "orvelaine_phrase_1", "orvelaine_phrase_2",
+        "phone_ring",   "penalty",       "skip_puzzle",       "shuffle",           "orvelaine_phrase_1", "orvelaine_phrase_2",
         "orvelaine_phrase_3",
     };
     for (const char* name : kSounds) {

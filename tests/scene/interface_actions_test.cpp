@@ -186,7 +186,7 @@ TEST_F(InterfaceActions, TutorialDialogStartsHelpOrDialogOrPostsAnEvent) {
     EXPECT_TRUE(run(R"(<Action name="tutorialdialog" tutorial="force:intro" dialog="d"/>)"));
     EXPECT_TRUE(run(R"(<Action name="tutorialdialog" tutorial="intro"/>)"));
     EXPECT_TRUE(run(R"(<Action name="tutorialdialog" dialog="captain" custom_msg="3"/>)"));
-    EXPECT_EQ(board.mCalls, (Calls{"showHelp intro 1 ", "showHelp intro 0 ", "startDialogByName captain"}));
+    EXPECT_EQ(board.mCalls, (Calls{"showHelp intro 1", "showHelp intro 0", "startCharDialogNamed captain"}));
     EXPECT_EQ(getTutorialEventQueue().count(), 0u);
 
     EXPECT_TRUE(run(R"(<Action name="tutorialdialog" custom_msg="7"/>)"));

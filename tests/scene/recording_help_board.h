@@ -12,13 +12,13 @@
 
 namespace scene_test {
 
-class RecordingHelpBoard : public BoardInterface {
+class RecordingHelpBoard : public WidgetBoard {
 public:
     void setLevelDescription(const LevelRecord&) override {}
-    void showHelp(const std::string& name, bool force, const std::string& text) override {
-        mCalls.push_back("showHelp " + name + (force ? " 1 " : " 0 ") + text);
+    void showHelp(const std::string& name, bool force) override {
+        mCalls.push_back("showHelp " + name + (force ? " 1" : " 0"));
     }
-    void startDialogByName(const std::string& name) override { mCalls.push_back("startDialogByName " + name); }
+    void startCharDialogNamed(const std::string& name) override { mCalls.push_back("startCharDialogNamed " + name); }
 
     std::vector<std::string> mCalls;
 };

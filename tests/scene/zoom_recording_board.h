@@ -15,7 +15,7 @@
 
 namespace scene_test {
 
-class ZoomRecordingBoard : public BoardInterface {
+class ZoomRecordingBoard : public WidgetBoard {
 public:
     void setLevelDescription(const LevelRecord&) override {}
     void startZoom(const Kit::Rect& source, const Kit::Rect& dest, float time, float delay,

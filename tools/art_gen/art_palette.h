@@ -26,6 +26,9 @@ inline const Rgba kParchmentShade = Colour(212, 200, 172);
 inline const Rgba kRose = Colour(198, 74, 72);
 inline const Rgba kTeal = Colour(64, 150, 156);
 inline const Rgba kTealLight = Colour(150, 222, 214);
+inline const Rgba kGrey = Colour(92, 92, 98);
+inline const Rgba kGreyLight = Colour(128, 128, 134);
+inline const Rgba kParchmentDim = Colour(170, 168, 160);
 
 // The picture rendered with samples × samples points a pixel, as the file at `path`.
 [[nodiscard]] inline ArtFile Drawn(std::string path, const Picture& picture, int samples = 6) {

@@ -3,6 +3,7 @@
 #include "render/images/image_lib.h"
 #include "tools/art_gen/art_canvas.h"
 #include "tools/art_gen/art_palette.h"
+#include "tools/art_gen/board_art.h"
 #include "tools/art_gen/level_finished_art.h"
 #include "tools/art_gen/particle_art.h"
 #include "tools/art_gen/scene_art.h"
@@ -246,6 +247,8 @@ std::vector<ArtFile> MakeInterfaceArt() {
     for (ArtFile& f : MakeWidgetKitArt())
         files.push_back(std::move(f));
     for (ArtFile& f : MakeSceneArt())
+        files.push_back(std::move(f));
+    for (ArtFile& f : MakeBoardArt())
         files.push_back(std::move(f));
     for (ArtFile& f : MakeLevelFinishedArt())
         files.push_back(std::move(f));

@@ -58,7 +58,7 @@ struct Sound {
     double tremoloHz = 0;  // amplitude wobble (the phone's ring)
 };
 
-// The eighteen interface sounds and the three narrator phrases.
+// The nineteen interface sounds and the three narrator phrases.
 std::vector<Sound> Sounds() {
     return {
         {"buttonhover.ogg", 0.08, {{0, 0.07, 1320, 1320, 0.6, 40}}, {}},
@@ -92,6 +92,8 @@ std::vector<Sound> Sounds() {
         {"phone_ring.ogg", 0.62, {{0, 0.6, 1200, 1200, 0.7, 2}, {0, 0.6, 1500, 1500, 0.5, 2}}, {}, 20},
         {"penalty.ogg", 0.36, {{0, 0.35, 180, 160, 1, 5}, {0, 0.35, 540, 480, 0.5, 6}}, {}},
         {"skip_puzzle.ogg", 0.36, {{0, 0.34, 300, 1200, 0.6, 5}}, {{0, 0.34, 0.4, 8}}},
+        {"shuffle.ogg", 0.4, {{0, 0.12, 700, 900, 0.6, 14}, {0.1, 0.12, 900, 700, 0.6, 14}, {0.2, 0.18, 1100, 1300, 0.6, 10}},
+         {{0, 0.38, 0.35, 10}}},
         {"orvelaine_phrase_1.ogg",
          0.85,
          {{0, 0.22, 392, 392, 1, 5}, {0.2, 0.22, 440, 440, 1, 5}, {0.4, 0.42, 523.25, 523.25, 1, 4}},
