@@ -1,6 +1,7 @@
 #include "tools/art_gen/interface_art.h"
 
 #include "render/images/image_lib.h"
+#include "tools/art_gen/ambience_art.h"
 #include "tools/art_gen/art_canvas.h"
 #include "tools/art_gen/art_palette.h"
 #include "tools/art_gen/particle_art.h"
@@ -245,6 +246,8 @@ std::vector<ArtFile> MakeInterfaceArt() {
     for (ArtFile& f : MakeWidgetKitArt())
         files.push_back(std::move(f));
     for (ArtFile& f : MakeSceneArt())
+        files.push_back(std::move(f));
+    for (ArtFile& f : MakeAmbienceArt())
         files.push_back(std::move(f));
     return files;
 }

@@ -4,9 +4,9 @@
 //
 // Draws the dialog and button frames, the tooltip arrows, the talking-character dialog frames,
 // the cursor set, the sample character portrait, the level transition's brush, the particle
-// sprites and the sample scene's layers, and writes them as PNG files under the folder
+// sprites, the sample scene's layers and the ambience scene's pictures, and writes them as PNG files under the folder
 // (interface/..., interface/cursors/..., interface/transitions/..., characters/..., particles/...,
-// data/particles/..., levels/demo_a/...). The files in data/ are its output; the tools
+// data/particles/..., levels/demo_a/..., levels/ambience/...). The files in data/ are its output; the tools
 // tests check that they are what this program draws.
 
 #include "tools/art_gen/interface_art.h"
