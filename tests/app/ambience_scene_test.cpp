@@ -16,12 +16,10 @@
 #include "scene/effect_layer.h"
 #include "scene/layer.h"
 #include "scene/level.h"
-#include "scene/object.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
