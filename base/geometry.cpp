@@ -2,16 +2,21 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 
 namespace Kit {
 
 Rect Rect::Intersection(const Rect& other) const {
-    const std::int32_t left = std::max(mX, other.mX);
-    const std::int32_t top = std::max(mY, other.mY);
-    const std::int32_t right = std::min(mX + mWidth, other.mX + other.mWidth);
-    const std::int32_t bottom = std::min(mY + mHeight, other.mY + other.mHeight);
+    // The far edges in 64 bits: a rectangle placed near the end of the int range (a picture
+    // drawn far off-screen) reaches past it.
+    const std::int64_t left = std::max(mX, other.mX);
+    const std::int64_t top = std::max(mY, other.mY);
+    const std::int64_t right = std::min(std::int64_t{mX} + mWidth, std::int64_t{other.mX} + other.mWidth);
+    const std::int64_t bottom = std::min(std::int64_t{mY} + mHeight, std::int64_t{other.mY} + other.mHeight);
     if (right - left < 0 || bottom - top < 0) return Rect();
-    return Rect(left, top, right - left, bottom - top);
+    // The sizes are at most the smaller rectangle's, so they fit.
+    return Rect(static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), static_cast<std::int32_t>(right - left),
+                static_cast<std::int32_t>(bottom - top));
 }
 
 Rect Rect::Union(const Rect& other) const {

@@ -34,6 +34,9 @@ TEST(Rect, IntersectionAndUnion) {
         {"touching edge", {0, 0, 10, 10}, {10, 0, 5, 5}, {10, 0, 0, 5}},
         {"apart", {0, 0, 10, 10}, {11, 0, 5, 5}, {0, 0, 0, 0}},
         {"inside", {0, 0, 10, 10}, {2, 3, 4, 5}, {2, 3, 4, 5}},
+        // Far edges beyond the int range are still compared rightly.
+        {"at the end of the range", {2147483647, 5, 62, 4}, {0, 0, 1024, 768}, {0, 0, 0, 0}},
+        {"reaching past the range", {0, 0, 1024, 768}, {1000, -100, 2147483647, 2147483647}, {1000, 0, 24, 768}},
     };
     for (const RectCase& c : intersections) {
         SCOPED_TRACE(c.name);

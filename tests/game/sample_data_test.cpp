@@ -224,11 +224,16 @@ TEST_F(SampleData, LevelListHasTheStoryChainAndTheHubOnStandInBoards) {
             EXPECT_EQ(record.xml_cfg_path, "levels/demo_a.xml");
             continue;
         }
+        if (record.name == "Ambience") {  // the ambience scene, off the story chain too
+            EXPECT_EQ(record.type, "TestScene");
+            EXPECT_EQ(record.xml_cfg_path, "levels/ambience.xml");
+            continue;
+        }
         names.push_back(record.name);
         EXPECT_EQ(record.type, "TestBoard") << record.name;
     }
     EXPECT_EQ(names, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour", "Main Menu"}));
-    EXPECT_EQ(records.size(), names.size() + 2);
+    EXPECT_EQ(records.size(), names.size() + 3);
 
     std::vector<std::string> chain;
     walkStoryChain(records, [&](const std::string& name, const LevelRecord* record) {

@@ -1,6 +1,7 @@
 #include "tools/art_gen/interface_art.h"
 
 #include "render/images/image_lib.h"
+#include "tools/art_gen/ambience_art.h"
 #include "tools/art_gen/art_canvas.h"
 #include "tools/art_gen/art_palette.h"
 #include "tools/art_gen/board_art.h"
@@ -251,6 +252,8 @@ std::vector<ArtFile> MakeInterfaceArt() {
     for (ArtFile& f : MakeBoardArt())
         files.push_back(std::move(f));
     for (ArtFile& f : MakeLevelFinishedArt())
+        files.push_back(std::move(f));
+    for (ArtFile& f : MakeAmbienceArt())
         files.push_back(std::move(f));
     return files;
 }

@@ -4,10 +4,11 @@
 //
 // Draws the dialog and button frames, the tooltip arrows, the talking-character dialog frames,
 // the cursor set, the sample character portrait, the level transition's brush, the particle
-// sprites and the sample scene's layers, and writes them as PNG files under the folder
-// (interface/..., interface/cursors/..., interface/transitions/..., characters/..., particles/...,
-// data/particles/..., levels/demo_a/...), and the sample scene's animation description
-// (animations/demo_a_lamp.xml). The files in data/ are its output; the tools
+// sprites, the sample scene's layers and the ambience scene's pictures, and writes them as PNG
+// files under the folder (interface/..., interface/cursors/..., interface/transitions/...,
+// characters/..., particles/...,
+// data/particles/..., levels/demo_a/..., levels/ambience/...), and the sample scene's animation
+// description (animations/demo_a_lamp.xml). The files in data/ are its output; the tools
 // tests check that they are what this program draws.
 
 #include "tools/art_gen/interface_art.h"
