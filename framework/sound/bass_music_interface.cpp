@@ -103,10 +103,8 @@ void BassMusicInterface::FadeInSong(int songId, int offset, double speed, bool n
 }
 
 void BassMusicInterface::FadeOutSong(int songId, bool stopWhenSilent, double speed) {
-    if (Song* song = Find(songId)) {
-        song->stopWhenSilent = stopWhenSilent;
-        song->volumeStep = -speed;
-    }
+    if (Song* song = Find(songId))
+        song->fadeOut(stopWhenSilent, speed);
 }
 
 void BassMusicInterface::FadeOutAllSongs(bool stopWhenSilent, double speed) {
@@ -199,18 +197,11 @@ void BassMusicInterface::SetSongAmplify(int songId, double amplify) {
 
 void BassMusicInterface::UpdateMusic() {
     for (auto& [id, song] : mSongs) {
-        if (song.volumeStep == 0)
+        const SongFade::Step step = song.advance();
+        if (step == SongFade::Step::Still)
             continue;
-        song.volume += song.volumeStep;
-        if (song.volume > song.volumeCap) {
-            song.volume = song.volumeCap;
-            song.volumeStep = 0;
-        } else if (song.volume < 0) {
-            song.volume = 0;
-            song.volumeStep = 0;
-            if (song.stopWhenSilent)
-                Mixer().StopStream(song.stream);
-        }
+        if (step == SongFade::Step::Silenced)
+            Mixer().StopStream(song.stream);
         ApplyVolume(song);
     }
 }

@@ -6,6 +6,7 @@
 // load with a warning.
 
 #include "framework/sound/music_interface.h"
+#include "framework/sound/song_fade.h"
 
 #include <map>
 #include <memory>
@@ -49,13 +50,9 @@ public:
     [[nodiscard]] platform::AudioMixer& Mixer() const;
 
 private:
-    struct Song {
+    struct Song : SongFade {
         int stream = -1;
         bool module = false;
-        double volume = 0;
-        double volumeStep = 0;
-        double volumeCap = 1.0;
-        bool stopWhenSilent = false;
     };
 
     Song* Find(int songId);

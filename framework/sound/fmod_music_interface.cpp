@@ -148,10 +148,8 @@ void FModMusicInterface::FadeInSong(int songId, int offset, double speed, bool n
 }
 
 void FModMusicInterface::FadeOutSong(int songId, bool stopWhenSilent, double speed) {
-    if (Song* song = Find(songId)) {
-        song->stopWhenSilent = stopWhenSilent;
-        song->volumeStep = -speed;
-    }
+    if (Song* song = Find(songId))
+        song->fadeOut(stopWhenSilent, speed);
 }
 
 void FModMusicInterface::FadeOutAllSongs(bool stopWhenSilent, double speed) {
@@ -219,18 +217,11 @@ void FModMusicInterface::SetMusicVolume(double volume) {
 
 void FModMusicInterface::UpdateMusic() {
     for (auto& [id, song] : mSongs) {
-        if (song.volumeStep == 0)
+        const SongFade::Step step = song.advance();
+        if (step == SongFade::Step::Still)
             continue;
-        song.volume += song.volumeStep;
-        if (song.volume > song.volumeCap) {
-            song.volume = song.volumeCap;
-            song.volumeStep = 0;
-        } else if (song.volume < 0) {
-            song.volume = 0;
-            song.volumeStep = 0;
-            if (song.stopWhenSilent)
-                Stop(song);
-        }
+        if (step == SongFade::Step::Silenced)
+            Stop(song);
         ApplyVolume(song);
     }
 }

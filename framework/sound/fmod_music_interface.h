@@ -5,6 +5,7 @@
 // file, optionally joined from an intro and a loop part, played on a mixer voice.
 
 #include "framework/sound/music_interface.h"
+#include "framework/sound/song_fade.h"
 #include "platform/audio_mixer.h"
 
 #include <map>
@@ -51,13 +52,9 @@ public:
     [[nodiscard]] static std::string SampleCachePath(const std::string& name);
 
 private:
-    struct Song {
+    struct Song : SongFade {
         int stream = -1;  // a module
         int voice = -1;   // a sample
-        double volume = 0;
-        double volumeStep = 0;
-        double volumeCap = 1.0;
-        bool stopWhenSilent = false;
         bool looping = false;
     };
 

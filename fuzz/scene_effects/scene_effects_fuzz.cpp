@@ -27,6 +27,8 @@
 
 #include <stdlib.h>
 
+#include "fuzz/scratch_file.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -40,29 +42,7 @@ namespace {
 
 volatile std::size_t gSink;
 
-// This process's folder for the composite file, made on first use and removed when the
-// process ends normally.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        mPath = "/tmp/scene_effects_XXXXXX";
-        if (mkdtemp(mPath.data()) == nullptr)
-            std::abort();
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(mPath, ignored);
-    }
-    const std::string& path() const { return mPath; }
-
-private:
-    std::string mPath;
-};
-
-const std::string& scratchFolder() {
-    static const ScratchFolder folder;
-    return folder.path();
-}
+const std::string& scratchFolder() { return fuzz_support::ScratchFolder("scene_effects"); }
 
 boost::intrusive_ptr<Kit::MemoryImage> picture(int width, int height) {
     boost::intrusive_ptr<Kit::MemoryImage> image(new Kit::MemoryImage());

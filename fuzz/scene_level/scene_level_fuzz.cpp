@@ -22,6 +22,8 @@
 
 #include <stdlib.h>
 
+#include "fuzz/scratch_file.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -35,29 +37,7 @@ namespace {
 
 volatile std::size_t gSink;
 
-// This process's folder for the two files, made on first use and removed when the process
-// ends normally.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        mPath = "/tmp/scene_level_XXXXXX";
-        if (mkdtemp(mPath.data()) == nullptr)
-            std::abort();
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(mPath, ignored);
-    }
-    const std::string& path() const { return mPath; }
-
-private:
-    std::string mPath;
-};
-
-const std::string& scratchFolder() {
-    static const ScratchFolder folder;
-    return folder.path();
-}
+const std::string& scratchFolder() { return fuzz_support::ScratchFolder("scene_level"); }
 
 void writeFile(const std::string& path, std::string_view text) {
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(text.data(), static_cast<std::streamsize>(text.size()));
