@@ -4,6 +4,7 @@
 #include "framework/sound/sound_instance.h"
 #include "framework/sound/sound_manager.h"
 #include "game/sound/music_controller.h"
+#include "game/read_file.h"
 #include "game/xml_document.h"
 
 #include <cinttypes>
@@ -104,9 +105,14 @@ bool DSoundSoundSystem::loadSound(std::string path, std::string id, std::string 
     setLooping(id, false);
     setVolume(id, 1.0f);
 
-    // The parameter file: sounds/door.ogg has sounds/door.ogg.xml. A missing one is no error.
-    const XmlDocument document(path + ".xml");
-    if (document.isLoaded()) {
+    // The parameter file: sounds/door.ogg has sounds/door.ogg.xml. Most sounds have none, so a
+    // missing one is not read at all (the XML layer would report it as an error); one that is
+    // there goes through the XML layer with its usual reports.
+    XmlDocument document;
+    std::string bytes;
+    const bool hasParams = readFileBytes(path + ".xml", XmlDocument::kMaxFileSize, bytes) == ReadFileResult::Ok &&
+                           document.loadFromText(bytes, path + ".xml");
+    if (hasParams) {
         const XmlNode params = document.child("params");
         SoundParams record;
         record.looping = params.getInt("lp") != 0;

@@ -103,8 +103,12 @@ TEST_F(DSoundSoundSystemTest, ParameterFileLoopsSetsTheBaseVolumeAndDucksTheMusi
     for (int tick = 0; tick < 10; ++tick) music.update(0.01f);
     EXPECT_NEAR(musicInterface.musicVolumes.back(), 0.8, 1e-6);
 
-    // A sound without a parameter file keeps no record and never ducks.
+    // A sound without a parameter file keeps no record, reports nothing and never ducks.
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     ASSERT_TRUE(system->loadSound("sounds/click.ogg", "click", ""));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_FALSE(system->getParams("click", params));
     const std::size_t before = musicInterface.musicVolumes.size();
     system->play("click");
