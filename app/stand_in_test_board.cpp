@@ -1,6 +1,7 @@
 #include "app/stand_in_test_board.h"
 
 #include "game/base_app.h"
+#include "game/read_file.h"
 #include "game/xml_document.h"
 #include "game/xml_node.h"
 
@@ -19,12 +20,24 @@ std::string StandInTestBoard::tutorialPathFor(const std::string& levelFile) {
     return levelFile.substr(0, dot) + "_tutorial.xml";
 }
 
+namespace {
+
+// The stand-in reads only the files that are there: the main menu's level file and most
+// tutorial files do not exist yet, and a missing one is nothing to report.
+std::string ifPresent(const std::string& path) {
+    std::string bytes;
+    return !path.empty() && readFileBytes(path, XmlDocument::kMaxFileSize, bytes) == ReadFileResult::Ok ? path : std::string();
+}
+
+} // namespace
+
 void StandInTestBoard::setLevelDescription(const LevelRecord& record) {
     title = record.name;
-    loadBoardFiles(record.xml_cfg_path, tutorialPathFor(record.xml_cfg_path));
-    if (!record.xml_cfg_path.empty()) {
+    const std::string levelFile = ifPresent(record.xml_cfg_path);
+    loadBoardFiles(levelFile, ifPresent(tutorialPathFor(levelFile)));
+    if (!levelFile.empty()) {
         XmlDocument document;
-        if (document.load(record.xml_cfg_path)) {
+        if (document.load(levelFile)) {
             if (const XmlNode node = document.child("Goal"); node.isValid()) {
                 goal = Kit::Rect(node.getInt("x"), node.getInt("y"), node.getInt("w"), node.getInt("h"));
                 hasGoalRect = true;
