@@ -136,4 +136,24 @@ TEST(RopeLayer, EndsOnLayersAreWhereTheRopeStartsOut) {
     EXPECT_LT(distance(bodies.back(), Vec2f(800, 430)), 5.0f);
 }
 
+// A rope merged into another level resolves its ends there once the level it came from is gone.
+TEST(RopeLayer, AMergedRopeResolvesItsEndsInTheLevelItJoined) {
+    ispy::Level level;
+    auto hook = std::make_unique<ispy::Layer>();
+    hook->setName("hook");
+    hook->Graphic->setCenter(300, 200);
+    level.addLayer(std::move(hook));
+    {
+        ispy::Level other;
+        other.addLayer(loadRope(other, R"(<Layer name="r" seg_count="5">
+            <Start type="layer:hook" x="0" y="0"/><End type="free:" x="0" y="0"/></Layer>)"));
+        level.mergeLevel(other);
+    }
+    auto* layer = dynamic_cast<ispy::RopeLayer*>(level.findLayer("r"));
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->mLevel, &level);
+    level.update(0.01f);
+    EXPECT_LT(distance(layer->getRope()->bodyPositions().front(), Vec2f(300, 200)), 5.0f);
+}
+
 } // namespace
