@@ -106,6 +106,10 @@ void EmbeddedISpy::applyExports(Level* parent, const std::vector<XmlNode>& place
     for (const std::string& name : exported) {
         if (excluded.count(name) != 0) continue;
         Object* object = findObject(name);
+        // The "[top]" object belongs to the level it ends: the parent makes its own and deletes
+        // earlier ones when levels merge, which would leave this sublocation holding a deleted
+        // object.
+        if (object != nullptr && object == topObject()) continue;
         if (object == nullptr || parent->findObject(name) != nullptr) continue;
         const auto own = std::find(mOwnObjects.begin(), mOwnObjects.end(), object);
         // Only an object of this level's own files can change hands.
@@ -173,6 +177,8 @@ void EmbeddedISpy::loadExtra(XmlNode node) {
 void EmbeddedISpy::release() {
     if (mReleased) return;
     mReleased = true;
+    // Nested sublocations hold objects shared from this one, which go below: they let go first.
+    for (const std::unique_ptr<SubLocationBase>& sublocation : getSublocations()) sublocation->release();
     for (const std::unique_ptr<Object>& object : getObjects()) object->releaseData();
     mOnSkip = ActionList();
     mOpenActions = ActionList();

@@ -11,6 +11,7 @@
 #include "scene/layer_text_effect.h"
 #include "scene/null_layer.h"
 #include "scene/object.h"
+#include "scene/rope_layer.h"
 #include "scene/spec_layer.h"
 #include "scene/sublocation_base.h"
 
@@ -290,8 +291,12 @@ void Level::mergeLevel(Level& other) {
     for (std::string& id : other.mSoundIds)
         mSoundIds.push_back(std::move(id));
     other.mSoundIds.clear();
-    for (std::unique_ptr<Layer>& layer : other.mLayers)
+    for (std::unique_ptr<Layer>& layer : other.mLayers) {
+        // A rope resolves its ends in its level at every update; the other level may go.
+        if (auto* rope = dynamic_cast<RopeLayer*>(layer.get()))
+            rope->mLevel = this;
         mLayers.push_back(std::move(layer));
+    }
     other.mLayers.clear();
     for (Layer* layer : other.mRetiringLayers)
         mRetiringLayers.push_back(layer);

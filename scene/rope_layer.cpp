@@ -25,6 +25,12 @@ bool RopeLayer::update(float dt) {
     resolveTargetPosition(mStartType, mStart, Vec2f(0, 0), this, mLevel, start);
     resolveTargetPosition(mEndType, mEnd, Vec2f(0, 0), this, mLevel, end);
     graphic::Rope* rope = getRope();
+    if (!mPlaced) {
+        mPlaced = true;
+        if (start.x != mStart.x || start.y != mStart.y || end.x != mEnd.x || end.y != mEnd.y)
+            rope->setup(mSegmentLength, mSegmentCount, mStartType == kFree, mEndType == kFree, start.x, start.y, end.x,
+                        end.y);
+    }
     rope->setStart(start.x, start.y);
     rope->setEnd(end.x, end.y);
     return SpecLayer::update(dt);
@@ -57,6 +63,9 @@ bool RopeLayer::loadInLevel(Level* level, const XmlNode* node, const Vec2f& offs
         mEnd = Vec2f(end.getFloat("x"), end.getFloat("y"));
         if (end.hasAttribute("width")) rope->mEndWidth = end.getFloat("width");
     }
+    mSegmentLength = segmentLength;
+    mSegmentCount = segmentCount;
+    mPlaced = false;
     rope->setup(segmentLength, segmentCount, mStartType == kFree, mEndType == kFree, mStart.x, mStart.y, mEnd.x, mEnd.y);
 
     Transparent = node->getBool("transparent");

@@ -29,7 +29,10 @@ public:
     RopeLayer();
 
     // Both ends are resolved from their types (base point (0, 0), in the level) and handed to
-    // the rope; then the layer's update.
+    // the rope; then the layer's update. At the first update the rope is set up anew between
+    // the resolved ends when they differ from the points of the load: an end on an object or a
+    // layer is an offset from it, and a rope laid out at the bare offsets would crawl across
+    // the scene to its ends at the simulation's speed limit.
     bool update(float dt) override;
     // The layer's own tests, so that the rope decides.
     [[nodiscard]] bool hitTest(int x, int y) override { return Layer::hitTest(x, y); }
@@ -46,6 +49,11 @@ public:
     Vec2f mStart;
     Vec2f mEnd;
     Level* mLevel = nullptr;
+
+private:
+    float mSegmentLength = 10.0f;
+    int mSegmentCount = 30;
+    bool mPlaced = false;
 };
 
 } // namespace ispy

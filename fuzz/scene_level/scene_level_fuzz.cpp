@@ -1,5 +1,8 @@
 // Cuts one input into a layout file and its "_meta.xml" companion at the first line "%%" (no
-// such line: the layout file alone, without a companion), loads them into a level through
+// such line: the layout file alone, without a companion); a third and a fourth part, after
+// further "%%" lines, become "sub.xml" and "sub_meta.xml", the own files that a `SubLocation`
+// of the level can name (the process works in the folder of the files, so "level.xml" names
+// the level itself). It loads them into a level through
 // ispy::Level::load and plays the level a little through the stand-in scene interface: start,
 // updates, presses over a grid of points, the hit tests, the named lists, the developer display
 // and finish. Then every top-level element of the companion is copied into the level as a
@@ -37,7 +40,16 @@ namespace {
 
 volatile std::size_t gSink;
 
-const std::string& scratchFolder() { return fuzz_support::ScratchFolder("scene_level"); }
+// The files live in this process's scratch folder, which is also the working folder, so a
+// level's "xml" can name the level itself.
+const std::string& scratchFolder() {
+    static const std::string& folder = []() -> const std::string& {
+        const std::string& path = fuzz_support::ScratchFolder("scene_level");
+        std::filesystem::current_path(path);
+        return path;
+    }();
+    return folder;
+}
 
 void writeFile(const std::string& path, std::string_view text) {
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -103,12 +115,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::string layoutPath = scratchFolder() + "/level.xml";
     const std::string metaPath = scratchFolder() + "/level_meta.xml";
-    const std::size_t cut = input.find("\n%%\n");
-    writeFile(layoutPath, input.substr(0, cut));
-    if (cut == std::string_view::npos)
-        std::filesystem::remove(metaPath);
-    else
-        writeFile(metaPath, input.substr(cut + 4));
+    // The parts between "%%" lines: layout, companion, the sublocation's layout and companion.
+    std::vector<std::string_view> parts;
+    for (std::string_view rest = input; parts.size() < 4;) {
+        const std::size_t cut = parts.size() < 3 ? rest.find("\n%%\n") : std::string_view::npos;
+        parts.push_back(rest.substr(0, cut));
+        if (cut == std::string_view::npos)
+            break;
+        rest = rest.substr(cut + 4);
+    }
+    const std::string paths[4] = {layoutPath, metaPath, scratchFolder() + "/sub.xml", scratchFolder() + "/sub_meta.xml"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (i < parts.size())
+            writeFile(paths[i], parts[i]);
+        else
+            std::filesystem::remove(paths[i]);
+    }
 
     std::size_t sum = 0;
     quendal::StandInSceneInterface scene;

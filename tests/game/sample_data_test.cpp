@@ -219,9 +219,9 @@ TEST_F(SampleData, LevelListHasTheStoryChainAndTheHubOnStandInBoards) {
             EXPECT_EQ(record.type, "PreExitScreen");
             continue;
         }
-        if (record.name == "Demo_A") {  // the sample scene, off the story chain
+        if (record.name == "Demo_A" || record.name == "Demo_B") {  // the sample scenes, off the story chain
             EXPECT_EQ(record.type, "TestScene");
-            EXPECT_EQ(record.xml_cfg_path, "levels/demo_a.xml");
+            EXPECT_EQ(record.xml_cfg_path, record.name == "Demo_A" ? "levels/demo_a.xml" : "levels/demo_b.xml");
             continue;
         }
         if (record.name == "Ambience") {  // the ambience scene, off the story chain too
@@ -233,7 +233,7 @@ TEST_F(SampleData, LevelListHasTheStoryChainAndTheHubOnStandInBoards) {
         EXPECT_EQ(record.type, "TestBoard") << record.name;
     }
     EXPECT_EQ(names, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour", "Main Menu"}));
-    EXPECT_EQ(records.size(), names.size() + 3);
+    EXPECT_EQ(records.size(), names.size() + 4);  // the exit screen and the three scenes
 
     std::vector<std::string> chain;
     walkStoryChain(records, [&](const std::string& name, const LevelRecord* record) {

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -105,6 +106,54 @@ TEST(RopeLayer, AHeldEndFollowsAMovingLayerAndTheFreeEndSwings) {
     for (int i = 0; i < 20; ++i) level.update(0.01f);
     bodies = layer->getRope()->bodyPositions();
     EXPECT_LT(distance(bodies.front(), Vec2f(30, 0)), 5.0f);
+}
+
+} // namespace
+
+namespace {
+
+// Ends given as offsets from layers far from the origin: the first update lays the rope out
+// between them, so it hangs there at once instead of crawling in from the bare offsets.
+TEST(RopeLayer, EndsOnLayersAreWhereTheRopeStartsOut) {
+    ispy::Level level;
+    for (const auto& [name, x] : {std::pair<const char*, float>{"left", 600}, {"right", 800}}) {
+        auto post = std::make_unique<ispy::Layer>();
+        post->setName(name);
+        post->Graphic->setCenter(x, 500);
+        level.addLayer(std::move(post));
+    }
+    auto owned = loadRope(level, R"(<Layer name="r" seg_count="20" seg_length="12">
+        <Start type="layer:left" x="0" y="-70"/><End type="layer:right" x="0" y="-70"/></Layer>)");
+    ispy::RopeLayer* layer = static_cast<ispy::RopeLayer*>(level.addLayer(std::move(owned)));
+
+    level.update(0.01f);
+    std::vector<Vec2f> bodies = layer->getRope()->bodyPositions();
+    ASSERT_EQ(bodies.size(), 20u);
+    EXPECT_LT(distance(bodies.front(), Vec2f(600, 430)), 5.0f);
+    for (int i = 0; i < 20; ++i) level.update(0.01f);
+    bodies = layer->getRope()->bodyPositions();
+    EXPECT_LT(distance(bodies.front(), Vec2f(600, 430)), 5.0f);
+    EXPECT_LT(distance(bodies.back(), Vec2f(800, 430)), 5.0f);
+}
+
+// A rope merged into another level resolves its ends there once the level it came from is gone.
+TEST(RopeLayer, AMergedRopeResolvesItsEndsInTheLevelItJoined) {
+    ispy::Level level;
+    auto hook = std::make_unique<ispy::Layer>();
+    hook->setName("hook");
+    hook->Graphic->setCenter(300, 200);
+    level.addLayer(std::move(hook));
+    {
+        ispy::Level other;
+        other.addLayer(loadRope(other, R"(<Layer name="r" seg_count="5">
+            <Start type="layer:hook" x="0" y="0"/><End type="free:" x="0" y="0"/></Layer>)"));
+        level.mergeLevel(other);
+    }
+    auto* layer = dynamic_cast<ispy::RopeLayer*>(level.findLayer("r"));
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->mLevel, &level);
+    level.update(0.01f);
+    EXPECT_LT(distance(layer->getRope()->bodyPositions().front(), Vec2f(300, 200)), 5.0f);
 }
 
 } // namespace

@@ -425,6 +425,54 @@ TEST_F(Sublocations, WithoutFadeAndWithCloseOutsideOffOrModal) {
     EXPECT_EQ(ui.getCurrentLevel(), safe);
 }
 
+// Exporting everything leaves the own level's "[top]" object inside: the parent makes its own,
+// and a merge that deletes the parent's earlier "[top]" objects leaves the sublocation whole.
+TEST_F(Sublocations, ExportingEverythingKeepsTheOwnTopObjectInside) {
+    write("hall.xml", R"(<Layer name="wall" class="rect" rect="0 0 800 600"/>)");
+    write("hall_meta.xml", R"(<SubLocation name="nook" type="embedded_ispy" xml="nook.xml"><ExportAll all="1"/></SubLocation>)");
+    write("nook.xml", R"(<Layer name="cup" class="rect" rect="10 10 10 10"/>)");
+    write("nook_meta.xml", R"(<Object name="cup"/>)");
+    ispy::Level merged;
+    {
+        ispy::Level parent;
+        XmlDocument meta;
+        parent.load("hall.xml", meta, true);
+        ispy::EmbeddedISpy* nook = embedded(parent, "nook");
+        ASSERT_NE(nook, nullptr);
+        ASSERT_NE(nook->topObject(), nullptr);
+        EXPECT_NE(parent.topObject(), nook->topObject());
+        EXPECT_EQ(parent.findObject("cup"), nook->findObject("cup"));
+        int tops = 0;
+        for (const auto& object : parent.getObjects()) tops += object->getName() == "[top]" ? 1 : 0;
+        EXPECT_EQ(tops, 1);
+        merged.mergeLevel(parent);
+    }
+    ASSERT_NE(merged.findSublocation("nook"), nullptr);
+    EXPECT_NE(merged.topObject(), nullptr);
+}
+
+// A sublocation inside a sublocation shares an object of the middle one: going away, the inner
+// one lets go of it before the middle one deletes its own objects.
+TEST_F(Sublocations, ANestedSublocationSharingAnObjectGoesAwayFirst) {
+    write("yard.xml", R"(<Layer name="ground" class="rect" rect="0 0 800 600"/>)");
+    write("yard_meta.xml", R"(<SubLocation name="shed" type="embedded_ispy" xml="shed.xml"/>)");
+    write("shed.xml", R"(<Layer name="bench" class="rect" rect="10 10 100 20"/>)");
+    write("shed_meta.xml", R"(<Object name="bench"/>
+        <SubLocation name="drawer" type="embedded_ispy" xml="drawer2.xml"><Object name="bench"/></SubLocation>)");
+    write("drawer2.xml", R"(<Layer name="nail" class="rect" rect="0 0 5 5"/>)");
+    {
+        ispy::Level yard;
+        XmlDocument meta;
+        yard.load("yard.xml", meta, true);
+        ispy::EmbeddedISpy* shed = embedded(yard, "shed");
+        ASSERT_NE(shed, nullptr);
+        ispy::EmbeddedISpy* drawer = embedded(*shed, "drawer");
+        ASSERT_NE(drawer, nullptr);
+        ASSERT_NE(shed->findObject("bench"), nullptr);
+        EXPECT_EQ(drawer->findObject("bench"), shed->findObject("bench"));
+    }
+}
+
 TEST_F(Sublocations, ALevelThatEmbedsItselfStopsAtTheNestingBound) {
     write("loop.xml", R"(<Layer name="bg" class="rect" rect="0 0 10 10"/>)");
     write("loop_meta.xml", R"(<SubLocation name="again" type="embedded_ispy" xml="loop.xml"/>)");

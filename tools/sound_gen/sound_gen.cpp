@@ -387,6 +387,10 @@ int main(int argc, char** argv) {
                          "; the locked room: a draught under the door, a bird outside now and then\r\n"
                          "[wind]\r\nloop=1\r\nfade=2\r\nvolume=0.2/0.3\r\npan=0.3\r\n"
                          "[bird]\r\nvolume=0.3/0.5\r\ndelay=2/4\r\npause=6/12\r\npan=-0.6/-0.2\r\n");
+    ok = ok && WriteText(data / "environmentals/demo_b.ini",
+                         "; the workshop: a still room, a bird at the far window\r\n"
+                         "[wind]\r\nloop=1\r\nfade=2\r\nvolume=0.1/0.2\r\npan=-0.3\r\n"
+                         "[bird]\r\nvolume=0.2/0.4\r\ndelay=3/5\r\npause=8/14\r\npan=0.4/0.8\r\n");
     if (!ok) {
         std::fprintf(stderr, "sound_gen: cannot write into %s\n", argv[1]);
         return 1;
