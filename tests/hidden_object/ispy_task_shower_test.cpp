@@ -9,6 +9,7 @@
 #include "scene/level.h"
 #include "scene/object.h"
 #include "scene/spec_layer.h"
+#include "tests/scene/recording_scene_interface.h"
 
 #include <gtest/gtest.h>
 
@@ -287,6 +288,26 @@ TEST_F(TaskListTest, ToggleAllTasksActiveBothWays) {
     EXPECT_TRUE(task(list, "shown")->active);
     EXPECT_FALSE(task(list, "offstage")->active);
     EXPECT_TRUE(task(list, "secret")->active);
+}
+
+TEST_F(TaskListTest, FlagsFollowTheLevelTheInterfaceShows) {
+    addRecord("door");
+    addRecord("chest");
+    readDependencies(R"(<Meta><Dependency task="door" flags="open"/></Meta>)");
+    ispy::Level shown;
+    ispy::RecordingSceneInterface sceneInterface;
+    sceneInterface.setCurrentLevel(&shown);
+    mLevel.setSceneInterface(&sceneInterface);
+    ISpyTaskShower list(&mLevel);
+    list.loadTasks();
+    mLevel.getFlags().setFlags("open");
+    EXPECT_FALSE(list.isTaskAvailable(task(list, "door")));
+    shown.getFlags().setFlags("open");
+    EXPECT_TRUE(list.isTaskAvailable(task(list, "door")));
+    EXPECT_TRUE(list.objectFound("chest", nullptr));
+    EXPECT_TRUE(shown.getFlags().hasFlag("[chest_completed]"));
+    EXPECT_FALSE(flag("[chest_completed]"));
+    mLevel.setSceneInterface(nullptr);
 }
 
 TEST_F(TaskListTest, WithoutALevelNothingIsRaisedAndEverythingIsAvailable) {
