@@ -17,7 +17,9 @@ namespace ispy {
 
 namespace {
 
-BaseApp* currentApp() { return dynamic_cast<BaseApp*>(Kit::gAppBase); }
+BaseApp* currentApp() {
+    return dynamic_cast<BaseApp*>(Kit::gAppBase);
+}
 
 std::string resolved(const std::string& id) {
     BaseApp* app = currentApp();
@@ -25,8 +27,7 @@ std::string resolved(const std::string& id) {
 }
 
 // A uniform index below n (n > 0) from the runtime library's generator.
-template <class T>
-T* pickRandom(const std::vector<T*>& list) {
+template <class T> T* pickRandom(const std::vector<T*>& list) {
     if (list.empty()) return nullptr;
     return list[static_cast<std::size_t>(platform::Rand()) % list.size()];
 }
@@ -46,7 +47,8 @@ ISpyTaskShower::TaskData::TaskData(const std::string& taskName) : name(taskName)
 ISpyTaskShower::ISpyTaskShower(Level* taskLevel) : level(taskLevel) {}
 
 ISpyTaskShower::~ISpyTaskShower() {
-    for (TaskData* task : tasks) delete task;
+    for (TaskData* task : tasks)
+        delete task;
 }
 
 Flags* ISpyTaskShower::currentFlags() const {
@@ -69,7 +71,8 @@ int ISpyTaskShower::getCounts(int& remaining, int& totalOut) {
 }
 
 int ISpyTaskShower::countRemaining() {
-    return static_cast<int>(std::count_if(tasks.begin(), tasks.end(), [](const TaskData* t) { return !t->hidden; }));
+    return static_cast<int>(
+        std::count_if(tasks.begin(), tasks.end(), [](const TaskData* t) { return !t->hidden; }));
 }
 
 bool ISpyTaskShower::objectFound(const std::string& name, Object* object) {
@@ -103,16 +106,18 @@ bool ISpyTaskShower::objectFound(const std::string& name, Object* object) {
 }
 
 void ISpyTaskShower::activateAllTasks() {
-    for (TaskData* task : tasks) setTaskActive(task, true);
+    for (TaskData* task : tasks)
+        setTaskActive(task, true);
 }
 
 int ISpyTaskShower::loadTasks() {
     if (level != nullptr) {
         for (const auto& object : level->getObjects())
-            if (object->hasClicker) addTask(object->taskName, object.get(), kClickerTask, false, false, std::string());
+            if (object->hasClicker)
+                addTask(object->taskName, object.get(), kClickerTask, false, false, std::string());
         for (const TaskRecord& record : level->getTasks())
-            addTask(record.name, record.object, record.blocker ? kBlockerTask : kRecordTask, record.hidden, record.story,
-                    record.hint);
+            addTask(record.name, record.object, record.blocker ? kBlockerTask : kRecordTask, record.hidden,
+                    record.story, record.hint);
     }
     total = countRemaining();
     return total;
@@ -120,7 +125,8 @@ int ISpyTaskShower::loadTasks() {
 
 void ISpyTaskShower::addTask(const std::string& name, Object* object, int kind, bool hidden, bool story,
                              const std::string& hintText) {
-    const auto found = std::find_if(tasks.begin(), tasks.end(), [&](const TaskData* t) { return t->name == name; });
+    const auto found =
+        std::find_if(tasks.begin(), tasks.end(), [&](const TaskData* t) { return t->name == name; });
     if (found != tasks.end()) {
         ++(*found)->count;
         if (object != nullptr) (*found)->objects.push_back(object);
@@ -216,7 +222,8 @@ bool ISpyTaskShower::getHint(HintFilter* filter, HintRequest& out) {
 void ISpyTaskShower::setTaskActive(TaskData* task, bool active) {
     if (task == nullptr) return;
     task->active = active;
-    for (Object* object : task->objects) object->Enabled = active;
+    for (Object* object : task->objects)
+        object->Enabled = active;
     if (active) raiseTaskFlag(task->name, "_activated");
 }
 
@@ -226,12 +233,15 @@ bool ISpyTaskShower::isNeeded(const std::string& name, Object* object) {
     return found != tasks.end() && (*found)->count > 0;
 }
 
-bool ISpyTaskShower::isObjectNeeded(Object* object) { return isNeeded(std::string(), object); }
+bool ISpyTaskShower::isObjectNeeded(Object* object) {
+    return isNeeded(std::string(), object);
+}
 
 bool ISpyTaskShower::checkSpecialName(const std::string& name) {
     if (name == "[all_clickers]") {
         return std::any_of(tasks.begin(), tasks.end(), [](const TaskData* t) {
-            return std::any_of(t->objects.begin(), t->objects.end(), [](const Object* o) { return o->hasClicker; });
+            return std::any_of(t->objects.begin(), t->objects.end(),
+                               [](const Object* o) { return o->hasClicker; });
         });
     }
     if (name == "[last]") return countRemaining() > 1;
@@ -240,16 +250,19 @@ bool ISpyTaskShower::checkSpecialName(const std::string& name) {
 
 void ISpyTaskShower::toggleAllTasksActive() {
     allTasksActive = !allTasksActive;
-    for (TaskData* task : tasks) setTaskActive(task, allTasksActive || isTaskShown(task) || task->hidden);
+    for (TaskData* task : tasks)
+        setTaskActive(task, allTasksActive || isTaskShown(task) || task->hidden);
 }
 
-bool ISpyTaskShower::hasTask(const std::string& name, Object* object) { return findTask(name, object) != tasks.end(); }
+bool ISpyTaskShower::hasTask(const std::string& name, Object* object) {
+    return findTask(name, object) != tasks.end();
+}
 
 bool ISpyTaskShower::isTaskAvailable(TaskData* task) {
     if (level == nullptr) return true;
     const Flags* flags = currentFlags();
-    return level->getDependencies().unlockTask(task->name, *flags,
-                                               [this](const std::string& name) { return isNeeded(name, nullptr); });
+    return level->getDependencies().unlockTask(
+        task->name, *flags, [this](const std::string& name) { return isNeeded(name, nullptr); });
 }
 
 void ISpyTaskShower::startTasks(int count) {
@@ -279,7 +292,8 @@ void ISpyTaskShower::refreshHiddenTasks() {
     }
 }
 
-std::list<ISpyTaskShower::TaskData*>::iterator ISpyTaskShower::findTask(const std::string& name, Object* object) {
+std::list<ISpyTaskShower::TaskData*>::iterator ISpyTaskShower::findTask(const std::string& name,
+                                                                        Object* object) {
     if (!name.empty())
         return std::find_if(tasks.begin(), tasks.end(), [&](const TaskData* t) { return t->name == name; });
     if (object == nullptr) return tasks.end();
@@ -293,7 +307,8 @@ std::list<ISpyTaskShower::TaskData*>::iterator ISpyTaskShower::findTask(const st
 }
 
 ISpyTaskShower::TaskData* ISpyTaskShower::createTaskData(const std::string& name, Object* object, int kind,
-                                                         bool hidden, bool story, const std::string& hintText) {
+                                                         bool hidden, bool story,
+                                                         const std::string& hintText) {
     auto* task = new TaskData(name);
     if (object != nullptr) task->objects.push_back(object);
     task->kind = kind;

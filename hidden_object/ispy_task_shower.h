@@ -94,7 +94,9 @@ public:
     virtual bool getHint(HintFilter* filter, HintRequest& out);
     [[nodiscard]] virtual bool isEmpty() { return tasks.empty(); }
     // Where a found object flies; (0, 0) here.
-    [[nodiscard]] virtual Kit::Point getTargetPoint(const std::string& name, Object* object) { return {0, 0}; }
+    [[nodiscard]] virtual Kit::Point getTargetPoint(const std::string& name, Object* object) {
+        return {0, 0};
+    }
     // The board asks this before it finishes the scene; nothing is ever pending here.
     [[nodiscard]] virtual bool isIdle() { return true; }
     // Sets the task's and its objects' enabled state; activation raises "[name_activated]".
@@ -127,8 +129,8 @@ public:
     virtual void refreshHiddenTasks();
     // By name (exact); by object, falling back to the object's task name; else the end.
     [[nodiscard]] virtual std::list<TaskData*>::iterator findTask(const std::string& name, Object* object);
-    [[nodiscard]] virtual TaskData* createTaskData(const std::string& name, Object* object, int kind, bool hidden,
-                                                   bool story, const std::string& hintText);
+    [[nodiscard]] virtual TaskData* createTaskData(const std::string& name, Object* object, int kind,
+                                                   bool hidden, bool story, const std::string& hintText);
 
     [[nodiscard]] const std::list<TaskData*>& getTasks() const { return tasks; }
     [[nodiscard]] Level* getLevel() const { return level; }

@@ -56,7 +56,8 @@ protected:
 };
 
 TEST_F(TaskListTest, ClickersAndRecordsOfOneNameFormOneTask) {
-    ispy::Object* coins[] = {addClicker("coin1", "coin"), addClicker("coin2", "coin"), addClicker("coin3", "coin")};
+    ispy::Object* coins[] = {addClicker("coin1", "coin"), addClicker("coin2", "coin"),
+                             addClicker("coin3", "coin")};
     addClicker("key", "key");
     addRecord("coin");
     ISpyTaskShower list(&mLevel);
@@ -96,7 +97,8 @@ TEST_F(TaskListTest, ABlockerHoldsBackEveryOtherCandidate) {
     addRecord("a");
     addRecord("gate", false, true);
     addRecord("finished");
-    readDependencies(R"(<Meta><Dependency task="gate" flags="open"/><Dependency task="finished" next="a"/></Meta>)");
+    readDependencies(
+        R"(<Meta><Dependency task="gate" flags="open"/><Dependency task="finished" next="a"/></Meta>)");
     ISpyTaskShower list(&mLevel);
     list.loadTasks();
     // The blocker is locked, and still nothing else is offered.
@@ -112,14 +114,16 @@ TEST_F(TaskListTest, ABlockerHoldsBackEveryOtherCandidate) {
 }
 
 TEST_F(TaskListTest, OnlyTheBestPriorityIsChosen) {
-    for (const char* name : {"zero", "fiveA", "fiveB", "negative"}) addRecord(name);
+    for (const char* name : {"zero", "fiveA", "fiveB", "negative"})
+        addRecord(name);
     readDependencies(R"(<Meta><Dependency task="fiveA" priority="5"/><Dependency task="fiveB" priority="5"/>
                         <Dependency task="negative" priority="-1"/></Meta>)");
     ISpyTaskShower list(&mLevel);
     list.loadTasks();
     platform::SRand(7);
     std::set<std::string> chosen;
-    for (int i = 0; i < 40; ++i) chosen.insert(list.chooseNextTask(nullptr)->name);
+    for (int i = 0; i < 40; ++i)
+        chosen.insert(list.chooseNextTask(nullptr)->name);
     EXPECT_EQ(chosen, (std::set<std::string>{"fiveA", "fiveB"}));
 }
 
@@ -159,7 +163,8 @@ class OrderedTaskList : public ISpyTaskShower {
 public:
     using ISpyTaskShower::ISpyTaskShower;
     void setTaskActive(TaskData* task, bool active) override {
-        if (task != nullptr && active) completedBeforeActivation.push_back(getLevel()->getFlags().hasFlag("[x_completed]"));
+        if (task != nullptr && active)
+            completedBeforeActivation.push_back(getLevel()->getFlags().hasFlag("[x_completed]"));
         ISpyTaskShower::setTaskActive(task, active);
     }
     std::vector<bool> completedBeforeActivation;
@@ -207,7 +212,7 @@ TEST_F(TaskListTest, HiddenTasksFollowTheirAvailability) {
     readDependencies(R"(<Meta><Dependency task="bonus" flags="lit"/></Meta>)");
     ISpyTaskShower list(&mLevel);
     list.loadTasks();
-    EXPECT_EQ(list.countRemaining(), 2);  // the hidden record added to the clicker task "bonus"
+    EXPECT_EQ(list.countRemaining(), 2); // the hidden record added to the clicker task "bonus"
     list.startTasks(0);
     EXPECT_FALSE(task(list, "bonus")->active);
     EXPECT_FALSE(bonus->Enabled);
@@ -280,7 +285,8 @@ TEST_F(TaskListTest, ToggleAllTasksActiveBothWays) {
     list.loadTasks();
     list.toggleAllTasksActive();
     EXPECT_TRUE(list.areAllTasksActive());
-    for (TaskData* t : list.getTasks()) EXPECT_TRUE(t->active) << t->name;
+    for (TaskData* t : list.getTasks())
+        EXPECT_TRUE(t->active) << t->name;
     // While on, the candidates are the tasks not shown.
     EXPECT_EQ(list.chooseNextTask(nullptr), task(list, "offstage"));
     list.toggleAllTasksActive();
