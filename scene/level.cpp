@@ -23,6 +23,7 @@
 #include <cstdio>
 
 #include <algorithm>
+#include <cassert>
 #include <string>
 #include <utility>
 
@@ -393,6 +394,24 @@ std::unique_ptr<Layer> Level::detachLayer(const std::string& name) {
     // The caller may delete it: nothing here may point to it any more.
     if (taken) std::erase(mSpecialHitTestList, taken.get());
     return taken;
+}
+
+Layer* Level::findLayerAnywhere(const std::string& name, bool take, std::unique_ptr<Layer>* taken) {
+    assert(!take || taken != nullptr);
+    const auto named = [&](const std::unique_ptr<Layer>& layer) { return layer->mName == name; };
+    if (const auto found = std::find_if(mLayers.begin(), mLayers.end(), named); found != mLayers.end()) {
+        Layer* layer = found->get();
+        if (take && taken != nullptr) *taken = takeOut(layer);
+        return layer;
+    }
+    const auto found = std::find_if(mRemovedLayers.begin(), mRemovedLayers.end(), named);
+    if (found == mRemovedLayers.end()) return nullptr;
+    Layer* layer = found->get();
+    if (take && taken != nullptr) {
+        *taken = std::move(*found);
+        mRemovedLayers.erase(found);
+    }
+    return layer;
 }
 
 void Level::removeLayer(const std::string& name, bool finish) {

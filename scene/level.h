@@ -187,6 +187,12 @@ public:
     // finishing mode and it retires (stays drawn, updated and hittable until idle); otherwise it
     // leaves the z-order for the removed list at once. A layer is in each list at most once.
     void removeLayer(const std::string& name, bool finish);
+    // The first layer named exactly `name` (no rename table) in the z-order, else among the
+    // removed layers; null when neither holds one. With take set the layer leaves the list that
+    // held it (the others keep their order; a retiring layer stops retiring) and its ownership
+    // goes to `taken`, which must then be given; it stays in the special hit-test list, for the
+    // caller that puts it back into an order. Without take nothing changes.
+    Layer* findLayerAnywhere(const std::string& name, bool take, std::unique_ptr<Layer>* taken = nullptr);
     [[nodiscard]] const std::vector<Layer*>& getRetiringLayers() const { return mRetiringLayers; }
     [[nodiscard]] const std::vector<std::unique_ptr<Layer>>& getRemovedLayers() const { return mRemovedLayers; }
 

@@ -197,6 +197,63 @@ TEST(PositionSpec, SplitsKindExtraAndName) {
     }
 }
 
+TEST(PositionSpec, PlacementEdgeCases) {
+    HookLevel level;
+    auto layer = std::make_unique<ispy::Layer>();
+    layer->mName = "hall_door";
+    layer->Graphic = graphic::GraphicPtr(new effects_test::SizedGraphic(10, 10));
+    layer->Graphic->setCenter(40, 30);
+    ispy::Layer* door = level.addLayer(std::move(layer));
+    auto lampLayer = std::make_unique<ispy::Layer>();
+    lampLayer->mName = "lamp_look";
+    lampLayer->Graphic = graphic::GraphicPtr(new effects_test::SizedGraphic(4, 4));
+    lampLayer->Graphic->setCenter(5, 7);
+    ispy::Layer* lampLook = level.addLayer(std::move(lampLayer));
+    auto lamp = std::make_unique<ispy::Object>(&level);
+    lamp->setName("lamp");
+    lamp->addLayer(lampLook);
+    level.addObject(std::move(lamp));
+    level.getFlags().setVariable("room", "hall");
+
+    const Vec2f p(3, 4);
+    const Vec2f origin(100, 200);
+    struct Case {
+        const char* spec;
+        const char* kind;
+        const char* extra;
+        const char* name;
+        Vec2f out;
+        ispy::Layer* named;
+        const char* hookExtra;
+    };
+    const Case cases[] = {
+        // The text after an "abs" colon is a name, never numbers.
+        {"abs:12,34", "abs", "", "12,34", Vec2f(3, 4), nullptr, nullptr},
+        {"obj,top:lamp", "obj", "top", "lamp", Vec2f(8, 11), lampLook, "top"},
+        {"layer:{room}_door", "layer", "", "{room}_door", Vec2f(43, 34), nullptr, nullptr},
+        {"center", "center", "", "", Vec2f(103, 204), nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spec);
+        const ispy::PositionSpec parts = ispy::splitPositionSpec(c.spec);
+        EXPECT_EQ(parts.mKind, c.kind);
+        EXPECT_EQ(parts.mExtra, c.extra);
+        EXPECT_EQ(parts.mName, c.name);
+        level.mCalls.clear();
+        level.mNamed = nullptr;
+        Vec2f out(-1, -1);
+        EXPECT_TRUE(ispy::resolveTargetPosition(c.spec, p, origin, door, &level, out));
+        EXPECT_EQ(out, c.out);
+        if (c.hookExtra != nullptr) {
+            EXPECT_EQ(level.mCalls, std::vector<std::string>{c.hookExtra});
+            EXPECT_EQ(level.mNamed, c.named);
+            EXPECT_EQ(level.mTarget, door);
+        } else {
+            EXPECT_TRUE(level.mCalls.empty());
+        }
+    }
+}
+
 TEST(PositionSpec, ResolvesAgainstObjectsLayersAndTheBase) {
     HookLevel level;
     auto layer = std::make_unique<ispy::Layer>();

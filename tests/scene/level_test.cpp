@@ -257,6 +257,41 @@ TEST(LevelZOrder, RemovedWithFinishStaysUntilIdleAndEachListHoldsALayerOnce) {
     EXPECT_EQ(gone->mUpdates, 1);  // the first update only; invisible in the second
 }
 
+TEST(LevelZOrder, FindLayerAnywhereSearchesTheOrderFirstAndTakesFromTheListThatHeldIt) {
+    ispy::Level level;
+    ispy::Layer* removed = level.addLayer(std::make_unique<ispy::NullLayer>("door"));
+    ispy::Layer* other = level.addLayer(std::make_unique<ispy::NullLayer>("gone"));
+    level.removeLayer("door", false);
+    level.removeLayer("gone", false);
+    ispy::Layer* below = level.addLayer(std::make_unique<ispy::NullLayer>("wall"));
+    ispy::Layer* drawn = level.addLayer(std::make_unique<ispy::NullLayer>("door"));
+    ispy::Layer* above = level.addLayer(std::make_unique<ispy::NullLayer>("roof"));
+    level.getRenameTable()["door"] = "roof";
+
+    // Names compare exactly, without the rename table; looking changes nothing.
+    EXPECT_EQ(level.findLayerAnywhere("door", false), drawn);
+    EXPECT_EQ(level.findLayerAnywhere("Door", false), nullptr);
+    EXPECT_EQ(level.findLayerAnywhere("gone", false), other);
+    EXPECT_EQ(level.getLayers().size(), 3u);
+    EXPECT_EQ(level.getRemovedLayers().size(), 2u);
+
+    std::unique_ptr<ispy::Layer> taken;
+    EXPECT_EQ(level.findLayerAnywhere("door", true, &taken), drawn);
+    EXPECT_EQ(taken.get(), drawn);
+    ASSERT_EQ(level.getLayers().size(), 2u);
+    EXPECT_EQ(level.getLayers()[0].get(), below);
+    EXPECT_EQ(level.getLayers()[1].get(), above);
+    EXPECT_EQ(level.getRemovedLayers().size(), 2u);
+
+    // Now only the removed one bears the name, and it leaves that list, the order kept.
+    std::unique_ptr<ispy::Layer> takenRemoved;
+    EXPECT_EQ(level.findLayerAnywhere("door", true, &takenRemoved), removed);
+    EXPECT_EQ(takenRemoved.get(), removed);
+    ASSERT_EQ(level.getRemovedLayers().size(), 1u);
+    EXPECT_EQ(level.getRemovedLayers()[0].get(), other);
+    EXPECT_EQ(level.findLayerAnywhere("door", false), nullptr);
+}
+
 TEST(LevelTimers, FireOncePerUpdateAndReArmFromThatUpdate) {
     ispy::Level level;
     std::vector<std::string> calls;
