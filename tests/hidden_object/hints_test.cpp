@@ -4,6 +4,7 @@
 
 #include "hidden_object/hints.h"
 
+#include "effects/frame_animation.h"
 #include "effects/image_graphics.h"
 #include "scene/layer.h"
 #include "scene/level.h"
@@ -208,6 +209,34 @@ TEST_F(HintTest, FadeOutRunsItsTimeBeforeTheHintGoes) {
     EXPECT_NEAR(hint->getGraphic()->mColor.mAlpha, 127, 2);
     mOwner.updateHint(0.3f);
     EXPECT_EQ(mOwner.getHint(), nullptr);
+}
+
+TEST_F(HintTest, HintWaitsForTheAnimationToPlayOnceThenFades) {
+    tb::ShowObjectAnimHint::Params params;
+    params.mPulse = false;
+    params.mFadeOutTime = 0.5f;
+    tb::ShowObjectAnimHint* hint = showLamp(params);
+    // Three frames at 10 per second, played once, as an animation file with "once" gives.
+    graphic::FrameAnimation& animation = hint->getGraphic()->getAnimation();
+    for (int i = 0; i < 3; ++i) animation.addFrame(effects_test::makeImage(8, 8, 0xFFFFFFFFu));
+    animation.useAllFrames();
+    animation.setFlag(graphic::FrameAnimation::kLoop, false);
+    animation.setFps(10);
+    hint->getGraphic()->play();
+    float played = 0;
+    while (hint->getState() == 0 && played < 5) {
+        mOwner.updateHint(0.05f);
+        played += 0.05f;
+        ASSERT_EQ(mOwner.getHint(), hint);
+    }
+    EXPECT_GT(played, 0.15f);
+    EXPECT_LT(played, 0.45f);
+    EXPECT_EQ(hint->getGraphic()->mColor.mAlpha, 255);
+    mOwner.updateHint(0.45f);
+    ASSERT_EQ(mOwner.getHint(), hint);
+    mOwner.updateHint(0.1f);
+    EXPECT_EQ(mOwner.getHint(), nullptr);
+    EXPECT_EQ(mListener.mEnded.size(), 1u);
 }
 
 TEST_F(HintTest, WithoutTargetTheAnimationPlaysAtThePosition) {
