@@ -100,7 +100,7 @@ void registerGameFeatures() {
         return std::unique_ptr<im::FactoryObject>(new StandInTestBoard(dynamic_cast<BaseApp*>(Kit::gAppBase)));
     });
     // Levels of type "TestScene" are played as scenes until the hidden-object board exists.
-    classes.registerCreator(kStandInSceneType, [] { return std::unique_ptr<im::FactoryObject>(new StandInSceneBoard); });
+    classes.registerClass<StandInSceneBoard>(kStandInSceneType);
     boards.set(BoardSlot::MainMenu, makeStandInBoard);
     boards.set(BoardSlot::PreExit, [](const BoardRequest& request) -> std::unique_ptr<BoardInterface> {
         auto board = std::make_unique<StandInExitScreen>();

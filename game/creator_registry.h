@@ -40,6 +40,12 @@ public:
             mCreators.emplace(std::string(key), std::move(creator));
     }
 
+    // Registers a creator that builds a T in its default state.
+    template <class T>
+    void registerClass(std::string_view key) {
+        registerCreator(key, [] { return std::unique_ptr<Base>(std::make_unique<T>()); });
+    }
+
     // The registered creator's product, or makeDefault()'s when the key is not registered.
     template <class MakeDefault>
     [[nodiscard]] std::unique_ptr<Base> create(std::string_view key, MakeDefault&& makeDefault) const {

@@ -10,23 +10,14 @@
 
 namespace ispy {
 
-namespace {
-
-template <class T>
-std::unique_ptr<Effect> newEffect() {
-    return std::make_unique<T>();
-}
-
-} // namespace
-
 void registerClockedEffectKeys() {
     EffectRegistry& effects = EffectFactory();
-    effects.registerCreator("cursorchange", newEffect<CursorChangeEffect>);
-    effects.registerCreator("particle", newEffect<ParticleEffect>);
-    effects.registerCreator("visible", newEffect<VisibilityEffect>);
-    effects.registerCreator("animate", newEffect<AnimateEffect>);
-    effects.registerCreator("scroll", newEffect<ScrollEffect>);
-    effects.registerCreator("composite_file", newEffect<CompositeGroupEffect>);
+    effects.registerClass<CursorChangeEffect>("cursorchange");
+    effects.registerClass<ParticleEffect>("particle");
+    effects.registerClass<VisibilityEffect>("visible");
+    effects.registerClass<AnimateEffect>("animate");
+    effects.registerClass<ScrollEffect>("scroll");
+    effects.registerClass<CompositeGroupEffect>("composite_file");
 }
 
 } // namespace ispy

@@ -35,11 +35,6 @@ Vec2f basePoint(const graphic::Graphic& graphic) {
 
 int truncPixel(float value) { return Kit::truncToInt32(value); }
 
-template <class T>
-std::unique_ptr<Effect> newEffect() {
-    return std::make_unique<T>();
-}
-
 } // namespace
 
 void RotateEffect::load(Object* owner, const XmlNode& node) {
@@ -212,15 +207,15 @@ void CompositeEffect::load(Object* owner, const XmlNode& node) {
 
 void registerEffectorEffectKeys() {
     EffectRegistry& effects = EffectFactory();
-    effects.registerCreator("rotate", newEffect<RotateEffect>);
-    effects.registerCreator("move", newEffect<MoveEffect>);
-    effects.registerCreator("move_ex", newEffect<EnhancedMoveEffect>);
-    effects.registerCreator("move_spline", newEffect<SplineMoveEffect>);
-    effects.registerCreator("scale", newEffect<ScaleEffect>);
-    effects.registerCreator("alpha", newEffect<AlphaEffect>);
-    effects.registerCreator("shake", newEffect<ShakeEffect>);
-    effects.registerCreator("sound", newEffect<SoundEffect>);
-    effects.registerCreator("composite", newEffect<CompositeEffect>);
+    effects.registerClass<RotateEffect>("rotate");
+    effects.registerClass<MoveEffect>("move");
+    effects.registerClass<EnhancedMoveEffect>("move_ex");
+    effects.registerClass<SplineMoveEffect>("move_spline");
+    effects.registerClass<ScaleEffect>("scale");
+    effects.registerClass<AlphaEffect>("alpha");
+    effects.registerClass<ShakeEffect>("shake");
+    effects.registerClass<SoundEffect>("sound");
+    effects.registerClass<CompositeEffect>("composite");
 }
 
 } // namespace ispy

@@ -10,34 +10,25 @@
 
 namespace ispy {
 
-namespace {
-
-template <class T>
-std::unique_ptr<Action> newAction() {
-    return std::make_unique<T>();
-}
-
-} // namespace
-
 // In the order of the game's action table. "message" builds the scene's own message action
 // until the application replaces it with the game's (TbApp's constructor, under "Message").
 void registerFlowAndInterfaceActions() {
     ActionRegistry& actions = getActionRegistry();
-    actions.registerCreator("FinishLevel", newAction<FinishLevelAction>);
-    actions.registerCreator("SetGoal", newAction<SetGoalAction>);
-    actions.registerCreator("SetTotalTasksCount", newAction<TbSetTotalTasksCountAction>);
-    actions.registerCreator("systemstate", newAction<SystemStateAction>);
-    actions.registerCreator("completetask", newAction<CompleteTaskAction>);
-    actions.registerCreator("findobject", newAction<FindAction>);
-    actions.registerCreator("call", newAction<CallAction>);
-    actions.registerCreator("sublocation", newAction<SublocationAction>);
-    actions.registerCreator("timer", newAction<TimerAction>);
-    actions.registerCreator("inventory", newAction<InventoryAction>);
-    actions.registerCreator("message", newAction<MessageAction>);
-    actions.registerCreator("activatespot", newAction<ActivateSpot>);
-    actions.registerCreator("tutorialdialog", newAction<TutorialDialogAction>);
-    actions.registerCreator("journal", newAction<JournalAction>);
-    actions.registerCreator("function", newAction<FunctionAction>);
+    actions.registerClass<FinishLevelAction>("FinishLevel");
+    actions.registerClass<SetGoalAction>("SetGoal");
+    actions.registerClass<TbSetTotalTasksCountAction>("SetTotalTasksCount");
+    actions.registerClass<SystemStateAction>("systemstate");
+    actions.registerClass<CompleteTaskAction>("completetask");
+    actions.registerClass<FindAction>("findobject");
+    actions.registerClass<CallAction>("call");
+    actions.registerClass<SublocationAction>("sublocation");
+    actions.registerClass<TimerAction>("timer");
+    actions.registerClass<InventoryAction>("inventory");
+    actions.registerClass<MessageAction>("message");
+    actions.registerClass<ActivateSpot>("activatespot");
+    actions.registerClass<TutorialDialogAction>("tutorialdialog");
+    actions.registerClass<JournalAction>("journal");
+    actions.registerClass<FunctionAction>("function");
 }
 
 } // namespace ispy

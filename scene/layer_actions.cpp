@@ -250,28 +250,19 @@ void IgnoreAction::execute() {
 
 // --- registration --------------------------------------------------------------------------------
 
-namespace {
-
-template <class T>
-std::unique_ptr<Action> make() {
-    return std::make_unique<T>();
-}
-
-} // namespace
-
 void registerLayerAndEffectActions() {
     ActionRegistry& actions = getActionRegistry();
-    actions.registerCreator("layerstate", make<LayerStateAction>);
-    actions.registerCreator("objectstate", make<ObjectStateAction>);
-    actions.registerCreator("switchlayer", make<SwitchLayerAction>);
-    actions.registerCreator("starteffect", make<StartEffectAction>);
-    actions.registerCreator("stopeffects", make<StopEffectsAction>);
-    actions.registerCreator("animation", make<AnimationAction>);
-    actions.registerCreator("removelayer", make<RemoveLayerAction>);
-    actions.registerCreator("zorder", make<ZOrderAction>);
-    actions.registerCreator("ignore", make<IgnoreAction>);
-    actions.registerCreator("cloneobject", make<CloneObjectAction>);
-    actions.registerCreator("cursorchange", make<CursorChangeAction>);
+    actions.registerClass<LayerStateAction>("layerstate");
+    actions.registerClass<ObjectStateAction>("objectstate");
+    actions.registerClass<SwitchLayerAction>("switchlayer");
+    actions.registerClass<StartEffectAction>("starteffect");
+    actions.registerClass<StopEffectsAction>("stopeffects");
+    actions.registerClass<AnimationAction>("animation");
+    actions.registerClass<RemoveLayerAction>("removelayer");
+    actions.registerClass<ZOrderAction>("zorder");
+    actions.registerClass<IgnoreAction>("ignore");
+    actions.registerClass<CloneObjectAction>("cloneobject");
+    actions.registerClass<CursorChangeAction>("cursorchange");
 }
 
 } // namespace ispy

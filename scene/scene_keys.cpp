@@ -20,28 +20,23 @@ namespace ispy {
 
 namespace {
 
-template <class T>
-std::unique_ptr<Action> newAction() {
-    return std::make_unique<T>();
-}
-
 // In the order of the game's action table: a later key replaces an earlier one.
 void registerSceneActions() {
     ActionRegistry& actions = getActionRegistry();
-    actions.registerCreator("changeflag", newAction<ChangeFlagAction>);
+    actions.registerClass<ChangeFlagAction>("changeflag");
     // A plain action: its common sound behaviour is all it does.
-    actions.registerCreator("sound", newAction<Action>);
-    actions.registerCreator("variable", newAction<VariableAction>);
-    actions.registerCreator("randomvar", newAction<RandomVarAction>);
-    actions.registerCreator("varlist", newAction<VarListAction>);
+    actions.registerClass<Action>("sound");
+    actions.registerClass<VariableAction>("variable");
+    actions.registerClass<RandomVarAction>("randomvar");
+    actions.registerClass<VarListAction>("varlist");
 }
 
 } // namespace
 
 void registerSceneKeys() {
-    getClassRegistry().registerCreator("rect", [] { return std::unique_ptr<im::FactoryObject>(new RectLayer()); });
+    getClassRegistry().registerClass<RectLayer>("rect");
     // The level's default object class.
-    getClassRegistry().registerCreator("ispy_object", [] { return std::unique_ptr<im::FactoryObject>(new Object()); });
+    getClassRegistry().registerClass<Object>("ispy_object");
     registerSceneActions();
     registerLayerAndEffectActions();
     registerFlowAndInterfaceActions();

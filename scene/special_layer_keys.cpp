@@ -9,9 +9,9 @@ namespace ispy {
 
 void registerVideoAndButtonKeys() {
     ClassRegistry& classes = getClassRegistry();
-    classes.registerCreator("video_layer", [] { return std::unique_ptr<im::FactoryObject>(new VideoLayer()); });
-    classes.registerCreator("layer_button", [] { return std::unique_ptr<im::FactoryObject>(new LayerButton()); });
-    getActionRegistry().registerCreator("videocontrol", [] { return std::unique_ptr<Action>(new VideoControlAction()); });
+    classes.registerClass<VideoLayer>("video_layer");
+    classes.registerClass<LayerButton>("layer_button");
+    getActionRegistry().registerClass<VideoControlAction>("videocontrol");
 }
 
 } // namespace ispy

@@ -12,20 +12,14 @@
 
 namespace ispy {
 
-namespace {
-
-template <class T> std::unique_ptr<im::FactoryObject> make() { return std::make_unique<T>(); }
-
-} // namespace
-
 void registerSublocationAndRopeKeys() {
     ClassRegistry& classes = getClassRegistry();
-    classes.registerCreator("screenshot", make<ScreenShotLayer>);
-    classes.registerCreator("minigame_handler", make<MinigameObject>);
+    classes.registerClass<ScreenShotLayer>("screenshot");
+    classes.registerClass<MinigameObject>("minigame_handler");
     // The game replaces this one with its own embedded scene at start-up.
-    classes.registerCreator("embedded_ispy", make<EmbeddedISpy>);
-    classes.registerCreator("embedded_text", make<EmbeddedText>);
-    classes.registerCreator("rope_layer", make<RopeLayer>);
+    classes.registerClass<EmbeddedISpy>("embedded_ispy");
+    classes.registerClass<EmbeddedText>("embedded_text");
+    classes.registerClass<RopeLayer>("rope_layer");
 }
 
 } // namespace ispy

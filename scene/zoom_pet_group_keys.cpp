@@ -10,24 +10,15 @@
 
 namespace ispy {
 
-namespace {
-
-template <class T>
-std::unique_ptr<Action> newAction() {
-    return std::make_unique<T>();
-}
-
-} // namespace
-
 void registerZoomPetAndGroupActions() {
     ActionRegistry& actions = getActionRegistry();
-    actions.registerCreator("TamaHideMsg", newAction<TamaHideMsgAction>);
-    actions.registerCreator("TamaShowMsg", newAction<TamaShowMsgAction>);
-    actions.registerCreator("TamaPetAction", newAction<TamaPetBaseAction>);
-    actions.registerCreator("TamaStartShortMoodChange", newAction<TamaStartShortMoodChangeAction>);
-    actions.registerCreator("TamaShowPetState", newAction<TamaShowPetState>);
-    actions.registerCreator("zoom", newAction<ZoomAction>);
-    actions.registerCreator("changegroup", newAction<GroupAction>);
+    actions.registerClass<TamaHideMsgAction>("TamaHideMsg");
+    actions.registerClass<TamaShowMsgAction>("TamaShowMsg");
+    actions.registerClass<TamaPetBaseAction>("TamaPetAction");
+    actions.registerClass<TamaStartShortMoodChangeAction>("TamaStartShortMoodChange");
+    actions.registerClass<TamaShowPetState>("TamaShowPetState");
+    actions.registerClass<ZoomAction>("zoom");
+    actions.registerClass<GroupAction>("changegroup");
 }
 
 } // namespace ispy
