@@ -4,6 +4,7 @@
 #include "scene/layer.h"
 #include "scene/level.h"
 #include "scene/object.h"
+#include "scene/sublocation_base.h"
 
 #include "base/color.h"
 #include "framework/app/kit_app_base.h"
@@ -29,8 +30,8 @@ std::string resolved(const std::string& id) {
 
 } // namespace
 
-void StandInSceneInterface::setSublocationShown(const std::string& name, bool shown) {
-    logLine((shown ? "show sublocation " : "hide sublocation ") + name);
+void StandInSceneInterface::setSublocationShown(ispy::SubLocationBase* sublocation, bool shown) {
+    logLine((shown ? "show sublocation " : "hide sublocation ") + (sublocation != nullptr ? sublocation->getName() : std::string("--")));
 }
 
 void StandInSceneInterface::taskObjectFound(const std::string& task, ispy::Object* object) {
@@ -83,7 +84,7 @@ void StandInSceneInterface::addToInventory(ispy::Object* object) {
     logLine("inventory add " + nameOf(object));
 }
 
-void StandInSceneInterface::removeFromInventory(ispy::Object* object) {
+void StandInSceneInterface::itemRemoved(ispy::Object* object) {
     if (object == nullptr)
         return;
     mItems.erase(nameOf(object));

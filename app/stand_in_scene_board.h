@@ -38,7 +38,7 @@ class StandInSceneInterface final : public ispy::SceneInterface, public SmallHin
 public:
     [[nodiscard]] ispy::Level* getCurrentLevel() const override { return mLevel; }
     void setCurrentLevel(ispy::Level* level) override { mLevel = level; }
-    void setSublocationShown(const std::string& name, bool shown) override;
+    void setSublocationShown(ispy::SubLocationBase* sublocation, bool shown) override;
     void taskObjectFound(const std::string& task, ispy::Object* object) override;
     [[nodiscard]] ispy::Object* findObject(const std::string& name) const override;
     // Logged; true for an object.
@@ -46,13 +46,13 @@ public:
     void showMessage(ispy::Object* object, const std::string& message, const std::string& sound) override;
     void showMessage(ispy::Object* object, const std::string& message) override;
     void addToInventory(ispy::Object* object) override;
-    void removeFromInventory(ispy::Object* object) override;
+    void itemRemoved(ispy::Object* object) override;
     // No functions of its own: logged.
     void callFunction(const std::string& name, ispy::Object* object, const std::string& params) override;
     [[nodiscard]] std::string currentSublocation() const override { return {}; }
-    [[nodiscard]] bool isHoverUpdatesEnabled() const override { return mHoverUpdates; }
-    void setHoverUpdatesEnabled(bool enabled) override { mHoverUpdates = enabled; }
-    void setHoverUpdatesTimeout(float seconds) override {}
+    [[nodiscard]] bool isHoverTracking() const override { return mHoverUpdates; }
+    void setHoverTracking(bool enabled) override { mHoverUpdates = enabled; }
+    void setHoverTrackingTime(float seconds) override {}
     void setSpotActive(bool active) override;
     void dropHeldItem() override {}
     [[nodiscard]] bool hasItem(const std::string& name) const override { return mItems.count(name) != 0; }

@@ -118,6 +118,7 @@ bool Level::showSublocation(const std::string& name, bool show) {
     SubLocationBase* sublocation = findSublocation(name);
     if (sublocation == nullptr) return false;
     sublocation->setShown(mInterface, show);
+    if (mInterface != nullptr) mInterface->setSublocationShown(sublocation, show);
     return true;
 }
 

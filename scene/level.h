@@ -91,7 +91,8 @@ public:
     // loads it.
     virtual void loadSublocationAmbients(AmbientHolderService& holder, const std::string& prefix);
     // False when no sublocation bears the name; otherwise the sublocation is shown or hidden on
-    // the scene interface, and true.
+    // the scene interface (its own set-shown operation, then the interface's
+    // setSublocationShown), and true.
     virtual bool showSublocation(const std::string& name, bool show);
     // Runs the named list given by the "complete" entry of the tags, when there is one.
     virtual void onComplete();

@@ -10,6 +10,7 @@ namespace ispy {
 
 class Level;
 class Object;
+class SubLocationBase;
 class SublocationHandler;
 
 class SceneInterface {
@@ -18,8 +19,9 @@ public:
 
     [[nodiscard]] virtual Level* getCurrentLevel() const = 0;
     virtual void setCurrentLevel(Level* level) = 0;
-    // Shows or hides the named sublocation of the current level.
-    virtual void setSublocationShown(const std::string& name, bool shown) = 0;
+    // The level has shown or hidden one of its sublocations (after the sublocation's own
+    // set-shown operation): the interface keeps its list of open sublocations.
+    virtual void setSublocationShown(SubLocationBase* sublocation, bool shown) = 0;
     // One found object of the named task goes to the scene's task list (progress and the
     // task flags); the object may be null.
     virtual void taskObjectFound(const std::string& task, Object* object) = 0;
@@ -34,18 +36,18 @@ public:
     virtual void showMessage(Object* object, const std::string& message) = 0;
     // The object joins the inventory when it has inventory data.
     virtual void addToInventory(Object* object) = 0;
-    // The object leaves the inventory (put back first when it is the held item).
-    virtual void removeFromInventory(Object* object) = 0;
+    // The item leaves the inventory (put back first when it is the held item).
+    virtual void itemRemoved(Object* object) = 0;
     // Runs the scene operation registered under the name with the object and the parameter
     // text; an unknown name does nothing.
     virtual void callFunction(const std::string& name, Object* object, const std::string& params) = 0;
     // The name of the open sublocation (the last opened and not yet closed), or empty.
     [[nodiscard]] virtual std::string currentSublocation() const = 0;
-    // The hover updates (object under the cursor, hover messages) and their timeout in
-    // seconds.
-    [[nodiscard]] virtual bool isHoverUpdatesEnabled() const = 0;
-    virtual void setHoverUpdatesEnabled(bool enabled) = 0;
-    virtual void setHoverUpdatesTimeout(float seconds) = 0;
+    // Hover tracking (the object under the cursor recomputed at every update, with its hover
+    // messages) and its timeout in seconds.
+    [[nodiscard]] virtual bool isHoverTracking() const = 0;
+    virtual void setHoverTracking(bool enabled) = 0;
+    virtual void setHoverTrackingTime(float seconds) = 0;
     // The click spot's switch.
     virtual void setSpotActive(bool active) = 0;
     // Of the interface's inventory: the held item goes back into the inventory; whether it

@@ -105,7 +105,7 @@ void InventoryAction::execute() {
         } else if (mAdd == 1) {
             scene->addToInventory(target);
         } else {
-            scene->removeFromInventory(target);
+            scene->itemRemoved(target);
         }
         Action::execute();
         return;
@@ -115,7 +115,7 @@ void InventoryAction::execute() {
     // The item's scene object may be gone: the inventory still knows the item by name.
     if (mAdd == 0)
         if (Object* item = scene->findItem(expandText(mTarget)))
-            scene->removeFromInventory(item);
+            scene->itemRemoved(item);
     Action::execute();
 }
 
@@ -170,12 +170,12 @@ void SystemStateAction::execute() {
     if (scene == nullptr)
         return;
     switch (mHoverUpdatesEnabled) {
-    case kOn: scene->setHoverUpdatesEnabled(true); break;
-    case kOff: scene->setHoverUpdatesEnabled(false); break;
-    case kToggle: scene->setHoverUpdatesEnabled(!scene->isHoverUpdatesEnabled()); break;
+    case kOn: scene->setHoverTracking(true); break;
+    case kOff: scene->setHoverTracking(false); break;
+    case kToggle: scene->setHoverTracking(!scene->isHoverTracking()); break;
     default: break;
     }
-    scene->setHoverUpdatesTimeout(mHoverUpdatesTimeout);
+    scene->setHoverTrackingTime(mHoverUpdatesTimeout);
 }
 
 } // namespace ispy

@@ -16,6 +16,7 @@
 #include "scene/interface_actions.h"
 #include "scene/scene_interface.h"
 #include "scene/scene_keys.h"
+#include "scene/sublocation_base.h"
 #include "scene/zoom_action.h"
 
 #include "game/creator_registry.h"
@@ -41,21 +42,23 @@ public:
     explicit FuzzSceneInterface(ispy::Level& level) : mLevel(&level) {}
     [[nodiscard]] ispy::Level* getCurrentLevel() const override { return mLevel; }
     void setCurrentLevel(ispy::Level* level) override { mLevel = level; }
-    void setSublocationShown(const std::string& name, bool shown) override { mOpen = shown ? name : mOpen; }
+    void setSublocationShown(ispy::SubLocationBase* sublocation, bool shown) override {
+        if (shown && sublocation != nullptr) mOpen = sublocation->getName();
+    }
     void taskObjectFound(const std::string& task, ispy::Object*) override { mCalls += task.size(); }
     [[nodiscard]] ispy::Object* findObject(const std::string& name) const override { return mLevel->findObject(name); }
     bool findObject(ispy::Object* object) override { return object != nullptr; }
     void showMessage(ispy::Object*, const std::string& message, const std::string&) override { mCalls += message.size(); }
     void showMessage(ispy::Object*, const std::string& message) override { mCalls += message.size(); }
     void addToInventory(ispy::Object*) override { ++mCalls; }
-    void removeFromInventory(ispy::Object*) override { ++mCalls; }
+    void itemRemoved(ispy::Object*) override { ++mCalls; }
     void callFunction(const std::string& name, ispy::Object*, const std::string& params) override {
         mCalls += name.size() + params.size();
     }
     [[nodiscard]] std::string currentSublocation() const override { return mOpen; }
-    [[nodiscard]] bool isHoverUpdatesEnabled() const override { return mHover; }
-    void setHoverUpdatesEnabled(bool enabled) override { mHover = enabled; }
-    void setHoverUpdatesTimeout(float) override { ++mCalls; }
+    [[nodiscard]] bool isHoverTracking() const override { return mHover; }
+    void setHoverTracking(bool enabled) override { mHover = enabled; }
+    void setHoverTrackingTime(float) override { ++mCalls; }
     void setSpotActive(bool) override { ++mCalls; }
     void dropHeldItem() override { ++mCalls; }
     [[nodiscard]] bool hasItem(const std::string& name) const override { return name == "key"; }

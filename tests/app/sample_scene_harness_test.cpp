@@ -49,7 +49,7 @@ public:
         if (sublocation != nullptr && std::find(mOpen.begin(), mOpen.end(), sublocation) == mOpen.end())
             mOpen.push_back(sublocation);
     }
-    void setSublocationShown(const std::string& name, bool shown) override {}
+    void setSublocationShown(ispy::SubLocationBase* sublocation, bool shown) override {}
     void taskObjectFound(const std::string& task, ispy::Object* object) override {}
     [[nodiscard]] ispy::Object* findObject(const std::string& name) const override {
         return mCurrent != nullptr ? mCurrent->findObject(name) : nullptr;
@@ -60,14 +60,14 @@ public:
     }
     void showMessage(ispy::Object* object, const std::string& message) override { mMessages.push_back(message); }
     void addToInventory(ispy::Object* object) override {}
-    void removeFromInventory(ispy::Object* object) override {}
+    void itemRemoved(ispy::Object* object) override {}
     void callFunction(const std::string& name, ispy::Object* object, const std::string& params) override {}
     [[nodiscard]] std::string currentSublocation() const override {
         return mOpen.empty() ? std::string() : mOpen.back()->getName();
     }
-    [[nodiscard]] bool isHoverUpdatesEnabled() const override { return true; }
-    void setHoverUpdatesEnabled(bool enabled) override {}
-    void setHoverUpdatesTimeout(float seconds) override {}
+    [[nodiscard]] bool isHoverTracking() const override { return true; }
+    void setHoverTracking(bool enabled) override {}
+    void setHoverTrackingTime(float seconds) override {}
     void setSpotActive(bool active) override {}
     void dropHeldItem() override {}
     [[nodiscard]] bool hasItem(const std::string& name) const override { return false; }

@@ -38,15 +38,6 @@ public:
     int& mRuns;
 };
 
-// A sublocation that opens and closes itself on the scene interface, as the real kinds do.
-class ShowingSublocation : public ispy::SubLocationBase {
-public:
-    void setShown(ispy::SceneInterface* sceneInterface, bool shown) override {
-        if (sceneInterface != nullptr)
-            sceneInterface->setSublocationShown(getName(), shown);
-    }
-};
-
 class FlowActions : public ::testing::Test {
 protected:
     FlowActions() {
@@ -65,7 +56,7 @@ protected:
         return !action->Active;
     }
     void addSublocation(const std::string& name) {
-        auto sublocation = std::make_unique<ShowingSublocation>();
+        auto sublocation = std::make_unique<ispy::SubLocationBase>();
         sublocation->init(name, nullptr, &scene.level, XmlNode());
         scene.level.addSublocation(std::move(sublocation));
     }
@@ -193,10 +184,10 @@ TEST_F(FlowActions, InventoryAddsRemovesAndChecks) {
     scene.add("box");
     const std::vector<CallCase> cases = {
         {"bare: adds", R"(<Action name="inventory" target="box"/>)", {"addToInventory box"}},
-        {"remove", R"(<Action name="inventory" target="box" remove="1"/>)", {"removeFromInventory box"}},
-        {"add 0", R"(<Action name="inventory" target="box" add="0"/>)", {"removeFromInventory box"}},
+        {"remove", R"(<Action name="inventory" target="box" remove="1"/>)", {"itemRemoved box"}},
+        {"add 0", R"(<Action name="inventory" target="box" add="0"/>)", {"itemRemoved box"}},
         {"remove wins over add", R"(<Action name="inventory" target="box" remove="1" add="1"/>)",
-         {"removeFromInventory box"}},
+         {"itemRemoved box"}},
         {"remove 0 adds", R"(<Action name="inventory" target="box" add="0" remove="0"/>)", {"addToInventory box"}},
         {"reset first", R"(<Action name="inventory" reset="1" target="box"/>)", {"dropHeldItem", "addToInventory box"}},
         {"missing target, adding: only the drop", R"(<Action name="inventory" reset="1" target="ghost"/>)",
@@ -229,7 +220,7 @@ TEST_F(FlowActions, InventoryRemovesByNameAnItemWhoseObjectIsGone) {
     EXPECT_TRUE(run(R"(<Action name="inventory" target="gem" remove="0"/>)"));  // adding: nothing but the base
     EXPECT_EQ(takeCalls(), Calls{});
     EXPECT_TRUE(run(R"(<Action name="inventory" target="gem" remove="1"/>)"));
-    EXPECT_EQ(takeCalls(), Calls{"removeFromInventory gem"});
+    EXPECT_EQ(takeCalls(), Calls{"itemRemoved gem"});
     EXPECT_TRUE(run(R"(<Action name="inventory" target="gem" remove="1"/>)"));  // no longer held
     EXPECT_EQ(takeCalls(), Calls{});
 }
@@ -322,15 +313,15 @@ TEST_F(FlowActions, SystemStateTogglesTwiceBackAndIgnoresSoundAndOnce) {
     EXPECT_FALSE(ui.mHoverUpdates);
     EXPECT_FALSE(run(R"(<Action name="systemstate" hoverUpdatesEnabled="toggle"/>)"));
     EXPECT_TRUE(ui.mHoverUpdates);
-    EXPECT_EQ(takeCalls(), (Calls{"setHoverUpdatesEnabled 0", "setHoverUpdatesTimeout 2.5", "setHoverUpdatesEnabled 1",
-                                  "setHoverUpdatesTimeout -1"}));
+    EXPECT_EQ(takeCalls(), (Calls{"setHoverTracking 0", "setHoverTrackingTime 2.5", "setHoverTracking 1",
+                                  "setHoverTrackingTime -1"}));
     const std::vector<CallCase> cases = {
         {"on", R"(<Action name="systemstate" hoverUpdatesEnabled="1"/>)",
-         {"setHoverUpdatesEnabled 1", "setHoverUpdatesTimeout -1"}, false},
+         {"setHoverTracking 1", "setHoverTrackingTime -1"}, false},
         {"off", R"(<Action name="systemstate" hoverUpdatesEnabled="0"/>)",
-         {"setHoverUpdatesEnabled 0", "setHoverUpdatesTimeout -1"}, false},
+         {"setHoverTracking 0", "setHoverTrackingTime -1"}, false},
         {"other text: unchanged", R"(<Action name="systemstate" hoverUpdatesEnabled="true" hoverUpdatesTimeout="0"/>)",
-         {"setHoverUpdatesTimeout 0"}, false},
+         {"setHoverTrackingTime 0"}, false},
     };
     runCases(cases, ui, [this](const std::string& xml) { return run(xml); });
 }

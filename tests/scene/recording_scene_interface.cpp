@@ -2,6 +2,7 @@
 
 #include "scene/level.h"
 #include "scene/object.h"
+#include "scene/sublocation_base.h"
 
 #include <cstdio>
 
@@ -11,7 +12,8 @@ std::string RecordingSceneInterface::nameOf(const Object* object) {
     return object != nullptr ? object->getName() : std::string("(none)");
 }
 
-void RecordingSceneInterface::setSublocationShown(const std::string& name, bool shown) {
+void RecordingSceneInterface::setSublocationShown(SubLocationBase* sublocation, bool shown) {
+    const std::string name = sublocation != nullptr ? sublocation->getName() : std::string("(none)");
     record("setSublocationShown " + name + (shown ? " 1" : " 0"));
     if (shown)
         mSublocation = name;
@@ -47,24 +49,24 @@ void RecordingSceneInterface::addToInventory(Object* object) {
     record("addToInventory " + nameOf(object));
 }
 
-void RecordingSceneInterface::removeFromInventory(Object* object) {
+void RecordingSceneInterface::itemRemoved(Object* object) {
     if (object != nullptr)
         mItems.erase(object->getName());
-    record("removeFromInventory " + nameOf(object));
+    record("itemRemoved " + nameOf(object));
 }
 
 void RecordingSceneInterface::callFunction(const std::string& name, Object* object, const std::string& params) {
     record("callFunction " + name + " " + nameOf(object) + " " + params);
 }
 
-void RecordingSceneInterface::setHoverUpdatesEnabled(bool enabled) {
+void RecordingSceneInterface::setHoverTracking(bool enabled) {
     mHoverUpdates = enabled;
-    record(enabled ? "setHoverUpdatesEnabled 1" : "setHoverUpdatesEnabled 0");
+    record(enabled ? "setHoverTracking 1" : "setHoverTracking 0");
 }
 
-void RecordingSceneInterface::setHoverUpdatesTimeout(float seconds) {
+void RecordingSceneInterface::setHoverTrackingTime(float seconds) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "setHoverUpdatesTimeout %g", static_cast<double>(seconds));
+    std::snprintf(buffer, sizeof buffer, "setHoverTrackingTime %g", static_cast<double>(seconds));
     record(buffer);
 }
 

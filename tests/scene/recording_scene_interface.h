@@ -16,19 +16,19 @@ class RecordingSceneInterface : public SceneInterface {
 public:
     [[nodiscard]] Level* getCurrentLevel() const override { return mLevel; }
     void setCurrentLevel(Level* level) override { mLevel = level; }
-    void setSublocationShown(const std::string& name, bool shown) override;
+    void setSublocationShown(SubLocationBase* sublocation, bool shown) override;
     void taskObjectFound(const std::string& task, Object* object) override;
     [[nodiscard]] Object* findObject(const std::string& name) const override;
     bool findObject(Object* object) override;
     void showMessage(Object* object, const std::string& message, const std::string& sound) override;
     void showMessage(Object* object, const std::string& message) override;
     void addToInventory(Object* object) override;
-    void removeFromInventory(Object* object) override;
+    void itemRemoved(Object* object) override;
     void callFunction(const std::string& name, Object* object, const std::string& params) override;
     [[nodiscard]] std::string currentSublocation() const override { return mSublocation; }
-    [[nodiscard]] bool isHoverUpdatesEnabled() const override { return mHoverUpdates; }
-    void setHoverUpdatesEnabled(bool enabled) override;
-    void setHoverUpdatesTimeout(float seconds) override;
+    [[nodiscard]] bool isHoverTracking() const override { return mHoverUpdates; }
+    void setHoverTracking(bool enabled) override;
+    void setHoverTrackingTime(float seconds) override;
     void setSpotActive(bool active) override { record(active ? "setSpotActive 1" : "setSpotActive 0"); }
     void dropHeldItem() override { record("dropHeldItem"); }
     [[nodiscard]] bool hasItem(const std::string& name) const override { return mItems.count(name) != 0; }
