@@ -39,7 +39,9 @@ void BlinkEffector::process() {
 
 void BlinkEffector::apply() {
     if (mTarget == nullptr) return;
-    float p = linearProgress();
+    // A step longer than a whole swing leaves the elapsed time past the window: the swing
+    // shows its end rather than an alpha outside 0..255.
+    float p = std::clamp(linearProgress(), 0.0f, 1.0f);
     if (mModifier) p = mModifier->apply(p);
     const float share = mDirection ? p : 1.0f - p;
     mTarget->setAlpha(static_cast<int>(mAlpha.mStart + (mAlpha.mEnd - mAlpha.mStart) * share));

@@ -470,6 +470,19 @@ TEST(BlinkEffector, SwingsUpAndDownWithoutEnd) {
     EXPECT_FLOAT_EQ(blink->mElapsed, 0.0f);
 }
 
+// A step longer than a whole swing (a stalled frame) shows the swing's end, never an alpha
+// outside 0..255.
+TEST(BlinkEffector, LongStepStaysWithinItsAlphaRange) {
+    SizedGraphic g(10, 10);
+    boost::intrusive_ptr<graphic::BlinkEffector> blink(new graphic::BlinkEffector(0, 0.5f, false, 0, 255));
+    g.addEffector(blink);
+    g.update(1.7f);
+    EXPECT_EQ(g.mColor.mAlpha, 0);  // turned down once; 1.2 s is past the 0.5 s window
+    g.update(0.1f);
+    EXPECT_GE(g.mColor.mAlpha, 0);
+    EXPECT_LE(g.mColor.mAlpha, 255);
+}
+
 TEST(BlinkEffector, WaitsForItsStartAppliesForeverAndClonesItsDirection) {
     {
         SizedGraphic g(10, 10);
@@ -482,12 +495,14 @@ TEST(BlinkEffector, WaitsForItsStartAppliesForeverAndClonesItsDirection) {
         EXPECT_EQ(g.mColor.mAlpha, 50);
     }
     {
-        // Forever: applied on every step with p past 1 and never turned.
+        // Forever: applied on every step, never turned; past its window it holds the end.
         SizedGraphic g(10, 10);
         boost::intrusive_ptr<graphic::BlinkEffector> forever(new graphic::BlinkEffector(0, 1.0f, true, 0, 100));
         g.addEffector(forever);
-        g.update(1.5f);
-        EXPECT_EQ(g.mColor.mAlpha, 150);
+        g.update(0.5f);
+        EXPECT_EQ(g.mColor.mAlpha, 50);
+        g.update(1.0f);
+        EXPECT_EQ(g.mColor.mAlpha, 100);
         EXPECT_TRUE(forever->mDirection);
     }
     {
