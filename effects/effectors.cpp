@@ -18,6 +18,35 @@ void AlphaEffectorEx::apply() {
     if (mTarget != nullptr) mTarget->setAlpha(static_cast<int>(lerp(mAlpha.mStart, mAlpha.mEnd, linearProgress())));
 }
 
+void BlinkEffector::process() {
+    if (!mActive) return;
+    if (!mTimeRange.mForever) {
+        if (mElapsed < mTimeRange.mStart) return;
+        if (mElapsed >= mTimeRange.mEnd) {
+            // One swing is over: turn round and go on from the time past its end.
+            mDirection = !mDirection;
+            mElapsed -= mTimeRange.mEnd;
+            apply();
+            return;
+        }
+    }
+    if (!mStarted) {
+        mStarted = true;
+        onStart();
+    }
+    apply();
+}
+
+void BlinkEffector::apply() {
+    if (mTarget == nullptr) return;
+    // A step longer than a whole swing leaves the elapsed time past the window: the swing
+    // shows its end rather than an alpha outside 0..255.
+    float p = std::clamp(linearProgress(), 0.0f, 1.0f);
+    if (mModifier) p = mModifier->apply(p);
+    const float share = mDirection ? p : 1.0f - p;
+    mTarget->setAlpha(static_cast<int>(mAlpha.mStart + (mAlpha.mEnd - mAlpha.mStart) * share));
+}
+
 void ScaleEffector::apply() {
     if (mTarget != nullptr) mTarget->setScale(lerp(mScale.mStart, mScale.mEnd, linearProgress()));
 }

@@ -18,6 +18,7 @@
 #include "game/vectors.h"
 
 #include <string>
+#include <utility>
 
 namespace graphic {
 
@@ -54,6 +55,29 @@ public:
 
     ValueRange mAlpha;
     int mMode = 0;
+};
+
+// An alpha that swings back and forth without end: over [start, end) the alpha goes from
+// "from" to "to" (or back, with the direction cleared); when the elapsed time reaches end the
+// direction flips and end is taken off the elapsed time, so each swing lasts end seconds and
+// the effector never finishes by itself. With forever set it only applies, never flips. The
+// progress goes through the modifier when one is set. The scene puts one on the drop target
+// while an object is dragged.
+class BlinkEffector : public AlphaEffectorEx {
+public:
+    BlinkEffector() = default;
+    BlinkEffector(float start, float end, bool forever, float fromAlpha, float toAlpha,
+                  modifiers::ModifierPtr modifier = {})
+        : AlphaEffectorEx(start, end, forever, fromAlpha, toAlpha), mModifier(std::move(modifier)) {}
+    void process() override;
+    // from + (to − from) × (p, or 1 − p with the direction cleared), truncated.
+    void apply() override;
+    // Same settings, time and direction; the modifier handle is shared.
+    [[nodiscard]] EffectorPtr clone() const override { return EffectorPtr(new BlinkEffector(*this)); }
+
+    modifiers::ModifierPtr mModifier;
+    // True: from → to; false: to → from.
+    bool mDirection = true;
 };
 
 // Both scales: target setScale(lerp(from, to, p)). mFlag is kept and cloned, read by nothing.

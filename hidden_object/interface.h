@@ -11,7 +11,7 @@
 // Time for the wrong-click run comes from the injectable clock's millisecond tick, read at
 // every update.
 
-#include "hidden_object/highlights_pending.h"
+#include "hidden_object/highlights.h"
 #include "hidden_object/hints.h"
 #include "scene/scene_interface.h"
 

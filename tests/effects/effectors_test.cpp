@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -436,4 +437,90 @@ TEST(ParticleEffector, OtherTargetsAreLeftAloneAndStillFinish) {
     EXPECT_EQ(g.mCenter, Vec2f(5, 6));
     const EffectorPtr cloned = e->clone();
     EXPECT_EQ(static_cast<graphic::ParticleEffector*>(cloned.get())->mEnd, graphic::ParticleEffector::kStop);
+}
+
+namespace {
+
+// Counts its start notifications.
+class CountingBlink : public graphic::BlinkEffector {
+public:
+    using BlinkEffector::BlinkEffector;
+    void onStart() override { ++mStarts; }
+    int mStarts = 0;
+};
+
+} // namespace
+
+// The drag target's blink (0–0.5 s, 0 → 255), stepped by its graphic: up, down, up again,
+// never finished, started once.
+TEST(BlinkEffector, SwingsUpAndDownWithoutEnd) {
+    SizedGraphic g(10, 10);
+    boost::intrusive_ptr<CountingBlink> blink(new CountingBlink(0, 0.5f, false, 0, 255));
+    g.addEffector(blink);
+    // Alpha after each step of 0.125 s (steps exact in binary, so the ends are hit exactly).
+    const std::vector<int> expected = {63, 127, 191, 255, 191, 127, 63, 0, 63, 127, 191, 255};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        g.update(0.125f);
+        EXPECT_EQ(g.mColor.mAlpha, expected[i]);
+    }
+    EXPECT_FALSE(blink->isFinished());
+    EXPECT_EQ(blink->mStarts, 1);
+    EXPECT_FALSE(blink->mDirection);  // at 1.5 s it had just turned down again
+    EXPECT_FLOAT_EQ(blink->mElapsed, 0.0f);
+}
+
+// A step longer than a whole swing (a stalled frame) shows the swing's end, never an alpha
+// outside 0..255.
+TEST(BlinkEffector, LongStepStaysWithinItsAlphaRange) {
+    SizedGraphic g(10, 10);
+    boost::intrusive_ptr<graphic::BlinkEffector> blink(new graphic::BlinkEffector(0, 0.5f, false, 0, 255));
+    g.addEffector(blink);
+    g.update(1.7f);
+    EXPECT_EQ(g.mColor.mAlpha, 0);  // turned down once; 1.2 s is past the 0.5 s window
+    g.update(0.1f);
+    EXPECT_GE(g.mColor.mAlpha, 0);
+    EXPECT_LE(g.mColor.mAlpha, 255);
+}
+
+TEST(BlinkEffector, WaitsForItsStartAppliesForeverAndClonesItsDirection) {
+    {
+        SizedGraphic g(10, 10);
+        g.mColor.mAlpha = 7;
+        const EffectorPtr late(new graphic::BlinkEffector(0.5f, 1.0f, false, 0, 100));
+        g.addEffector(late);
+        g.update(0.25f);
+        EXPECT_EQ(g.mColor.mAlpha, 7);  // before the window nothing is written
+        g.update(0.5f);
+        EXPECT_EQ(g.mColor.mAlpha, 50);
+    }
+    {
+        // Forever: applied on every step, never turned; past its window it holds the end.
+        SizedGraphic g(10, 10);
+        boost::intrusive_ptr<graphic::BlinkEffector> forever(new graphic::BlinkEffector(0, 1.0f, true, 0, 100));
+        g.addEffector(forever);
+        g.update(0.5f);
+        EXPECT_EQ(g.mColor.mAlpha, 50);
+        g.update(1.0f);
+        EXPECT_EQ(g.mColor.mAlpha, 100);
+        EXPECT_TRUE(forever->mDirection);
+    }
+    {
+        // The modifier shapes the swing; a clone keeps the window, alphas, time and direction.
+        SizedGraphic g(10, 10);
+        boost::intrusive_ptr<graphic::BlinkEffector> eased(
+            new graphic::BlinkEffector(0, 1.0f, false, 0, 200, ModifierPtr(new graphic::modifiers::FullArc)));
+        g.addEffector(eased);
+        g.update(1.0f);   // turned down
+        g.update(0.25f);  // FullArc(0.25) = (1 − cos(π/4)) / 2
+        EXPECT_EQ(g.mColor.mAlpha, static_cast<int>(200 * (1 - (1 - std::cos(3.1415927f * 0.25f)) / 2)));
+        const EffectorPtr copy = eased->clone();
+        const auto* blink = dynamic_cast<const graphic::BlinkEffector*>(copy.get());
+        ASSERT_NE(blink, nullptr);
+        EXPECT_FALSE(blink->mDirection);
+        EXPECT_FLOAT_EQ(blink->mElapsed, 0.25f);
+        EXPECT_FLOAT_EQ(blink->mTimeRange.mEnd, 1.0f);
+        EXPECT_FLOAT_EQ(blink->mAlpha.mEnd, 200.0f);
+        EXPECT_EQ(blink->mModifier, eased->mModifier);
+    }
 }

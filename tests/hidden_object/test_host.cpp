@@ -31,6 +31,8 @@ void TestHostBoard::setLevel(std::unique_ptr<ispy::Level> level, const XmlDocume
     static_cast<void>(mTaskList->loadTasks());
     mTaskList->activateAllTasks();
     mInterface->setTaskList(mTaskList.get());
+    // The game's board fills the idle highlights once the level is loaded.
+    if (ispy::AutoHighlights* highlights = mInterface->getAutoHighlights()) highlights->fillCandidates(*mLevel, mTaskList.get());
 }
 
 void TestHostBoard::dropTaskList() {
