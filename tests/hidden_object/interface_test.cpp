@@ -617,6 +617,68 @@ TEST_F(InterfaceTest, FinishAnimationsEndsWhileADragIsHeld) {
     EXPECT_EQ(ui().getDrag().object, nullptr);
 }
 
+// --- highlights -------------------------------------------------------------------------------------
+
+TEST_F(InterfaceTest, HoverLightsTheObjectUnderThePointerAndWhileHoldingOnlyThoseThatTakeItems) {
+    ispy::Object* vase =
+        addLayeredObject("vase", 200, 200, R"(<Highlight/><Messages><Hover message=":lvl:A vase" sound="vase_hum"/></Messages>)");
+    ispy::Object* lock = addLayeredObject("lock", 400, 200, R"(<Highlight/><Apply object="key"/>)");
+    ispy::Object* key = addLayeredObject("key", 900, 600, R"(<Inventory/>)");
+    start();
+    host->MouseMove(200, 200);
+    EXPECT_EQ(ui().getHoveredObject(), vase);
+    EXPECT_EQ(ui().getHoverHighlight().getCurrent(), vase->currentHighlight());
+    // Its hover message: the sound, then the text.
+    EXPECT_EQ(countSound(mApp->takeSounds(), "play vase_hum"), 1);
+    EXPECT_EQ(shownText(), "A vase");
+    host->MouseMove(600, 400);
+    EXPECT_EQ(ui().getHoverHighlight().getCurrent(), nullptr);
+    ASSERT_EQ(ui().getHoverHighlight().getFading().size(), 1u);
+
+    ui().setHeldItem(key);
+    host->MouseMove(200, 200);
+    EXPECT_EQ(ui().getHoverHighlight().getCurrent(), nullptr);
+    host->MouseMove(400, 200);
+    EXPECT_EQ(ui().getHoverHighlight().getCurrent(), lock->currentHighlight());
+}
+
+TEST_F(InterfaceTest, DropTargetBlinksWhileTheObjectIsDragged) {
+    ispy::Layer* glow = addLayer("glow", 450, 150, 100, 100);
+    glow->Visible = false;
+    addLayeredObject("crate", 200, 200, R"(<Drag drop_area="400,100,100,100" highlight="glow"/>)");
+    start();
+    press(200, 200);
+    host->MouseDrag(300, 200);
+    EXPECT_TRUE(glow->Visible);
+    ASSERT_EQ(glow->getGraphic()->mEffectors.size(), 1u);
+    EXPECT_NE(dynamic_cast<graphic::BlinkEffector*>(glow->getGraphic()->mEffectors.front().get()), nullptr);
+    stepFor(500);
+    EXPECT_EQ(glow->getGraphic()->mColor.mAlpha, 255);
+    stepFor(500);
+    EXPECT_EQ(glow->getGraphic()->mColor.mAlpha, 0);
+    host->MouseUp(300, 200, 1);
+    EXPECT_FALSE(glow->Visible);
+    EXPECT_TRUE(glow->getGraphic()->mEffectors.empty());
+}
+
+TEST_F(InterfaceTest, ClickingAnIdleHighlightCandidateTakesItOut) {
+    ispy::Object* clock = addLayeredObject("clock", 200, 200, R"(<Highlight auto="1"/>)");
+    ispy::Object* bell = addLayeredObject("bell", 400, 200, R"(<Highlight auto="1"/>)");
+    start(R"(<AutoHighlights idle_delay="1" play_delay="1"/>)");
+    ispy::AutoHighlights* highlights = ui().getAutoHighlights();
+    ASSERT_NE(highlights, nullptr);
+    ASSERT_EQ(highlights->getCandidates(), (std::vector<ispy::Object*>{clock, bell}));
+    EXPECT_FALSE(ui().hasMask());
+    click(200, 200);
+    EXPECT_EQ(highlights->getCandidates(), (std::vector<ispy::Object*>{bell}));
+    // The idle pick lights the bell through the interface's hover highlight.
+    host->MouseMove(600, 500);
+    stepFor(1100);
+    EXPECT_EQ(highlights->getCurrent(), bell);
+    EXPECT_EQ(ui().getHoverHighlight().getCurrent(), bell->currentHighlight());
+    EXPECT_FALSE(ui().getHoverHighlight().isWithCursor());
+}
+
 // --- sublocations, cursor, modal handler, destruction -------------------------------------------------
 
 TEST_F(InterfaceTest, SublocationsSetTheirFlagAndStackInOpeningOrder) {
