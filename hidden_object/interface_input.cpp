@@ -67,7 +67,6 @@ void Interface::mouseMove(int x, int y) {
 
     Layer* layer = mLevel->layerAt(x, y);
     Object* object = layer != nullptr ? mLevel->objectOfLayer(layer) : nullptr;
-    if (mHeldItem != nullptr && mHeldItem->isApplyByRect()) object = mLevel->objectAtItem(mHeldItem, x, y);
     if (layer != nullptr && layer->wantsMouse()) {
         if (layer != mActiveLayer) {
             if (mActiveLayer != nullptr) mActiveLayer->mouseLeave();

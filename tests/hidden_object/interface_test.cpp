@@ -747,3 +747,29 @@ TEST_F(InterfaceTest, DeletingTheInterfaceLeavesWrongClickLoaded) {
 }
 
 } // namespace
+
+namespace {
+
+// Script functions are filled by subclasses.
+class FunctionInterface : public ispy::Interface {
+public:
+    using Interface::Interface;
+    void mark(ispy::Object* object, const std::string& params) {
+        calls.push_back((object != nullptr ? object->getName() : std::string("-")) + " " + params);
+    }
+    std::vector<std::string> calls;
+};
+
+TEST(InterfaceFunctions, NamedFunctionRunsWithObjectAndTextAndAnUnknownNameDoesNothing) {
+    ispy::Level level;
+    ispy::Object* lamp = level.addObject(std::make_unique<ispy::Object>(&level));
+    lamp->setName("lamp");
+    FunctionInterface scene(nullptr, &level);
+    scene.registerFunction("Mark", static_cast<Interface::ScriptFunction>(&FunctionInterface::mark));
+    scene.callFunction("Mark", lamp, "1 2");
+    scene.callFunction("mark", lamp, "x");
+    scene.callFunction("Missing", nullptr, "");
+    EXPECT_EQ(scene.calls, std::vector<std::string>{"lamp 1 2"});
+}
+
+} // namespace
