@@ -48,9 +48,11 @@ std::unique_ptr<ParticlesAutoStopWrapper, ParticlesWrapperDeleter> stoppedWrappe
 
 } // namespace
 
-Interface::Interface(BaseApp* app, Level* level)
+Interface::Interface(BaseApp* app, Level* level, LevelButtonsHandler* levelButtons, GeneralHintInterface* generalHint)
     : mApp(app),
       mLevel(level),
+      mLevelButtons(levelButtons),
+      mGeneralHint(generalHint),
       mHoverHighlight(std::make_unique<HoverHighlight>()),
       mSecondHighlight(std::make_unique<HoverHighlight>()) {
     mClockLastTick = platform::GetTickCount();

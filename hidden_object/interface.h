@@ -31,6 +31,8 @@
 
 class BaseApp;
 class BaseBoard;
+class GeneralHintInterface;
+class LevelButtonsHandler;
 class XmlDocument;
 
 namespace Kit {
@@ -172,8 +174,10 @@ public:
     };
 
     // The application (may be null: no sounds, texts, images or cursor), the level (may be
-    // null until set).
-    Interface(BaseApp* app, Level* level);
+    // null until set); the board's level-buttons handler and general-hint display are kept for
+    // subclasses. None is owned.
+    Interface(BaseApp* app, Level* level, LevelButtonsHandler* levelButtons = nullptr,
+              GeneralHintInterface* generalHint = nullptr);
     // Flights, penalty marks, particles, the message shower, the idle and hover highlights
     // and the current hint go; the task list, inventory, level and sublocation handler stay.
     ~Interface() override;
@@ -337,6 +341,8 @@ protected:
     BaseApp* mApp = nullptr;
     boost::intrusive_ptr<Kit::Image> mMask;
     Level* mLevel = nullptr;
+    LevelButtonsHandler* mLevelButtons = nullptr;
+    GeneralHintInterface* mGeneralHint = nullptr;
 
     // The real-time clock: milliseconds at the last reading, total milliseconds run, seconds.
     std::uint32_t mClockLastTick = 0;

@@ -161,7 +161,10 @@ protected:
         auto board = std::make_unique<TestHostBoard>(mApp.get(), &mHandler);
         board->Resize(0, 0, 1024, 768);
         XmlDocument document;
-        EXPECT_TRUE(document.loadFromText(config, "config.xml"));
+        // An empty text stays an empty document.
+        if (!config.empty()) {
+            EXPECT_TRUE(document.loadFromText(config, "config.xml"));
+        }
         board->setLevel(std::move(mLevel), document, XmlDocument());
         host = board.get();
         mApp->setCurrentWidget(std::move(board));
@@ -281,6 +284,33 @@ TEST_F(InterfaceTest, APressOutsideThePlayAreaOrDuringACompletedLevelIsNoWrongCl
     EXPECT_FALSE(flag("lit"));
     EXPECT_FALSE(lamp->Found);
     EXPECT_EQ(ui().getWrongClicks(), 0);
+}
+
+// --- configuration ----------------------------------------------------------------------------------
+
+TEST_F(InterfaceTest, ParticlesComeFromTheInterfaceFileOrTheFallbacksAndTheLevelsFindEffect) {
+    start("");
+    EXPECT_FLOAT_EQ(ui().getFoundTemplate()->getStopTime(), 1.0f);
+    EXPECT_TRUE(ui().getFoundTemplate()->isStopped());
+    EXPECT_TRUE(ui().getWrongClickParticles()->isStopped());
+    EXPECT_FALSE(ui().isFoundFromEffect());
+    EXPECT_FALSE(ui().hasMask());
+    EXPECT_EQ(ui().getAutoHighlights(), nullptr);
+    EXPECT_TRUE(ui().hasPenaltyImage());
+
+    writeFile("interface/ispy_particles.xml",
+              R"(<found particle="ps/a.ps" autostop="3"/><wrong_click particle="ps/b.ps" autostop="0.25"/>)");
+    XmlDocument empty;
+    ui().loadConfig(empty);
+    EXPECT_FLOAT_EQ(ui().getFoundTemplate()->getStopTime(), 3.0f);
+    EXPECT_FLOAT_EQ(dynamic_cast<ParticlesAutoStopWrapper*>(ui().getWrongClickParticles())->getStopTime(), 0.25f);
+    EXPECT_TRUE(ui().getWrongClickParticles()->isStopped());
+
+    XmlDocument meta;
+    ASSERT_TRUE(meta.loadFromText(R"(<Interface><FindEffect path="ps/c.ps" stop="1.5"/></Interface>)", "meta.xml"));
+    ui().loadLevelSettings(meta);
+    EXPECT_TRUE(ui().isFoundFromEffect());
+    EXPECT_FLOAT_EQ(ui().getFoundTemplate()->getStopTime(), 1.5f);
 }
 
 // --- the click road -------------------------------------------------------------------------------

@@ -21,7 +21,7 @@ void TestHostBoard::setLevel(std::unique_ptr<ispy::Level> level, const XmlDocume
     mTaskList.reset();
     mInterface.reset();
     mLevel = std::move(level);
-    mInterface = std::make_unique<ispy::Interface>(mApp, mLevel.get());
+    mInterface = std::make_unique<ispy::Interface>(gameApp(), mLevel.get(), this);
     mLevel->setSceneInterface(mInterface.get());
     mInterface->setSublocationHandler(mHandler);
     mInterface->setMessageShower(std::make_unique<ispy::SmallHintShower>());
