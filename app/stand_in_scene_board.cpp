@@ -31,7 +31,8 @@ std::string resolved(const std::string& id) {
 } // namespace
 
 void StandInSceneInterface::setSublocationShown(ispy::SubLocationBase* sublocation, bool shown) {
-    logLine((shown ? "show sublocation " : "hide sublocation ") + (sublocation != nullptr ? sublocation->getName() : std::string("--")));
+    const std::string name = sublocation != nullptr ? sublocation->getName() : std::string("--");
+    logLine((shown ? "show sublocation " : "hide sublocation ") + name);
 }
 
 void StandInSceneInterface::taskObjectFound(const std::string& task, ispy::Object* object) {

@@ -40,19 +40,19 @@ constexpr std::uint64_t kWrongClickWindowMs = 2000;
 constexpr int kMaskAlphaOutside = 128;
 
 // An auto-stop wrapper of the element's "particle" file and "autostop" seconds, not emitting.
-std::unique_ptr<ParticlesAutoStopWrapper, ParticlesWrapperDeleter> stoppedWrapper(const std::string& path, float stopTime) {
-    std::unique_ptr<ParticlesAutoStopWrapper, ParticlesWrapperDeleter> wrapper(new ParticlesAutoStopWrapper(path, stopTime));
+std::unique_ptr<ParticlesAutoStopWrapper, ParticlesWrapperDeleter> stoppedWrapper(const std::string& path,
+                                                                                  float stopTime) {
+    std::unique_ptr<ParticlesAutoStopWrapper, ParticlesWrapperDeleter> wrapper(
+        new ParticlesAutoStopWrapper(path, stopTime));
     if (!wrapper->isStopped()) wrapper->stop();
     return wrapper;
 }
 
 } // namespace
 
-Interface::Interface(BaseApp* app, Level* level, LevelButtonsHandler* levelButtons, GeneralHintInterface* generalHint)
-    : mApp(app),
-      mLevel(level),
-      mLevelButtons(levelButtons),
-      mGeneralHint(generalHint),
+Interface::Interface(BaseApp* app, Level* level, LevelButtonsHandler* levelButtons,
+                     GeneralHintInterface* generalHint)
+    : mApp(app), mLevel(level), mLevelButtons(levelButtons), mGeneralHint(generalHint),
       mHoverHighlight(std::make_unique<HoverHighlight>()),
       mSecondHighlight(std::make_unique<HoverHighlight>()) {
     mClockLastTick = platform::GetTickCount();
@@ -79,7 +79,8 @@ Interface::~Interface() {
 
 void Interface::loadConfig(const XmlDocument& document) {
     const XmlNode autoHighlights = document.child("AutoHighlights");
-    if (autoHighlights.isValid()) mAutoHighlights = std::make_unique<AutoHighlights>(autoHighlights, this, this);
+    if (autoHighlights.isValid())
+        mAutoHighlights = std::make_unique<AutoHighlights>(autoHighlights, this, this);
 
     const XmlNode mask = document.child("Mask");
     if (mask.isValid()) mMask = getSharedImageByName(mask.getString("path"));
@@ -95,7 +96,8 @@ void Interface::loadConfig(const XmlDocument& document) {
         const XmlNode found = particles.child("found");
         const XmlNode wrong = particles.child("wrong_click");
         mFoundParticles = stoppedWrapper(found.getString("particle"), found.getFloat("autostop"));
-        ParticlesWrapperPtr wrongParticles(stoppedWrapper(wrong.getString("particle"), wrong.getFloat("autostop")).release());
+        ParticlesWrapperPtr wrongParticles(
+            stoppedWrapper(wrong.getString("particle"), wrong.getFloat("autostop")).release());
         mWrongClickParticles = std::move(wrongParticles);
         mFoundFromEffect = false;
     } else {
@@ -142,7 +144,8 @@ void Interface::drawTop(Kit::Graphics* g) {
         mModalHandler->drawTop(g);
         return;
     }
-    for (const std::unique_ptr<FoundData>& flight : mFoundFlights) flight->draw(g);
+    for (const std::unique_ptr<FoundData>& flight : mFoundFlights)
+        flight->draw(g);
     drawHint(g);
 }
 
@@ -206,7 +209,9 @@ void Interface::completeFoundAnimations() {
 void Interface::finishAnimations() {
     constexpr float kStep = 0.05f;
     // A drag that is pressed or moving waits for a release that cannot come from here.
-    auto dragSettled = [this] { return mDrag.object == nullptr || (mDrag.flags & (kDragPressed | kDragMoving)) != 0; };
+    auto dragSettled = [this] {
+        return mDrag.object == nullptr || (mDrag.flags & (kDragPressed | kDragMoving)) != 0;
+    };
     while (!mFoundFlights.empty() || !dragSettled()) {
         settleDrag(kStep);
         stepFlights(kStep);
@@ -221,7 +226,8 @@ bool Interface::isInPlayArea(int x, int y) const {
     if (image == nullptr || x < 0 || y < 0 || x >= image->mWidth || y >= image->mHeight) return true;
     const std::uint32_t* bits = image->GetBits();
     if (bits == nullptr) return true;
-    const std::uint32_t pixel = bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(image->mWidth) + static_cast<std::size_t>(x)];
+    const std::uint32_t pixel = bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(image->mWidth) +
+                                     static_cast<std::size_t>(x)];
     return static_cast<int>(pixel >> 24) < kMaskAlphaOutside;
 }
 
@@ -287,7 +293,9 @@ void Interface::placeLayer(Layer* layer, Vec2f screenPoint) const {
     graphic->setCenter(screenPoint.x - graphic->mOffset.x, screenPoint.y - graphic->mOffset.y);
 }
 
-void Interface::setMessageShower(std::unique_ptr<SmallHintShower> shower) { mMessageShower = std::move(shower); }
+void Interface::setMessageShower(std::unique_ptr<SmallHintShower> shower) {
+    mMessageShower = std::move(shower);
+}
 
 void Interface::highlightObject(Object* object, bool on) {
     if (on)
@@ -308,7 +316,8 @@ void Interface::showMessage(Object* owner, const std::string& textId, const std:
 
 void Interface::showIncorrectUse(Object* object) {
     if (!mMessageShower) return;
-    const std::string text = mApp != nullptr && mApp->texts ? mApp->texts->randomIncorrectApplyText() : std::string();
+    const std::string text =
+        mApp != nullptr && mApp->texts ? mApp->texts->randomIncorrectApplyText() : std::string();
     mMessageShower->showMessage(object, text);
 }
 
@@ -318,7 +327,8 @@ void Interface::callFunction(const std::string& name, Object* object, const std:
 }
 
 bool Interface::isHintable(Object* object) const {
-    if (object == nullptr || !object->Active || object->hint == nullptr || object->hint->messages.empty()) return false;
+    if (object == nullptr || !object->Active || object->hint == nullptr || object->hint->messages.empty())
+        return false;
     if (object->getLevel() != mLevel) return false;
     const Layer* layer = object->currentLayer();
     return layer != nullptr && layer->Visible;
@@ -345,7 +355,8 @@ void Interface::itemRemoved(Object* item) {
 }
 
 void Interface::addToInventory(Object* object) {
-    if (mInventory != nullptr && object != nullptr && object->hasInventoryData()) mInventory->addObject(object);
+    if (mInventory != nullptr && object != nullptr && object->hasInventoryData())
+        mInventory->addObject(object);
 }
 
 void Interface::dropHeldItem() {
@@ -353,7 +364,9 @@ void Interface::dropHeldItem() {
     setHeldItem(nullptr);
 }
 
-bool Interface::hasItem(const std::string& name) const { return mInventory != nullptr && mInventory->hasItem(name); }
+bool Interface::hasItem(const std::string& name) const {
+    return mInventory != nullptr && mInventory->hasItem(name);
+}
 
 Object* Interface::findItem(const std::string& name) const {
     return mInventory != nullptr ? mInventory->findItem(name) : nullptr;
@@ -401,8 +414,8 @@ void Interface::penalty(int x, int y) {
     mark->addEffector(graphic::EffectorPtr(new graphic::AlphaEffector(1.0f, 2.0f, false, 255.0f, 0.0f)));
     const Vec2f from = mark->getAbsoluteCenter();
     const Vec2f to(from.x, std::max(from.y - 70.0f, 30.0f));
-    mark->addEffector(graphic::EffectorPtr(
-        new graphic::MoveEffector(0.0f, 2.0f, false, from, to, graphic::modifiers::ModifierPtr(new graphic::modifiers::SinExpand()))));
+    mark->addEffector(graphic::EffectorPtr(new graphic::MoveEffector(
+        0.0f, 2.0f, false, from, to, graphic::modifiers::ModifierPtr(new graphic::modifiers::SinExpand()))));
     mPenaltyMarks.push_back(mark);
     ++mPenaltyCount;
     onPenalty();

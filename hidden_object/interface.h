@@ -291,8 +291,12 @@ public:
     void forgetHoveredObject() { mHoveredObject = nullptr; }
     [[nodiscard]] Layer* getActiveLayer() const { return mActiveLayer; }
     [[nodiscard]] const DragRecord& getDrag() const { return mDrag; }
-    [[nodiscard]] const std::list<std::unique_ptr<FoundData>>& getFoundFlights() const { return mFoundFlights; }
-    [[nodiscard]] const std::vector<SubLocationBase*>& getSublocationStack() const { return mSublocationStack; }
+    [[nodiscard]] const std::list<std::unique_ptr<FoundData>>& getFoundFlights() const {
+        return mFoundFlights;
+    }
+    [[nodiscard]] const std::vector<SubLocationBase*>& getSublocationStack() const {
+        return mSublocationStack;
+    }
     [[nodiscard]] SubLocationBase* topSublocation() const;
     [[nodiscard]] const std::vector<graphic::GraphicPtr>& getPenaltyMarks() const { return mPenaltyMarks; }
     [[nodiscard]] int getWrongClicks() const { return mWrongClicks; }

@@ -29,7 +29,8 @@ constexpr float kTurn = 6.2831855f;
 // --- FoundData ------------------------------------------------------------------------------------
 
 Interface::FoundData::FoundData(Object* object, Level* level, ParticlesWrapperPtr particles)
-    : mObject(object), mLevel(level), mParticles(std::move(particles)), mLayer(object != nullptr ? object->currentLayer() : nullptr) {}
+    : mObject(object), mLevel(level), mParticles(std::move(particles)),
+      mLayer(object != nullptr ? object->currentLayer() : nullptr) {}
 
 Interface::FoundData::~FoundData() = default;
 
@@ -91,16 +92,19 @@ void Interface::DefaultFoundData::start(Vec2f destination, bool fromEffect) {
     graphic.finishEffectors();
 
     addPulse(graphic);
-    graphic.addEffector(graphic::EffectorPtr(new graphic::MoveEffector(
-        1.45f, 2.15f, false, position, destination, graphic::modifiers::ModifierPtr(new graphic::modifiers::SinExpand()))));
+    graphic.addEffector(graphic::EffectorPtr(
+        new graphic::MoveEffector(1.45f, 2.15f, false, position, destination,
+                                  graphic::modifiers::ModifierPtr(new graphic::modifiers::SinExpand()))));
     graphic.addEffector(graphic::EffectorPtr(new graphic::RotateEffector(1.45f, 2.15f, false, 0.0f, kTurn)));
-    graphic.addEffector(graphic::EffectorPtr(new graphic::AlphaEffector(2.0625f, 2.15f, false, 255.0f, 0.0f)));
+    graphic.addEffector(
+        graphic::EffectorPtr(new graphic::AlphaEffector(2.0625f, 2.15f, false, 255.0f, 0.0f)));
 }
 
 void Interface::DefaultFoundData::update(float seconds) {
     if (mParticles && mCircling) {
         mAngle += kCircleSpeed * seconds;
-        mParticles->setPosition(mCentre.x + kCircleRadius * std::cos(mAngle), mCentre.y + kCircleRadius * std::sin(mAngle));
+        mParticles->setPosition(mCentre.x + kCircleRadius * std::cos(mAngle),
+                                mCentre.y + kCircleRadius * std::sin(mAngle));
     }
     FoundData::update(seconds);
 }
@@ -133,7 +137,9 @@ void Interface::BlinkOnlyFoundData::update(float seconds) {
     if (mLayer->getGraphic()->effectorsFinished()) mLayer = nullptr;
 }
 
-bool Interface::BlinkOnlyFoundData::isFinished() { return !mParticles || mParticles->isFinished(); }
+bool Interface::BlinkOnlyFoundData::isFinished() {
+    return !mParticles || mParticles->isFinished();
+}
 
 // --- flights --------------------------------------------------------------------------------------
 
@@ -197,7 +203,8 @@ void Interface::taskObjectFound(const std::string& task, Object* object) {
 
 bool Interface::applyHeldItem(Object* target, Object* item) {
     const bool result = target->applyObject(item);
-    if (!result || mInventory == nullptr || item == nullptr || (item->inventory != nullptr && !item->inventory->parts.empty()))
+    if (!result || mInventory == nullptr || item == nullptr ||
+        (item->inventory != nullptr && !item->inventory->parts.empty()))
         return result;
     if (item->inventory == nullptr || !item->inventory->noRemove) {
         if (Object* next = mInventory->removeObject(item)) {

@@ -22,7 +22,9 @@ namespace {
 // How long the shadow of a dragged object takes to fade out and back in.
 constexpr float kShadowFade = 0.2f;
 
-bool isRightOrMiddle(int clickCount) { return clickCount < 1 || clickCount == 3; }
+bool isRightOrMiddle(int clickCount) {
+    return clickCount < 1 || clickCount == 3;
+}
 
 } // namespace
 
@@ -115,7 +117,8 @@ void Interface::mouseDown(int x, int y, int clickCount) {
         return;
     }
     Object* object = objectUnder(x, y);
-    if (object != nullptr && object->hasHighlight() && mAutoHighlights && mAutoHighlights->indexOf(object) >= 0) {
+    if (object != nullptr && object->hasHighlight() && mAutoHighlights &&
+        mAutoHighlights->indexOf(object) >= 0) {
         mAutoHighlights->removeCandidate(object);
         mAutoHighlights->restartIdle();
     }
@@ -180,11 +183,13 @@ void Interface::startDrag(Object* object) {
     Kit::Rect dropArea = settings.dropArea;
     if (!settings.dropObject.empty() && mLevel != nullptr) {
         Object* dropObject = mLevel->findObject(settings.dropObject);
-        if (Layer* dropLayer = dropObject != nullptr ? dropObject->currentLayer() : nullptr) dropArea = dropLayer->getBounds();
+        if (Layer* dropLayer = dropObject != nullptr ? dropObject->currentLayer() : nullptr)
+            dropArea = dropLayer->getBounds();
     }
     Vec2f corner(static_cast<float>(dropArea.mX), static_cast<float>(dropArea.mY));
     if (mLevel != nullptr) mLevel->levelToScreen(corner);
-    mDrag.dropArea = Kit::Rect(static_cast<int>(corner.x), static_cast<int>(corner.y), dropArea.mWidth, dropArea.mHeight);
+    mDrag.dropArea =
+        Kit::Rect(static_cast<int>(corner.x), static_cast<int>(corner.y), dropArea.mWidth, dropArea.mHeight);
 
     Vec2f dragCorner(static_cast<float>(settings.dragArea.mX), static_cast<float>(settings.dragArea.mY));
     if (mLevel != nullptr) mLevel->levelToScreen(dragCorner);
@@ -194,7 +199,8 @@ void Interface::startDrag(Object* object) {
     mDrag.bottom = mDrag.top + settings.dragArea.mHeight;
 
     const Vec2f position = layerScreenPosition(mDrag.layer);
-    mDrag.destination = Vec2f(static_cast<float>(settings.destination.first), static_cast<float>(settings.destination.second));
+    mDrag.destination = Vec2f(static_cast<float>(settings.destination.first),
+                              static_cast<float>(settings.destination.second));
     if (mLevel != nullptr) mLevel->levelToScreen(mDrag.destination);
     mDrag.grab = Vec2f(position.x - static_cast<float>(mLastX), position.y - static_cast<float>(mLastY));
     mDrag.start = position;
@@ -205,7 +211,8 @@ void Interface::startDrag(Object* object) {
     if (!settings.highlight.empty() && mLevel != nullptr) {
         mDrag.highlight = mLevel->findLayer(settings.highlight);
         if (mDrag.highlight != nullptr && mDrag.highlight->getGraphic() != nullptr) {
-            mDrag.highlight->getGraphic()->setEffector(graphic::EffectorPtr(new graphic::BlinkEffector(0.0f, 0.5f, false, 0.0f, 255.0f)));
+            mDrag.highlight->getGraphic()->setEffector(
+                graphic::EffectorPtr(new graphic::BlinkEffector(0.0f, 0.5f, false, 0.0f, 255.0f)));
             mDrag.highlight->Visible = true;
         }
     }
@@ -229,7 +236,8 @@ void Interface::mouseDrag(int x, int y) {
         if (shadow != nullptr && shadow->Visible && shadow->getGraphic() != nullptr) {
             const Vec2f shadowAt = layerScreenPosition(shadow);
             mDrag.shadowOffset = Vec2f(shadowAt.x - mDrag.start.x, shadowAt.y - mDrag.start.y);
-            shadow->getGraphic()->addEffector(graphic::EffectorPtr(new LayerFadeEffector(shadow, 0.0f, kShadowFade, false)));
+            shadow->getGraphic()->addEffector(
+                graphic::EffectorPtr(new LayerFadeEffector(shadow, 0.0f, kShadowFade, false)));
         }
         updateCursor();
     }
@@ -251,8 +259,10 @@ void Interface::mouseDrag(int x, int y) {
             const Vec2f now = layerScreenPosition(mDrag.layer);
             const float dx = static_cast<float>(bounds.mX) - now.x;
             const float dy = static_cast<float>(bounds.mY) - now.y;
-            const float boundsX = std::clamp(px + mDrag.grab.x + dx, left, std::max(left, right - static_cast<float>(bounds.mWidth)));
-            const float boundsY = std::clamp(py + mDrag.grab.y + dy, top, std::max(top, bottom - static_cast<float>(bounds.mHeight)));
+            const float boundsX = std::clamp(px + mDrag.grab.x + dx, left,
+                                             std::max(left, right - static_cast<float>(bounds.mWidth)));
+            const float boundsY = std::clamp(py + mDrag.grab.y + dy, top,
+                                             std::max(top, bottom - static_cast<float>(bounds.mHeight)));
             px = boundsX - dx - mDrag.grab.x;
             py = boundsY - dy - mDrag.grab.y;
         } else if ((settings.flags & Object::kTarget) != 0) {
@@ -289,8 +299,8 @@ bool Interface::overDropArea(int x, int y) const {
         ty = py + static_cast<float>(settings.target.second);
     }
     // Left and top inside, right and bottom outside.
-    return tx >= static_cast<float>(area.mX) && tx < static_cast<float>(area.mX + area.mWidth) && ty >= static_cast<float>(area.mY) &&
-           ty < static_cast<float>(area.mY + area.mHeight);
+    return tx >= static_cast<float>(area.mX) && tx < static_cast<float>(area.mX + area.mWidth) &&
+           ty >= static_cast<float>(area.mY) && ty < static_cast<float>(area.mY + area.mHeight);
 }
 
 void Interface::releaseDrag(int x, int y) {
@@ -322,8 +332,12 @@ void Interface::releaseDrag(int x, int y) {
             if (mDrag.layer != nullptr) mDrag.layer->Visible = true;
             completeDrop();
         } else {
-            const float landX = (settings.flags & Object::kSpecifyX) != 0 ? static_cast<float>(x) + mDrag.grab.x : mDrag.destination.x;
-            const float landY = (settings.flags & Object::kSpecifyY) != 0 ? static_cast<float>(y) + mDrag.grab.y : mDrag.destination.y;
+            const float landX = (settings.flags & Object::kSpecifyX) != 0
+                                    ? static_cast<float>(x) + mDrag.grab.x
+                                    : mDrag.destination.x;
+            const float landY = (settings.flags & Object::kSpecifyY) != 0
+                                    ? static_cast<float>(y) + mDrag.grab.y
+                                    : mDrag.destination.y;
             placeLayer(mDrag.layer, Vec2f(landX, landY));
             object->playDropSound(true);
         }
@@ -368,9 +382,12 @@ void Interface::restoreShadow() {
     if (shadow == nullptr || shadow->Visible || shadow->getGraphic() == nullptr) return;
     const Vec2f at = layerScreenPosition(mDrag.layer);
     placeLayer(shadow, Vec2f(at.x + mDrag.shadowOffset.x, at.y + mDrag.shadowOffset.y));
-    shadow->getGraphic()->addEffector(graphic::EffectorPtr(new LayerFadeEffector(shadow, 0.0f, kShadowFade, true, 0.0f, 255.0f)));
+    shadow->getGraphic()->addEffector(
+        graphic::EffectorPtr(new LayerFadeEffector(shadow, 0.0f, kShadowFade, true, 0.0f, 255.0f)));
 }
 
-void Interface::clearDrag() { mDrag = DragRecord{}; }
+void Interface::clearDrag() {
+    mDrag = DragRecord{};
+}
 
 } // namespace ispy

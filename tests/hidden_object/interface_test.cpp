@@ -79,7 +79,8 @@ public:
         calls.push_back("held " + object->getName());
     }
     [[nodiscard]] bool hasItem(const std::string& name) override {
-        return std::any_of(items.begin(), items.end(), [&](ispy::Object* item) { return item->getName() == name; });
+        return std::any_of(items.begin(), items.end(),
+                           [&](ispy::Object* item) { return item->getName() == name; });
     }
 
     std::vector<ispy::Object*> items;
@@ -111,7 +112,8 @@ public:
 class RecordingHandler : public ispy::SublocationHandler {
 public:
     void shown(ispy::SubLocationBase* top, ispy::SubLocationBase* sublocation, bool show) override {
-        calls.push_back((top != nullptr ? top->getName() : std::string("-")) + " " + sublocation->getName() + (show ? " 1" : " 0"));
+        calls.push_back((top != nullptr ? top->getName() : std::string("-")) + " " + sublocation->getName() +
+                        (show ? " 1" : " 0"));
     }
     void opened(ispy::SubLocationBase*) override {}
     void closed(ispy::SubLocationBase*) override {}
@@ -180,7 +182,8 @@ protected:
         host->UpdateF(static_cast<float>(ms) / 10.0f);
     }
     void stepFor(int totalMs, int stepMs = 50) {
-        for (int t = 0; t < totalMs; t += stepMs) step(stepMs);
+        for (int t = 0; t < totalMs; t += stepMs)
+            step(stepMs);
     }
     void press(int x, int y, int clicks = 1) {
         host->MouseMove(x, y);
@@ -218,7 +221,7 @@ TEST_F(InterfaceTest, WrongClickRunsCountGapsOfTwoSecondsOrLessAndMarkTheThird) 
         const char* name;
         int gapMs;
         bool relaxed;
-        std::vector<int> counts;  // after each of four clicks
+        std::vector<int> counts; // after each of four clicks
         int marks;
     };
     const Case cases[] = {
@@ -271,9 +274,10 @@ TEST_F(InterfaceTest, PenaltyMarkFadesAndRisesToTheLargerOfSeventyUpAndThirty) {
 }
 
 TEST_F(InterfaceTest, APressOutsideThePlayAreaOrDuringACompletedLevelIsNoWrongClick) {
-    ispy::Object* lamp = addLayeredObject("lamp", 200, 200, R"(<Click><Action name="changeflag" set="lit"/></Click>)");
+    ispy::Object* lamp =
+        addLayeredObject("lamp", 200, 200, R"(<Click><Action name="changeflag" set="lit"/></Click>)");
     start();
-    click(500, 720);  // under the mask
+    click(500, 720); // under the mask
     EXPECT_TRUE(ui().isClickConsumed());
     EXPECT_EQ(ui().getWrongClicks(), 0);
 
@@ -303,11 +307,13 @@ TEST_F(InterfaceTest, ParticlesComeFromTheInterfaceFileOrTheFallbacksAndTheLevel
     XmlDocument empty;
     ui().loadConfig(empty);
     EXPECT_FLOAT_EQ(ui().getFoundTemplate()->getStopTime(), 3.0f);
-    EXPECT_FLOAT_EQ(dynamic_cast<ParticlesAutoStopWrapper*>(ui().getWrongClickParticles())->getStopTime(), 0.25f);
+    EXPECT_FLOAT_EQ(dynamic_cast<ParticlesAutoStopWrapper*>(ui().getWrongClickParticles())->getStopTime(),
+                    0.25f);
     EXPECT_TRUE(ui().getWrongClickParticles()->isStopped());
 
     XmlDocument meta;
-    ASSERT_TRUE(meta.loadFromText(R"(<Interface><FindEffect path="ps/c.ps" stop="1.5"/></Interface>)", "meta.xml"));
+    ASSERT_TRUE(
+        meta.loadFromText(R"(<Interface><FindEffect path="ps/c.ps" stop="1.5"/></Interface>)", "meta.xml"));
     ui().loadLevelSettings(meta);
     EXPECT_TRUE(ui().isFoundFromEffect());
     EXPECT_FLOAT_EQ(ui().getFoundTemplate()->getStopTime(), 1.5f);
@@ -316,7 +322,8 @@ TEST_F(InterfaceTest, ParticlesComeFromTheInterfaceFileOrTheFallbacksAndTheLevel
 // --- the click road -------------------------------------------------------------------------------
 
 TEST_F(InterfaceTest, CoolingDownObjectSwallowsThePress) {
-    ispy::Object* lamp = addLayeredObject("lamp", 200, 200, R"(<Click><Action name="changeflag" set="lit"/></Click>)");
+    ispy::Object* lamp =
+        addLayeredObject("lamp", 200, 200, R"(<Click><Action name="changeflag" set="lit"/></Click>)");
     start();
     lamp->setCoolDown(5.0f);
     click(200, 200);
@@ -326,8 +333,9 @@ TEST_F(InterfaceTest, CoolingDownObjectSwallowsThePress) {
 }
 
 TEST_F(InterfaceTest, DraggableObjectWhoseConditionFailsShowsItsClickMessageAndCountsAtRelease) {
-    addLayeredObject("crate", 200, 200,
-                     R"(<Drag condition="ready" drop_area="400,100,100,100"/><Messages><Click message=":lvl:It will not move"/></Messages>)");
+    addLayeredObject(
+        "crate", 200, 200,
+        R"(<Drag condition="ready" drop_area="400,100,100,100"/><Messages><Click message=":lvl:It will not move"/></Messages>)");
     start();
     press(200, 200);
     EXPECT_EQ(shownText(), "It will not move");
@@ -338,9 +346,11 @@ TEST_F(InterfaceTest, DraggableObjectWhoseConditionFailsShowsItsClickMessageAndC
 }
 
 TEST_F(InterfaceTest, ObjectsWithoutItemOrClickerAndSpecialFindsRunTheirActionsWithoutAFlight) {
-    ispy::Object* lamp = addLayeredObject("lamp", 200, 200, R"(<Click><Action name="changeflag" set="lit"/></Click>)");
-    ispy::Object* secret = addLayeredObject("secret", 400, 200, R"(<Clicker/><Click><Action name="changeflag" set="seen"/></Click>)",
-                                            R"(special_find="1")");
+    ispy::Object* lamp =
+        addLayeredObject("lamp", 200, 200, R"(<Click><Action name="changeflag" set="lit"/></Click>)");
+    ispy::Object* secret = addLayeredObject(
+        "secret", 400, 200, R"(<Clicker/><Click><Action name="changeflag" set="seen"/></Click>)",
+        R"(special_find="1")");
     start();
     click(200, 200);
     click(400, 200);
@@ -368,14 +378,14 @@ TEST_F(InterfaceTest, FindFliesToTheTaskListAndCountsDownWhenTheFlightEnds) {
     EXPECT_EQ(countSound(mApp->takeSounds(), "play object_found"), 1);
     ASSERT_EQ(ui().getFoundFlights().size(), 1u);
     ispy::Layer* layer = coin->currentLayer();
-    EXPECT_FALSE(layer->Visible);  // drawn by the flight
+    EXPECT_FALSE(layer->Visible); // drawn by the flight
     EXPECT_EQ(ui().getWrongClicks(), 0);
 
     // Pulse: 40 pixels is small, so it grows to 2 by 1.1 s and is back at 1 by 1.45 s.
     stepFor(1100);
     EXPECT_NEAR(layer->getGraphic()->mXScale, 2.0f, 0.01f);
     EXPECT_EQ(task->count, 2);
-    stepFor(1000);  // 2.1 s: still flying
+    stepFor(1000); // 2.1 s: still flying
     EXPECT_EQ(task->count, 2);
     stepFor(100);
     EXPECT_TRUE(ui().getFoundFlights().empty());
@@ -445,7 +455,8 @@ TEST_F(InterfaceTest, HeldItemOnAnObjectThatReactsToNothingShowsAnIncorrectApply
 }
 
 TEST_F(InterfaceTest, ItemUsedUpByItsApplyHandlerIsRemovedAndTheNextOfItsKindIsHeld) {
-    addLayeredObject("lock", 200, 200, R"(<Apply object="key1"><Action name="changeflag" set="open"/></Apply>)");
+    addLayeredObject("lock", 200, 200,
+                     R"(<Apply object="key1"><Action name="changeflag" set="open"/></Apply>)");
     ispy::Object* first = addLayeredObject("key1", 900, 600, R"(<Inventory/>)");
     ispy::Object* second = addLayeredObject("key2", 900, 650, R"(<Inventory/>)");
     first->taskName = second->taskName = "key";
@@ -502,7 +513,8 @@ TEST_F(InterfaceTest, DropOutsideTheAreaSnapsBackOrStaysWhereDragged) {
         SCOPED_TRACE(stay ? "stay" : "snap back");
         mLevel = std::make_unique<ispy::Level>();
         const std::string stayAttribute = stay ? R"( stay_where_dragged="1")" : "";
-        ispy::Object* crate = addLayeredObject("crate", 200, 200, "<Drag drop_area=\"400,100,100,100\"" + stayAttribute + "/>");
+        ispy::Object* crate =
+            addLayeredObject("crate", 200, 200, "<Drag drop_area=\"400,100,100,100\"" + stayAttribute + "/>");
         start();
         press(205, 195);
         EXPECT_EQ(ui().getDrag().flags, Interface::kDragPressed);
@@ -546,7 +558,8 @@ TEST_F(InterfaceTest, DropTestsByRectangleByTargetPointAndByPointer) {
         SCOPED_TRACE(c.name);
         mLevel = std::make_unique<ispy::Level>();
         ispy::Object* crate = addLayeredObject(
-            "crate", 200, 200, std::string("<Drag drop_area=\"400,100,100,100\" effect=\"special\" ") + c.attributes + "/>");
+            "crate", 200, 200,
+            std::string("<Drag drop_area=\"400,100,100,100\" effect=\"special\" ") + c.attributes + "/>");
         start();
         dragTo(200, 200, c.x, 150);
         EXPECT_EQ(crate->drag->Completed, c.dropped);
@@ -572,10 +585,12 @@ TEST_F(InterfaceTest, DropEffectsSwitchFlyAndSpecial) {
         mLevel = std::make_unique<ispy::Level>();
         addLayer("crate", 200, 200);
         addLayer("crate_open", 200, 200);
-        ispy::Object* crate = addObject(std::string(R"(<Object name="crate"><Layer name="crate" active="1"/><Layer name="crate_open"/>)") +
-                          "<Drag drop_area=\"400,100,100,100\" " + c.attributes +
-                          R"(><Action name="changeflag" set="dropped"/></Drag>)" +
-                          R"(<Click><Action name="changeflag" set="clicked"/></Click></Object>)");
+        ispy::Object* crate = addObject(
+            std::string(
+                R"(<Object name="crate"><Layer name="crate" active="1"/><Layer name="crate_open"/>)") +
+            "<Drag drop_area=\"400,100,100,100\" " + c.attributes +
+            R"(><Action name="changeflag" set="dropped"/></Drag>)" +
+            R"(<Click><Action name="changeflag" set="clicked"/></Click></Object>)");
         ispy::Layer* dragged = crate->currentLayer();
         start();
         dragTo(200, 200, 450, 150);
@@ -606,13 +621,16 @@ TEST_F(InterfaceTest, ZOrderPutsTheDraggedLayerNextToTheNamedOne) {
         SCOPED_TRACE(c.zOrder);
         mLevel = std::make_unique<ispy::Level>();
         addLayer("table_top", 700, 600);
-        addLayeredObject("crate", 200, 200, std::string("<Drag drop_area=\"400,100,100,100\" effect=\"special\" z_order=\"") + c.zOrder + "\"/>");
+        addLayeredObject("crate", 200, 200,
+                         std::string("<Drag drop_area=\"400,100,100,100\" effect=\"special\" z_order=\"") +
+                             c.zOrder + "\"/>");
         addLayer("table", 700, 500);
         addLayer("lamp", 800, 500);
         start();
         dragTo(200, 200, 450, 150);
         std::vector<std::string> order;
-        for (const auto& layer : level().getLayers()) order.push_back(layer->getName());
+        for (const auto& layer : level().getLayers())
+            order.push_back(layer->getName());
         EXPECT_EQ(order, c.order);
     }
 }
@@ -636,22 +654,23 @@ TEST_F(InterfaceTest, FinishAnimationsEndsWhileADragIsHeld) {
     start();
     ui().findObject(level().findObject("coin"));
     press(200, 200);
-    ui().finishAnimations();  // pressed: ends once the flight is done
+    ui().finishAnimations(); // pressed: ends once the flight is done
     EXPECT_TRUE(ui().getFoundFlights().empty());
     EXPECT_EQ(ui().getDrag().flags, Interface::kDragPressed);
     host->MouseDrag(260, 200);
-    ui().finishAnimations();  // dragging
+    ui().finishAnimations(); // dragging
     EXPECT_EQ(ui().getDrag().flags, Interface::kDragMoving);
     host->MouseUp(260, 200, 1);
-    ui().finishAnimations();  // settled
+    ui().finishAnimations(); // settled
     EXPECT_EQ(ui().getDrag().object, nullptr);
 }
 
 // --- highlights -------------------------------------------------------------------------------------
 
 TEST_F(InterfaceTest, HoverLightsTheObjectUnderThePointerAndWhileHoldingOnlyThoseThatTakeItems) {
-    ispy::Object* vase =
-        addLayeredObject("vase", 200, 200, R"(<Highlight/><Messages><Hover message=":lvl:A vase" sound="vase_hum"/></Messages>)");
+    ispy::Object* vase = addLayeredObject(
+        "vase", 200, 200,
+        R"(<Highlight/><Messages><Hover message=":lvl:A vase" sound="vase_hum"/></Messages>)");
     ispy::Object* lock = addLayeredObject("lock", 400, 200, R"(<Highlight/><Apply object="key"/>)");
     ispy::Object* key = addLayeredObject("key", 900, 600, R"(<Inventory/>)");
     start();
@@ -730,7 +749,8 @@ TEST_F(InterfaceTest, SublocationsSetTheirFlagAndStackInOpeningOrder) {
     EXPECT_EQ(ui().currentSublocation(), "attic");
     ASSERT_TRUE(level().showSublocation("attic", false));
     EXPECT_EQ(ui().currentSublocation(), "");
-    EXPECT_EQ(mHandler.calls, (std::vector<std::string>{"cellar cellar 1", "attic attic 1", "attic cellar 0", "- attic 0"}));
+    EXPECT_EQ(mHandler.calls,
+              (std::vector<std::string>{"cellar cellar 1", "attic attic 1", "attic cellar 0", "- attic 0"}));
 }
 
 TEST_F(InterfaceTest, CursorIsPointerOutsideThePlayArea) {
@@ -757,8 +777,8 @@ TEST_F(InterfaceTest, ModalHandlerTakesInputUpdatesAndDrawing) {
     ui().updateCursor();
     EXPECT_FALSE(flag("lit"));
     EXPECT_EQ(ui().getWrongClicks(), 0);
-    EXPECT_EQ(modal.calls,
-              (std::vector<std::string>{"move", "down", "up", "drag", "update", "draw", "hud", "top", "cursor"}));
+    EXPECT_EQ(modal.calls, (std::vector<std::string>{"move", "down", "up", "drag", "update", "draw", "hud",
+                                                     "top", "cursor"}));
     ui().setModalHandler(nullptr);
     click(200, 200);
     EXPECT_TRUE(flag("lit"));
@@ -773,7 +793,9 @@ TEST_F(InterfaceTest, DeletingTheInterfaceLeavesWrongClickLoaded) {
     host = nullptr;
     EXPECT_TRUE(mApp->sfxSystem->hasSound("wrong_click"));
     const std::vector<std::string> sounds = mApp->takeSounds();
-    EXPECT_EQ(std::count_if(sounds.begin(), sounds.end(), [](const std::string& line) { return line.starts_with("unload"); }), 0);
+    EXPECT_EQ(std::count_if(sounds.begin(), sounds.end(),
+                            [](const std::string& line) { return line.starts_with("unload"); }),
+              0);
 }
 
 } // namespace

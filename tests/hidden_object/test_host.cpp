@@ -17,7 +17,8 @@ TestHostBoard::~TestHostBoard() {
     mLevel.reset();
 }
 
-void TestHostBoard::setLevel(std::unique_ptr<ispy::Level> level, const XmlDocument& config, const XmlDocument& meta) {
+void TestHostBoard::setLevel(std::unique_ptr<ispy::Level> level, const XmlDocument& config,
+                             const XmlDocument& meta) {
     mTaskList.reset();
     mInterface.reset();
     mLevel = std::move(level);
@@ -32,7 +33,8 @@ void TestHostBoard::setLevel(std::unique_ptr<ispy::Level> level, const XmlDocume
     mTaskList->activateAllTasks();
     mInterface->setTaskList(mTaskList.get());
     // The game's board fills the idle highlights once the level is loaded.
-    if (ispy::AutoHighlights* highlights = mInterface->getAutoHighlights()) highlights->fillCandidates(*mLevel, mTaskList.get());
+    if (ispy::AutoHighlights* highlights = mInterface->getAutoHighlights())
+        highlights->fillCandidates(*mLevel, mTaskList.get());
 }
 
 void TestHostBoard::dropTaskList() {

@@ -17,7 +17,7 @@ class XmlDocument;
 namespace ispy {
 class Level;
 class SublocationHandler;
-}
+} // namespace ispy
 
 namespace hidden_object_test {
 
