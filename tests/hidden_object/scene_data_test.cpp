@@ -40,7 +40,8 @@ class SceneData : public kit_test::HeadlessAppTest {
 protected:
     void SetUp() override {
         HeadlessAppTest::SetUp();
-        fs::copy(PROJECT_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::copy(PROJECT_DATA_DIR, fs::current_path(),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         mApp = std::make_unique<kit_test::LoggingDisplayApp>();
         mApp->Init();
     }
@@ -111,7 +112,7 @@ TEST_F(SceneData, PenaltyMarkLoadsByItsName) {
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->GetWidth(), 64);
     EXPECT_EQ(image->GetHeight(), 64);
-    EXPECT_EQ(image->mBits.front() >> 24, 0u);   // transparent round the mark
+    EXPECT_EQ(image->mBits.front() >> 24, 0u); // transparent round the mark
 }
 
 TEST_F(SceneData, HintAnimationsPlayOnceAndEnd) {
@@ -182,19 +183,20 @@ protected:
 TEST_F(DemoBScene, TaskObjectsDraggedGearAndSpeakingClock) {
     // The new pictures are there at their sizes.
     struct Picture {
-        const char* sublocation;   // empty: the workshop itself
+        const char* sublocation; // empty: the workshop itself
         const char* layer;
         int width;
         int height;
     };
-    for (const Picture& p : {Picture{"", "clock", 72, 72}, Picture{"", "horseshoe", 56, 56},
-                             Picture{"", "toolbox", 130, 80}, Picture{"", "hammer", 110, 44},
-                             Picture{"", "gear", 64, 64}, Picture{"", "pegboard", 180, 120},
-                             Picture{"", "gear_slot", 72, 72}, Picture{"toolbox", "toolbox_inside", 560, 360},
-                             Picture{"toolbox", "screws", 100, 60}, Picture{"window", "window_view", 560, 380}}) {
+    for (const Picture& p :
+         {Picture{"", "clock", 72, 72}, Picture{"", "horseshoe", 56, 56}, Picture{"", "toolbox", 130, 80},
+          Picture{"", "hammer", 110, 44}, Picture{"", "gear", 64, 64}, Picture{"", "pegboard", 180, 120},
+          Picture{"", "gear_slot", 72, 72}, Picture{"toolbox", "toolbox_inside", 560, 360},
+          Picture{"toolbox", "screws", 100, 60}, Picture{"window", "window_view", 560, 380}}) {
         SCOPED_TRACE(p.layer);
         ispy::Level* level = &mLevel;
-        if (*p.sublocation != 0) level = dynamic_cast<ispy::EmbeddedISpy*>(mLevel.findSublocation(p.sublocation));
+        if (*p.sublocation != 0)
+            level = dynamic_cast<ispy::EmbeddedISpy*>(mLevel.findSublocation(p.sublocation));
         ASSERT_NE(level, nullptr);
         ispy::Layer* layer = level->findLayer(p.layer);
         ASSERT_NE(layer, nullptr);
@@ -239,7 +241,8 @@ TEST_F(DemoBScene, TaskObjectsDraggedGearAndSpeakingClock) {
     EXPECT_FALSE(gear->clickMessages.empty());
     // The gear starts outside the drop area, so a drop elsewhere is possible.
     const Vec2f at = gear->currentLayer()->getPosition();
-    EXPECT_FALSE(at.x >= area.mX && at.x < area.mX + area.mWidth && at.y >= area.mY && at.y < area.mY + area.mHeight);
+    EXPECT_FALSE(at.x >= area.mX && at.x < area.mX + area.mWidth && at.y >= area.mY &&
+                 at.y < area.mY + area.mHeight);
 
     // The clock speaks on hover and on a press, and idle highlights may pick it.
     ispy::Object* clock = mLevel.findObject("clock");
@@ -251,11 +254,13 @@ TEST_F(DemoBScene, TaskObjectsDraggedGearAndSpeakingClock) {
     // Every message of the scene has its text.
     const XmlDocument texts("languages/eng_texts.xml");
     std::set<std::string> ids;
-    for (XmlNode text = texts.child("text"); text.isValid(); text.next()) ids.insert(text.getString("id"));
+    for (XmlNode text = texts.child("text"); text.isValid(); text.next())
+        ids.insert(text.getString("id"));
     for (const char* name : {"clock", "gear", "vase", "bell"}) {
         const ispy::Object* object = mLevel.findObject(name);
         for (const auto* list : {&object->hoverMessages, &object->clickMessages})
-            for (const ispy::Object::Message& message : *list) EXPECT_TRUE(ids.count(message.message)) << message.message;
+            for (const ispy::Object::Message& message : *list)
+                EXPECT_TRUE(ids.count(message.message)) << message.message;
     }
 }
 

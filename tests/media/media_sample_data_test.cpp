@@ -70,10 +70,12 @@ TEST(MediaSampleData, TheWorkshopCloseUpsHaveSetsOfTheirOwn) {
     const XmlNode ambients = globals.child("Ambients");
     RecordingSoundSystem sounds;
     Ambients::AmbientsHolder holder;
-    holder.setup(&sounds, kData + ambients.getString("environmentals"), kData + ambients.getString("ambients"));
+    holder.setup(&sounds, kData + ambients.getString("environmentals"),
+                 kData + ambients.getString("ambients"));
     ASSERT_EQ(holder.loadAmbient("demo_b"), 0);
     std::vector<std::string> workshop;
-    for (const auto& sound : holder.find("demo_b")->getSounds()) workshop.push_back(sound->id);
+    for (const auto& sound : holder.find("demo_b")->getSounds())
+        workshop.push_back(sound->id);
 
     const XmlDocument meta(kData + "levels/demo_b_meta.xml");
     int closeUps = 0;

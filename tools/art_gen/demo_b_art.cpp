@@ -84,7 +84,6 @@ ArtFile RopeStrip() {
     return Drawn("images/rope.png", p, 4);
 }
 
-
 const Rgba kSteel = Colour(150, 156, 166);
 const Rgba kSteelDark = Colour(88, 94, 106);
 const Rgba kSteelLight = Colour(206, 212, 220);
@@ -92,11 +91,12 @@ const Rgba kSteelLight = Colour(206, 212, 220);
 // A horseshoe nailed to the wall, open side down, with its nail holes.
 ArtFile Horseshoe() {
     Picture p(56, 56);
-    const Shape shoe = Subtract(Subtract(Circle(28, 26, 24), Circle(28, 26, 12)), RoundRect(17, 32, 39, 56, 0));
+    const Shape shoe =
+        Subtract(Subtract(Circle(28, 26, 24), Circle(28, 26, 12)), RoundRect(17, 32, 39, 56, 0));
     p.Add(Grow(shoe, 1.5), kInk);
     p.Add(shoe, VerticalGradient(kSteelLight, kSteelDark, 2, 52));
-    for (const auto& [x, y] : {std::pair{9.0, 30.0}, std::pair{12.0, 14.0}, std::pair{28.0, 6.0}, std::pair{44.0, 14.0},
-                               std::pair{47.0, 30.0}})
+    for (const auto& [x, y] : {std::pair{9.0, 30.0}, std::pair{12.0, 14.0}, std::pair{28.0, 6.0},
+                               std::pair{44.0, 14.0}, std::pair{47.0, 30.0}})
         p.Add(Circle(x, y, 2), kInk);
     return Drawn("levels/demo_b/horseshoe.png", p, 4);
 }
@@ -194,7 +194,8 @@ ArtFile ToolboxInside() {
 // A heap of screws in the toolbox's tray.
 ArtFile Screws() {
     Picture p(100, 60);
-    const std::vector<std::pair<double, double>> heads = {{18, 40}, {34, 28}, {52, 42}, {68, 24}, {82, 40}, {46, 16}, {28, 48}};
+    const std::vector<std::pair<double, double>> heads = {{18, 40}, {34, 28}, {52, 42}, {68, 24},
+                                                          {82, 40}, {46, 16}, {28, 48}};
     for (const auto& [x, y] : heads) {
         p.Add(Capsule(x, y, x + 10, y + 10, 2), kSteelDark);
         p.Add(Circle(x, y, 6), kSteelLight);
@@ -206,7 +207,8 @@ ArtFile Screws() {
 // The view through the window: sky, sun, two hills and a tree, in a pale frame.
 ArtFile WindowView() {
     Picture p(560, 380);
-    p.Add(RoundRect(0, 0, 560, 380, 0), VerticalGradient(Colour(120, 170, 220), Colour(210, 228, 240), 0, 260));
+    p.Add(RoundRect(0, 0, 560, 380, 0),
+          VerticalGradient(Colour(120, 170, 220), Colour(210, 228, 240), 0, 260));
     p.Add(Circle(430, 90, 36), Colour(255, 236, 170));
     p.Add(Circle(120, 520, 300), Colour(96, 150, 84));
     p.Add(Circle(470, 560, 300), Colour(78, 130, 70));

@@ -56,7 +56,8 @@ ArtFile ClawStrip() {
             claws.push_back(Capsule(x - 3, 44 + drop, x - 7, 54 + drop, 2));
         }
         const Shape clawShape = Union(claws);
-        const Shape paw = Union(Circle(left + 48, 16 + drop, 20), RoundRect(left + 24, drop - 20, left + 72, 18 + drop, 12));
+        const Shape paw = Union(Circle(left + 48, 16 + drop, 20),
+                                RoundRect(left + 24, drop - 20, left + 72, 18 + drop, 12));
         const double alpha = kPawAlpha[i];
         p.Add(Grow(Union(clawShape, paw), 1.5), Faded(kInk, 0.9 * alpha));
         p.Add(paw, Faded(kHeatherDark, alpha));
@@ -72,7 +73,13 @@ ArtFile ArrowStrip() {
     Picture p(kArrowWidth * kFrames, kArrowHeight);
     for (int f = 0; f < kFrames; ++f) {
         const double x = f * kArrowWidth + kNudge[static_cast<std::size_t>(f)];
-        const Shape arrow = Polygon({{x + 10, 24}, {x + 58, 24}, {x + 58, 10}, {x + 86, 32}, {x + 58, 54}, {x + 58, 40}, {x + 10, 40}});
+        const Shape arrow = Polygon({{x + 10, 24},
+                                     {x + 58, 24},
+                                     {x + 58, 10},
+                                     {x + 86, 32},
+                                     {x + 58, 54},
+                                     {x + 58, 40},
+                                     {x + 10, 40}});
         p.Add(Grow(arrow, 2), kInk);
         p.Add(arrow, VerticalGradient(kGoldLight, kGold, 10, 54));
         p.Add(Capsule(x + 14, 28, x + 56, 28, 1.2), Colour(255, 255, 255, 0.45));
@@ -82,19 +89,24 @@ ArtFile ArrowStrip() {
 
 } // namespace
 
-std::vector<ArtFile> MakeIspyInterfaceArt() { return {Penalty(), ClawStrip(), ArrowStrip()}; }
+std::vector<ArtFile> MakeIspyInterfaceArt() {
+    return {Penalty(), ClawStrip(), ArrowStrip()};
+}
 
 std::vector<TextFile> MakeIspyInterfaceTexts() {
-    return {{"interface/tb_ispy/anim_claws/clawhint.xml",
-             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-             "<!-- The claw hint over an object (written by tools/art_gen): eight frames side by side in one\n"
-             "     strip, a paw coming down, scratching and lifting away, played once. -->\n"
-             "<Animation path=\"interface/tb_ispy/anim_claws/clawhint.png\" rows=\"1\" cols=\"8\" count=\"8\" fps=\"12\" once=\"1\"/>\n"},
-            {"interface/tb_ispy/anim_goto_arrow/goto_arrow.xml",
-             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-             "<!-- The arrow hint pointing the way to another place (written by tools/art_gen): eight frames\n"
-             "     side by side in one strip, the arrow nudging forward and back, played once. -->\n"
-             "<Animation path=\"interface/tb_ispy/anim_goto_arrow/goto_arrow.png\" rows=\"1\" cols=\"8\" count=\"8\" fps=\"10\" once=\"1\"/>\n"}};
+    return {
+        {"interface/tb_ispy/anim_claws/clawhint.xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<!-- The claw hint over an object (written by tools/art_gen): eight frames side by side in one\n"
+         "     strip, a paw coming down, scratching and lifting away, played once. -->\n"
+         "<Animation path=\"interface/tb_ispy/anim_claws/clawhint.png\" rows=\"1\" cols=\"8\" count=\"8\" "
+         "fps=\"12\" once=\"1\"/>\n"},
+        {"interface/tb_ispy/anim_goto_arrow/goto_arrow.xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<!-- The arrow hint pointing the way to another place (written by tools/art_gen): eight frames\n"
+         "     side by side in one strip, the arrow nudging forward and back, played once. -->\n"
+         "<Animation path=\"interface/tb_ispy/anim_goto_arrow/goto_arrow.png\" rows=\"1\" cols=\"8\" "
+         "count=\"8\" fps=\"10\" once=\"1\"/>\n"}};
 }
 
 } // namespace artgen
