@@ -1,7 +1,8 @@
 // The second sample scene "Demo_B" of data/ under a scene interface that does what the game's
 // real one will: the object under the mouse gets its current highlight started and finished
 // again when the mouse leaves it, a layer that wants the mouse (the bell push) gets the moves
-// and presses over it, and open sublocations are updated and drawn over the scene. Run on the
+// and presses over it, and open sublocations (the cabinet's, the toolbox's and the window's
+// close-ups) are updated and drawn over the scene. Run on the
 // game's own start-up path (headless), so the highlight profiles are the late data's.
 
 #include "tests/app/tb_app_fixture.h"
@@ -247,6 +248,31 @@ TEST_F(SampleSceneHarness, HighlightsButtonAndSublocationWorkUnderTheSceneInterf
     EXPECT_EQ(ui.getCurrentLevel(), &level);
     EXPECT_TRUE(level.getFlags().checkCondition("box_opened"));
     EXPECT_TRUE(level.getFlags().checkCondition("bell_rung"));
+
+    // The toolbox's and the window's close-ups open through their gates the same way; what is
+    // set inside reaches the scene once they have closed.
+    struct CloseUp {
+        const char* name;
+        int gateX, gateY;     // a point of the gate
+        int insideX, insideY; // a point to press inside, or -1
+        const char* flag;
+    };
+    for (const CloseUp& c : {CloseUp{"toolbox", 175, 670, 496, 382, "screws_seen"},
+                             CloseUp{"window", 230, 260, -1, -1, "window_looked"}}) {
+        SCOPED_TRACE(c.name);
+        auto* sublocation = dynamic_cast<ispy::EmbeddedISpy*>(level.findSublocation(c.name));
+        ASSERT_NE(sublocation, nullptr);
+        ui.click(c.gateX, c.gateY);
+        EXPECT_EQ(ui.getCurrentLevel(), sublocation);
+        steps(60);
+        EXPECT_TRUE(sublocation->isOpen());
+        if (c.insideX >= 0) ui.click(c.insideX, c.insideY);
+        ui.click(20, 20);
+        steps(60);
+        EXPECT_FALSE(sublocation->isOpen());
+        EXPECT_EQ(ui.getCurrentLevel(), &level);
+        EXPECT_TRUE(level.getFlags().checkCondition(c.flag));
+    }
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -131,6 +132,10 @@ protected:
         std::vector<std::uint32_t> mask(1024 * 768, 0x00000000u);
         std::fill(mask.begin() + 700 * 1024, mask.end(), 0xFF000000u);
         interface_test::writePng("test_mask.png", 1024, 768, mask);
+        // Particles without a system, so that a flight's particles end exactly at their stop
+        // time.
+        writeFile("interface/ispy_particles.xml",
+                  R"(<found particle="ps/none.ps" autostop="1"/><wrong_click particle="ps/none.ps" autostop="0.5"/>)");
         ispy::registerSceneKeys();
         mLevel = std::make_unique<ispy::Level>();
         (void)mApp->takeSounds();
@@ -293,6 +298,7 @@ TEST_F(InterfaceTest, APressOutsideThePlayAreaOrDuringACompletedLevelIsNoWrongCl
 // --- configuration ----------------------------------------------------------------------------------
 
 TEST_F(InterfaceTest, ParticlesComeFromTheInterfaceFileOrTheFallbacksAndTheLevelsFindEffect) {
+    std::filesystem::remove("interface/ispy_particles.xml");
     start("");
     EXPECT_FLOAT_EQ(ui().getFoundTemplate()->getStopTime(), 1.0f);
     EXPECT_TRUE(ui().getFoundTemplate()->isStopped());

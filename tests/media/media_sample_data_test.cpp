@@ -1,5 +1,5 @@
 // The game's own sound data, read through the sound systems: the ambient set of every test
-// level, the door's parameter file, the dialog voice's group, and the headers of the
+// level and of the workshop's close-ups, the door's parameter file, the dialog voice's group, and the headers of the
 // uncompressed effects, the level tracks and the tracker module.
 
 #include "game/sound/recording_sound_system.h"
@@ -61,6 +61,38 @@ TEST(MediaSampleData, EveryTestLevelHasItsAmbientSetAndMusic) {
             EXPECT_TRUE(std::filesystem::is_regular_file(sounds.pathOf(sound->id))) << sound->id;
     }
     EXPECT_EQ(withMusic, 3);
+}
+
+// The workshop's close-ups switch to sets of their own: each loads, its sounds are there, and
+// none shares a sound with the workshop's set (switching sets pauses the old set's sounds).
+TEST(MediaSampleData, TheWorkshopCloseUpsHaveSetsOfTheirOwn) {
+    const XmlDocument globals(kData + "globals.xml");
+    const XmlNode ambients = globals.child("Ambients");
+    RecordingSoundSystem sounds;
+    Ambients::AmbientsHolder holder;
+    holder.setup(&sounds, kData + ambients.getString("environmentals"),
+                 kData + ambients.getString("ambients"));
+    ASSERT_EQ(holder.loadAmbient("demo_b"), 0);
+    std::vector<std::string> workshop;
+    for (const auto& sound : holder.find("demo_b")->getSounds())
+        workshop.push_back(sound->id);
+
+    const XmlDocument meta(kData + "levels/demo_b_meta.xml");
+    int closeUps = 0;
+    for (XmlNode sublocation = meta.child("SubLocation"); sublocation.isValid(); sublocation.next()) {
+        const std::string name = sublocation.getString("ambientsId");
+        if (name.empty()) continue;
+        SCOPED_TRACE(name);
+        ++closeUps;
+        ASSERT_EQ(holder.loadAmbient(name), 0);
+        const Ambients::AmbientSounds* set = holder.find(name);
+        ASSERT_FALSE(set->getSounds().empty());
+        for (const auto& sound : set->getSounds()) {
+            EXPECT_TRUE(std::filesystem::is_regular_file(sounds.pathOf(sound->id))) << sound->id;
+            EXPECT_EQ(std::find(workshop.begin(), workshop.end(), sound->id), workshop.end()) << sound->id;
+        }
+    }
+    EXPECT_EQ(closeUps, 2);
 }
 
 TEST(MediaSampleData, TheOrchardSetPlaysThroughTheGamesSystem) {

@@ -1,6 +1,7 @@
 // The placeholder art in data/ is exactly what tools/art_gen draws: a change to the drawing
 // without a regenerated data/ (or an edited picture without a change to the drawing) fails.
 #include "tools/art_gen/interface_art.h"
+#include "tools/art_gen/ispy_interface_art.h"
 #include "tools/art_gen/scene_art.h"
 
 #include "render/images/image_lib.h"
@@ -12,6 +13,8 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -43,7 +46,10 @@ TEST(ArtGen, CommittedPicturesAreWhatTheGeneratorDrawsAndWrites) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     };
-    for (const artgen::TextFile& file : artgen::MakeSceneTexts()) {
+    std::vector<artgen::TextFile> texts = artgen::MakeSceneTexts();
+    for (artgen::TextFile& file : artgen::MakeIspyInterfaceTexts())
+        texts.push_back(std::move(file));
+    for (const artgen::TextFile& file : texts) {
         SCOPED_TRACE(file.path);
         EXPECT_EQ(read(std::string(PROJECT_DATA_DIR) + "/" + file.path), file.text)
             << "regenerate with: build/<config>/tools/art_gen/art_gen data";

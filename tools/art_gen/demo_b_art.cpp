@@ -2,7 +2,11 @@
 
 #include "tools/art_gen/art_palette.h"
 
+#include <cmath>
+#include <numbers>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace artgen {
 
@@ -80,6 +84,140 @@ ArtFile RopeStrip() {
     return Drawn("images/rope.png", p, 4);
 }
 
+const Rgba kSteel = Colour(150, 156, 166);
+const Rgba kSteelDark = Colour(88, 94, 106);
+const Rgba kSteelLight = Colour(206, 212, 220);
+
+// A horseshoe nailed to the wall, open side down, with its nail holes.
+ArtFile Horseshoe() {
+    Picture p(56, 56);
+    const Shape shoe =
+        Subtract(Subtract(Circle(28, 26, 24), Circle(28, 26, 12)), RoundRect(17, 32, 39, 56, 0));
+    p.Add(Grow(shoe, 1.5), kInk);
+    p.Add(shoe, VerticalGradient(kSteelLight, kSteelDark, 2, 52));
+    for (const auto& [x, y] : {std::pair{9.0, 30.0}, std::pair{12.0, 14.0}, std::pair{28.0, 6.0},
+                               std::pair{44.0, 14.0}, std::pair{47.0, 30.0}})
+        p.Add(Circle(x, y, 2), kInk);
+    return Drawn("levels/demo_b/horseshoe.png", p, 4);
+}
+
+// A claw hammer lying on the floor: a wooden handle and a steel head.
+ArtFile Hammer() {
+    Picture p(110, 44);
+    const Shape handle = RoundRect(4, 18, 82, 28, 5);
+    const Shape head = Union(RoundRect(76, 4, 98, 40, 3), Polygon({{96, 6}, {108, 2}, {104, 14}, {96, 16}}));
+    p.Add(Grow(Union(handle, head), 1.5), kInk);
+    p.Add(handle, VerticalGradient(kWoodLight, kWood, 18, 28));
+    p.Add(head, VerticalGradient(kSteelLight, kSteelDark, 4, 40));
+    return Drawn("levels/demo_b/hammer.png", p, 4);
+}
+
+// A round wall clock: a wooden rim, a parchment face, hour marks and two hands.
+ArtFile Clock() {
+    Picture p(72, 72);
+    p.Add(Circle(36, 36, 35), kWoodDark);
+    p.Add(Circle(36, 36, 32), kWood);
+    p.Add(Circle(36, 36, 27), VerticalGradient(kParchment, kParchmentShade, 9, 63));
+    for (int hour = 0; hour < 12; ++hour) {
+        const double angle = hour * std::numbers::pi / 6;
+        p.Add(Circle(36 + 22 * std::sin(angle), 36 - 22 * std::cos(angle), hour % 3 == 0 ? 2.2 : 1.3), kInk);
+    }
+    p.Add(Capsule(36, 36, 36, 18, 1.8), kInk);
+    p.Add(Capsule(36, 36, 49, 42, 2.2), kInk);
+    p.Add(Circle(36, 36, 3), kBrass);
+    return Drawn("levels/demo_b/clock.png", p, 4);
+}
+
+// A pegboard on the wall with rows of holes and one brass peg in the middle, where the gear goes.
+ArtFile Pegboard() {
+    Picture p(180, 120);
+    p.Add(RoundRect(0, 0, 180, 120, 6), kWoodDark);
+    p.Add(RoundRect(5, 5, 175, 115, 4), VerticalGradient(kWoodLight, kWood, 5, 115));
+    for (int row = 0; row < 5; ++row)
+        for (int column = 0; column < 8; ++column)
+            p.Add(Circle(20 + column * 20, 20 + row * 20, 2.5), kWoodDark);
+    p.Add(Circle(90, 60, 6), kBrass);
+    return Drawn("levels/demo_b/pegboard.png", p, 4);
+}
+
+// A brass gear with eight teeth and a hole for the peg.
+ArtFile Gear() {
+    Picture p(64, 64);
+    std::vector<Shape> parts = {Circle(32, 32, 22)};
+    for (int tooth = 0; tooth < 8; ++tooth) {
+        const double angle = tooth * std::numbers::pi / 4;
+        const double c = std::cos(angle), s = std::sin(angle);
+        // A tooth: a trapezoid from radius 18 to 30 around its angle.
+        auto at = [c, s](double along, double across) {
+            return std::pair{32 + along * c - across * s, 32 + along * s + across * c};
+        };
+        parts.push_back(Polygon({at(18, -6), at(30, -4), at(30, 4), at(18, 6)}));
+    }
+    const Shape gear = Subtract(Union(parts), Circle(32, 32, 7));
+    p.Add(Grow(gear, 1.5), kInk);
+    p.Add(gear, VerticalGradient(kGoldLight, kBrass, 2, 62));
+    p.Add(Subtract(Circle(32, 32, 15), Circle(32, 32, 12)), kGold);
+    return Drawn("levels/demo_b/gear.png", p, 4);
+}
+
+// The glowing ring that blinks over the peg while the gear is dragged.
+ArtFile GearSlot() {
+    Picture p(72, 72);
+    p.Add(Subtract(Circle(36, 36, 35), Circle(36, 36, 25)), Colour(255, 236, 170, 0.45));
+    p.Add(Subtract(Circle(36, 36, 32), Circle(36, 36, 28)), Colour(255, 244, 200, 0.9));
+    return Drawn("levels/demo_b/gear_slot.png", p, 4);
+}
+
+// A red toolbox on the floor with its handle on top; its close-up opens over the scene.
+ArtFile Toolbox() {
+    Picture p(130, 80);
+    const Shape box = RoundRect(2, 22, 128, 78, 6);
+    const Shape handle = Subtract(RoundRect(40, 2, 90, 28, 8), RoundRect(48, 9, 82, 28, 4));
+    p.Add(Grow(Union(box, handle), 1.5), kInk);
+    p.Add(handle, kSteelDark);
+    p.Add(box, VerticalGradient(Colour(214, 92, 84), kRose, 22, 78));
+    p.Add(RoundRect(2, 38, 128, 42, 0), Colour(120, 40, 40));
+    p.Add(RoundRect(58, 34, 72, 46, 2), kSteelLight);
+    return Drawn("levels/demo_b/toolbox.png", p, 4);
+}
+
+// The toolbox seen from above: its trays, one of them full of screws.
+ArtFile ToolboxInside() {
+    Picture p(560, 360);
+    p.Add(RoundRect(0, 0, 560, 360, 0), VerticalGradient(Colour(150, 54, 52), Colour(96, 30, 30), 0, 360));
+    p.Add(RoundRect(16, 16, 544, 344, 8), Colour(60, 26, 28));
+    for (const double x : {28.0, 200.0, 372.0})
+        p.Add(RoundRect(x, 28, x + 160, 332, 6), VerticalGradient(kSteelDark, Colour(64, 68, 78), 28, 332));
+    return Drawn("levels/demo_b/toolbox_inside.png", p, 3);
+}
+
+// A heap of screws in the toolbox's tray.
+ArtFile Screws() {
+    Picture p(100, 60);
+    const std::vector<std::pair<double, double>> heads = {{18, 40}, {34, 28}, {52, 42}, {68, 24},
+                                                          {82, 40}, {46, 16}, {28, 48}};
+    for (const auto& [x, y] : heads) {
+        p.Add(Capsule(x, y, x + 10, y + 10, 2), kSteelDark);
+        p.Add(Circle(x, y, 6), kSteelLight);
+        p.Add(Capsule(x - 3, y, x + 3, y, 0.8), kInk);
+    }
+    return Drawn("levels/demo_b/screws.png", p, 4);
+}
+
+// The view through the window: sky, sun, two hills and a tree, in a pale frame.
+ArtFile WindowView() {
+    Picture p(560, 380);
+    p.Add(RoundRect(0, 0, 560, 380, 0),
+          VerticalGradient(Colour(120, 170, 220), Colour(210, 228, 240), 0, 260));
+    p.Add(Circle(430, 90, 36), Colour(255, 236, 170));
+    p.Add(Circle(120, 520, 300), Colour(96, 150, 84));
+    p.Add(Circle(470, 560, 300), Colour(78, 130, 70));
+    p.Add(RoundRect(250, 210, 262, 300, 3), kWoodDark);
+    p.Add(Circle(256, 200, 34), Colour(62, 112, 60));
+    p.Add(Subtract(RoundRect(0, 0, 560, 380, 0), RoundRect(10, 10, 550, 370, 4)), kParchmentShade);
+    return Drawn("levels/demo_b/window_view.png", p, 3);
+}
+
 } // namespace
 
 std::vector<ArtFile> MakeDemoBArt() {
@@ -92,7 +230,17 @@ std::vector<ArtFile> MakeDemoBArt() {
             Bell("disabled", Colour(90, 90, 96), Colour(150, 150, 150), 28),
             CabinetInside(),
             Box(),
-            RopeStrip()};
+            RopeStrip(),
+            Horseshoe(),
+            Hammer(),
+            Clock(),
+            Pegboard(),
+            Gear(),
+            GearSlot(),
+            Toolbox(),
+            ToolboxInside(),
+            Screws(),
+            WindowView()};
 }
 
 } // namespace artgen

@@ -4,14 +4,15 @@
 //
 // Draws the dialog and button frames, the tooltip arrows, the talking-character dialog frames,
 // the cursor set, the sample character portrait, the level transition's brush, the particle
-// sprites, the sample scene's layers and the ambience scene's pictures, and writes them as PNG
-// files under the folder (interface/..., interface/cursors/..., interface/transitions/...,
-// characters/..., particles/...,
-// data/particles/..., levels/demo_a/..., levels/ambience/...), and the sample scene's animation
-// description (animations/demo_a_lamp.xml). The files in data/ are its output; the tools
-// tests check that they are what this program draws.
+// sprites, the sample scenes' layers, the ambience scene's pictures, the penalty mark and the
+// hint animations' frames, and writes them as PNG files under the folder (interface/...,
+// interface/cursors/..., interface/transitions/..., interface/tb_ispy/..., characters/...,
+// particles/..., data/particles/..., levels/demo_a/..., levels/demo_b/..., levels/ambience/...),
+// and the animation descriptions (animations/demo_a_lamp.xml and the two hint animations). The
+// files in data/ are its output; the tools tests check that they are what this program draws.
 
 #include "tools/art_gen/interface_art.h"
+#include "tools/art_gen/ispy_interface_art.h"
 #include "tools/art_gen/scene_art.h"
 
 #include <cstdio>
@@ -24,7 +25,8 @@ int main(int argc, char** argv) {
     }
     std::string error;
     if (!artgen::WriteArt(artgen::MakeInterfaceArt(), argv[1], error) ||
-        !artgen::WriteTexts(artgen::MakeSceneTexts(), argv[1], error)) {
+        !artgen::WriteTexts(artgen::MakeSceneTexts(), argv[1], error) ||
+        !artgen::WriteTexts(artgen::MakeIspyInterfaceTexts(), argv[1], error)) {
         std::fprintf(stderr, "art_gen: %s\n", error.c_str());
         return 1;
     }

@@ -9,8 +9,8 @@
 // rerun with the same library writes the same files. Besides the interface sounds of
 // DATA_FOLDER/sounds it writes one WAV and one mu-law AU effect, the door sound with its
 // parameter file, a dialog voice, two level tracks and a tracker module (DATA_FOLDER/music),
-// the ambient sounds (DATA_FOLDER/ambients) and one ambient set per test level
-// (DATA_FOLDER/environmentals).
+// the ambient sounds (DATA_FOLDER/ambients), one ambient set per test level
+// (DATA_FOLDER/environmentals), and the second sample scene's close-up sounds and sets.
 
 #include "media_writers.h"
 #include "mod_writer.h"
@@ -270,6 +270,29 @@ std::vector<Sound> MoreOggSounds() {
     };
 }
 
+// The sounds of the second sample scene's close-ups (their show and hide sounds, and the two
+// ambient sounds of their sets), written after the tracks so that every earlier file keeps its
+// serial number and bytes.
+std::vector<Sound> CloseUpSounds() {
+    return {
+        {"sounds/toolbox_open.ogg",
+         0.4,
+         {{0, 0.05, 1800, 1600, 0.8, 60}, {0.06, 0.3, 300, 420, 0.5, 6}},
+         {{0, 0.04, 0.6, 80}}},
+        {"sounds/toolbox_close.ogg", 0.3, {{0, 0.2, 140, 100, 1, 15}}, {{0, 0.06, 0.7, 50}}},
+        {"sounds/window_open.ogg", 0.5, {{0, 0.45, 400, 800, 0.4, 5}}, {{0, 0.5, 0.6, 3}}},
+        {"sounds/window_close.ogg",
+         0.45,
+         {{0, 0.35, 700, 350, 0.4, 5}, {0.35, 0.08, 220, 180, 0.8, 40}},
+         {{0, 0.4, 0.6, 4}}},
+        {"ambients/tick.ogg",
+         1.0,
+         {{0, 0.03, 2500, 2500, 1, 150}, {0.5, 0.03, 2000, 2000, 0.8, 150}},
+         {{0, 0.02, 0.3, 200}, {0.5, 0.02, 0.3, 200}}},
+        {"ambients/leaves.ogg", 3.0, {}, {{0, 3.0, 1, 0.1}}, 3},
+    };
+}
+
 // A level track: a melody over a slow bass, a few seconds long (it loops).
 Sound Track(const char* file, const std::vector<double>& melody, const std::vector<double>& bass) {
     Sound track{file, 0.5 * static_cast<double>(melody.size()), {}, {}};
@@ -355,6 +378,7 @@ int main(int argc, char** argv) {
     }
     std::vector<Sound> more = MoreOggSounds();
     for (Sound& track : Tracks()) more.push_back(std::move(track));
+    for (Sound& sound : CloseUpSounds()) more.push_back(std::move(sound));
     for (const Sound& sound : more) ok = ok && Encode(Synthesize(sound), serial++, (data / sound.file).string());
 
     // The two uncompressed effects: a chime as 16-bit WAV, a knock as 8 kHz mu-law AU.
@@ -391,6 +415,13 @@ int main(int argc, char** argv) {
                          "; the workshop: a still room, a bird at the far window\r\n"
                          "[wind]\r\nloop=1\r\nfade=2\r\nvolume=0.1/0.2\r\npan=-0.3\r\n"
                          "[bird]\r\nvolume=0.2/0.4\r\ndelay=3/5\r\npause=8/14\r\npan=0.4/0.8\r\n");
+    // The sets of its two close-ups, switched to while one is open.
+    ok = ok && WriteText(data / "environmentals/demo_b_toolbox.ini",
+                         "; the toolbox close-up: the workshop clock ticking close by\r\n"
+                         "[tick]\r\nloop=1\r\nfade=1\r\nvolume=0.3/0.4\r\npan=-0.2\r\n");
+    ok = ok && WriteText(data / "environmentals/demo_b_window.ini",
+                         "; the view through the window: leaves in the wind\r\n"
+                         "[leaves]\r\nloop=1\r\nfade=2\r\nvolume=0.4/0.6\r\npan=-0.3/0.3\r\n");
     if (!ok) {
         std::fprintf(stderr, "sound_gen: cannot write into %s\n", argv[1]);
         return 1;
