@@ -30,7 +30,7 @@ Kit::Color settingsColor() {
 
 // Sized to width × height (reallocated only when the size differs) and cleared to transparent.
 void resetPicture(Kit::MemoryImage& picture, int width, int height) {
-    if (picture.mWidth != width || picture.mHeight != height || picture.GetBits() == nullptr) picture.Create(width, height);
+    if (picture.mWidth != width || picture.mHeight != height) picture.Create(width, height);
     picture.Clear();
 }
 
