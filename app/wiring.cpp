@@ -13,6 +13,7 @@
 #include "game/base_app.h"
 #include "game/tb_app.h"
 #include "game/app_wiring.h"
+#include "hidden_object/faders.h"
 #include "scene/highlight_registry.h"
 #include "scene/interface_actions.h"
 #include "scene/scene_keys.h"
@@ -89,6 +90,8 @@ void registerGameFeatures() {
 
     // The scene model's classes, actions and effects.
     ispy::registerSceneKeys();
+    // The darkening and blurring sublocation faders and the move handler of "moving" fades.
+    ispy::registerSublocationFaders();
 
     // What boards use of the menus, story and mini-game libraries: stand-ins until those exist.
     registerBoardStandIns(boardSeamCreators());

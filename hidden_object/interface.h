@@ -199,7 +199,9 @@ public:
     virtual void drawParticles(Kit::Graphics* g);
     virtual void drawOverlay(Kit::Graphics* g) {}
     virtual void drawHud(Kit::Graphics* g);
-    virtual void draw(Kit::Graphics* g);
+    // The level, then the dragged layer (the modal handler's draw instead while one is set);
+    // also the scene picture a sublocation's fader takes.
+    void draw(Kit::Graphics* g) override;
     virtual void drawTop(Kit::Graphics* g);
 
     // --- time --------------------------------------------------------------------------------------

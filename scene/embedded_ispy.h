@@ -51,7 +51,7 @@ public:
     void loadExtra(XmlNode node) override;
 
     // The own level's content.
-    virtual void drawContent(Kit::Graphics* g);
+    void drawContent(Kit::Graphics* g) override;
     // The handler is told, then OpenActions run with the level object (deferrable).
     virtual void onOpened();
     // The parent becomes the current level again and takes a copy of the own flags; the

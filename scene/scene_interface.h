@@ -6,6 +6,10 @@
 
 #include <string>
 
+namespace Kit {
+class Graphics;
+}
+
 namespace ispy {
 
 class Level;
@@ -57,6 +61,9 @@ public:
     [[nodiscard]] virtual Object* findItem(const std::string& name) const = 0;
     // The screen's handler of sublocations opening and closing, or null.
     [[nodiscard]] virtual SublocationHandler* getSublocationHandler() const = 0;
+    // Draws the scene as the screen shows it (a sublocation's fader takes its picture of the
+    // scene from here). Here: the current level, when there is one.
+    virtual void draw(Kit::Graphics* g);
 };
 
 } // namespace ispy

@@ -13,6 +13,10 @@
 #include <memory>
 #include <string>
 
+namespace Kit {
+class Graphics;
+}
+
 namespace ispy {
 
 class Level;
@@ -58,6 +62,9 @@ public:
     virtual void loadExtra(XmlNode node) {}
     virtual void loadInterface(XmlNode node) {}
     [[nodiscard]] virtual bool query() { return false; }
+    // Draws what the sublocation shows, without its fader: the fader's picture of the
+    // close-up. Nothing here.
+    virtual void drawContent(Kit::Graphics* g) {}
 
     [[nodiscard]] Object* getGate() const { return mGate; }
     [[nodiscard]] Level* getOwnerLevel() const { return mOwnerLevel; }

@@ -8,7 +8,10 @@
 #include "game/app_wiring.h"
 #include "game/board_creators.h"
 #include "game/creator_registry.h"
+#include "game/xml_document.h"
+#include "hidden_object/faders.h"
 #include "scene/interface_actions.h"
+#include "scene/sublocation_fader.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +92,25 @@ TEST(Registrations, TheBoardSeamsHoldTheirStandIns) {
     ASSERT_TRUE(creators.createTutorialSequence);
     EXPECT_NE(dynamic_cast<StandInDialogSequence*>(creators.createDialogSequence().get()), nullptr);
     EXPECT_NE(dynamic_cast<StandInTutorialSequence*>(creators.createTutorialSequence().get()), nullptr);
+}
+
+// The sublocation faders of the hidden-object library fill the scene's creator slot.
+TEST(Registrations, TheSublocationFaderCreatorsAreTheHiddenObjectFaders) {
+    quendal::registerGameFeatures();
+    const ispy::SublocationFaderCreators& creators = ispy::getSublocationFaderCreators();
+    ASSERT_TRUE(creators.createFader);
+    ASSERT_TRUE(creators.createMoveHandler);
+    XmlDocument document;
+    ASSERT_TRUE(document.loadFromText(R"(<Fade moving="1" src_pos="1 2" src_scale="0.5"/>)", "fade.xml"));
+    const XmlNode fade = document.child("Fade");
+    const auto darken = creators.createFader("darken", fade);
+    EXPECT_NE(dynamic_cast<ispy::SublocationDarkenFader*>(darken.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<ispy::SublocationBlurFader*>(darken.get()), nullptr);
+    const auto blur = creators.createFader("blur", fade);
+    EXPECT_NE(dynamic_cast<ispy::SublocationBlurFader*>(blur.get()), nullptr);
+    const auto handler = creators.createMoveHandler(fade);
+    EXPECT_NE(dynamic_cast<ispy::FadeMoveHandler*>(handler.get()), nullptr);
+    ispy::setSublocationFaderCreators({});
 }
 
 } // namespace
