@@ -9,6 +9,7 @@
 #include "boards/small_hint_shower.h"
 #include "hidden_object/interface.h"
 #include "hidden_object/inventory.h"
+#include "hidden_object/sublocation_handler.h"
 #include "scene/layer.h"
 #include "scene/level.h"
 #include "scene/object.h"
@@ -134,8 +135,9 @@ protected:
         interface_test::writePng("test_mask.png", 1024, 768, mask);
         // Particles without a system, so that a flight's particles end exactly at their stop
         // time.
-        writeFile("interface/ispy_particles.xml",
-                  R"(<found particle="ps/none.ps" autostop="1"/><wrong_click particle="ps/none.ps" autostop="0.5"/>)");
+        writeFile(
+            "interface/ispy_particles.xml",
+            R"(<found particle="ps/none.ps" autostop="1"/><wrong_click particle="ps/none.ps" autostop="0.5"/>)");
         ispy::registerSceneKeys();
         mLevel = std::make_unique<ispy::Level>();
         (void)mApp->takeSounds();
@@ -164,8 +166,9 @@ protected:
         return addObject("<Object name=\"" + name + "\" " + attributes + ">" + body + "</Object>");
     }
     // The host with the level, as the app's current board.
-    TestHostBoard& start(const std::string& config = "<Mask path=\"test_mask.png\"/><AutoHighlights/>") {
-        auto board = std::make_unique<TestHostBoard>(mApp.get(), &mHandler);
+    TestHostBoard& start(const std::string& config = "<Mask path=\"test_mask.png\"/><AutoHighlights/>",
+                         ispy::SublocationHandler* handler = nullptr) {
+        auto board = std::make_unique<TestHostBoard>(mApp.get(), handler != nullptr ? handler : &mHandler);
         board->Resize(0, 0, 1024, 768);
         XmlDocument document;
         // An empty text stays an empty document.
@@ -757,6 +760,19 @@ TEST_F(InterfaceTest, SublocationsSetTheirFlagAndStackInOpeningOrder) {
     EXPECT_EQ(ui().currentSublocation(), "");
     EXPECT_EQ(mHandler.calls,
               (std::vector<std::string>{"cellar cellar 1", "attic attic 1", "attic cellar 0", "- attic 0"}));
+}
+
+TEST_F(InterfaceTest, TheBoardsSublocationHandlerPlaysTheShowAndHideSounds) {
+    auto sublocation = std::make_unique<ispy::SubLocationBase>();
+    sublocation->init("cellar", nullptr, mLevel.get(), XmlNode());
+    mLevel->addSublocation(std::move(sublocation));
+    ispy::BoardSublocationHandler handler;
+    start("", &handler);
+    ASSERT_TRUE(level().showSublocation("cellar", true));
+    EXPECT_EQ(countSound(mApp->takeSounds(), "play sublocation_show"), 1);
+    ASSERT_TRUE(level().showSublocation("cellar", false));
+    EXPECT_EQ(countSound(mApp->takeSounds(), "play sublocation_hide"), 1);
+    EXPECT_FALSE(flag("[sublocation_cellar]"));
 }
 
 TEST_F(InterfaceTest, CursorIsPointerOutsideThePlayArea) {
