@@ -180,7 +180,7 @@ void PenaltySlowCursor::update(float dt) {
             mVelocity.y *= kMaxSpeed / speed;
         }
     }
-    // Per update, not per second: the lag is the same at any frame rate's step count.
+    // Per update, not scaled by dt.
     mVirtualPos.x += mVelocity.x * kStepFactor;
     mVirtualPos.y += mVelocity.y * kStepFactor;
     if (!app->mWindowedMode) {
