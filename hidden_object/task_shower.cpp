@@ -114,8 +114,11 @@ TaskShower::StrikeEffect* TaskShower::strikeOf(BaseTaskView* entry) {
 
 // --- loading ------------------------------------------------------------------------------------------------------
 
-void TaskShower::loadPanel(const XmlNode& parent) {
-    const XmlNode tasksElement = parent.child("Tasks");
+void TaskShower::loadPanel(const XmlNode& parent) { loadTasksElement(parent.child("Tasks")); }
+
+void TaskShower::loadPanel(const XmlDocument& document) { loadTasksElement(document.child("Tasks")); }
+
+void TaskShower::loadTasksElement(const XmlNode& tasksElement) {
     loadFromXml(tasksElement);
     if (XmlNode strike = tasksElement.child("StrikeEffect"); strike.isValid()) {
         strikeImage = loadImage(strike.getString("imgLinePath"));
@@ -573,12 +576,12 @@ void TaskShower::RemovedFromManager(Kit::WidgetManager* manager) {
 // --- where found objects fly -----------------------------------------------------------------------------------------
 
 Kit::Point TaskShower::getTargetPoint(const std::string& name, ispy::Object* object) {
-    if (!mVisible) {
-        if (!mButton) return GetAbsPos();
-        const Kit::Point at = mButton->GetAbsPos();
-        return Kit::Point(at.mX + mButton->mWidth / 2, at.mY + mButton->mHeight / 2);
-    }
     const Kit::Point origin = GetAbsPos();
+    if (!mVisible) {
+        // The header is placed on its page.
+        if (!mButton) return origin;
+        return Kit::Point(origin.mX + mButton->mX + mButton->mWidth / 2, origin.mY + mButton->mY + mButton->mHeight / 2);
+    }
     const auto found = findTask(name, object);
     if (found != tasks.end() && isTaskShown(*found)) {
         if (const BaseTaskView* entry = findView(*found); entry != nullptr) {

@@ -26,6 +26,7 @@
 #include <vector>
 
 class SelectItemTooltipHolder;
+class XmlDocument;
 class XmlNode;
 namespace Kit {
 class Graphics;
@@ -138,6 +139,8 @@ public:
     // The interface element: its "Tasks" child (tab page, "StrikeEffect", "HintMode", then
     // loadPanelParams); the total from the tasks listed.
     virtual void loadPanel(const XmlNode& parent);
+    // The same with the interface file's top-level "Tasks" element.
+    void loadPanel(const XmlDocument& document);
     // Colours, "Elements", "ContourFitRect", "Font", "TasksLeft".
     virtual void loadPanelParams(const XmlNode& tasksElement);
     virtual void setHintMode(bool on, bool showTooltip);
@@ -218,6 +221,7 @@ private:
     [[nodiscard]] Kit::Point selectItemAnchor(const BaseTaskView* entry) const;
     void stopHintParticles();
     void deleteStrike(BaseTaskView* entry);
+    void loadTasksElement(const XmlNode& tasksElement);
 };
 
 } // namespace tb_ispy
