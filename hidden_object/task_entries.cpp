@@ -13,6 +13,7 @@
 #include "scene/object.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -142,7 +143,7 @@ void NameTaskView::setGraphicColor(const Kit::Color& value) {
 }
 
 void NameTaskView::setTextWidth(float value) {
-    const int whole = static_cast<int>(value);
+    const int whole = std::isnan(value) ? 0 : static_cast<int>(std::clamp(value, -1.0e9f, 1.0e9f));
     auto* text = dynamic_cast<graphic::ScaledMultilineImageText*>(graphic.get());
     if (text == nullptr) return;
     if (text->getWidth() > 0) text->setXScale(static_cast<float>(whole) / static_cast<float>(text->getWidth()));

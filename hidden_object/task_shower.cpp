@@ -39,6 +39,19 @@ constexpr int kSelectItemOffsetX = 35;
 bool isNonVisible(const BaseTaskView* entry) { return dynamic_cast<const NonVisibleTaskView*>(entry) != nullptr; }
 bool isSplitter(const BaseTaskView* entry) { return dynamic_cast<const SplitterTaskView*>(entry) != nullptr; }
 
+// Positions and sizes come from interface data: sums are made in double and held well inside
+// the int range (a NaN becomes 0), so no conversion or addition can overflow.
+int toCoordinate(double value) {
+    if (std::isnan(value)) return 0;
+    return static_cast<int>(std::clamp(value, -1.0e9, 1.0e9));
+}
+
+// Rect::Contains without the int sums.
+bool holds(const Kit::Rect& rect, int x, int y) {
+    return x >= rect.mX && y >= rect.mY && double(x) < double(rect.mX) + rect.mWidth &&
+           double(y) < double(rect.mY) + rect.mHeight;
+}
+
 float entryHeight(const BaseTaskView* entry) { return static_cast<float>(entry->getRect().mHeight); }
 float entryWidth(const BaseTaskView* entry) { return static_cast<float>(entry->getRect().mWidth); }
 
@@ -77,7 +90,7 @@ void TasksLeftIndicator::Draw(Kit::Graphics* g) {
 }
 
 bool TasksLeftIndicator::IsPointVisible(int x, int y) {
-    return mText && mText->getScreenRect().Contains(x, y);
+    return mText && holds(mText->getScreenRect(), x, y);
 }
 
 Kit::Point TasksLeftIndicator::getTooltipAnchor() {
@@ -580,13 +593,14 @@ Kit::Point TaskShower::getTargetPoint(const std::string& name, ispy::Object* obj
     if (!mVisible) {
         // The header is placed on its page.
         if (!mButton) return origin;
-        return Kit::Point(origin.mX + mButton->mX + mButton->mWidth / 2, origin.mY + mButton->mY + mButton->mHeight / 2);
+        return Kit::Point(toCoordinate(double(origin.mX) + mButton->mX + mButton->mWidth / 2),
+                          toCoordinate(double(origin.mY) + mButton->mY + mButton->mHeight / 2));
     }
     const auto found = findTask(name, object);
     if (found != tasks.end() && isTaskShown(*found)) {
         if (const BaseTaskView* entry = findView(*found); entry != nullptr) {
             const Vec2f centre = entry->getCentre();
-            return Kit::Point(origin.mX + static_cast<int>(centre.x), origin.mY + static_cast<int>(centre.y));
+            return Kit::Point(toCoordinate(double(origin.mX) + centre.x), toCoordinate(double(origin.mY) + centre.y));
         }
     }
     return origin;
@@ -600,8 +614,8 @@ void TaskShower::stopHintParticles() {
 
 Kit::Point TaskShower::selectItemAnchor(const BaseTaskView* entry) const {
     const Kit::Point origin = const_cast<TaskShower*>(this)->GetAbsPos();
-    const int centreY = entry != nullptr ? static_cast<int>(entry->getCentre().y) : 0;
-    return Kit::Point(origin.mX + kSelectItemOffsetX, origin.mY + centreY);
+    const double centreY = entry != nullptr ? std::trunc(entry->getCentre().y) : 0.0;
+    return Kit::Point(toCoordinate(double(origin.mX) + kSelectItemOffsetX), toCoordinate(double(origin.mY) + centreY));
 }
 
 void TaskShower::showSelectItemTip(int anchorX, int anchorY) {
@@ -651,7 +665,7 @@ void TaskShower::releaseHovered() {
 BaseTaskView* TaskShower::entryAt(int x, int y, bool onlyLive) const {
     for (BaseTaskView* entry : shown) {
         if (!isTaskEntry(entry) || (onlyLive && entry->state != BaseTaskView::kLive)) continue;
-        if (entry->getHitRect().Contains(x, y)) return entry;
+        if (holds(entry->getHitRect(), x, y)) return entry;
     }
     return nullptr;
 }
@@ -664,7 +678,7 @@ void TaskShower::makeMarkStrip(BaseTaskView* entry) {
     const int width = source->GetWidth();
     const int height = entry->getRect().mHeight;
     if (width <= 0 || height <= 0) return;
-    const int sourceTop = static_cast<int>(entry->getCentre().y) - height / 2 - back->front().y;
+    const int sourceTop = toCoordinate(std::trunc(entry->getCentre().y) - height / 2 - back->front().y);
     std::vector<std::uint32_t> bits(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
     for (int row = 0; row < height; ++row)
         for (int column = 0; column < width; ++column) {
@@ -709,9 +723,9 @@ void TaskShower::MouseMove(int x, int y) {
         return;
     }
     // Below every entry: the bubble and the strip go.
-    int bottom = std::numeric_limits<int>::min();
+    double bottom = -std::numeric_limits<double>::infinity();
     for (const BaseTaskView* entry : shown)
-        if (isTaskEntry(entry)) bottom = std::max(bottom, entry->getHitRect().mY + entry->getHitRect().mHeight);
+        if (isTaskEntry(entry)) bottom = std::max(bottom, double(entry->getHitRect().mY) + entry->getHitRect().mHeight);
     if (y >= bottom) {
         if (selectItemTips) selectItemTips->hideUnpinnedTips();
         markImage.reset();
