@@ -321,8 +321,9 @@ void TaskShower::layoutEntries() {
         if (hoveredView == entry) hoveredView = nullptr;
         if (isSplitter(entry)) {
             deleteStrike(entry);
-            views.erase(std::find_if(views.begin(), views.end(),
-                                     [entry](const std::unique_ptr<BaseTaskView>& v) { return v.get() == entry; }));
+            const auto owned = std::find_if(views.begin(), views.end(),
+                                            [entry](const std::unique_ptr<BaseTaskView>& v) { return v.get() == entry; });
+            if (owned != views.end()) views.erase(owned);
         }
     }
 
