@@ -73,8 +73,10 @@ void BaseTaskView::moveTo(float x, float y) {
 
 Vec2f BaseTaskView::alignedPosition(float cx, float /*cy*/, float cw, float /*ch*/, float x, float y) const {
     const float scaledWidth = graphic ? static_cast<float>(graphic->getWidth()) * graphic->mXScale : 0.0f;
-    if (alignment == kCentred) x = cx + cw / 2 - scaledWidth / 2;
-    else if (alignment == kRight) x = cx + cw - scaledWidth;
+    if (alignment == kCentred)
+        x = cx + cw / 2 - scaledWidth / 2;
+    else if (alignment == kRight)
+        x = cx + cw - scaledWidth;
     return Vec2f(x, y);
 }
 
@@ -146,13 +148,15 @@ void NameTaskView::setTextWidth(float value) {
     const int whole = std::isnan(value) ? 0 : static_cast<int>(std::clamp(value, -1.0e9f, 1.0e9f));
     auto* text = dynamic_cast<graphic::ScaledMultilineImageText*>(graphic.get());
     if (text == nullptr) return;
-    if (text->getWidth() > 0) text->setXScale(static_cast<float>(whole) / static_cast<float>(text->getWidth()));
+    if (text->getWidth() > 0)
+        text->setXScale(static_cast<float>(whole) / static_cast<float>(text->getWidth()));
     text->mWidth = whole;
 }
 
 // --- ContourTaskView ------------------------------------------------------------------------------------
 
-ContourTaskView::ContourTaskView(TaskData* shownTask, int columnWidth) : BaseTaskView(shownTask), width(columnWidth) {
+ContourTaskView::ContourTaskView(TaskData* shownTask, int columnWidth)
+    : BaseTaskView(shownTask), width(columnWidth) {
     alignment = kCentred;
     graphic::ImagePtr contour;
     if (shownTask != nullptr && !shownTask->objects.empty() && shownTask->objects.front() != nullptr)
@@ -193,7 +197,8 @@ void SplitterTaskView::drawEntry(Kit::Graphics* g) {
 
 std::vector<Kit::Color> parseColorCodes(std::string& text) {
     std::vector<Kit::Color> colors;
-    for (std::size_t at = text.find('^'); at != std::string::npos && text.size() - at >= 8; at = text.find('^')) {
+    for (std::size_t at = text.find('^'); at != std::string::npos && text.size() - at >= 8;
+         at = text.find('^')) {
         colors.push_back(ParseColor(text.substr(at + 1, 6) + "ff"));
         text.erase(at, 8);
     }
@@ -212,7 +217,8 @@ void applyColorCodes(BaseTaskView& entry) {
     (void)entry.updateText();
 }
 
-// --- Contour pictures ----------------------------------------------------------------------------------------
+// --- Contour pictures
+// ----------------------------------------------------------------------------------------
 
 void makeContourImage(ispy::Object* object, int w, int h) {
     if (object == nullptr) return;
@@ -221,9 +227,10 @@ void makeContourImage(ispy::Object* object, int w, int h) {
     if (layerGraphic == nullptr) return;
     // The size comes from interface data and sizes a new picture.
     if (w <= 0 || h <= 0 || w > boards::screenWidth() || h > boards::screenHeight()) {
-        Kit::GetGameLogger()->Log("Interface", Kit::Logger::Warning,
-                                  "task panel: contour size %d x %d of \"%s\" is not within the screen; no contour",
-                                  w, h, object->mName.c_str());
+        Kit::GetGameLogger()->Log(
+            "Interface", Kit::Logger::Warning,
+            "task panel: contour size %d x %d of \"%s\" is not within the screen; no contour", w, h,
+            object->mName.c_str());
         return;
     }
 

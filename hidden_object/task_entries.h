@@ -59,7 +59,8 @@ public:
     virtual void moveTo(float x, float y);
     // The x of a graphic placed in the column (cx, cy, cw, ch) by the alignment: centred,
     // right-aligned, or x unchanged; y unchanged.
-    [[nodiscard]] virtual Vec2f alignedPosition(float cx, float cy, float cw, float ch, float x, float y) const;
+    [[nodiscard]] virtual Vec2f alignedPosition(float cx, float cy, float cw, float ch, float x,
+                                                float y) const;
     virtual void setHoverState(int value) { hoverState = value; }
     virtual void setColor(const Kit::Color& value) { color = value; }
     [[nodiscard]] virtual Kit::Color getColor() const { return color; }
@@ -68,7 +69,7 @@ public:
 
     [[nodiscard]] graphic::Graphic* getGraphic() const { return graphic.get(); }
 
-    TaskData* task = nullptr;  // not owned; null for a separator and once the task is gone
+    TaskData* task = nullptr; // not owned; null for a separator and once the task is gone
     std::string name;
     int state = kLive;
     int alignment = kUnset;

@@ -36,8 +36,12 @@ constexpr int kSelectItemWidth = 130;
 constexpr int kSelectItemHeight = 5;
 constexpr int kSelectItemOffsetX = 35;
 
-bool isNonVisible(const BaseTaskView* entry) { return dynamic_cast<const NonVisibleTaskView*>(entry) != nullptr; }
-bool isSplitter(const BaseTaskView* entry) { return dynamic_cast<const SplitterTaskView*>(entry) != nullptr; }
+bool isNonVisible(const BaseTaskView* entry) {
+    return dynamic_cast<const NonVisibleTaskView*>(entry) != nullptr;
+}
+bool isSplitter(const BaseTaskView* entry) {
+    return dynamic_cast<const SplitterTaskView*>(entry) != nullptr;
+}
 
 // Positions and sizes come from interface data: sums are made in double and held well inside
 // the int range (a NaN becomes 0), so no conversion or addition can overflow.
@@ -52,8 +56,12 @@ bool holds(const Kit::Rect& rect, int x, int y) {
            double(y) < double(rect.mY) + rect.mHeight;
 }
 
-float entryHeight(const BaseTaskView* entry) { return static_cast<float>(entry->getRect().mHeight); }
-float entryWidth(const BaseTaskView* entry) { return static_cast<float>(entry->getRect().mWidth); }
+float entryHeight(const BaseTaskView* entry) {
+    return static_cast<float>(entry->getRect().mHeight);
+}
+float entryWidth(const BaseTaskView* entry) {
+    return static_cast<float>(entry->getRect().mWidth);
+}
 
 } // namespace
 
@@ -83,7 +91,9 @@ void TasksLeftIndicator::setTextColor(const Kit::Color& color) {
     if (mText) mText->setColor(color);
 }
 
-std::string TasksLeftIndicator::getText() const { return mText ? mText->getText() : std::string(); }
+std::string TasksLeftIndicator::getText() const {
+    return mText ? mText->getText() : std::string();
+}
 
 void TasksLeftIndicator::Draw(Kit::Graphics* g) {
     if (mText) mText->draw(g);
@@ -98,7 +108,8 @@ Kit::Point TasksLeftIndicator::getTooltipAnchor() {
     return Kit::Point(at.mX + mWidth / 2, at.mY + mHeight / 2);
 }
 
-// --- TaskShower: life ----------------------------------------------------------------------------------------
+// --- TaskShower: life
+// ----------------------------------------------------------------------------------------
 
 TaskShower::TaskShower(ispy::Level* taskLevel) : ISpyTaskShower(taskLevel) {}
 
@@ -125,11 +136,16 @@ TaskShower::StrikeEffect* TaskShower::strikeOf(BaseTaskView* entry) {
     return static_cast<StrikeEffect*>(entry->getProperty(kStrikeProperty));
 }
 
-// --- loading ------------------------------------------------------------------------------------------------------
+// --- loading
+// ------------------------------------------------------------------------------------------------------
 
-void TaskShower::loadPanel(const XmlNode& parent) { loadTasksElement(parent.child("Tasks")); }
+void TaskShower::loadPanel(const XmlNode& parent) {
+    loadTasksElement(parent.child("Tasks"));
+}
 
-void TaskShower::loadPanel(const XmlDocument& document) { loadTasksElement(document.child("Tasks")); }
+void TaskShower::loadPanel(const XmlDocument& document) {
+    loadTasksElement(document.child("Tasks"));
+}
 
 void TaskShower::loadTasksElement(const XmlNode& tasksElement) {
     loadFromXml(tasksElement);
@@ -152,14 +168,16 @@ void TaskShower::loadPanelParams(const XmlNode& tasksElement) {
     specialTaskColor = readColor(tasksElement, "special_task_color");
     hoverColor = Kit::Color(20, 87, 55, 255);
     if (XmlNode elements = tasksElement.child("Elements"); elements.isValid()) {
-        elementsRect = Kit::Rect(elements.getInt("x"), elements.getInt("y"), elements.getInt("w"), elements.getInt("h"));
+        elementsRect =
+            Kit::Rect(elements.getInt("x"), elements.getInt("y"), elements.getInt("w"), elements.getInt("h"));
         padding = elements.getInt("padding");
         maxElements = elements.getInt("max_elemets");
     }
     if (XmlNode fit = tasksElement.child("ContourFitRect"); fit.isValid())
         contourFitRect = Kit::Rect(fit.getInt("x"), fit.getInt("y"), fit.getInt("w"), fit.getInt("h"));
     if (XmlNode fontElement = tasksElement.child("Font"); fontElement.isValid()) {
-        if (BaseApp* app = boards::gameApp(); app != nullptr) font = app->createFontCopy(fontElement.getString("path"));
+        if (BaseApp* app = boards::gameApp(); app != nullptr)
+            font = app->createFontCopy(fontElement.getString("path"));
     }
     if (XmlNode counter = tasksElement.child("TasksLeft"); counter.isValid()) {
         if (tasksLeft && tasksLeft->mParent != nullptr) tasksLeft->mParent->RemoveWidget(tasksLeft.get());
@@ -176,7 +194,8 @@ void TaskShower::setTooltipHolder(tb::C2ToolTipHolder* holder) {
     if (mButton) mButton->setTooltipHolder(holder);
 }
 
-// --- tasks and entries ----------------------------------------------------------------------------------------------
+// --- tasks and entries
+// ----------------------------------------------------------------------------------------------
 
 int TaskShower::countRemaining() {
     return static_cast<int>(
@@ -212,7 +231,8 @@ void TaskShower::createTaskViews() {
             if (task->story)
                 view = std::make_unique<NonVisibleTaskView>(task);
             else
-                view = std::make_unique<NameTaskView>(task, font.get(), static_cast<float>(elementsRect.mWidth));
+                view =
+                    std::make_unique<NameTaskView>(task, font.get(), static_cast<float>(elementsRect.mWidth));
         }
         view->setColor(color);
         view->setGraphicColor(color);
@@ -321,8 +341,9 @@ void TaskShower::layoutEntries() {
         if (hoveredView == entry) hoveredView = nullptr;
         if (isSplitter(entry)) {
             deleteStrike(entry);
-            const auto owned = std::find_if(views.begin(), views.end(),
-                                            [entry](const std::unique_ptr<BaseTaskView>& v) { return v.get() == entry; });
+            const auto owned =
+                std::find_if(views.begin(), views.end(),
+                             [entry](const std::unique_ptr<BaseTaskView>& v) { return v.get() == entry; });
             if (owned != views.end()) views.erase(owned);
         }
     }
@@ -358,7 +379,8 @@ void TaskShower::layoutEntries() {
     }
 }
 
-// --- finds --------------------------------------------------------------------------------------------------------
+// --- finds
+// --------------------------------------------------------------------------------------------------------
 
 void TaskShower::postTaskMessage(int id, const std::string& name) {
     if (interfaceLink == nullptr || !interfaceLink->hasListeners(id)) return;
@@ -413,16 +435,18 @@ void TaskShower::onTaskProgress(TaskData* task, TaskData* next) {
         BaseTaskView* entry = findView(task);
         if (entry == nullptr) return;
         if (entry->updateText()) layoutEntries();
-        const Vec2f at = entry->alignedPosition(static_cast<float>(elementsRect.mX), static_cast<float>(elementsRect.mY),
-                                                static_cast<float>(elementsRect.mWidth),
-                                                static_cast<float>(elementsRect.mHeight),
-                                                static_cast<float>(elementsRect.mX), entry->target.y);
-        if (entry->target.x != 0 || entry->target.y != 0) entry->moveTo(at.x + entryWidth(entry) / 2, entry->target.y);
+        const Vec2f at = entry->alignedPosition(
+            static_cast<float>(elementsRect.mX), static_cast<float>(elementsRect.mY),
+            static_cast<float>(elementsRect.mWidth), static_cast<float>(elementsRect.mHeight),
+            static_cast<float>(elementsRect.mX), entry->target.y);
+        if (entry->target.x != 0 || entry->target.y != 0)
+            entry->moveTo(at.x + entryWidth(entry) / 2, entry->target.y);
         return;
     }
     if (next != nullptr) {
         BaseTaskView* entry = findView(next);
-        if (entry != nullptr && std::find(shown.begin(), shown.end(), entry) == shown.end()) showTaskView(entry);
+        if (entry != nullptr && std::find(shown.begin(), shown.end(), entry) == shown.end())
+            showTaskView(entry);
     }
     if (task != nullptr) {
         BaseTaskView* entry = findView(task);
@@ -439,7 +463,8 @@ void TaskShower::onTaskProgress(TaskData* task, TaskData* next) {
     }
 }
 
-// --- per frame ------------------------------------------------------------------------------------------------------
+// --- per frame
+// ------------------------------------------------------------------------------------------------------
 
 void TaskShower::UpdateF(float fraction) {
     Tab::UpdateF(fraction);
@@ -451,8 +476,10 @@ void TaskShower::updatePanel(float dt) {
     // Filling; each pass shows one more entry, so the list's size bounds it.
     for (std::size_t guard = 0; guard <= tasks.size() && countTasks(false) < maxElements; ++guard) {
         TaskData* task = nullptr;
-        if (tasksAddMode == 0) task = chooseNextTask(nullptr);
-        else if (tasksAddMode == 1) task = firstTaskForPanel();
+        if (tasksAddMode == 0)
+            task = chooseNextTask(nullptr);
+        else if (tasksAddMode == 1)
+            task = firstTaskForPanel();
         if (task == nullptr || !showTaskView(findView(task))) break;
     }
 
@@ -496,7 +523,8 @@ void TaskShower::updatePanel(float dt) {
 bool TaskShower::strikeEffectsDone() const {
     for (const BaseTaskView* entry : shown) {
         if (entry->hasProperty(kStrikeProperty)) return false;
-        if (const graphic::Graphic* g = entry->getGraphic(); g != nullptr && !g->effectorsFinished()) return false;
+        if (const graphic::Graphic* g = entry->getGraphic(); g != nullptr && !g->effectorsFinished())
+            return false;
     }
     for (const auto& entry : views)
         if (entry->hasProperty(kStrikeProperty)) return false;
@@ -510,7 +538,8 @@ void TaskShower::updateTasksLeftText() {
     tasksLeft->setText(text);
 }
 
-// --- drawing ----------------------------------------------------------------------------------------------------------
+// --- drawing
+// ----------------------------------------------------------------------------------------------------------
 
 void TaskShower::drawEntries(Kit::Graphics* g) {
     for (BaseTaskView* entry : shown) {
@@ -534,7 +563,8 @@ void TaskShower::drawEntries(Kit::Graphics* g) {
         if (!strikeImage || strikeImage->GetWidth() <= 0) continue;
         // Without a positive duration the line is whole at once.
         float part = 1.0f;
-        if (strike->phase == 0 && strike->lineTime > 0) part = std::clamp(strike->elapsed / strike->lineTime, 0.0f, 1.0f);
+        if (strike->phase == 0 && strike->lineTime > 0)
+            part = std::clamp(strike->elapsed / strike->lineTime, 0.0f, 1.0f);
         const int width = static_cast<int>(part * static_cast<float>(strikeImage->GetWidth()));
         if (width <= 0) continue;
         const Vec2f centre = entry->getCentre();
@@ -575,7 +605,8 @@ void TaskShower::Draw(Kit::Graphics* g) {
     }
 }
 
-// --- the widget's life in the manager ------------------------------------------------------------------------------
+// --- the widget's life in the manager
+// ------------------------------------------------------------------------------
 
 void TaskShower::AddedToManager(Kit::WidgetManager* manager) {
     if (tasksLeft) AddWidget(tasksLeft.get());
@@ -587,7 +618,8 @@ void TaskShower::RemovedFromManager(Kit::WidgetManager* manager) {
     Tab::RemovedFromManager(manager);
 }
 
-// --- where found objects fly -----------------------------------------------------------------------------------------
+// --- where found objects fly
+// -----------------------------------------------------------------------------------------
 
 Kit::Point TaskShower::getTargetPoint(const std::string& name, ispy::Object* object) {
     const Kit::Point origin = GetAbsPos();
@@ -601,22 +633,26 @@ Kit::Point TaskShower::getTargetPoint(const std::string& name, ispy::Object* obj
     if (found != tasks.end() && isTaskShown(*found)) {
         if (const BaseTaskView* entry = findView(*found); entry != nullptr) {
             const Vec2f centre = entry->getCentre();
-            return Kit::Point(toCoordinate(double(origin.mX) + centre.x), toCoordinate(double(origin.mY) + centre.y));
+            return Kit::Point(toCoordinate(double(origin.mX) + centre.x),
+                              toCoordinate(double(origin.mY) + centre.y));
         }
     }
     return origin;
 }
 
-// --- hint mode --------------------------------------------------------------------------------------------------------------
+// --- hint mode
+// --------------------------------------------------------------------------------------------------------------
 
 void TaskShower::stopHintParticles() {
-    if (hintParticles && hintParticles->getWrapper() != nullptr) hintParticles->getWrapper()->setSpawnCount(0);
+    if (hintParticles && hintParticles->getWrapper() != nullptr)
+        hintParticles->getWrapper()->setSpawnCount(0);
 }
 
 Kit::Point TaskShower::selectItemAnchor(const BaseTaskView* entry) const {
     const Kit::Point origin = const_cast<TaskShower*>(this)->GetAbsPos();
     const double centreY = entry != nullptr ? std::trunc(entry->getCentre().y) : 0.0;
-    return Kit::Point(toCoordinate(double(origin.mX) + kSelectItemOffsetX), toCoordinate(double(origin.mY) + centreY));
+    return Kit::Point(toCoordinate(double(origin.mX) + kSelectItemOffsetX),
+                      toCoordinate(double(origin.mY) + centreY));
 }
 
 void TaskShower::showSelectItemTip(int anchorX, int anchorY) {
@@ -624,7 +660,8 @@ void TaskShower::showSelectItemTip(int anchorX, int anchorY) {
     BaseApp* app = boards::gameApp();
     Kit::WidgetContainer* parent = app != nullptr ? app->GetWidgetManager() : nullptr;
     selectItemTips->showTip(kSelectItemWidth, kSelectItemHeight, anchorX, anchorY, "left",
-                            boards::textFor("SELECT_ITEM_FOR_HINT"), parent, false, nullptr, kSelectItemTipId);
+                            boards::textFor("SELECT_ITEM_FOR_HINT"), parent, false, nullptr,
+                            kSelectItemTipId);
 }
 
 void TaskShower::setHintMode(bool on, bool showTooltip) {
@@ -636,7 +673,8 @@ void TaskShower::setHintMode(bool on, bool showTooltip) {
                 const auto only = std::find_if(shown.begin(), shown.end(), [this](const BaseTaskView* e) {
                     return isTaskEntry(e) && e->state == BaseTaskView::kLive;
                 });
-                if (hintHandler != nullptr) (void)hintHandler->onTaskPicked((*only)->name, hintModeName, true);
+                if (hintHandler != nullptr)
+                    (void)hintHandler->onTaskPicked((*only)->name, hintModeName, true);
                 return;
             }
             if (showTooltip) {
@@ -691,7 +729,8 @@ void TaskShower::makeMarkStrip(BaseTaskView* entry) {
     strip->SetBits(bits.data(), width, height, true);
     auto* mark = new graphic::ImageGraphic(strip);
     markImage.reset(mark);
-    mark->setCenter(static_cast<float>(back->front().x) + static_cast<float>(width) / 2, entry->getCentre().y);
+    mark->setCenter(static_cast<float>(back->front().x) + static_cast<float>(width) / 2,
+                    entry->getCentre().y);
     mark->setColor(markColor);
 }
 
@@ -726,7 +765,8 @@ void TaskShower::MouseMove(int x, int y) {
     // Below every entry: the bubble and the strip go.
     double bottom = -std::numeric_limits<double>::infinity();
     for (const BaseTaskView* entry : shown)
-        if (isTaskEntry(entry)) bottom = std::max(bottom, double(entry->getHitRect().mY) + entry->getHitRect().mHeight);
+        if (isTaskEntry(entry))
+            bottom = std::max(bottom, double(entry->getHitRect().mY) + entry->getHitRect().mHeight);
     if (y >= bottom) {
         if (selectItemTips) selectItemTips->hideUnpinnedTips();
         markImage.reset();

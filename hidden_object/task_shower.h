@@ -93,7 +93,10 @@ public:
     boost::intrusive_ptr<graphic::NonScaledText> mText;
 };
 
-class TaskShower : public Tab, public ispy::ISpyTaskShower, public TaskShowerHintMode, public TooltipedObject {
+class TaskShower : public Tab,
+                   public ispy::ISpyTaskShower,
+                   public TaskShowerHintMode,
+                   public TooltipedObject {
 public:
     static constexpr int kMessageObjectFound = 100;
     static constexpr int kMessageStrikeDone = 101;

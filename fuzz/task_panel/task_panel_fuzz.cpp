@@ -58,7 +58,8 @@ struct SampleLevel {
         layer->Graphic = new graphic::ImageGraphic(picture);
         key->addLayer(level.addLayer(std::move(layer)));
         for (const auto& [name, story, blocker] :
-             {std::tuple{"letter", true, false}, std::tuple{"gate", false, true}, std::tuple{"lantern", false, false}}) {
+             {std::tuple{"letter", true, false}, std::tuple{"gate", false, true},
+              std::tuple{"lantern", false, false}}) {
             ispy::TaskRecord record;
             record.name = name;
             record.story = story;

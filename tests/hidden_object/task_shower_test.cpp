@@ -41,7 +41,9 @@ using TaskData = ispy::ISpyTaskShower::TaskData;
 
 namespace {
 
-std::string fixture(const std::string& name) { return std::string(TEST_DATA_DIR) + "/hidden_object/" + name; }
+std::string fixture(const std::string& name) {
+    return std::string(TEST_DATA_DIR) + "/hidden_object/" + name;
+}
 
 class RecordingHandler : public tb_ispy::TaskShowerHintModeHandler {
 public:
@@ -104,7 +106,8 @@ protected:
     std::vector<std::string> shownNames() const {
         std::vector<std::string> names;
         for (const BaseTaskView* entry : mPanel->shown)
-            names.push_back(dynamic_cast<const tb_ispy::SplitterTaskView*>(entry) != nullptr ? "|" : entry->name);
+            names.push_back(dynamic_cast<const tb_ispy::SplitterTaskView*>(entry) != nullptr ? "|"
+                                                                                             : entry->name);
         return names;
     }
     BaseTaskView* view(const std::string& name) const {
@@ -131,15 +134,16 @@ protected:
 
 } // namespace
 
-// --- entries ---------------------------------------------------------------------------------------------------------
+// --- entries
+// ---------------------------------------------------------------------------------------------------------
 
 TEST_F(TaskPanelTest, EntryTextsFollowCountPluralAndColourCodes) {
     Kit::ImageFont* font = mApp->getFont("fonts/Windsor15.txt");
     struct Case {
         const char* label;
-        const char* name;        // level text id
-        const char* display;     // replaces the display text when given
-        const char* plural;      // replaces the plural text when given
+        const char* name;    // level text id
+        const char* display; // replaces the display text when given
+        const char* plural;  // replaces the plural text when given
         int count;
         const char* expected;
         Kit::Color color;
@@ -147,7 +151,8 @@ TEST_F(TaskPanelTest, EntryTextsFollowCountPluralAndColourCodes) {
     const Kit::Color black(0, 0, 0, 255);
     const Case cases[] = {
         {"red key", "x", "^ff0000_Red key", "", 1, "Red key", Kit::Color(255, 0, 0, 255)},
-        {"level text with code", "find_key", nullptr, nullptr, 1, "Brass key", Kit::Color(0xc0, 0x7a, 0x18, 255)},
+        {"level text with code", "find_key", nullptr, nullptr, 1, "Brass key",
+         Kit::Color(0xc0, 0x7a, 0x18, 255)},
         {"last code wins", "x", "^00ff00_a^0000ff_b", "", 1, "Ab", Kit::Color(0, 0, 255, 255)},
         {"short code stays", "x", "ab^12", "", 1, "Ab^12", black},
         {"plural", "gold_coin", nullptr, nullptr, 3, "Find the gold\ncoins : 3", black},
@@ -187,9 +192,9 @@ TEST_F(TaskPanelTest, EntriesAlignAndMoveInsideTheColumn) {
     TaskData task("lantern");
     tb_ispy::NameTaskView entry(&task, mApp->getFont("fonts/Windsor15.txt"), 100);
     tb_ispy::applyColorCodes(entry);
-    ASSERT_EQ(entry.getRect().mWidth, 100);  // fixed width: the column's
+    ASSERT_EQ(entry.getRect().mWidth, 100); // fixed width: the column's
     tb_ispy::SplitterTaskView splitter;
-    ASSERT_EQ(splitter.getRect().mWidth, 180);  // the border image
+    ASSERT_EQ(splitter.getRect().mWidth, 180); // the border image
     struct Case {
         int alignment;
         float x;
@@ -213,7 +218,7 @@ TEST_F(TaskPanelTest, EntriesAlignAndMoveInsideTheColumn) {
     EXPECT_EQ(entry.getGraphic()->mColor.mAlpha, 255);
     EXPECT_TRUE(entry.getGraphic()->effectorsFinished());
     entry.moveTo(0, 0);
-    EXPECT_EQ(entry.getGraphic()->mEffectors.size(), 1u);  // opaque: no fade
+    EXPECT_EQ(entry.getGraphic()->mEffectors.size(), 1u); // opaque: no fade
 }
 
 TEST_F(TaskPanelTest, ContourImageIsAWhiteSilhouetteFittedIntoTheRect) {
@@ -283,7 +288,8 @@ TEST_F(TaskPanelTest, ContourImageIsAWhiteSilhouetteFittedIntoTheRect) {
     EXPECT_FALSE(bare->contour);
 }
 
-// --- the panel ------------------------------------------------------------------------------------------------------
+// --- the panel
+// ------------------------------------------------------------------------------------------------------
 
 TEST_F(TaskPanelTest, LoadsTheSampleInterfaceAndBuildsAnEntryPerTask) {
     TaskShower& panel = makePanel("five_tasks");
@@ -303,23 +309,25 @@ TEST_F(TaskPanelTest, LoadsTheSampleInterfaceAndBuildsAnEntryPerTask) {
     EXPECT_TRUE(panel.hintParticles->getWrapper()->isStopped());
     EXPECT_EQ(panel.markColor, Kit::Color(0x18, 0x1A, 0x22, 0xC0));
     ASSERT_TRUE(panel.tasksLeft);
-    EXPECT_EQ(Kit::Rect(panel.tasksLeft->mX, panel.tasksLeft->mY, panel.tasksLeft->mWidth, panel.tasksLeft->mHeight),
+    EXPECT_EQ(Kit::Rect(panel.tasksLeft->mX, panel.tasksLeft->mY, panel.tasksLeft->mWidth,
+                        panel.tasksLeft->mHeight),
               Kit::Rect(70, 262, 100, 24));
     EXPECT_EQ(panel.tasksLeft->mText->mColor, panel.taskColor);
-    EXPECT_TRUE(panel.tasksLeft->mEnabled);  // its tooltip
+    EXPECT_TRUE(panel.tasksLeft->mEnabled); // its tooltip
 
     // One entry per task in list order; the story task's draws nothing; the key's colour code.
     std::vector<std::string> names;
     for (const auto& entry : panel.views)
         names.push_back(entry->name);
-    EXPECT_EQ(names, (std::vector<std::string>{"gold_coin", "lantern", "compass", "feather", "find_key", "letter"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"gold_coin", "lantern", "compass", "feather", "find_key", "letter"}));
     EXPECT_NE(dynamic_cast<tb_ispy::NonVisibleTaskView*>(view("letter")), nullptr);
     EXPECT_EQ(view("lantern")->getGraphicColor(), panel.taskColor);
     EXPECT_EQ(view("find_key")->getGraphicColor(), Kit::Color(0xc0, 0x7a, 0x18, 255));
     EXPECT_EQ(text("find_key"), "Brass key");
-    EXPECT_EQ(panel.getTotal(), 5);  // the story task is not counted
+    EXPECT_EQ(panel.getTotal(), 5); // the story task is not counted
     EXPECT_EQ(panel.tasksLeft->getText(), "0 / 5");
-    EXPECT_TRUE(panel.shown.empty());  // the first update fills the column
+    EXPECT_TRUE(panel.shown.empty()); // the first update fills the column
     for (const TaskData* task : panel.getTasks())
         EXPECT_FALSE(task->active) << task->name;
 }
@@ -347,13 +355,13 @@ TEST_F(TaskPanelTest, AFullColumnTakesTheNextTaskOnlyAfterTheStruckEntryHasFaded
     EXPECT_EQ(mListener.messages, (std::vector<std::tuple<int, std::string, int>>{{100, "lantern", 0}}));
     EXPECT_EQ(panel.completedCount, 1);
     EXPECT_EQ(panel.tasksLeft->getText(), "1 / 5");
-    EXPECT_EQ(panel.findTaskByName("lantern"), nullptr);  // deleted; the entry lives on
+    EXPECT_EQ(panel.findTaskByName("lantern"), nullptr); // deleted; the entry lives on
     EXPECT_EQ(view("lantern")->task, nullptr);
     ASSERT_NE(TaskShower::strikeOf(view("lantern")), nullptr);
     EXPECT_FALSE(panel.strikeEffectsDone());
     EXPECT_EQ(shownNames().size(), 5u);
 
-    run(1.55f);  // short of lineTime + 1 s
+    run(1.55f); // short of lineTime + 1 s
     EXPECT_EQ(shownNames(), (std::vector<std::string>{"gold_coin", "|", "lantern", "|", "compass"}));
     EXPECT_EQ(mListener.messages.size(), 1u);
     // The fade ends (at 1.6 s, give or take a frame of rounding): the entry and the separator
@@ -364,10 +372,10 @@ TEST_F(TaskPanelTest, AFullColumnTakesTheNextTaskOnlyAfterTheStruckEntryHasFaded
     EXPECT_LE(frames, 8);
     EXPECT_EQ(shownNames(), (std::vector<std::string>{"gold_coin", "|", "compass"}));
     EXPECT_EQ(mListener.messages.back(), std::make_tuple(101, std::string("lantern"), 1));
-    run(0.01f);  // the filling rule brings in the fourth
+    run(0.01f); // the filling rule brings in the fourth
     EXPECT_EQ(shownNames(), (std::vector<std::string>{"gold_coin", "|", "compass", "|", "feather"}));
     EXPECT_TRUE(panel.findTaskByName("feather")->active);
-    EXPECT_FALSE(panel.strikeEffectsDone());  // still moving in
+    EXPECT_FALSE(panel.strikeEffectsDone()); // still moving in
     run(0.5f);
     EXPECT_TRUE(panel.strikeEffectsDone());
 
@@ -387,7 +395,7 @@ TEST_F(TaskPanelTest, MessagesGoOnlyToTheirListeners) {
     EXPECT_EQ(mListener.messages, (std::vector<std::tuple<int, std::string, int>>{{101, "lantern", 1}}));
     mQueue.unsubscribeAll(&mListener);
     mPanel->objectFound("compass", nullptr);
-    run(1.7f);  // nobody listens: nothing is sent
+    run(1.7f); // nobody listens: nothing is sent
     EXPECT_EQ(mListener.messages.size(), 1u);
 }
 
@@ -447,8 +455,8 @@ TEST_F(TaskPanelTest, FindsOnAnotherTabBlinkAndAFinishSelectsThePanel) {
     TaskShower& panel = makePanel("five_tasks");
     run(0.01f);
     Tab other;
-    other.loadFromXml(element(R"(<Tab x="0" y="0" w="10" h="10"><Button><Rect x="0" y="0" w="5" h="5"/></Button></Tab>)",
-                              "Tab"));
+    other.loadFromXml(element(
+        R"(<Tab x="0" y="0" w="10" h="10"><Button><Rect x="0" y="0" w="5" h="5"/></Button></Tab>)", "Tab"));
     TabControl control;
     control.addTab(panel.button());
     control.addTab(other.button());
@@ -460,7 +468,7 @@ TEST_F(TaskPanelTest, FindsOnAnotherTabBlinkAndAFinishSelectsThePanel) {
     EXPECT_EQ(control.mCurrent, other.button());
     EXPECT_TRUE(find("lantern"));
     EXPECT_EQ(control.mCurrent, panel.button());
-    EXPECT_EQ(panel.button()->mBlinking, 0);  // the active header stops blinking
+    EXPECT_EQ(panel.button()->mBlinking, 0); // the active header stops blinking
 
     // A story find on another tab does not blink.
     control.selectTab(other.button());
@@ -478,8 +486,9 @@ TEST_F(TaskPanelTest, TargetPointIsTheEntryOrThePanelOrTheTabButton) {
     TaskShower& panel = makePanel("five_tasks");
     run(0.6f);
     const Kit::Point lantern = centre("lantern");
-    EXPECT_EQ(panel.getTargetPoint("", mLevel->findObject("lantern")), Kit::Point(772 + lantern.mX, 236 + lantern.mY));
-    EXPECT_EQ(panel.getTargetPoint("feather", nullptr), Kit::Point(772, 236));  // not shown
+    EXPECT_EQ(panel.getTargetPoint("", mLevel->findObject("lantern")),
+              Kit::Point(772 + lantern.mX, 236 + lantern.mY));
+    EXPECT_EQ(panel.getTargetPoint("feather", nullptr), Kit::Point(772, 236)); // not shown
     EXPECT_EQ(panel.getTargetPoint("no_such_task", nullptr), Kit::Point(772, 236));
     panel.SetVisible(false);
     const TabButton* header = panel.button();
@@ -546,7 +555,8 @@ TEST_F(TaskPanelTest, AContourTaskShowsItsSilhouette) {
     EXPECT_FLOAT_EQ(key->getCentre().x, 20 + 100);
 }
 
-// --- hint mode --------------------------------------------------------------------------------------------------------
+// --- hint mode
+// --------------------------------------------------------------------------------------------------------
 
 TEST_F(TaskPanelTest, HintModeWithOneTaskGivesTheHintAtOnce) {
     TaskShower& panel = makePanel("story");
@@ -562,7 +572,8 @@ TEST_F(TaskPanelTest, HintModeWithOneTaskGivesTheHintAtOnce) {
 
     panel.setMessageShower(&messages);
     panel.setHintMode(true, true);
-    EXPECT_EQ(mHandler.calls, (std::vector<std::tuple<std::string, std::string, bool>>{{"lantern", "ShowObject", true}}));
+    EXPECT_EQ(mHandler.calls,
+              (std::vector<std::tuple<std::string, std::string, bool>>{{"lantern", "ShowObject", true}}));
     EXPECT_FALSE(panel.hintMode);
     EXPECT_TRUE(tips().empty());
     EXPECT_TRUE(panel.hintParticles->getWrapper()->isStopped());
@@ -582,7 +593,8 @@ TEST_F(TaskPanelTest, HintModeOffersTheTasksAndHandsOverThePick) {
     EXPECT_EQ(tips()[0].id, 33);
     EXPECT_EQ(tips()[0].text, mApp->texts->getText("SELECT_ITEM_FOR_HINT"));
     EXPECT_EQ(tips()[0].arrowSide, "left");
-    EXPECT_EQ(Kit::Point(tips()[0].anchorX, tips()[0].anchorY), Kit::Point(772 + 35, 236 + centre("gold_coin").mY));
+    EXPECT_EQ(Kit::Point(tips()[0].anchorX, tips()[0].anchorY),
+              Kit::Point(772 + 35, 236 + centre("gold_coin").mY));
     (void)mApp->takeSounds();
 
     // Over the lantern: hover colour, the strip behind it, the sound, the bubble follows.
@@ -599,7 +611,7 @@ TEST_F(TaskPanelTest, HintModeOffersTheTasksAndHandsOverThePick) {
     EXPECT_EQ(mApp->takeSounds(), std::vector<std::string>{"play select_item_hover"});
     ASSERT_EQ(tips().size(), 1u);
     EXPECT_EQ(Kit::Point(tips()[0].anchorX, tips()[0].anchorY), Kit::Point(772 + 35, 236 + lantern.mY));
-    panel.MouseMove(lantern.mX + 1, lantern.mY);  // the same entry: nothing new
+    panel.MouseMove(lantern.mX + 1, lantern.mY); // the same entry: nothing new
     EXPECT_TRUE(mApp->takeSounds().empty());
 
     // On to the compass: the lantern is released.
@@ -616,9 +628,10 @@ TEST_F(TaskPanelTest, HintModeOffersTheTasksAndHandsOverThePick) {
 
     // A pick goes to the handler; true (nothing shown) keeps the mode, false ends it.
     panel.MouseUp(lantern.mX, lantern.mY, 1, 1);
-    EXPECT_EQ(mHandler.calls, (std::vector<std::tuple<std::string, std::string, bool>>{{"lantern", "ShowObject", true}}));
+    EXPECT_EQ(mHandler.calls,
+              (std::vector<std::tuple<std::string, std::string, bool>>{{"lantern", "ShowObject", true}}));
     EXPECT_TRUE(panel.hintMode);
-    panel.MouseUp(5, 5, 1, 1);  // no entry there
+    panel.MouseUp(5, 5, 1, 1); // no entry there
     EXPECT_EQ(mHandler.calls.size(), 1u);
     panel.MouseMove(compass.mX, compass.mY);
     mHandler.answer = false;
@@ -634,7 +647,7 @@ TEST_F(TaskPanelTest, HintModeOffersTheTasksAndHandsOverThePick) {
 
     // Leaving the panel in hint mode cleans up the same way.
     panel.setHintMode(true, false);
-    EXPECT_TRUE(tips().empty());  // no bubble asked for
+    EXPECT_TRUE(tips().empty()); // no bubble asked for
     panel.MouseMove(lantern.mX, lantern.mY);
     EXPECT_EQ(tips().size(), 1u);
     panel.MouseLeave();
@@ -651,14 +664,15 @@ TEST_F(TaskPanelTest, HintModeOffersTheTasksAndHandsOverThePick) {
     EXPECT_EQ(panel.hoveredView, nullptr);
 }
 
-// --- the picture --------------------------------------------------------------------------------------------------------
+// --- the picture
+// --------------------------------------------------------------------------------------------------------
 
 TEST_F(TaskPanelTest, PanelPictureShowsEntriesASplitterAHalfDrawnStrikeAndTheCounter) {
     TaskShower& panel = makePanel("five_tasks");
     run(0.6f);
     find("coin1");
     find("lantern");
-    run(0.3f);  // half of the 0.6 s line
+    run(0.3f); // half of the 0.6 s line
     auto canvas = makeImage(240, 300, 0xFF203040u);
     {
         Kit::Graphics g(canvas.get());
@@ -680,7 +694,7 @@ TEST_F(TaskPanelTest, PanelPictureShowsEntriesASplitterAHalfDrawnStrikeAndTheCou
     int differences = 0;
     for (std::size_t i = 0; i < out.mBits.size(); ++i)
         if (out.mBits[i] != reference->GetBits()[i] && ++differences <= 5)
-            ADD_FAILURE() << "pixel " << i % 240 << "," << i / 240 << ": " << std::hex << out.mBits[i] << " expected "
-                          << reference->GetBits()[i];
+            ADD_FAILURE() << "pixel " << i % 240 << "," << i / 240 << ": " << std::hex << out.mBits[i]
+                          << " expected " << reference->GetBits()[i];
     EXPECT_EQ(differences, 0);
 }
