@@ -1,6 +1,5 @@
 #include "app/wiring.h"
 
-#include "app/stand_in_scene_board.h"
 #include "app/stand_in_screens.h"
 #include "app/stand_in_test_board.h"
 #include "boards/app_cursor_service.h"
@@ -14,6 +13,7 @@
 #include "game/tb_app.h"
 #include "game/app_wiring.h"
 #include "hidden_object/faders.h"
+#include "hidden_object/ispy_base_board.h"
 #include "scene/highlight_registry.h"
 #include "scene/interface_actions.h"
 #include "scene/scene_keys.h"
@@ -90,6 +90,8 @@ void registerGameFeatures() {
 
     // The scene model's classes, actions and effects.
     ispy::registerSceneKeys();
+    // Levels of type "ISpy_New_Test" play on the plain hidden-object board.
+    boards.set(BoardSlot::ISpyNewTest, ispy::createNewTestBoard);
     // The darkening and blurring sublocation faders and the move handler of "moving" fades.
     ispy::registerSublocationFaders();
 
@@ -102,8 +104,6 @@ void registerGameFeatures() {
     classes.registerCreator("TestBoard", [] {
         return std::unique_ptr<im::FactoryObject>(new StandInTestBoard(dynamic_cast<BaseApp*>(Kit::gAppBase)));
     });
-    // Levels of type "TestScene" are played as scenes until the hidden-object board exists.
-    classes.registerClass<StandInSceneBoard>(kStandInSceneType);
     boards.set(BoardSlot::MainMenu, makeStandInBoard);
     boards.set(BoardSlot::PreExit, [](const BoardRequest& request) -> std::unique_ptr<BoardInterface> {
         auto board = std::make_unique<StandInExitScreen>();

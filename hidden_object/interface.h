@@ -13,6 +13,7 @@
 
 #include "hidden_object/highlights.h"
 #include "hidden_object/hints.h"
+#include "scene/game_interface_hooks.h"
 #include "scene/scene_interface.h"
 
 #include "effects/graphic.h"
@@ -72,7 +73,7 @@ public:
     virtual void updateCursor() = 0;
 };
 
-class Interface : public SceneInterface, public AutoHighlights::Handler, public HintOwner {
+class Interface : public SceneInterface, public AutoHighlights::Handler, public HintOwner, public PointerHost {
 public:
     // The flag word of the drag record.
     static constexpr int kDragMoving = 0x1;
@@ -218,10 +219,13 @@ public:
     virtual void mouseDown(int x, int y, int clickCount);
     // The modal handler's answer when it takes the release; else whether the release was used.
     virtual bool mouseUp(int x, int y, int clickCount);
-    [[nodiscard]] virtual bool isInPlayArea(int x, int y) const;
+    // False where the play-area mask shuts the point out (alpha 128 or more).
+    [[nodiscard]] bool isInPlayArea(int x, int y) const override;
+    // The last position a mouse move, press or drag gave the interface.
+    [[nodiscard]] std::pair<int, int> getLastPointerPosition() const override { return {mLastX, mLastY}; }
     virtual void setHeldItem(Object* item);
     virtual void startDrag(Object* object);
-    virtual void updateCursor();
+    void updateCursor() override;
     virtual void resize(int width, int height) {}
     [[nodiscard]] virtual bool canFinish() { return true; }
 

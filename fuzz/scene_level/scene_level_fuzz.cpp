@@ -3,13 +3,13 @@
 // further "%%" lines, become "sub.xml" and "sub_meta.xml", the own files that a `SubLocation`
 // of the level can name (the process works in the folder of the files, so "level.xml" names
 // the level itself). It loads them into a level through
-// ispy::Level::load and plays the level a little through the stand-in scene interface: start,
-// updates, presses over a grid of points, the hit tests, the named lists, the developer display
+// ispy::Level::load and plays the level a little through the scene interface: start,
+// updates, left clicks over a grid of points, the hit tests, the named lists, the developer display
 // and finish. Then every top-level element of the companion is copied into the level as a
 // section, twice, and a second load of the same files is merged into it. No application
 // exists, so pictures and sounds do not load. The sanitizers watch every access.
 
-#include "app/stand_in_scene_board.h"
+#include "hidden_object/interface.h"
 #include "scene/layer.h"
 #include "scene/level.h"
 #include "scene/object.h"
@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,13 +72,16 @@ std::vector<std::string> sectionNames(const XmlDocument& meta) {
     return names;
 }
 
-std::size_t play(ispy::Level& level, quendal::StandInSceneInterface& scene) {
+std::size_t play(ispy::Level& level, ispy::Interface& scene) {
     std::size_t sum = 0;
     level.start();
     level.update(0.01f);
     for (int y = -8; y < 800; y += 48)
         for (int x = -8; x < 1040; x += 48) {
-            sum += scene.press(x, y) ? 1 : 0;
+            scene.mouseMove(x, y);
+            scene.mouseDown(x, y, 1);
+            sum += scene.mouseUp(x, y, 1) ? 1 : 0;
+            sum += scene.isClickConsumed() ? 1 : 0;
             sum += level.layerAtRect(x, y, 24, 24) != nullptr ? 1 : 0;
         }
     for (const auto& object : level.getObjects()) {
@@ -85,8 +89,10 @@ std::size_t play(ispy::Level& level, quendal::StandInSceneInterface& scene) {
         sum += object->onTimer("t") ? 1 : 0;
         sum += object->callFunction("f") ? 1 : 0;
     }
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         level.update(0.75f);
+        scene.update(0.75f);
+    }
     for (const auto& list : level.getNamedLists())
         sum += list.Name.size();
     level.runNamedList("a");
@@ -133,11 +139,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     std::size_t sum = 0;
-    quendal::StandInSceneInterface scene;
     {
         ispy::Level level;
+        // No application: no pictures, sounds, texts or cursor.
+        auto interface = std::make_unique<ispy::Interface>(nullptr, &level);
+        ispy::Interface& scene = *interface;
         level.setSceneInterface(&scene);
-        scene.setCurrentLevel(&level);
         XmlDocument meta;
         level.load(layoutPath, meta, true);
         sum += play(level, scene);
@@ -155,7 +162,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         sum += level.topObject() != nullptr ? 1 : 0;
         sum += play(level, scene);
-        scene.setCurrentLevel(nullptr);
+        // The interface's flights point into the level: it goes first.
+        scene.finishAnimations();
+        level.setSceneInterface(nullptr);
+        interface.reset();
     }
     gSink = sum;
     return 0;

@@ -6,7 +6,7 @@
 
 #include "tests/app/tb_app_fixture.h"
 
-#include "app/stand_in_scene_board.h"
+#include "hidden_object/ispy_base_board.h"
 #include "base/mersenne_twister.h"
 #include "effects/graphic.h"
 #include "game/tb_app.h"
@@ -58,7 +58,7 @@ TEST_F(AmbienceScene, TenSecondsOfTheSceneMatchTheReviewedPicture) {
     ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
     app.goToLevel("Ambience", 0);
     ASSERT_TRUE(stepUntilShown(app, "Ambience"));
-    auto* board = dynamic_cast<quendal::StandInSceneBoard*>(app.getCurrentWidget());
+    auto* board = dynamic_cast<ISpyBaseBoard*>(app.getCurrentWidget());
     ASSERT_NE(board, nullptr);
     ispy::Level* level = board->getLevel();
     ASSERT_NE(level, nullptr);

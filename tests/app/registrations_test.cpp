@@ -22,9 +22,8 @@
 namespace {
 
 // Each feature library adds its keys and slots here when it adds its registration.
-// The stand-ins of app/ (boards that show their level's name, and one that plays a scene)
-// until the boards exist.
-const std::vector<std::string> kClassKeys = {"rect", "ispy_object", "video_layer", "layer_button", "TestBoard", "TestScene",
+// The stand-in of app/ (a board that shows its level's name) until the boards exist.
+const std::vector<std::string> kClassKeys = {"rect", "ispy_object", "video_layer", "layer_button", "TestBoard",
     // Sublocations, mini-game objects, the screenshot and rope layers.
     "screenshot", "minigame_handler", "embedded_ispy", "embedded_text", "rope_layer"};
 const std::vector<std::string> kActionKeys = {
@@ -47,7 +46,8 @@ const std::vector<std::string> kEffectKeys = {
     // Effector-driven effects and the shake.
     "rotate", "move", "move_ex", "move_spline", "scale", "alpha", "shake", "sound", "composite",
 };
-const std::vector<BoardSlot> kFilledSlots = {BoardSlot::MainMenu, BoardSlot::PreExit};
+// The plain hidden-object board fills the base factory's "ISpy_New_Test" slot.
+const std::vector<BoardSlot> kFilledSlots = {BoardSlot::ISpyNewTest, BoardSlot::MainMenu, BoardSlot::PreExit};
 
 template <class Registry>
 void expectKeys(const Registry& registry, std::vector<std::string> expected) {

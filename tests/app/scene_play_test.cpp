@@ -1,23 +1,22 @@
 // The sample scene of data/ played on the game's own start-up path, headless: the level
-// "Demo_A" entered from the main menu is shown by the stand-in scene board, presses injected
-// through the window system's input queue run the scene's scripts (the door, the lamp's fades
-// and light group, its timer, the copied coin, the window's zoom), the level's flags end as
-// stored in tests/data/app/demo_a_flags.txt, and "FinishLevel" on the open door ends the
-// level and leads on to the level after it.
+// "Demo_A" (type "ISpy_New_Test") entered from the main menu is built by the factory as the
+// plain hidden-object board, loaded once with the interface file "interface/ispy_new.xml";
+// clicks injected through the window system's input queue run the scene's scripts from its
+// "[start]" list on (the door, the lamp's fades and light group, its timer, the copied coin,
+// the window's zoom), the level's flags end as stored in tests/data/app/demo_a_flags.txt, and
+// "FinishLevel" on the open door hands the level over and leads on to the level after it.
 
 #include "tests/app/tb_app_fixture.h"
 
-#include "app/stand_in_scene_board.h"
+#include "hidden_object/interface.h"
+#include "hidden_object/ispy_base_board.h"
 #include "game/finishable_board.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
 #include "game/tb_app.h"
-#include "scene/layer_fade_effector.h"
 #include "scene/layer_group.h"
 #include "scene/level.h"
 #include "scene/object.h"
-#include "scene/rect_layer.h"
-#include "scene/scene_keys.h"
 #include "scene/zoom_action.h"
 
 #include "effects/animated_image_graphic.h"
@@ -34,7 +33,6 @@
 #include <cstdlib>
 #include <sstream>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,32 +59,47 @@ protected:
         tbapp_test::stepGame(app, 0);
     }
 
-    // The product log's lines of the scene interface.
+    // The product log's lines of the level loader.
     static std::vector<std::string> sceneLines() {
         std::vector<std::string> lines;
         std::istringstream in(readFile("quendal.log"));
         for (std::string line; std::getline(in, line);)
-            if (line.rfind("scene: ", 0) == 0 || line.rfind("load levels/", 0) == 0)
+            if (line.rfind("load levels/", 0) == 0)
                 lines.push_back(line);
         return lines;
     }
 };
 
-TEST_F(ScenePlay, TheSampleSceneIsPlayedByPressesOnTheStandInBoardToItsEnd) {
+TEST_F(ScenePlay, TheSampleSceneIsPlayedByClicksOnThePlainBoardToItsEnd) {
     TbApp app("", mWiring);
     app.Init();
     app.LoadingThreadCompleted();
     ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
     app.goToLevel("Demo_A", 0);
     ASSERT_TRUE(stepUntilShown(app, "Demo_A"));
-    auto* board = dynamic_cast<quendal::StandInSceneBoard*>(app.getCurrentWidget());
+    auto* board = dynamic_cast<ISpyBaseBoard*>(app.getCurrentWidget());
     ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->levelName(), "Demo_A");
     // "FinishLevel" reaches the board through the kept board.
     EXPECT_EQ(dynamic_cast<FinishableBoard*>(app.getKeptBoard()), static_cast<FinishableBoard*>(board));
     tbapp_test::stepGame(app, 0);
     ispy::Level* level = board->getLevel();
     ASSERT_NE(level, nullptr);
-    EXPECT_EQ(board->sceneInterface().getCurrentLevel(), level);
+    ispy::Interface* scene = board->getInterface();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->getCurrentLevel(), level);
+    EXPECT_EQ(level->getSceneInterface(), scene);
+    // Loaded once, with the plain board's interface file: its mask shuts the bottom band out of
+    // the play area.
+    EXPECT_EQ(sceneLines(), (std::vector<std::string>{"load levels/demo_a.xml, levels/demo_a_meta.xml"}));
+    EXPECT_TRUE(scene->hasMask());
+    EXPECT_TRUE(scene->isInPlayArea(494, 595));
+    EXPECT_FALSE(scene->isInPlayArea(494, 740));
+    const auto allLayersIdle = [&] {
+        for (const auto& layer : level->getLayers())
+            if (!layer->isIdle()) return false;
+        return true;
+    };
     // Loaded and started: the nine layers of the layout file, the lamp's light group and
     // "[top]"; the four objects and "[top]"; the two tasks; the start list's flag.
     ASSERT_EQ(level->getLayers().size(), 11u);
@@ -155,7 +168,7 @@ TEST_F(ScenePlay, TheSampleSceneIsPlayedByPressesOnTheStandInBoardToItsEnd) {
     EXPECT_EQ(flame->getAnimation().mSequence, (std::vector<int>{4}));
     EXPECT_TRUE(app.cursors->isLocked());
     EXPECT_TRUE(glow->Visible && pool->Visible);
-    EXPECT_FALSE(board->allLayersIdle());
+    EXPECT_FALSE(allLayersIdle());
     ispy::Object* coin = level->findObject("coin");
     ASSERT_NE(coin, nullptr);
     EXPECT_EQ(layerIndex("coin") + 1, layerIndex("lamp"));
@@ -169,7 +182,7 @@ TEST_F(ScenePlay, TheSampleSceneIsPlayedByPressesOnTheStandInBoardToItsEnd) {
     steps(70);
     EXPECT_FALSE(glow->Visible || pool->Visible);
     EXPECT_FALSE(app.cursors->isLocked());
-    EXPECT_TRUE(board->allLayersIdle());
+    EXPECT_TRUE(allLayersIdle());
 
     // Lit again: the light fades back in and the flame plays; no second coin.
     click(app, 494, 595);
@@ -180,12 +193,19 @@ TEST_F(ScenePlay, TheSampleSceneIsPlayedByPressesOnTheStandInBoardToItsEnd) {
     EXPECT_TRUE(glow->Visible && pool->Visible);
     EXPECT_EQ(level->getObjects().size(), 6u);
 
-    // The coin is picked up with a small hint; the window's zoom goes to the stand-in board,
-    // which does not zoom.
+    // The coin is picked up. The window zooms into the night sky and waits there for a press
+    // on the star; then it zooms back and the star is remembered.
     click(app, 554, 594);
     EXPECT_TRUE(flags.checkCondition("coin_found"));
     click(app, 230, 200);
+    EXPECT_NE(board->zoom(), nullptr);
+    steps(150);
+    EXPECT_NE(board->zoom(), nullptr);
     EXPECT_FALSE(flags.checkCondition("star_seen"));
+    click(app, 510, 290);
+    steps(100);
+    EXPECT_EQ(board->zoom(), nullptr);
+    EXPECT_TRUE(flags.checkCondition("star_seen"));
 
     // The wall, then the door without the key, the key (on its ring), the door again.
     click(app, 500, 100);
@@ -207,111 +227,35 @@ TEST_F(ScenePlay, TheSampleSceneIsPlayedByPressesOnTheStandInBoardToItsEnd) {
     // lamp's light fades.
     click(app, 494, 595);
     click(app, 800, 400);
-    EXPECT_FALSE(board->isFinishing());
+    EXPECT_FALSE(board->isFinished());
     EXPECT_FALSE(flags.checkCondition("scene_finished"));
     steps(70);
-    // The press runs "FinishLevel": the finish list runs at once, the level is left at the
-    // board's next update.
+    // The key's flight (2.15 s from its press) has ended too.
+    steps(90);
+    EXPECT_TRUE(allLayersIdle());
+    EXPECT_TRUE(scene->getFoundFlights().empty());
+    EXPECT_TRUE(scene->canFinish());
+    // The press runs "FinishLevel": the finish list runs at once and the board hands over:
+    // the last part of its episode, so through the level-completed step.
     windows().InjectClick(app.WindowSys().ClientToScreen(app.mMainWindow, {800, 400}));
     app.WindowSys().PumpMessages();
     while (app.DispatchQueuedMessage()) {
     }
-    EXPECT_TRUE(board->isFinishing());
-    EXPECT_EQ(board->statsParams().get(3), 1);
+    EXPECT_TRUE(board->isFinished());
+    EXPECT_TRUE(board->hasHandedOver());
+    EXPECT_TRUE(board->isCompletionStarted());
     EXPECT_EQ(flags.describe(), readFile(std::string(TEST_DATA_DIR) + "/app/demo_a_flags.txt"));
-    EXPECT_EQ(sceneLines(), (std::vector<std::string>{"load levels/demo_a.xml, levels/demo_a_meta.xml",
-                                                      "scene: hint smallhint lamp Something clinks on the floor.",
-                                                      "scene: message lamp DEMO_A_LAMP_OUT",
-                                                      "scene: message lamp DEMO_A_LAMP_LIT",
-                                                      "scene: hint smallhint coin A small gold coin.",
-                                                      "scene: message window DEMO_A_WINDOW",
-                                                      "scene: message door DEMO_A_DOOR_LOCKED",
-                                                      "scene: message key DEMO_A_KEY_TAKEN",
-                                                      "scene: message door DEMO_A_DOOR_OPENS",
-                                                      "scene: message lamp DEMO_A_LAMP_OUT",
-                                                      "scene: message door DEMO_A_DOOR_LEAVE",
-                                                      "scene: message door DEMO_A_DOOR_LEAVE"}));
+    EXPECT_EQ(sceneLines(), (std::vector<std::string>{"load levels/demo_a.xml, levels/demo_a_meta.xml"}));
     EXPECT_FALSE(app.cursors->isLocked());
+    // A second "FinishLevel" after the hand-over does nothing.
+    board->tryFinishLevel();
+    EXPECT_TRUE(flags.checkCondition("scene_finished"));
 
     // The level ends, and its "level_after" is shown: the main menu.
-    tbapp_test::stepGame(app, 0);
-    EXPECT_EQ(sceneLines().back(), "scene: level finished");
     ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
     const std::string log = readFile("quendal.log");
     EXPECT_NE(log.find("QD: level finished"), std::string::npos);
     EXPECT_TRUE(app.profiles->getActive()->isLevelCompleted("Demo_A"));
-}
-
-// "FinishLevel" on the stand-in board: refused while a layer still fades, then taken once: the
-// finish list runs a single time however often the script asks.
-TEST(StandInSceneFinish, FinishesOnlyOnceEveryLayerIsIdleAndOnlyOnce) {
-    ispy::registerSceneKeys();
-    quendal::StandInSceneBoard board;
-    board.setLevelDescription(LevelRecord{});
-    ispy::Level* level = board.getLevel();
-    XmlDocument finish;
-    ASSERT_TRUE(finish.loadFromText(R"(<FinishActions><Action name="changeflag" invert="finished"/></FinishActions>)", "finish.xml"));
-    ispy::NamedAction list{"[finish]", 0, {}};
-    list.Actions.load(level->getLevelObject(), finish.child("FinishActions"));
-    level->addNamedList(std::move(list));
-    auto layer = std::make_unique<ispy::Layer>();
-    layer->Graphic->addEffector(graphic::EffectorPtr(new ispy::LayerFadeEffector(layer.get(), 0.0f, 0.5f, false)));
-    level->addLayer(std::move(layer));
-
-    board.tryFinishLevel();
-    EXPECT_FALSE(board.isFinishing());
-    EXPECT_FALSE(level->isFinished());
-    level->update(0.6f);
-    ASSERT_TRUE(board.allLayersIdle());
-    board.tryFinishLevel();
-    board.tryFinishLevel();
-    EXPECT_TRUE(board.isFinishing());
-    EXPECT_TRUE(level->isFinished());
-    EXPECT_TRUE(level->getFlags().checkCondition("finished"));
-    EXPECT_EQ(board.statsParams().get(3), 1);
-}
-
-// The stand-in's press in short: only a clickable object under the point that is not cooling
-// down runs its click actions, and then its click message is shown.
-TEST(StandInScenePress, OnlyAClickableObjectNotCoolingDownRunsItsClick) {
-    ispy::registerSceneKeys();
-    XmlDocument box;
-    ASSERT_TRUE(box.loadFromText(R"(<Object name="box">
-  <Click><Action name="changeflag" set="clicked"/></Click>
-  <Messages><Click message="BOX"/></Messages>
-</Object>)", "box.xml"));
-    struct Case {
-        const char* name;
-        int x;
-        std::function<void(ispy::Object&)> prepare;
-        bool runs;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"beside the box", 20, [](ispy::Object&) {}, false, ""},
-        {"disabled", 5, [](ispy::Object& o) { o.Enabled = false; }, false, ""},
-        {"inactive", 5, [](ispy::Object& o) { o.Active = false; }, false, ""},
-        {"cooling down", 5, [](ispy::Object& o) { o.setCoolDown(2.0f); }, false, ""},
-        {"clicked", 5, [](ispy::Object&) {}, true, "BOX"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ispy::Level level;
-        quendal::StandInSceneInterface scene;
-        level.setSceneInterface(&scene);
-        scene.setCurrentLevel(&level);
-        auto layer = std::make_unique<ispy::RectLayer>("box");
-        layer->mRect = Kit::Rect(0, 0, 10, 10);
-        level.addLayer(std::move(layer));
-        auto object = std::make_unique<ispy::Object>();
-        object->load(&level, box.child("Object"));
-        ispy::Object* added = level.addObject(std::move(object));
-        c.prepare(*added);
-
-        EXPECT_EQ(scene.press(c.x, 5), c.runs);
-        EXPECT_EQ(level.getFlags().hasFlag("clicked"), c.runs);
-        EXPECT_EQ(scene.lastMessage(), c.message);
-    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "app/stand_in_screens.h"
 #include "app/stand_in_test_board.h"
 #include "app/wiring.h"
+#include "boards/base_board.h"
 #include "game/app_wiring.h"
 #include "game/tb_app.h"
 #include "tests/framework/app_test_support.h"
@@ -133,8 +134,11 @@ protected:
     static std::string shownTitle(TbApp& app) {
         if (auto* board = dynamic_cast<quendal::StandInBoard*>(app.getCurrentWidget()))
             return board->title;
-        auto* board = dynamic_cast<quendal::StandInTestBoard*>(app.getCurrentWidget());
-        return board != nullptr ? board->title : std::string();
+        if (auto* board = dynamic_cast<quendal::StandInTestBoard*>(app.getCurrentWidget()))
+            return board->title;
+        // Scene boards are known by their level name.
+        auto* board = dynamic_cast<BaseBoard*>(app.getCurrentWidget());
+        return board != nullptr && board->getLevel() != nullptr ? board->levelName() : std::string();
     }
 
     // The one way whole-game tests wait for a level: steps the game until the level's board is

@@ -110,9 +110,11 @@ TEST_F(SampleData, ConfigurationFilesReadWithTheirValues) {
     ASSERT_EQ(preload.fontAliases.size(), 4u);  // "small", "normal", "title", "tooltip"
     for (const auto& alias : preload.fontAliases)
         EXPECT_NE(std::find(preload.fonts.begin(), preload.fonts.end(), alias.font), preload.fonts.end()) << alias.name;
-    ASSERT_EQ(preload.sounds.size(), 1u);
+    ASSERT_EQ(preload.sounds.size(), 2u);
     EXPECT_EQ(preload.sounds[0].id, "open_journal");
-    EXPECT_TRUE(fs::is_regular_file(preload.sounds[0].path));
+    EXPECT_EQ(preload.sounds[1].id, "select_item_hover");
+    for (const auto& sound : preload.sounds)
+        EXPECT_TRUE(fs::is_regular_file(sound.path)) << sound.id;
     ASSERT_EQ(preload.particles.size(), 2u);
     for (const std::string& path : preload.particles)
         EXPECT_TRUE(fs::is_regular_file(path)) << path;
@@ -220,12 +222,12 @@ TEST_F(SampleData, LevelListHasTheStoryChainAndTheHubOnStandInBoards) {
             continue;
         }
         if (record.name == "Demo_A" || record.name == "Demo_B") {  // the sample scenes, off the story chain
-            EXPECT_EQ(record.type, "TestScene");
+            EXPECT_EQ(record.type, "ISpy_New_Test");
             EXPECT_EQ(record.xml_cfg_path, record.name == "Demo_A" ? "levels/demo_a.xml" : "levels/demo_b.xml");
             continue;
         }
         if (record.name == "Ambience") {  // the ambience scene, off the story chain too
-            EXPECT_EQ(record.type, "TestScene");
+            EXPECT_EQ(record.type, "ISpy_New_Test");
             EXPECT_EQ(record.xml_cfg_path, "levels/ambience.xml");
             continue;
         }
@@ -258,12 +260,16 @@ TEST_F(SampleData, LevelListHasTheStoryChainAndTheHubOnStandInBoards) {
         ASSERT_NE(test, nullptr) << name;
         EXPECT_EQ(test->describedAs, name);
     }
-    // Nor the stand-in scene type.
-    EXPECT_EQ(factory.createLevel("Demo_A"), nullptr);
-    getClassRegistry().registerCreator("TestScene", [] { return std::make_unique<TestBoard>(); });
-    const auto scene = factory.createLevel("Demo_A");
-    ASSERT_NE(dynamic_cast<TestBoard*>(scene.get()), nullptr);
-    EXPECT_EQ(dynamic_cast<TestBoard*>(scene.get())->describedAs, "Demo_A");
+    // The scenes come from the base factory's "ISpy_New_Test" slot with the plain board's
+    // interface file.
+    for (const char* name : {"Demo_A", "Demo_B", "Ambience"}) {
+        const auto scene = factory.createLevel(name);
+        auto* test = dynamic_cast<TestBoard*>(scene.get());
+        ASSERT_NE(test, nullptr) << name;
+        EXPECT_EQ(test->slotName, "ISpyNewTest");
+        EXPECT_EQ(test->levelName, name);
+        EXPECT_EQ(test->interfaceFile, "interface/ispy_new.xml");
+    }
     // The exit screen comes from its own board slot.
     const auto exitScreen = factory.createLevel("PreExitScreen");
     ASSERT_NE(dynamic_cast<TestBoard*>(exitScreen.get()), nullptr);

@@ -297,8 +297,10 @@ TEST_F(DemoBScene, TwoCloseUpsWithTheirFadesSoundsAndAmbientSets) {
             EXPECT_NE(std::find(sounds.begin(), sounds.end(), id), sounds.end()) << id;
             EXPECT_TRUE(fs::is_regular_file("sounds/" + id + ".ogg")) << id;
         }
-        EXPECT_EQ(sublocation->getAmbientsId(), std::string("demo_b_") + c.name);
-        EXPECT_TRUE(fs::is_regular_file("environmentals/" + sublocation->getAmbientsId() + ".ini"));
+        // The toolbox names its ambient set; the window's is the one the board finds by the
+        // level file's name ("demo_b_" + its name) when it loads the scene.
+        EXPECT_EQ(sublocation->getAmbientsId(), c.name == std::string("toolbox") ? "demo_b_toolbox" : "");
+        EXPECT_TRUE(fs::is_regular_file(std::string("environmentals/demo_b_") + c.name + ".ini"));
     }
     // The toolbox holds something to press.
     auto* toolbox = dynamic_cast<ispy::EmbeddedISpy*>(mLevel.findSublocation("toolbox"));

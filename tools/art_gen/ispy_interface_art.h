@@ -15,7 +15,8 @@ namespace artgen {
 // "interface/tb_ispy/anim_claws/clawhint.png" (8 frames of 96 × 96 side by side: a paw comes
 // down, its three claws leave scratches, and it lifts away);
 // "interface/tb_ispy/anim_goto_arrow/goto_arrow.png" (8 frames of 96 × 64: a gold arrow
-// pointing right, nudging forward and back).
+// pointing right, nudging forward and back); "interface/ispy_new_mask.png" (1024 × 768, clear
+// with an opaque band from y 704 down: the plain scene board's play-area mask).
 [[nodiscard]] std::vector<ArtFile> MakeIspyInterfaceArt();
 
 // "interface/tb_ispy/anim_claws/clawhint.xml" and

@@ -1,0 +1,251 @@
+#include "hidden_object/ispy_base_board.h"
+
+#include "boards/board_app.h"
+#include "boards/board_seams.h"
+#include "boards/small_hint_shower.h"
+#include "game/base_app.h"
+#include "game/board_creators.h"
+#include "game/file_names.h"
+#include "game/level_factory.h"
+#include "game/level_record.h"
+#include "game/xml_document.h"
+#include "hidden_object/hints.h"
+#include "hidden_object/interface.h"
+#include "hidden_object/ispy_task_shower.h"
+#include "hidden_object/sublocation_handler.h"
+#include "media/ambient_sounds.h"
+#include "platform/message_box.h"
+#include "scene/layer.h"
+#include "scene/level.h"
+
+ISpyBaseBoard::ISpyBaseBoard(BaseApp* app, const std::string& boardXml, const std::string& /*tutorialXml*/,
+                             const std::string& /*storyXml*/)
+    : BaseBoard(app, boardXml, boardXml), mSublocationHandler(std::make_unique<ispy::BoardSublocationHandler>()) {}
+
+ISpyBaseBoard::~ISpyBaseBoard() {
+    // The interface points into the level (flights, highlights, the hint), and the level at the
+    // interface: the level lets go first, the interface goes before the level.
+    if (mLevel) mLevel->setSceneInterface(nullptr);
+    mInterface.reset();
+    mLevel.reset();
+    mSublocationHandler.reset();
+}
+
+// --- loading ------------------------------------------------------------------------------------
+
+void ISpyBaseBoard::loadLevel(const std::string& type, const std::string& levelPath, const std::string& configPath) {
+    // A second load replaces the first: the old interface and level go first, so neither is
+    // left behind nor points at the other.
+    if (mLevel) mLevel->setSceneInterface(nullptr);
+    mInterface.reset();
+    mLevel.reset();
+
+    mLevel = createLevel(type);
+    mInterface = createInterface(type);
+    mLevel->setSceneInterface(mInterface.get());
+    mInterface->setSublocationHandler(mSublocationHandler.get());
+
+    XmlDocument meta;
+    loadLevelFiles(*mLevel, levelPath, meta);
+
+    // The story's characters join the scene once the story levels take a cast; the plain level
+    // has no place for them, so a board's cast stays with its dialog player.
+
+    XmlDocument config;
+    if (!configPath.empty()) (void)config.load(configPath);
+    mInterface->loadConfig(config);
+    mInterface->loadLevelSettings(meta);
+    loadLevelSettings(type, meta, config);
+}
+
+std::unique_ptr<ispy::Level> ISpyBaseBoard::createLevel(const std::string& /*type*/) {
+    return std::make_unique<ispy::Level>();
+}
+
+std::unique_ptr<ispy::Interface> ISpyBaseBoard::createInterface(const std::string& /*type*/) {
+    return std::make_unique<ispy::Interface>(gameApp(), mLevel.get(), this, mGeneralHint.get());
+}
+
+void ISpyBaseBoard::loadLevelFiles(ispy::Level& level, const std::string& levelPath, XmlDocument& meta) {
+    level.load(levelPath, meta, true);
+    if (Ambients::AmbientsHolder* holder = ambients()) {
+        const std::string prefix = replaceSuffix(getFileTitle(levelPath), "_meta", "_");
+        level.loadSublocationAmbients(*holder, prefix);
+    }
+}
+
+bool ISpyBaseBoard::loadFromLevelDesc(const std::string& name) {
+    setLevelName(name);
+    // The factory's own path has loaded the level with its interface file before it hands the
+    // record over: loading again would read the files twice and lose that configuration.
+    if (!mLevel) loadLevel(mLevelRecord.type, mLevelRecord.xml_cfg_path, std::string());
+    return true;
+}
+
+// --- scene end ----------------------------------------------------------------------------------
+
+bool ISpyBaseBoard::sceneSettled(bool needEmptyTasks) {
+    if (!mLevel || !mInterface) return false;
+    // Every layer of the z-order at rest (no effector running, particles done), and the level's
+    // own test.
+    for (const std::unique_ptr<ispy::Layer>& layer : mLevel->getLayers())
+        if (!layer->isIdle()) return false;
+    if (!mLevel->allLayersIdle()) return false;
+    if (ispy::ISpyTaskShower* tasks = mInterface->getTaskList()) {
+        if (needEmptyTasks && !tasks->isEmpty()) return false;
+        if (!tasks->isIdle()) return false;
+    }
+    return mInterface->canFinish();
+}
+
+void ISpyBaseBoard::finishScene() {
+    if (mFinished) return;
+    mFinished = true;
+    if (mLevel) mLevel->finish();
+    pauseLevelTimer();
+}
+
+void ISpyBaseBoard::checkSceneEnd() {
+    if (mHandedOver || !sceneSettled(false)) return;
+    mHandedOver = true;
+    BaseApp* app = gameApp();
+    LevelFactory* factory = app != nullptr ? app->getLevelFactory() : nullptr;
+    if (factory != nullptr && factory->hasNextPart(app->currentLevelName))
+        finishLevel();
+    else
+        levelCompleted();
+}
+
+void ISpyBaseBoard::tryFinishLevel() {
+    if (mHandedOver || !sceneSettled(true)) return;
+    finishScene();
+    checkSceneEnd();
+}
+
+void ISpyBaseBoard::Update() {
+    BaseBoard::Update();
+    if (!isPlayable()) return;
+    if (mFinished) {
+        if (!mHandedOver) checkSceneEnd();
+        return;
+    }
+    if (!mInterface) return;
+    ispy::ISpyTaskShower* tasks = mInterface->getTaskList();
+    if (tasks != nullptr && tasks->isEmpty() && canFinishScene()) finishScene();
+}
+
+void ISpyBaseBoard::onFinishEffectDone() {
+    if (mScore != nullptr) mScore->completeAnimations();
+    finishLevel();
+}
+
+// --- level life ---------------------------------------------------------------------------------
+
+void ISpyBaseBoard::startGameplay() {
+    if (mLevel) mLevel->start();
+}
+
+void ISpyBaseBoard::onCheatWin() {
+    if (mLevel) mLevel->finish();
+}
+
+bool ISpyBaseBoard::handleHotKey(int key) {
+    ispy::ISpyTaskShower* tasks = mInterface ? mInterface->getTaskList() : nullptr;
+    if (key == kKeyShowAllTasks) {
+        if (tasks != nullptr) tasks->toggleAllTasksActive();
+        return true;
+    }
+    if (key == kKeyHint && tasks != nullptr) {
+        if (ispy::Object* object = mInterface->objectToHint())
+            mInterface->setHint(new ispy::MagicWandHint(mInterface.get(), object));
+        else
+            platform::MessageBeep(platform::kSimpleBeep);
+    }
+    return BaseBoard::handleHotKey(key);
+}
+
+void ISpyBaseBoard::saveState(const std::string& path) {
+    XmlDocument document;
+    (void)document.save(path);
+}
+
+void ISpyBaseBoard::loadState(const std::string& path) {
+    XmlDocument document;
+    if (document.load(path) && mLevel) mLevel->loadState(document);
+}
+
+// --- drawing ------------------------------------------------------------------------------------
+
+void ISpyBaseBoard::drawBoard(Kit::Graphics* g) {
+    if (mInterface) mInterface->draw(g);
+}
+
+void ISpyBaseBoard::drawBoardOverlay(Kit::Graphics* g) {
+    if (mInterface) mInterface->drawOverlay(g);
+    drawBoardExtras(g);
+    if (mInterface) mInterface->drawHud(g);
+}
+
+void ISpyBaseBoard::drawOnTop(Kit::Graphics* g) {
+    BaseBoard::drawOnTop(g);
+    if (mInterface) mInterface->drawTop(g);
+}
+
+// --- input and time -----------------------------------------------------------------------------
+
+void ISpyBaseBoard::UpdateF(float fraction) {
+    if (zoom() != nullptr || !mInterface) return;
+    const float seconds = fraction * 0.01f;
+    if (isPlayable()) mInterface->update(seconds);
+    mInterface->everyFrame(seconds);
+}
+
+void ISpyBaseBoard::MouseMove(int x, int y) {
+    BaseBoard::MouseMove(x, y);
+    if (mInterface) mInterface->mouseMove(x, y);
+}
+
+void ISpyBaseBoard::MouseDown(int x, int y, int signedClickCount) {
+    BaseBoard::MouseDown(x, y, signedClickCount);
+    if (mInterface) mInterface->mouseDown(x, y, signedClickCount);
+}
+
+void ISpyBaseBoard::MouseUp(int x, int y, int signedClickCount) {
+    Kit::Widget::MouseUp(x, y, signedClickCount);
+    if (mInterface) (void)mInterface->mouseUp(x, y, signedClickCount);
+}
+
+void ISpyBaseBoard::MouseDrag(int x, int y) {
+    if (mInterface) mInterface->mouseDrag(x, y);
+}
+
+void ISpyBaseBoard::MouseEnter() {
+    if (mInterface) mInterface->updateCursor();
+}
+
+void ISpyBaseBoard::MouseLeave() {
+    if (!mInterface) return;
+    mInterface->getHoverHighlight().release();
+    if (ispy::SmallHintShower* shower = mInterface->getMessageShower()) shower->showMessage(nullptr, "");
+    mInterface->forgetHoveredObject();
+    mInterface->updateCursor();
+}
+
+void ISpyBaseBoard::Resize(int x, int y, int width, int height) {
+    BaseBoard::Resize(x, y, width, height);
+    if (mInterface) mInterface->resize(width, height);
+}
+
+// --- the factory's board --------------------------------------------------------------------------
+
+namespace ispy {
+
+std::unique_ptr<BoardInterface> createNewTestBoard(const BoardRequest& request) {
+    auto board = std::make_unique<ISpyBaseBoard>(boards::gameApp(), request.record.story_path, request.interfaceFile,
+                                                 std::string());
+    board->loadLevel(std::string(), request.record.xml_cfg_path, request.interfaceFile);
+    board->setLevelDescription(request.record);
+    return board;
+}
+
+} // namespace ispy
