@@ -6,6 +6,8 @@
 
 #include "hidden_object/ispy_base_board.h"
 
+#include "boards/board_seam_creators.h"
+#include "boards/board_stand_ins.h"
 #include "game/level_factory.h"
 #include "game/level_record.h"
 #include "game/xml_document.h"
@@ -188,6 +190,34 @@ TEST_F(ISpyBaseBoardTest, ANextPartLeavesThroughTheFinishLevelStepOnce) {
     board.tryFinishLevel();
     EXPECT_EQ(mApp->mLevelRequests, std::vector<std::string>{"Part2"});
     EXPECT_TRUE(finishRan());
+}
+
+// With an end dialog in the board file, a next part leaves through it: the dialog starts at the
+// hand-over, and neither the level-completed step nor the level change happens before it ends.
+TEST_F(ISpyBaseBoardTest, ANextPartLeavesThroughItsEndDialog) {
+    // The dialog player's stand-in, for this test only.
+    struct Restore {
+        BoardSeamCreators saved = boardSeamCreators();
+        ~Restore() { boardSeamCreators() = saved; }
+    } restore;
+    registerBoardStandIns(boardSeamCreators());
+    writeFile("part1_board.xml", R"(<Characters/><Dialog><Sequence name="Part1_END"><Frames/></Sequence></Dialog>)");
+    mApp->currentLevelName = "Part1";
+    mBoard = std::make_unique<ISpyBaseBoard>(mApp.get(), "part1_board.xml");
+    mBoard->loadLevel("", "box.xml", "interface/ispy_new.xml");
+    ASSERT_NE(mBoard->dialogs(), nullptr);
+    mBoard->tryFinishLevel();
+    EXPECT_TRUE(mBoard->hasHandedOver());
+    EXPECT_EQ(mBoard->dialogs()->currentDialog(), 0);
+    EXPECT_FALSE(mBoard->isCompletionStarted());
+    EXPECT_TRUE(mApp->mLevelRequests.empty());
+    // The dialog ends (the stand-in player ends at its first update): then the level changes.
+    auto* player = dynamic_cast<Kit::Widget*>(mBoard->dialogs());
+    ASSERT_NE(player, nullptr);
+    player->Update();
+    EXPECT_EQ(mApp->mLevelRequests, std::vector<std::string>{"Part2"});
+    EXPECT_FALSE(mBoard->isCompletionStarted());
+    mBoard.reset();
 }
 
 TEST_F(ISpyBaseBoardTest, WithoutATaskListTheSceneEndsOnlyThroughFinishLevel) {
