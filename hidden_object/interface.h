@@ -73,7 +73,10 @@ public:
     virtual void updateCursor() = 0;
 };
 
-class Interface : public SceneInterface, public AutoHighlights::Handler, public HintOwner, public PointerHost {
+class Interface : public SceneInterface,
+                  public AutoHighlights::Handler,
+                  public HintOwner,
+                  public PointerHost {
 public:
     // The flag word of the drag record.
     static constexpr int kDragMoving = 0x1;

@@ -20,7 +20,8 @@
 
 ISpyBaseBoard::ISpyBaseBoard(BaseApp* app, const std::string& boardXml, const std::string& /*tutorialXml*/,
                              const std::string& /*storyXml*/)
-    : BaseBoard(app, boardXml, boardXml), mSublocationHandler(std::make_unique<ispy::BoardSublocationHandler>()) {}
+    : BaseBoard(app, boardXml, boardXml),
+      mSublocationHandler(std::make_unique<ispy::BoardSublocationHandler>()) {}
 
 ISpyBaseBoard::~ISpyBaseBoard() {
     // The interface points into the level (flights, highlights, the hint), and the level at the
@@ -33,7 +34,8 @@ ISpyBaseBoard::~ISpyBaseBoard() {
 
 // --- loading ------------------------------------------------------------------------------------
 
-void ISpyBaseBoard::loadLevel(const std::string& type, const std::string& levelPath, const std::string& configPath) {
+void ISpyBaseBoard::loadLevel(const std::string& type, const std::string& levelPath,
+                              const std::string& configPath) {
     // A second load replaces the first: the old interface and level go first, so neither is
     // left behind nor points at the other.
     if (mLevel) mLevel->setSceneInterface(nullptr);
@@ -241,8 +243,8 @@ void ISpyBaseBoard::Resize(int x, int y, int width, int height) {
 namespace ispy {
 
 std::unique_ptr<BoardInterface> createNewTestBoard(const BoardRequest& request) {
-    auto board = std::make_unique<ISpyBaseBoard>(boards::gameApp(), request.record.story_path, request.interfaceFile,
-                                                 std::string());
+    auto board = std::make_unique<ISpyBaseBoard>(boards::gameApp(), request.record.story_path,
+                                                 request.interfaceFile, std::string());
     board->loadLevel(std::string(), request.record.xml_cfg_path, request.interfaceFile);
     board->setLevelDescription(request.record);
     return board;

@@ -50,8 +50,10 @@ public:
     // files (loadLevelFiles) fill a new companion document; the configuration at `configPath`
     // (an empty path: an empty document, the interface's defaults) goes to the interface, then
     // the companion document; then loadLevelSettings.
-    void loadLevel(const std::string& type, const std::string& levelPath, const std::string& configPath) override;
-    virtual void loadLevelSettings(const std::string& type, const XmlDocument& meta, const XmlDocument& config) {}
+    void loadLevel(const std::string& type, const std::string& levelPath,
+                   const std::string& configPath) override;
+    virtual void loadLevelSettings(const std::string& type, const XmlDocument& meta,
+                                   const XmlDocument& config) {}
     [[nodiscard]] virtual std::unique_ptr<ispy::Level> createLevel(const std::string& type);
     [[nodiscard]] virtual std::unique_ptr<ispy::Interface> createInterface(const std::string& type);
     // Waits (answers without acting) until every layer of the level, the task list (when there
@@ -115,7 +117,9 @@ public:
 
     // --- state ---------------------------------------------------------------------------------------
     [[nodiscard]] ispy::Interface* getInterface() const { return mInterface.get(); }
-    [[nodiscard]] ispy::SublocationHandler* getSublocationHandler() const { return mSublocationHandler.get(); }
+    [[nodiscard]] ispy::SublocationHandler* getSublocationHandler() const {
+        return mSublocationHandler.get();
+    }
     [[nodiscard]] bool isFinished() const { return mFinished; }
     [[nodiscard]] bool hasHandedOver() const { return mHandedOver; }
 

@@ -5,8 +5,8 @@
 // order, finds that count down, complete and strike tasks, a second of strikes and fades, the
 // hint mode with the pointer moved and released over a grid of points, and drawing into a
 // small picture; the message shower gets messages, requests of every flag and kind, finds of
-// its target and hides between updates. No application exists, so images, fonts and particle files do not load; the
-// contour picture's size comes from the document.
+// its target and hides between updates. No application exists, so images, fonts and particle files do not
+// load; the contour picture's size comes from the document.
 
 #include "game/message_queue.h"
 #include "game/xml_document.h"
@@ -93,7 +93,8 @@ void playMessages(tb::TbMessageShower& shower, ispy::Level& level, std::size_t s
             request.flags = static_cast<int>((size + static_cast<std::size_t>(step)) % 16);
             request.kind = step % 2 == 0 ? "tooltip" : "smallhint";
             request.target = step % 3 == 0 ? nullptr : coin;
-            request.text = step % 74 == 0 ? "Same again." : std::string(static_cast<std::size_t>(step % 50), 'w');
+            request.text =
+                step % 74 == 0 ? "Same again." : std::string(static_cast<std::size_t>(step % 50), 'w');
             request.time = static_cast<float>(step % 5) * 0.3f;
             request.x = step * 7 - 100;
             request.y = step * 3 - 50;

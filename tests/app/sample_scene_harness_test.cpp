@@ -40,7 +40,8 @@ protected:
     void SetUp() override {
         TbAppTest::SetUp();
         // data/ as it is: its level list, texts, highlight profiles and the sample scenes.
-        fs::copy(PROJECT_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::copy(PROJECT_DATA_DIR, fs::current_path(),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
     void dispatch(TbApp& app) {
         app.WindowSys().PumpMessages();
@@ -73,7 +74,8 @@ TEST_F(SampleSceneHarness, HighlightsButtonAndSublocationWorkOnThePlainBoard) {
     ispy::Level& level = *board->getLevel();
     ASSERT_TRUE(level.getFlags().checkCondition("scene_started"));
     const auto steps = [&](int count) {
-        for (int i = 0; i < count; ++i) tbapp_test::stepGame(app, 0);
+        for (int i = 0; i < count; ++i)
+            tbapp_test::stepGame(app, 0);
     };
     steps(1);
 

@@ -37,7 +37,8 @@ namespace {
 
 // A scene of one box to find; "[finish]" inverts a flag, so a second run would clear it.
 constexpr const char* kLayout = R"(<Layer name="box" class="rect" rect="100,100,50,50"/>)";
-constexpr const char* kMeta = R"(<Object name="box"><Layer name="box" active="1"/><Clicker task_name="find_box"/></Object>
+constexpr const char* kMeta =
+    R"(<Object name="box"><Layer name="box" active="1"/><Clicker task_name="find_box"/></Object>
 <FinishActions><Action name="changeflag" invert="finish_ran"/></FinishActions>)";
 
 class ISpyBaseBoardTest : public InterfaceAppTest {
@@ -48,7 +49,8 @@ protected:
         writeFile("box.xml", kLayout);
         writeFile("box_meta.xml", kMeta);
         // "Part1" goes on to "Part2"; "Last" is the end of its episode.
-        writeFile("parts.xml", R"(<Level name="Part1" type="ISpy_New_Test" xml_cfg_path="box.xml" next_part="Part2"/>
+        writeFile("parts.xml",
+                  R"(<Level name="Part1" type="ISpy_New_Test" xml_cfg_path="box.xml" next_part="Part2"/>
 <Level name="Part2" type="ISpy_New_Test" xml_cfg_path="box.xml"/>
 <Level name="Last" type="ISpy_New_Test" xml_cfg_path="box.xml"/>)");
         mApp->levelFactory = std::make_unique<LevelFactory>(mApp.get(), "parts.xml");
@@ -79,12 +81,14 @@ protected:
     // A layer that fades for half a second.
     void addFadingLayer() {
         auto layer = std::make_unique<ispy::Layer>();
-        layer->Graphic->addEffector(graphic::EffectorPtr(new ispy::LayerFadeEffector(layer.get(), 0.0f, 0.5f, false)));
+        layer->Graphic->addEffector(
+            graphic::EffectorPtr(new ispy::LayerFadeEffector(layer.get(), 0.0f, 0.5f, false)));
         mBoard->getLevel()->addLayer(std::move(layer));
     }
     void findTheBox() { ASSERT_TRUE(mTasks->objectFound("find_box", mBoard->getLevel()->findObject("box"))); }
     void updates(int count) {
-        for (int i = 0; i < count; ++i) mBoard->Update();
+        for (int i = 0; i < count; ++i)
+            mBoard->Update();
     }
     [[nodiscard]] bool finishRan() const { return mBoard->getLevel()->getFlags().hasFlag("finish_ran"); }
 
@@ -201,7 +205,8 @@ TEST_F(ISpyBaseBoardTest, ANextPartLeavesThroughItsEndDialog) {
         ~Restore() { boardSeamCreators() = saved; }
     } restore;
     registerBoardStandIns(boardSeamCreators());
-    writeFile("part1_board.xml", R"(<Characters/><Dialog><Sequence name="Part1_END"><Frames/></Sequence></Dialog>)");
+    writeFile("part1_board.xml",
+              R"(<Characters/><Dialog><Sequence name="Part1_END"><Frames/></Sequence></Dialog>)");
     mApp->currentLevelName = "Part1";
     mBoard = std::make_unique<ISpyBaseBoard>(mApp.get(), "part1_board.xml");
     mBoard->loadLevel("", "box.xml", "interface/ispy_new.xml");
@@ -273,7 +278,8 @@ TEST_F(ISpyBaseBoardTest, HotKeysShowAllTasksAndHintOrBeep) {
         findTheBox();
         EXPECT_FALSE(board.handleHotKey(ISpyBaseBoard::kKeyHint));
         EXPECT_EQ(board.getInterface()->getHint(), nullptr);
-        EXPECT_EQ(platform::GetHeadlessMessageBoxSink().Beeps(), std::vector<std::uint32_t>{platform::kSimpleBeep});
+        EXPECT_EQ(platform::GetHeadlessMessageBoxSink().Beeps(),
+                  std::vector<std::uint32_t>{platform::kSimpleBeep});
         board.getInterface()->setTaskList(nullptr);
         mTasks.reset();
     }
