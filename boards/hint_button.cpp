@@ -20,7 +20,8 @@ void HintButton::loadFromXml(const XmlNode& node, Kit::ButtonListener* listener)
         mBarText = loadImage(line.child("Text").getString("img"));
         mBar.reset(new graphic::ProgressGraphic());
         mBar->init(mBarBackground.get(), mBarLine.get(), graphic::ProgressGraphic::HORIZONTAL,
-                   mBarBackground ? mBarBackground->GetWidth() : 0, mBarBackground ? mBarBackground->GetHeight() : 0);
+                   mBarBackground ? mBarBackground->GetWidth() : 0,
+                   mBarBackground ? mBarBackground->GetHeight() : 0);
         mBar->setLeftTop(0, 0);
     } else if (XmlNode animated = node.child("AnimatedProgress"); animated.isValid()) {
         mProgressKind = kAnimatedProgress;
@@ -32,9 +33,13 @@ void HintButton::loadFromXml(const XmlNode& node, Kit::ButtonListener* listener)
     resetRecharge();
 }
 
-void HintButton::UpdateF(float fraction) { updateRecharge(fraction * 0.01f); }
+void HintButton::UpdateF(float fraction) {
+    updateRecharge(fraction * 0.01f);
+}
 
-void HintButton::setButtonDisabled(bool disabled) { Kit::Widget::SetDisabled(disabled); }
+void HintButton::setButtonDisabled(bool disabled) {
+    Kit::Widget::SetDisabled(disabled);
+}
 
 void HintButton::resetRecharge() {
     BaseRechargingButton::resetRecharge();
@@ -62,7 +67,8 @@ void HintButton::onProgress() {
             return;
         }
         const float cell = std::trunc(share * static_cast<float>(cells - 1));
-        mProgressFrame = std::isnan(cell) ? 0 : static_cast<int>(std::clamp(cell, 0.0f, static_cast<float>(cells - 1)));
+        mProgressFrame =
+            std::isnan(cell) ? 0 : static_cast<int>(std::clamp(cell, 0.0f, static_cast<float>(cells - 1)));
     } else if (mBar) {
         mBar->mValue = share;
     }
@@ -79,7 +85,8 @@ void HintButton::Draw(Kit::Graphics* g) {
     if (mProgressKind == kAnimatedProgress) {
         if (mReady) mIsOver = true;
         Kit::ButtonWidget::Draw(g);
-        if (mProgressAnimation && mProgressFrame >= 0) g->DrawImageCel(mProgressAnimation.get(), mProgressFrame);
+        if (mProgressAnimation && mProgressFrame >= 0)
+            g->DrawImageCel(mProgressAnimation.get(), mProgressFrame);
     } else if (!mReady) {
         if (mBar) mBar->draw(g);
         if (mBarText) g->DrawImage(mBarText.get(), 0, 0);

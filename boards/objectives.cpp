@@ -38,26 +38,31 @@ void Objectives::loadFromXml(const XmlDocument& document) {
     Tab::loadFromXml(node);
     if (XmlNode text = node.child("Text"); text.isValid()) {
         mTextRect = readRect(text, "x", "y", "w", "h");
-        if (BaseApp* app = boards::gameApp(); app != nullptr) mFont = app->createFontCopy(text.getString("font"));
+        if (BaseApp* app = boards::gameApp(); app != nullptr)
+            mFont = app->createFontCopy(text.getString("font"));
         mColor = readColor(text, "color");
         mLineSpacing = text.getInt("lineSpacing");
         mCurrentText = makeText(kPlaceholder);
     }
-    if (XmlNode fade = node.child("CrossFadeEffect"); fade.isValid()) mCrossFadeDuration = fade.getFloat("duration");
+    if (XmlNode fade = node.child("CrossFadeEffect"); fade.isValid())
+        mCrossFadeDuration = fade.getFloat("duration");
 }
 
 void Objectives::setGoalText(const std::string& text) {
     if (!mCurrentText) return;
     if (mCurrentText->getText() == text) return;
-    mCurrentText->addEffector(graphic::EffectorPtr(new graphic::AlphaEffector(0, mCrossFadeDuration, false, 255, 0)));
+    mCurrentText->addEffector(
+        graphic::EffectorPtr(new graphic::AlphaEffector(0, mCrossFadeDuration, false, 255, 0)));
     mFadingTexts.push_back(mCurrentText);
     mCurrentText = makeText(text);
-    mCurrentText->addEffector(graphic::EffectorPtr(new graphic::AlphaEffector(0, mCrossFadeDuration, false, 0, 255)));
+    mCurrentText->addEffector(
+        graphic::EffectorPtr(new graphic::AlphaEffector(0, mCrossFadeDuration, false, 0, 255)));
 }
 
 void Objectives::UpdateF(float fraction) {
     const float seconds = fraction * 0.01f;
-    for (const graphic::GraphicPtr& text : mFadingTexts) text->updateEffectors(seconds);
+    for (const graphic::GraphicPtr& text : mFadingTexts)
+        text->updateEffectors(seconds);
     std::erase_if(mFadingTexts, [](const graphic::GraphicPtr& text) { return text->effectorsFinished(); });
     if (mCurrentText) mCurrentText->updateEffectors(seconds);
     MarkDirty();
@@ -67,7 +72,8 @@ void Objectives::Draw(Kit::Graphics* g) {
     InterfaceGraphics tinted(*g);
     tinted.SetColor(Kit::Color(255, 255, 255, 255));
     drawLayer(&tinted, "back");
-    for (const graphic::GraphicPtr& text : mFadingTexts) text->draw(&tinted);
+    for (const graphic::GraphicPtr& text : mFadingTexts)
+        text->draw(&tinted);
     if (mCurrentText) mCurrentText->draw(&tinted);
     drawLayer(&tinted, "front");
 }

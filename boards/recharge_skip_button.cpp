@@ -72,7 +72,9 @@ void RechargeSkipButton::UpdateF(float fraction) {
     if (mActivateParticles) mActivateParticles->update(dt);
 }
 
-void RechargeSkipButton::setButtonDisabled(bool disabled) { ButtonWidget::SetDisabled(disabled); }
+void RechargeSkipButton::setButtonDisabled(bool disabled) {
+    ButtonWidget::SetDisabled(disabled);
+}
 
 void RechargeSkipButton::restart(float time, float elapsed) {
     BaseRechargingButton::restart(time, elapsed);
@@ -114,7 +116,8 @@ void RechargeSkipButton::Draw(Kit::Graphics* g) {
     } else {
         if (mBackground) g->DrawImage(mBackground.get(), 0, 0);
         if (mProgress && mRechargeTime > 0)
-            g->DrawImage(mProgress.get(), mProgressX, mProgressY, Kit::Rect(0, 0, progressWidth(), mProgress->GetHeight()));
+            g->DrawImage(mProgress.get(), mProgressX, mProgressY,
+                         Kit::Rect(0, 0, progressWidth(), mProgress->GetHeight()));
         if (mForeground) {
             g->DrawImage(mForeground.get(), 0, 0);
             if (progressFraction() >= 1 && mIsOver) {

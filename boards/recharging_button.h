@@ -58,7 +58,7 @@ public:
     float mElapsed = 0;
     float mOverrideTime = -1;
     bool mReady = false;
-    bool mActive = true;  // false freezes the recharge
+    bool mActive = true; // false freezes the recharge
 
 protected:
     Kit::Widget* mWidget;

@@ -32,7 +32,8 @@ protected:
         return page;
     }
     static void seconds(Objectives& page, float count) {
-        for (int i = 0; i < static_cast<int>(count * 10); ++i) page.UpdateF(10.0f);
+        for (int i = 0; i < static_cast<int>(count * 10); ++i)
+            page.UpdateF(10.0f);
     }
 };
 
@@ -41,7 +42,7 @@ TEST_F(ObjectivesTest, TwoGoalsInARowFadeTogetherForTheirDuration) {
         color="3A2E22FF"/><CrossFadeEffect duration="1"/></Objectives>)");
     ASSERT_TRUE(page->mCurrentText);
     EXPECT_EQ(page->mCurrentText->getText(), Objectives::kPlaceholder);
-    EXPECT_EQ(page->mLineSpacing, 0);  // missing "lineSpacing"
+    EXPECT_EQ(page->mLineSpacing, 0); // missing "lineSpacing"
     EXPECT_FLOAT_EQ(page->mCrossFadeDuration, 1.0f);
 
     page->setGoalText("Find the key.");
@@ -61,7 +62,7 @@ TEST_F(ObjectivesTest, TwoGoalsInARowFadeTogetherForTheirDuration) {
 TEST_F(ObjectivesTest, TheSameGoalTwiceChangesNothing) {
     auto page = objectives(R"(<Objectives><Text w="200" h="100" font="fonts/Windsor15.txt"/></Objectives>)");
     page->setGoalText("Find the key.");
-    seconds(*page, 0.1f);  // without a cross-fade the fades take no time
+    seconds(*page, 0.1f); // without a cross-fade the fades take no time
     EXPECT_TRUE(page->mFadingTexts.empty());
     const graphic::Graphic* shown = page->mCurrentText.get();
     page->setGoalText("Find the key.");
@@ -113,7 +114,8 @@ const std::vector<WidgetEntry>& widgetTable() {
              auto page = std::make_unique<Objectives>();
              page->loadFromXml(document);
              page->setGoalText("Find every object on the list, then open the old door.");
-             for (int i = 0; i < 10; ++i) page->UpdateF(10.0f);
+             for (int i = 0; i < 10; ++i)
+                 page->UpdateF(10.0f);
              return std::unique_ptr<Kit::Widget>(std::move(page));
          }},
     };
@@ -138,7 +140,8 @@ TEST_F(InGameWidgetsTest, SampleFileWidgetsDrawIntoTheReviewedPicture) {
         drawAt(canvas.get(), *widget, widget->mX, widget->mY);
         // A tab page's header is its child only while in a tree: drawn here by hand.
         if (auto* tab = dynamic_cast<Tab*>(widget.get()); tab != nullptr && tab->button() != nullptr)
-            drawAt(canvas.get(), *tab->button(), widget->mX + tab->button()->mX, widget->mY + tab->button()->mY);
+            drawAt(canvas.get(), *tab->button(), widget->mX + tab->button()->mX,
+                   widget->mY + tab->button()->mY);
     }
     const std::string path = std::string(TEST_DATA_DIR) + "/boards/ingame_widgets.png";
     ImageLib::Image out(1024, 768);
@@ -155,8 +158,8 @@ TEST_F(InGameWidgetsTest, SampleFileWidgetsDrawIntoTheReviewedPicture) {
     int differences = 0;
     for (std::size_t i = 0; i < out.mBits.size(); ++i)
         if (out.mBits[i] != reference->GetBits()[i] && ++differences <= 5)
-            ADD_FAILURE() << "pixel " << i % 1024 << "," << i / 1024 << ": " << std::hex << out.mBits[i] << " expected "
-                          << reference->GetBits()[i];
+            ADD_FAILURE() << "pixel " << i % 1024 << "," << i / 1024 << ": " << std::hex << out.mBits[i]
+                          << " expected " << reference->GetBits()[i];
     EXPECT_EQ(differences, 0);
 }
 

@@ -32,7 +32,7 @@ public:
     bool hasInterface = true;
 };
 
-constexpr float kSecond = 100.0f;  // update fraction of one second
+constexpr float kSecond = 100.0f; // update fraction of one second
 
 class RechargeTest : public BoardTest {
 protected:
@@ -58,7 +58,8 @@ protected:
         return button;
     }
     static void seconds(Kit::Widget& widget, int count) {
-        for (int i = 0; i < count; ++i) widget.UpdateF(kSecond);
+        for (int i = 0; i < count; ++i)
+            widget.UpdateF(kSecond);
     }
     std::unique_ptr<InterfaceBoard> board;
 };
@@ -101,7 +102,8 @@ TEST_F(RechargeTest, RechargeRunsOnlyWhileTheInterfaceBoardIsPlayable) {
 TEST_F(RechargeTest, RestartWithRemainingAfterAResetTakesExactlyThatLongWhateverTheBaseTime) {
     for (const char* time : {"1", "10", "30", "600"}) {
         SCOPED_TRACE(time);
-        auto button = hintButton(std::string(R"(<HintButton time=")") + time + R"("><LineProgress/></HintButton>)");
+        auto button =
+            hintButton(std::string(R"(<HintButton time=")") + time + R"("><LineProgress/></HintButton>)");
         button->resetRecharge();
         button->restartWithRemaining(10);
         EXPECT_FALSE(button->isReady());
@@ -111,7 +113,7 @@ TEST_F(RechargeTest, RestartWithRemainingAfterAResetTakesExactlyThatLongWhatever
         seconds(*button, 1);
         EXPECT_TRUE(button->isReady());
         EXPECT_FALSE(button->mDisabled);
-        EXPECT_FLOAT_EQ(button->getEffectiveRechargeTime(), button->getRechargeTime());  // override gone
+        EXPECT_FLOAT_EQ(button->getEffectiveRechargeTime(), button->getRechargeTime()); // override gone
     }
 }
 
@@ -123,7 +125,8 @@ TEST_F(RechargeTest, RestartWithRemainingHalfwayKeepsTheDisplayAtOneHalf) {
         ASSERT_FLOAT_EQ(button->mBar->mValue, 0.5f);
         button->restartWithRemaining(static_cast<float>(remaining));
         EXPECT_FLOAT_EQ(button->mBar->mValue, 0.5f);
-        EXPECT_FLOAT_EQ(button->getEffectiveRechargeTime() - button->getElapsed(), static_cast<float>(remaining));
+        EXPECT_FLOAT_EQ(button->getEffectiveRechargeTime() - button->getElapsed(),
+                        static_cast<float>(remaining));
         seconds(*button, remaining - 1);
         EXPECT_FALSE(button->isReady());
         seconds(*button, 1);
@@ -139,7 +142,7 @@ TEST_F(RechargeTest, SetElapsedComparesWithTheBaseTimeNotTheOverride) {
     for (const Case c : {Case{9.5f, false}, Case{10, true}, Case{25, true}}) {
         SCOPED_TRACE(c.elapsed);
         auto button = hintButton(R"(<HintButton time="10"/>)");
-        button->restartWithRemaining(40);  // override 40 s
+        button->restartWithRemaining(40); // override 40 s
         ASSERT_FLOAT_EQ(button->getEffectiveRechargeTime(), 40.0f);
         button->setElapsed(c.elapsed);
         EXPECT_EQ(button->isReady(), c.ready);
@@ -169,7 +172,7 @@ TEST_F(RechargeTest, ZeroTimesNeverDivideByZero) {
 
     auto animated = hintButton(
         R"(<HintButton time="0"><AnimatedProgress path="interface/tb_ispy/hint/progress.png" cols="4" rows="4"/></HintButton>)");
-    EXPECT_EQ(animated->progressFrame(), -1);  // ready at once, no animation
+    EXPECT_EQ(animated->progressFrame(), -1); // ready at once, no animation
     animated->setRechargeTime(-2);
     animated->restartWithRemaining(0);
     EXPECT_TRUE(animated->isReady());
@@ -182,7 +185,7 @@ TEST_F(RechargeTest, AnimatedProgressOfFourByFourShowsCellZeroThenFifteen) {
     EXPECT_EQ(button->mProgressKind, HintButton::kAnimatedProgress);
     EXPECT_EQ(button->progressFrame(), 0);
     seconds(*button, 8);
-    EXPECT_EQ(button->progressFrame(), 7);  // truncate(0.5 × 15)
+    EXPECT_EQ(button->progressFrame(), 7); // truncate(0.5 × 15)
     button->setElapsed(16);
     EXPECT_TRUE(button->isReady());
     EXPECT_EQ(button->progressFrame(), 15);
@@ -195,7 +198,8 @@ TEST_F(RechargeTest, AnimatedProgressOfFourByFourShowsCellZeroThenFifteen) {
 }
 
 TEST_F(RechargeTest, ReadyUnderARestingMouseGetsItsHoverAtOnce) {
-    auto button = hintButton(R"(<HintButton time="2" x="100" y="100"><Normal path="interface/tb_ispy/hint/button.png"/></HintButton>)");
+    auto button = hintButton(
+        R"(<HintButton time="2" x="100" y="100"><Normal path="interface/tb_ispy/hint/button.png"/></HintButton>)");
     Kit::WidgetManager* manager = mApp->GetWidgetManager();
     manager->AddWidget(button.get());
     manager->MouseMove(110, 110);
@@ -218,7 +222,7 @@ TEST_F(RechargeTest, SkipButtonLoadsHiddenDisabledAndUnclipped) {
     EXPECT_FALSE(button->mClip);
     EXPECT_EQ(button->mId, 7);
     EXPECT_EQ(Kit::Rect(button->mX, button->mY, button->mWidth, button->mHeight), Kit::Rect(30, 40, 140, 44));
-    EXPECT_EQ(button->mOverImage, button->mButtonImage);  // missing looks take the normal one
+    EXPECT_EQ(button->mOverImage, button->mButtonImage); // missing looks take the normal one
     EXPECT_EQ(button->mPressSound, "buttonclick");
     EXPECT_EQ(button->mHoverSound, "");
     EXPECT_EQ(button->mReadySound, "ding");
@@ -227,7 +231,8 @@ TEST_F(RechargeTest, SkipButtonLoadsHiddenDisabledAndUnclipped) {
 }
 
 TEST_F(RechargeTest, SkipButtonPlaysItsReadySoundOncePerRecharge) {
-    auto button = skipButton(R"(<SkipButton sound_ready="ding"><Progress time="2"/><Activate path="ps/sparkle.ps" stop="3"/></SkipButton>)");
+    auto button = skipButton(
+        R"(<SkipButton sound_ready="ding"><Progress time="2"/><Activate path="ps/sparkle.ps" stop="3"/></SkipButton>)");
     button->resetRecharge();
     auto readySounds = [this] {
         const std::vector<std::string> sounds = mApp->takeSounds();
@@ -236,7 +241,7 @@ TEST_F(RechargeTest, SkipButtonPlaysItsReadySoundOncePerRecharge) {
     (void)readySounds();
     seconds(*button, 2);
     EXPECT_TRUE(button->isReady());
-    EXPECT_FALSE(button->mActivateParticles->isStopped());  // the burst runs
+    EXPECT_FALSE(button->mActivateParticles->isStopped()); // the burst runs
     seconds(*button, 5);
     EXPECT_EQ(readySounds(), 1);
     button->resetRecharge();
@@ -272,7 +277,7 @@ TEST_F(RechargeTest, SkipButtonDrawsItsProgressBarUntilReadyThenItsLooks) {
         EXPECT_EQ(button->progressWidth(), c.width);
         auto canvas = draw();
         const std::uint32_t background = pixelAt(*canvas, 2, 2);
-        EXPECT_EQ(pixelAt(*canvas, 5 + c.width, 10), background);  // right of the progress part
+        EXPECT_EQ(pixelAt(*canvas, 5 + c.width, 10), background); // right of the progress part
         if (c.width > 0) {
             EXPECT_NE(pixelAt(*canvas, 5 + c.width - 1, 10), background);
         }
@@ -296,7 +301,8 @@ TEST_F(RechargeTest, SkipButtonDrawsItsProgressBarUntilReadyThenItsLooks) {
 TEST_F(RechargeTest, HintEffectsRunDownFromRunningToFadingToIdle) {
     HintEffects effects;
     XmlDocument document;
-    ASSERT_TRUE(document.loadFromText(R"(<HintEffects kolbaToObjParticles="ps/sparkle.ps" manaOffsetPerSecond="12.5"/>)", "h.xml"));
+    ASSERT_TRUE(document.loadFromText(
+        R"(<HintEffects kolbaToObjParticles="ps/sparkle.ps" manaOffsetPerSecond="12.5"/>)", "h.xml"));
     effects.loadFromXml(document);
     EXPECT_EQ(effects.mParticlesToObject, "ps/sparkle.ps");
     EXPECT_FLOAT_EQ(effects.mManaOffsetPerSecond, 12.5f);
@@ -304,21 +310,24 @@ TEST_F(RechargeTest, HintEffectsRunDownFromRunningToFadingToIdle) {
     EXPECT_TRUE(effects.mFlaskPath->getPoints().empty());
 
     // Graphic 1 carries live particles, graphic 2 a wrapper without a system.
-    effects.mGraphic1.reset(new graphic::ParticleGraphic(ParticlesWrapperPtr(new ParticlesWrapper("ps/sparkle.ps"))));
-    effects.mGraphic2.reset(new graphic::ParticleGraphic(ParticlesWrapperPtr(new ParticlesWrapper("missing.ps"))));
+    effects.mGraphic1.reset(
+        new graphic::ParticleGraphic(ParticlesWrapperPtr(new ParticlesWrapper("ps/sparkle.ps"))));
+    effects.mGraphic2.reset(
+        new graphic::ParticleGraphic(ParticlesWrapperPtr(new ParticlesWrapper("missing.ps"))));
     for (auto* graphic : {effects.mGraphic1.get(), effects.mGraphic2.get()})
         graphic->addEffector(graphic::EffectorPtr(new graphic::AlphaEffector(0, 0.5f, false, 255, 0)));
     effects.update(0.1f);
-    EXPECT_EQ(effects.mState1, HintEffects::kIdle);  // idle graphics are left alone
+    EXPECT_EQ(effects.mState1, HintEffects::kIdle); // idle graphics are left alone
     effects.mState1 = effects.mState2 = HintEffects::kRunning;
-    for (int i = 0; i < 4; ++i) effects.update(0.1f);
+    for (int i = 0; i < 4; ++i)
+        effects.update(0.1f);
     EXPECT_EQ(effects.mState1, HintEffects::kRunning);
     EXPECT_FALSE(effects.mGraphic1->getWrapper()->isStopped());
     effects.update(0.1f);
     EXPECT_EQ(effects.mState1, HintEffects::kFading);
     EXPECT_EQ(effects.mState2, HintEffects::kFading);
     EXPECT_TRUE(effects.mGraphic1->getWrapper()->isStopped());
-    EXPECT_FALSE(effects.mGraphic1->getWrapper()->isFinished());  // its particles still live
+    EXPECT_FALSE(effects.mGraphic1->getWrapper()->isFinished()); // its particles still live
     effects.update(0.1f);
     EXPECT_EQ(effects.mState2, HintEffects::kIdle);
     int steps = 0;

@@ -13,7 +13,8 @@ namespace {
 
 // The hint button's lens: a ring with a handle.
 Shape Lens(double cx, double cy) {
-    return Union({Subtract(Circle(cx, cy, 13), Circle(cx, cy, 9)), Capsule(cx + 9, cy + 9, cx + 19, cy + 19, 3)});
+    return Union(
+        {Subtract(Circle(cx, cy, 13), Circle(cx, cy, 9)), Capsule(cx + 9, cy + 9, cx + 19, cy + 19, 3)});
 }
 
 Picture HintPlate(const Rgba& rim, const Rgba& face, const Rgba& lens) {
@@ -26,7 +27,8 @@ Picture HintPlate(const Rgba& rim, const Rgba& face, const Rgba& lens) {
 
 // Two arrow heads pointing right.
 Shape DoubleArrow(double x, double cy) {
-    return Union(Polygon({{x, cy - 10}, {x + 12, cy}, {x, cy + 10}}), Polygon({{x + 12, cy - 10}, {x + 24, cy}, {x + 12, cy + 10}}));
+    return Union(Polygon({{x, cy - 10}, {x + 12, cy}, {x, cy + 10}}),
+                 Polygon({{x + 12, cy - 10}, {x + 24, cy}, {x + 12, cy + 10}}));
 }
 
 } // namespace
@@ -35,7 +37,8 @@ std::vector<ArtFile> MakeRechargeArt() {
     std::vector<ArtFile> files;
 
     files.push_back(Drawn("interface/tb_ispy/hint/button.png", HintPlate(kGold, kHeather, kGoldLight)));
-    files.push_back(Drawn("interface/tb_ispy/hint/button_hover.png", HintPlate(kGoldLight, kHeatherBright, kParchment)));
+    files.push_back(
+        Drawn("interface/tb_ispy/hint/button_hover.png", HintPlate(kGoldLight, kHeatherBright, kParchment)));
     files.push_back(Drawn("interface/tb_ispy/hint/button_disabled.png", HintPlate(kGrey, kInk, kGreyLight)));
 
     // The line progress: a groove along the bottom of the plate and its filling.
