@@ -162,6 +162,11 @@ TEST_F(RechargeTest, ZeroTimesNeverDivideByZero) {
     seconds(*full, 4);
     EXPECT_TRUE(full->isReady());
 
+    // A restart with time 0 keeps the times.
+    full->restart(0, 1);
+    EXPECT_FLOAT_EQ(full->getRechargeTime(), 10.0f);
+    EXPECT_FLOAT_EQ(full->getElapsed(), 4.0f);
+
     auto zero = hintButton(R"(<HintButton><LineProgress/></HintButton>)");
     EXPECT_TRUE(zero->isReady());
     zero->setElapsed(0);
@@ -189,6 +194,11 @@ TEST_F(RechargeTest, AnimatedProgressOfFourByFourShowsCellZeroThenFifteen) {
     button->setElapsed(16);
     EXPECT_TRUE(button->isReady());
     EXPECT_EQ(button->progressFrame(), 15);
+    // Ready, it draws as hovered without keeping the flag.
+    auto canvas = makeImage(96, 56, 0xFF000000u);
+    Kit::Graphics g(canvas.get());
+    button->Draw(&g);
+    EXPECT_FALSE(button->mIsOver);
     // Recharged by the updates, the animation is dropped and the button draws as hovered.
     button->resetRecharge();
     EXPECT_EQ(button->progressFrame(), 0);
@@ -227,6 +237,10 @@ TEST_F(RechargeTest, SkipButtonLoadsHiddenDisabledAndUnclipped) {
     EXPECT_EQ(button->mHoverSound, "");
     EXPECT_EQ(button->mReadySound, "ding");
     EXPECT_FLOAT_EQ(button->getRechargeTime(), 5.0f);
+    (void)mApp->takeSounds();
+    button->MouseEnter(); // no hover sound: "sound_hover" is empty
+    button->MouseDown(2, 2, 1, 1);
+    EXPECT_EQ(mApp->takeSounds(), (std::vector<std::string>{"play buttonclick"}));
     EXPECT_EQ(button->mProgressX, 4);
 }
 
