@@ -9,6 +9,7 @@
 #include "tools/art_gen/ispy_interface_art.h"
 #include "tools/art_gen/level_finished_art.h"
 #include "tools/art_gen/particle_art.h"
+#include "tools/art_gen/recharge_art.h"
 #include "tools/art_gen/scene_art.h"
 #include "tools/art_gen/task_panel_art.h"
 #include "tools/art_gen/transition_art.h"
@@ -264,6 +265,7 @@ std::vector<ArtFile> MakeInterfaceArt() {
         files.push_back(std::move(f));
     for (ArtFile& f : MakeTaskPanelArt())
         files.push_back(std::move(f));
+    for (ArtFile& f : MakeRechargeArt()) files.push_back(std::move(f));
     return files;
 }
 
