@@ -68,7 +68,7 @@ void StandInSceneInterface::showMessage(ispy::Object* object, const std::string&
 }
 
 void StandInSceneInterface::showSmallHint(const SmallHintRequest& request) {
-    logLine("hint " + (request.type.empty() ? std::string("tooltip") : request.type) + " " + nameOf(request.object) + " " +
+    logLine("hint " + (request.kind.empty() ? std::string("tooltip") : request.kind) + " " + nameOf(request.target) + " " +
             request.text);
     mShownText = request.text;
 }

@@ -2,6 +2,7 @@
 
 #include "base/logger.h"
 #include "boards/board_app.h"
+#include "boards/tb_message_shower.h"
 #include "effects/dimmer.h"
 #include "effects/effectors.h"
 #include "effects/text_graphics.h"
@@ -386,8 +387,8 @@ int SmallHintContainer::loadChain(const XmlNode& element, std::vector<std::strin
         chain.push_back(key);
         return loadChain(inner, chain);
     }
-    // Until the message bubbles exist, the game's small-hint shower is the one made here.
-    auto shower = std::make_unique<TbSmallHintShower>();
+    // The game's shower: message bubbles over the small-hint band.
+    auto shower = std::make_unique<TbMessageShower>();
     shower->load(element);
     if (mOwnsShower) delete mShower;
     mShower = shower.release();

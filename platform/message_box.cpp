@@ -52,6 +52,16 @@ int HeadlessMessageBoxSink::Show(std::string_view text, std::string_view caption
     return answer;
 }
 
+void HeadlessMessageBoxSink::Beep(std::uint32_t type) {
+    const std::lock_guard<std::mutex> lock(mLock);
+    mBeeps.push_back(type);
+}
+
+std::vector<std::uint32_t> HeadlessMessageBoxSink::Beeps() const {
+    const std::lock_guard<std::mutex> lock(mLock);
+    return mBeeps;
+}
+
 void HeadlessMessageBoxSink::ScriptAnswer(int answer) {
     const std::lock_guard<std::mutex> lock(mLock);
     mScript.push_back(answer);
@@ -70,6 +80,7 @@ std::vector<HeadlessMessageBoxSink::Record> HeadlessMessageBoxSink::Records() co
 void HeadlessMessageBoxSink::Reset() {
     const std::lock_guard<std::mutex> lock(mLock);
     mRecords.clear();
+    mBeeps.clear();
     mScript.clear();
     mDefaultYesNo = kIdNo;
 }
@@ -87,6 +98,11 @@ MessageBoxSink* SetMessageBoxSink(MessageBoxSink* sink) {
 int ShowMessageBox(std::string_view text, std::string_view caption, MessageBoxKind kind) {
     MessageBoxSink* sink = gActiveSink.load(std::memory_order_acquire);
     return (sink != nullptr ? *sink : GetHeadlessMessageBoxSink()).Show(text, caption, kind);
+}
+
+void MessageBeep(std::uint32_t type) {
+    MessageBoxSink* sink = gActiveSink.load(std::memory_order_acquire);
+    (sink != nullptr ? *sink : GetHeadlessMessageBoxSink()).Beep(type);
 }
 
 } // namespace platform

@@ -1,7 +1,7 @@
 #pragma once
 
-// Message boxes: a text, a caption and a kind, answered with the pressed button's id. Boxes go
-// to the active sink: the headless one (the default: records every box and answers at once,
+// Message boxes: a text, a caption and a kind, answered with the pressed button's id; and the
+// system beep that goes with them. Boxes and beeps go to the active sink: the headless one (the default: records every box and answers at once,
 // also on fatal paths just before exit) or the real one that the SDL back end installs.
 
 #include <cstdint>
@@ -20,6 +20,9 @@ inline constexpr int kIdOk = 1;
 inline constexpr int kIdYes = 6;
 inline constexpr int kIdNo = 7;
 
+// The beep types of the other system's MessageBeep; 0xFFFFFFFF (−1) is the plain beep.
+inline constexpr std::uint32_t kSimpleBeep = 0xFFFFFFFFu;
+
 // The kind a style word of the other system asks for: a Yes/No button set (4) wins, else the
 // error icon (0x10) or the warning icon (0x30), else a plain OK box.
 [[nodiscard]] MessageBoxKind MessageBoxKindFromFlags(std::uint32_t flags);
@@ -29,6 +32,8 @@ public:
     virtual ~MessageBoxSink() = default;
     // Shows the box and waits for the answer: kIdOk for OK-type boxes, kIdYes or kIdNo.
     virtual int Show(std::string_view text, std::string_view caption, MessageBoxKind kind) = 0;
+    // The system beep of that type; nothing here.
+    virtual void Beep(std::uint32_t /*type*/) {}
 };
 
 // The text with its line breaks made into single blanks, so a box fits on one line.
@@ -47,16 +52,21 @@ public:
     };
 
     int Show(std::string_view text, std::string_view caption, MessageBoxKind kind) override;
+    // Nobody hears a headless beep: its type is recorded.
+    void Beep(std::uint32_t type) override;
 
     void ScriptAnswer(int answer);
     void SetDefaultYesNoAnswer(int answer);
     [[nodiscard]] std::vector<Record> Records() const;
-    // Forgets the records and the script, and the default answer goes back to kIdNo.
+    // The types of the beeps asked for, oldest first.
+    [[nodiscard]] std::vector<std::uint32_t> Beeps() const;
+    // Forgets the records, the beeps and the script, and the default answer goes back to kIdNo.
     void Reset();
 
 private:
     mutable std::mutex mLock;
     std::vector<Record> mRecords;
+    std::vector<std::uint32_t> mBeeps;
     std::deque<int> mScript;
     int mDefaultYesNo = kIdNo;
 };
@@ -69,5 +79,7 @@ MessageBoxSink* SetMessageBoxSink(MessageBoxSink* sink);
 
 // Shows a box through the active sink and returns its answer.
 int ShowMessageBox(std::string_view text, std::string_view caption, MessageBoxKind kind);
+// The system beep through the active sink (MessageBeep; kSimpleBeep for the plain one).
+void MessageBeep(std::uint32_t type);
 
 } // namespace platform

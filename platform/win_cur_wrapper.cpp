@@ -9,7 +9,15 @@ WinCurWrapper& WinCurWrapper::instance() {
     return wrapper;
 }
 
-WinCurWrapper::~WinCurWrapper() = default;
+WinCurWrapper::~WinCurWrapper() {
+    std::vector<BaseCoordsModifier*> leftovers;
+    {
+        const std::lock_guard<std::mutex> lock(mLock);
+        leftovers.swap(mModifiers);
+    }
+    for (BaseCoordsModifier* modifier : leftovers)
+        delete modifier;
+}
 
 void WinCurWrapper::setWindowSystem(platform::WindowSystem* windows) {
     const std::lock_guard<std::mutex> lock(mLock);
@@ -40,24 +48,18 @@ bool WinCurWrapper::setCursorPos(int x, int y) {
     return windows->SetCursorPos({x, y});
 }
 
-void WinCurWrapper::installModifier(std::unique_ptr<BaseCoordsModifier> modifier) {
-    std::vector<std::unique_ptr<BaseCoordsModifier>> old;
-    {
-        const std::lock_guard<std::mutex> lock(mLock);
-        old.swap(mModifiers);
-        if (modifier)
-            mModifiers.push_back(std::move(modifier));
-    }
+void WinCurWrapper::installModifier(BaseCoordsModifier* modifier) {
+    const std::lock_guard<std::mutex> lock(mLock);
+    mModifiers.clear();
+    if (modifier != nullptr)
+        mModifiers.push_back(modifier);
 }
 
 bool WinCurWrapper::removeModifier(BaseCoordsModifier* modifier) {
-    std::unique_ptr<BaseCoordsModifier> removed;
     const std::lock_guard<std::mutex> lock(mLock);
-    const auto it = std::find_if(mModifiers.begin(), mModifiers.end(),
-                                 [modifier](const auto& m) { return m.get() == modifier; });
+    const auto it = std::find(mModifiers.begin(), mModifiers.end(), modifier);
     if (it == mModifiers.end())
         return false;
-    removed = std::move(*it);
     mModifiers.erase(it);
     return true;
 }
@@ -65,4 +67,9 @@ bool WinCurWrapper::removeModifier(BaseCoordsModifier* modifier) {
 bool WinCurWrapper::hasModifier() const {
     const std::lock_guard<std::mutex> lock(mLock);
     return !mModifiers.empty();
+}
+
+bool WinCurWrapper::isInstalled(const BaseCoordsModifier* modifier) const {
+    const std::lock_guard<std::mutex> lock(mLock);
+    return std::find(mModifiers.begin(), mModifiers.end(), modifier) != mModifiers.end();
 }

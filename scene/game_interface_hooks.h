@@ -5,30 +5,44 @@
 // by a run-time check; an interface without them (a mini-game's) is left alone.
 
 #include <string>
+#include <utility>
 
 namespace ispy {
 class Object;
 }
 
-// What a "message" action asks the game's message shower to show.
+// A message for the game's message shower (message bubbles): a "message" action's, the scene
+// interface's, a pet screen's.
 struct SmallHintRequest {
-    // Bits of `given`.
-    static constexpr int kSize = 1;
-    static constexpr int kPosition = 2;
-    static constexpr int kObject = 4;
-    static constexpr int kTime = 8;
+    // Bits of `flags`.
+    static constexpr int kMaxWidth = 1;   // maxWidth is given
+    static constexpr int kPosition = 2;   // (x, y) is given
+    static constexpr int kAtMouse = 4;    // the bubble points at the scene's last mouse position
+    static constexpr int kTime = 8;       // time is given
 
-    int given = 0;
-    // "tooltip", "smallhint" or empty (the shower shows an empty type as "tooltip").
-    std::string type;
-    ispy::Object* object = nullptr;
+    int flags = 0;
+    // "tooltip", "smallhint" or empty (shown as "tooltip").
+    std::string kind;
+    ispy::Object* target = nullptr;
     std::string text;
     // Seconds.
     float time = 0.0f;
-    int positionX = 0;
-    int positionY = 0;
-    int width = 0;
-    int height = 0;
+    int x = 0;
+    int y = 0;
+    // The widest a bubble's text may be, in pixels.
+    int maxWidth = 0;
+};
+
+// The game's scene interface's pointer: where it last was, whether a point lies in the play
+// area, and choosing the cursor again. The message bubbles and the slow-cursor penalty read it.
+class PointerHost {
+public:
+    virtual ~PointerHost() = default;
+    // The last mouse position given to the interface, logical pixels.
+    [[nodiscard]] virtual std::pair<int, int> getLastPointerPosition() const = 0;
+    // False where the play-area mask shuts the point out.
+    [[nodiscard]] virtual bool isInPlayArea(int x, int y) = 0;
+    virtual void updateCursor() = 0;
 };
 
 // The game's scene interface with its message shower.

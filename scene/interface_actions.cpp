@@ -160,15 +160,17 @@ void TbMessageAction::execute() {
         } else {
             SmallHintRequest request;
             // The name as written: no variable expansion here.
-            request.object = mTarget.empty() ? mOwner : level->findObject(mTarget);
-            request.type = mMsgType;
+            request.target = mTarget.empty() ? mOwner : level->findObject(mTarget);
+            request.kind = mMsgType;
             request.text = appText(mMessage);
             request.time = mTime;
-            request.positionX = mBubbleX;
-            request.positionY = mBubbleY;
-            request.width = mBubbleWidth;
-            request.height = mBubbleHeight;
-            request.given = mGiven | (request.object != nullptr ? SmallHintRequest::kObject : 0);
+            request.x = mBubbleX;
+            request.y = mBubbleY;
+            // The bubble's size is read as two numbers; the shower takes the first as the
+            // widest its text may be.
+            request.maxWidth = mBubbleWidth;
+            // With an object the bubble points where the mouse is.
+            request.flags = mGiven | (request.target != nullptr ? SmallHintRequest::kAtMouse : 0);
             host->showSmallHint(request);
         }
     }

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 
 namespace platform {
@@ -33,6 +35,14 @@ int SdlMessageBoxSink::Show(std::string_view text, std::string_view caption, Mes
         return yesNo ? kIdNo : kIdOk;
     }
     return pressed;
+}
+
+void SdlMessageBoxSink::Beep(std::uint32_t /*type*/) {
+    if (::isatty(STDERR_FILENO) == 1) {
+        const char bell = '\a';
+        // A failed write only means no bell.
+        if (::write(STDERR_FILENO, &bell, 1) < 0) return;
+    }
 }
 
 } // namespace platform

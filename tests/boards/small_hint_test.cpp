@@ -2,6 +2,8 @@
 // and line break, the container's file chain, and line splitting.
 
 #include "boards/small_hint_shower.h"
+#include "boards/tb_message_shower.h"
+#include "scene/game_interface_hooks.h"
 #include "render/fonts/image_font.h"
 #include "render/graphics/graphics.h"
 #include "tests/boards/interface_test_support.h"
@@ -284,16 +286,20 @@ TEST_F(SmallHintTest, ContainerFollowsFilesOnlyAFewDeepAndNeverInACircle) {
         EXPECT_EQ(container.getShower() != nullptr, c.loads);
         if (c.loads) {
             EXPECT_FLOAT_EQ(container.getShower()->mDisplayTime, c.displayTime);
-            EXPECT_NE(dynamic_cast<tb::TbSmallHintShower*>(container.getShower()), nullptr);
+            EXPECT_NE(dynamic_cast<tb::TbMessageShower*>(container.getShower()), nullptr);
         }
         EXPECT_FALSE(container.clickTest(1, 1));
         container.update(0.1f);
         container.hide();
     }
-    // Through the container: hide starts hiding a message that has no owner.
+    // Through the container: hide starts hiding a message that has no owner (and no time of
+    // its own: a timed message runs its time).
     tb::SmallHintContainer container;
     container.loadFromElement(element(R"(<SmallHints showTime="0" hideTime="0.2" hangTime="5"/>)", "SmallHints"));
-    container.getShower()->showMessage("Free");
+    SmallHintRequest untimed;
+    untimed.kind = "smallhint";
+    untimed.text = "Free";
+    dynamic_cast<tb::TbMessageShower*>(container.getShower())->showRequest(untimed);
     container.update(0.01f);
     container.hide();
     EXPECT_EQ(dynamic_cast<tb::TbSmallHintShower*>(container.getShower())->mState, 3);

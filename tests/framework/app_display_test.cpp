@@ -286,7 +286,8 @@ TEST_F(AppDisplayTest, CursorThreadMovesAtOnceOnlyWhenNoPresentIsDue) {
     EXPECT_EQ(app.mDDInterface->GetCurrentCursorPos(), Kit::Point(100, 50));
 
     // The position goes through the cursor wrapper: an installed modifier applies.
-    WinCurWrapper::instance().installModifier(std::make_unique<DoubleModifier>());
+    DoubleModifier doubled;
+    WinCurWrapper::instance().installModifier(&doubled);
     app.WindowSys().SetCursorPos({origin.x / 2 + 30, origin.y / 2 + 20});
     platform::Point p{};
     ASSERT_TRUE(WinCurWrapper::instance().getCursorPos(p));
@@ -296,7 +297,7 @@ TEST_F(AppDisplayTest, CursorThreadMovesAtOnceOnlyWhenNoPresentIsDue) {
     int x = 0, y = 0;
     ASSERT_TRUE(app.GetCursorClientPos(x, y));  // the display's software cursor reads it too
     EXPECT_EQ(x, p.x - origin.x);
-    WinCurWrapper::instance().installModifier(nullptr);
+    WinCurWrapper::instance().removeModifier(&doubled);
 }
 
 TEST_F(AppDisplayTest, CursorThreadRunsAboveNormalPriority) {

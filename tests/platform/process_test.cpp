@@ -98,6 +98,28 @@ TEST(MessageBox, HeadlessBoxesAreOneLineEachOnStandardError) {
     sink.Reset();
 }
 
+TEST(MessageBox, HeadlessBeepsAreRecordedSilently) {
+    platform::HeadlessMessageBoxSink& sink = platform::GetHeadlessMessageBoxSink();
+    sink.Reset();
+    testing::internal::CaptureStderr();
+    platform::MessageBeep(platform::kSimpleBeep);
+    platform::MessageBeep(0x30);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(sink.Beeps(), (std::vector<std::uint32_t>{0xFFFFFFFFu, 0x30}));
+    EXPECT_TRUE(sink.Records().empty());  // a beep is no box
+
+    // A sink without a beep of its own stays silent; the headless record does not grow.
+    struct Quiet : platform::MessageBoxSink {
+        int Show(std::string_view, std::string_view, MessageBoxKind) override { return platform::kIdOk; }
+    } quiet;
+    platform::MessageBoxSink* previous = platform::SetMessageBoxSink(&quiet);
+    platform::MessageBeep(platform::kSimpleBeep);
+    platform::SetMessageBoxSink(previous == &sink ? nullptr : previous);
+    EXPECT_EQ(sink.Beeps().size(), 2u);
+    sink.Reset();
+    EXPECT_TRUE(sink.Beeps().empty());
+}
+
 TEST(MessageBox, ActiveSinkCanBeReplaced) {
     struct Recorder : platform::MessageBoxSink {
         int Show(std::string_view, std::string_view caption, MessageBoxKind) override {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <set>
@@ -608,7 +609,8 @@ TEST(WinCurWrapper, FirstInstalledModifierBendsEveryRead) {
     EXPECT_EQ(p.y, 200);
 
     int deleted = 0;
-    wrapper.installModifier(std::make_unique<ShiftModifier>(10, -5, &deleted));
+    ShiftModifier first(10, -5, &deleted);
+    wrapper.installModifier(&first);
     ASSERT_TRUE(wrapper.getCursorPos(p));
     EXPECT_EQ(p.x, 310);
     EXPECT_EQ(p.y, 195);
@@ -617,18 +619,32 @@ TEST(WinCurWrapper, FirstInstalledModifierBendsEveryRead) {
     EXPECT_EQ(windows.GetCursorPos().x, 40);
     EXPECT_EQ(windows.GetCursorPos().y, 55);
 
-    // Installing replaces the list; removing deletes the modifier wherever it stands.
-    auto second = std::make_unique<ShiftModifier>(1, 1, &deleted);
-    WinCurWrapper::BaseCoordsModifier* secondPtr = second.get();
-    wrapper.installModifier(std::move(second));
-    EXPECT_EQ(deleted, 1);
+    // Installing empties the list (nothing is deleted: the installer owns its modifier); only
+    // the new one bends. Removing erases it, again without deleting.
+    ShiftModifier second(1, 1, &deleted);
+    wrapper.installModifier(&second);
+    EXPECT_FALSE(wrapper.isInstalled(&first));
+    EXPECT_TRUE(wrapper.isInstalled(&second));
     ASSERT_TRUE(wrapper.getCursorPos(p));
     EXPECT_EQ(p.x, 41);
     EXPECT_EQ(p.y, 56);
-    EXPECT_TRUE(wrapper.removeModifier(secondPtr));
-    EXPECT_EQ(deleted, 2);
+    EXPECT_FALSE(wrapper.removeModifier(&first));
+    EXPECT_TRUE(wrapper.removeModifier(&second));
     EXPECT_FALSE(wrapper.hasModifier());
-    EXPECT_FALSE(wrapper.removeModifier(secondPtr));
+    EXPECT_FALSE(wrapper.removeModifier(&second));
+    EXPECT_EQ(deleted, 0);
+    ASSERT_TRUE(wrapper.getCursorPos(p));
+    EXPECT_EQ(p.x, 40);  // exactly the system's again
+    wrapper.installModifier(nullptr);
+    EXPECT_FALSE(wrapper.hasModifier());
+
+    // A modifier whose toScreen is the base's moves the cursor exactly where asked.
+    WinCurWrapper::BaseCoordsModifier plain;
+    wrapper.installModifier(&plain);
+    EXPECT_TRUE(wrapper.setCursorPos(12, 34));
+    EXPECT_EQ(windows.GetCursorPos().x, 12);
+    EXPECT_EQ(windows.GetCursorPos().y, 34);
+    EXPECT_TRUE(wrapper.removeModifier(&plain));
 
     // Without a window system nothing can be read, and the point is left alone.
     wrapper.setWindowSystem(nullptr);
@@ -636,6 +652,21 @@ TEST(WinCurWrapper, FirstInstalledModifierBendsEveryRead) {
     EXPECT_FALSE(wrapper.getCursorPos(p));
     EXPECT_EQ(p.x, 7);
     EXPECT_FALSE(wrapper.setCursorPos(1, 1));
+}
+
+// Says so on standard error when it is deleted.
+class LoudModifier final : public WinCurWrapper::BaseCoordsModifier {
+public:
+    ~LoudModifier() override { std::fputs("leftover modifier deleted\n", stderr); }
+};
+
+TEST(WinCurWrapperDeathTest, ModifiersLeftAtExitAreDeletedWithTheWrapper) {
+    EXPECT_EXIT(
+        {
+            WinCurWrapper::instance().installModifier(new LoudModifier());
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "leftover modifier deleted");
 }
 
 } // namespace

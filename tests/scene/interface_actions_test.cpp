@@ -38,9 +38,9 @@ class GameSceneInterface : public ispy::RecordingSceneInterface, public SmallHin
 public:
     void showSmallHint(const SmallHintRequest& r) override {
         char line[256];
-        std::snprintf(line, sizeof line, "smallHint given=%d type=%s object=%s time=%g pos=%d,%d size=%d,%d text=",
-                      r.given, r.type.c_str(), nameOf(r.object).c_str(), static_cast<double>(r.time), r.positionX,
-                      r.positionY, r.width, r.height);
+        std::snprintf(line, sizeof line, "smallHint flags=%d kind=%s target=%s time=%g pos=%d,%d maxWidth=%d text=",
+                      r.flags, r.kind.c_str(), nameOf(r.target).c_str(), static_cast<double>(r.time), r.x, r.y,
+                      r.maxWidth);
         record(line + r.text);
     }
     void hideSmallHint() override { record("hideSmallHint"); }
@@ -132,17 +132,17 @@ TEST_F(InterfaceActions, TbMessageFillsTheSmallHintRequest) {
     scene.flags().setVariable("door", "owner");
     const std::vector<MessageCase> cases = {
         {"plain: the owner, the text", R"(<Action message="hello"/>)",
-         {"smallHint given=4 type= object=owner time=0 pos=0,0 size=0,0 text=Hello there"}},
+         {"smallHint flags=4 kind= target=owner time=0 pos=0,0 maxWidth=0 text=Hello there"}},
         {"tooltip with time, position and size", R"(<Action message="hello" msgType="tooltip" time="2.5" bblPos="10,20" bblSize="30;40"/>)",
-         {"smallHint given=15 type=tooltip object=owner time=2.5 pos=10,20 size=30,40 text=Hello there"}},
+         {"smallHint flags=15 kind=tooltip target=owner time=2.5 pos=10,20 maxWidth=30 text=Hello there"}},
         {"bubble counts as empty; no bubble read", R"(<Action message="hello" msgType="bubble" bblPos="10,20" bblSize="1,2"/>)",
-         {"smallHint given=4 type= object=owner time=0 pos=0,0 size=0,0 text=Hello there"}},
+         {"smallHint flags=4 kind= target=owner time=0 pos=0,0 maxWidth=0 text=Hello there"}},
         {"smallhint ignores the position", R"(<Action message="hello" msgType="smallhint" bblPos="10,20"/>)",
-         {"smallHint given=4 type=smallhint object=owner time=0 pos=0,0 size=0,0 text=Hello there"}},
+         {"smallHint flags=4 kind=smallhint target=owner time=0 pos=0,0 maxWidth=0 text=Hello there"}},
         {"target as written", R"(<Action message="hello" target="{door}"/>)",
-         {"smallHint given=4 type= object={door} time=0 pos=0,0 size=0,0 text=Hello there"}},
+         {"smallHint flags=4 kind= target={door} time=0 pos=0,0 maxWidth=0 text=Hello there"}},
         {"missing target: no object", R"(<Action message="nope" target="ghost"/>)",
-         {"smallHint given=0 type= object=(none) time=0 pos=0,0 size=0,0 text=Undefined text: nope"}},
+         {"smallHint flags=0 kind= target=(none) time=0 pos=0,0 maxWidth=0 text=Undefined text: nope"}},
         {"hide shows nothing", R"(<Action message="hello" hide="1"/>)", {"hideSmallHint"}},
     };
     for (const MessageCase& c : cases) {

@@ -10,6 +10,7 @@
 #include "tools/art_gen/level_finished_art.h"
 #include "tools/art_gen/particle_art.h"
 #include "tools/art_gen/scene_art.h"
+#include "tools/art_gen/task_panel_art.h"
 #include "tools/art_gen/transition_art.h"
 #include "tools/art_gen/widget_kit_art.h"
 
@@ -260,6 +261,8 @@ std::vector<ArtFile> MakeInterfaceArt() {
     for (ArtFile& f : MakeDemoBArt())
         files.push_back(std::move(f));
     for (ArtFile& f : MakeIspyInterfaceArt())
+        files.push_back(std::move(f));
+    for (ArtFile& f : MakeTaskPanelArt())
         files.push_back(std::move(f));
     return files;
 }

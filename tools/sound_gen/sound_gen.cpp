@@ -58,7 +58,7 @@ struct Sound {
     double tremoloHz = 0;  // amplitude wobble (the phone's ring)
 };
 
-// The nineteen interface sounds and the three narrator phrases.
+// The twenty interface sounds and the three narrator phrases.
 std::vector<Sound> Sounds() {
     return {
         {"buttonhover.ogg", 0.08, {{0, 0.07, 1320, 1320, 0.6, 40}}, {}},
@@ -76,6 +76,7 @@ std::vector<Sound> Sounds() {
           {0.36, 0.38, 1046.5, 1046.5, 1, 4}},
          {}},
         {"select.ogg", 0.12, {{0, 0.11, 784, 784, 1, 25}, {0, 0.11, 1175, 1175, 0.4, 25}}, {}},
+        {"select_item_hover.ogg", 0.07, {{0, 0.06, 1046.5, 1174.7, 0.5, 45}}, {}},
         {"counter_fly.ogg", 0.26, {{0, 0.25, 600, 1400, 0.8, 6}}, {}},
         {"fireworks.ogg",
          0.55,
