@@ -13,6 +13,7 @@
 #include "hidden_object/c2_inventory.h"
 #include "hidden_object/interface.h"
 #include "render/graphics/graphics.h"
+#include "render/images/image_lib.h"
 #include "scene/action.h"
 #include "scene/layer.h"
 #include "scene/level.h"
@@ -22,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -492,6 +495,59 @@ TEST_F(C2InventoryTest, PickedUpObjectsFlyInAreHeldUsedAndTheNextOfTheirKindIsHe
     EXPECT_EQ(inventory.heldEntry(), nullptr);
     scene.setInventory(nullptr);
     mInventory.reset();
+}
+
+} // namespace
+
+namespace {
+
+// The sample interface file's page: two layouts, the scroll buttons with their pictures, and
+// a grid of slots with icons drawn on the page. QUENDAL_INVENTORY_PICTURE names a PNG to write
+// the drawing into, for a person to look at.
+TEST_F(C2InventoryTest, SampleInterfaceFilesPageDrawsItsSlotsAndIcons) {
+    XmlDocument document("interface/tb_ispy/ispy.xml");
+    ASSERT_TRUE(document.child("Inventory").isValid());
+    mInventory = std::make_unique<C2Inventory>();
+    C2Inventory& inventory = *mInventory;
+    inventory.loadFromXml(document.child("Inventory"));
+    ASSERT_EQ(inventory.layouts().size(), 2u);
+    EXPECT_EQ(inventory.layouts()[1].itemsMinCount, 7);
+    for (const C2Inventory::Layout& layout : inventory.layouts())
+        EXPECT_NE(layout.background.get(), nullptr);
+    ASSERT_NE(inventory.button(), nullptr);
+    EXPECT_EQ(inventory.mWidth, 240);
+    EXPECT_EQ(inventory.scrollLeftButton()->mWidth, 36);
+
+    const std::uint32_t colours[] = {0xFFC04040u, 0xFF40A040u, 0xFF4060C0u, 0xFFC0A030u, 0xFF8040A0u};
+    for (int i = 0; i < 5; ++i) {
+        const std::string name = "thing" + std::to_string(i);
+        ispy::Object* object = item(name, name, false, 60 + 10 * i, 50);
+        object->inventory->image = interface_test::makeImage(60 + 10 * i, 50, colours[i]);
+        inventory.addObject(object);
+    }
+    inventory.MouseMove(inventory.cellOrigin(1).mX + 5, inventory.cellOrigin(1).mY + 5);
+    inventory.UpdateF(1.0f);
+
+    auto canvas = interface_test::makeImage(240, 300, 0xFF202020u);
+    Kit::Graphics g(canvas.get());
+    inventory.Draw(&g);
+    g.Translate(inventory.scrollLeftButton()->mX, inventory.scrollLeftButton()->mY);
+    inventory.scrollLeftButton()->Draw(&g);
+    if (const char* path = std::getenv("QUENDAL_INVENTORY_PICTURE"); path != nullptr) {
+        ImageLib::Image out(240, 300);
+        out.mBits.assign(canvas->GetBits(), canvas->GetBits() + 240 * 300);
+        ASSERT_TRUE(ImageLib::WritePNGImage(path, out));
+    }
+    // The first icon sits in the middle of the first slot, in its own colour (the interface
+    // tint of white darkens it by a step or two).
+    const C2Inventory::Entry& first = *inventory.entries()[0];
+    const Kit::Point cell = inventory.cellOrigin(0);
+    const std::uint32_t drawn = interface_test::pixelAt(*canvas, cell.mX + first.iconX + first.iconWidth / 2,
+                                                        cell.mY + first.iconY + first.iconHeight / 2);
+    for (const int shift : {0, 8, 16})
+        EXPECT_NEAR(static_cast<int>((drawn >> shift) & 0xFF), static_cast<int>((colours[0] >> shift) & 0xFF), 3);
+    // The page's transparent strip above the sheet stays as it was.
+    EXPECT_EQ(interface_test::pixelAt(*canvas, 200, 10), 0xFF202020u);
 }
 
 } // namespace
