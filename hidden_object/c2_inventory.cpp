@@ -429,8 +429,9 @@ void C2Inventory::takeItem(const std::string& objectName) {
 Kit::Point C2Inventory::getFlyTarget(ispy::Object* /*object*/) {
     const Kit::Point origin = GetAbsPos();
     if (!mButton) return origin;
-    return Kit::Point(clampToInt(static_cast<std::int64_t>(origin.mX + mButton->mX + mButton->mWidth * 0.5)),
-                      clampToInt(static_cast<std::int64_t>(origin.mY + mButton->mY + mButton->mHeight * 0.5)));
+    return Kit::Point(
+        clampToInt(static_cast<std::int64_t>(double(origin.mX) + mButton->mX + mButton->mWidth * 0.5)),
+        clampToInt(static_cast<std::int64_t>(double(origin.mY) + mButton->mY + mButton->mHeight * 0.5)));
 }
 
 // --- tooltip ------------------------------------------------------------------------------------
@@ -581,10 +582,10 @@ void C2Inventory::Draw(Kit::Graphics* g) {
             if (!entry.icon) continue;
             // Scaled about the centre of the icon's rectangle.
             const float scale = &entry == mHoveredEntry ? kHoverScale : 1.0f;
-            const int drawnW = static_cast<int>(entry.iconWidth * scale);
-            const int drawnH = static_cast<int>(entry.iconHeight * scale);
-            const int x = cell.mX + entry.iconX - (drawnW - entry.iconWidth) / 2;
-            const int y = cell.mY + entry.iconY - (drawnH - entry.iconHeight) / 2;
+            const int drawnW = clampToInt(static_cast<std::int64_t>(entry.iconWidth * static_cast<double>(scale)));
+            const int drawnH = clampToInt(static_cast<std::int64_t>(entry.iconHeight * static_cast<double>(scale)));
+            const int x = clampToInt(std::int64_t{cell.mX} + entry.iconX - (std::int64_t{drawnW} - entry.iconWidth) / 2);
+            const int y = clampToInt(std::int64_t{cell.mY} + entry.iconY - (std::int64_t{drawnH} - entry.iconHeight) / 2);
             tinted.SetColor(Kit::Color(255, 255, 255, &entry == mHeldEntry ? kHeldAlpha : 255));
             tinted.DrawImage(entry.icon.get(), Kit::Rect(x, y, drawnW, drawnH),
                              Kit::Rect(0, 0, entry.icon->GetWidth(), entry.icon->GetHeight()));
