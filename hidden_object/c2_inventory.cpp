@@ -27,8 +27,8 @@ namespace {
 // Sums and products of values read from the interface file are taken in 64 bits and held
 // inside the int range, so no file can overflow the grid's arithmetic.
 int clampToInt(std::int64_t value) {
-    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 } // namespace
@@ -37,7 +37,8 @@ C2Inventory::C2Inventory() = default;
 
 C2Inventory::~C2Inventory() {
     if (mScrollLeft && mScrollLeft->mParent != nullptr) mScrollLeft->mParent->RemoveWidget(mScrollLeft.get());
-    if (mScrollRight && mScrollRight->mParent != nullptr) mScrollRight->mParent->RemoveWidget(mScrollRight.get());
+    if (mScrollRight && mScrollRight->mParent != nullptr)
+        mScrollRight->mParent->RemoveWidget(mScrollRight.get());
     mScrollLeft.reset();
     mScrollRight.reset();
     mHeldEntry = nullptr;
@@ -128,8 +129,9 @@ Kit::Point C2Inventory::cellOrigin(int k) const {
 }
 
 bool C2Inventory::contains(const Entry* entry) const {
-    return entry != nullptr && std::any_of(mEntries.begin(), mEntries.end(),
-                                           [entry](const std::unique_ptr<Entry>& e) { return e.get() == entry; });
+    return entry != nullptr &&
+           std::any_of(mEntries.begin(), mEntries.end(),
+                       [entry](const std::unique_ptr<Entry>& e) { return e.get() == entry; });
 }
 
 bool C2Inventory::isSelectedTab() const {
@@ -250,18 +252,19 @@ void C2Inventory::purgeObjects() {
     const std::size_t before = mEntries.size();
     for (std::size_t i = 0; i < mEntries.size();) {
         auto& objects = mEntries[i]->objects;
-        objects.erase(std::remove_if(objects.begin(), objects.end(),
-                                     [this](ispy::Object* object) {
-                                         if (object == nullptr) return true;
-                                         const ispy::Object::InventoryData* data = object->inventory.get();
-                                         if (data == nullptr || data->Tasks.empty() || mSceneInterface == nullptr)
-                                             return false;
-                                         return std::none_of(data->Tasks.begin(), data->Tasks.end(),
-                                                             [&](const std::string& task) {
-                                                                 return mSceneInterface->taskListAccepts(task, object);
-                                                             });
-                                     }),
-                      objects.end());
+        objects.erase(
+            std::remove_if(objects.begin(), objects.end(),
+                           [this](ispy::Object* object) {
+                               if (object == nullptr) return true;
+                               const ispy::Object::InventoryData* data = object->inventory.get();
+                               if (data == nullptr || data->Tasks.empty() || mSceneInterface == nullptr)
+                                   return false;
+                               return std::none_of(data->Tasks.begin(), data->Tasks.end(),
+                                                   [&](const std::string& task) {
+                                                       return mSceneInterface->taskListAccepts(task, object);
+                                                   });
+                           }),
+            objects.end());
         if (objects.empty()) {
             deleteEntry(i);
             continue;
@@ -341,7 +344,8 @@ void C2Inventory::useHeldEntry() {
     ispy::Object* first = held->objects.front();
     static_cast<void>(first->runUse());
     // The use may have taken the entry away (its actions can remove the object).
-    if (mHeldEntry != held || !contains(held) || held->objects.empty() || held->objects.front() != first) return;
+    if (mHeldEntry != held || !contains(held) || held->objects.empty() || held->objects.front() != first)
+        return;
     if (first->usesInventory()) {
         if (CursorWidget* cursor = heldItemCursor()) {
             cursor->setHeldItem(held->cursorPicture, std::nullopt);
@@ -375,8 +379,9 @@ void C2Inventory::reattachCursorPicture() {
     if (cursor == nullptr) return;
     std::optional<Kit::Point> start;
     if (isSelectedTab()) {
-        const auto at = std::find_if(mEntries.begin(), mEntries.end(),
-                                     [this](const std::unique_ptr<Entry>& e) { return e.get() == mHeldEntry; });
+        const auto at =
+            std::find_if(mEntries.begin(), mEntries.end(),
+                         [this](const std::unique_ptr<Entry>& e) { return e.get() == mHeldEntry; });
         const int k = static_cast<int>(at - mEntries.begin()) - mFirstVisible;
         // The flight starts where the icon sits in its cell (on the screen).
         const Kit::Point cell = cellOrigin(std::max(0, k));
@@ -403,13 +408,15 @@ ispy::Object* C2Inventory::getHeldObject() {
 
 ispy::Object* C2Inventory::findItem(const std::string& name) {
     for (const std::unique_ptr<Entry>& entry : mEntries)
-        if (!entry->objects.empty() && entry->objects.front()->getName() == name) return entry->objects.front();
+        if (!entry->objects.empty() && entry->objects.front()->getName() == name)
+            return entry->objects.front();
     return nullptr;
 }
 
 ispy::Object* C2Inventory::findObjectByTaskName(const std::string& taskName) {
     for (const std::unique_ptr<Entry>& entry : mEntries)
-        if (!entry->objects.empty() && entry->objects.front()->taskName == taskName) return entry->objects.front();
+        if (!entry->objects.empty() && entry->objects.front()->taskName == taskName)
+            return entry->objects.front();
     return nullptr;
 }
 
@@ -417,7 +424,8 @@ void C2Inventory::takeItem(const std::string& objectName) {
     dropHeldItem();
     std::vector<Entry*> matches;
     for (const std::unique_ptr<Entry>& entry : mEntries)
-        if (!entry->objects.empty() && entry->objects.front()->getName() == objectName) matches.push_back(entry.get());
+        if (!entry->objects.empty() && entry->objects.front()->getName() == objectName)
+            matches.push_back(entry.get());
     for (Entry* entry : matches) {
         // An earlier entry's use may have removed this one.
         if (!contains(entry) || entry->objects.empty()) continue;
@@ -547,7 +555,8 @@ void C2Inventory::ButtonPress(int id) {
             mFirstVisible -= mColumns;
         else if (mFirstVisible > 0)
             mFirstVisible -= 1;
-        mVisibleEnd = clampToInt(std::min<std::int64_t>(mVisibleEnd, std::int64_t{mFirstVisible} + capacity()));
+        mVisibleEnd =
+            clampToInt(std::min<std::int64_t>(mVisibleEnd, std::int64_t{mFirstVisible} + capacity()));
     } else if (id == kScrollRightId) {
         // A layout without columns has nothing to scroll.
         if (mColumns > 0 && std::int64_t{mFirstVisible} + mColumns < count) {
@@ -582,10 +591,14 @@ void C2Inventory::Draw(Kit::Graphics* g) {
             if (!entry.icon) continue;
             // Scaled about the centre of the icon's rectangle.
             const float scale = &entry == mHoveredEntry ? kHoverScale : 1.0f;
-            const int drawnW = clampToInt(static_cast<std::int64_t>(entry.iconWidth * static_cast<double>(scale)));
-            const int drawnH = clampToInt(static_cast<std::int64_t>(entry.iconHeight * static_cast<double>(scale)));
-            const int x = clampToInt(std::int64_t{cell.mX} + entry.iconX - (std::int64_t{drawnW} - entry.iconWidth) / 2);
-            const int y = clampToInt(std::int64_t{cell.mY} + entry.iconY - (std::int64_t{drawnH} - entry.iconHeight) / 2);
+            const int drawnW =
+                clampToInt(static_cast<std::int64_t>(entry.iconWidth * static_cast<double>(scale)));
+            const int drawnH =
+                clampToInt(static_cast<std::int64_t>(entry.iconHeight * static_cast<double>(scale)));
+            const int x = clampToInt(std::int64_t{cell.mX} + entry.iconX -
+                                     (std::int64_t{drawnW} - entry.iconWidth) / 2);
+            const int y = clampToInt(std::int64_t{cell.mY} + entry.iconY -
+                                     (std::int64_t{drawnH} - entry.iconHeight) / 2);
             tinted.SetColor(Kit::Color(255, 255, 255, &entry == mHeldEntry ? kHeldAlpha : 255));
             tinted.DrawImage(entry.icon.get(), Kit::Rect(x, y, drawnW, drawnH),
                              Kit::Rect(0, 0, entry.icon->GetWidth(), entry.icon->GetHeight()));

@@ -95,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)inventory.getFlyTarget(nullptr);
         (void)inventory.IsPointVisible(10, 10);
         for (std::size_t i = 0; i < sample.objects.size(); i += 2)
-            (void)inventory.removeObject(sample.objects[(i + static_cast<std::size_t>(round)) % sample.objects.size()]);
+            (void)inventory.removeObject(
+                sample.objects[(i + static_cast<std::size_t>(round)) % sample.objects.size()]);
         inventory.purgeObjects();
         draw(inventory);
         inventory.dropHeldItem();

@@ -187,7 +187,8 @@ TEST_F(C2InventoryTest, LayoutsWithoutCellsNeitherHoverNorDraw) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        C2Inventory& inventory = load(std::string(R"(<Inventory w="200" h="200">)") + c.items + "</Inventory>");
+        C2Inventory& inventory =
+            load(std::string(R"(<Inventory w="200" h="200">)") + c.items + "</Inventory>");
         EXPECT_EQ(inventory.rows(), c.rows);
         EXPECT_FALSE(inventory.hasCells());
         addEntries(inventory, 3);
@@ -210,7 +211,8 @@ TEST_F(C2InventoryTest, LayoutsWithoutCellsNeitherHoverNorDraw) {
 
 TEST_F(C2InventoryTest, ObjectsOfOneTaskShareAnEntryUnlessSingleSlot) {
     C2Inventory& inventory = load(kTwoLayouts);
-    ispy::Object* coins[] = {item("coin1", "gold_coin"), item("coin2", "gold_coin"), item("coin3", "gold_coin")};
+    ispy::Object* coins[] = {item("coin1", "gold_coin"), item("coin2", "gold_coin"),
+                             item("coin3", "gold_coin")};
     for (ispy::Object* coin : coins)
         inventory.addObject(coin);
     ASSERT_EQ(inventory.entries().size(), 1u);
@@ -241,10 +243,10 @@ TEST_F(C2InventoryTest, IconRectangleKeepsProportionsInsideEightyPercentOfTheCel
     };
     // A 50 × 50 cell: the limit is 40 × 40.
     const Case cases[] = {
-        {100, 40, 5, 17, 40, 16},  // width first: 40 × 16
-        {20, 90, 21, 5, 8, 40},    // height only
-        {30, 20, 10, 15, 30, 20},  // small icons keep their size
-        {200, 200, 5, 5, 40, 40},  // both
+        {100, 40, 5, 17, 40, 16}, // width first: 40 × 16
+        {20, 90, 21, 5, 8, 40},   // height only
+        {30, 20, 10, 15, 30, 20}, // small icons keep their size
+        {200, 200, 5, 5, 40, 40}, // both
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
@@ -435,8 +437,9 @@ TEST_F(C2InventoryTest, PickedUpObjectsFlyInAreHeldUsedAndTheNextOfTheirKindIsHe
     addLayered("lock", 200, 200, R"(<Apply object="key1"><Action name="changeflag" set="open"/></Apply>)");
     ispy::Object* first = addLayered("key1", 400, 300, R"(<Inventory group="key"/>)");
     ispy::Object* second = addLayered("key2", 500, 300, R"(<Inventory group="key"/>)");
-    writeFile("interface/ispy_particles.xml",
-              R"(<found particle="ps/none.ps" autostop="1"/><wrong_click particle="ps/none.ps" autostop="0.5"/>)");
+    writeFile(
+        "interface/ispy_particles.xml",
+        R"(<found particle="ps/none.ps" autostop="1"/><wrong_click particle="ps/none.ps" autostop="0.5"/>)");
 
     auto owned = std::make_unique<TestHostBoard>(mApp.get(), nullptr);
     TestHostBoard* host = owned.get();
@@ -545,7 +548,8 @@ TEST_F(C2InventoryTest, SampleInterfaceFilesPageDrawsItsSlotsAndIcons) {
     const std::uint32_t drawn = interface_test::pixelAt(*canvas, cell.mX + first.iconX + first.iconWidth / 2,
                                                         cell.mY + first.iconY + first.iconHeight / 2);
     for (const int shift : {0, 8, 16})
-        EXPECT_NEAR(static_cast<int>((drawn >> shift) & 0xFF), static_cast<int>((colours[0] >> shift) & 0xFF), 3);
+        EXPECT_NEAR(static_cast<int>((drawn >> shift) & 0xFF), static_cast<int>((colours[0] >> shift) & 0xFF),
+                    3);
     // The page's transparent strip above the sheet stays as it was.
     EXPECT_EQ(interface_test::pixelAt(*canvas, 200, 10), 0xFF202020u);
 }

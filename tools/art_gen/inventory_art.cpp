@@ -34,7 +34,8 @@ Picture Cell(int width, int height) {
     Rgba well = kParchmentShade;
     well.a = 0.7;
     cell.Add(RoundRect(0.5, 0.5, width - 0.5, height - 0.5, 7), rim);
-    cell.Add(RoundRect(2.5, 2.5, width - 2.5, height - 2.5, 5), VerticalGradient(well, kParchment, 2, height - 2));
+    cell.Add(RoundRect(2.5, 2.5, width - 2.5, height - 2.5, 5),
+             VerticalGradient(well, kParchment, 2, height - 2));
     return cell;
 }
 
