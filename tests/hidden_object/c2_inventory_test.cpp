@@ -435,8 +435,11 @@ TEST_F(C2InventoryTest, PickedUpObjectsFlyInAreHeldUsedAndTheNextOfTheirKindIsHe
         return mLevel->addObject(std::move(object));
     };
     addLayered("lock", 200, 200, R"(<Apply object="key1"><Action name="changeflag" set="open"/></Apply>)");
+    addLayered("chest", 700, 200,
+               R"(<Apply object="key2"><Action name="changeflag" set="chest_open"/></Apply>)");
     ispy::Object* first = addLayered("key1", 400, 300, R"(<Inventory group="key"/>)");
     ispy::Object* second = addLayered("key2", 500, 300, R"(<Inventory group="key"/>)");
+    recordUse(second);
     writeFile(
         "interface/ispy_particles.xml",
         R"(<found particle="ps/none.ps" autostop="1"/><wrong_click particle="ps/none.ps" autostop="0.5"/>)");
@@ -493,9 +496,26 @@ TEST_F(C2InventoryTest, PickedUpObjectsFlyInAreHeldUsedAndTheNextOfTheirKindIsHe
     EXPECT_NE(mCursor->mHeldImage.get(), nullptr);
 
     // Released with a right click: the scene holds nothing and the inventory neither.
+    log.clear();
     host->MouseDown(600, 400, -1);
     EXPECT_EQ(scene.getHeldItem(), nullptr);
     EXPECT_EQ(inventory.heldEntry(), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"refuse key2"}));
+
+    // The last key used up: its entry goes while held, and the release that follows the use
+    // refuses nothing through it.
+    clickCell(inventory, 0);
+    ASSERT_EQ(scene.getHeldItem(), second);
+    log.clear();
+    host->MouseMove(700, 200);
+    host->MouseDown(700, 200, 1);
+    host->MouseUp(700, 200, 1);
+    EXPECT_TRUE(host->getLevel()->getFlags().hasFlag("chest_open"));
+    EXPECT_TRUE(inventory.entries().empty());
+    EXPECT_EQ(inventory.heldEntry(), nullptr);
+    EXPECT_EQ(scene.getHeldItem(), nullptr);
+    EXPECT_EQ(mCursor->mHeldImage.get(), nullptr);
+    EXPECT_TRUE(log.empty());
     scene.setInventory(nullptr);
     mInventory.reset();
 }
