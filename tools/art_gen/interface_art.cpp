@@ -6,6 +6,7 @@
 #include "tools/art_gen/art_palette.h"
 #include "tools/art_gen/board_art.h"
 #include "tools/art_gen/demo_b_art.h"
+#include "tools/art_gen/inventory_art.h"
 #include "tools/art_gen/ispy_interface_art.h"
 #include "tools/art_gen/level_finished_art.h"
 #include "tools/art_gen/particle_art.h"
@@ -266,6 +267,8 @@ std::vector<ArtFile> MakeInterfaceArt() {
     for (ArtFile& f : MakeTaskPanelArt())
         files.push_back(std::move(f));
     for (ArtFile& f : MakeRechargeArt()) files.push_back(std::move(f));
+    for (ArtFile& f : MakeInventoryArt())
+        files.push_back(std::move(f));
     return files;
 }
 
