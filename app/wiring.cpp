@@ -3,6 +3,7 @@
 #include "app/stand_in_screens.h"
 #include "app/stand_in_test_board.h"
 #include "boards/app_cursor_service.h"
+#include "boards/board_operations.h"
 #include "boards/board_seam_creators.h"
 #include "boards/board_stand_ins.h"
 #include "boards/special_click_widget.h"
@@ -135,6 +136,8 @@ void fillAppWiring(AppWiring& wiring) {
     wiring.createClickWidget = [](const Kit::Rect& rect, Kit::ButtonListener* listener) {
         return std::unique_ptr<Kit::Widget>(new SpecialClickWidget(rect, listener));
     };
+    // The start-up's hint-blink slot reads the show-object hint's blink settings.
+    wiring.boardOperations = std::make_shared<GameBoardOperations>();
 }
 
 } // namespace quendal

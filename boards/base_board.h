@@ -54,6 +54,14 @@ class ImageFont;
 
 class BaseBoard;
 
+// What the widgets of a board's in-game interface ask of that interface.
+class InGameInterface {
+public:
+    virtual ~InGameInterface() = default;
+    // The board the interface belongs to (null when it has none).
+    [[nodiscard]] virtual BaseBoard* interfaceBoard() = 0;
+};
+
 // The five small objects the players report the end of a sequence to; each forwards to one
 // operation of the board's CharDialogTutorialFinishedHandler part.
 class CharDialogFinishedRedirector : public ToolTipSequenceHandler {
@@ -228,6 +236,9 @@ public:
     virtual void openRectEditor();
     // The board's scene level (null here; hidden-object boards return theirs).
     [[nodiscard]] virtual ispy::Level* getLevel() { return nullptr; }
+    // The in-game interface the board carries, or null (none here; the boards that carry one
+    // answer it). The interface's widgets ask it whether their board is playable.
+    [[nodiscard]] virtual InGameInterface* inGameInterface() { return nullptr; }
 
     // --- level end ---------------------------------------------------------------------------------
     // Ends the level as won (ignored when failed, completing already, or while zooming).

@@ -4,10 +4,14 @@
 #include "app/wiring.h"
 
 #include "boards/board_seam_creators.h"
+#include "boards/board_operations.h"
 #include "boards/board_stand_ins.h"
+#include "boards/hint_effects.h"
 #include "game/app_wiring.h"
 #include "game/board_creators.h"
 #include "game/creator_registry.h"
+#include "game/game_config.h"
+#include "game/globals_config.h"
 #include "game/xml_document.h"
 #include "hidden_object/faders.h"
 #include "scene/interface_actions.h"
@@ -16,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -76,6 +81,22 @@ TEST(Registrations, TheWiringReplacesMessageWithTheGamesAction) {
     quendal::fillAppWiring(wiring);
     ASSERT_TRUE(wiring.messageAction);
     EXPECT_NE(dynamic_cast<TbMessageAction*>(wiring.messageAction().get()), nullptr);
+}
+
+// The start-up's hint-blink slot reads "ShowObjectAnimHint" of "./globals.xml" (the test's
+// working folder is its own sandbox).
+TEST(Registrations, TheBoardOperationsReadTheHintBlinkSettingsAtStartUp) {
+    AppWiring wiring;
+    quendal::fillAppWiring(wiring);
+    ASSERT_NE(dynamic_cast<GameBoardOperations*>(wiring.boardOperations.get()), nullptr);
+    std::ofstream("globals.xml") << R"(<ShowObjectAnimHint blinkScale="1.5" blinksCount="4" blinkPause="0.2"/>)";
+    hintBlinkSettings() = HintBlinkSettings{};
+    wiring.boardOperations->applySettings(GlobalsConfig{}, GameConfig{});
+    EXPECT_FLOAT_EQ(hintBlinkSettings().blinkScale, 1.5f);
+    EXPECT_EQ(hintBlinkSettings().blinksCount, 4);
+    EXPECT_FLOAT_EQ(hintBlinkSettings().blinkPause, 0.2f);
+    EXPECT_FLOAT_EQ(hintBlinkSettings().blinkPrewait, 0.0f);
+    hintBlinkSettings() = HintBlinkSettings{};
 }
 
 // What boards use of the menus, story and mini-game libraries: every slot holds a creator, the

@@ -6,9 +6,11 @@
 #include "tools/art_gen/art_palette.h"
 #include "tools/art_gen/board_art.h"
 #include "tools/art_gen/demo_b_art.h"
+#include "tools/art_gen/inventory_art.h"
 #include "tools/art_gen/ispy_interface_art.h"
 #include "tools/art_gen/level_finished_art.h"
 #include "tools/art_gen/particle_art.h"
+#include "tools/art_gen/recharge_art.h"
 #include "tools/art_gen/scene_art.h"
 #include "tools/art_gen/task_panel_art.h"
 #include "tools/art_gen/transition_art.h"
@@ -263,6 +265,9 @@ std::vector<ArtFile> MakeInterfaceArt() {
     for (ArtFile& f : MakeIspyInterfaceArt())
         files.push_back(std::move(f));
     for (ArtFile& f : MakeTaskPanelArt())
+        files.push_back(std::move(f));
+    for (ArtFile& f : MakeRechargeArt()) files.push_back(std::move(f));
+    for (ArtFile& f : MakeInventoryArt())
         files.push_back(std::move(f));
     return files;
 }

@@ -1,0 +1,66 @@
+#pragma once
+
+// Two small records read beside the hint buttons. HintEffects: the paths and particles of a
+// hint's flight on the mini-game boards, with two particle graphics that its users start and
+// it runs down. The show-object hint's blink settings: six process-wide values that the
+// hidden-object board's show-object hint copies into each blink.
+
+#include "effects/natural_cubic_spline.h"
+#include "effects/particle_graphic.h"
+
+#include <boost/intrusive_ptr.hpp>
+
+#include <memory>
+#include <string>
+
+class XmlDocument;
+
+class HintEffects {
+public:
+    static constexpr int kIdle = 0;
+    static constexpr int kRunning = 1;
+    static constexpr int kFading = 2;
+
+    HintEffects() = default;
+    HintEffects(const HintEffects&) = delete;
+    HintEffects& operator=(const HintEffects&) = delete;
+
+    // The document's first top-level "HintEffects": the three splines from the files their
+    // attributes name ("kolbaSplinePath", "qspotSplinePath", "circleSplinePath"),
+    // "kolbaToObjParticles", "manaOffsetPerSecond"; missing attributes give empty paths and 0.
+    void loadFromXml(const XmlDocument& document);
+    // For each graphic: running, it updates and, once all its effectors have finished, its
+    // particles stop emitting and it fades; fading, it updates and goes idle once its
+    // particles are gone. Idle graphics are left alone.
+    void update(float dt);
+
+    // Two particle graphics the users put in and start (state 1).
+    boost::intrusive_ptr<graphic::ParticleGraphic> mGraphic1;
+    boost::intrusive_ptr<graphic::ParticleGraphic> mGraphic2;
+    int mState1 = kIdle;
+    int mState2 = kIdle;
+    std::unique_ptr<im::NaturalCubicSpline> mFlaskPath;
+    std::unique_ptr<im::NaturalCubicSpline> mSpotPath;
+    std::unique_ptr<im::NaturalCubicSpline> mCirclePath;
+    std::string mParticlesToObject;
+    float mManaOffsetPerSecond = 0;
+};
+
+// The show-object hint's blink settings; all 0 until read.
+struct HintBlinkSettings {
+    float blinkPrewait = 0;
+    float blinkScale = 0;
+    int blinksCount = 0;
+    float blinkDurStart = 0;
+    float blinkDurEnd = 0;
+    float blinkPause = 0;
+};
+
+// The process-wide settings (read on the main thread during start-up, read-only afterwards).
+[[nodiscard]] HintBlinkSettings& hintBlinkSettings();
+
+// When the document has a top-level element of that name, the six settings come from its
+// attributes ("blinkPrewait", "blinkScale", "blinksCount", "blinkDurStart", "blinkDurEnd",
+// "blinkPause"); otherwise they keep their values. Start-up calls it with
+// "ShowObjectAnimHint" and "./globals.xml".
+void loadHintBlinkSettings(const std::string& elementName, const XmlDocument& document);
