@@ -88,6 +88,9 @@ bool ISpyBaseBoard::loadFromLevelDesc(const std::string& name) {
 
 bool ISpyBaseBoard::sceneSettled(bool needEmptyTasks) {
     if (!mLevel || !mInterface) return false;
+    // The level-completed step ignores a call while the view is zoomed: handing over then
+    // would spend the one hand-over on nothing and leave the scene for good.
+    if (zoom() != nullptr) return false;
     // Every layer of the z-order at rest (no effector running, particles done), and the level's
     // own test.
     for (const std::unique_ptr<ispy::Layer>& layer : mLevel->getLayers())

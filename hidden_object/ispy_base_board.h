@@ -124,8 +124,8 @@ public:
     [[nodiscard]] bool hasHandedOver() const { return mHandedOver; }
 
 protected:
-    // What checkSceneEnd waits for: every layer of the level idle, the task list (when there is
-    // one) idle, the interface able to finish. `needEmptyTasks` also asks the task list to be
+    // What checkSceneEnd waits for: no zoom running, every layer of the level idle, the task
+    // list (when there is one) idle, the interface able to finish. `needEmptyTasks` also asks the task list to be
     // empty (the one-shot test of tryFinishLevel).
     [[nodiscard]] bool sceneSettled(bool needEmptyTasks);
     // The scene is declared finished: "[finish]" runs and the level timer stops. Once.

@@ -245,6 +245,22 @@ TEST_F(ISpyBaseBoardTest, WithoutATaskListTheSceneEndsOnlyThroughFinishLevel) {
     EXPECT_EQ(mApp->mLevelRequests, std::vector<std::string>{"Part2"});
 }
 
+// The level-completed step ignores a call during a zoom: the hand-over waits for its end.
+TEST_F(ISpyBaseBoardTest, TheHandOverWaitsForARunningZoom) {
+    ISpyBaseBoard& board = makeBoard("Last", false);
+    board.Resize(0, 0, 1024, 768);
+    board.startZoom(Kit::Rect(100, 100, 200, 150), Kit::Rect(0, 0, 800, 600), 0.2f, 0.1f, nullptr);
+    ASSERT_NE(board.zoom(), nullptr);
+    board.tryFinishLevel();
+    EXPECT_FALSE(board.isFinished());
+    EXPECT_FALSE(board.hasHandedOver());
+    updates(100);
+    ASSERT_EQ(board.zoom(), nullptr);
+    board.tryFinishLevel();
+    EXPECT_TRUE(board.hasHandedOver());
+    EXPECT_TRUE(board.isCompletionStarted());
+}
+
 TEST_F(ISpyBaseBoardTest, FinishLevelWantsTheTaskListEmpty) {
     ISpyBaseBoard& board = makeBoard("Last", true);
     board.tryFinishLevel();
