@@ -6,6 +6,7 @@
 #include "boards/app_cursor_service.h"
 #include "boards/board_seam_creators.h"
 #include "boards/board_stand_ins.h"
+#include "boards/cell_phone.h"
 #include "boards/special_click_widget.h"
 #include "effects/particle_system_cache.h"
 #include "effects/brush_away_transition.h"
@@ -13,6 +14,7 @@
 #include "game/base_app.h"
 #include "game/tb_app.h"
 #include "game/app_wiring.h"
+#include "game/game_config.h"
 #include "hidden_object/faders.h"
 #include "scene/highlight_registry.h"
 #include "scene/interface_actions.h"
@@ -77,6 +79,15 @@ std::unique_ptr<BoardInterface> makeStandInBoard(const BoardRequest& request) {
     return board;
 }
 
+// What the application asks of the boards. Until the in-game interface exists it only takes
+// the start-up settings: the cell phone's caller-picture fade time of "./cfg.xml".
+class GameBoardOperations final : public BoardOperations {
+public:
+    void applySettings(const GlobalsConfig& /*globals*/, const GameConfig& config) override {
+        CellPhone::setCallerImageFadeTime(config.callerImgFadeDuration);
+    }
+};
+
 } // namespace
 
 // Each feature library adds one call here when it lands: its class, action and effect keys in
@@ -135,6 +146,7 @@ void fillAppWiring(AppWiring& wiring) {
     wiring.createClickWidget = [](const Kit::Rect& rect, Kit::ButtonListener* listener) {
         return std::unique_ptr<Kit::Widget>(new SpecialClickWidget(rect, listener));
     };
+    wiring.boardOperations = std::make_shared<GameBoardOperations>();
 }
 
 } // namespace quendal

@@ -5,9 +5,12 @@
 
 #include "boards/board_seam_creators.h"
 #include "boards/board_stand_ins.h"
+#include "boards/cell_phone.h"
 #include "game/app_wiring.h"
 #include "game/board_creators.h"
 #include "game/creator_registry.h"
+#include "game/game_config.h"
+#include "game/globals_config.h"
 #include "game/xml_document.h"
 #include "hidden_object/faders.h"
 #include "scene/interface_actions.h"
@@ -76,6 +79,21 @@ TEST(Registrations, TheWiringReplacesMessageWithTheGamesAction) {
     quendal::fillAppWiring(wiring);
     ASSERT_TRUE(wiring.messageAction);
     EXPECT_NE(dynamic_cast<TbMessageAction*>(wiring.messageAction().get()), nullptr);
+}
+
+// The start-up settings of "./cfg.xml" reach the cell phone: its caller picture's fade time.
+TEST(Registrations, TheBoardOperationsHandTheCallerFadeTimeToThePhone) {
+    AppWiring wiring;
+    quendal::fillAppWiring(wiring);
+    ASSERT_NE(wiring.boardOperations, nullptr);
+    XmlDocument cfg;
+    ASSERT_TRUE(cfg.loadFromText(R"(<CellPhone pickupMsgPeriod="10" callerImgFadeDuration="0.75"/>)", "cfg.xml"));
+    GameConfig config;
+    config.read(cfg);
+    const float saved = CellPhone::callerImageFadeTime();
+    wiring.boardOperations->applySettings(GlobalsConfig{}, config);
+    EXPECT_FLOAT_EQ(CellPhone::callerImageFadeTime(), 0.75f);
+    CellPhone::setCallerImageFadeTime(saved);
 }
 
 // What boards use of the menus, story and mini-game libraries: every slot holds a creator, the

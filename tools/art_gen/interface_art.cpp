@@ -9,6 +9,7 @@
 #include "tools/art_gen/ispy_interface_art.h"
 #include "tools/art_gen/level_finished_art.h"
 #include "tools/art_gen/particle_art.h"
+#include "tools/art_gen/phone_art.h"
 #include "tools/art_gen/scene_art.h"
 #include "tools/art_gen/task_panel_art.h"
 #include "tools/art_gen/transition_art.h"
@@ -263,6 +264,8 @@ std::vector<ArtFile> MakeInterfaceArt() {
     for (ArtFile& f : MakeIspyInterfaceArt())
         files.push_back(std::move(f));
     for (ArtFile& f : MakeTaskPanelArt())
+        files.push_back(std::move(f));
+    for (ArtFile& f : MakePhoneArt())
         files.push_back(std::move(f));
     return files;
 }
