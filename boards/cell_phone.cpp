@@ -23,6 +23,7 @@
 #include "base/string_utils.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <utility>
 
@@ -141,10 +142,13 @@ void CellPhone::loadFromXml(const XmlDocument& document) {
     if (node.hasAttribute("clickMask")) mClickMask = loadImage(node.getString("clickMask"));
     if (node.hasAttribute("zOrder")) mZOrder = node.getInt("zOrder");
     if (const XmlNode area = node.child("VisibleArea"); area.isValid()) {
-        // The area sizes a new image: it stays within the logical screen.
-        const int w = std::clamp(area.getInt("w"), 0, boards::screenWidth());
-        const int h = std::clamp(area.getInt("h"), 0, boards::screenHeight());
-        mVisibleArea = Kit::Rect(area.getInt("x"), area.getInt("y"), w, h);
+        // The area sizes a new image and is drawn and hit-tested in the phone: it stays within
+        // the logical screen (its corner no further than one screen from the phone's).
+        const int screenW = boards::screenWidth();
+        const int screenH = boards::screenHeight();
+        mVisibleArea = Kit::Rect(std::clamp(area.getInt("x"), -screenW, screenW),
+                                 std::clamp(area.getInt("y"), -screenH, screenH),
+                                 std::clamp(area.getInt("w"), 0, screenW), std::clamp(area.getInt("h"), 0, screenH));
     }
     if (const XmlNode button = node.child("AnswerButton"); button.isValid()) {
         if (mAnswerButton && mAnswerButton->mParent == this) RemoveWidget(mAnswerButton.get());
@@ -412,7 +416,11 @@ void CellPhone::setTooltipHolder(tb::C2ToolTipHolder* holder) {
     if (mAnswerButton) mAnswerButton->setTooltipHolder(holder);
 }
 
-Kit::Point CellPhone::getTooltipAnchor() { return Kit::Point(mX, mY + mHeight / 2); }
+Kit::Point CellPhone::getTooltipAnchor() {
+    // In 64 bits: the rectangle comes from the interface file.
+    const long long y = static_cast<long long>(mY) + mHeight / 2;
+    return Kit::Point(mX, static_cast<int>(std::clamp<long long>(y, INT_MIN, INT_MAX)));
+}
 
 bool CellPhone::IsPointVisible(int x, int y) {
     if (mClickMask) return readImagePixel(mClickMask.get(), x, y).mAlpha == 255;
