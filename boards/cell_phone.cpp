@@ -240,17 +240,24 @@ void CellPhone::startCall(std::unique_ptr<CellPhoneCall> call) {
     if (mCurrentCall) stopCall();
     mCurrentCall = std::move(call);
     if (!mCurrentCall) return;
+    const unsigned serial = ++mCallSerial;
     if (!mCurrentCall->callerImagePath.empty()) {
         mCallerImage = new graphic::ImageGraphic(mCurrentCall->callerImagePath);
         mCallerImage->setLeftTop(mCurrentCall->callerImagePos.x, mCurrentCall->callerImagePos.y);
         mCallerImage->addEffector(graphic::EffectorPtr(new graphic::AlphaEffector(0, callerImageFadeTime(), false, 0, 255)));
     }
     if (mCurrentCall->handler != nullptr) mCurrentCall->handler->onCallStarted(mCurrentCall.get());
+    // The handler may have ended the call (or started another) already.
+    if (serial != mCallSerial) return;
     mRingTimer = mRingPeriod;
     if (mAnswerButton) mAnswerButton->SetVisible(true);
 }
 
 void CellPhone::answerCall() {
+    // Only a ringing call can be answered: answering nothing, or twice, would connect a call
+    // that is not there (the phone would then wait in state 3 for a stopCall that does nothing)
+    // or start its dialog again.
+    if (mCallState != kRinging || !mCurrentCall) return;
     for (const graphic::GraphicPtr& wave : mWaves)
         wave->setEffector(graphic::EffectorPtr(
             new graphic::AlphaEffector(0, kWaveFadeOut, false, static_cast<float>(wave->mColor.mAlpha), 0)));
@@ -276,6 +283,7 @@ void CellPhone::stopCall() {
     mStateTime = 0;
     mCallState = kIdle;
     mCurrentCall.reset();
+    ++mCallSerial;
 }
 
 void CellPhone::connect() {
@@ -283,9 +291,10 @@ void CellPhone::connect() {
     mCallState = kConnected;
     CellPhoneCall* call = mCurrentCall.get();
     if (call == nullptr) return;
+    const unsigned serial = mCallSerial;
     if (call->handler != nullptr) call->handler->onCallConnected(call);
-    // The handler may have ended the call.
-    if (mCurrentCall.get() != call || call->dialog.empty()) return;
+    // The handler may have ended the call (or started another).
+    if (serial != mCallSerial || call->dialog.empty()) return;
     BaseBoard* board = currentBoard();
     if (board == nullptr) return;
     board->startCharDialogNamed(call->dialog);

@@ -148,7 +148,8 @@ public:
     // A running call is stopped first; then the call is current: caller picture, handler told,
     // first ring due, answer button shown.
     void startCall(std::unique_ptr<CellPhoneCall> call);
-    // The waves and the caller picture fade, the ring stops, the answer button hides.
+    // Only while ringing: the waves and the caller picture fade, the ring stops, the answer
+    // button hides.
     void answerCall();
     // Ends the current call (nothing without one): the speaking character dropped, the call's
     // object clicked, the pet view shown again when the pet is back on the phone.
@@ -234,4 +235,6 @@ private:
     float mRingTimer = 0;
     bool mActive = true;
     std::unique_ptr<DrawOnTopButBelowDialogsHelper> mFrontOverlay;
+    // Changes whenever a call starts or stops, so a handler that ends its call is noticed.
+    unsigned mCallSerial = 0;
 };

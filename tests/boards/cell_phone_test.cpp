@@ -465,6 +465,41 @@ TEST_F(CellPhoneTest, SpeakingCharacterDrawsInThePhoneWhileTheDialogShows) {
     EXPECT_EQ(phone.speakingCharacter(), nullptr);
 }
 
+// Only a ringing call is answered; a handler that ends its call when it connects leaves no
+// dialog behind.
+TEST_F(CellPhoneTest, AnsweringOnlyWhileRingingAndHandlersMayEndTheirCall) {
+    currentBoard("<Characters/>", "");
+    ASSERT_NE(lastDialogs, nullptr);
+    lastDialogs->names.push_back("Talk");
+    CellPhone& phone = makePhone();
+    (void)mApp->takeSounds();
+    phone.answerCall();
+    EXPECT_EQ(phone.callState(), CellPhone::kIdle);
+    ticks(10);
+    EXPECT_EQ(phone.callState(), CellPhone::kIdle);
+    EXPECT_TRUE(ringSounds().empty());
+
+    struct Ender : CellPhoneCallHandler {
+        void onCallStarted(CellPhoneCall*) override {}
+        void onCallConnected(CellPhoneCall*) override { phone->stopCall(); }
+        CellPhone* phone = nullptr;
+    } ender;
+    ender.phone = &phone;
+    auto talk = call("Talk");
+    talk->handler = &ender;
+    phone.addCall(std::move(talk));
+    ticks(1);
+    phone.answerCall();
+    phone.answerCall();  // answered already: nothing more
+    EXPECT_EQ(ringSounds(), (std::vector<std::string>{"play phoneRing", "stop phoneRing"}));
+    (void)takeCalls();
+    ticks(10);
+    EXPECT_EQ(phone.callState(), CellPhone::kIdle);
+    EXPECT_EQ(phone.currentCall(), nullptr);
+    EXPECT_TRUE(takeCalls().empty());  // no dialog loaded or started
+    EXPECT_FALSE(lastDialogs->running);
+}
+
 TEST_F(CellPhoneTest, StopCallClicksTheNamedObjectOnlyWhenItExists) {
     ispy::Level level;
     auto counter = std::make_unique<ClickCounter>(&level);
