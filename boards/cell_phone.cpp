@@ -131,7 +131,8 @@ void CellPhoneAnswerButton::SetDisabled(bool disabled) {
 CellPhone::CellPhone() = default;
 
 CellPhone::~CellPhone() {
-    if (mFrontOverlay && mFrontOverlay->mParent != nullptr) mFrontOverlay->mParent->RemoveWidget(mFrontOverlay.get());
+    if (mFrontOverlay && mFrontOverlay->mParent != nullptr)
+        mFrontOverlay->mParent->RemoveWidget(mFrontOverlay.get());
     if (mAnswerButton && mAnswerButton->mParent == this) RemoveWidget(mAnswerButton.get());
     if (mPetView)
         if (CellPhonePetData* pets = cellPhonePetData()) pets->unsubscribe(mPetView.get());
@@ -146,9 +147,9 @@ void CellPhone::loadFromXml(const XmlDocument& document) {
         // the logical screen (its corner no further than one screen from the phone's).
         const int screenW = boards::screenWidth();
         const int screenH = boards::screenHeight();
-        mVisibleArea = Kit::Rect(std::clamp(area.getInt("x"), -screenW, screenW),
-                                 std::clamp(area.getInt("y"), -screenH, screenH),
-                                 std::clamp(area.getInt("w"), 0, screenW), std::clamp(area.getInt("h"), 0, screenH));
+        mVisibleArea = Kit::Rect(
+            std::clamp(area.getInt("x"), -screenW, screenW), std::clamp(area.getInt("y"), -screenH, screenH),
+            std::clamp(area.getInt("w"), 0, screenW), std::clamp(area.getInt("h"), 0, screenH));
     }
     if (const XmlNode button = node.child("AnswerButton"); button.isValid()) {
         if (mAnswerButton && mAnswerButton->mParent == this) RemoveWidget(mAnswerButton.get());
@@ -167,7 +168,8 @@ void CellPhone::loadFromXml(const XmlDocument& document) {
         const XmlNode start = waves.child("StartPoint");
         mWaveStartPoint = Vec2f(static_cast<float>(start.getInt("x")), static_cast<float>(start.getInt("y")));
         const XmlNode offset = waves.child("FlyToOffset");
-        mWaveFlyOffset = Vec2f(static_cast<float>(offset.getInt("x")), static_cast<float>(offset.getInt("y")));
+        mWaveFlyOffset =
+            Vec2f(static_cast<float>(offset.getInt("x")), static_cast<float>(offset.getInt("y")));
     }
     for (XmlNode foreground = node.child("Foreground"); foreground.isValid(); foreground.next())
         mLayers["front"].push_back(Entry{getSharedImageByName(foreground.getString("path")), 0, 0});
@@ -175,8 +177,9 @@ void CellPhone::loadFromXml(const XmlDocument& document) {
 
     boost::intrusive_ptr<Kit::MemoryImage> screen(new Kit::MemoryImage());
     if (mVisibleArea.mWidth > 0 && mVisibleArea.mHeight > 0) {
-        const std::vector<std::uint32_t> black(
-            static_cast<std::size_t>(mVisibleArea.mWidth) * static_cast<std::size_t>(mVisibleArea.mHeight), 0xFF000000u);
+        const std::vector<std::uint32_t> black(static_cast<std::size_t>(mVisibleArea.mWidth) *
+                                                   static_cast<std::size_t>(mVisibleArea.mHeight),
+                                               0xFF000000u);
         screen->SetBits(black.data(), mVisibleArea.mWidth, mVisibleArea.mHeight, true);
     }
     mScreenBackground = screen;
@@ -207,9 +210,13 @@ void CellPhone::addCall(std::unique_ptr<CellPhoneCall> call) {
     if (call) mPendingCalls.push_back(std::move(call));
 }
 
-float CellPhone::callerImageFadeTime() { return gCallerImageFadeTime; }
+float CellPhone::callerImageFadeTime() {
+    return gCallerImageFadeTime;
+}
 
-void CellPhone::setCallerImageFadeTime(float seconds) { gCallerImageFadeTime = seconds; }
+void CellPhone::setCallerImageFadeTime(float seconds) {
+    gCallerImageFadeTime = seconds;
+}
 
 BaseBoard* CellPhone::currentBoard() {
     BaseApp* app = boards::gameApp();
@@ -244,7 +251,8 @@ void CellPhone::startCall(std::unique_ptr<CellPhoneCall> call) {
     if (!mCurrentCall->callerImagePath.empty()) {
         mCallerImage = new graphic::ImageGraphic(mCurrentCall->callerImagePath);
         mCallerImage->setLeftTop(mCurrentCall->callerImagePos.x, mCurrentCall->callerImagePos.y);
-        mCallerImage->addEffector(graphic::EffectorPtr(new graphic::AlphaEffector(0, callerImageFadeTime(), false, 0, 255)));
+        mCallerImage->addEffector(
+            graphic::EffectorPtr(new graphic::AlphaEffector(0, callerImageFadeTime(), false, 0, 255)));
     }
     if (mCurrentCall->handler != nullptr) mCurrentCall->handler->onCallStarted(mCurrentCall.get());
     // The handler may have ended the call (or started another) already.
@@ -274,7 +282,8 @@ void CellPhone::stopCall() {
     if (!mCurrentCall) return;
     mSpeakingCharacter = nullptr;
     if (mLevel != nullptr && !mCurrentCall->objToClickInTheEnd.empty())
-        if (ispy::Object* object = mLevel->findObject(mCurrentCall->objToClickInTheEnd)) (void)object->runClick();
+        if (ispy::Object* object = mLevel->findObject(mCurrentCall->objToClickInTheEnd))
+            (void)object->runClick();
     if (mPetView) {
         const CellPhonePetData* pets = cellPhonePetData();
         if (pets != nullptr && pets->state() == CellPhonePetData::kPhoneState && pets->hasActivePets())
@@ -312,12 +321,14 @@ void CellPhone::emitWave() {
     const Vec2f end(mWaveStartPoint.x + mWaveFlyOffset.x, mWaveStartPoint.y + mWaveFlyOffset.y);
     wave->addEffector(graphic::EffectorPtr(new graphic::AlphaEffector(0, kWaveLife, false, 255, 0)));
     wave->addEffector(graphic::EffectorPtr(new graphic::ScaleEffector(0, kWaveLife, false, 0.5f, 1.5f)));
-    wave->addEffector(graphic::EffectorPtr(new graphic::MoveEffector(0, kWaveLife, false, mWaveStartPoint, end)));
+    wave->addEffector(
+        graphic::EffectorPtr(new graphic::MoveEffector(0, kWaveLife, false, mWaveStartPoint, end)));
     mWaves.push_back(std::move(wave));
 }
 
 void CellPhone::updateWaves(float dt) {
-    for (const graphic::GraphicPtr& wave : mWaves) wave->updateEffectors(dt);
+    for (const graphic::GraphicPtr& wave : mWaves)
+        wave->updateEffectors(dt);
     std::erase_if(mWaves, [](const graphic::GraphicPtr& wave) { return wave->effectorsFinished(); });
 }
 
@@ -339,7 +350,7 @@ void CellPhone::UpdateF(float fraction) {
         const auto due = findDueCall();
         if (due != mPendingCalls.end()) {
             if ((*due)->delay > 0) {
-                (*due)->delay -= dt;  // the call holds the queue until its delay has run down
+                (*due)->delay -= dt; // the call holds the queue until its delay has run down
             } else {
                 std::unique_ptr<CellPhoneCall> call = std::move(*due);
                 mPendingCalls.erase(due);
@@ -356,7 +367,7 @@ void CellPhone::UpdateF(float fraction) {
         if (mRingTimer >= mRingPeriod) {
             mRingTimer = 0;
             playSound(kRingSound, false);
-            mWaveTimer = mWaveInterval;  // the first wave goes out with the ring
+            mWaveTimer = mWaveInterval; // the first wave goes out with the ring
             mWavesLeft = mWavesPerRing;
         }
         if (mWavesLeft > 0) {
@@ -391,7 +402,8 @@ void CellPhone::AddedToManager(Kit::WidgetManager* manager) {
 
 void CellPhone::RemovedFromManager(Kit::WidgetManager* manager) {
     if (mAnswerButton && mAnswerButton->mParent == this) RemoveWidget(mAnswerButton.get());
-    if (mFrontOverlay && mFrontOverlay->mParent != nullptr) mFrontOverlay->mParent->RemoveWidget(mFrontOverlay.get());
+    if (mFrontOverlay && mFrontOverlay->mParent != nullptr)
+        mFrontOverlay->mParent->RemoveWidget(mFrontOverlay.get());
     Kit::Widget::RemovedFromManager(manager);
 }
 
@@ -461,7 +473,8 @@ void CellPhone::Draw(Kit::Graphics* g) {
 }
 
 void CellPhone::drawWaves(Kit::Graphics* g) {
-    for (const graphic::GraphicPtr& wave : mWaves) wave->draw(g);
+    for (const graphic::GraphicPtr& wave : mWaves)
+        wave->draw(g);
 }
 
 void CellPhone::drawOnTop(Kit::Graphics* g) {

@@ -77,7 +77,7 @@ public:
     std::wstring charName;
     std::string callerImagePath;
     Vec2f callerImagePos;
-    CellPhoneCallHandler* handler = nullptr;  // not owned
+    CellPhoneCallHandler* handler = nullptr; // not owned
 };
 
 // The phone's answer button (id 333): a TbButton with a blink sheet drawn over its normal look,
@@ -185,7 +185,9 @@ public:
     [[nodiscard]] int callState() const { return mCallState; }
     [[nodiscard]] float stateTime() const { return mStateTime; }
     [[nodiscard]] CellPhoneCall* currentCall() const { return mCurrentCall.get(); }
-    [[nodiscard]] const std::list<std::unique_ptr<CellPhoneCall>>& pendingCalls() const { return mPendingCalls; }
+    [[nodiscard]] const std::list<std::unique_ptr<CellPhoneCall>>& pendingCalls() const {
+        return mPendingCalls;
+    }
     [[nodiscard]] const std::vector<graphic::GraphicPtr>& waves() const { return mWaves; }
     [[nodiscard]] graphic::Graphic* callerImage() const { return mCallerImage.get(); }
     [[nodiscard]] CellPhoneAnswerButton* answerButton() const { return mAnswerButton.get(); }

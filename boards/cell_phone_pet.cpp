@@ -6,6 +6,10 @@ CellPhonePetData* gPetData = nullptr;
 
 } // namespace
 
-CellPhonePetData* cellPhonePetData() { return gPetData; }
+CellPhonePetData* cellPhonePetData() {
+    return gPetData;
+}
 
-void setCellPhonePetData(CellPhonePetData* data) { gPetData = data; }
+void setCellPhonePetData(CellPhonePetData* data) {
+    gPetData = data;
+}

@@ -43,8 +43,8 @@ public:
     // A new view initialised with the phone's screen rectangle (phone coordinates), the
     // interface document's "TamaPhoneView" element and the caller's value; null when the pet
     // library cannot make one.
-    [[nodiscard]] virtual std::unique_ptr<CellPhonePetView> createPhoneView(const Kit::Rect& screen,
-                                                                           const XmlNode& element, int value) = 0;
+    [[nodiscard]] virtual std::unique_ptr<CellPhonePetView>
+    createPhoneView(const Kit::Rect& screen, const XmlNode& element, int value) = 0;
     // The view hears the pet data's messages whose ids lie strictly between the bounds.
     virtual void subscribe(CellPhonePetView* view, int lowerExclusive, int upperExclusive) = 0;
     // The view hears nothing more (it is being deleted).

@@ -77,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (frame % 80 == 10) draw(phone);
     }
     for (int y = -8; y < 260; y += 13)
-        for (int x = -8; x < 260; x += 13) (void)phone.IsPointVisible(x, y);
+        for (int x = -8; x < 260; x += 13)
+            (void)phone.IsPointVisible(x, y);
     phone.MouseEnter();
     phone.MouseMove(3, 4);
     phone.MouseUp(3, 4, 0, 1);

@@ -41,7 +41,8 @@ public:
     explicit RecordingHandler(const CellPhone* phone = nullptr) : mPhone(phone) {}
     void onCallStarted(CellPhoneCall* call) override { log.push_back("started " + call->dialog); }
     void onCallConnected(CellPhoneCall* call) override {
-        log.push_back("connected " + call->dialog + " in state " + std::to_string(mPhone ? mPhone->callState() : -1));
+        log.push_back("connected " + call->dialog + " in state " +
+                      std::to_string(mPhone ? mPhone->callState() : -1));
     }
     std::vector<std::string> log;
 
@@ -73,7 +74,9 @@ class FakeCast : public CharactersInterface {
 public:
     int indexOfCharacterNamed(const std::wstring& name) override { return name == L"Mira" ? 0 : 1; }
     CharacterInterface* getCharacter(int index) override { return index == 0 ? &mira : nullptr; }
-    void setSkipped(int index, bool on) override { skipped.push_back(std::to_string(index) + (on ? " on" : " off")); }
+    void setSkipped(int index, bool on) override {
+        skipped.push_back(std::to_string(index) + (on ? " on" : " off"));
+    }
     FakeCharacter mira;
     std::vector<std::string> skipped;
 };
@@ -113,7 +116,8 @@ public:
         return view;
     }
     void subscribe(CellPhonePetView* view, int low, int high) override {
-        subscribed.push_back(std::to_string(low) + ".." + std::to_string(high) + (view == lastView ? " view" : ""));
+        subscribed.push_back(std::to_string(low) + ".." + std::to_string(high) +
+                             (view == lastView ? " view" : ""));
     }
     void unsubscribe(CellPhonePetView* view) override { unsubscribed += view == lastView ? 1 : 0; }
     int petState = 1;
@@ -154,7 +158,8 @@ protected:
     }
     // Whole ticks of 0.01 s.
     void ticks(int count) {
-        for (int i = 0; i < count; ++i) mPhone->UpdateF(1.0f);
+        for (int i = 0; i < count; ++i)
+            mPhone->UpdateF(1.0f);
     }
     // Ticks until the phone leaves the idle state; the count, or -1 within the bound.
     int ticksUntilRinging(int bound) {
@@ -213,7 +218,8 @@ TEST_F(CellPhoneTest, LoadsItsElement) {
 
     // An answer button without blink times reads them as 0; an unbounded visible area stays
     // within the logical screen.
-    CellPhone& other = makePhone(R"(<CellPhone><VisibleArea x="-5" y="3" w="100000" h="-7"/><AnswerButton/></CellPhone>)");
+    CellPhone& other =
+        makePhone(R"(<CellPhone><VisibleArea x="-5" y="3" w="100000" h="-7"/><AnswerButton/></CellPhone>)");
     EXPECT_EQ(other.visibleArea(), Kit::Rect(-5, 3, 1024, 0));
     EXPECT_FLOAT_EQ(other.answerButton()->mFadeDuration, 0.0f);
     EXPECT_FLOAT_EQ(other.answerButton()->mStayDuration, 0.0f);
@@ -222,10 +228,11 @@ TEST_F(CellPhoneTest, LoadsItsElement) {
 
 TEST_F(CellPhoneTest, CallReadsItsAttributes) {
     CellPhoneCall full;
-    CellPhoneCall::loadFromXml(element(R"(<CellPhoneCall condition="a &amp; b" dialog="Talk" callerImagePath="img/caller"
+    CellPhoneCall::loadFromXml(
+        element(R"(<CellPhoneCall condition="a &amp; b" dialog="Talk" callerImagePath="img/caller"
         objToClickInTheEnd="door" startTime="12.5" charName="Mïra"/>)",
-                                       "CellPhoneCall"),
-                               full);
+                "CellPhoneCall"),
+        full);
     EXPECT_EQ(full.condition, "a & b");
     EXPECT_EQ(full.dialog, "Talk");
     EXPECT_EQ(full.callerImagePath, "img/caller");
@@ -340,7 +347,7 @@ TEST_F(CellPhoneTest, EachRingSendsItsWaves) {
         if (tick == 1) {
             ASSERT_EQ(phone.waves().size(), 1u);
             const graphic::Graphic& first = *phone.waves().front();
-            EXPECT_GE(first.mColor.mAlpha, 254);  // emitted, then advanced by this update
+            EXPECT_GE(first.mColor.mAlpha, 254); // emitted, then advanced by this update
             EXPECT_NEAR(first.mXScale, 0.5f, 0.01f);
             EXPECT_NEAR(first.mCenter.x, 80.0f, 0.5f);
             EXPECT_NEAR(first.mCenter.y, 510.0f, 0.5f);
@@ -395,7 +402,7 @@ TEST_F(CellPhoneTest, AnswerConnectsToTheDialogOnceTheWavesAreGone) {
     ticks(30);
     ASSERT_EQ(phone.waves().size(), 2u);
     (void)mApp->takeSounds();
-    phone.ButtonPress(999);  // another id: ignored
+    phone.ButtonPress(999); // another id: ignored
     EXPECT_EQ(phone.callState(), CellPhone::kRinging);
     phone.ButtonPress(333);
     EXPECT_EQ(ringSounds(), std::vector<std::string>{"stop phoneRing"});
@@ -405,7 +412,8 @@ TEST_F(CellPhoneTest, AnswerConnectsToTheDialogOnceTheWavesAreGone) {
     int connectedAt = -1;
     for (int tick = 1; tick <= 20 && connectedAt < 0; ++tick) {
         phone.UpdateF(1.0f);
-        if (phone.callState() == CellPhone::kConnected) connectedAt = tick;
+        if (phone.callState() == CellPhone::kConnected)
+            connectedAt = tick;
         else
             EXPECT_FALSE(player->isShowing()) << tick;
     }
@@ -428,7 +436,7 @@ TEST_F(CellPhoneTest, AnswerConnectsToTheDialogOnceTheWavesAreGone) {
     phone.stopCall();
     EXPECT_EQ(phone.callState(), CellPhone::kIdle);
     EXPECT_EQ(phone.currentCall(), nullptr);
-    phone.stopCall();  // nothing without a call
+    phone.stopCall(); // nothing without a call
 }
 
 // With a cast, the speaking character is drawn inside the phone at its board position while
@@ -454,7 +462,7 @@ TEST_F(CellPhoneTest, SpeakingCharacterDrawsInThePhoneWhileTheDialogShows) {
 
     boost::intrusive_ptr<Kit::MemoryImage> canvas = makeImage(200, 200, 0xFF000000u);
     Kit::Graphics g(canvas.get());
-    g.Translate(20, 500);  // as the tree draws the phone
+    g.Translate(20, 500); // as the tree draws the phone
     phone.Draw(&g);
     ASSERT_EQ(dialogs->cast.mira.drawnAt.size(), 1u);
     EXPECT_EQ(dialogs->cast.mira.drawnAt[0], Kit::Point(0, 0));
@@ -490,13 +498,13 @@ TEST_F(CellPhoneTest, AnsweringOnlyWhileRingingAndHandlersMayEndTheirCall) {
     phone.addCall(std::move(talk));
     ticks(1);
     phone.answerCall();
-    phone.answerCall();  // answered already: nothing more
+    phone.answerCall(); // answered already: nothing more
     EXPECT_EQ(ringSounds(), (std::vector<std::string>{"play phoneRing", "stop phoneRing"}));
     (void)takeCalls();
     ticks(10);
     EXPECT_EQ(phone.callState(), CellPhone::kIdle);
     EXPECT_EQ(phone.currentCall(), nullptr);
-    EXPECT_TRUE(takeCalls().empty());  // no dialog loaded or started
+    EXPECT_TRUE(takeCalls().empty()); // no dialog loaded or started
     EXPECT_FALSE(lastDialogs->running);
 }
 
@@ -566,18 +574,19 @@ TEST_F(CellPhoneTest, CallerPictureFadesInAndOutOverTheConfiguredTime) {
 
 TEST_F(CellPhoneTest, PointTest) {
     CellPhone& phone = makePhone();
-    EXPECT_TRUE(phone.IsPointVisible(0, 0));  // no mask, no front image: all of it
+    EXPECT_TRUE(phone.IsPointVisible(0, 0)); // no mask, no front image: all of it
     // The front picture: opaque left half, transparent right half.
     boost::intrusive_ptr<Kit::MemoryImage> front = makeImage(120, 200, 0x00000000u);
     std::uint32_t* bits = front->GetBits();
     for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 60; ++x) bits[y * 120 + x] = 0xFF336699u;
+        for (int x = 0; x < 60; ++x)
+            bits[y * 120 + x] = 0xFF336699u;
     front->SetBits(bits, 120, 200, true);
     phone.mLayers["front"].push_back(Decor::DecorContainer::Entry{front, 0, 0});
-    EXPECT_TRUE(phone.IsPointVisible(5, 5));      // opaque pixel
-    EXPECT_FALSE(phone.IsPointVisible(110, 10));  // transparent, outside the visible area: falls through
-    EXPECT_TRUE(phone.IsPointVisible(100, 50));   // transparent, inside the visible area
-    EXPECT_FALSE(phone.IsPointVisible(130, 50));  // beyond the picture, outside the area
+    EXPECT_TRUE(phone.IsPointVisible(5, 5));     // opaque pixel
+    EXPECT_FALSE(phone.IsPointVisible(110, 10)); // transparent, outside the visible area: falls through
+    EXPECT_TRUE(phone.IsPointVisible(100, 50));  // transparent, inside the visible area
+    EXPECT_FALSE(phone.IsPointVisible(130, 50)); // beyond the picture, outside the area
 
     // A click mask decides alone: only fully opaque pixels inside it.
     boost::intrusive_ptr<Kit::MemoryImage> mask = makeImage(50, 50, 0xFF000000u);
@@ -602,7 +611,8 @@ TEST_F(CellPhoneTest, AnswerButtonBlinks) {
     // fade 0.5 s, stay 1 s.
     const Step steps[] = {{25, 0, 127}, {30, 1, 255}, {90, 1, 255}, {10, 2, 229}, {20, 2, 127}, {30, 0, 25}};
     for (const Step& step : steps) {
-        for (int i = 0; i < step.ticks; ++i) button.UpdateF(1.0f);
+        for (int i = 0; i < step.ticks; ++i)
+            button.UpdateF(1.0f);
         SCOPED_TRACE(std::to_string(step.ticks) + " more");
         EXPECT_EQ(button.mBlinkState, step.state);
         // Each change of state starts the new one at 0, so the edges drift by a tick or two.
@@ -610,14 +620,16 @@ TEST_F(CellPhoneTest, AnswerButtonBlinks) {
     }
     const float time = button.mBlinkTime;
     board.pause(0);
-    for (int i = 0; i < 30; ++i) button.UpdateF(1.0f);
+    for (int i = 0; i < 30; ++i)
+        button.UpdateF(1.0f);
     EXPECT_FLOAT_EQ(button.mBlinkTime, time);
     board.resume();
     button.SetDisabled(true);
-    for (int i = 0; i < 30; ++i) button.UpdateF(1.0f);
+    for (int i = 0; i < 30; ++i)
+        button.UpdateF(1.0f);
     EXPECT_FLOAT_EQ(button.mBlinkTime, time);
     button.mBlinkState = CellPhoneAnswerButton::kStaying;
-    button.SetDisabled(false);  // enabling restarts the blink
+    button.SetDisabled(false); // enabling restarts the blink
     EXPECT_EQ(button.mBlinkState, CellPhoneAnswerButton::kFadingIn);
     EXPECT_FLOAT_EQ(button.mBlinkTime, 0.0f);
 }
@@ -627,7 +639,7 @@ TEST_F(CellPhoneTest, AnswerButtonWithoutFadeDuration) {
     CellPhoneAnswerButton& button =
         *makePhone(R"(<CellPhone><AnswerButton stayDuration="0.1"/></CellPhone>)").answerButton();
     EXPECT_EQ(button.blinkAlpha(), 255);
-    button.UpdateF(1.0f);  // 0 → 1 at once
+    button.UpdateF(1.0f); // 0 → 1 at once
     EXPECT_EQ(button.mBlinkState, CellPhoneAnswerButton::kStaying);
     int stayed = 0;
     while (button.mBlinkState == CellPhoneAnswerButton::kStaying && stayed < 20) {
@@ -644,7 +656,7 @@ TEST_F(CellPhoneTest, AnswerButtonWithoutFadeDuration) {
     button.mBlinkImage = makeImage(4, 4, 0xFFFFFFFFu);
     button.mButtonImage = makeImage(4, 4, 0xFF000000u);
     for (const auto& [state, white] : {std::pair{CellPhoneAnswerButton::kFadingIn, true},
-                                        std::pair{CellPhoneAnswerButton::kFadingOut, false}}) {
+                                       std::pair{CellPhoneAnswerButton::kFadingOut, false}}) {
         button.mBlinkState = state;
         boost::intrusive_ptr<Kit::MemoryImage> canvas = makeImage(4, 4, 0xFF102030u);
         Kit::Graphics g(canvas.get());
@@ -768,7 +780,8 @@ TEST_F(CellPhoneTest, SamplePhoneDrawsAsAPhone) {
     CellPhone::setCallerImageFadeTime(0.5f);
     auto ringing = call("Talk");
     ringing->callerImagePath = "interface/tb_ispy/phone/caller";
-    ringing->callerImagePos = Vec2f(static_cast<float>(phone.visibleArea().mX), static_cast<float>(phone.visibleArea().mY));
+    ringing->callerImagePos =
+        Vec2f(static_cast<float>(phone.visibleArea().mX), static_cast<float>(phone.visibleArea().mY));
     phone.addCall(std::move(ringing));
     for (int i = 0; i < 60; ++i) {
         phone.UpdateF(1.0f);
@@ -793,8 +806,9 @@ TEST_F(CellPhoneTest, SamplePhoneDrawsAsAPhone) {
     }
     phone.frontOverlay()->Draw(&g);
     phone.drawWaves(&g);
-    interface_test::writePng("cell_phone_sample.png", area.mWidth, area.mHeight,
-                             std::vector<std::uint32_t>(canvas->GetBits(), canvas->GetBits() + area.mWidth * area.mHeight));
+    interface_test::writePng(
+        "cell_phone_sample.png", area.mWidth, area.mHeight,
+        std::vector<std::uint32_t>(canvas->GetBits(), canvas->GetBits() + area.mWidth * area.mHeight));
 
     // The body is drawn (not the background colour) and the screen shows through its window.
     const int bodyX = phone.mX - area.mX + 4;

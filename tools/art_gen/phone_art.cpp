@@ -10,8 +10,12 @@ namespace artgen {
 namespace {
 
 // The phone's outline and its screen window, in the 120 × 200 picture.
-Shape Outline() { return RoundRect(2, 2, 118, 198, 18); }
-Shape ScreenWindow() { return RoundRect(14, 30, 106, 140, 3); }
+Shape Outline() {
+    return RoundRect(2, 2, 118, 198, 18);
+}
+Shape ScreenWindow() {
+    return RoundRect(14, 30, 106, 140, 3);
+}
 
 // A handset: two round ends joined by a bent grip.
 Shape Handset(double cx, double cy) {
@@ -31,7 +35,8 @@ std::vector<ArtFile> MakePhoneArt() {
     Picture front(120, 200);
     const Shape body = Subtract(Outline(), ScreenWindow());
     front.Add(Subtract(body, Grow(Outline(), -1.5)), hairline);
-    front.Add(Subtract(Grow(Outline(), -1.5), Grow(ScreenWindow(), 1)), VerticalGradient(kSlateTop, kSlate, 2, 198));
+    front.Add(Subtract(Grow(Outline(), -1.5), Grow(ScreenWindow(), 1)),
+              VerticalGradient(kSlateTop, kSlate, 2, 198));
     front.Add(Subtract(Grow(ScreenWindow(), 3), ScreenWindow()), kGold);
     front.Add(Capsule(48, 16, 72, 16, 2.5), kInk);
     for (int row = 0; row < 2; ++row)
@@ -61,7 +66,8 @@ std::vector<ArtFile> MakePhoneArt() {
     Picture blink(60, 26);
     Rgba glow = kTealLight;
     glow.a = 0.55;
-    blink.Add(Subtract(RoundRect(0.5, 0.5, 59.5, 25.5, 12.5), RoundRect(3, 3, 57, 23, 10)), Colour(236, 255, 236));
+    blink.Add(Subtract(RoundRect(0.5, 0.5, 59.5, 25.5, 12.5), RoundRect(3, 3, 57, 23, 10)),
+              Colour(236, 255, 236));
     blink.Add(RoundRect(3, 3, 57, 23, 10), glow);
     blink.Add(Handset(30, 14), Colour(255, 255, 255));
     files.push_back(Drawn("interface/tb_ispy/phone/answer_blink.png", blink));
