@@ -300,7 +300,8 @@ TEST_F(CellPhoneTest, QueuedCallWithADelayRingsThatLongAfterThePhoneIsIdle) {
 }
 
 TEST_F(CellPhoneTest, NothingStartsOrRingsWhileTheBoardIsHeldUp) {
-    TestBoard& board = currentBoard("", R"(<Tutorial delay="100"><Sequence name="intro"/></Tutorial>)");
+    TestBoard& board = currentBoard(
+        "", R"(<Tutorial delay="100"><Sequence name="intro"/></Tutorial><Help><Sequence name="tips"/></Help>)");
     ASSERT_EQ(mApp->getCurrentBoard(), &board);
     CellPhone& phone = makePhone();
     phone.addCall(call("Talk"));
@@ -316,6 +317,11 @@ TEST_F(CellPhoneTest, NothingStartsOrRingsWhileTheBoardIsHeldUp) {
     ticks(50);
     EXPECT_EQ(phone.callState(), CellPhone::kIdle);
     lastTutorial->running = false;
+    ASSERT_NE(lastHelp, nullptr);
+    lastHelp->running = true;
+    ticks(50);
+    EXPECT_EQ(phone.callState(), CellPhone::kIdle);
+    lastHelp->running = false;
 
     (void)mApp->takeSounds();
     ticks(1);
