@@ -301,7 +301,8 @@ TEST_F(CellPhoneTest, QueuedCallWithADelayRingsThatLongAfterThePhoneIsIdle) {
 
 TEST_F(CellPhoneTest, NothingStartsOrRingsWhileTheBoardIsHeldUp) {
     TestBoard& board = currentBoard(
-        "", R"(<Tutorial delay="100"><Sequence name="intro"/></Tutorial><Help><Sequence name="tips"/></Help>)");
+        "",
+        R"(<Tutorial delay="100"><Sequence name="intro"/></Tutorial><Help><Sequence name="tips"/></Help>)");
     ASSERT_EQ(mApp->getCurrentBoard(), &board);
     CellPhone& phone = makePhone();
     phone.addCall(call("Talk"));
