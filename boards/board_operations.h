@@ -9,6 +9,7 @@
 class GameBoardOperations : public BoardOperations {
 public:
     // The show-object hint's blink settings from the "ShowObjectAnimHint" element of
-    // "./globals.xml" (read again here: the reader takes the document, not the record).
+    // "./globals.xml" (read again here: the reader takes the document, not the record), and the
+    // cell phone's caller-picture fade time of "./cfg.xml".
     void applySettings(const GlobalsConfig& globals, const GameConfig& config) override;
 };

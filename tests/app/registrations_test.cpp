@@ -7,6 +7,7 @@
 #include "boards/board_operations.h"
 #include "boards/board_stand_ins.h"
 #include "boards/hint_effects.h"
+#include "boards/cell_phone.h"
 #include "game/app_wiring.h"
 #include "game/board_creators.h"
 #include "game/creator_registry.h"
@@ -97,6 +98,21 @@ TEST(Registrations, TheBoardOperationsReadTheHintBlinkSettingsAtStartUp) {
     EXPECT_FLOAT_EQ(hintBlinkSettings().blinkPause, 0.2f);
     EXPECT_FLOAT_EQ(hintBlinkSettings().blinkPrewait, 0.0f);
     hintBlinkSettings() = HintBlinkSettings{};
+}
+
+// The start-up settings of "./cfg.xml" reach the cell phone: its caller picture's fade time.
+TEST(Registrations, TheBoardOperationsHandTheCallerFadeTimeToThePhone) {
+    AppWiring wiring;
+    quendal::fillAppWiring(wiring);
+    ASSERT_NE(wiring.boardOperations, nullptr);
+    XmlDocument cfg;
+    ASSERT_TRUE(cfg.loadFromText(R"(<CellPhone pickupMsgPeriod="10" callerImgFadeDuration="0.75"/>)", "cfg.xml"));
+    GameConfig config;
+    config.read(cfg);
+    const float saved = CellPhone::callerImageFadeTime();
+    wiring.boardOperations->applySettings(GlobalsConfig{}, config);
+    EXPECT_FLOAT_EQ(CellPhone::callerImageFadeTime(), 0.75f);
+    CellPhone::setCallerImageFadeTime(saved);
 }
 
 // What boards use of the menus, story and mini-game libraries: every slot holds a creator, the

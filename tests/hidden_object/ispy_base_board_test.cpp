@@ -134,8 +134,14 @@ TEST_F(ISpyBaseBoardTest, LoadsOneLevelAndInterfaceAndALoadedBoardKeepsThemWhenD
     EXPECT_FALSE(fresh.getInterface()->hasMask());
 }
 
-// A sublocation without its own ambient set takes the one named after the level file.
+// A sublocation without its own ambient set takes the one named after the level file: the
+// workshop's window close-up, its own id taken out of this copy of the companion file.
 TEST_F(ISpyBaseBoardTest, ASublocationWithoutItsOwnAmbientSetTakesTheLevelFilesPrefix) {
+    std::string meta = readFile("levels/demo_b_meta.xml");
+    const std::string own = R"( ambientsId="demo_b_window")";
+    const std::size_t at = meta.find(own);
+    ASSERT_NE(at, std::string::npos);
+    writeFile("levels/demo_b_meta.xml", meta.erase(at, own.size()));
     // The folders of data/globals.xml, as the game's start-up gives them.
     Ambients::setAmbientFolders("environmentals/", "ambients/");
     ISpyBaseBoard board(mApp.get(), "");
@@ -146,6 +152,8 @@ TEST_F(ISpyBaseBoardTest, ASublocationWithoutItsOwnAmbientSetTakesTheLevelFilesP
     ASSERT_NE(level->findSublocation("window"), nullptr);
     EXPECT_EQ(level->findSublocation("window")->getAmbientsId(), "demo_b_window");
     EXPECT_EQ(level->findSublocation("toolbox")->getAmbientsId(), "demo_b_toolbox");
+    // The cabinet's close-up has no set of either name.
+    EXPECT_EQ(level->findSublocation("cabinet")->getAmbientsId(), "");
 }
 
 TEST_F(ISpyBaseBoardTest, TheSceneEndsOnceTheTaskListIsEmptyAndWaitsWhileUnplayable) {

@@ -10,6 +10,7 @@
 #include "effects/particles_wrapper.h"
 #include "game/xml_document.h"
 #include "game/xml_node.h"
+#include "hidden_object/ispy_task_shower.h"
 #include "render/images/image_lib.h"
 #include "scene/embedded_ispy.h"
 #include "scene/layer.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <list>
 #include <memory>
 #include <set>
 #include <string>
@@ -205,7 +207,10 @@ TEST_F(DemoBScene, TaskObjectsDraggedGearAndSpeakingClock) {
         EXPECT_EQ(layer->getGraphic()->getHeight(), p.height);
     }
 
-    // The two tasks: one stays where it is when found, one flies.
+    // The two tasks: one stays where it is when found, one flies. The task list makes one task
+    // of one find of each, so a single find completes it.
+    ispy::ISpyTaskShower taskList(&mLevel);
+    EXPECT_EQ(taskList.loadTasks(), 2);
     for (const auto& [name, stays] : {std::pair{"horseshoe", true}, std::pair{"hammer", false}}) {
         SCOPED_TRACE(name);
         ispy::Object* object = mLevel.findObject(name);
@@ -214,10 +219,10 @@ TEST_F(DemoBScene, TaskObjectsDraggedGearAndSpeakingClock) {
         EXPECT_EQ(object->taskName, name);
         EXPECT_EQ(object->isNoRemove(), stays);
         EXPECT_TRUE(object->isClickable(false));
-        bool listed = false;
-        for (const ispy::TaskRecord& task : mLevel.getTasks())
-            listed = listed || (task.name == name && task.object == object);
-        EXPECT_TRUE(listed);
+        const auto task = taskList.findTask(name, object);
+        ASSERT_NE(task, taskList.getTasks().end());
+        EXPECT_EQ((*task)->count, 1);
+        EXPECT_EQ((*task)->objects, std::list<ispy::Object*>{object});
     }
 
     // The gear: its drop area holds its destination, its highlight layer waits hidden, and its
@@ -297,10 +302,8 @@ TEST_F(DemoBScene, TwoCloseUpsWithTheirFadesSoundsAndAmbientSets) {
             EXPECT_NE(std::find(sounds.begin(), sounds.end(), id), sounds.end()) << id;
             EXPECT_TRUE(fs::is_regular_file("sounds/" + id + ".ogg")) << id;
         }
-        // The toolbox names its ambient set; the window's is the one the board finds by the
-        // level file's name ("demo_b_" + its name) when it loads the scene.
-        EXPECT_EQ(sublocation->getAmbientsId(), c.name == std::string("toolbox") ? "demo_b_toolbox" : "");
-        EXPECT_TRUE(fs::is_regular_file(std::string("environmentals/demo_b_") + c.name + ".ini"));
+        EXPECT_EQ(sublocation->getAmbientsId(), std::string("demo_b_") + c.name);
+        EXPECT_TRUE(fs::is_regular_file("environmentals/" + sublocation->getAmbientsId() + ".ini"));
     }
     // The toolbox holds something to press.
     auto* toolbox = dynamic_cast<ispy::EmbeddedISpy*>(mLevel.findSublocation("toolbox"));

@@ -80,13 +80,8 @@ TEST(MediaSampleData, TheWorkshopCloseUpsHaveSetsOfTheirOwn) {
     const XmlDocument meta(kData + "levels/demo_b_meta.xml");
     int closeUps = 0;
     for (XmlNode sublocation = meta.child("SubLocation"); sublocation.isValid(); sublocation.next()) {
-        // A close-up without its own id has the set named after the level file's title, when
-        // there is one (the cabinet has none).
-        std::string name = sublocation.getString("ambientsId");
-        if (name.empty()) {
-            name = std::string("demo_b_") + sublocation.getString("name");
-            if (!std::filesystem::is_regular_file(kData + "environmentals/" + name + ".ini")) continue;
-        }
+        const std::string name = sublocation.getString("ambientsId");
+        if (name.empty()) continue;
         SCOPED_TRACE(name);
         ++closeUps;
         ASSERT_EQ(holder.loadAmbient(name), 0);

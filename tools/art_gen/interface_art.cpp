@@ -11,6 +11,7 @@
 #include "tools/art_gen/level_finished_art.h"
 #include "tools/art_gen/particle_art.h"
 #include "tools/art_gen/recharge_art.h"
+#include "tools/art_gen/phone_art.h"
 #include "tools/art_gen/scene_art.h"
 #include "tools/art_gen/task_panel_art.h"
 #include "tools/art_gen/transition_art.h"
@@ -268,6 +269,8 @@ std::vector<ArtFile> MakeInterfaceArt() {
         files.push_back(std::move(f));
     for (ArtFile& f : MakeRechargeArt()) files.push_back(std::move(f));
     for (ArtFile& f : MakeInventoryArt())
+        files.push_back(std::move(f));
+    for (ArtFile& f : MakePhoneArt())
         files.push_back(std::move(f));
     return files;
 }
