@@ -87,11 +87,12 @@ ArtFile ArrowStrip() {
     return Drawn("interface/tb_ispy/anim_goto_arrow/goto_arrow.png", p, 4);
 }
 
-// The plain scene board's play-area mask: clear over the scene, opaque over the band at the
-// bottom of the screen where a panel would sit (alpha 128 or more is outside the play area).
+// The plain scene board's play-area mask: clear over the scene (the sample scenes have objects
+// down to y 734), opaque over the band at the bottom of the screen where a panel would sit
+// (alpha 128 or more is outside the play area).
 ArtFile PlayAreaMask() {
     Picture p(1024, 768);
-    p.Add(RoundRect(0, 704, 1024, 768, 0), Colour(0, 0, 0, 1.0));
+    p.Add(RoundRect(0, 738, 1024, 768, 0), Colour(0, 0, 0, 1.0));
     return Drawn("interface/ispy_new_mask.png", p, 1);
 }
 
