@@ -1,11 +1,10 @@
 // Rotated drawing of display-surface images: the route choice and the bilinear loop that
-// writes straight into the locked surface (sampling and coverage in rotated_sampling.h).
+// writes straight into the locked surface.
 #include "render/display/dd_image.h"
 
 #include "render/display/d3d_interface.h"
 #include "render/display/dd_surface_pixels.h"
 #include "render/images/pixel_ops.h"
-#include "render/images/rotated_sampling.h"
 #include "render/images/stretch_clip.h"
 
 #include <algorithm>
@@ -18,9 +17,9 @@ using surface::Target;
 
 namespace {
 
-// Source pixels by linear index (ARGB, not premultiplied). The samples stay in the source
-// rectangle; an index outside the pixel array (a rectangle reaching past the image) is clamped
-// to the array.
+// Source pixels by linear index (ARGB, not premultiplied). Only an index outside the pixel
+// array (a neighbour past the first or last pixel) is clamped to the array; a neighbour
+// beside the rectangle but inside the array reads that pixel.
 struct RotationSource {
     SourcePixels pixels;
     long long last;
@@ -32,6 +31,8 @@ struct RotationSource {
         return pixels.At(static_cast<std::size_t>(std::clamp(index, 0LL, last)));
     }
 };
+
+long long Div(long long a, long long b) { return a / b; }
 
 // The destination term ((D & m) × inv) >> 8 & m of every channel at once.
 std::uint32_t Keep(const Target& t, std::uint32_t d, std::uint32_t inv) {
@@ -72,17 +73,9 @@ void DDImage::BltRotated(Image* src, float x, float y, const Rect& srcRect, cons
     if (!BeginSurfaceDraw()) return;
     const Target t(mLockedDesc, *mDisplay, mWidth, mHeight);
     if (t.Drawable()) {
-        // The turned corners' box unclipped: the pixels whose samples land in the source lie
-        // around it; the clip rectangle and the surface bound them.
-        const DoubleRect corners =
-            RotatedArea(x, y, srcRect, Rect(-(1 << 24), -(1 << 24), 1 << 25, 1 << 25), angle, centerX, centerY);
-        const rotated::Range columns =
-            rotated::CoveredRange(corners.mX, corners.mX + corners.mWidth, std::max(clipRect.mX, 0),
-                                  std::min(static_cast<long long>(clipRect.mX) + clipRect.mWidth, static_cast<long long>(t.width)));
-        const rotated::Range rows =
-            rotated::CoveredRange(corners.mY, corners.mY + corners.mHeight, std::max(clipRect.mY, 0),
-                                  std::min(static_cast<long long>(clipRect.mY) + clipRect.mHeight, static_cast<long long>(t.height)));
+        const int X0 = pixel::TruncToInt(bounds.mX), Y0 = pixel::TruncToInt(bounds.mY);
         const long long W = srcRect.mWidth, H = srcRect.mHeight;
+        const long long lastColumn = pixel::TruncToInt(bounds.mWidth - 1);
         const long long imageWidth = source->mWidth;
         const bool additive = drawMode != 0;
         const bool white = surface::IsWhite(color);
@@ -92,25 +85,60 @@ void DDImage::BltRotated(Image* src, float x, float y, const Rect& srcRect, cons
         const bool packed = !additive && white && t.rgbOrder && (t.Is565() || t.Is555());
         const std::uint32_t spreadMask = t.Is565() ? surface::kSpread565 : surface::kSpread555;
 
-        for (long long row = rows.first; row < rows.end; ++row) {
-            const double a = static_cast<double>(columns.first) - centerX - x;
-            const double b = static_cast<double>(row) - centerY - y;
+        for (int r = 0; r < bounds.mHeight; ++r) {
+            const int row = Y0 + r;
+            const float a = static_cast<float>(X0 - centerX - x);
+            const float b = static_cast<float>(row - centerY - y);
             const long long sx0 = pixel::TruncToInt(65536 * (a * c - b * s + centerX));
             const long long sy0 = pixel::TruncToInt(65536 * (a * s + b * c + centerY));
-            long long first = 0, last = columns.end - columns.first - 1;
-            if (!rotated::CoveredSpan(sx0, sy0, du, dv, W, H, first, last)) continue;
+            long long first = 0, last = lastColumn;
+            // Columns whose sample stays inside the source rectangle.
+            if (du < 0) {
+                if ((sx0 >> 16) < 0) continue;
+                first = std::max(first, Div(W * 65536 - sx0 - 0x27FFF, du));
+                last = std::min(last, Div(0x7FFF - sx0, du));
+            } else if (du > 0) {
+                if ((sx0 >> 16) >= W - 1) continue;
+                first = std::max(first, Div(0x7FFF - sx0, du));
+                last = std::min(last, Div(W * 65536 - sx0, du));
+            } else if (!(sx0 >= 0 && sx0 < W * 65536 - 0x10000)) {
+                continue;
+            }
+            if (dv < 0) {
+                if ((sy0 >> 16) < 0) continue;
+                first = std::max(first, Div(H * 65536 - sy0 - 0x27FFF, dv));
+                last = std::min(last, Div(0x10000 - sy0, dv));
+            } else if (dv > 0) {
+                if ((sy0 >> 16) >= H - 1) continue;
+                first = std::max(first, Div(0x10000 - sy0, dv));
+                last = std::min(last, Div(H * 65536 - sy0 - 0x17FFF, dv));
+            } else if (!(sy0 >= 0 && sy0 < H * 65536 - 0x10000)) {
+                continue;
+            }
+            if (first > last || row < 0 || row >= t.height) continue;
             long long su = sx0 + first * du, sv = sy0 + first * dv;
             for (long long col = first; col <= last; ++col, su += du, sv += dv) {
-                const int ix = static_cast<int>(columns.first + col);
-                const int iy = static_cast<int>(row);
-                const rotated::Sample sample = rotated::SampleAt(su, sv, srcRect, imageWidth);
-                const std::uint32_t p[4] = {pixels.At(sample.index[0]), pixels.At(sample.index[1]),
-                                            pixels.At(sample.index[2]), pixels.At(sample.index[3])};
-                rotated::Mix mix = rotated::MixOf(sample, p);
-                if (!additive && !white) mix = rotated::Faded(mix, ca);
-                const std::uint32_t* S = mix.channel;
-                const std::uint32_t inv = 256 - mix.coverage;
-                const std::uint32_t d = t.Get(ix, iy);
+                const long long dx = X0 + col;
+                if (dx < 0 || dx >= t.width) continue;
+                const long long base = (srcRect.mY + (sv >> 16)) * imageWidth + srcRect.mX + (su >> 16);
+                const std::uint32_t p[4] = {pixels.At(base), pixels.At(base + 1), pixels.At(base + imageWidth),
+                                            pixels.At(base + imageWidth + 1)};
+                const std::uint32_t fx = static_cast<std::uint32_t>(su & 0xFFFE) + 1;
+                const std::uint32_t fy = static_cast<std::uint32_t>(sv & 0xFFFE) + 1;
+                const std::uint32_t area[4] = {((0x10000 - fx) * (0x10000 - fy)) >> 16, (fx * (0x10000 - fy)) >> 16,
+                                               ((0x10000 - fx) * fy) >> 16, (fx * fy) >> 16};
+                std::uint32_t wsum = 0, S[3] = {0, 0, 0};
+                for (int n = 0; n < 4; ++n) {
+                    std::uint32_t wn = (area[n] * (p[n] >> 24)) >> 16;
+                    if (!additive && !white) wn = (wn * ca) >> 8;
+                    wsum += wn;
+                    S[0] += ((p[n] >> 16) & 0xFF) * wn;
+                    S[1] += ((p[n] >> 8) & 0xFF) * wn;
+                    S[2] += (p[n] & 0xFF) * wn;
+                }
+                const std::uint32_t inv = 256 - wsum;
+                const int ix = static_cast<int>(dx);
+                const std::uint32_t d = t.Get(ix, row);
                 std::uint32_t out = 0;
                 if (packed) {
                     // Spread 16-bit form: the destination scaled in 32nds, the source's top
@@ -137,7 +165,7 @@ void DDImage::BltRotated(Image* src, float x, float y, const Rect& srcRect, cons
                         out |= (term << t.shift[k]) + (keep & t.mask[k]);
                     }
                 }
-                t.Put(ix, iy, out);
+                t.Put(ix, row, out);
             }
         }
     }

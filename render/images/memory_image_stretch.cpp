@@ -4,7 +4,6 @@
 
 #include "render/images/image_host.h"
 #include "render/images/pixel_ops.h"
-#include "render/images/rotated_sampling.h"
 #include "render/images/stretch_clip.h"
 
 #include <algorithm>
@@ -248,6 +247,9 @@ void FilterStretch(MemoryImage& dst, MemoryImage& src, const StretchClip& clip) 
     }
 }
 
+// a / b truncated toward zero, for the column and row limits of rotated drawing.
+long long Div(long long a, long long b) { return a / b; }
+
 } // namespace
 
 void MemoryImage::StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
@@ -286,6 +288,8 @@ void MemoryImage::BltRotated(Image* src, float x, float y, const Rect& srcRect, 
 
     std::uint32_t* bits = GetBits();
     const ClampedSource pixels(*source);
+    const int columns = TruncToInt(std::ceil(area.mWidth));
+    const int firstX = TruncToInt(area.mX);
     const double c = std::cos(angle), s = std::sin(angle);
     const int du = TruncToInt(65536 * c), dv = TruncToInt(65536 * s);
     const long long W = srcRect.mWidth, H = srcRect.mHeight;
@@ -296,36 +300,64 @@ void MemoryImage::BltRotated(Image* src, float x, float y, const Rect& srcRect, 
     const std::uint32_t mr = ca * cr / 255, mg = ca * cg / 255, mb = ca * cb / 255;
     const std::uint8_t* t = mApp->GetSaturationTable();
     const long long imageWidth = source->mWidth;
-    // The turned corners' box unclipped: the pixels whose samples land in the source lie
-    // around it; the clip rectangle and the image bound them.
-    const DoubleRect corners =
-        RotatedArea(x, y, srcRect, Rect(-(1 << 24), -(1 << 24), 1 << 25, 1 << 25), angle, centerX, centerY);
-    const rotated::Range columns =
-        rotated::CoveredRange(corners.mX, corners.mX + corners.mWidth, std::max(clipRect.mX, 0),
-                              std::min(static_cast<long long>(clipRect.mX) + clipRect.mWidth, static_cast<long long>(mWidth)));
-    const rotated::Range rows =
-        rotated::CoveredRange(corners.mY, corners.mY + corners.mHeight, std::max(clipRect.mY, 0),
-                              std::min(static_cast<long long>(clipRect.mY) + clipRect.mHeight, static_cast<long long>(mHeight)));
 
-    for (long long row = rows.first; row < rows.end; ++row) {
-        const double X = static_cast<double>(columns.first) - centerX - x;
-        const double Y = static_cast<double>(row) - centerY - y;
+    for (int k = 0; k < area.mHeight; ++k) {
+        const int row = TruncToInt(area.mY) + k;
+        const float X = static_cast<float>(firstX - centerX - x);
+        const float Y = static_cast<float>(row - centerY - y);
         const long long u0 = TruncToInt(65536 * (X * c - Y * s + centerX));
         const long long v0 = TruncToInt(65536 * (X * s + Y * c + centerY));
-        long long first = 0, last = columns.end - columns.first - 1;
-        if (!rotated::CoveredSpan(u0, v0, du, dv, W, H, first, last)) continue;
+        long long first = 0, last = columns - 1;
+        // Columns whose 2 × 2 neighbourhood lies in the source rectangle.
+        if (du > 0) {
+            if ((u0 >> 16) >= W - 1) continue;
+            first = std::max(first, Div(0x7FFF - u0, du));
+            last = std::min(last, Div(W * 65536 - u0, du));
+        } else if (du == 0) {
+            if (!(u0 >= 0 && u0 < W * 65536 - 65536)) continue;
+        } else {
+            if (u0 < 0) continue;
+            first = std::max(first, Div(W * 65536 - u0 - 0x27FFF, du));
+            last = std::min(last, Div(0x7FFF - u0, du));
+        }
+        if (dv > 0) {
+            if ((v0 >> 16) >= H - 1) continue;
+            first = std::max(first, Div(0x10000 - v0, dv));
+            last = std::min(last, Div(H * 65536 - v0 - 0x17FFF, dv));
+        } else if (dv == 0) {
+            if (!(v0 >= 0 && v0 < H * 65536 - 65536)) continue;
+        } else {
+            if (v0 < 0) continue;
+            first = std::max(first, Div(H * 65536 - v0 - 0x27FFF, dv));
+            last = std::min(last, Div(0x10000 - v0, dv));
+        }
+        if (row < 0 || row >= mHeight) continue;
         std::uint32_t* out = bits + static_cast<std::size_t>(row) * mWidth;
         long long u = u0 + first * du, v = v0 + first * dv;
         for (long long col = first; col <= last; ++col, u += du, v += dv) {
-            const long long dx = columns.first + col;
-            const rotated::Sample sample = rotated::SampleAt(u, v, srcRect, imageWidth);
-            const std::uint32_t p[4] = {pixels.At(sample.index[0]), pixels.At(sample.index[1]),
-                                        pixels.At(sample.index[2]), pixels.At(sample.index[3])};
-            rotated::Mix sampled = rotated::MixOf(sample, p);
-            if (!additive && !white) sampled = rotated::Faded(sampled, ca);
-            const std::uint32_t a = sampled.coverage;
+            const long long dx = firstX + col;
+            if (dx < 0 || dx >= mWidth) continue;
+            const long long sx = u >> 16, sy = v >> 16;
+            const long long base = (srcRect.mY + sy) * imageWidth + srcRect.mX + sx;
+            const std::uint32_t p00 = pixels.At(base), p10 = pixels.At(base + 1);
+            const std::uint32_t p01 = pixels.At(base + imageWidth), p11 = pixels.At(base + imageWidth + 1);
+            const std::uint32_t fx = static_cast<std::uint32_t>(u & 0xFFFE) + 1;
+            const std::uint32_t fy = static_cast<std::uint32_t>(v & 0xFFFE) + 1;
+            std::uint32_t w00 = ((((65536 - fx) * (65536 - fy)) >> 16) * A(p00)) >> 16;
+            std::uint32_t w10 = ((((65536 - fy) * fx) >> 16) * A(p10)) >> 16;
+            std::uint32_t w01 = ((((65536 - fx) * fy) >> 16) * A(p01)) >> 16;
+            std::uint32_t w11 = (((fx * fy) >> 16) * A(p11)) >> 16;
+            if (!additive && !white) {
+                w00 = w00 * ca >> 8;
+                w10 = w10 * ca >> 8;
+                w01 = w01 * ca >> 8;
+                w11 = w11 * ca >> 8;
+            }
+            const std::uint32_t a = w00 + w10 + w01 + w11;
             if (a == 0) continue;
-            const std::uint32_t sumR = sampled.channel[0], sumG = sampled.channel[1], sumB = sampled.channel[2];
+            const std::uint32_t sumR = R(p00) * w00 + R(p10) * w10 + R(p01) * w01 + R(p11) * w11;
+            const std::uint32_t sumG = G(p00) * w00 + G(p10) * w10 + G(p01) * w01 + G(p11) * w11;
+            const std::uint32_t sumB = B(p00) * w00 + B(p10) * w10 + B(p01) * w01 + B(p11) * w11;
             std::uint32_t& d = out[dx];
             if (additive) {
                 std::uint32_t sR, sG, sB;

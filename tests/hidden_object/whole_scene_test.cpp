@@ -20,6 +20,9 @@
 #include "platform/crt_random.h"
 #include "platform/frame_sink.h"
 #include "render/images/image_lib.h"
+#include "render/display/dd_image.h"
+#include "render/display/dd_interface.h"
+#include "render/graphics/graphics.h"
 #include "scene/embedded_ispy.h"
 #include "scene/highlight_effect.h"
 #include "scene/highlight_registry.h"
@@ -143,6 +146,13 @@ protected:
 
     // The frame the application presents now (opaque), its hash kept under the tick.
     std::vector<std::uint32_t> present(Playthrough& run) {
+        // Every frame starts on a black screen: the workshop's background leaves the screen's
+        // last row as it was, and what an earlier frame left there must not reach this one.
+        {
+            Kit::Graphics g(mApp->mDDInterface->GetScreenImage());
+            g.SetColor(Kit::Color(0, 0, 0));
+            g.FillRect(0, 0, kScreenWidth, kScreenHeight);
+        }
         mApp->mForceRedraw = true;
         mApp->DrawDirty();
         const platform::Frame& frame = platform::GetHeadlessFrameSink().LastFrame();

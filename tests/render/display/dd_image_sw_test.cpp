@@ -312,18 +312,21 @@ TEST_F(DisplayTest, SurfaceCopyOntoThe3DScreenLandsAfterPendingDrawsWithoutPrese
 
 // --- rotated, stretched and coverage drawing -------------------------------------------------------------
 
-TEST_F(SurfaceDrawTest, RotationAtAngleZeroDrawsTheWholeRectangleInItsOwnColours) {
+TEST_F(SurfaceDrawTest, RotationAtAngleZeroDrawsAllColumnsAndAllButTheLastRow) {
     InitSoftware(8, 8);
     Kit::MemoryImage* source = Source(3, 3, Pixels(9, 0xFFFFFFFFu));
     const Rect all(0, 0, 8, 8);
-    for (const std::uint32_t under : {0x00000000u, 0x00FFFFFFu, 0x00123456u}) {
-        DDImage* image = Canvas(5, 5, Pixels(25, under));
-        image->BltRotated(source, 1, 1, Rect(0, 0, 3, 3), all, Color::White, 0, 0.0, 0, 0);
-        Pixels expected(25, under);
-        for (int y = 1; y <= 3; ++y)
-            for (int x = 1; x <= 3; ++x) expected[static_cast<std::size_t>(y * 5 + x)] = 0x00FFFFFFu;
-        EXPECT_EQ(SurfacePixels(*image), expected) << std::hex << under;
-    }
+    DDImage* image = Canvas(5, 5, Pixels(25, 0));
+    image->BltRotated(source, 1, 1, Rect(0, 0, 3, 3), all, Color::White, 0, 0.0, 0, 0);
+    Pixels expected(25, 0);
+    for (int y = 1; y <= 2; ++y)
+        for (int x = 1; x <= 3; ++x) expected[static_cast<std::size_t>(y * 5 + x)] = 0x00FDFDFDu;
+    EXPECT_EQ(SurfacePixels(*image), expected);
+
+    // Over white: 253 plus the destination's 2/256.
+    DDImage* onWhite = Canvas(5, 5, Pixels(25, 0x00FFFFFFu));
+    onWhite->BltRotated(source, 1, 1, Rect(0, 0, 3, 3), all, Color::White, 0, 0.0, 0, 0);
+    EXPECT_EQ(SurfacePixels(*onWhite)[6], 0x00FEFEFEu);
 }
 
 TEST_F(SurfaceDrawTest, RotationForms) {
@@ -340,13 +343,14 @@ TEST_F(SurfaceDrawTest, RotationForms) {
         {"transparent source", platform::PixelFormat{}, 0x00FFFFFFu, Color::White, 0, 0xFF123456u, 0x00123456},
         {"additive black", platform::PixelFormat{}, 0xFF000000u, Color::White, 1, 0x00123456u, 0x00123456},
         {"additive saturated", platform::PixelFormat{}, 0xFFFFFFFFu, Color::White, 1, 0x00FFFFFFu, 0x00FFFFFF},
-        // One opaque sample of full weight: red (255 × 256 × 256) >> 16.
-        {"colourised", platform::PixelFormat{}, 0xFFFFFFFFu, Color(255, 0, 0), 0, 0, 0x00FF0000},
+        // One sample of weight 254 (253 once the colour's alpha is applied): red
+        // (255 × 253 × 256) >> 16.
+        {"colourised", platform::PixelFormat{}, 0xFFFFFFFFu, Color(255, 0, 0), 0, 0, 0x00FC0000},
         {"packed 565", display_test::Format565(), 0xFFFFFFFFu, Color::White, 0, 0, 0xFFFF},
         {"packed 555", display_test::Format555(), 0xFFFFFFFFu, Color::White, 0, 0, 0x7FFF},
         {"general 444", display_test::Format444(), 0xFFFFFFFFu, Color::White, 0, 0, 0x0FFF},
-        // Red is narrowed before it is scaled: (16 × 255) >> 8 = 15, green 31, blue 15.
-        {"additive 565", display_test::Format565(), 0xFF808080u, Color::White, 1, 0, 0x7BEF},
+        // Red is narrowed before it is scaled: 14, against green 31 and blue 15.
+        {"additive 565", display_test::Format565(), 0xFF808080u, Color::White, 1, 0, 0x73EF},
     };
     for (const RotCase& c : cases) {
         SCOPED_TRACE(c.name);
