@@ -328,6 +328,38 @@ TEST_F(InterfaceElementsTest, WidgetsJoinAndLeaveTheBoardInOrder) {
     EXPECT_EQ(board.removed, expected);
 }
 
+TEST_F(InterfaceElementsTest, TheGamesInterfaceFileOnTheHiddenObjectBoard) {
+    mBoard = std::make_unique<InterfaceBoard>(mApp.get(), "", "");
+    mBoard->loadInterface(mBoard.get(), XmlDocument("interface/tb_ispy/ispy.xml"), "ispy", XmlDocument(), nullptr);
+    InterfaceBoard& board = *mBoard;
+    std::vector<int> ids;
+    for (const auto& button : board.buttons())
+        ids.push_back(button->mId);
+    EXPECT_EQ(ids, (std::vector<int>{10, 11, 13}));
+    EXPECT_EQ(board.interfaceHelpButton(), board.buttons()[1].get());
+    ASSERT_NE(board.journalButton(), nullptr);
+    EXPECT_EQ(board.journalButton()->mId, 24);
+    ASSERT_NE(board.skipButton(), nullptr);
+    EXPECT_EQ(board.skipButton()->mId, 12);
+    ASSERT_NE(board.continueButton(), nullptr);
+    EXPECT_EQ(board.continueButton()->mId, 121);
+    EXPECT_GT(board.continueButton()->mWidth, 0);
+    EXPECT_TRUE(board.continueFlag);
+    ASSERT_NE(board.findLayer("decor"), nullptr);
+    EXPECT_NE(board.firstImage("decor"), nullptr);
+    EXPECT_NE(board.hintEffects(), nullptr);
+    ASSERT_NE(board.findButtonById(23), nullptr);
+    EXPECT_TRUE(board.findButtonById(23)->mImplemented);
+    EXPECT_TRUE(board.findButtonById(23)->mActive);
+    EXPECT_NE(board.inventory(), nullptr);
+    EXPECT_NE(board.taskPanel(), nullptr);
+    EXPECT_NE(board.objectives(), nullptr);
+    EXPECT_NE(board.cellPhone(), nullptr);
+    EXPECT_NE(board.getShower(), nullptr);
+    for (const char* tab : {"inv", "items", "objectives"})
+        EXPECT_FALSE(board.isTabHidden(tab)) << tab;
+}
+
 // --- flags and slides --------------------------------------------------------------------------------------
 
 TEST_F(InterfaceElementsTest, FlagRequestAppliesAtTheNextUpdateAndSlidesTheSkipButtonFromTheLeft) {
