@@ -8,6 +8,7 @@
 #include "boards/board_app.h"
 #include "boards/board_stand_ins.h"
 #include "boards/cell_phone.h"
+#include "boards/cell_phone_pet.h"
 #include "boards/hint_button.h"
 #include "boards/objectives.h"
 #include "boards/recharge_skip_button.h"
@@ -690,6 +691,89 @@ TEST_F(InterfaceElementsTest, PetViewOpensOnceAndClosesAgain) {
     board.openTamaView();
     EXPECT_EQ(board.petViewVisits(), 1);
     hide(board);
+}
+
+class FakePhoneView : public CellPhonePetView {
+public:
+    void setVisible(bool visible) override { shown = visible; }
+    [[nodiscard]] bool isVisible() const override { return shown; }
+    void update(float) override {}
+    void draw(Kit::Graphics*) override {}
+    void mouseUp(int, int, int) override {}
+    void stopAnimation() override { calls().push_back("phone view stop"); }
+    void reset() override { calls().push_back("phone view reset"); }
+    bool shown = false;
+};
+
+class FakePhonePets : public CellPhonePetData {
+public:
+    [[nodiscard]] int state() const override { return 1; }
+    [[nodiscard]] bool hasActivePets() const override { return true; }
+    std::unique_ptr<CellPhonePetView> createPhoneView(const Kit::Rect&, const XmlNode&, int value) override {
+        calls().push_back("phone view " + std::to_string(value));
+        return std::make_unique<FakePhoneView>();
+    }
+    void subscribe(CellPhonePetView*, int, int) override {}
+    void unsubscribe(CellPhonePetView*) override {}
+};
+
+TEST_F(InterfaceElementsTest, StartPetLevelSetsUpThePhonesPetView) {
+    FakePetData pet;
+    FakePhonePets phonePets;
+    setCellPhonePetData(&phonePets);
+    struct Case {
+        const char* interfaceXml;
+        int levelMode;
+        bool active;
+        bool feeding;
+        const char* expected;
+    };
+    const std::string phone = R"(<CellPhone x="16" y="556" w="120" h="200"/>)";
+    const std::string phoneAndPet = phone + "<Tama/>";
+    const Case cases[] = {
+        {phoneAndPet.c_str(), 1, true, false, "phone view 1"},
+        {phoneAndPet.c_str(), 2, true, false, ""},
+        {phoneAndPet.c_str(), 1, false, false, ""},
+        {phone.c_str(), 2, true, true, "phone view 2"},
+        {phone.c_str(), 2, true, false, ""},
+        {phone.c_str(), 1, true, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.interfaceXml) + " " + std::to_string(c.levelMode) + " " + std::to_string(c.active) +
+                     " " + std::to_string(c.feeding));
+        setInterfacePetData(&pet);
+        InterfaceBoard& board = load(c.interfaceXml, "pool");
+        pet.mode = c.levelMode;
+        pet.active = c.active;
+        pet.feedingView = c.feeding ? &board : nullptr;
+        calls().clear();
+        board.startPetLevel("Pool");
+        // Not the kept board of the game: no pet level starts, only the phone's view.
+        const std::vector<std::string> expected =
+            std::string(c.expected).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.expected};
+        EXPECT_EQ(calls(), expected);
+    }
+    // The pet feature off: nothing at all.
+    setInterfacePetData(nullptr);
+    InterfaceBoard& off = load(phone);
+    calls().clear();
+    off.startPetLevel("Pool");
+    EXPECT_TRUE(calls().empty());
+    dropBoard();
+    setCellPhonePetData(nullptr);
+}
+
+TEST_F(InterfaceElementsTest, PetEntryLeavesWithTheInterfaceOnlyWhenItIsThePetDatas) {
+    FakePetData pet;
+    setInterfacePetData(&pet);
+    InterfaceBoard& board = load("<Tama/>", "pool");
+    show(board);
+    board.openTamaView();
+    ASSERT_TRUE(mApp->GetWidgetManager()->HasWidget(&pet.entry));
+    calls().clear();
+    hide(board);
+    EXPECT_FALSE(mApp->GetWidgetManager()->HasWidget(&pet.entry));
+    EXPECT_EQ(calls(), std::vector<std::string>{"entry leave"});
 }
 
 TEST_F(InterfaceElementsTest, ExtraPagesLabelTheButtonAndLeaveWithTheInterface) {
