@@ -16,6 +16,9 @@
 #include "effects/four_state_button.h"
 #include "boards/app_cursor_service.h"
 #include "game/app_log.h"
+#include "game/game_profile.h"
+#include "game/game_profiles.h"
+#include "game/tb_app.h"
 #include "hidden_object/c2_inventory.h"
 #include "hidden_object/interface_pet_data.h"
 #include "scene/level.h"
@@ -810,6 +813,84 @@ TEST_F(InterfaceElementsTest, ExtraPagesLabelTheButtonAndLeaveWithTheInterface) 
     mApp->GetWidgetManager()->AddWidget(board.extraPage());
     hide(board);
     EXPECT_FALSE(mApp->GetWidgetManager()->HasWidget(board.extraPage()));
+}
+
+} // namespace
+
+namespace {
+
+// The game's application object (not started): the kept board, the return level and the
+// active profile are what the interface asks of it.
+class InterfaceOnGameApp : public kit_test::HeadlessAppTest {
+protected:
+    void SetUp() override {
+        HeadlessAppTest::SetUp();
+        app = std::make_unique<TbApp>("", wiring);
+        app->mWidth = 1024;
+        app->mHeight = 768;
+        app->profiles = std::make_unique<GameProfiles>();
+        app->profiles->setActive(app->profiles->addProfile("Tester"));
+        writeFile("iface_game.xml", R"(<HintButton hint_type="ShowObject" id="23" time="40"/><Tama/>)");
+        board = std::make_unique<InterfaceBoard>(app.get(), "", "");
+        board->loadInterface(board.get(), XmlDocument("iface_game.xml"), "pool", XmlDocument(), nullptr);
+    }
+    void TearDown() override {
+        setInterfacePetData(nullptr);
+        board.reset();
+        app.reset();
+        HeadlessAppTest::TearDown();
+    }
+    AppWiring wiring;
+    std::unique_ptr<TbApp> app;
+    std::unique_ptr<InterfaceBoard> board;
+};
+
+TEST_F(InterfaceOnGameApp, HintProgressIsRestoredOnlyOnTheKeptBoardWithoutAReturnLevel) {
+    HintButton* button = board->findButtonByName("ShowObject");
+    ASSERT_NE(button, nullptr);
+    app->profiles->getActive()->hintProgress = 0.25f;
+    struct Case {
+        bool kept;
+        const char* returnLevel;
+        bool implemented;
+        float elapsed;
+    };
+    const Case cases[] = {
+        {true, "", true, 10.0f}, {false, "", true, 0.0f}, {true, "Pool", true, 0.0f}, {true, "", false, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kept) + " " + c.returnLevel + " " + std::to_string(c.implemented));
+        button->setElapsed(0);
+        app->keptBoard = c.kept ? board.get() : nullptr;
+        app->returnLevel = c.returnLevel;
+        button->mImplemented = c.implemented;
+        board->restoreHintProgress();
+        EXPECT_FLOAT_EQ(button->getElapsed(), c.elapsed);
+    }
+}
+
+TEST_F(InterfaceOnGameApp, PetLevelStartsOnTheKeptBoardInModeOneOrTwo) {
+    FakePetData pet;
+    setInterfacePetData(&pet);
+    // The interface was loaded before the pet data existed: no pet entry yet.
+    board = std::make_unique<InterfaceBoard>(app.get(), "", "");
+    board->loadInterface(board.get(), XmlDocument("iface_game.xml"), "pool", XmlDocument(), nullptr);
+    ASSERT_NE(board->petEntry(), nullptr);
+    struct Case {
+        bool kept;
+        bool feeding;
+        const char* expected;
+    };
+    const Case cases[] = {{true, false, "start level 1 Pool"}, {true, true, "start level 2 Pool"}, {false, false, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kept) + " " + std::to_string(c.feeding));
+        app->keptBoard = c.kept ? board.get() : nullptr;
+        pet.feedingView = c.feeding ? board.get() : nullptr;
+        calls().clear();
+        board->startPetLevel("Pool");
+        const std::vector<std::string> expected =
+            std::string(c.expected).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.expected};
+        EXPECT_EQ(calls(), expected);
+    }
 }
 
 } // namespace
