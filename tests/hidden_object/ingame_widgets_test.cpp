@@ -18,6 +18,7 @@
 #include "scene/object.h"
 #include "scene/scene_keys.h"
 #include "tests/boards/interface_test_support.h"
+#include "tests/render/reference_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -208,24 +209,7 @@ TEST_F(InGameWidgetsTest, SampleFileWidgetsDrawIntoTheReviewedPicture) {
             entry.drawMore(*widget, g);
         }
     }
-    const std::string path = std::string(TEST_DATA_DIR) + "/hidden_object/ingame_widgets.png";
-    ImageLib::Image out(kWidth, kHeight);
-    std::copy(canvas->GetBits(), canvas->GetBits() + out.mBits.size(), out.mBits.begin());
-    if (std::getenv("QUENDAL_UPDATE_REFERENCES") != nullptr) {
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        ASSERT_TRUE(ImageLib::WritePNGImage(path, out));
-        GTEST_SKIP() << "wrote " << path;
-    }
-    const auto reference = ImageLib::ReadPNG(path);
-    ASSERT_NE(reference, nullptr) << path;
-    ASSERT_EQ(reference->GetWidth(), kWidth);
-    ASSERT_EQ(reference->GetHeight(), kHeight);
-    int differences = 0;
-    for (std::size_t i = 0; i < out.mBits.size(); ++i)
-        if (out.mBits[i] != reference->GetBits()[i] && ++differences <= 5)
-            ADD_FAILURE() << "pixel " << i % kWidth << "," << i / kWidth << ": " << std::hex << out.mBits[i]
-                          << " expected " << reference->GetBits()[i];
-    EXPECT_EQ(differences, 0);
+    render_test::CompareWithReferenceFile(canvas->GetBits(), kWidth, kHeight, "hidden_object/ingame_widgets.png");
 }
 
 } // namespace

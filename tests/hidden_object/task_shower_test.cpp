@@ -22,6 +22,7 @@
 #include "scene/scene_keys.h"
 #include "boards/small_hint_shower.h"
 #include "tests/boards/interface_test_support.h"
+#include "tests/render/reference_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -680,21 +681,5 @@ TEST_F(TaskPanelTest, PanelPictureShowsEntriesASplitterAHalfDrawnStrikeAndTheCou
         g.Translate(panel.tasksLeft->mX, panel.tasksLeft->mY);
         panel.tasksLeft->Draw(&g);
     }
-    const std::string path = fixture("task_panel.png");
-    ImageLib::Image out(240, 300);
-    std::copy(canvas->GetBits(), canvas->GetBits() + out.mBits.size(), out.mBits.begin());
-    if (std::getenv("QUENDAL_UPDATE_REFERENCES") != nullptr) {
-        ASSERT_TRUE(ImageLib::WritePNGImage(path, out));
-        GTEST_SKIP() << "wrote " << path;
-    }
-    const auto reference = ImageLib::ReadPNG(path);
-    ASSERT_NE(reference, nullptr) << path;
-    ASSERT_EQ(reference->GetWidth(), 240);
-    ASSERT_EQ(reference->GetHeight(), 300);
-    int differences = 0;
-    for (std::size_t i = 0; i < out.mBits.size(); ++i)
-        if (out.mBits[i] != reference->GetBits()[i] && ++differences <= 5)
-            ADD_FAILURE() << "pixel " << i % 240 << "," << i / 240 << ": " << std::hex << out.mBits[i]
-                          << " expected " << reference->GetBits()[i];
-    EXPECT_EQ(differences, 0);
+    render_test::CompareWithReferenceFile(canvas->GetBits(), 240, 300, "hidden_object/task_panel.png");
 }

@@ -8,6 +8,7 @@
 // writes them instead), and the sound record and the level's flags follow the script.
 
 #include "tests/hidden_object/test_host.h"
+#include "tests/render/reference_picture.h"
 
 #include "base/mersenne_twister.h"
 #include "boards/small_hint_shower.h"
@@ -384,24 +385,8 @@ Playthrough WholeScene::play() {
 
 // The picture tests/data/hidden_object/<name>.png, or, with QUENDAL_UPDATE_REFERENCES, written.
 void compareWithReference(const std::vector<std::uint32_t>& pixels, const std::string& name) {
-    const std::string path = std::string(TEST_DATA_DIR) + "/hidden_object/" + name + ".png";
-    ImageLib::Image out(1024, 768);
-    ASSERT_EQ(pixels.size(), out.mBits.size());
-    std::copy(pixels.begin(), pixels.end(), out.mBits.begin());
-    if (std::getenv("QUENDAL_UPDATE_REFERENCES") != nullptr) {
-        ASSERT_TRUE(ImageLib::WritePNGImage(path, out));
-        return;
-    }
-    const auto reference = ImageLib::ReadPNG(path);
-    ASSERT_NE(reference, nullptr) << path;
-    ASSERT_EQ(reference->GetWidth(), 1024);
-    ASSERT_EQ(reference->GetHeight(), 768);
-    int differences = 0;
-    for (std::size_t i = 0; i < out.mBits.size(); ++i)
-        if (out.mBits[i] != reference->GetBits()[i] && ++differences <= 5)
-            ADD_FAILURE() << name << " pixel " << i % 1024 << "," << i / 1024 << ": " << std::hex << out.mBits[i]
-                          << " expected " << reference->GetBits()[i];
-    EXPECT_EQ(differences, 0) << name;
+    ASSERT_EQ(pixels.size(), 1024u * 768u);
+    render_test::CompareWithReferenceFile(pixels.data(), 1024, 768, "hidden_object/" + name + ".png");
 }
 
 TEST_F(WholeScene, ScriptedPlayGivesTheSameFramesSoundsAndFlagsEveryRun) {
