@@ -60,6 +60,11 @@ public:
     virtual ~InGameInterface() = default;
     // The board the interface belongs to (null when it has none).
     [[nodiscard]] virtual BaseBoard* interfaceBoard() = 0;
+    // The application makes the board current on that level (the pet data and the phone's pet
+    // view start it).
+    virtual void enterLevel(const std::string& levelName) {}
+    // Before shutdown: the page the interface opened leaves the widget manager and goes.
+    virtual void dropExtraPage() {}
 };
 
 // The five small objects the players report the end of a sequence to; each forwards to one
@@ -322,6 +327,7 @@ public:
     [[nodiscard]] MinigameInterfaceHint* minigameHint() const { return mMinigameHint.get(); }
     [[nodiscard]] Ambients::AmbientsHolder* ambients() const { return mAmbients.get(); }
     [[nodiscard]] const std::string& ambientSetName() const { return mAmbientSetName; }
+    void setAmbientSetName(const std::string& name) { mAmbientSetName = name; }
     [[nodiscard]] BoardZoom* zoom() const { return mZoom.get(); }
     [[nodiscard]] const CursorThrow& cursorThrow() const { return mCursorThrow; }
     [[nodiscard]] bool hasGoal() const { return mGoalPresent; }

@@ -122,6 +122,9 @@ public:
     [[nodiscard]] virtual std::string currentName() const = 0;
     // The index of the first sequence of exactly that name, −1 when none.
     [[nodiscard]] virtual int findSequenceIndex(const std::string& name) const = 0;
+    // The frames of the running sequence: their count, and hiding one of them.
+    [[nodiscard]] virtual int frameCount() const { return 0; }
+    virtual void hideFrame(int index) {}
 };
 
 // The general hint of a board (a spotlight with particles).

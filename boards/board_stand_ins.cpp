@@ -341,3 +341,9 @@ void StandInTutorialSequence::Update() {
     leaveParent(this);
     if (handler != nullptr) handler->sequenceFinished(mCurrent);
 }
+
+int StandInTutorialSequence::frameCount() const {
+    if (!mRunning || mCurrent < 0 || mCurrent >= static_cast<int>(mSequences.size()))
+        return 0;
+    return mSequences[static_cast<std::size_t>(mCurrent)].groups;
+}

@@ -153,10 +153,14 @@ public:
     void setCurrentName(const std::string& name) override { mStartByName = name; }
     [[nodiscard]] std::string currentName() const override { return mStartByName; }
     [[nodiscard]] int findSequenceIndex(const std::string& name) const override;
+    // The running sequence's "Frames" count; hiding one only records it (nothing is shown).
+    [[nodiscard]] int frameCount() const override;
+    void hideFrame(int index) override { mHiddenFrames.push_back(index); }
 
     void Update() override;
 
     [[nodiscard]] int currentSequence() const { return mCurrent; }
+    [[nodiscard]] const std::vector<int>& hiddenFrames() const { return mHiddenFrames; }
 
 private:
     struct Sequence {
@@ -174,6 +178,7 @@ private:
     ToolTipSequenceHandler* mHandler = nullptr;
     int mCurrent = 0;
     bool mRunning = false;
+    std::vector<int> mHiddenFrames;
 };
 
 // The general hint: no graphic and no particles.

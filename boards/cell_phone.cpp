@@ -35,6 +35,7 @@ constexpr int kPetMessagesBelow = 306;
 
 // Written at start-up on the main thread, read by the phones.
 float gCallerImageFadeTime = 0;
+float gPickupMessagePeriod = 10.0f;
 
 void playSound(const std::string& id, bool stop) {
     BaseApp* app = boards::gameApp();
@@ -213,6 +214,10 @@ void CellPhone::addCall(std::unique_ptr<CellPhoneCall> call) {
 float CellPhone::callerImageFadeTime() {
     return gCallerImageFadeTime;
 }
+
+float CellPhone::pickupMessagePeriod() { return gPickupMessagePeriod; }
+
+void CellPhone::setPickupMessagePeriod(float seconds) { gPickupMessagePeriod = seconds; }
 
 void CellPhone::setCallerImageFadeTime(float seconds) {
     gCallerImageFadeTime = seconds;

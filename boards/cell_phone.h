@@ -201,6 +201,10 @@ public:
     // the application hands over at start-up (BoardOperations::applySettings); 0 until then.
     [[nodiscard]] static float callerImageFadeTime();
     static void setCallerImageFadeTime(float seconds);
+    // Seconds between the in-game interface's reminders to pick up a ringing phone:
+    // "pickupMsgPeriod" of "./cfg.xml", handed over the same way; 10 until then.
+    [[nodiscard]] static float pickupMessagePeriod();
+    static void setPickupMessagePeriod(float seconds);
     // The current board, or null.
     [[nodiscard]] static BaseBoard* currentBoard();
 
