@@ -80,6 +80,15 @@ protected:
                !app.journalShown && !app.transition;
     }
     static void seconds(TbApp& app, float count) { stepUpdates(app, static_cast<int>(count * 100.0f + 0.5f)); }
+    // The screen as a person sees it, drawn and presented; a run with QUENDAL_MINIGAME_PNG set
+    // keeps it as that prefix followed by `suffix`.
+    static void keepFrame(TbApp& app, const std::string& suffix) {
+        app.mForceRedraw = true;
+        app.DrawDirty();
+        if (const char* prefix = std::getenv("QUENDAL_MINIGAME_PNG")) {
+            EXPECT_TRUE(platform::WriteFramePng(prefix + suffix, platform::GetHeadlessFrameSink().LastFrame()));
+        }
+    }
     static int centreX(const Kit::Widget& w) { return w.mX + w.mWidth / 2; }
     static int centreY(const Kit::Widget& w) { return w.mY + w.mHeight / 2; }
 
@@ -124,6 +133,7 @@ TEST_F(MinigameRun, SkipThenContinueLeadsToTheNextLevel) {
     // The recharge counts playable time only, as the board's own step does: 20 s paused in
     // between do not count.
     runUpdates(*app, [&] { return board->playedSeconds >= 15.0f; }, 4000);
+    keepFrame(*app, "-recharging.png");
     board->pause(0);
     const float before = board->playedSeconds;
     seconds(*app, 20.0f);
@@ -148,12 +158,7 @@ TEST_F(MinigameRun, SkipThenContinueLeadsToTheNextLevel) {
     EXPECT_EQ(cont->mX, 804);
     EXPECT_FALSE(skip->mVisible);
 
-    // The interface as a person sees it; a run with QUENDAL_MINIGAME_PNG set keeps the frame.
-    app->mForceRedraw = true;
-    app->DrawDirty();
-    if (const char* out = std::getenv("QUENDAL_MINIGAME_PNG")) {
-        EXPECT_TRUE(platform::WriteFramePng(out, platform::GetHeadlessFrameSink().LastFrame()));
-    }
+    keepFrame(*app, "-continue.png");
     EXPECT_EQ(app->currentLevelName, kMini);
 
     // Continue: the level is completed and the chain goes on.
