@@ -10,6 +10,7 @@
 #include "boards/level_finished_effect.h"
 #include "boards/recharge_skip_button.h"
 #include "effects/four_state_button.h"
+#include "effects/screenshot_image.h"
 #include "framework/widgets/widget_manager.h"
 #include "game/level_factory.h"
 #include "tests/boards/board_test_support.h"
@@ -66,8 +67,20 @@ public:
     // Recorded only: the base's end dialog would hand the board to the application's level
     // change, and the tests own their boards.
     void finishLevel() override { calls().push_back("finish level"); }
+    void setPetViewOpen(bool open) { mPetViewOpen = open; }
     float boardSeconds = 0.0f;
     bool finishAllowed = true;
+};
+
+// A dialog player whose dialogs show a screen capture behind them.
+class CaptureDialogs : public board_test::FakeDialogs {
+public:
+    CaptureDialogs() : capture(new graphic::ScreenshotImage(-1, -1)) {
+        const std::vector<std::uint32_t> pixels(4, 0xFF102030u);
+        capture->buildFrom(pixels.data(), 2, 2);
+    }
+    [[nodiscard]] graphic::Graphic* backgroundGraphic() override { return capture.get(); }
+    boost::intrusive_ptr<graphic::ScreenshotImage> capture;
 };
 
 class MinigameBoardTest : public BoardTest {
@@ -428,6 +441,51 @@ TEST_F(MinigameBoardTest, DialogEndIsCalledAtOnceOnlyWhenTheDialogIsNotRunning) 
     lastDialogs->startsRunning = false;
     b.startCharDialog(1, nullptr, 0);
     EXPECT_EQ(takeCalls(), (std::vector<std::string>{"dialog quiet", "char dialog finished"}));
+}
+
+TEST_F(MinigameBoardTest, DialogStartAndEndDialogReleaseTheScreenCapture) {
+    CaptureDialogs* player = nullptr;
+    boardSeamCreators().createDialogSequence = [&player] {
+        auto dialogs = std::make_unique<CaptureDialogs>();
+        player = dialogs.get();
+        return std::unique_ptr<DialogSequenceInterface>(std::move(dialogs));
+    };
+    MiniTestBoard& b = load("<Other/>", kInterface, "minigame", true, R"(<Characters/>)");
+    ASSERT_NE(player, nullptr);
+    // An end dialog of its own, so the end dialog runs instead of leaving the level.
+    player->names = {"mini_END"};
+    ASSERT_NE(player->capture->getImage(), nullptr);
+    b.startCharDialog(0, nullptr, 0);
+    EXPECT_EQ(player->capture->getImage(), nullptr);
+    player->finish();
+    player->capture->buildFrom(std::vector<std::uint32_t>(4, 0xFF000000u).data(), 2, 2);
+    b.startEndDialog();
+    EXPECT_EQ(player->capture->getImage(), nullptr);
+}
+
+TEST_F(MinigameBoardTest, PetViewStopsInteractionAndHelpClearsTheRequestedName) {
+    writeFile("mini_tutorial.xml", R"(<Help><Sequence name="mini_help"/></Help>)");
+    MiniTestBoard& b = load("<Other/>");
+    ASSERT_TRUE(b.canInteract());
+    b.setPetViewOpen(true);
+    EXPECT_FALSE(b.canInteract());
+    EXPECT_FALSE(b.isPlayable());
+    b.setPetViewOpen(false);
+    EXPECT_TRUE(b.canInteract());
+    removeBoard();
+
+    // With a help sequence, id 11 clears the requested help name and runs the help action.
+    board = std::make_unique<MiniTestBoard>(mApp.get(), "", "mini_tutorial.xml");
+    auto* help = dynamic_cast<board_test::FakeTutorial*>(board->help());
+    ASSERT_NE(help, nullptr);
+    help->role = "help";
+    help->startsRunning = false;
+    help->setCurrentName("old");
+    (void)takeCalls();
+    board->ButtonDepress(C2MinigameBoard::kButtonHelp);
+    EXPECT_EQ(help->currentName(), "");
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"help 0"}));
+    EXPECT_EQ(board->stats().get(BaseBoard::kStatHelpPressed), 1);
 }
 
 // --- level end ------------------------------------------------------------------------------------------------
