@@ -532,11 +532,14 @@ void C2InterfaceElements::startPetLevel(const std::string& levelName) {
             pet->startLevel(mode, levelName);
     }
     if (mCellPhone) {
-        const XmlDocument view(kPetPhoneView);
+        int phoneMode = 0;
         if (mPetEntry != nullptr && pet->levelMode() == 1 && pet->hasActivePets())
-            mCellPhone->createPetView(view, 1);
+            phoneMode = 1;
         else if (mPetEntry == nullptr && feeding && pet->levelMode() == 2)
-            mCellPhone->createPetView(view, 2);
+            phoneMode = 2;
+        // The view's file is read only when the phone shows a pet.
+        if (phoneMode != 0)
+            mCellPhone->createPetView(XmlDocument(kPetPhoneView), phoneMode);
     }
 }
 

@@ -120,6 +120,28 @@ C2InterfaceElements::C2InterfaceElements()
 
 C2InterfaceElements::~C2InterfaceElements() {
     unloadSoundList(mSoundIds);
+    // A board normally takes the widgets off in removeFromBoard; any still attached leave
+    // their parent before they go, so no container keeps a dangling child.
+    auto detach = [](Kit::Widget* widget) {
+        if (widget != nullptr && widget->mParent != nullptr)
+            widget->mParent->RemoveWidget(widget);
+    };
+    detach(mExtraPage.get());
+    detach(mSkipButton.get());
+    for (auto& button : mButtons)
+        detach(button.get());
+    detach(mDrawer.get());
+    detach(unlockedStuffButton.get());
+    for (TabButton* button : mTabControl.mButtons)
+        detach(button);
+    detach(mObjectives.get());
+    detach(mInventory.get());
+    detach(mTaskPanel.get());
+    detach(mCellPhone.get());
+    for (auto& [name, button] : mHintButtons)
+        detach(button.get());
+    detach(mJournalButton.get());
+    detach(mContinueButton.get());
     mExtraPage.reset();
     mSkipButton.reset();
     mHelpButton = nullptr;

@@ -171,7 +171,7 @@ public:
     [[nodiscard]] CellPhone* cellPhone() const { return mCellPhone.get(); }
     [[nodiscard]] const std::vector<std::unique_ptr<TbButton>>& buttons() const { return mButtons; }
     [[nodiscard]] FourStateButton* continueButton() const { return mContinueButton.get(); }
-    [[nodiscard]] TbButton* helpButton() const { return mHelpButton; }
+    [[nodiscard]] TbButton* interfaceHelpButton() const { return mHelpButton; }
     [[nodiscard]] RechargeSkipButton* skipButton() const { return mSkipButton.get(); }
     [[nodiscard]] TbButton* journalButton() const { return mJournalButton.get(); }
     [[nodiscard]] WidgetAnimationTemplate<Kit::Widget>& animator() { return mAnimator; }

@@ -5,6 +5,7 @@
 #include "tools/art_gen/art_canvas.h"
 #include "tools/art_gen/art_palette.h"
 #include "tools/art_gen/board_art.h"
+#include "tools/art_gen/hud_button_art.h"
 #include "tools/art_gen/demo_b_art.h"
 #include "tools/art_gen/inventory_art.h"
 #include "tools/art_gen/ispy_interface_art.h"
@@ -272,6 +273,7 @@ std::vector<ArtFile> MakeInterfaceArt() {
         files.push_back(std::move(f));
     for (ArtFile& f : MakePhoneArt())
         files.push_back(std::move(f));
+    for (ArtFile& f : MakeHudButtonArt()) files.push_back(std::move(f));
     return files;
 }
 
