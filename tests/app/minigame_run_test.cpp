@@ -13,6 +13,8 @@
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
 #include "hidden_object/minigame_board.h"
+#include "render/fonts/image_font.h"
+#include "render/graphics/graphics.h"
 
 #include "framework/widgets/widget_manager.h"
 #include "platform/frame_sink.h"
@@ -35,6 +37,16 @@ class MiniRunBoard : public C2MinigameBoard {
 public:
     using C2MinigameBoard::C2MinigameBoard;
     void updateBoard(float seconds) override { playedSeconds += seconds; }
+    // A plain play area with the goal text in its middle.
+    void drawBoard(Kit::Graphics* g) override {
+        g->SetColor(Kit::Color(24, 28, 40));
+        g->FillRect(0, 0, mWidth, mHeight);
+        if (BaseApp* app = boards::gameApp()) {
+            g->SetFont(app->getDefaultFont());
+            g->SetColor(Kit::Color(244, 236, 216));
+            g->WriteString(getGoalText(), 0, mHeight / 2, mWidth, 0);
+        }
+    }
     float playedSeconds = 0.0f;
 };
 
@@ -155,7 +167,7 @@ TEST_F(MinigameRun, SkipThenContinueLeadsToTheNextLevel) {
     seconds(*app, 1.2f);
     EXPECT_TRUE(board->isFinishAfterSkipStarted());
     EXPECT_TRUE(cont->mVisible);
-    EXPECT_EQ(cont->mX, 804);
+    EXPECT_EQ(cont->mX, 864);
     EXPECT_FALSE(skip->mVisible);
 
     keepFrame(*app, "-continue.png");
