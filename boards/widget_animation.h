@@ -22,8 +22,7 @@ namespace boards {
 }
 } // namespace boards
 
-template <class WidgetType>
-class WidgetAnimationTemplate {
+template <class WidgetType> class WidgetAnimationTemplate {
 public:
     struct Slide {
         WidgetType* widget = nullptr;
@@ -45,16 +44,13 @@ public:
     // when a slide out ends.
     void animate(WidgetType* widget, bool show, bool manage, bool fromRight) {
         Kit::WidgetManager* manager = mManager;
-        if (widget == nullptr)
-            return;
+        if (widget == nullptr) return;
         bool reversed = false;
         int homeX = widget->mX;
         int homeY = widget->mY;
         for (auto it = mSlides.begin(); it != mSlides.end(); ++it) {
-            if (it->widget != widget)
-                continue;
-            if (it->show == show)
-                return;
+            if (it->widget != widget) continue;
+            if (it->show == show) return;
             homeX = it->homeX;
             homeY = it->homeY;
             reversed = true;
@@ -62,8 +58,7 @@ public:
             break;
         }
         if (manage && manager != nullptr) {
-            if (!manager->HasWidget(widget))
-                manager->AddWidget(widget);
+            if (!manager->HasWidget(widget)) manager->AddWidget(widget);
             manager->BringToFront(widget);
         }
         Slide slide;
@@ -121,8 +116,7 @@ public:
 
     [[nodiscard]] const Slide* findSlide(const WidgetType* widget) const {
         for (const Slide& s : mSlides)
-            if (s.widget == widget)
-                return &s;
+            if (s.widget == widget) return &s;
         return nullptr;
     }
     [[nodiscard]] const std::list<Slide>& slides() const { return mSlides; }

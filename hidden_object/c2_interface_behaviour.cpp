@@ -53,14 +53,12 @@ std::vector<std::string> splitString(const std::string& text, char separator) {
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find(separator, start);
-        if (end == std::string::npos)
-            end = text.size();
+        if (end == std::string::npos) end = text.size();
         std::string token = text.substr(start, end - start);
         const auto first = token.find_first_not_of(" \t\r\n");
         const auto last = token.find_last_not_of(" \t\r\n");
         token = first == std::string::npos ? std::string() : token.substr(first, last - first + 1);
-        if (!token.empty())
-            out.push_back(std::move(token));
+        if (!token.empty()) out.push_back(std::move(token));
         start = end + 1;
     }
     return out;
@@ -106,20 +104,22 @@ std::wstring toWide(const std::string& text) {
     return out;
 }
 
-TbApp* tbApp() { return dynamic_cast<TbApp*>(boards::gameApp()); }
+TbApp* tbApp() {
+    return dynamic_cast<TbApp*>(boards::gameApp());
+}
 
 } // namespace
 
 // --- flags and slides ------------------------------------------------------------------------------
 
 void C2InterfaceElements::applyInterfaceFlags(BaseBoard* board) {
-    if (board == nullptr)
-        return;
+    if (board == nullptr) return;
     const int word = board->interfaceFlagWord();
     const int requested = (word >> 16) & 0xFF;
     int applied = word & 0xFF;
     if (requested != applied) {
-        for (const int flag : {kFlagCloseButton, kFlagSkip, kFlagTutorial, kFlagDialog, kFlagContinue, kFlagUnlockedStuff}) {
+        for (const int flag :
+             {kFlagCloseButton, kFlagSkip, kFlagTutorial, kFlagDialog, kFlagContinue, kFlagUnlockedStuff}) {
             const bool want = (requested & flag) != 0;
             const bool have = (applied & flag) != 0;
             if (want && !have) {
@@ -133,7 +133,8 @@ void C2InterfaceElements::applyInterfaceFlags(BaseBoard* board) {
         board->setInterfaceFlagWord((word & ~0xFF) | applied);
     }
     if (auto* shower = dynamic_cast<tb::TbSmallHintShower*>(getShower()))
-        shower->mLineWidth = board->hasInterfaceFlags(kFlagSkip | kFlagContinue) ? 300 : shower->mTextBox.mWidth;
+        shower->mLineWidth =
+            board->hasInterfaceFlags(kFlagSkip | kFlagContinue) ? 300 : shower->mTextBox.mWidth;
 }
 
 void C2InterfaceElements::showFlag(BaseBoard* board, int flag, int applied) {
@@ -146,16 +147,14 @@ void C2InterfaceElements::showFlag(BaseBoard* board, int flag, int applied) {
         break;
     case kFlagContinue:
         mAnimator.animate(mContinueButton.get(), true, false, false);
-        if ((applied & kFlagSkip) != 0)
-            mAnimator.animate(getSkipButton(), false, false, false);
+        if ((applied & kFlagSkip) != 0) mAnimator.animate(getSkipButton(), false, false, false);
         break;
     case kFlagTutorial:
         mAnimator.animate(board->tutorialObject, true, true, true);
         if (board->tutorialObject != nullptr) {
             if ((applied & kFlagCloseButton) != 0)
                 mAnimator.animate(sublocationCloseButton, false, false, true);
-            if ((applied & kFlagSkip) != 0)
-                mAnimator.animate(getSkipButton(), false, false, false);
+            if ((applied & kFlagSkip) != 0) mAnimator.animate(getSkipButton(), false, false, false);
         }
         break;
     case kFlagDialog:
@@ -203,20 +202,16 @@ void C2InterfaceElements::hideFlag(BaseBoard* board, int flag, int applied) {
 // --- the frame -----------------------------------------------------------------------------------------
 
 void C2InterfaceElements::update(float seconds) {
-    if (mAnimator.manager() == nullptr)
-        mAnimator.setManager(appManager());
+    if (mAnimator.manager() == nullptr) mAnimator.setManager(appManager());
     mAnimator.update(seconds);
     applyInterfaceFlags(getBoard());
-    if (mContinueButton && mContinueHighlight)
-        mContinueHighlight->update(seconds);
-    if (unlockedStuffButton && unlockedStuffHighlight)
-        unlockedStuffHighlight->update(seconds);
-    if (mToolTipHolder1)
-        mToolTipHolder1->updateTips(seconds);
-    if (mToolTipHolder2)
-        mToolTipHolder2->updateTips(seconds);
+    if (mContinueButton && mContinueHighlight) mContinueHighlight->update(seconds);
+    if (unlockedStuffButton && unlockedStuffHighlight) unlockedStuffHighlight->update(seconds);
+    if (mToolTipHolder1) mToolTipHolder1->updateTips(seconds);
+    if (mToolTipHolder2) mToolTipHolder2->updateTips(seconds);
     tb::SmallHintContainer::update(seconds);
-    if (firstPetCutscene != nullptr && !firstPetCutscene->isChildOf(appManager()) && firstPetCutscene->stage() == 1)
+    if (firstPetCutscene != nullptr && !firstPetCutscene->isChildOf(appManager()) &&
+        firstPetCutscene->stage() == 1)
         firstPetCutscene->showCallerTooltip();
     if (mHintEarnedEffect) {
         mHintEarnedEffect->update(seconds);
@@ -229,8 +224,7 @@ void C2InterfaceElements::update(float seconds) {
 
 void C2InterfaceElements::updatePhoneReminder(float seconds) {
     BaseBoard* board = getBoard();
-    if (!mCellPhone || board == nullptr || !board->isPlayable())
-        return;
+    if (!mCellPhone || board == nullptr || !board->isPlayable()) return;
     if (mCellPhone->callState() != CellPhone::kRinging) {
         mPhoneHintTimerRunning = false;
         return;
@@ -240,17 +234,15 @@ void C2InterfaceElements::updatePhoneReminder(float seconds) {
         mPhoneHintTimer = 0;
     }
     mPhoneHintTimer += seconds;
-    if (mPhoneHintTimer < CellPhone::pickupMessagePeriod())
-        return;
+    if (mPhoneHintTimer < CellPhone::pickupMessagePeriod()) return;
     const std::string text = boards::textFor(kPhoneCalling);
     ispy::SmallHintShower* shower = getShower();
     if (ispy::Level* level = getLevel())
-        if (auto* scene = dynamic_cast<ispy::Interface*>(level->getSceneInterface()); scene != nullptr && scene->getMessageShower() != nullptr)
+        if (auto* scene = dynamic_cast<ispy::Interface*>(level->getSceneInterface());
+            scene != nullptr && scene->getMessageShower() != nullptr)
             shower = scene->getMessageShower();
-    if (shower == nullptr)
-        return;
-    if (shower->isShowingHint() && shower->getText() == text)
-        return;
+    if (shower == nullptr) return;
+    if (shower->isShowingHint() && shower->getText() == text) return;
     mPhoneHintTimer = 0;
     shower->showMessage(text);
 }
@@ -259,32 +251,26 @@ void C2InterfaceElements::updatePhoneReminder(float seconds) {
 
 void C2InterfaceElements::enableSkipButton(bool enabled, float rechargeTime, float elapsedTime) {
     RechargeSkipButton* skip = getSkipButton();
-    if (skip == nullptr)
-        return;
-    if (BaseBoard* board = getBoard())
-        board->setInterfaceFlags(kFlagSkip, enabled);
+    if (skip == nullptr) return;
+    if (BaseBoard* board = getBoard()) board->setInterfaceFlags(kFlagSkip, enabled);
     if (!enabled)
         skip->setButtonDisabled(true);
     else if (rechargeTime <= elapsedTime)
         skip->setButtonDisabled(false);
     skip->mActive = enabled;
-    if (rechargeTime != -1.0f && elapsedTime != -1.0f)
-        skip->restart(rechargeTime, elapsedTime);
+    if (rechargeTime != -1.0f && elapsedTime != -1.0f) skip->restart(rechargeTime, elapsedTime);
 }
 
 void C2InterfaceElements::showContinueButton(bool show) {
-    if (mContinueButton)
-        mAnimator.animate(mContinueButton.get(), show, false, true);
+    if (mContinueButton) mAnimator.animate(mContinueButton.get(), show, false, true);
     RechargeSkipButton* skip = getSkipButton();
-    if (show && skip != nullptr && skip->mVisible)
-        mAnimator.animate(skip, false, false, true);
+    if (show && skip != nullptr && skip->mVisible) mAnimator.animate(skip, false, false, true);
 }
 
 // --- hint buttons ------------------------------------------------------------------------------------------
 
 void C2InterfaceElements::setHintButtonEnabled(const std::string& name, bool enabled) {
-    if (HintButton* button = findButtonByName(name))
-        button->setButtonDisabled(!enabled);
+    if (HintButton* button = findButtonByName(name)) button->setButtonDisabled(!enabled);
 }
 
 void C2InterfaceElements::setHintButtonFlag(const std::string& name, int flag) {
@@ -293,14 +279,12 @@ void C2InterfaceElements::setHintButtonFlag(const std::string& name, int flag) {
 }
 
 HintButton* C2InterfaceElements::hintTarget(const std::string& name) const {
-    if (mHintButtons.empty())
-        return nullptr;
+    if (mHintButtons.empty()) return nullptr;
     return name.empty() ? mHintButtons.begin()->second.get() : findButtonByName(name);
 }
 
 void C2InterfaceElements::restartHintRecharge(const std::string& name) {
-    if (HintButton* button = hintTarget(name))
-        button->resetRecharge();
+    if (HintButton* button = hintTarget(name)) button->resetRecharge();
 }
 
 void C2InterfaceElements::restartHintRechargeWith(const std::string& name, float seconds) {
@@ -322,38 +306,33 @@ BaseRechargingButton* C2InterfaceElements::getShowObjectRecharger() {
 void C2InterfaceElements::restoreHintProgress() {
     TbApp* app = tbApp();
     BaseBoard* board = getBoard();
-    if (app == nullptr || board == nullptr || app->keptBoard != board || !app->returnLevel.empty())
-        return;
+    if (app == nullptr || board == nullptr || app->keptBoard != board || !app->returnLevel.empty()) return;
     HintButton* button = findButtonByName("ShowObject");
-    if (button == nullptr || !button->mImplemented)
-        return;
+    if (button == nullptr || !button->mImplemented) return;
     GameProfile* profile = app->profiles ? app->profiles->getActive() : nullptr;
-    if (profile != nullptr)
-        button->setElapsed(button->getRechargeTime() * profile->hintProgress);
+    if (profile != nullptr) button->setElapsed(button->getRechargeTime() * profile->hintProgress);
 }
 
 void C2InterfaceElements::showHintEarnedEffect(float stopTime) {
     BaseRechargingButton* recharger = getShowObjectRecharger();
-    if (recharger == nullptr)
-        return;
+    if (recharger == nullptr) return;
     const Vec2f at = recharger->getBottomCentre();
     ParticlesWrapperPtr wrapper(new ParticlesAutoStopWrapper(kHintEarned, stopTime));
-    mHintEarnedEffect = boost::intrusive_ptr<graphic::ParticleGraphic>(new graphic::ParticleGraphic(std::move(wrapper)));
-    mHintEarnedEffect->setCenter(static_cast<float>(static_cast<int>(at.x)), static_cast<float>(static_cast<int>(at.y)));
-    if (ParticlesWrapper* w = mHintEarnedEffect->getWrapper())
-        w->resume();
+    mHintEarnedEffect =
+        boost::intrusive_ptr<graphic::ParticleGraphic>(new graphic::ParticleGraphic(std::move(wrapper)));
+    mHintEarnedEffect->setCenter(static_cast<float>(static_cast<int>(at.x)),
+                                 static_cast<float>(static_cast<int>(at.y)));
+    if (ParticlesWrapper* w = mHintEarnedEffect->getWrapper()) w->resume();
 }
 
 // --- tabs ------------------------------------------------------------------------------------------------
 
 namespace {
-Tab* tabNamed(const std::string& name, C2Inventory* inventory, tb_ispy::TaskShower* tasks, Objectives* objectives) {
-    if (name == "inv")
-        return inventory;
-    if (name == "items")
-        return tasks;
-    if (name == "objectives")
-        return objectives;
+Tab* tabNamed(const std::string& name, C2Inventory* inventory, tb_ispy::TaskShower* tasks,
+              Objectives* objectives) {
+    if (name == "inv") return inventory;
+    if (name == "items") return tasks;
+    if (name == "objectives") return objectives;
     return nullptr;
 }
 } // namespace
@@ -373,28 +352,24 @@ void C2InterfaceElements::switchTab(const std::string& name) {
 
 void C2InterfaceElements::setTabVisible(const std::string& name, bool visible) {
     Tab* tab = tabNamed(name, mInventory.get(), mTaskPanel.get(), mObjectives.get());
-    if (tab == nullptr)
-        return;
+    if (tab == nullptr) return;
     if (tab->button() != nullptr) {
         tab->button()->SetVisible(visible);
         tab->SetVisible(visible);
     }
     mHiddenTabs.erase(std::remove(mHiddenTabs.begin(), mHiddenTabs.end(), name), mHiddenTabs.end());
-    if (!visible)
-        mHiddenTabs.push_back(name);
+    if (!visible) mHiddenTabs.push_back(name);
 }
 
 // --- commands ----------------------------------------------------------------------------------------------
 
 void C2InterfaceElements::dropHeldItem() {
-    if (mInventory)
-        mInventory->dropHeldItem();
+    if (mInventory) mInventory->dropHeldItem();
 }
 
 void C2InterfaceElements::executeCommand(const std::string& command) {
     if (mPetViewOpen) {
-        if (InterfacePetData* pet = interfacePetData())
-            pet->entryCommand(command);
+        if (InterfacePetData* pet = interfacePetData()) pet->entryCommand(command);
         return;
     }
     if (const auto at = command.find("tab="); at != std::string::npos) {
@@ -404,8 +379,7 @@ void C2InterfaceElements::executeCommand(const std::string& command) {
     BaseBoard* board = getBoard();
     TutorialSequenceInterface* tutorial = board != nullptr ? board->tutorial() : nullptr;
     if (tutorial != nullptr && tutorial->isRunning() && command.find("hideLastFrame") != std::string::npos) {
-        if (const int count = tutorial->frameCount(); count > 0)
-            tutorial->hideFrame(count - 1);
+        if (const int count = tutorial->frameCount(); count > 0) tutorial->hideFrame(count - 1);
     }
 }
 
@@ -415,8 +389,7 @@ void C2InterfaceElements::executeClickCommand(const std::string& command) {
         return;
     }
     if (mPetViewOpen) {
-        if (InterfacePetData* pet = interfacePetData())
-            pet->entryClickCommand(command);
+        if (InterfacePetData* pet = interfacePetData()) pet->entryClickCommand(command);
         return;
     }
     // The first 12 characters (the marker's length) go, wherever the marker stands.
@@ -428,16 +401,15 @@ void C2InterfaceElements::executeClickCommand(const std::string& command) {
 void C2InterfaceElements::executeDialogCommands(const std::wstring& commands) {
     for (const std::string& item : splitString(toUtf8(commands), ';')) {
         const std::vector<std::string> fields = splitString(item, ',');
-        if (fields.empty())
-            continue;
+        if (fields.empty()) continue;
         const std::string& name = fields[0];
         if (name == "phoneCall") {
             // Dialog, caller and delay: an item with fewer fields means nothing.
             if (fields.size() >= 4 && mCellPhone)
-                mCellPhone->queueDialogCall(fields[1], toWide(fields[2]), static_cast<float>(std::atof(fields[3].c_str())));
+                mCellPhone->queueDialogCall(fields[1], toWide(fields[2]),
+                                            static_cast<float>(std::atof(fields[3].c_str())));
         } else if (name == "phoneCallStop") {
-            if (mCellPhone)
-                mCellPhone->stopCall();
+            if (mCellPhone) mCellPhone->stopCall();
         } else if (name == "hideChar") {
             BaseBoard* board = getBoard();
             DialogSequenceInterface* dialogs = board != nullptr ? board->dialogs() : nullptr;
@@ -451,20 +423,22 @@ void C2InterfaceElements::executeDialogCommands(const std::wstring& commands) {
     }
 }
 
-// --- the pet view ---------------------------------------------------------------------------------------------
+// --- the pet view
+// ---------------------------------------------------------------------------------------------
 
 void C2InterfaceElements::updateTamaData(float seconds) {
     InterfacePetData* pet = interfacePetData();
     BaseBoard* board = getBoard();
-    auto* elements = board != nullptr ? dynamic_cast<C2InterfaceElements*>(board->inGameInterface()) : nullptr;
-    if (pet != nullptr && elements != nullptr && elements->petEntry() != nullptr && !elements->isPetViewOpen())
+    auto* elements =
+        board != nullptr ? dynamic_cast<C2InterfaceElements*>(board->inGameInterface()) : nullptr;
+    if (pet != nullptr && elements != nullptr && elements->petEntry() != nullptr &&
+        !elements->isPetViewOpen())
         pet->advanceClock(seconds);
 }
 
 void C2InterfaceElements::openTamaView() {
     InterfacePetData* pet = interfacePetData();
-    if (mPetEntry == nullptr || mPetViewOpen || pet == nullptr || !pet->hasActivePets())
-        return;
+    if (mPetEntry == nullptr || mPetViewOpen || pet == nullptr || !pet->hasActivePets()) return;
     ++mPetViewVisits;
     mPetViewOpen = true;
     dropHeldItem();
@@ -479,13 +453,11 @@ void C2InterfaceElements::openTamaView() {
         }
     }
     BaseBoard* board = getBoard();
-    if (board != nullptr)
-        board->SetUpdatesPaused(true);
+    if (board != nullptr) board->SetUpdatesPaused(true);
     BaseApp* app = boards::gameApp();
     pet->enterTamaMode(app != nullptr ? app->currentLevelName : std::string());
     if (Kit::WidgetManager* manager = appManager()) {
-        if (!manager->HasWidget(mPetEntry))
-            manager->AddWidget(mPetEntry);
+        if (!manager->HasWidget(mPetEntry)) manager->AddWidget(mPetEntry);
         pet->openEntry();
         mPetEntry->SetVisible(true);
         manager->SetFocus(mPetEntry);
@@ -493,14 +465,12 @@ void C2InterfaceElements::openTamaView() {
         pet->openEntry();
         mPetEntry->SetVisible(true);
     }
-    if (mPetOpenEffect)
-        mPetOpenEffect->start();
+    if (mPetOpenEffect) mPetOpenEffect->start();
 }
 
 void C2InterfaceElements::closeTamaView() {
     InterfacePetData* pet = interfacePetData();
-    if (mPetEntry == nullptr || !mPetViewOpen)
-        return;
+    if (mPetEntry == nullptr || !mPetViewOpen) return;
     mPetViewOpen = false;
     if (pet != nullptr) {
         pet->setState(1);
@@ -509,27 +479,21 @@ void C2InterfaceElements::closeTamaView() {
     mPetEntry->SetVisible(false);
     BaseBoard* board = getBoard();
     Kit::WidgetManager* manager = appManager();
-    if (manager != nullptr && board != nullptr)
-        manager->SetFocus(board);
-    if (board != nullptr)
-        board->SetUpdatesPaused(false);
-    if (manager != nullptr && manager->HasWidget(mPetEntry))
-        manager->RemoveWidget(mPetEntry);
-    if (mPetOpenEffect)
-        mPetOpenEffect->close();
+    if (manager != nullptr && board != nullptr) manager->SetFocus(board);
+    if (board != nullptr) board->SetUpdatesPaused(false);
+    if (manager != nullptr && manager->HasWidget(mPetEntry)) manager->RemoveWidget(mPetEntry);
+    if (mPetOpenEffect) mPetOpenEffect->close();
 }
 
 void C2InterfaceElements::startPetLevel(const std::string& levelName) {
     InterfacePetData* pet = interfacePetData();
-    if (pet == nullptr)
-        return;
+    if (pet == nullptr) return;
     BaseBoard* board = getBoard();
     TbApp* app = tbApp();
     const bool feeding = board != nullptr && pet->isFeedingView(board);
     if (app != nullptr && board != nullptr && app->keptBoard == board) {
         const int mode = feeding ? 2 : mPetEntry != nullptr ? 1 : 0;
-        if (mode != 0)
-            pet->startLevel(mode, levelName);
+        if (mode != 0) pet->startLevel(mode, levelName);
     }
     if (mCellPhone) {
         int phoneMode = 0;
@@ -538,12 +502,12 @@ void C2InterfaceElements::startPetLevel(const std::string& levelName) {
         else if (mPetEntry == nullptr && feeding && pet->levelMode() == 2)
             phoneMode = 2;
         // The view's file is read only when the phone shows a pet.
-        if (phoneMode != 0)
-            mCellPhone->createPetView(XmlDocument(kPetPhoneView), phoneMode);
+        if (phoneMode != 0) mCellPhone->createPetView(XmlDocument(kPetPhoneView), phoneMode);
     }
 }
 
-// --- extra pages -----------------------------------------------------------------------------------------------
+// --- extra pages
+// -----------------------------------------------------------------------------------------------
 
 void C2InterfaceElements::openExtraPage(ExtraPageKind kind, const char* labelId, const char* levelFile) {
     if (unlockedStuffButton) {
@@ -551,16 +515,20 @@ void C2InterfaceElements::openExtraPage(ExtraPageKind kind, const char* labelId,
         unlockedStuffButton->mLabel = boards::textFor(labelId);
     }
     const ExtraPageCreator& creator = c2_interface_detail::pageCreator();
-    if (!creator)
-        return;
+    if (!creator) return;
     std::unique_ptr<Kit::Widget> page = creator(kind, levelFile, kExtraPageInterface);
     if (page) {
-        if (mExtraPage && mExtraPage->mParent != nullptr)
-            mExtraPage->mParent->RemoveWidget(mExtraPage.get());
+        if (mExtraPage && mExtraPage->mParent != nullptr) mExtraPage->mParent->RemoveWidget(mExtraPage.get());
         mExtraPage = std::move(page);
     }
 }
 
-void C2InterfaceElements::openTopSecret() { openExtraPage(ExtraPageKind::TopSecret, "BUTTON_TOPSECRET", "./tb/tb_topsecret_sep.xml"); }
-void C2InterfaceElements::openSketches() { openExtraPage(ExtraPageKind::Sketches, "BUTTON_SKETCHES", "./tb/tb_sketches_sep.xml"); }
-void C2InterfaceElements::openWebCam() { openExtraPage(ExtraPageKind::WebCam, "BUTTON_WEBCAM", "./tb/tb_siberia.xml"); }
+void C2InterfaceElements::openTopSecret() {
+    openExtraPage(ExtraPageKind::TopSecret, "BUTTON_TOPSECRET", "./tb/tb_topsecret_sep.xml");
+}
+void C2InterfaceElements::openSketches() {
+    openExtraPage(ExtraPageKind::Sketches, "BUTTON_SKETCHES", "./tb/tb_sketches_sep.xml");
+}
+void C2InterfaceElements::openWebCam() {
+    openExtraPage(ExtraPageKind::WebCam, "BUTTON_WEBCAM", "./tb/tb_siberia.xml");
+}

@@ -35,14 +35,12 @@ InterfacePetData* gPetData = nullptr;
 // The tag rule: with a level name, an element with "tag" is used only when the tag contains
 // the name (a substring test, so "a,b" serves "a", "b" and "," alike).
 bool tagAllows(const XmlNode& element, const std::string& levelName) {
-    if (levelName.empty() || !element.hasAttribute("tag"))
-        return true;
+    if (levelName.empty() || !element.hasAttribute("tag")) return true;
     return std::string(element.getString("tag")).find(levelName) != std::string::npos;
 }
 
 void giveTooltipHolder(Kit::Widget* widget, tb::C2ToolTipHolder* holder) {
-    if (auto* tooltiped = dynamic_cast<TooltipedObject*>(widget))
-        tooltiped->setTooltipHolder(holder);
+    if (auto* tooltiped = dynamic_cast<TooltipedObject*>(widget)) tooltiped->setTooltipHolder(holder);
 }
 
 void addTabOf(TabControl& control, Tab* tab, tb::C2ToolTipHolder* holder) {
@@ -56,10 +54,8 @@ void addTabOf(TabControl& control, Tab* tab, tb::C2ToolTipHolder* holder) {
 // The level file's title: no folder, no extension, a trailing "_meta" cut off.
 std::string ambientNameOf(const std::string& fileName) {
     std::string title = fileName;
-    if (const auto slash = title.find_last_of("/\\"); slash != std::string::npos)
-        title.erase(0, slash + 1);
-    if (const auto dot = title.rfind('.'); dot != std::string::npos)
-        title.erase(dot);
+    if (const auto slash = title.find_last_of("/\\"); slash != std::string::npos) title.erase(0, slash + 1);
+    if (const auto dot = title.rfind('.'); dot != std::string::npos) title.erase(dot);
     constexpr std::string_view kMeta = "_meta";
     if (title.size() >= kMeta.size() && title.compare(title.size() - kMeta.size(), kMeta.size(), kMeta) == 0)
         title.erase(title.size() - kMeta.size());
@@ -78,15 +74,25 @@ C2InterfaceElements::ExtraPageCreator& extraPageCreator() {
 
 } // namespace
 
-InterfacePetData* interfacePetData() { return gPetData; }
-void setInterfacePetData(InterfacePetData* data) { gPetData = data; }
+InterfacePetData* interfacePetData() {
+    return gPetData;
+}
+void setInterfacePetData(InterfacePetData* data) {
+    gPetData = data;
+}
 
 namespace c2_interface_detail {
-void logInterfaceLine(const std::string& text) { logLine(text); }
-C2InterfaceElements::ExtraPageCreator& pageCreator() { return extraPageCreator(); }
+void logInterfaceLine(const std::string& text) {
+    logLine(text);
+}
+C2InterfaceElements::ExtraPageCreator& pageCreator() {
+    return extraPageCreator();
+}
 } // namespace c2_interface_detail
 
-void C2InterfaceElements::setExtraPageCreator(ExtraPageCreator creator) { extraPageCreator() = std::move(creator); }
+void C2InterfaceElements::setExtraPageCreator(ExtraPageCreator creator) {
+    extraPageCreator() = std::move(creator);
+}
 
 // --- the drawer ------------------------------------------------------------------------------------
 
@@ -101,8 +107,7 @@ void C2InterfaceElementsDrawer::setOwner(C2InterfaceElements* owner) {
 }
 
 void C2InterfaceElementsDrawer::Draw(Kit::Graphics* g) {
-    if (mOwner == nullptr)
-        return;
+    if (mOwner == nullptr) return;
     mOwner->draw(g);
     g->SetColor(Kit::Color(255, 255, 255, 255));
     InterfaceGraphics tinted(*g);
@@ -113,7 +118,8 @@ void C2InterfaceElementsDrawer::Draw(Kit::Graphics* g) {
 // --- life cycle --------------------------------------------------------------------------------------
 
 C2InterfaceElements::C2InterfaceElements()
-    : mToolTipHolder1(std::make_unique<tb::C2ToolTipHolder>()), mToolTipHolder2(std::make_unique<tb::C2ToolTipHolder>()) {
+    : mToolTipHolder1(std::make_unique<tb::C2ToolTipHolder>()),
+      mToolTipHolder2(std::make_unique<tb::C2ToolTipHolder>()) {
     (void)mToolTipHolder1->loadFromFile(kTooltipFile);
     (void)mToolTipHolder2->loadFromFile(kTooltipFile);
 }
@@ -123,8 +129,7 @@ C2InterfaceElements::~C2InterfaceElements() {
     // A board normally takes the widgets off in removeFromBoard; any still attached leave
     // their parent before they go, so no container keeps a dangling child.
     auto detach = [](Kit::Widget* widget) {
-        if (widget != nullptr && widget->mParent != nullptr)
-            widget->mParent->RemoveWidget(widget);
+        if (widget != nullptr && widget->mParent != nullptr) widget->mParent->RemoveWidget(widget);
     };
     detach(mExtraPage.get());
     detach(mSkipButton.get());
@@ -187,8 +192,7 @@ void C2InterfaceElements::loadInterface(Kit::ButtonListener* listener, const Xml
         for (XmlNode include = interfaceDocument.child("Include"); include.isValid(); include.next()) {
             const bool hasMethod = include.hasAttribute("method");
             const std::string method = include.getString("method");
-            if (post ? method != "post" : (hasMethod && method != "pre"))
-                continue;
+            if (post ? method != "post" : (hasMethod && method != "pre")) continue;
             const std::string path = include.getString("xml");
             XmlDocument document;
             if (path.empty() || !document.load(path)) {
@@ -202,8 +206,7 @@ void C2InterfaceElements::loadInterface(Kit::ButtonListener* listener, const Xml
     parseInterface(levelDocument, levelName, listener, interfaceDocument, level);
     readIncludes(true);
 
-    if (levelDocument.hasChild("Sounds"))
-        readSounds(levelDocument);
+    if (levelDocument.hasChild("Sounds")) readSounds(levelDocument);
     if (const XmlNode progress = levelDocument.child("JournalProgress"); progress.isValid())
         mJournalProgress = progress.getFloat("setTo");
 }
@@ -214,26 +217,30 @@ void C2InterfaceElements::parseInterface(const XmlDocument& levelDocument, const
     tb::C2ToolTipHolder* holder = mToolTipHolder1.get();
 
     // 1. Inventory.
-    if (const XmlNode node = document.child("Inventory"); node.isValid() && !mInventory && tagAllows(node, levelName)) {
+    if (const XmlNode node = document.child("Inventory");
+        node.isValid() && !mInventory && tagAllows(node, levelName)) {
         mInventory = std::make_unique<C2Inventory>();
         mInventory->loadFromXml(node);
         addTabOf(mTabControl, mInventory.get(), holder);
     }
     // 2. Tasks: the whole document goes to the panel.
-    if (const XmlNode node = document.child("Tasks"); node.isValid() && !mTaskPanel && tagAllows(node, levelName)) {
+    if (const XmlNode node = document.child("Tasks");
+        node.isValid() && !mTaskPanel && tagAllows(node, levelName)) {
         mTaskPanel = std::make_unique<tb_ispy::TaskShower>(level);
         mTaskPanel->setDefaultAlignment(2);
         mTaskPanel->loadPanel(document);
         addTabOf(mTabControl, mTaskPanel.get(), holder);
     }
     // 3. Objectives.
-    if (const XmlNode node = document.child("Objectives"); node.isValid() && !mObjectives && tagAllows(node, levelName)) {
+    if (const XmlNode node = document.child("Objectives");
+        node.isValid() && !mObjectives && tagAllows(node, levelName)) {
         mObjectives = std::make_unique<Objectives>();
         mObjectives->loadFromXml(document);
         addTabOf(mTabControl, mObjectives.get(), holder);
     }
     // 4. CellPhone, with the level's calls.
-    if (const XmlNode node = document.child("CellPhone"); node.isValid() && !mCellPhone && tagAllows(node, levelName)) {
+    if (const XmlNode node = document.child("CellPhone");
+        node.isValid() && !mCellPhone && tagAllows(node, levelName)) {
         mCellPhone = std::make_unique<CellPhone>();
         mCellPhone->loadFromXml(document);
         mCellPhone->setLevel(level);
@@ -258,8 +265,7 @@ void C2InterfaceElements::parseInterface(const XmlDocument& levelDocument, const
     // 8. The images of the first "Decorate".
     if (const XmlNode decorate = document.child("Decorate"); decorate.isValid()) {
         for (XmlNode image = decorate.child("Image"); image.isValid(); image.next()) {
-            if (!tagAllows(image, levelName))
-                continue;
+            if (!tagAllows(image, levelName)) continue;
             Entry entry;
             if (const std::string path = image.getString("path"); !path.empty())
                 entry.image = loadImage(path);
@@ -270,28 +276,27 @@ void C2InterfaceElements::parseInterface(const XmlDocument& levelDocument, const
     }
     // 9. Buttons.
     for (XmlNode node = document.child("Button"); node.isValid(); node.next()) {
-        if (!tagAllows(node, levelName))
-            continue;
+        if (!tagAllows(node, levelName)) continue;
         auto button = std::make_unique<TbButton>(0, listener);
         button->loadFromXml(node);
-        if (holder != nullptr)
-            button->setTooltipHolder(holder);
-        if (button->mId == 11)
-            mHelpButton = button.get();
+        if (holder != nullptr) button->setTooltipHolder(holder);
+        if (button->mId == 11) mHelpButton = button.get();
         mButtons.push_back(std::move(button));
     }
     // 10. ContinueButton: the last one read wins; an earlier one was never shown and goes.
     if (const XmlNode node = document.child("ContinueButton"); node.isValid()) {
         BaseBoard* board = getBoard();
-        Kit::ButtonListener* boardListener = board != nullptr ? static_cast<Kit::ButtonListener*>(board) : nullptr;
+        Kit::ButtonListener* boardListener =
+            board != nullptr ? static_cast<Kit::ButtonListener*>(board) : nullptr;
         if (FourStateButton* created = createFourStateButtonFromXml(node, boardListener)) {
             mContinueButton.reset(created);
             mContinueButton->SetVisible(false);
             continueFlag = true;
             deleteParticlesWrapper(mContinueHighlight);
             mContinueHighlight = ParticlesWrapperPtr(new ParticlesWrapper(kContinueHighlight));
-            mContinueHighlight->setPosition(static_cast<float>(mContinueButton->mX) + mContinueButton->mWidth * 0.5f,
-                                            static_cast<float>(mContinueButton->mY) + mContinueButton->mHeight * 0.5f);
+            mContinueHighlight->setPosition(
+                static_cast<float>(mContinueButton->mX) + mContinueButton->mWidth * 0.5f,
+                static_cast<float>(mContinueButton->mY) + mContinueButton->mHeight * 0.5f);
             mContinueHighlight->setSpawnCount(0);
             mContinueHighlight->stop();
         }
@@ -303,12 +308,10 @@ void C2InterfaceElements::parseInterface(const XmlDocument& levelDocument, const
     }
     // 12. HintButtons, keyed by name; a later one of the same name replaces the entry.
     for (XmlNode node = document.child("HintButton"); node.isValid(); node.next()) {
-        if (!tagAllows(node, levelName))
-            continue;
+        if (!tagAllows(node, levelName)) continue;
         auto button = std::make_unique<HintButton>();
         button->loadFromXml(node, listener);
-        if (holder != nullptr)
-            button->setTooltipHolder(holder);
+        if (holder != nullptr) button->setTooltipHolder(holder);
         const std::string name = button->mHintType;
         mHintButtons[name] = std::move(button);
     }
@@ -319,8 +322,7 @@ void C2InterfaceElements::parseInterface(const XmlDocument& levelDocument, const
     if (document.hasChild("Tama") && mLoadPet && levelName != "subloc") {
         if (InterfacePetData* pet = interfacePetData()) {
             mPetEntry = pet->petWidget();
-            if (mPetEntry != nullptr)
-                mPetOpenEffect = pet->createOpenEffect(this, kPetOpenEffect, mPetEntry);
+            if (mPetEntry != nullptr) mPetOpenEffect = pet->createOpenEffect(this, kPetOpenEffect, mPetEntry);
         }
     }
     // 15. Goal of the level document.
@@ -363,8 +365,7 @@ void C2InterfaceElements::readSounds(const XmlDocument& levelDocument) {
 
 HintButton* C2InterfaceElements::findButtonById(int id) const {
     for (const auto& [name, button] : mHintButtons)
-        if (button->mId == id)
-            return button.get();
+        if (button->mId == id) return button.get();
     return nullptr;
 }
 
@@ -376,12 +377,10 @@ HintButton* C2InterfaceElements::findButtonByName(const std::string& name) const
 // --- the board -----------------------------------------------------------------------------------------
 
 void C2InterfaceElements::addToBoard(Kit::Widget* board, Kit::WidgetManager* manager) {
-    if (board == nullptr)
-        return;
+    if (board == nullptr) return;
     mAnimator.setManager(manager);
     auto add = [board](Kit::Widget* widget) {
-        if (widget != nullptr)
-            board->AddWidget(widget);
+        if (widget != nullptr) board->AddWidget(widget);
     };
     add(mDrawer.get());
     for (auto& button : mButtons)
@@ -402,15 +401,13 @@ void C2InterfaceElements::addToBoard(Kit::Widget* board, Kit::WidgetManager* man
 
 void C2InterfaceElements::removeFromBoard(Kit::Widget* board, Kit::WidgetManager* manager) {
     auto remove = [](Kit::Widget* widget) {
-        if (widget != nullptr && widget->mParent != nullptr)
-            widget->mParent->RemoveWidget(widget);
+        if (widget != nullptr && widget->mParent != nullptr) widget->mParent->RemoveWidget(widget);
     };
     if (mPetEntry != nullptr) {
         InterfacePetData* pet = interfacePetData();
         if (pet != nullptr && pet->petWidget() == mPetEntry) {
             pet->leaveEntry();
-            if (manager != nullptr && manager->HasWidget(mPetEntry))
-                manager->RemoveWidget(mPetEntry);
+            if (manager != nullptr && manager->HasWidget(mPetEntry)) manager->RemoveWidget(mPetEntry);
         }
     }
     remove(mExtraPage.get());
@@ -434,9 +431,7 @@ void C2InterfaceElements::removeFromBoard(Kit::Widget* board, Kit::WidgetManager
 }
 
 void C2InterfaceElements::dropExtraPage() {
-    if (!mExtraPage)
-        return;
-    if (mExtraPage->mParent != nullptr)
-        mExtraPage->mParent->RemoveWidget(mExtraPage.get());
+    if (!mExtraPage) return;
+    if (mExtraPage->mParent != nullptr) mExtraPage->mParent->RemoveWidget(mExtraPage.get());
     boards::deleteWidgetLater(mExtraPage.release());
 }

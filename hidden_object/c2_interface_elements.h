@@ -81,7 +81,9 @@ private:
     C2InterfaceElements* mOwner = nullptr;
 };
 
-class C2InterfaceElements : public Decor::DecorContainer, public tb::SmallHintContainer, public InGameInterface {
+class C2InterfaceElements : public Decor::DecorContainer,
+                            public tb::SmallHintContainer,
+                            public InGameInterface {
 public:
     // The interface flags (bits of the board's applied byte).
     static constexpr int kFlagCloseButton = 1;

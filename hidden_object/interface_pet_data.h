@@ -56,9 +56,8 @@ public:
     virtual void leaveEntry() = 0;
 
     // A new open effect initialised with the interface, the file and the pet entry, or null.
-    [[nodiscard]] virtual std::unique_ptr<PetOpenEffect> createOpenEffect(C2InterfaceElements* elements,
-                                                                          const std::string& path,
-                                                                          Kit::Widget* entry) = 0;
+    [[nodiscard]] virtual std::unique_ptr<PetOpenEffect>
+    createOpenEffect(C2InterfaceElements* elements, const std::string& path, Kit::Widget* entry) = 0;
 };
 
 // The installed pet data (not owned), or null while the pet feature is off.

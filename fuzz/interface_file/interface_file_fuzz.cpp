@@ -27,8 +27,7 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     XmlDocument doc;
-    if (!doc.loadFromText(text, "levels/fuzz_meta.xml"))
-        return 0;
+    if (!doc.loadFromText(text, "levels/fuzz_meta.xml")) return 0;
     const std::string levelName = doc.child("Button").getString("tag");
     {
         FuzzInterface elements;

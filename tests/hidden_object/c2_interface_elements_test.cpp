@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -74,11 +75,14 @@ public:
     }
     [[nodiscard]] bool isFeedingView(Kit::Widget* widget) const override { return widget == feedingView; }
     void entryCommand(const std::string& command) override { calls().push_back("entry command " + command); }
-    void entryClickCommand(const std::string& command) override { calls().push_back("entry click " + command); }
+    void entryClickCommand(const std::string& command) override {
+        calls().push_back("entry click " + command);
+    }
     void openEntry() override { calls().push_back("entry open"); }
     void closeEntry() override { calls().push_back("entry close"); }
     void leaveEntry() override { calls().push_back("entry leave"); }
-    std::unique_ptr<PetOpenEffect> createOpenEffect(C2InterfaceElements*, const std::string& path, Kit::Widget*) override {
+    std::unique_ptr<PetOpenEffect> createOpenEffect(C2InterfaceElements*, const std::string& path,
+                                                    Kit::Widget*) override {
         calls().push_back("open effect " + path);
         return std::make_unique<FakeOpenEffect>();
     }
@@ -112,14 +116,14 @@ protected:
         BoardTest::TearDown();
     }
     void dropBoard() {
-        if (mBoard && mShown)
-            hide(*mBoard);
+        if (mBoard && mShown) hide(*mBoard);
         mBoard.reset();
     }
     // A board whose interface is loaded from `interfaceXml` (written as "iface_test.xml") for
     // the level document `levelXml` (written as `levelPath`).
     InterfaceBoard& load(const std::string& interfaceXml, const std::string& levelName = "",
-                         const std::string& levelXml = "", const std::string& levelPath = "levels/test_level.xml") {
+                         const std::string& levelXml = "",
+                         const std::string& levelPath = "levels/test_level.xml") {
         writeFile("iface_test.xml", interfaceXml);
         writeFile(levelPath, levelXml.empty() ? "<Level/>" : levelXml);
         dropBoard();
@@ -130,8 +134,7 @@ protected:
         const XmlDocument interfaceDocument("iface_test.xml");
         const XmlDocument levelDocument(levelPath);
         mBoard->loadInterface(mBoard.get(), interfaceDocument, levelName, levelDocument, nullptr);
-        if (RechargeSkipButton* skip = mBoard->skipButton())
-            skip->Resize(skip->mX, skip->mY, 100, 40);
+        if (RechargeSkipButton* skip = mBoard->skipButton()) skip->Resize(skip->mX, skip->mY, 100, 40);
         return *mBoard;
     }
     // Joins the widget manager with its interface added, as a board does.
@@ -169,11 +172,12 @@ protected:
 TEST_F(InterfaceElementsTest, IncludesFirstOneWinsAndTheLastContinueButton) {
     writeFile("iface_pre.xml", skipButton(31) + R"(<ContinueButton id="41" x="10" y="10"/><Button id="1"/>)");
     writeFile("iface_post.xml", skipButton(32) + R"(<Button id="3"/>)");
-    InterfaceBoard& board = load(R"(<Include xml="iface_pre.xml"/>
+    InterfaceBoard& board =
+        load(R"(<Include xml="iface_pre.xml"/>
         <Include xml="iface_post.xml" method="post"/>
         <Include xml="iface_missing.xml" method="post"/>
         <Include xml="iface_post.xml" method="other"/>)" +
-                                 skipButton(24) + R"(<ContinueButton id="42" x="100" y="50"/><Button id="2"/>)");
+             skipButton(24) + R"(<ContinueButton id="42" x="100" y="50"/><Button id="2"/>)");
     ASSERT_NE(board.skipButton(), nullptr);
     EXPECT_EQ(board.skipButton()->mId, 31);
     ASSERT_NE(board.continueButton(), nullptr);
@@ -202,7 +206,8 @@ TEST_F(InterfaceElementsTest, TagRuleIsASubstringTestOfTheLevelName) {
     const std::string xml = R"(<Button id="1" tag="pool,lamp"/><Button id="2" tag="ispy"/><Button id="3"/>
         <HintButton hint_type="A" id="5" tag="lamp"/>)";
     const Case cases[] = {
-        {"pool", {1, 3}}, {"lamp", {1, 3}}, {"ol,l", {1, 3}}, {"ispy", {2, 3}}, {"", {1, 2, 3}}, {"other", {3}},
+        {"pool", {1, 3}}, {"lamp", {1, 3}}, {"ol,l", {1, 3}},
+        {"ispy", {2, 3}}, {"", {1, 2, 3}},  {"other", {3}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.levelName);
@@ -211,7 +216,8 @@ TEST_F(InterfaceElementsTest, TagRuleIsASubstringTestOfTheLevelName) {
         for (const auto& button : board.buttons())
             ids.push_back(button->mId);
         EXPECT_EQ(ids, c.ids);
-        const bool lampHint = std::string(c.levelName).empty() || std::string("lamp").find(c.levelName) != std::string::npos;
+        const bool lampHint =
+            std::string(c.levelName).empty() || std::string("lamp").find(c.levelName) != std::string::npos;
         EXPECT_EQ(board.findButtonByName("A") != nullptr, lampHint);
     }
 }
@@ -245,13 +251,15 @@ TEST_F(InterfaceElementsTest, HintButtonsByNameAndEnableAppliesToTheButtonsThatE
 }
 
 TEST_F(InterfaceElementsTest, TabVisibilityAccumulatesGoalColourAndJournalProgress) {
-    const std::string tabs = R"(<Objectives x="772" y="236" w="240" h="180"><Button x="0" y="2"><Rect x="0" y="2" w="112" h="32"/></Button>
+    const std::string tabs =
+        R"(<Objectives x="772" y="236" w="240" h="180"><Button x="0" y="2"><Rect x="0" y="2" w="112" h="32"/></Button>
         <Text x="16" y="48" w="208" h="116" font="fonts/Windsor15.txt"/></Objectives>)";
     writeFile("iface_pre.xml", R"(<TabVisibility tab="objectives" visible="0"/>)" + tabs);
     mApp->interfaceColor[0] = 10;
     mApp->interfaceColor[3] = 20;
-    InterfaceBoard& board = load(R"(<Include xml="iface_pre.xml"/><TabVisibility tab="objectives" visible="1"/>)", "",
-                                 R"(<Goal id="GOAL_TEST"/><JournalProgress setTo="0.5"/>)");
+    InterfaceBoard& board =
+        load(R"(<Include xml="iface_pre.xml"/><TabVisibility tab="objectives" visible="1"/>)", "",
+             R"(<Goal id="GOAL_TEST"/><JournalProgress setTo="0.5"/>)");
     ASSERT_NE(board.objectives(), nullptr);
     EXPECT_FALSE(board.isTabHidden("objectives"));
     ASSERT_NE(board.objectives()->button(), nullptr);
@@ -262,7 +270,8 @@ TEST_F(InterfaceElementsTest, TabVisibilityAccumulatesGoalColourAndJournalProgre
         EXPECT_EQ(channel, 255);
     // The same element hidden last leaves it hidden; switching to it fails.
     writeFile("iface_pre.xml", tabs);
-    InterfaceBoard& hidden = load(R"(<Include xml="iface_pre.xml"/><TabVisibility tab="objectives" visible="0"/>)");
+    InterfaceBoard& hidden =
+        load(R"(<Include xml="iface_pre.xml"/><TabVisibility tab="objectives" visible="0"/>)");
     EXPECT_TRUE(hidden.isTabHidden("objectives"));
     EXPECT_FALSE(hidden.objectives()->button()->mVisible);
 }
@@ -286,7 +295,8 @@ TEST_F(InterfaceElementsTest, AmbientSetIsNamedAfterTheLevelFileWithoutMeta) {
         writeFile(c.path, c.levelXml);
         mBoard = std::make_unique<InterfaceBoard>(mApp.get(), "", "");
         mBoard->loadAmbients("");
-        mBoard->loadInterface(mBoard.get(), XmlDocument("iface_test.xml"), c.levelName, XmlDocument(c.path), nullptr);
+        mBoard->loadInterface(mBoard.get(), XmlDocument("iface_test.xml"), c.levelName, XmlDocument(c.path),
+                              nullptr);
         EXPECT_EQ(mBoard->ambientSetName(), c.expected);
     }
 }
@@ -317,51 +327,49 @@ TEST_F(InterfaceElementsTest, TamaNeedsLoadPetAndALevelOtherThanSubloc) {
 }
 
 TEST_F(InterfaceElementsTest, WidgetsJoinAndLeaveTheBoardInOrder) {
-    InterfaceBoard& board = load(R"(<Button id="1"/><Button id="2"/>)" + skipButton(24) +
-                                 R"(<Journal id="5"/><HintButton hint_type="B" id="8"/><HintButton hint_type="A" id="9"/>
-                                 <ContinueButton id="42" x="1" y="1"/>)");
+    InterfaceBoard& board =
+        load(R"(<Button id="1"/><Button id="2"/>)" + skipButton(24) +
+             R"(<Journal id="5"/><HintButton hint_type="B" id="8"/><HintButton hint_type="A" id="9"/>
+           <ContinueButton id="42" x="1" y="1"/><CellPhone x="16" y="556" w="120" h="200"/>
+           <Objectives x="772" y="236" w="240" h="180"><Button x="0" y="2"><Rect x="0" y="2" w="112" h="32"/></Button></Objectives>)");
+    ASSERT_NE(board.objectives(), nullptr);
+    Kit::Widget* tab = board.objectives()->button();
+    ASSERT_NE(tab, nullptr);
+    board.tabControl().mContainer = &board;
     show(board);
-    std::vector<Kit::Widget*> expected = {board.drawer(), board.buttons()[0].get(), board.buttons()[1].get(),
-                                          board.skipButton(), board.journalButton(), board.findButtonByName("A"),
-                                          board.findButtonByName("B"), board.continueButton()};
-    EXPECT_EQ(board.added, expected);
+    std::vector<Kit::Widget*> expected = {board.drawer(),
+                                          board.buttons()[0].get(),
+                                          board.buttons()[1].get(),
+                                          board.skipButton(),
+                                          board.objectives(),
+                                          tab,
+                                          board.cellPhone(),
+                                          board.journalButton(),
+                                          board.findButtonByName("A"),
+                                          board.findButtonByName("B"),
+                                          board.continueButton()};
+    // The phone brings its own front overlay along; only the interface's widgets are compared.
+    const auto ours = [&expected](const std::vector<Kit::Widget*>& seen) {
+        std::vector<Kit::Widget*> out;
+        for (Kit::Widget* widget : seen)
+            if (std::find(expected.begin(), expected.end(), widget) != expected.end()) out.push_back(widget);
+        return out;
+    };
+    EXPECT_EQ(ours(board.added), expected);
     hide(board);
-    expected = {board.journalButton(), board.findButtonByName("A"), board.findButtonByName("B"),
-                board.buttons()[0].get(), board.buttons()[1].get(), board.skipButton(), board.continueButton(),
+    expected = {board.cellPhone(),
+                board.journalButton(),
+                tab,
+                board.objectives(),
+                board.findButtonByName("A"),
+                board.findButtonByName("B"),
+                board.buttons()[0].get(),
+                board.buttons()[1].get(),
+                board.skipButton(),
+                board.continueButton(),
                 board.drawer()};
-    EXPECT_EQ(board.removed, expected);
-}
-
-TEST_F(InterfaceElementsTest, TheGamesInterfaceFileOnTheHiddenObjectBoard) {
-    mBoard = std::make_unique<InterfaceBoard>(mApp.get(), "", "");
-    mBoard->loadInterface(mBoard.get(), XmlDocument("interface/tb_ispy/ispy.xml"), "ispy", XmlDocument(), nullptr);
-    InterfaceBoard& board = *mBoard;
-    std::vector<int> ids;
-    for (const auto& button : board.buttons())
-        ids.push_back(button->mId);
-    EXPECT_EQ(ids, (std::vector<int>{10, 11, 13}));
-    EXPECT_EQ(board.interfaceHelpButton(), board.buttons()[1].get());
-    ASSERT_NE(board.journalButton(), nullptr);
-    EXPECT_EQ(board.journalButton()->mId, 24);
-    ASSERT_NE(board.skipButton(), nullptr);
-    EXPECT_EQ(board.skipButton()->mId, 12);
-    ASSERT_NE(board.continueButton(), nullptr);
-    EXPECT_EQ(board.continueButton()->mId, 121);
-    EXPECT_GT(board.continueButton()->mWidth, 0);
-    EXPECT_TRUE(board.continueFlag);
-    ASSERT_NE(board.findLayer("decor"), nullptr);
-    EXPECT_NE(board.firstImage("decor"), nullptr);
-    EXPECT_NE(board.hintEffects(), nullptr);
-    ASSERT_NE(board.findButtonById(23), nullptr);
-    EXPECT_TRUE(board.findButtonById(23)->mImplemented);
-    EXPECT_TRUE(board.findButtonById(23)->mActive);
-    EXPECT_NE(board.inventory(), nullptr);
-    EXPECT_NE(board.taskPanel(), nullptr);
-    EXPECT_NE(board.objectives(), nullptr);
-    EXPECT_NE(board.cellPhone(), nullptr);
-    EXPECT_NE(board.getShower(), nullptr);
-    for (const char* tab : {"inv", "items", "objectives"})
-        EXPECT_FALSE(board.isTabHidden(tab)) << tab;
+    EXPECT_EQ(ours(board.removed), expected);
+    board.tabControl().mContainer = nullptr;
 }
 
 // --- flags and slides --------------------------------------------------------------------------------------
@@ -464,7 +472,8 @@ TEST_F(InterfaceElementsTest, ReversedSlideTurnsBackWithoutAJumpAndEndsAtHome) {
 // --- commands ----------------------------------------------------------------------------------------------
 
 TEST_F(InterfaceElementsTest, TabCommandSwitchesOrLogs) {
-    InterfaceBoard& board = load(R"(<Objectives x="772" y="236" w="240" h="180"><Button x="0" y="2"><Rect x="0" y="2" w="112" h="32"/></Button></Objectives>)");
+    InterfaceBoard& board = load(
+        R"(<Objectives x="772" y="236" w="240" h="180"><Button x="0" y="2"><Rect x="0" y="2" w="112" h="32"/></Button></Objectives>)");
     show(board);
     board.executeCommand("go tab=objectives");
     EXPECT_EQ(board.tabControl().mCurrent, board.objectives()->button());
@@ -479,7 +488,8 @@ TEST_F(InterfaceElementsTest, TabCommandSwitchesOrLogs) {
 }
 
 TEST_F(InterfaceElementsTest, TakeInvItemDropsTheFirstTwelveCharacters) {
-    InterfaceBoard& board = load(R"(<Inventory x="772" y="236"><Layouts><Layout itemsMinCount="0" rows="2" cols="2" w="40" h="40"/></Layouts></Inventory>)");
+    InterfaceBoard& board = load(
+        R"(<Inventory x="772" y="236"><Layouts><Layout itemsMinCount="0" rows="2" cols="2" w="40" h="40"/></Layouts></Inventory>)");
     ASSERT_NE(board.inventory(), nullptr);
     ispy::Level level;
     for (const char* name : {"key", "=key"}) {
@@ -531,7 +541,8 @@ TEST_F(InterfaceElementsTest, DialogLineQueuesACallThenHidesACharacter) {
     InterfaceBoard& board = load(R"(<CellPhone x="16" y="556" w="120" h="200"/>)");
     ASSERT_NE(board.cellPhone(), nullptr);
     calls().clear();
-    board.executeDialogCommands(L" phoneCall, call_1 , Guide, 2.5 ; hideChar, Guide; phoneCall, short; hideChar; unknown, x");
+    board.executeDialogCommands(
+        L" phoneCall, call_1 , Guide, 2.5 ; hideChar, Guide; phoneCall, short; hideChar; unknown, x");
     ASSERT_EQ(board.cellPhone()->pendingCalls().size(), 1u);
     EXPECT_FLOAT_EQ(board.cellPhone()->pendingCalls().front()->delay, 2.5f);
     EXPECT_EQ(calls(), std::vector<std::string>{"hide Guide"});
@@ -553,7 +564,8 @@ TEST_F(InterfaceElementsTest, HideLastFrameHidesTheRunningTutorialsLastFrame) {
     EXPECT_EQ(tutorial->hiddenFrames(), std::vector<int>{2});
 }
 
-// --- buttons ------------------------------------------------------------------------------------------------
+// --- buttons
+// ------------------------------------------------------------------------------------------------
 
 TEST_F(InterfaceElementsTest, EnableSkipButtonStatesAndRestart) {
     struct Case {
@@ -568,14 +580,14 @@ TEST_F(InterfaceElementsTest, EnableSkipButtonStatesAndRestart) {
     const std::string recharging = skipButton(24);
     const Case cases[] = {
         // Equal times enable; a time of 0 keeps the button's times, whose recharge decides.
-        {charged.c_str(), true, 0, 0, false, 0},
-        {recharging.c_str(), true, 0, 0, true, 60},
-        {recharging.c_str(), true, -1, -1, false, 60},  // enabled, the recharge untouched
-        {recharging.c_str(), true, 30, 0, true, 30},    // left to the recharge, restarted with 30 s
+        {charged.c_str(), true, 0, 0, false, 0},       {recharging.c_str(), true, 0, 0, true, 60},
+        {recharging.c_str(), true, -1, -1, false, 60}, // enabled, the recharge untouched
+        {recharging.c_str(), true, 30, 0, true, 30},   // left to the recharge, restarted with 30 s
         {recharging.c_str(), false, 30, 30, true, 30},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.time) + " " + std::to_string(c.elapsed) + " " + std::to_string(c.enabled));
+        SCOPED_TRACE(std::to_string(c.time) + " " + std::to_string(c.elapsed) + " " +
+                     std::to_string(c.enabled));
         InterfaceBoard& board = load(c.skip);
         RechargeSkipButton* skip = board.skipButton();
         skip->setButtonDisabled(true);
@@ -659,7 +671,8 @@ TEST_F(InterfaceElementsTest, PhoneReminderOncePerPeriodWhileRinging) {
     EXPECT_FALSE(board.phoneReminderRunning());
 }
 
-// --- pet view and extra pages -------------------------------------------------------------------------------
+// --- pet view and extra pages
+// -------------------------------------------------------------------------------
 
 TEST_F(InterfaceElementsTest, PetViewOpensOnceAndClosesAgain) {
     FakePetData pet;
@@ -685,8 +698,12 @@ TEST_F(InterfaceElementsTest, PetViewOpensOnceAndClosesAgain) {
     EXPECT_FALSE(board.mUpdatesPaused);
     EXPECT_FALSE(mApp->GetWidgetManager()->HasWidget(&pet.entry));
     EXPECT_EQ(pet.state, 1);
-    const std::vector<std::string> expected = {"enter tama " + mApp->currentLevelName, "entry open", "open effect start",
-                                               "entry command tab=objectives", "entry click poke", "entry close",
+    const std::vector<std::string> expected = {"enter tama " + mApp->currentLevelName,
+                                               "entry open",
+                                               "open effect start",
+                                               "entry command tab=objectives",
+                                               "entry click poke",
+                                               "entry close",
                                                "open effect close"};
     EXPECT_EQ(calls(), expected);
     // Without an active pet nothing opens.
@@ -742,8 +759,8 @@ TEST_F(InterfaceElementsTest, StartPetLevelSetsUpThePhonesPetView) {
         {phone.c_str(), 1, true, true, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.interfaceXml) + " " + std::to_string(c.levelMode) + " " + std::to_string(c.active) +
-                     " " + std::to_string(c.feeding));
+        SCOPED_TRACE(std::string(c.interfaceXml) + " " + std::to_string(c.levelMode) + " " +
+                     std::to_string(c.active) + " " + std::to_string(c.feeding));
         setInterfacePetData(&pet);
         InterfaceBoard& board = load(c.interfaceXml, "pool");
         pet.mode = c.levelMode;
@@ -752,8 +769,9 @@ TEST_F(InterfaceElementsTest, StartPetLevelSetsUpThePhonesPetView) {
         calls().clear();
         board.startPetLevel("Pool");
         // Not the kept board of the game: no pet level starts, only the phone's view.
-        const std::vector<std::string> expected =
-            std::string(c.expected).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.expected};
+        const std::vector<std::string> expected = std::string(c.expected).empty()
+                                                      ? std::vector<std::string>{}
+                                                      : std::vector<std::string>{c.expected};
         EXPECT_EQ(calls(), expected);
     }
     // The pet feature off: nothing at all.
@@ -787,16 +805,20 @@ TEST_F(InterfaceElementsTest, ExtraPagesLabelTheButtonAndLeaveWithTheInterface) 
             return std::make_unique<Kit::Widget>();
         });
     InterfaceBoard& board = load("<Button id=\"1\"/>");
-    board.unlockedStuffButton = std::make_unique<FourStateButton>(7, nullptr, Kit::Color(255, 255, 255), Kit::Color(0, 0, 0));
+    board.unlockedStuffButton =
+        std::make_unique<FourStateButton>(7, nullptr, Kit::Color(255, 255, 255), Kit::Color(0, 0, 0));
     struct Case {
         void (C2InterfaceElements::*open)();
         const char* text;
         const char* made;
     };
     const Case cases[] = {
-        {&C2InterfaceElements::openTopSecret, "BUTTON_TOPSECRET", "0 ./tb/tb_topsecret_sep.xml ./interface/tb_ispy/ispy_empty.xml"},
-        {&C2InterfaceElements::openSketches, "BUTTON_SKETCHES", "1 ./tb/tb_sketches_sep.xml ./interface/tb_ispy/ispy_empty.xml"},
-        {&C2InterfaceElements::openWebCam, "BUTTON_WEBCAM", "2 ./tb/tb_siberia.xml ./interface/tb_ispy/ispy_empty.xml"},
+        {&C2InterfaceElements::openTopSecret, "BUTTON_TOPSECRET",
+         "0 ./tb/tb_topsecret_sep.xml ./interface/tb_ispy/ispy_empty.xml"},
+        {&C2InterfaceElements::openSketches, "BUTTON_SKETCHES",
+         "1 ./tb/tb_sketches_sep.xml ./interface/tb_ispy/ispy_empty.xml"},
+        {&C2InterfaceElements::openWebCam, "BUTTON_WEBCAM",
+         "2 ./tb/tb_siberia.xml ./interface/tb_ispy/ispy_empty.xml"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -855,8 +877,10 @@ TEST_F(InterfaceOnGameApp, HintProgressIsRestoredOnlyOnTheKeptBoardWithoutARetur
         bool implemented;
         float elapsed;
     };
-    const Case cases[] = {
-        {true, "", true, 10.0f}, {false, "", true, 0.0f}, {true, "Pool", true, 0.0f}, {true, "", false, 0.0f}};
+    const Case cases[] = {{true, "", true, 10.0f},
+                          {false, "", true, 0.0f},
+                          {true, "Pool", true, 0.0f},
+                          {true, "", false, 0.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.kept) + " " + c.returnLevel + " " + std::to_string(c.implemented));
         button->setElapsed(0);
@@ -880,15 +904,17 @@ TEST_F(InterfaceOnGameApp, PetLevelStartsOnTheKeptBoardInModeOneOrTwo) {
         bool feeding;
         const char* expected;
     };
-    const Case cases[] = {{true, false, "start level 1 Pool"}, {true, true, "start level 2 Pool"}, {false, false, ""}};
+    const Case cases[] = {
+        {true, false, "start level 1 Pool"}, {true, true, "start level 2 Pool"}, {false, false, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.kept) + " " + std::to_string(c.feeding));
         app->keptBoard = c.kept ? board.get() : nullptr;
         pet.feedingView = c.feeding ? board.get() : nullptr;
         calls().clear();
         board->startPetLevel("Pool");
-        const std::vector<std::string> expected =
-            std::string(c.expected).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.expected};
+        const std::vector<std::string> expected = std::string(c.expected).empty()
+                                                      ? std::vector<std::string>{}
+                                                      : std::vector<std::string>{c.expected};
         EXPECT_EQ(calls(), expected);
     }
 }

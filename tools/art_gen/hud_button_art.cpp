@@ -18,7 +18,9 @@ Picture ContinuePlate(const Rgba& rim, const Rgba& face, const Rgba& arrow) {
     return p;
 }
 
-Shape MenuSign() { return Union({Capsule(15, 16, 33, 16, 2.5), Capsule(15, 24, 33, 24, 2.5), Capsule(15, 32, 33, 32, 2.5)}); }
+Shape MenuSign() {
+    return Union({Capsule(15, 16, 33, 16, 2.5), Capsule(15, 24, 33, 24, 2.5), Capsule(15, 32, 33, 32, 2.5)});
+}
 
 Shape HelpSign() {
     // A hook of a question mark drawn as three strokes, and its dot.
@@ -26,10 +28,13 @@ Shape HelpSign() {
                   Capsule(24, 25, 24, 28, 2.6), Circle(24, 35, 3)});
 }
 
-Shape CloseSign() { return Union(Capsule(16, 16, 32, 32, 3), Capsule(32, 16, 16, 32, 3)); }
+Shape CloseSign() {
+    return Union(Capsule(16, 16, 32, 32, 3), Capsule(32, 16, 16, 32, 3));
+}
 
 Shape JournalSign() {
-    return Subtract(RoundRect(14, 11, 34, 37, 3), Union(RoundRect(18, 14, 31, 34, 2), Capsule(14, 11, 14, 37, 1)));
+    return Subtract(RoundRect(14, 11, 34, 37, 3),
+                    Union(RoundRect(18, 14, 31, 34, 2), Capsule(14, 11, 14, 37, 1)));
 }
 
 Picture RoundPlate(const Shape& sign, const Rgba& rim, const Rgba& face, const Rgba& ink) {
@@ -52,11 +57,13 @@ std::vector<ArtFile> MakeHudButtonArt() {
     const struct {
         const char* name;
         Shape sign;
-    } signs[] = {{"menu", MenuSign()}, {"help", HelpSign()}, {"close", CloseSign()}, {"journal", JournalSign()}};
+    } signs[] = {
+        {"menu", MenuSign()}, {"help", HelpSign()}, {"close", CloseSign()}, {"journal", JournalSign()}};
     for (const auto& s : signs) {
         const std::string base = std::string("interface/tb_ispy/buttons/") + s.name;
         files.push_back(Drawn(base + ".png", RoundPlate(s.sign, kGold, kHeather, kGoldLight)));
-        files.push_back(Drawn(base + "_hover.png", RoundPlate(s.sign, kGoldLight, kHeatherBright, kParchment)));
+        files.push_back(
+            Drawn(base + "_hover.png", RoundPlate(s.sign, kGoldLight, kHeatherBright, kParchment)));
     }
     return files;
 }
