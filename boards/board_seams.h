@@ -21,6 +21,9 @@ namespace Kit {
 class Graphics;
 class Widget;
 } // namespace Kit
+namespace graphic {
+class Graphic;
+} // namespace graphic
 
 // A character of a board's cast.
 class CharacterInterface {
@@ -89,6 +92,9 @@ public:
     virtual void drawBackground(Kit::Graphics* g) = 0;
     // The handler of the line buttons (not owned, may be null).
     virtual void setButtonsHandler(DialogButtonsHandler* handler) = 0;
+    // The graphic drawn behind the dialog (a screen capture when the dialog was started with
+    // one), or null; owned by the player.
+    [[nodiscard]] virtual graphic::Graphic* backgroundGraphic() { return nullptr; }
 
     // The board counts the dialog as still showing while this holds.
     [[nodiscard]] bool isShowing() const { return isActive() && (isHolding() || !isFinished()); }
