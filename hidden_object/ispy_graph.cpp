@@ -18,14 +18,22 @@ namespace {
 
 // One entry of the application log (the log ends each entry with its line break).
 void logLine(const std::string& text) {
-    if (BaseApp* app = boards::gameApp(); app != nullptr && app->appLog) app->appLog->write("%s", text.c_str());
+    if (BaseApp* app = boards::gameApp(); app != nullptr && app->appLog)
+        app->appLog->write("%s", text.c_str());
 }
 
 } // namespace
 
 int compassDirection(const std::string& word) {
     static constexpr std::array<std::pair<const char*, int>, 8> kCompass{{
-        {"n", 0}, {"ne", 315}, {"e", 270}, {"se", 225}, {"s", 180}, {"sw", 135}, {"w", 90}, {"nw", 45},
+        {"n", 0},
+        {"ne", 315},
+        {"e", 270},
+        {"se", 225},
+        {"s", 180},
+        {"sw", 135},
+        {"w", 90},
+        {"nw", 45},
     }};
     for (const auto& [name, degrees] : kCompass)
         if (word == name) return degrees;
@@ -104,7 +112,8 @@ int ISpyGraph::findFirstStep(ispy::Level* start, ispy::Object*& gateOut, std::op
                 break;
             }
             for (const auto& way : ways)
-                if (way->from == location && way->to != nullptr && way->to->depth == -1) next.push_back(way->to);
+                if (way->from == location && way->to != nullptr && way->to->depth == -1)
+                    next.push_back(way->to);
         }
         std::sort(next.begin(), next.end());
         next.erase(std::unique(next.begin(), next.end()), next.end());
@@ -136,8 +145,9 @@ int ISpyGraph::findFirstStep(ispy::Level* start, ispy::Object*& gateOut, std::op
         if (!arrived) return kNoWayFromStart;
     }
 
-    const auto first = std::find_if(ways.begin(), ways.end(),
-                                     [&](const std::unique_ptr<Way>& way) { return way->from == s && way->to == cur; });
+    const auto first = std::find_if(ways.begin(), ways.end(), [&](const std::unique_ptr<Way>& way) {
+        return way->from == s && way->to == cur;
+    });
     if (first == ways.end()) return kNoWayFromStart;
     const Way& way = **first;
     if (way.gate != nullptr) {
@@ -166,7 +176,9 @@ bool ISpyGraph::isLocationOpen(const std::string& name) const {
     return location != nullptr && location->openWorld;
 }
 
-bool ISpyGraph::hasLocation(const std::string& name) const { return findLocation(name) != nullptr; }
+bool ISpyGraph::hasLocation(const std::string& name) const {
+    return findLocation(name) != nullptr;
+}
 
 ISpyGraph::Location* ISpyGraph::findLocation(const std::string& name) const {
     // The empty name marks a location whose id named nothing usable: no link leads there.

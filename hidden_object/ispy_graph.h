@@ -27,8 +27,8 @@ namespace tb_ispy {
 class ISpyGraph {
 public:
     // findFirstStep's answers.
-    static constexpr int kStepThroughGate = 1;    // a gate object or a hint position
-    static constexpr int kGoBackUsingCross = 2;   // the close button
+    static constexpr int kStepThroughGate = 1;  // a gate object or a hint position
+    static constexpr int kGoBackUsingCross = 2; // the close button
     static constexpr int kNoTarget = -1;
     static constexpr int kNoStart = -2;
     static constexpr int kStartNotInGraph = -3;
@@ -83,8 +83,8 @@ public:
     // (codes above). gateOut is set on every answer past the start check (null unless code 1
     // through a gate); posOut is cleared first and holds a value only for code 1 through a
     // hint position.
-    [[nodiscard]] int findFirstStep(ispy::Level* start, ispy::Object*& gateOut, std::optional<HintPosition>& posOut,
-                                    ispy::Level* target);
+    [[nodiscard]] int findFirstStep(ispy::Level* start, ispy::Object*& gateOut,
+                                    std::optional<HintPosition>& posOut, ispy::Level* target);
 
     // A location of that name exists (the first of the name) and is open-world.
     [[nodiscard]] bool isLocationOpen(const std::string& name) const;

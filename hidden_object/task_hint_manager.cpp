@@ -56,7 +56,8 @@ void TaskHintManager::lookup(const ispy::ISpyTaskShower& taskPanel, const std::s
     }
 }
 
-ispy::Object* TaskHintManager::chooseTaskObject(const ispy::ISpyTaskShower::TaskData* task, const ispy::Level* shown) {
+ispy::Object* TaskHintManager::chooseTaskObject(const ispy::ISpyTaskShower::TaskData* task,
+                                                const ispy::Level* shown) {
     if (task == nullptr) return nullptr;
     ispy::Object* firstToFind = nullptr;
     ispy::Object* firstNotCounting = nullptr;

@@ -56,7 +56,8 @@ protected:
 
     void load(std::string_view ways, std::string_view locations = kLocations) {
         XmlDocument document;
-        const std::string text = "<ISpyLevelGraph>" + std::string(locations) + std::string(ways) + "</ISpyLevelGraph>";
+        const std::string text =
+            "<ISpyLevelGraph>" + std::string(locations) + std::string(ways) + "</ISpyLevelGraph>";
         ASSERT_TRUE(document.loadFromText(text, "graph_meta.xml")) << text;
         mGraph.load(document.child("ISpyLevelGraph"), &mMain);
     }
@@ -138,8 +139,8 @@ TEST_F(GraphTest, LoadReadsLocationsWaysAndTheCompass) {
 
 TEST_F(GraphTest, CompassWords) {
     const std::pair<const char*, int> cases[] = {
-        {"n", 0},    {"ne", 315}, {"e", 270}, {"se", 225}, {"s", 180}, {"sw", 135},
-        {"w", 90},   {"nw", 45},  {"", 45},   {"N", 45},   {"north", 45}, {"nne", 45},
+        {"n", 0},  {"ne", 315}, {"e", 270}, {"se", 225}, {"s", 180},    {"sw", 135},
+        {"w", 90}, {"nw", 45},  {"", 45},   {"N", 45},   {"north", 45}, {"nne", 45},
     };
     for (const auto& [word, degrees] : cases)
         EXPECT_EQ(tb_ispy::compassDirection(word), degrees) << '"' << word << '"';
@@ -179,7 +180,8 @@ TEST_F(GraphTest, FirstStepAnswers) {
         {"no start", nullptr, cabinet(), ISpyGraph::kNoStart, nullptr, std::nullopt},
         {"start not in the graph", &orphan, cabinet(), ISpyGraph::kStartNotInGraph, nullptr, std::nullopt},
         {"target not in the graph", &mMain, &orphan, ISpyGraph::kTargetNotInGraph, nullptr, std::nullopt},
-        {"target in the start location", cabinet(), cabinet(), ISpyGraph::kNoWayFromStart, nullptr, std::nullopt},
+        {"target in the start location", cabinet(), cabinet(), ISpyGraph::kNoWayFromStart, nullptr,
+         std::nullopt},
     };
     ispy::Object stale;
     for (const Case& c : cases) {
@@ -253,8 +255,9 @@ TEST_F(GraphTest, BoundedSearches) {
 TEST_F(GraphTest, TwoLocationsOfOneNameTheFirstIsUsed) {
     // Both the first and the second "cabinet" sublocation resolve by name to the first, so
     // the second location holds the first sublocation's level too; ways link to the first.
-    load(R"(<Way from="[root]" to="cabinet" gate="door"/><Way from="cabinet" to="[root]" goBackUsingCross="1"/>)",
-         R"(<Location id="[root]"/><Location id="cabinet" openWorld="0"/><Location id="cabinet" openWorld="1"/>)");
+    load(
+        R"(<Way from="[root]" to="cabinet" gate="door"/><Way from="cabinet" to="[root]" goBackUsingCross="1"/>)",
+        R"(<Location id="[root]"/><Location id="cabinet" openWorld="0"/><Location id="cabinet" openWorld="1"/>)");
     const auto& locations = mGraph.getLocations();
     ASSERT_EQ(locations.size(), 3U);
     EXPECT_EQ(locations[1]->level, cabinet());
@@ -277,7 +280,8 @@ TEST_F(GraphTest, LoadReportNamesUnlistedEmbeddedSublocations) {
               "Sublocation cabinet is not listed in ISpyGraph\n");
     EXPECT_EQ(mGraph.describeUnlistedSublocations(nullptr), "");
     load("");
-    EXPECT_EQ(mGraph.describeUnlistedSublocations(&mMain), "Sublocation cabinet is not listed in ISpyGraph\n");
+    EXPECT_EQ(mGraph.describeUnlistedSublocations(&mMain),
+              "Sublocation cabinet is not listed in ISpyGraph\n");
 }
 
 } // namespace

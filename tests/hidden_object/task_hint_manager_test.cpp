@@ -27,7 +27,8 @@ protected:
     }
     void TearDown() override { mLevel.setSceneInterface(nullptr); }
 
-    ispy::Object* addObject(ispy::Level& level, const std::string& name, const std::string& task, bool counts = true) {
+    ispy::Object* addObject(ispy::Level& level, const std::string& name, const std::string& task,
+                            bool counts = true) {
         auto object = std::make_unique<ispy::Object>(&level);
         object->setName(name);
         object->taskName = task;
@@ -162,7 +163,8 @@ TEST_F(TaskHintTest, WithoutAnApplyingEntryTheTaskObjectIsChosen) {
 
 TEST_F(TaskHintTest, LookupFallsBackToThePanelsTask) {
     ispy::Object* key = addObject(mLevel, "key", "key");
-    loadHints(R"(<TaskHints><Task name="key"><Hint condition="[never]" objTarget="door"/></Task></TaskHints>)");
+    loadHints(
+        R"(<TaskHints><Task name="key"><Hint condition="[never]" objTarget="door"/></Task></TaskHints>)");
     ispy::ISpyTaskShower panel(&mLevel);
     panel.loadTasks();
 
