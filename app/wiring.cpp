@@ -14,6 +14,7 @@
 #include "game/tb_app.h"
 #include "game/app_wiring.h"
 #include "hidden_object/faders.h"
+#include "hidden_object/game_layers.h"
 #include "hidden_object/ispy_base_board.h"
 #include "scene/highlight_registry.h"
 #include "scene/interface_actions.h"
@@ -95,6 +96,8 @@ void registerGameFeatures() {
     boards.set(BoardSlot::ISpyNewTest, ispy::createNewTestBoard);
     // The darkening and blurring sublocation faders and the move handler of "moving" fades.
     ispy::registerSublocationFaders();
+    // The game's clipped and shared-image layers.
+    ispy::registerGameLayerKeys();
 
     // What boards use of the menus, story and mini-game libraries: stand-ins until those exist.
     registerBoardStandIns(boardSeamCreators());

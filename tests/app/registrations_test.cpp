@@ -31,7 +31,9 @@ namespace {
 // The stand-in of app/ (a board that shows its level's name) until the boards exist.
 const std::vector<std::string> kClassKeys = {"rect", "ispy_object", "video_layer", "layer_button", "TestBoard",
     // Sublocations, mini-game objects, the screenshot and rope layers.
-    "screenshot", "minigame_handler", "embedded_ispy", "embedded_text", "rope_layer"};
+    "screenshot", "minigame_handler", "embedded_ispy", "embedded_text", "rope_layer",
+    // The game's clipped and shared-image layers.
+    "ClippedLayer", "SharedImageLayer"};
 const std::vector<std::string> kActionKeys = {
     "changeflag", "sound", "variable", "randomvar", "varlist",
     // Layers, objects, effects, animation and the cursor.
