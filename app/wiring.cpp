@@ -15,6 +15,7 @@
 #include "game/app_wiring.h"
 #include "hidden_object/faders.h"
 #include "hidden_object/game_layers.h"
+#include "hidden_object/game_sublocations.h"
 #include "hidden_object/ispy_base_board.h"
 #include "scene/highlight_registry.h"
 #include "scene/interface_actions.h"
@@ -119,6 +120,7 @@ void registerGameFeatures() {
 void fillAppWiring(AppWiring& wiring) {
     wiring.boards = &getBoardCreators();
     wiring.messageAction = [] { return std::unique_ptr<ispy::Action>(new TbMessageAction); };
+    wiring.embeddedISpy = tb_ispy::embeddedISpyCreator();
     wiring.createHighlightRegistry = ispy::createHighlightRegistryService;
     wiring.createSharedImages = [] { return std::unique_ptr<AppService>(new SharedImagesService); };
     wiring.createParticleCache = [](BaseApp& app) {
