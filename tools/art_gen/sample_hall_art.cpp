@@ -2,6 +2,7 @@
 
 #include "tools/art_gen/art_palette.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -28,20 +29,32 @@ const Rgba kBlueLight = Colour(132, 168, 220);
 const std::string kHall = "levels/sample_hall/";
 const std::string kRooms = "levels/sample_rooms/";
 
+// A shape repeated every `step` pixels along x, `count` times from its place (one layer for a
+// whole row, so the big backgrounds stay quick to render).
+Shape RepeatX(Shape shape, double step, int count) {
+    return [shape = std::move(shape), step, count](double x, double y) {
+        const double cell = std::floor(x / step);
+        const double at = cell < 0 ? 0 : (cell >= count ? count - 1 : cell);
+        return std::min(shape(x - at * step, y), shape(x - (at > 0 ? at - 1 : at) * step, y));
+    };
+}
+
 // The hall: a papered wall with a frieze, wainscot panels, a plank floor and a rug. Drawn two
 // samples a pixel (the shapes are nearly all axis-aligned).
 ArtFile Hall() {
     Picture p(1024, 768);
     p.Add(RoundRect(0, 0, 1024, 420, 0), VerticalGradient(kWallDark, kWall, 0, 420));
     p.Add(RoundRect(0, 40, 1024, 52, 0), kGold);
-    for (int i = 0; i < 16; ++i)
-        p.Add(Circle(32 + i * 64, 46, 4), kHeatherDark);
+    p.Add(RepeatX(Circle(32, 46, 4), 64, 16), kHeatherDark);
     p.Add(RoundRect(0, 400, 1024, 520, 0), VerticalGradient(kPanelLight, kPanel, 400, 520));
-    for (int i = 0; i < 8; ++i)
-        p.Add(RoundRect(16 + i * 128, 414, 128 + i * 128, 506, 6), kPanel);
+    p.Add(RepeatX(RoundRect(16, 414, 128, 506, 6), 128, 8), kPanel);
     p.Add(RoundRect(0, 520, 1024, 768, 0), VerticalGradient(kFloor, kFloorDark, 520, 768));
-    for (int i = 1; i < 8; ++i)
-        p.Add(RoundRect(0, 520 + i * 32, 1024, 522 + i * 32, 0), kFloorDark);
+    p.Add([](double x, double y) {
+        // The joints between the planks, every 32 pixels down the floor.
+        const double row = std::round((y - 521) / 32);
+        const double joint = row >= 1 && row <= 7 ? std::abs(y - (521 + row * 32)) - 1 : 1e9;
+        return std::max(joint, std::max(-x, x - 1024));
+    }, kFloorDark);
     p.Add(RoundRect(240, 600, 720, 740, 18), Colour(150, 60, 58, 0.9));
     p.Add(Subtract(RoundRect(252, 612, 708, 728, 12), RoundRect(262, 622, 698, 718, 8)), kGold);
     return Drawn(kHall + "hall.png", p, 2);
@@ -176,8 +189,7 @@ ArtFile Rooms() {
     p.Add(RoundRect(0, 0, 1024, 500, 0), VerticalGradient(Colour(96, 120, 112), Colour(130, 150, 138), 0, 500));
     p.Add(RoundRect(0, 480, 1024, 500, 0), kPanel);
     p.Add(RoundRect(0, 500, 1024, 768, 0), VerticalGradient(kGreyLight, kGrey, 500, 768));
-    for (int i = 1; i < 8; ++i)
-        p.Add(RoundRect(i * 128, 500, i * 128 + 2, 768, 0), kGrey);
+    p.Add(RepeatX(RoundRect(128, 500, 130, 768, 0), 128, 7), kGrey);
     return Drawn(kRooms + "rooms.png", p, 2);
 }
 
