@@ -29,6 +29,10 @@ class Level;
 class SublocationHandler;
 } // namespace ispy
 
+namespace tb_ispy {
+class ISpyGraph;
+}
+
 class ISpyBaseBoard : public BaseBoard, public FinishableBoard {
 public:
     // Key codes of the developer hot keys.
@@ -65,6 +69,8 @@ public:
     // holder, the sublocations' ambient sets, a sublocation without its own id taking the set
     // named after the level file ("_meta" and what follows cut off) + "_" + its name.
     virtual void loadLevelFiles(ispy::Level& level, const std::string& levelPath, XmlDocument& meta);
+    // The location graph of the scene's open-world locations (boards that load one), or null.
+    [[nodiscard]] virtual const tb_ispy::ISpyGraph* locationGraph() const { return nullptr; }
 
     // --- FinishableBoard -----------------------------------------------------------------------------
     // A script's "FinishLevel": one test, no waiting, of what checkSceneEnd waits for, with the
