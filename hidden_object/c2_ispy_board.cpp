@@ -19,6 +19,7 @@
 #include "hidden_object/highlights.h"
 #include "hidden_object/interface.h"
 #include "hidden_object/penalties.h"
+#include "hidden_object/tb_interfaces.h"
 #include "render/fonts/font.h"
 #include "render/graphics/graphics.h"
 #include "scene/level.h"
@@ -105,7 +106,9 @@ C2ISpyBoard::~C2ISpyBoard() {
 // --- loading --------------------------------------------------------------------------------------
 
 std::unique_ptr<ispy::Interface> C2ISpyBoard::createInterface(const std::string& type) {
-    return ISpyBaseBoard::createInterface(type);
+    if (type.find("C2ISpy_Spot") != std::string::npos)
+        return std::make_unique<C2InterfaceSpot>(gameApp(), ISpyBaseBoard::getLevel(), this, mGeneralHint.get());
+    return std::make_unique<CTbIspyInterface>(gameApp(), ISpyBaseBoard::getLevel(), this, mGeneralHint.get());
 }
 
 void C2ISpyBoard::loadLevelFiles(ispy::Level& level, const std::string& levelPath, XmlDocument& meta) {

@@ -134,7 +134,8 @@ public:
     // button (once its condition holds) or the level completed.
     void checkSceneEnd() override;
     void loadLevelFiles(ispy::Level& level, const std::string& levelPath, XmlDocument& meta) override;
-    [[nodiscard]] const tb_ispy::ISpyGraph* locationGraph() const;
+    // The location graph once loaded, else null.
+    [[nodiscard]] const tb_ispy::ISpyGraph* locationGraph() const override;
 
     // --- BaseBoard -------------------------------------------------------------------------------------
     bool handleHotKey(int key) override;

@@ -26,6 +26,7 @@
 #include "hidden_object/highlights.h"
 #include "hidden_object/interface.h"
 #include "hidden_object/penalties.h"
+#include "hidden_object/tb_interfaces.h"
 #include "platform/clock.h"
 #include "render/graphics/graphics.h"
 #include "scene/level.h"
@@ -85,6 +86,11 @@ bool C2ISpyBoard::blackScreenBlocks() const {
 }
 
 void C2ISpyBoard::penaltySettings(bool& enabled, int& limit) const {
+    if (const auto* scene = dynamic_cast<const CTbBaseInterface*>(getInterface())) {
+        enabled = scene->penaltiesEnabled();
+        limit = scene->clickLimit();
+        return;
+    }
     enabled = true;
     limit = 3;
 }

@@ -18,6 +18,7 @@
 
 #include "base/geometry.h"
 #include "effects/particles_wrapper.h"
+#include "framework/widgets/widget.h"
 #include "render/graphics/image.h"
 
 #include <boost/intrusive_ptr.hpp>
@@ -35,22 +36,21 @@ class LevelButtonsHandler;
 class XmlDocument;
 struct SmallHintRequest;
 
+class GoalContainer;
+
 namespace Kit {
 class Graphics;
-class Widget;
 } // namespace Kit
 
 namespace TamagotchiStuff {
 
-// The first pet cut-scene as the scene script starts it. The pet library implements it; the
-// effect is a widget that shows itself on the widget manager once loaded.
-class FirstTamaCutsceneEffect : public FirstPetCutscene {
+// The first pet cut-scene as the scene script starts it. The pet library implements it: a
+// widget that puts itself on the widget manager when it is loaded.
+class FirstTamaCutsceneEffect : public Kit::Widget, public FirstPetCutscene {
 public:
     // The cut-scene file named by the script's argument and the board's scene level (null on
     // boards without a scene).
     virtual void load(const std::string& path, ispy::Level* level) = 0;
-    // The effect's widget (the effect owns it or is it).
-    [[nodiscard]] virtual Kit::Widget* widget() = 0;
 };
 
 } // namespace TamagotchiStuff
@@ -133,6 +133,9 @@ public:
     [[nodiscard]] const std::map<std::string, TbScriptFunction>& scriptFunctions() const { return mScriptFunctions; }
     // The first pet cut-scene the script started last (owned), or null.
     [[nodiscard]] TamagotchiStuff::FirstTamaCutsceneEffect* firstCutscene() const { return mFirstCutscene.get(); }
+    // Whose goal text the objectives show when no sublocation with a goal of its own is shown:
+    // the sublocation that owns this interface, set by it (null: the current board).
+    void setGoalOwner(GoalContainer* owner) { mGoalOwner = owner; }
 
 protected:
     // The in-game interface of the current board, when it is the game's.
@@ -151,6 +154,14 @@ protected:
     bool mAutoItemsTab = true;
     std::unique_ptr<ParticlesAutoStopWrapper, ParticlesWrapperDeleter> mAppliedOkParticles;
     std::unique_ptr<TamagotchiStuff::FirstTamaCutsceneEffect> mFirstCutscene;
+    GoalContainer* mGoalOwner = nullptr;
+
+private:
+    // The applied particles stop (when there are any).
+    void stopAppliedParticles();
+    // The objectives show the goal text of `sublocation` (when it has one of its own) or the
+    // owner's.
+    void showGoalText(ispy::SubLocationBase* sublocation, bool shown);
 };
 
 class CTbIspyInterface : public CTbBaseInterface, public C2FoundEffect::C2FoundEffectFinishHandler {
