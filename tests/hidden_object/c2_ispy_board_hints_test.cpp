@@ -224,7 +224,8 @@ TEST_F(BoardHintsTest, WithOpenTasksTheButtonFirstStartsHintModeAndThePickGivesT
     ASSERT_NE(panel, nullptr);
     ASSERT_EQ(panel->countTasks(true), 2);
 
-    board.onHintRequested("ShowObject");
+    // The HUD's hint button (id 23).
+    board.ButtonDepress(C2ISpyBoard::kButtonHint);
     (void)mApp->takeSounds();
     EXPECT_TRUE(panel->hintMode);
     EXPECT_EQ(board.tabControl().mCurrent, panel->button());
