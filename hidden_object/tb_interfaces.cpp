@@ -50,7 +50,8 @@ void setTbInterfacePetHooks(TbInterfacePetHooks* hooks) { gPetHooks = hooks; }
 CTbBaseInterface::CTbBaseInterface(BaseApp* app, ispy::Level* level, LevelButtonsHandler* levelButtons,
                                    GeneralHintInterface* generalHint)
     : ispy::Interface(app, level, levelButtons, generalHint) {
-    const XmlNode penalties = XmlDocument("./globals.xml").child("Penalties");
+    const XmlDocument globals("./globals.xml");
+    const XmlNode penalties = globals.child("Penalties");
     if (penalties.isValid() && penalties.hasAttribute("maxClicks")) mClickLimit = penalties.getInt("maxClicks");
     setMaxWrongClicks(mClickLimit);
 
@@ -65,10 +66,7 @@ CTbBaseInterface::CTbBaseInterface(BaseApp* app, ispy::Level* level, LevelButton
 
 CTbBaseInterface::~CTbBaseInterface() {
     if (!mFirstCutscene) return;
-    // The in-game interface must not keep pointing at the effect.
-    if (C2InterfaceElements* elements = hud();
-        elements != nullptr && elements->firstPetCutscene == mFirstCutscene.get())
-        elements->firstPetCutscene = nullptr;
+    // The board is being taken down around its interface: only the effect itself is touched.
     Kit::Widget* effect = mFirstCutscene.release();
     if (effect->mParent != nullptr) effect->mParent->RemoveWidget(effect);
     if (mApp != nullptr)
