@@ -244,6 +244,8 @@ protected:
     std::string mShowCondition;
     // "AlwaysHelp" ids of the meta document.
     std::vector<std::string> mAlwaysHelp;
+    // The last press closed a message bubble: its release does not reach the scene either.
+    bool mSwallowRelease = false;
 };
 
 namespace tb_ispy {

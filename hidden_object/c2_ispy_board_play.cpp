@@ -146,6 +146,7 @@ bool C2ISpyBoard::handleHotKey(int key) {
 
 void C2ISpyBoard::MouseDown(int x, int y, int signedClickCount) {
     BaseBoard::MouseDown(x, y, signedClickCount);
+    mSwallowRelease = false;
     if (blackScreenBlocks()) {
         mBlackScreen->addDarkness();
         return;
@@ -158,6 +159,8 @@ void C2ISpyBoard::MouseDown(int x, int y, int signedClickCount) {
         shower != nullptr && shower->hasTips() && scene->isInPlayArea(x, y) &&
         platform::CalendarSeconds() - shower->tips().back().shownAt >= kBubbleCloseAge) {
         shower->hideMessage();
+        // The scene acts on the release: it must not see this click's release either.
+        mSwallowRelease = true;
         return;
     }
     scene->mouseDown(x, y, signedClickCount);
@@ -166,6 +169,10 @@ void C2ISpyBoard::MouseDown(int x, int y, int signedClickCount) {
 void C2ISpyBoard::MouseUp(int x, int y, int signedClickCount) {
     Kit::Widget::MouseUp(x, y, signedClickCount);
     if (blackScreenBlocks()) return;
+    if (mSwallowRelease) {
+        mSwallowRelease = false;
+        return;
+    }
     ispy::Interface* scene = getInterface();
     if (scene != nullptr && signedClickCount > 0 && signedClickCount != kMiddleClick)
         (void)scene->mouseUp(x, y, signedClickCount);
