@@ -294,6 +294,23 @@ std::vector<Sound> CloseUpSounds() {
     };
 }
 
+// The hidden-object scene's own sounds, which the sample levels load with their level files:
+// the find, the wrong click and the footsteps between open-world locations. Written after
+// every other Ogg file so the earlier ones keep their serial numbers and bytes.
+std::vector<Sound> SceneSounds() {
+    return {
+        {"sounds/object_found.ogg",
+         0.4,
+         {{0, 0.2, 880, 880, 1, 9}, {0.08, 0.3, 1318.5, 1318.5, 0.8, 8}, {0.08, 0.3, 1760, 1760, 0.3, 10}},
+         {}},
+        {"sounds/wrong_click.ogg", 0.2, {{0, 0.18, 220, 180, 1, 14}, {0, 0.18, 233, 190, 0.6, 14}}, {}},
+        {"sounds/openworld_steps.ogg",
+         0.7,
+         {{0, 0.08, 120, 90, 1, 40}, {0.22, 0.08, 120, 90, 1, 40}, {0.44, 0.08, 120, 90, 1, 40}},
+         {{0, 0.06, 0.6, 70}, {0.22, 0.06, 0.6, 70}, {0.44, 0.06, 0.6, 70}}},
+    };
+}
+
 // A level track: a melody over a slow bass, a few seconds long (it loops).
 Sound Track(const char* file, const std::vector<double>& melody, const std::vector<double>& bass) {
     Sound track{file, 0.5 * static_cast<double>(melody.size()), {}, {}};
@@ -380,6 +397,7 @@ int main(int argc, char** argv) {
     std::vector<Sound> more = MoreOggSounds();
     for (Sound& track : Tracks()) more.push_back(std::move(track));
     for (Sound& sound : CloseUpSounds()) more.push_back(std::move(sound));
+    for (Sound& sound : SceneSounds()) more.push_back(std::move(sound));
     for (const Sound& sound : more) ok = ok && Encode(Synthesize(sound), serial++, (data / sound.file).string());
 
     // The two uncompressed effects: a chime as 16-bit WAV, a knock as 8 kHz mu-law AU.
@@ -423,6 +441,15 @@ int main(int argc, char** argv) {
     ok = ok && WriteText(data / "environmentals/demo_b_window.ini",
                          "; the view through the window: leaves in the wind\r\n"
                          "[leaves]\r\nloop=1\r\nfade=2\r\nvolume=0.4/0.6\r\npan=-0.3/0.3\r\n");
+    // The game's two sample hidden-object levels.
+    ok = ok && WriteText(data / "environmentals/sample_hall.ini",
+                         "; the hall: a draught along the floor, a bird at the window now and then\r\n"
+                         "[wind]\r\nloop=1\r\nfade=2\r\nvolume=0.15/0.25\r\npan=-0.4\r\n"
+                         "[bird]\r\nvolume=0.2/0.4\r\ndelay=2/4\r\npause=7/12\r\npan=0.2/0.6\r\n");
+    ok = ok && WriteText(data / "environmentals/sample_rooms.ini",
+                         "; the corridor: a cold draught, a bird far away\r\n"
+                         "[wind]\r\nloop=1\r\nfade=3\r\nvolume=0.3/0.4\r\npan=0.2\r\n"
+                         "[bird]\r\nvolume=0.1/0.3\r\ndelay=3/6\r\npause=9/15\r\npan=-0.8/-0.4\r\n");
     if (!ok) {
         std::fprintf(stderr, "sound_gen: cannot write into %s\n", argv[1]);
         return 1;
