@@ -17,7 +17,9 @@
 #include "boards/tb_message_shower.h"
 #include "effects/four_state_button.h"
 #include "framework/widgets/widget_manager.h"
+#include "game/board_creators.h"
 #include "game/level_factory.h"
+#include "game/level_record.h"
 #include "hidden_object/c2_ispy_board_seams.h"
 #include "hidden_object/interface.h"
 #include "hidden_object/penalties.h"
@@ -110,6 +112,8 @@ public:
         return 0;
     }
     void onHintButtonUsed(const std::string& name) override { calls().push_back("hint button " + name); }
+    void setPenaltyKind(int kind) { mCurrentPenaltyKind = kind; }
+    void setJournalTarget(float value) { mJournalProgress = value; }
 };
 
 class C2ISpyBoardTest : public BoardTest {
@@ -333,6 +337,60 @@ TEST_F(C2ISpyBoardTest, ActionsBeforeTheStartDialogRunFirst) {
     EXPECT_TRUE(b.getLevel()->getFlags().hasFlag("before_dialog"));
 }
 
+TEST_F(C2ISpyBoardTest, TheFactoryBuildsTheBoardOnTheRecordsFiles) {
+    writeFile("hall_meta.xml", kObjects);
+    LevelRecord record;
+    record.name = "Hall";
+    record.type = "C2ISpy";
+    record.xml_cfg_path = "hall.xml";
+    record.story_path = "hall_story.xml";
+    std::unique_ptr<BoardInterface> made = tb_ispy::createC2ISpyBoard(BoardRequest{record, "hall_iface.xml"});
+    auto* built = dynamic_cast<C2ISpyBoard*>(made.get());
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built->boardLevelName(), "Hall");
+    EXPECT_EQ(built->levelName(), "Hall");
+    EXPECT_NE(dynamic_cast<CTbIspyInterface*>(built->getInterface()), nullptr);
+    ASSERT_NE(built->getLevel(), nullptr);
+    EXPECT_NE(built->getLevel()->findObject("coin1"), nullptr);
+    // The story file is the board's document: its help sequence is there.
+    EXPECT_NE(built->help(), nullptr);
+    EXPECT_NE(built->taskPanel(), nullptr);
+}
+
+TEST_F(C2ISpyBoardTest, AFinishedDialogRunsItsDlgFinishedList) {
+    writeFile("hall_dialogs.xml", R"(<Characters/><Dialog><Sequence name="Quiet"/><Sequence name="Talk"/></Dialog>)");
+    TestISpyBoard& b = load(R"(<ActionList name="dlgFinished_Talk"><Action name="changeflag" set="talked"/></ActionList>)",
+                            true, "C2ISpy", "hall_dialogs.xml");
+    ASSERT_NE(lastDialogs, nullptr);
+    // The first dialog is the start dialog here; it runs from the start.
+    ASSERT_EQ(lastDialogs->dialogName(lastDialogs->current), "Quiet");
+    lastDialogs->finish();
+    EXPECT_FALSE(b.getLevel()->getFlags().hasFlag("talked"));
+    b.startCharDialogNamed("Talk");
+    EXPECT_EQ(b.skipButton()->mActive, false);
+    lastDialogs->finish();
+    EXPECT_TRUE(b.getLevel()->getFlags().hasFlag("talked"));
+}
+
+TEST_F(C2ISpyBoardTest, TheFinishEffectRaisesTheJournalToItsTargetThenFinishes) {
+    struct Case {
+        float target;
+        float before;
+        float after;
+    };
+    const Case cases[] = {{0.5f, 0.2f, 0.5f}, {0.5f, 0.7f, 0.7f}, {0.0f, 0.2f, 0.2f}, {-1.0f, 0.2f, 0.2f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.target) + " over " + std::to_string(c.before));
+        TestISpyBoard& b = load();
+        b.setJournalTarget(c.target);
+        profile().journalValue = c.before;
+        b.onFinishEffectDone();
+        EXPECT_FLOAT_EQ(profile().journalValue, c.after);
+        EXPECT_EQ(takeCalls(), (std::vector<std::string>{"finish level"}));
+        removeBoard();
+    }
+}
+
 // --- the skip button in recharge mode ---------------------------------------------------------------------
 
 TEST_F(C2ISpyBoardTest, RechargeModeWithSkipKeepsTheButtonDisabledThatLong) {
@@ -554,6 +612,23 @@ TEST_F(C2ISpyBoardTest, AClickOnAnOldBubbleInThePlayAreaClosesItAndGoesNoFurther
         EXPECT_EQ(b.getInterface()->getWrongClicks() == clicksBefore, c.closes);
         removeBoard();
     }
+}
+
+TEST_F(C2ISpyBoardTest, ABlockingBlackScreenSwallowsInputAndDarkensOnEachPress) {
+    TestISpyBoard& b = load();
+    b.setPenaltyKind(C2ISpyBoard::kPenaltyBlackScreen);
+    b.blackScreen()->mDarkness = 60.0f;
+    const int clicksBefore = b.getInterface()->getWrongClicks();
+    b.MouseDown(500, 400, 1);
+    b.MouseUp(500, 400, 1);
+    EXPECT_FLOAT_EQ(b.blackScreen()->mDarkness, 80.0f);
+    EXPECT_EQ(b.getInterface()->getWrongClicks(), clicksBefore);
+    // Below the threshold the input passes again.
+    b.blackScreen()->mDarkness = 10.0f;
+    b.MouseDown(500, 400, 1);
+    b.MouseUp(500, 400, 1);
+    EXPECT_FLOAT_EQ(b.blackScreen()->mDarkness, 10.0f);
+    EXPECT_NE(b.getInterface()->getWrongClicks(), clicksBefore);
 }
 
 // --- penalties --------------------------------------------------------------------------------------------------
