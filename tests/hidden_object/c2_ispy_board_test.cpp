@@ -317,6 +317,29 @@ TEST_F(C2ISpyBoardTest, TheStoryDocumentsTbTutorialIsLoadedAndHearsThePanelMessa
     EXPECT_EQ(made, nullptr);
 }
 
+TEST_F(C2ISpyBoardTest, WithThePetOnTheTutorialHearsThePetWhileTheBoardIsOnScreen) {
+    FakeGameTutorial* made = nullptr;
+    c2ISpyBoardSeams().createTutorial = [&made] {
+        auto tutorial = std::make_unique<FakeGameTutorial>();
+        made = tutorial.get();
+        return std::unique_ptr<tb::TbTutorialInterface>(std::move(tutorial));
+    };
+    Messaging::MessageQueue pet;
+    c2ISpyBoardSeams().petMessageQueue = [&pet] { return &pet; };
+    const bool savedOff = petFeatureOff;
+    petFeatureOff = false;
+    writeFile("hall_story_tutorial.xml", R"(<TbTutorial name="rules"/>)");
+    TestISpyBoard& b = load("", true, "C2ISpy", "hall_story_tutorial.xml");
+    EXPECT_FALSE(b.getLevel()->getFlags().hasFlag("[no_tamagotchi]"));
+    ASSERT_NE(made, nullptr);
+    for (int id : {302, 303, 307, 308, 320, 321}) pet.dispatch(new Messaging::Message(id), true);
+    EXPECT_EQ(made->messages, (std::vector<int>{303, 308, 320}));
+    mApp->GetWidgetManager()->RemoveWidget(&b);
+    pet.dispatch(new Messaging::Message(303), true);
+    EXPECT_EQ(made->messages.size(), 3u);
+    petFeatureOff = savedOff;
+}
+
 TEST_F(C2ISpyBoardTest, GameplayStartsTheLevelOnceAndMarksThePetOff) {
     TestISpyBoard& b = load();
     ASSERT_TRUE(b.gameplayStartDone());
