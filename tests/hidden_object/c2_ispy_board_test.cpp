@@ -548,9 +548,17 @@ TEST_F(C2ISpyBoardTest, CloseButtonClosesTheOpenSublocationAndDoesNothingWithNon
 
     b.ButtonDepress(C2ISpyBoard::kButtonCloseSublocation);
     EXPECT_EQ(scene->topSublocation(), nullptr);
+    // The same through the level script's "ButtonDepress" (its argument is data).
+    for (const char* argument : {"13", "abc", "", "9999999999999"})
+        (void)this->scene().runScriptFunction("ButtonDepress", argument);
+    EXPECT_EQ(scene->topSublocation(), nullptr);
+    EXPECT_TRUE(takeCalls().empty());
 
     ASSERT_TRUE(b.getLevel()->showSublocation("cabinet", true));
     ASSERT_NE(scene->topSublocation(), nullptr);
+    (void)this->scene().runScriptFunction("ButtonDepress", "13");
+    EXPECT_EQ(scene->topSublocation(), nullptr);
+    ASSERT_TRUE(b.getLevel()->showSublocation("cabinet", true));
     // The close button follows the open sublocation (flag 1).
     play(0.02f);
     EXPECT_TRUE(b.hasInterfaceFlags(C2InterfaceElements::kFlagCloseButton));
