@@ -25,6 +25,7 @@
 #include "hidden_object/penalties.h"
 #include "hidden_object/tb_interfaces.h"
 #include "platform/clock.h"
+#include "render/graphics/graphics.h"
 #include "scene/level.h"
 #include "scene/object.h"
 #include "scene/scene_keys.h"
@@ -378,6 +379,28 @@ TEST_F(C2ISpyBoardTest, TheFactoryBuildsTheBoardOnTheRecordsFiles) {
     // The story file is the board's document: its help sequence is there.
     EXPECT_NE(built->help(), nullptr);
     EXPECT_NE(built->taskPanel(), nullptr);
+}
+
+TEST_F(C2ISpyBoardTest, TheGamesInterfaceFileLoadsAndTheBoardPlaysAndDraws) {
+    writeFile("hall_meta.xml", kObjects);
+    board = std::make_unique<TestISpyBoard>(mApp.get(), "hall_story.xml", std::string(), "hall_story.xml", "Hall");
+    board->Resize(0, 0, 1024, 768);
+    board->loadLevel("C2ISpy", "hall.xml", "interface/tb_ispy/ispy.xml");
+    mApp->currentWidget = board.get();
+    mApp->GetWidgetManager()->AddWidget(board.get());
+    ASSERT_NE(board->taskPanel(), nullptr);
+    ASSERT_NE(board->skipButton(), nullptr);
+    ASSERT_NE(board->sublocationCloseButton, nullptr);
+    play(2.0f);
+    auto screen = interface_test::makeImage(1024, 768, 0xFF000000u);
+    Kit::Graphics g(screen.get());
+    board->clipEnabled = true;
+    board->clipRect = Kit::Rect(0, 0, 512, 384);
+    board->Draw(&g);
+    board->drawOnTop(&g);
+    board->drawDebugInfo(&g);
+    // The clip is the board's own: the context is as it was.
+    EXPECT_EQ(g.mClipRect.mWidth, 1024);
 }
 
 TEST_F(C2ISpyBoardTest, AFinishedDialogRunsItsDlgFinishedList) {
