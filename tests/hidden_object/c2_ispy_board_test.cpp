@@ -17,6 +17,7 @@
 #include "boards/tb_message_shower.h"
 #include "effects/four_state_button.h"
 #include "framework/widgets/widget_manager.h"
+#include "game/app_log.h"
 #include "game/board_creators.h"
 #include "game/level_factory.h"
 #include "game/level_record.h"
@@ -34,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -114,6 +116,7 @@ public:
     }
     void onHintButtonUsed(const std::string& name) override { calls().push_back("hint button " + name); }
     void setPenaltyKind(int kind) { mCurrentPenaltyKind = kind; }
+    void setGraphEnabled(bool on) { mGraphEnabled = on; }
     void setJournalTarget(float value) { mJournalProgress = value; }
 };
 
@@ -243,6 +246,8 @@ TEST_F(C2ISpyBoardTest, LevelSettingsWithoutMetaElementsKeepTheDefaults) {
     EXPECT_EQ(b.actionsBeforeStartDialog(), nullptr);
     EXPECT_TRUE(b.unlockedStuffCondition().empty());
     EXPECT_TRUE(b.alwaysHelpIds().empty());
+    EXPECT_TRUE(b.taskHints().getTasks().empty());
+    EXPECT_EQ(b.taskPanel()->tasksAddMode, 0);
     // The interface's continue button sets the continue flag; no "Recharge" leaves it.
     EXPECT_TRUE(b.continueFlag);
     // The cursor throw of a penalty.
@@ -258,7 +263,8 @@ TEST_F(C2ISpyBoardTest, LevelSettingsReadTheMetaDocumentAndLinkTheInterface) {
 <TopSecret showCondition="[secret]"/>
 <DisableObjectBlinks/>
 <AlwaysHelp id="help_a"/><AlwaysHelp id="help_b"/>
-<TaskShowerParams tasksAddMode="1"/>)",
+<TaskShowerParams tasksAddMode="1"/>
+<TaskHints><Task name="coins"><Hint type="ShowText" text="COINS_HINT"/></Task></TaskHints>)",
                             false);
     EXPECT_EQ(b.getGoalText(), "Find the keeper's key");
     EXPECT_TRUE(b.isRechargeMode());
@@ -269,6 +275,8 @@ TEST_F(C2ISpyBoardTest, LevelSettingsReadTheMetaDocumentAndLinkTheInterface) {
     EXPECT_EQ(b.unlockedStuffCondition(), "[secret]");
     EXPECT_FALSE(b.objectBlinks());
     EXPECT_EQ(b.alwaysHelpIds(), (std::vector<std::string>{"help_a", "help_b"}));
+    ASSERT_EQ(b.taskHints().getTasks().count("coins"), 1u);
+    EXPECT_EQ(b.taskHints().getTasks().at("coins").size(), 1u);
 
     // The HUD's message band went to the scene interface; the panel is the interface's task
     // list and reports picks to the board.
@@ -291,6 +299,49 @@ TEST_F(C2ISpyBoardTest, LevelSettingsReadTheMetaDocumentAndLinkTheInterface) {
     EXPECT_TRUE(b.skipButton()->mDisabled);
     EXPECT_FALSE(b.skipButton()->mActive);
     EXPECT_FLOAT_EQ(b.skipButton()->getRechargeTime(), 60.0f);
+}
+
+TEST_F(C2ISpyBoardTest, TheLocationGraphIsLoadedAndItsGapsAreLogged) {
+    struct Case {
+        const char* name;
+        const char* meta;
+        bool graphEnabled;
+        bool loaded;
+        const char* logged;
+    };
+    constexpr const char* kCabinet = R"(<SubLocation name="cabinet"/>)";
+    const Case cases[] = {
+        {"no sublocations, no graph", "", true, false, ""},
+        {"a sublocation, no graph", kCabinet, true, false, "ISpyLevelGraph for this level is not created, hints won't work PROPERLY\n"},
+        {"a graph without the sublocation", R"(<SubLocation name="cabinet"/><ISpyLevelGraph><Location id="[root]"/></ISpyLevelGraph>)",
+         true, true, "Sublocation cabinet is not listed in ISpyGraph\n"},
+        {"a graph with it", R"(<SubLocation name="cabinet"/><ISpyLevelGraph><Location id="[root]"/><Location id="cabinet"/></ISpyLevelGraph>)",
+         true, true, ""},
+        {"graph switched off", R"(<SubLocation name="cabinet"/><ISpyLevelGraph><Location id="[root]"/></ISpyLevelGraph>)",
+         false, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh log for each case.
+        mApp->appLog.reset();
+        std::remove("game.log");
+        mApp->appLog = std::make_unique<AppLog>("./");
+        writeFile("hall_meta.xml", std::string(kObjects) + c.meta);
+        board = std::make_unique<TestISpyBoard>(mApp.get(), "hall_story.xml", std::string(), "hall_story.xml", "Hall");
+        board->setGraphEnabled(c.graphEnabled);
+        board->loadLevel("C2ISpy", "hall.xml", "hall_iface.xml");
+        EXPECT_EQ(board->locationGraph() != nullptr, c.loaded);
+        mApp->appLog.reset();
+        const std::string log = readFile("game.log");
+        const std::string logged = c.logged;
+        if (logged.empty()) {
+            EXPECT_EQ(log.find("ISpyGraph"), std::string::npos) << log;
+            EXPECT_EQ(log.find("ISpyLevelGraph"), std::string::npos) << log;
+        } else {
+            EXPECT_NE(log.find(logged), std::string::npos) << log;
+        }
+        removeBoard();
+    }
 }
 
 TEST_F(C2ISpyBoardTest, TheStoryDocumentsTbTutorialIsLoadedAndHearsThePanelMessages) {
