@@ -10,6 +10,7 @@
 
 #include "boards/app_cursor_service.h"
 #include "boards/board_stand_ins.h"
+#include "boards/cell_phone.h"
 #include "boards/cursor_container.h"
 #include "boards/hint_button.h"
 #include "boards/recharge_skip_button.h"
@@ -81,6 +82,7 @@ constexpr const char* kInterface = R"(<Tasks x="772" y="236" w="240" h="300">
 </ContinueButton>
 <Button id="13" x="964" y="176"><Normal path="interface/tb_ispy/buttons/close.png"/></Button>
 <Button id="10" x="964" y="8"><Normal path="interface/tb_ispy/buttons/menu.png"/></Button>
+<CellPhone x="16" y="556" w="120" h="200"/>
 )";
 
 // The story and board document: a help sequence for the help button.
@@ -606,8 +608,19 @@ TEST_F(C2ISpyBoardTest, SkipOutsideRechargeModeSkipsTheOpenSublocation) {
     EXPECT_FALSE(b.hasHandedOver());
 }
 
-TEST_F(C2ISpyBoardTest, TheSceneWaitsForTheStrikesAndAnIdlePhone) {
+TEST_F(C2ISpyBoardTest, TheSceneWaitsForAnIdlePhone) {
     TestISpyBoard& b = load();
+    ASSERT_NE(b.cellPhone(), nullptr);
+    EXPECT_TRUE(b.canFinishScene());
+    b.cellPhone()->setActive(true);
+    b.cellPhone()->addCall(std::make_unique<CellPhoneCall>());
+    for (int i = 0; i < 1000 && b.cellPhone()->callState() != CellPhone::kRinging; ++i) {
+        b.cellPhone()->UpdateF(1.0f);
+        b.cellPhone()->Update();
+    }
+    ASSERT_EQ(b.cellPhone()->callState(), CellPhone::kRinging);
+    EXPECT_FALSE(b.canFinishScene());
+    b.cellPhone()->stopCall();
     EXPECT_TRUE(b.canFinishScene());
 }
 
