@@ -691,6 +691,19 @@ TEST_F(C2ISpyBoardTest, HelpMenuHintAndPageButtons) {
     EXPECT_EQ(opened, (std::vector<std::string>{"Hall"}));
 }
 
+TEST_F(C2ISpyBoardTest, EachPlayableUpdateGivesTheSceneTheManagersLastMousePosition) {
+    TestISpyBoard& b = load();
+    mApp->GetWidgetManager()->mLastMouseX = 930;
+    mApp->GetWidgetManager()->mLastMouseY = 700;
+    b.Update();
+    EXPECT_EQ(b.getInterface()->getLastPointerPosition(), (std::pair<int, int>{930, 700}));
+    b.pause(0);
+    mApp->GetWidgetManager()->mLastMouseX = 10;
+    b.Update();
+    EXPECT_EQ(b.getInterface()->getLastPointerPosition().first, 930);
+    b.resume();
+}
+
 TEST_F(C2ISpyBoardTest, KeypadPlusAsksForAShowObjectHint) {
     TestISpyBoard& b = load();
     (void)b.handleHotKey(C2ISpyBoard::kKeyHintPlus);
