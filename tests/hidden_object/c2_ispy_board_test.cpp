@@ -471,6 +471,35 @@ TEST_F(C2ISpyBoardTest, AFinishedDialogRunsItsDlgFinishedList) {
     EXPECT_TRUE(b.getLevel()->getFlags().hasFlag("talked"));
 }
 
+TEST_F(C2ISpyBoardTest, TheEndOfAPhoneCallsDialogEndsTheCall) {
+    writeFile("hall_dialogs.xml", R"(<Characters/><Dialog><Sequence name="Quiet"/><Sequence name="Call"/></Dialog>)");
+    TestISpyBoard& b = load(R"(<ActionList name="dlgFinished_Call"><Action name="changeflag" set="called"/></ActionList>)",
+                            true, "C2ISpy", "hall_dialogs.xml");
+    ASSERT_NE(lastDialogs, nullptr);
+    lastDialogs->finish();
+    CellPhone* phone = b.cellPhone();
+    ASSERT_NE(phone, nullptr);
+    phone->setActive(true);
+    phone->queueDialogCall("Call", L"", 0.0f);
+    auto step = [&](int state) {
+        for (int i = 0; i < 2000 && phone->callState() != state; ++i) {
+            phone->UpdateF(1.0f);
+            phone->Update();
+        }
+    };
+    step(CellPhone::kRinging);
+    ASSERT_EQ(phone->callState(), CellPhone::kRinging);
+    phone->answerCall();
+    step(CellPhone::kConnected);
+    ASSERT_EQ(phone->callState(), CellPhone::kConnected);
+    ASSERT_EQ(lastDialogs->dialogName(lastDialogs->current), "Call");
+    EXPECT_FALSE(b.canFinishScene());
+    lastDialogs->finish();
+    EXPECT_EQ(phone->callState(), CellPhone::kIdle);
+    EXPECT_TRUE(b.getLevel()->getFlags().hasFlag("called"));
+    EXPECT_TRUE(b.canFinishScene());
+}
+
 TEST_F(C2ISpyBoardTest, TheFinishEffectRaisesTheJournalToItsTargetThenFinishes) {
     struct Case {
         float target;
