@@ -215,6 +215,7 @@ void C2ISpyBoard::Update() {
     if (!isPlayable() || scene == nullptr) return;
     // A button that asks for it keeps the cursor it set while the mouse rests on it.
     if (Kit::WidgetManager* manager = gameApp() != nullptr ? gameApp()->GetWidgetManager() : nullptr) {
+        scene->setLastPointerPosition(manager->mLastMouseX, manager->mLastMouseY);
         if (auto* button = dynamic_cast<TbButton*>(manager->mOverWidget); button != nullptr && button->hasProperty(kKeepCursorProperty))
             return;
     }

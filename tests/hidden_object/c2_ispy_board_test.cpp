@@ -10,6 +10,7 @@
 
 #include "boards/app_cursor_service.h"
 #include "boards/board_stand_ins.h"
+#include "boards/cell_phone.h"
 #include "boards/cursor_container.h"
 #include "boards/hint_button.h"
 #include "boards/recharge_skip_button.h"
@@ -17,12 +18,16 @@
 #include "boards/tb_message_shower.h"
 #include "effects/four_state_button.h"
 #include "framework/widgets/widget_manager.h"
+#include "game/app_log.h"
+#include "game/board_creators.h"
 #include "game/level_factory.h"
+#include "game/level_record.h"
 #include "hidden_object/c2_ispy_board_seams.h"
 #include "hidden_object/interface.h"
 #include "hidden_object/penalties.h"
 #include "hidden_object/tb_interfaces.h"
 #include "platform/clock.h"
+#include "render/graphics/graphics.h"
 #include "scene/level.h"
 #include "scene/object.h"
 #include "scene/scene_keys.h"
@@ -31,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -76,6 +82,7 @@ constexpr const char* kInterface = R"(<Tasks x="772" y="236" w="240" h="300">
 </ContinueButton>
 <Button id="13" x="964" y="176"><Normal path="interface/tb_ispy/buttons/close.png"/></Button>
 <Button id="10" x="964" y="8"><Normal path="interface/tb_ispy/buttons/menu.png"/></Button>
+<CellPhone x="16" y="556" w="120" h="200"/>
 )";
 
 // The story and board document: a help sequence for the help button.
@@ -110,6 +117,9 @@ public:
         return 0;
     }
     void onHintButtonUsed(const std::string& name) override { calls().push_back("hint button " + name); }
+    void setPenaltyKind(int kind) { mCurrentPenaltyKind = kind; }
+    void setGraphEnabled(bool on) { mGraphEnabled = on; }
+    void setJournalTarget(float value) { mJournalProgress = value; }
 };
 
 class C2ISpyBoardTest : public BoardTest {
@@ -238,6 +248,8 @@ TEST_F(C2ISpyBoardTest, LevelSettingsWithoutMetaElementsKeepTheDefaults) {
     EXPECT_EQ(b.actionsBeforeStartDialog(), nullptr);
     EXPECT_TRUE(b.unlockedStuffCondition().empty());
     EXPECT_TRUE(b.alwaysHelpIds().empty());
+    EXPECT_TRUE(b.taskHints().getTasks().empty());
+    EXPECT_EQ(b.taskPanel()->tasksAddMode, 0);
     // The interface's continue button sets the continue flag; no "Recharge" leaves it.
     EXPECT_TRUE(b.continueFlag);
     // The cursor throw of a penalty.
@@ -253,7 +265,8 @@ TEST_F(C2ISpyBoardTest, LevelSettingsReadTheMetaDocumentAndLinkTheInterface) {
 <TopSecret showCondition="[secret]"/>
 <DisableObjectBlinks/>
 <AlwaysHelp id="help_a"/><AlwaysHelp id="help_b"/>
-<TaskShowerParams tasksAddMode="1"/>)",
+<TaskShowerParams tasksAddMode="1"/>
+<TaskHints><Task name="coins"><Hint type="ShowText" text="COINS_HINT"/></Task></TaskHints>)",
                             false);
     EXPECT_EQ(b.getGoalText(), "Find the keeper's key");
     EXPECT_TRUE(b.isRechargeMode());
@@ -264,6 +277,8 @@ TEST_F(C2ISpyBoardTest, LevelSettingsReadTheMetaDocumentAndLinkTheInterface) {
     EXPECT_EQ(b.unlockedStuffCondition(), "[secret]");
     EXPECT_FALSE(b.objectBlinks());
     EXPECT_EQ(b.alwaysHelpIds(), (std::vector<std::string>{"help_a", "help_b"}));
+    ASSERT_EQ(b.taskHints().getTasks().count("coins"), 1u);
+    EXPECT_EQ(b.taskHints().getTasks().at("coins").size(), 1u);
 
     // The HUD's message band went to the scene interface; the panel is the interface's task
     // list and reports picks to the board.
@@ -286,6 +301,49 @@ TEST_F(C2ISpyBoardTest, LevelSettingsReadTheMetaDocumentAndLinkTheInterface) {
     EXPECT_TRUE(b.skipButton()->mDisabled);
     EXPECT_FALSE(b.skipButton()->mActive);
     EXPECT_FLOAT_EQ(b.skipButton()->getRechargeTime(), 60.0f);
+}
+
+TEST_F(C2ISpyBoardTest, TheLocationGraphIsLoadedAndItsGapsAreLogged) {
+    struct Case {
+        const char* name;
+        const char* meta;
+        bool graphEnabled;
+        bool loaded;
+        const char* logged;
+    };
+    constexpr const char* kCabinet = R"(<SubLocation name="cabinet"/>)";
+    const Case cases[] = {
+        {"no sublocations, no graph", "", true, false, ""},
+        {"a sublocation, no graph", kCabinet, true, false, "ISpyLevelGraph for this level is not created, hints won't work PROPERLY\n"},
+        {"a graph without the sublocation", R"(<SubLocation name="cabinet"/><ISpyLevelGraph><Location id="[root]"/></ISpyLevelGraph>)",
+         true, true, "Sublocation cabinet is not listed in ISpyGraph\n"},
+        {"a graph with it", R"(<SubLocation name="cabinet"/><ISpyLevelGraph><Location id="[root]"/><Location id="cabinet"/></ISpyLevelGraph>)",
+         true, true, ""},
+        {"graph switched off", R"(<SubLocation name="cabinet"/><ISpyLevelGraph><Location id="[root]"/></ISpyLevelGraph>)",
+         false, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh log for each case.
+        mApp->appLog.reset();
+        std::remove("game.log");
+        mApp->appLog = std::make_unique<AppLog>("./");
+        writeFile("hall_meta.xml", std::string(kObjects) + c.meta);
+        board = std::make_unique<TestISpyBoard>(mApp.get(), "hall_story.xml", std::string(), "hall_story.xml", "Hall");
+        board->setGraphEnabled(c.graphEnabled);
+        board->loadLevel("C2ISpy", "hall.xml", "hall_iface.xml");
+        EXPECT_EQ(board->locationGraph() != nullptr, c.loaded);
+        mApp->appLog.reset();
+        const std::string log = readFile("game.log");
+        const std::string logged = c.logged;
+        if (logged.empty()) {
+            EXPECT_EQ(log.find("ISpyGraph"), std::string::npos) << log;
+            EXPECT_EQ(log.find("ISpyLevelGraph"), std::string::npos) << log;
+        } else {
+            EXPECT_NE(log.find(logged), std::string::npos) << log;
+        }
+        removeBoard();
+    }
 }
 
 TEST_F(C2ISpyBoardTest, TheStoryDocumentsTbTutorialIsLoadedAndHearsThePanelMessages) {
@@ -313,6 +371,29 @@ TEST_F(C2ISpyBoardTest, TheStoryDocumentsTbTutorialIsLoadedAndHearsThePanelMessa
     EXPECT_EQ(made, nullptr);
 }
 
+TEST_F(C2ISpyBoardTest, WithThePetOnTheTutorialHearsThePetWhileTheBoardIsOnScreen) {
+    FakeGameTutorial* made = nullptr;
+    c2ISpyBoardSeams().createTutorial = [&made] {
+        auto tutorial = std::make_unique<FakeGameTutorial>();
+        made = tutorial.get();
+        return std::unique_ptr<tb::TbTutorialInterface>(std::move(tutorial));
+    };
+    Messaging::MessageQueue pet;
+    c2ISpyBoardSeams().petMessageQueue = [&pet] { return &pet; };
+    const bool savedOff = petFeatureOff;
+    petFeatureOff = false;
+    writeFile("hall_story_tutorial.xml", R"(<TbTutorial name="rules"/>)");
+    TestISpyBoard& b = load("", true, "C2ISpy", "hall_story_tutorial.xml");
+    EXPECT_FALSE(b.getLevel()->getFlags().hasFlag("[no_tamagotchi]"));
+    ASSERT_NE(made, nullptr);
+    for (int id : {302, 303, 307, 308, 320, 321}) pet.dispatch(new Messaging::Message(id), true);
+    EXPECT_EQ(made->messages, (std::vector<int>{303, 308, 320}));
+    mApp->GetWidgetManager()->RemoveWidget(&b);
+    pet.dispatch(new Messaging::Message(303), true);
+    EXPECT_EQ(made->messages.size(), 3u);
+    petFeatureOff = savedOff;
+}
+
 TEST_F(C2ISpyBoardTest, GameplayStartsTheLevelOnceAndMarksThePetOff) {
     TestISpyBoard& b = load();
     ASSERT_TRUE(b.gameplayStartDone());
@@ -331,6 +412,111 @@ TEST_F(C2ISpyBoardTest, GameplayStartsTheLevelOnceAndMarksThePetOff) {
 TEST_F(C2ISpyBoardTest, ActionsBeforeTheStartDialogRunFirst) {
     TestISpyBoard& b = load(R"(<ActionsBeforeStartDialog><Action name="changeflag" set="before_dialog"/></ActionsBeforeStartDialog>)");
     EXPECT_TRUE(b.getLevel()->getFlags().hasFlag("before_dialog"));
+}
+
+TEST_F(C2ISpyBoardTest, TheFactoryBuildsTheBoardOnTheRecordsFiles) {
+    writeFile("hall_meta.xml", kObjects);
+    LevelRecord record;
+    record.name = "Hall";
+    record.type = "C2ISpy";
+    record.xml_cfg_path = "hall.xml";
+    record.story_path = "hall_story.xml";
+    std::unique_ptr<BoardInterface> made = tb_ispy::createC2ISpyBoard(BoardRequest{record, "hall_iface.xml"});
+    auto* built = dynamic_cast<C2ISpyBoard*>(made.get());
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built->boardLevelName(), "Hall");
+    EXPECT_EQ(built->levelName(), "Hall");
+    EXPECT_NE(dynamic_cast<CTbIspyInterface*>(built->getInterface()), nullptr);
+    ASSERT_NE(built->getLevel(), nullptr);
+    EXPECT_NE(built->getLevel()->findObject("coin1"), nullptr);
+    // The story file is the board's document: its help sequence is there.
+    EXPECT_NE(built->help(), nullptr);
+    EXPECT_NE(built->taskPanel(), nullptr);
+}
+
+TEST_F(C2ISpyBoardTest, TheGamesInterfaceFileLoadsAndTheBoardPlaysAndDraws) {
+    writeFile("hall_meta.xml", kObjects);
+    board = std::make_unique<TestISpyBoard>(mApp.get(), "hall_story.xml", std::string(), "hall_story.xml", "Hall");
+    board->Resize(0, 0, 1024, 768);
+    board->loadLevel("C2ISpy", "hall.xml", "interface/tb_ispy/ispy.xml");
+    mApp->currentWidget = board.get();
+    mApp->GetWidgetManager()->AddWidget(board.get());
+    ASSERT_NE(board->taskPanel(), nullptr);
+    ASSERT_NE(board->skipButton(), nullptr);
+    ASSERT_NE(board->sublocationCloseButton, nullptr);
+    play(2.0f);
+    auto screen = interface_test::makeImage(1024, 768, 0xFF000000u);
+    Kit::Graphics g(screen.get());
+    board->clipEnabled = true;
+    board->clipRect = Kit::Rect(0, 0, 512, 384);
+    board->Draw(&g);
+    board->drawOnTop(&g);
+    board->drawDebugInfo(&g);
+    // The clip is the board's own: the context is as it was.
+    EXPECT_EQ(g.mClipRect.mWidth, 1024);
+}
+
+TEST_F(C2ISpyBoardTest, AFinishedDialogRunsItsDlgFinishedList) {
+    writeFile("hall_dialogs.xml", R"(<Characters/><Dialog><Sequence name="Quiet"/><Sequence name="Talk"/></Dialog>)");
+    TestISpyBoard& b = load(R"(<ActionList name="dlgFinished_Talk"><Action name="changeflag" set="talked"/></ActionList>)",
+                            true, "C2ISpy", "hall_dialogs.xml");
+    ASSERT_NE(lastDialogs, nullptr);
+    // The first dialog is the start dialog here; it runs from the start.
+    ASSERT_EQ(lastDialogs->dialogName(lastDialogs->current), "Quiet");
+    lastDialogs->finish();
+    EXPECT_FALSE(b.getLevel()->getFlags().hasFlag("talked"));
+    b.startCharDialogNamed("Talk");
+    EXPECT_EQ(b.skipButton()->mActive, false);
+    lastDialogs->finish();
+    EXPECT_TRUE(b.getLevel()->getFlags().hasFlag("talked"));
+}
+
+TEST_F(C2ISpyBoardTest, TheEndOfAPhoneCallsDialogEndsTheCall) {
+    writeFile("hall_dialogs.xml", R"(<Characters/><Dialog><Sequence name="Quiet"/><Sequence name="Call"/></Dialog>)");
+    TestISpyBoard& b = load(R"(<ActionList name="dlgFinished_Call"><Action name="changeflag" set="called"/></ActionList>)",
+                            true, "C2ISpy", "hall_dialogs.xml");
+    ASSERT_NE(lastDialogs, nullptr);
+    lastDialogs->finish();
+    CellPhone* phone = b.cellPhone();
+    ASSERT_NE(phone, nullptr);
+    phone->setActive(true);
+    phone->queueDialogCall("Call", L"", 0.0f);
+    auto step = [&](int state) {
+        for (int i = 0; i < 2000 && phone->callState() != state; ++i) {
+            phone->UpdateF(1.0f);
+            phone->Update();
+        }
+    };
+    step(CellPhone::kRinging);
+    ASSERT_EQ(phone->callState(), CellPhone::kRinging);
+    phone->answerCall();
+    step(CellPhone::kConnected);
+    ASSERT_EQ(phone->callState(), CellPhone::kConnected);
+    ASSERT_EQ(lastDialogs->dialogName(lastDialogs->current), "Call");
+    EXPECT_FALSE(b.canFinishScene());
+    lastDialogs->finish();
+    EXPECT_EQ(phone->callState(), CellPhone::kIdle);
+    EXPECT_TRUE(b.getLevel()->getFlags().hasFlag("called"));
+    EXPECT_TRUE(b.canFinishScene());
+}
+
+TEST_F(C2ISpyBoardTest, TheFinishEffectRaisesTheJournalToItsTargetThenFinishes) {
+    struct Case {
+        float target;
+        float before;
+        float after;
+    };
+    const Case cases[] = {{0.5f, 0.2f, 0.5f}, {0.5f, 0.7f, 0.7f}, {0.0f, 0.2f, 0.2f}, {-1.0f, 0.2f, 0.2f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.target) + " over " + std::to_string(c.before));
+        TestISpyBoard& b = load();
+        b.setJournalTarget(c.target);
+        profile().journalValue = c.before;
+        b.onFinishEffectDone();
+        EXPECT_FLOAT_EQ(profile().journalValue, c.after);
+        EXPECT_EQ(takeCalls(), (std::vector<std::string>{"finish level"}));
+        removeBoard();
+    }
 }
 
 // --- the skip button in recharge mode ---------------------------------------------------------------------
@@ -451,8 +637,19 @@ TEST_F(C2ISpyBoardTest, SkipOutsideRechargeModeSkipsTheOpenSublocation) {
     EXPECT_FALSE(b.hasHandedOver());
 }
 
-TEST_F(C2ISpyBoardTest, TheSceneWaitsForTheStrikesAndAnIdlePhone) {
+TEST_F(C2ISpyBoardTest, TheSceneWaitsForAnIdlePhone) {
     TestISpyBoard& b = load();
+    ASSERT_NE(b.cellPhone(), nullptr);
+    EXPECT_TRUE(b.canFinishScene());
+    b.cellPhone()->setActive(true);
+    b.cellPhone()->addCall(std::make_unique<CellPhoneCall>());
+    for (int i = 0; i < 1000 && b.cellPhone()->callState() != CellPhone::kRinging; ++i) {
+        b.cellPhone()->UpdateF(1.0f);
+        b.cellPhone()->Update();
+    }
+    ASSERT_EQ(b.cellPhone()->callState(), CellPhone::kRinging);
+    EXPECT_FALSE(b.canFinishScene());
+    b.cellPhone()->stopCall();
     EXPECT_TRUE(b.canFinishScene());
 }
 
@@ -467,9 +664,17 @@ TEST_F(C2ISpyBoardTest, CloseButtonClosesTheOpenSublocationAndDoesNothingWithNon
 
     b.ButtonDepress(C2ISpyBoard::kButtonCloseSublocation);
     EXPECT_EQ(scene->topSublocation(), nullptr);
+    // The same through the level script's "ButtonDepress" (its argument is data).
+    for (const char* argument : {"13", "abc", "", "9999999999999"})
+        (void)this->scene().runScriptFunction("ButtonDepress", argument);
+    EXPECT_EQ(scene->topSublocation(), nullptr);
+    EXPECT_TRUE(takeCalls().empty());
 
     ASSERT_TRUE(b.getLevel()->showSublocation("cabinet", true));
     ASSERT_NE(scene->topSublocation(), nullptr);
+    (void)this->scene().runScriptFunction("ButtonDepress", "13");
+    EXPECT_EQ(scene->topSublocation(), nullptr);
+    ASSERT_TRUE(b.getLevel()->showSublocation("cabinet", true));
     // The close button follows the open sublocation (flag 1).
     play(0.02f);
     EXPECT_TRUE(b.hasInterfaceFlags(C2InterfaceElements::kFlagCloseButton));
@@ -515,6 +720,19 @@ TEST_F(C2ISpyBoardTest, HelpMenuHintAndPageButtons) {
     EXPECT_EQ(opened, (std::vector<std::string>{"Hall"}));
 }
 
+TEST_F(C2ISpyBoardTest, EachPlayableUpdateGivesTheSceneTheManagersLastMousePosition) {
+    TestISpyBoard& b = load();
+    mApp->GetWidgetManager()->mLastMouseX = 930;
+    mApp->GetWidgetManager()->mLastMouseY = 700;
+    b.Update();
+    EXPECT_EQ(b.getInterface()->getLastPointerPosition(), (std::pair<int, int>{930, 700}));
+    b.pause(0);
+    mApp->GetWidgetManager()->mLastMouseX = 10;
+    b.Update();
+    EXPECT_EQ(b.getInterface()->getLastPointerPosition().first, 930);
+    b.resume();
+}
+
 TEST_F(C2ISpyBoardTest, KeypadPlusAsksForAShowObjectHint) {
     TestISpyBoard& b = load();
     (void)b.handleHotKey(C2ISpyBoard::kKeyHintPlus);
@@ -554,6 +772,23 @@ TEST_F(C2ISpyBoardTest, AClickOnAnOldBubbleInThePlayAreaClosesItAndGoesNoFurther
         EXPECT_EQ(b.getInterface()->getWrongClicks() == clicksBefore, c.closes);
         removeBoard();
     }
+}
+
+TEST_F(C2ISpyBoardTest, ABlockingBlackScreenSwallowsInputAndDarkensOnEachPress) {
+    TestISpyBoard& b = load();
+    b.setPenaltyKind(C2ISpyBoard::kPenaltyBlackScreen);
+    b.blackScreen()->mDarkness = 60.0f;
+    const int clicksBefore = b.getInterface()->getWrongClicks();
+    b.MouseDown(500, 400, 1);
+    b.MouseUp(500, 400, 1);
+    EXPECT_FLOAT_EQ(b.blackScreen()->mDarkness, 80.0f);
+    EXPECT_EQ(b.getInterface()->getWrongClicks(), clicksBefore);
+    // Below the threshold the input passes again.
+    b.blackScreen()->mDarkness = 10.0f;
+    b.MouseDown(500, 400, 1);
+    b.MouseUp(500, 400, 1);
+    EXPECT_FLOAT_EQ(b.blackScreen()->mDarkness, 10.0f);
+    EXPECT_NE(b.getInterface()->getWrongClicks(), clicksBefore);
 }
 
 // --- penalties --------------------------------------------------------------------------------------------------
