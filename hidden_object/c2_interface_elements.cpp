@@ -389,8 +389,10 @@ void C2InterfaceElements::addToBoard(Kit::Widget* board, Kit::WidgetManager* man
     add(mInventory.get());
     add(mTaskPanel.get());
     add(mObjectives.get());
+    // A page holds its header while it is in a tree (its coordinates are the page's), so only
+    // a header whose page is not there joins the board itself.
     for (TabButton* button : mTabControl.mButtons)
-        add(button);
+        if (button->mParent == nullptr) add(button);
     add(mCellPhone.get());
     add(mJournalButton.get());
     for (auto& [name, button] : mHintButtons)
@@ -420,7 +422,7 @@ void C2InterfaceElements::removeFromBoard(Kit::Widget* board, Kit::WidgetManager
     remove(mJournalButton.get());
     if (mTabControl.mContainer != nullptr)
         for (TabButton* button : mTabControl.mButtons)
-            remove(button);
+            if (button->mParent == board) remove(button);
     remove(mInventory.get());
     remove(mTaskPanel.get());
     remove(mObjectives.get());

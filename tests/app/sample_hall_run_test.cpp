@@ -17,6 +17,11 @@
 #include "hidden_object/task_shower.h"
 #include "hidden_object/task_entries.h"
 #include "hidden_object/found_effect.h"
+#include "hidden_object/c2_inventory.h"
+#include "hidden_object/c2_ispy_sokoban_rooms.h"
+#include "boards/recharge_skip_button.h"
+#include "boards/objectives.h"
+#include "effects/four_state_button.h"
 #include "boards/cell_phone.h"
 #include "boards/hint_button.h"
 #include "boards/app_cursor_service.h"
@@ -48,7 +53,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <typeinfo>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -109,19 +113,25 @@ protected:
         return false;
     }
 
-    // A point of the object that the scene's hit test gives to it: the centre of its current
-    // layer's bounds when that is opaque, else the nearest such point on a spiral out from it.
-    static Kit::Point pointOn(ispy::Level* level, ispy::Object* object) {
+    // A point of the object that its level's hit test gives to it: the centre of its current
+    // layer's bounds when that is opaque, else the nearest such point on squares around it.
+    static std::optional<Kit::Point> findPointOn(ispy::Object* object) {
+        ispy::Level* level = object->getLevel();
         const Kit::Rect r = object->currentLayer()->getBounds();
         const int cx = r.mX + r.mWidth / 2;
         const int cy = r.mY + r.mHeight / 2;
         for (int radius = 0; radius < std::max(r.mWidth, r.mHeight); radius += 2)
             for (int dy = -radius; dy <= radius; dy += 2)
                 for (int dx = -radius; dx <= radius; dx += 2)
-                    if (level->objectAt(cx + dx, cy + dy) == object) return {cx + dx, cy + dy};
-        ADD_FAILURE() << "no point of " << object->getName();
-        return {cx, cy};
+                    if (level->objectAt(cx + dx, cy + dy) == object) return Kit::Point(cx + dx, cy + dy);
+        return std::nullopt;
     }
+    static Kit::Point pointOn(ispy::Level* /*scene*/, ispy::Object* object) {
+        const std::optional<Kit::Point> point = findPointOn(object);
+        if (!point) ADD_FAILURE() << "no point of " << object->getName();
+        return point.value_or(Kit::Point(0, 0));
+    }
+
     // The centre of a task panel entry on screen (entries are placed in the panel's own
     // coordinates).
     static Kit::Point onEntry(const tb_ispy::TaskShower& panel, const tb_ispy::BaseTaskView* entry) {
@@ -157,6 +167,18 @@ protected:
     }
     static Kit::Point centreOf(const Kit::Widget& w) { return {w.mX + w.mWidth / 2, w.mY + w.mHeight / 2}; }
 
+    // The frame drawn now against the reviewed picture tests/data/app/<name>.png.
+    static void compareFrame(TbApp& app, const std::string& name) {
+        const platform::Frame& frame = drawFrame(app);
+        render_test::CompareWithReferenceFile(frame.pixels.data(), frame.width, frame.height, "app/" + name + ".png");
+    }
+    // The mid-level picture: compared, and with QUENDAL_SAMPLE_HALL_PNG set also written there.
+    static void keepFrame(TbApp& app) {
+        compareFrame(app, "sample_hall_mid_level");
+        if (const char* path = std::getenv("QUENDAL_SAMPLE_HALL_PNG")) {
+            EXPECT_TRUE(platform::WriteFramePng(path, platform::GetHeadlessFrameSink().LastFrame()));
+        }
+    }
     // The frame drawn now.
     static const platform::Frame& drawFrame(TbApp& app) {
         app.mForceRedraw = true;
@@ -165,7 +187,20 @@ protected:
     }
 };
 
+// A level timer for the hall's end: it counts its pauses.
+struct CountingTimer : InterfaceTimerInterface {
+    int pauses = 0;
+    [[nodiscard]] float elapsedTime() const override { return 0.0f; }
+    [[nodiscard]] float totalTime() const override { return 0.0f; }
+    [[nodiscard]] int pauseCount() const override { return pauses; }
+    void setPauseCount(int count) override { pauses = count; }
+    void updateLowTimeSound() override {}
+    [[nodiscard]] bool lowTimeFlag() const override { return false; }
+    void setLowTimeFlag(bool) override {}
+};
+
 TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
+    CountingTimer timer;
     auto app = std::make_unique<TbApp>("-nologo", mWiring);
     app->Init();
     app->LoadingThreadCompleted();
@@ -208,6 +243,7 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     EXPECT_EQ(panel->countTasks(true), 2);
     ASSERT_NE(panel->tasksLeft, nullptr);
     EXPECT_EQ(panel->tasksLeft->getText(), "0 / 3");
+    compareFrame(*app, "sample_hall_start");
     (void)takePlays(*app);
 
     // --- 2. the clock's hover bubble; a click on it once it is a second old closes it only ---
@@ -249,7 +285,11 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     for (tb_ispy::BaseTaskView* entry : panel->shown)
         if (entry->name == "key") keyEntry = entry;
     ASSERT_NE(keyEntry, nullptr);
-    click(*app, onEntry(*panel, keyEntry));
+    const Kit::Point onKey = onEntry(*panel, keyEntry);
+    windows().InjectClick(app->WindowSys().ClientToScreen(app->mMainWindow, {onKey.mX, onKey.mY}));
+    pump(*app);
+    const std::uint32_t pickedAt = platform::GetTickCount();
+    tbapp_test::stepGame(*app, 0);
     ispy::Object* door = level->findObject("cabinet_door");
     ispy::Object* key = level->findObject("key");
     ASSERT_TRUE(door && key);
@@ -268,10 +308,6 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     EXPECT_FALSE(hint->isReady());
     EXPECT_FLOAT_EQ(hint->getEffectiveRechargeTime(), 5.0f);
     EXPECT_EQ(board->stats().get(BaseBoard::kStatHintsUsed), 1);
-    seconds(*app, 4.8f);
-    EXPECT_FALSE(hint->isReady());
-    seconds(*app, 0.4f);
-    EXPECT_TRUE(hint->isReady());
 
     // --- 4. the three coins fly to the panel; the messages, flags and counter on the way ---
     tb_ispy::BaseTaskView* coinsEntry = panel->shown.front();
@@ -294,8 +330,8 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     heard.panel = panel;
     for (int id : {100, 101, 102})
         board->messageQueue().subscribe(id, &heard);
-    std::vector<std::string> expectedMessages;
-    int coinsChanged = 0;
+    // The three coins are clicked one update apart: each pulses and flies from its screen
+    // ninth along that area's spline (the area's time and 0.8 s) to the panel.
     for (int i = 1; i <= 3; ++i) {
         SCOPED_TRACE(i);
         ispy::Object* coin = level->findObject("coin_" + std::to_string(i));
@@ -303,36 +339,62 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
         const Kit::Rect from = coin->currentLayer()->getBounds();
         click(*app, pointOn(level, coin));
         EXPECT_TRUE(played(takePlays(*app), "object_found"));
-        // The flight of the coin's screen ninth: that area's time and 0.8 s, towards the entry.
-        ASSERT_EQ(scene->getFoundFlights().size(), 1u);
-        auto* flight = dynamic_cast<C2FoundEffect*>(scene->getFoundFlights().front().get());
+        ASSERT_EQ(scene->getFoundFlights().size(), static_cast<std::size_t>(i));
+        auto* flight = dynamic_cast<C2FoundEffect*>(scene->getFoundFlights().back().get());
         ASSERT_NE(flight, nullptr);
-        const int area = std::min(2, (from.mY + from.mHeight / 2) * 3 / 768) * 3 + std::min(2, (from.mX + from.mWidth / 2) * 3 / 1024);
-        EXPECT_GT(scene->flightAreas()[static_cast<std::size_t>(area)].time, 0.0f);
-        EXPECT_FLOAT_EQ(flight->getFlightEnd(), scene->flightAreas()[static_cast<std::size_t>(area)].time + 0.8f);
-        ASSERT_TRUE(stepUntil(*app, [&] { return scene->getFoundFlights().empty(); }, 400));
-        // The finished flight leaves its trail to the interface.
-        EXPECT_FALSE(scene->trailingParticles().empty());
-        expectedMessages.push_back("100 coins " + std::to_string(4 - i));
-        expectedMessages.push_back("102 coins " + (i < 3 ? std::to_string(3 - i) : std::string("gone")));
-        EXPECT_EQ(heard.messages, expectedMessages);
-        if (i < 3) {
-            EXPECT_EQ(coinsView->composeText(), "Find the gold\ncoins : " + std::to_string(3 - i));
-            EXPECT_EQ(panel->tasksLeft->getText(), "0 / 3");
-            if (flags.checkCondition("[coins_changed]")) ++coinsChanged;
-            (void)level->getFlags().clearFlags("[coins_changed]");
-            EXPECT_FALSE(flags.checkCondition("[coins_completed]"));
-        }
+        const std::size_t area = static_cast<std::size_t>(std::min(2, (from.mY + from.mHeight / 2) * 3 / 768) * 3 +
+                                                          std::min(2, (from.mX + from.mWidth / 2) * 3 / 1024));
+        EXPECT_GT(scene->flightAreas()[area].time, 0.0f);
+        EXPECT_FLOAT_EQ(flight->getFlightEnd(), scene->flightAreas()[area].time + 0.8f);
+        // Through the area's control points, from the coin to the panel's entry.
+        const std::vector<Kit::Point>& path = flight->getPath().getPoints();
+        ASSERT_GT(path.size(), 2u);
+        const Kit::Point target = panel->getTargetPoint("coins", coin);
+        EXPECT_EQ(path.back().mX, target.mX);
+        EXPECT_EQ(path.back().mY, target.mY);
     }
+    EXPECT_TRUE(heard.messages.empty());
+    // Each find is told as its flight lands: 100 before the count goes down, 102 after it;
+    // "[coins_changed]" twice, then "[coins_completed]"; the counter rises at the third.
+    int coinsChanged = 0;
+    std::size_t trails = 0;
+    ASSERT_TRUE(stepUntil(*app, [&] {
+        trails = std::max(trails, scene->trailingParticles().size());
+        if (flags.checkCondition("[coins_changed]")) {
+            ++coinsChanged;
+            EXPECT_FALSE(flags.checkCondition("[coins_completed]"));
+            (void)level->getFlags().clearFlags("[coins_changed]");
+        }
+        if (heard.messages.size() == 2 || heard.messages.size() == 4) {
+            const int left = heard.messages.size() == 2 ? 2 : 1;
+            EXPECT_EQ(coinsView->composeText(), "Find the gold\ncoins : " + std::to_string(left));
+            EXPECT_EQ(panel->tasksLeft->getText(), "0 / 3");
+        }
+        return scene->getFoundFlights().empty();
+    }, 400));
+    // The finished flights left their trails to the interface.
+    EXPECT_GE(trails, 1u);
+    EXPECT_EQ(heard.messages, (std::vector<std::string>{"100 coins 3", "102 coins 2", "100 coins 2", "102 coins 1",
+                                                        "100 coins 1", "102 coins gone"}));
+    const std::vector<std::string> expectedMessages = heard.messages;
     EXPECT_EQ(coinsChanged, 2);
     EXPECT_TRUE(flags.checkCondition("[coins_completed]"));
     EXPECT_EQ(panel->tasksLeft->getText(), "1 / 3");
     // The line is struck, then fades; then 101.
     ASSERT_NE(tb_ispy::TaskShower::strikeOf(coinsEntry), nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return tb_ispy::TaskShower::strikeOf(coinsEntry)->phase == 1; }, 200));
+    // The mid-level picture: the hall, the coins' entry struck through on the task panel with
+    // the inventory's and objectives' headers beside its own, the hint button's progress bar
+    // still filling, and the game's cursor where the last coin lay.
+    EXPECT_FALSE(hint->isReady());
+    keepFrame(*app);
     ASSERT_TRUE(stepUntil(*app, [&] { return heard.messages.size() == expectedMessages.size() + 1; }, 400));
     EXPECT_EQ(heard.messages.back(), "101 coins gone");
     board->messageQueue().unsubscribeAll(&heard);
     EXPECT_EQ(entryNames(), (std::vector<std::string>{"key", "note"}));
+    // The hint button is ready again 5 s after the pick.
+    ASSERT_TRUE(stepUntil(*app, [&] { return hint->isReady(); }, 600));
+    EXPECT_NEAR(static_cast<double>(platform::GetTickCount() - pickedAt), 5000.0, 20.0);
 
     // --- 5. the phone call of the coins: rings, reminds, is answered, plays its dialog, ends ---
     CellPhone* phone = board->cellPhone();
@@ -416,6 +478,150 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     EXPECT_EQ(scene->getHoveredObject(), crowbar);
     EXPECT_EQ(scene->getLastPointerPosition(), std::make_pair(onCrowbar.mX, onCrowbar.mY));
     EXPECT_EQ(board->stats().get(BaseBoard::kStatPenaltyCount), 1);
+
+    // --- 7. the cabinet: opened by its door, its goal, the key, closed by button 13 ---
+    ispy::SubLocationBase* cabinet = level->findSublocation("cabinet");
+    ASSERT_NE(cabinet, nullptr);
+    Kit::Widget* closeButton = board->sublocationCloseButton;
+    ASSERT_NE(closeButton, nullptr);
+    Objectives* goals = board->objectives();
+    ASSERT_TRUE(goals != nullptr && goals->mCurrentText);
+    EXPECT_EQ(goals->mCurrentText->getText(), app->resolveText("SAMPLE_HALL_GOAL"));
+    EXPECT_FALSE(closeButton->mVisible);
+    (void)takePlays(*app);
+    const Kit::Point onDoor = pointOn(level, door);
+    click(*app, onDoor);
+    EXPECT_EQ(scene->topSublocation(), cabinet);
+    EXPECT_TRUE(played(takePlays(*app), "openworld_steps"));
+    // The hint's claw on the door went with the opening.
+    EXPECT_EQ(scene->getHint(), nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return (board->interfaceFlagWord() & C2InterfaceElements::kFlagCloseButton) != 0; }, 100));
+    EXPECT_TRUE(closeButton->mVisible);
+    EXPECT_EQ(goals->mCurrentText->getText(), app->resolveText("SAMPLE_HALL_CABINET_GOAL"));
+    EXPECT_FALSE(goals->mFadingTexts.empty());  // the hall's goal fades out meanwhile
+    ASSERT_TRUE(stepUntil(*app, [&] { return goals->mFadingTexts.empty() && board->animator().findSlide(closeButton) == nullptr; }, 200));
+    // The cabinet open over the hall with its close button and goal (the objectives' tab).
+    board->switchTab("objectives");
+    compareFrame(*app, "sample_hall_cabinet");
+    board->switchTab("items");
+    click(*app, pointOn(level, key));
+    ASSERT_TRUE(stepUntil(*app, [&] { return scene->getFoundFlights().empty(); }, 400));
+    EXPECT_TRUE(key->Found);
+    EXPECT_FALSE(door->Active);
+    (void)takePlays(*app);
+    click(*app, screenCentre(*closeButton));
+    EXPECT_EQ(scene->topSublocation(), nullptr);
+    EXPECT_TRUE(played(takePlays(*app), "openworld_steps"));
+    ASSERT_TRUE(stepUntil(*app, [&] { return (board->interfaceFlagWord() & C2InterfaceElements::kFlagCloseButton) == 0; }, 100));
+    ASSERT_TRUE(stepUntil(*app, [&] { return !closeButton->mVisible; }, 200));
+    EXPECT_EQ(goals->mCurrentText->getText(), app->resolveText("SAMPLE_HALL_GOAL"));
+    // A click on the door does nothing more.
+    click(*app, onDoor);
+    EXPECT_EQ(scene->topSublocation(), nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return panel->countTasks(true) == 0; }, 400));
+
+    // --- 8. the note (no line); the crowbar through the inventory onto the chest; the vase ---
+    const auto taskNamed = [&](const std::string& name) -> const ispy::ISpyTaskShower::TaskData* {
+        for (const ispy::ISpyTaskShower::TaskData* task : panel->getTasks())
+            if (task->name == name) return task;
+        return nullptr;
+    };
+    ASSERT_NE(taskNamed("note"), nullptr);
+    const std::vector<std::string> beforeNote = entryNames();
+    ispy::Object* note = level->findObject("note");
+    ASSERT_NE(note, nullptr);
+    click(*app, pointOn(level, note));
+    ASSERT_TRUE(stepUntil(*app, [&] { return taskNamed("note") == nullptr; }, 200));
+    EXPECT_TRUE(flags.checkCondition("[note_completed]"));
+    EXPECT_EQ(panel->tasksLeft->getText(), "2 / 3");
+    // The crowbar flies to the inventory.
+    C2Inventory* items = board->inventory();
+    ASSERT_NE(items, nullptr);
+    click(*app, pointOn(level, crowbar));
+    ASSERT_TRUE(stepUntil(*app, [&] { return items->findItem("crowbar") != nullptr && scene->getFoundFlights().empty(); }, 400));
+    ASSERT_EQ(items->entries().size(), 1u);
+    // The inventory's header, then its entry: the crowbar is held at the cursor.
+    ASSERT_NE(items->button(), nullptr);
+    click(*app, screenCentre(*items->button()));
+    EXPECT_EQ(board->tabControl().mCurrent, items->button());
+    const C2Inventory::Layout& layout = items->layouts()[static_cast<std::size_t>(items->currentLayout())];
+    const Kit::Point cell = items->cellOrigin(0);
+    const Kit::Point inventoryOrigin = screenCentre(*items);
+    click(*app, inventoryOrigin.mX - items->mWidth / 2 + cell.mX + layout.cellWidth / 2,
+          inventoryOrigin.mY - items->mHeight / 2 + cell.mY + layout.cellHeight / 2);
+    EXPECT_EQ(items->heldEntry(), items->entries().front().get());
+    EXPECT_EQ(scene->getHeldItem(), crowbar);
+    // On the chest: the applied effect, the task panel's tab again, the flag and the vase.
+    ispy::Object* chest = level->findObject("chest");
+    ASSERT_NE(chest, nullptr);
+    click(*app, pointOn(level, chest));
+    EXPECT_TRUE(flags.checkCondition("chest_opened"));
+    EXPECT_NE(scene->appliedOkParticles(), nullptr);
+    EXPECT_EQ(board->tabControl().mCurrent, panel->button());
+    EXPECT_EQ(scene->getHeldItem(), nullptr);
+    ispy::Object* vase = level->findObject("vase");
+    ASSERT_NE(vase, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return vase->currentLayer()->Visible && panel->countTasks(true) == 1; }, 200));
+    EXPECT_EQ(entryNames(), (std::vector<std::string>{"vase"}));
+    ASSERT_NE(dynamic_cast<tb_ispy::ContourTaskView*>(panel->shown.front()), nullptr);
+    // It takes clicks once its fade is over.
+    ASSERT_TRUE(stepUntil(*app, [&] { return findPointOn(vase).has_value(); }, 100));
+    timer.pauses = 0;
+    board->setClock(&timer);
+    const Kit::Point onVase = pointOn(level, vase);
+    click(*app, onVase);
+
+    // --- 9. the end: "[finish]", the timer paused, continue, the win, the end dialog, the next level ---
+    ASSERT_TRUE(stepUntil(*app, [&] { return board->isFinished(); }, 600));
+    EXPECT_TRUE(flags.checkCondition("hall_finished"));
+    EXPECT_EQ(timer.pauses, 1);
+    ASSERT_TRUE(stepUntil(*app, [&] { return (board->interfaceFlagWord() & C2InterfaceElements::kFlagContinue) != 0; }, 600));
+    FourStateButton* cont = board->continueButton();
+    ASSERT_NE(cont, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return cont->mVisible && board->animator().findSlide(cont) == nullptr; }, 200));
+    EXPECT_FALSE(board->hasHandedOver());
+    (void)takePlays(*app);
+    click(*app, screenCentre(*cont));
+    EXPECT_TRUE(played(takePlays(*app), "level_win"));
+    EXPECT_NE(board->levelFinishedEffect(), nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return dialogs->dialogName(dialogs->currentDialog()) == "Sample Hall_END"; }, 1000));
+    ASSERT_TRUE(stepUntilShown(*app, "Sample Rooms"));
+    EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted("Sample Hall"));
+    const auto count = [](const std::string& text, const std::string& what) {
+        int n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    const std::string runLog = readFile("quendal.log");
+    EXPECT_EQ(count(runLog, "QD: level finished"), 1);
+    EXPECT_EQ(count(runLog, "QD: Changing level to: Sample Rooms"), 1);
+    // The hall's statistics record: won, one hint, one penalty.
+    const std::string statistics = readFile(app->profiles->getFolder() + "statistics.xml");
+    const std::size_t hallStart = statistics.find("<LevelStart time=");
+    ASSERT_NE(statistics.find("name=\"Sample Hall\"", hallStart), std::string::npos) << statistics;
+    const std::size_t hallEnd = statistics.find("<LevelEnd ", statistics.find("name=\"Sample Hall\""));
+    ASSERT_NE(hallEnd, std::string::npos) << statistics;
+    const std::string record = statistics.substr(hallEnd, statistics.find('\n', hallEnd) - hallEnd);
+    EXPECT_NE(record.find("hints_used=\"1\""), std::string::npos) << statistics;
+    EXPECT_NE(record.find("result=\"1\""), std::string::npos) << record;
+    EXPECT_NE(record.find("penalty_count=\"1\""), std::string::npos) << record;
+
+    // --- 10. "Sample Rooms": no inventory, the objectives' tab, no hint progress, skipped ---
+    auto* rooms = dynamic_cast<C2ISpySokobanRooms*>(app->getCurrentWidget());
+    ASSERT_NE(rooms, nullptr);
+    EXPECT_TRUE(rooms->isTabHidden("inv"));
+    ASSERT_NE(rooms->objectives(), nullptr);
+    EXPECT_EQ(rooms->tabControl().mCurrent, rooms->objectives()->button());
+    EXPECT_FLOAT_EQ(app->profiles->getActive()->hintProgress, 0.0f);
+    EXPECT_EQ(gameLog(*app).find("ISpyLevelGraph"), std::string::npos) << gameLog(*app);
+    EXPECT_EQ(gameLog(*app).find("is not listed"), std::string::npos) << gameLog(*app);
+    RechargeSkipButton* skip = rooms->skipButton();
+    ASSERT_NE(skip, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return skip->isReady() && rooms->animator().findSlide(skip) == nullptr; }, 800));
+    click(*app, screenCentre(*skip));
+    EXPECT_TRUE(rooms->hasHandedOver());
+    runUpdates(*app, [&] { return app->profiles->getActive()->isLevelCompleted("Sample Rooms"); });
+    EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted("Sample Rooms"));
     app->Shutdown();
 }
 

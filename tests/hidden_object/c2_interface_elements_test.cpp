@@ -342,7 +342,6 @@ TEST_F(InterfaceElementsTest, WidgetsJoinAndLeaveTheBoardInOrder) {
                                           board.buttons()[1].get(),
                                           board.skipButton(),
                                           board.objectives(),
-                                          tab,
                                           board.cellPhone(),
                                           board.journalButton(),
                                           board.findButtonByName("A"),
@@ -356,10 +355,12 @@ TEST_F(InterfaceElementsTest, WidgetsJoinAndLeaveTheBoardInOrder) {
         return out;
     };
     EXPECT_EQ(ours(board.added), expected);
+    // The page holds its header (in the page's coordinates); the header is not the board's too.
+    EXPECT_EQ(tab->mParent, board.objectives());
+    EXPECT_FALSE(board.HasWidget(tab));
     hide(board);
     expected = {board.cellPhone(),
                 board.journalButton(),
-                tab,
                 board.objectives(),
                 board.findButtonByName("A"),
                 board.findButtonByName("B"),
