@@ -150,8 +150,16 @@ protected:
 };
 
 TEST_F(LevelSwitching, TheGameRunsFromItsFirstBoardToTheMainMenuAndAlongTheStoryChain) {
-    // data/ as it is.
+    // data/ as it is, with the story chain ending at its two stand-in boards: the hidden-object
+    // levels after them are played by the game's own boards, not by this walk.
     fs::copy(PROJECT_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    {
+        std::string levels = readFile("levels.xml");
+        const std::string link = R"( level_after="Sample Hall")";
+        const std::size_t at = levels.find(link);
+        ASSERT_NE(at, std::string::npos);
+        writeFile("levels.xml", levels.erase(at, link.size()));
+    }
     const std::string first = "(01)_Tollamberine_01_Fruits";
     const std::string second = "(02)_Tollamberine_02_Harbour";
     TbApp app("", mWiring);

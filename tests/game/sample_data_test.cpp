@@ -226,6 +226,10 @@ TEST_F(SampleData, LevelListHasTheStoryChainAndTheHubOnStandInBoards) {
             EXPECT_EQ(record.xml_cfg_path, record.name == "Demo_A" ? "levels/demo_a.xml" : "levels/demo_b.xml");
             continue;
         }
+        if (record.name == "Sample Hall" || record.name == "Sample Rooms") {  // the game's hidden-object boards
+            EXPECT_EQ(record.type, record.name == "Sample Hall" ? "C2ISpy" : "SokobanRooms");
+            continue;
+        }
         if (record.name == "Ambience") {  // the ambience scene, off the story chain too
             EXPECT_EQ(record.type, "ISpy_New_Test");
             EXPECT_EQ(record.xml_cfg_path, "levels/ambience.xml");
@@ -235,7 +239,7 @@ TEST_F(SampleData, LevelListHasTheStoryChainAndTheHubOnStandInBoards) {
         EXPECT_EQ(record.type, "TestBoard") << record.name;
     }
     EXPECT_EQ(names, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour", "Main Menu"}));
-    EXPECT_EQ(records.size(), names.size() + 4);  // the exit screen and the three scenes
+    EXPECT_EQ(records.size(), names.size() + 6);  // the exit screen, the three scenes, the two sample levels
 
     std::vector<std::string> chain;
     walkStoryChain(records, [&](const std::string& name, const LevelRecord* record) {
@@ -243,7 +247,8 @@ TEST_F(SampleData, LevelListHasTheStoryChainAndTheHubOnStandInBoards) {
         chain.push_back(name);
         return true;
     });
-    EXPECT_EQ(chain, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour"}));
+    EXPECT_EQ(chain, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour",
+                                               "Sample Hall", "Sample Rooms"}));
 
     // No board slot of the game's factory claims the stand-in type: with every slot filled it
     // still reaches the class registry, which builds whatever the application registers there.

@@ -16,6 +16,9 @@
 #include "game/tama_msg.h"
 #include "game/xml_document.h"
 #include "hidden_object/c2_interface_elements.h"
+#include "hidden_object/c2_inventory.h"
+#include "hidden_object/game_sublocations.h"
+#include "hidden_object/inventory.h"
 #include "hidden_object/goal_container.h"
 #include "hidden_object/ispy_base_board.h"
 #include "hidden_object/ispy_graph.h"
@@ -765,6 +768,152 @@ TEST_F(TbInterfacesTest, TotalTasksCountNeedsTheGamesTaskPanel) {
     iface().setTaskList(mTasks.get());
     iface().setTotalTasksCount(before + 7);
     EXPECT_EQ(mTasks->getTotal(), before);
+}
+
+TEST_F(TbInterfacesTest, FoundRecordFliesOnlyTaskAndInventoryObjectsAndChecksTheEmbeddedGate) {
+    TbBoard& board = makeBoard();
+    mTasks = std::make_unique<ispy::ISpyTaskShower>(board.getLevel());
+    iface().setTaskList(mTasks.get());
+    class FlyInventory : public ispy::Inventory {
+    public:
+        [[nodiscard]] Kit::Point getFlyTarget(ispy::Object*) override { return {900, 40}; }
+    } inventory;
+    iface().setInventory(&inventory);
+
+    struct Case {
+        const char* name;
+        bool clicker;
+        bool inventoryData;
+        bool flies;
+    };
+    const Case cases[] = {
+        {"task object", true, false, true},
+        {"inventory object", false, true, true},
+        {"neither", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ispy::Layer layer;
+        layer.Graphic = graphic::GraphicPtr(new SizedGraphic(40, 40));
+        layer.Graphic->setCenter(125, 125);
+        ispy::Object object;
+        object.taskName = "find_box";
+        object.hasClicker = c.clicker;
+        if (c.inventoryData) object.inventory = std::make_unique<ispy::Object::InventoryData>();
+        object.addLayer(&layer);
+        auto record = iface().makeFoundAnimation(&object);
+        auto* effect = dynamic_cast<C2FoundEffect*>(record.get());
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(!effect->getPath().getPoints().empty(), c.flies);
+        if (c.flies) {
+            const Kit::Point target = c.clicker ? mTasks->getTargetPoint("find_box", &object) : Kit::Point(900, 40);
+            EXPECT_EQ(effect->getPath().getPoints().back(), target);
+        }
+    }
+
+    // The default-animation switch gives the base's animation and one "object_found".
+    iface().useDefaultAnimation = true;
+    (void)mApp->takeSounds();
+    auto plain = iface().makeFoundAnimation(box());
+    EXPECT_EQ(dynamic_cast<C2FoundEffect*>(plain.get()), nullptr);
+    EXPECT_EQ(sounds("object_found").size(), 1u);
+    iface().useDefaultAnimation = false;
+
+    // A find inside an embedded scene with a gate and "gateAutoOff" runs its completion check.
+    XmlDocument element;
+    ASSERT_TRUE(element.loadFromText(R"(<SubLocation gateAutoOff="1"/>)", "subloc.xml"));
+    ispy::Object* gate = box();
+    tb_ispy::TbEmbeddedISpy cabinet;
+    cabinet.init("cabinet", gate, board.getLevel(), element.child("SubLocation"));
+    auto owned = std::make_unique<ispy::Object>(&cabinet);
+    owned->setName("key");
+    owned->taskName = "key";
+    ispy::Object* key = cabinet.addObject(std::move(owned));
+    cabinet.mOwnObjects = {key};
+    ASSERT_TRUE(gate->Active);
+    (void)iface().makeFoundAnimation(key);
+    EXPECT_TRUE(key->Found);
+    EXPECT_FALSE(gate->Active);
+    iface().setInventory(nullptr);
+}
+
+TEST_F(TbInterfacesTest, PointerNearTheBubbleShowsThePlainCursorWithoutTheItem) {
+    makeBoard();
+    class NearShower : public tb::TbSmallHintShower {
+    public:
+        [[nodiscard]] bool bandHitTest(int, int, int margin) const override {
+            margins.push_back(margin);
+            return near;
+        }
+        mutable std::vector<int> margins;
+        bool near = true;
+    };
+    auto shower = std::make_unique<NearShower>();
+    NearShower& near = *shower;
+    iface().setMessageShower(std::move(shower));
+    CursorWidgetNew* widget = Cursors::getAppCursorWidget(*mApp);
+    ispy::Object item;
+    iface().setHeldItem(&item);
+    iface().mouseMove(500, 300);
+    widget->mItemShown = true;
+    mApp->mCursors.clear();
+    iface().updateCursor();
+    ASSERT_FALSE(mApp->mCursors.empty());
+    EXPECT_EQ(mApp->mCursors.front(), 0);
+    EXPECT_FALSE(widget->mItemShown);
+    EXPECT_EQ(near.margins.back(), 60);
+    // Away from it the held item's rules apply again.
+    near.near = false;
+    mApp->mCursors.clear();
+    iface().updateCursor();
+    ASSERT_FALSE(mApp->mCursors.empty());
+    EXPECT_EQ(mApp->mCursors.front(), 13);
+    EXPECT_TRUE(widget->mItemShown);
+    iface().setHeldItem(nullptr);
+}
+
+TEST_F(TbInterfacesTest, SpotSwitchedOnClosesTheMessageAndHideSmallHintHidesIt) {
+    class CountingShower : public ispy::SmallHintShower {
+    public:
+        void hideMessage() override { ++hides; }
+        int hides = 0;
+    };
+    C2InterfaceSpot spot(mApp.get(), nullptr);
+    auto shower = std::make_unique<CountingShower>();
+    CountingShower& counting = *shower;
+    spot.setMessageShower(std::move(shower));
+    spot.setSpotActive(true);
+    EXPECT_EQ(counting.hides, 1);
+    EXPECT_TRUE(spot.isSpotActive());
+    // Switching off only stores the flag.
+    spot.setSpotActive(false);
+    EXPECT_EQ(counting.hides, 1);
+    EXPECT_FALSE(spot.isSpotActive());
+    spot.hideSmallHint();
+    EXPECT_EQ(counting.hides, 2);
+}
+
+TEST_F(TbInterfacesTest, HiddenItemStillInTheInventoryKeepsTheTab) {
+    makeBoard();
+    C2Inventory inventory;
+    inventory.setSceneInterface(&iface());
+    iface().setInventory(&inventory);
+    UseTarget target;
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        ispy::Object item;
+        item.setName(shown ? "shown_tool" : "hidden_tool");
+        item.inventory = std::make_unique<ispy::Object::InventoryData>();
+        item.inventory->show = shown;
+        // A tool that stays in the inventory after its use.
+        item.inventory->noRemove = true;
+        inventory.addObject(&item);
+        calls().clear();
+        EXPECT_TRUE(iface().applyHeldItem(&target, &item));
+        EXPECT_EQ(!calls().empty() && calls().back() == "tab items", shown);
+        inventory.removeObject(&item);
+    }
+    iface().setInventory(nullptr);
 }
 
 // --- the pet message record ----------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "tools/art_gen/particle_art.h"
 #include "tools/art_gen/recharge_art.h"
 #include "tools/art_gen/phone_art.h"
+#include "tools/art_gen/sample_hall_art.h"
 #include "tools/art_gen/scene_art.h"
 #include "tools/art_gen/task_panel_art.h"
 #include "tools/art_gen/transition_art.h"
@@ -274,6 +275,8 @@ std::vector<ArtFile> MakeInterfaceArt() {
     for (ArtFile& f : MakePhoneArt())
         files.push_back(std::move(f));
     for (ArtFile& f : MakeHudButtonArt()) files.push_back(std::move(f));
+    for (ArtFile& f : MakeSampleLevelsArt())
+        files.push_back(std::move(f));
     return files;
 }
 

@@ -5,8 +5,9 @@
 // Each sound is a few short tones (a sine with a little of its octave, a quick attack and an
 // exponential decay, optionally gliding in pitch) and, for the noisy ones, a burst of seeded
 // noise, mixed and scaled to a quiet peak, then encoded as Ogg Vorbis (mono, 22050 Hz, low
-// quality: a few KB per file) through libvorbisenc. The stream serial numbers are fixed, so a
-// rerun with the same library writes the same files. Besides the interface sounds of
+// quality: a few KB per file) through libvorbisenc. Each stream's serial number is a hash of
+// its path under the data folder, so a rerun with the same library writes the same files
+// whatever the order of the lists or the sounds added to them. Besides the interface sounds of
 // DATA_FOLDER/sounds it writes one WAV and one mu-law AU effect, the door sound with its
 // parameter file, a dialog voice, two level tracks and a tracker module (DATA_FOLDER/music),
 // the ambient sounds (DATA_FOLDER/ambients), one ambient set per test level
@@ -173,6 +174,14 @@ struct FileCloser {
 };
 
 // The libvorbisenc pipeline: headers, then the samples in blocks, then the end of stream.
+// The Ogg stream serial number of a file: FNV-1a of its path under the data folder, kept
+// positive.
+int StreamSerial(const std::string& relativePath) {
+    std::uint32_t hash = 2166136261u;
+    for (const unsigned char c : relativePath) hash = (hash ^ c) * 16777619u;
+    return static_cast<int>(hash & 0x7fffffffu);
+}
+
 bool Encode(const std::vector<float>& samples, int serial, const std::string& path) {
     std::unique_ptr<std::FILE, FileCloser> out(std::fopen(path.c_str(), "wb"));
     if (!out) return false;
@@ -250,8 +259,7 @@ bool Encode(const std::vector<float>& samples, int serial, const std::string& pa
 }
 
 
-// The sounds written after the interface sounds, with paths under the data folder; their
-// serial numbers follow the interface sounds', so those keep their bytes.
+// The sounds written after the interface sounds, with paths under the data folder.
 std::vector<Sound> MoreOggSounds() {
     return {
         {"sounds/door.ogg",
@@ -272,8 +280,7 @@ std::vector<Sound> MoreOggSounds() {
 }
 
 // The sounds of the second sample scene's close-ups (their show and hide sounds, and the two
-// ambient sounds of their sets), written after the tracks so that every earlier file keeps its
-// serial number and bytes.
+// ambient sounds of their sets).
 std::vector<Sound> CloseUpSounds() {
     return {
         {"sounds/toolbox_open.ogg",
@@ -291,6 +298,22 @@ std::vector<Sound> CloseUpSounds() {
          {{0, 0.03, 2500, 2500, 1, 150}, {0.5, 0.03, 2000, 2000, 0.8, 150}},
          {{0, 0.02, 0.3, 200}, {0.5, 0.02, 0.3, 200}}},
         {"ambients/leaves.ogg", 3.0, {}, {{0, 3.0, 1, 0.1}}, 3},
+    };
+}
+
+// The hidden-object scene's own sounds, which the sample levels load with their level files:
+// the find, the wrong click and the footsteps between open-world locations.
+std::vector<Sound> SceneSounds() {
+    return {
+        {"sounds/object_found.ogg",
+         0.4,
+         {{0, 0.2, 880, 880, 1, 9}, {0.08, 0.3, 1318.5, 1318.5, 0.8, 8}, {0.08, 0.3, 1760, 1760, 0.3, 10}},
+         {}},
+        {"sounds/wrong_click.ogg", 0.2, {{0, 0.18, 220, 180, 1, 14}, {0, 0.18, 233, 190, 0.6, 14}}, {}},
+        {"sounds/openworld_steps.ogg",
+         0.7,
+         {{0, 0.08, 120, 90, 1, 40}, {0.22, 0.08, 120, 90, 1, 40}, {0.44, 0.08, 120, 90, 1, 40}},
+         {{0, 0.06, 0.6, 70}, {0.22, 0.06, 0.6, 70}, {0.44, 0.06, 0.6, 70}}},
     };
 }
 
@@ -372,15 +395,14 @@ int main(int argc, char** argv) {
     for (const char* folder : {"sounds", "music", "ambients", "environmentals"})
         std::filesystem::create_directories(data / folder, ec);
     bool ok = true;
-    int serial = 1;
-    for (const Sound& sound : Sounds()) {
-        const std::string path = (data / "sounds" / sound.file).string();
-        ok = ok && Encode(Synthesize(sound), serial++, path);
-    }
+    for (const Sound& sound : Sounds())
+        ok = ok && Encode(Synthesize(sound), StreamSerial(std::string("sounds/") + sound.file), (data / "sounds" / sound.file).string());
     std::vector<Sound> more = MoreOggSounds();
     for (Sound& track : Tracks()) more.push_back(std::move(track));
     for (Sound& sound : CloseUpSounds()) more.push_back(std::move(sound));
-    for (const Sound& sound : more) ok = ok && Encode(Synthesize(sound), serial++, (data / sound.file).string());
+    for (Sound& sound : SceneSounds()) more.push_back(std::move(sound));
+    for (const Sound& sound : more)
+        ok = ok && Encode(Synthesize(sound), StreamSerial(sound.file), (data / sound.file).string());
 
     // The two uncompressed effects: a chime as 16-bit WAV, a knock as 8 kHz mu-law AU.
     const Sound chime{"sounds/chime.wav", 0.5, {{0, 0.48, 1318.5, 1318.5, 1, 6}, {0, 0.48, 1975.5, 1975.5, 0.4, 8}}, {}};
@@ -423,6 +445,15 @@ int main(int argc, char** argv) {
     ok = ok && WriteText(data / "environmentals/demo_b_window.ini",
                          "; the view through the window: leaves in the wind\r\n"
                          "[leaves]\r\nloop=1\r\nfade=2\r\nvolume=0.4/0.6\r\npan=-0.3/0.3\r\n");
+    // The game's two sample hidden-object levels.
+    ok = ok && WriteText(data / "environmentals/sample_hall.ini",
+                         "; the hall: a draught along the floor, a bird at the window now and then\r\n"
+                         "[wind]\r\nloop=1\r\nfade=2\r\nvolume=0.15/0.25\r\npan=-0.4\r\n"
+                         "[bird]\r\nvolume=0.2/0.4\r\ndelay=2/4\r\npause=7/12\r\npan=0.2/0.6\r\n");
+    ok = ok && WriteText(data / "environmentals/sample_rooms.ini",
+                         "; the corridor: a cold draught, a bird far away\r\n"
+                         "[wind]\r\nloop=1\r\nfade=3\r\nvolume=0.3/0.4\r\npan=0.2\r\n"
+                         "[bird]\r\nvolume=0.1/0.3\r\ndelay=3/6\r\npause=9/15\r\npan=-0.8/-0.4\r\n");
     if (!ok) {
         std::fprintf(stderr, "sound_gen: cannot write into %s\n", argv[1]);
         return 1;

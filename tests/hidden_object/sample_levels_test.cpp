@@ -1,0 +1,351 @@
+// The game's two sample hidden-object levels of data/, "Sample Hall" and "Sample Rooms", read
+// through the loaders the game uses, on a headless game application started on a copy of data/:
+// the level chain, the hall's objects, tasks, cabinet close-up, location graph and task hints,
+// its story file, the rooms level and its interface file, and every text, sound and picture
+// the scripted play of the hall names.
+
+#include "hidden_object/game_sublocations.h"
+#include "hidden_object/ispy_graph.h"
+#include "hidden_object/ispy_task_shower.h"
+#include "hidden_object/task_hint_manager.h"
+
+#include "game/app_log.h"
+#include "game/creator_registry.h"
+#include "game/game_profiles.h"
+#include "game/level_record.h"
+#include "game/sound/sound_setup.h"
+#include "game/story_chain.h"
+#include "game/xml_document.h"
+#include "game/xml_node.h"
+#include "scene/embedded_ispy.h"
+#include "scene/layer.h"
+#include "scene/level.h"
+#include "scene/object.h"
+#include "scene/scene_keys.h"
+#include "tests/boards/interface_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <list>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using interface_test::InterfaceAppTest;
+
+namespace {
+
+class SampleLevels : public InterfaceAppTest {
+protected:
+    void SetUp() override {
+        InterfaceAppTest::SetUp();
+        ispy::registerSceneKeys();
+        // The game's start-up puts its own embedded scene under "embedded_ispy".
+        getClassRegistry().registerCreator("embedded_ispy", tb_ispy::embeddedISpyCreator());
+    }
+    void TearDown() override {
+        ispy::registerSceneKeys();
+        InterfaceAppTest::TearDown();
+    }
+
+    std::string logText() {
+        mApp->appLog.reset();
+        std::ifstream in(mApp->profiles->getFolder() + "game.log");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // The "id" of every "text" element of the text files.
+    static std::set<std::string> textIds(std::initializer_list<const char*> files) {
+        std::set<std::string> ids;
+        for (const char* file : files) {
+            const XmlDocument texts(file);
+            EXPECT_TRUE(texts.isLoaded()) << file;
+            for (XmlNode text = texts.child("text"); text.isValid(); text.next())
+                ids.insert(text.getString("id"));
+        }
+        return ids;
+    }
+
+    // Every "path" of the layout file's layers names a picture that is there.
+    static void expectPictures(const std::string& layout) {
+        const XmlDocument file(layout);
+        ASSERT_TRUE(file.isLoaded()) << layout;
+        for (XmlNode layer = file.child("Layer"); layer.isValid(); layer.next()) {
+            if (const std::string path = layer.getString("path"); !path.empty()) {
+                EXPECT_TRUE(fs::is_regular_file(path)) << layout << ": " << path;
+            }
+        }
+    }
+};
+
+const LevelRecord* findRecord(const std::vector<LevelRecord>& records, const std::string& name) {
+    const auto it = std::find_if(records.begin(), records.end(), [&](const LevelRecord& r) { return r.name == name; });
+    return it != records.end() ? &*it : nullptr;
+}
+
+TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
+    const std::vector<LevelRecord> records = readLevelRecords("levels.xml");
+    std::vector<std::string> chain;
+    walkStoryChain(records, [&](const std::string& name, const LevelRecord* record) {
+        EXPECT_NE(record, nullptr) << name;
+        chain.push_back(name);
+        return true;
+    });
+    EXPECT_EQ(chain, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour",
+                                               "Sample Hall", "Sample Rooms"}));
+    struct Expected {
+        const char* name;
+        const char* type;
+        const char* layout;
+        const char* story;
+        const char* after;
+    };
+    for (const Expected& e :
+         {Expected{"Sample Hall", "C2ISpy", "levels/sample_hall.xml", "levels/sample_hall_story.xml", "Sample Rooms"},
+          Expected{"Sample Rooms", "SokobanRooms", "levels/sample_rooms.xml", "levels/sample_rooms_story.xml", ""}}) {
+        SCOPED_TRACE(e.name);
+        const LevelRecord* record = findRecord(records, e.name);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->type, e.type);
+        EXPECT_EQ(record->xml_cfg_path, e.layout);
+        EXPECT_EQ(record->story_path, e.story);
+        // "level_after", not "next_part": continue completes the level.
+        EXPECT_EQ(record->level_after, e.after);
+        EXPECT_EQ(record->next_part, "");
+        EXPECT_TRUE(fs::is_regular_file(record->story_path));
+        expectPictures(record->xml_cfg_path);
+    }
+    // The level names the player reads.
+    const XmlDocument levelNames("languages/eng_levels.xml");
+    std::set<std::string> named;
+    for (XmlNode level = levelNames.child("level"); level.isValid(); level.next())
+        named.insert(level.getString("id"));
+    EXPECT_TRUE(named.count("Sample Hall"));
+    EXPECT_TRUE(named.count("Sample Rooms"));
+}
+
+// The hall as its board reads it: the level with its cabinet close-up, the tasks the task
+// list makes of it, the location graph and the task hints of the companion file, the story
+// file, and every text and sound the level and its play name.
+TEST_F(SampleLevels, TheHallHasWhatItsScriptedPlayNeeds) {
+    ispy::Level level;
+    XmlDocument meta;
+    level.load("levels/sample_hall.xml", meta, true);
+    ASSERT_TRUE(meta.isLoaded());
+    expectPictures("levels/sample_hall_cabinet.xml");
+
+    // The cabinet: the game's embedded scene, opened by its door, switching the door off once
+    // its key is found, with a goal of its own; its key is exported to the hall.
+    auto* cabinet = dynamic_cast<tb_ispy::TbEmbeddedISpy*>(level.findSublocation("cabinet"));
+    ASSERT_NE(cabinet, nullptr);
+    ispy::Object* door = level.findObject("cabinet_door");
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(cabinet->getGate(), door);
+    EXPECT_TRUE(cabinet->gateAutoOff());
+    EXPECT_EQ(cabinet->getGoalText(), "Find the key in the cabinet.");
+    EXPECT_NE(cabinet->findLayer("cabinet_inside"), nullptr);
+    ispy::Object* key = level.findObject("key");
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->getLevel(), static_cast<ispy::Level*>(cabinet));
+    EXPECT_TRUE(key->hasClicker);
+
+    // The tasks: three coins make one task of three finds (with its plural text), the key
+    // counts in the hall, the note is a story task, the vase is shown by its outline, a plain
+    // task that waits for the chest.
+    ispy::ISpyTaskShower tasks(&level);
+    EXPECT_EQ(tasks.loadTasks(), 4);
+    struct Task {
+        const char* name;
+        int count;
+        bool story;
+        std::vector<const char*> objects;
+    };
+    for (const Task& t : {Task{"coins", 3, false, {"coin_1", "coin_2", "coin_3"}}, Task{"key", 1, false, {"key"}},
+                          Task{"note", 1, true, {"note"}}, Task{"vase", 1, false, {"vase"}}}) {
+        SCOPED_TRACE(t.name);
+        const auto task = std::find_if(tasks.getTasks().begin(), tasks.getTasks().end(),
+                                       [&](const ispy::ISpyTaskShower::TaskData* d) { return d->name == t.name; });
+        ASSERT_NE(task, tasks.getTasks().end());
+        EXPECT_EQ((*task)->count, t.count);
+        EXPECT_EQ((*task)->story, t.story);
+        std::list<ispy::Object*> objects;
+        for (const char* name : t.objects)
+            objects.push_back(level.findObject(name));
+        EXPECT_EQ((*task)->objects, objects);
+        EXPECT_NE((*task)->displayText, t.name);  // the panel's text comes from the level texts
+    }
+    const auto coins = std::find_if(tasks.getTasks().begin(), tasks.getTasks().end(),
+                                    [](const ispy::ISpyTaskShower::TaskData* d) { return d->name == "coins"; });
+    EXPECT_EQ((*coins)->pluralText, "Find the gold coins");
+    ispy::Object* vase = level.findObject("vase");
+    ASSERT_NE(vase, nullptr);
+    EXPECT_EQ(vase->taskViewType, 2);
+    EXPECT_NE(vase->contour, nullptr);
+    EXPECT_FALSE(vase->currentLayer()->Visible);  // hidden in the chest
+    for (const char* name : {"note", "vase"}) {  // no clickers: their clicks report the find
+        EXPECT_FALSE(level.findObject(name)->hasClicker) << name;
+        EXPECT_FALSE(level.findObject(name)->ClickActions.empty()) << name;
+    }
+
+    // The crowbar goes to the inventory and fits the chest; the clock speaks under the pointer.
+    ispy::Object* crowbar = level.findObject("crowbar");
+    ASSERT_NE(crowbar, nullptr);
+    EXPECT_TRUE(crowbar->hasInventoryData());
+    ispy::Object* chest = level.findObject("chest");
+    ASSERT_NE(chest, nullptr);
+    ASSERT_EQ(chest->ApplyActions.size(), 1u);
+    EXPECT_EQ(chest->ApplyActions[0].Name, "crowbar");
+    ASSERT_NE(level.findObject("clock"), nullptr);
+    EXPECT_EQ(level.findObject("clock")->hoverMessages.size(), 1u);
+
+    // The graph: the hall and the cabinet, one open world; from the hall the cabinet's key is
+    // one click on its door away, from the cabinet the hall is behind the close button. The
+    // graph finds every name it is given, so nothing is logged.
+    tb_ispy::ISpyGraph graph;
+    graph.load(meta.child("ISpyLevelGraph"), &level);
+    EXPECT_TRUE(graph.isLocationOpen("[root]"));
+    EXPECT_TRUE(graph.isLocationOpen("cabinet"));
+    EXPECT_EQ(graph.describeUnlistedSublocations(&level), "");
+    ispy::Object* gate = nullptr;
+    std::optional<tb_ispy::ISpyGraph::HintPosition> position;
+    EXPECT_EQ(graph.findFirstStep(&level, gate, position, key->getLevel()), tb_ispy::ISpyGraph::kStepThroughGate);
+    EXPECT_EQ(gate, door);
+    EXPECT_FALSE(position.has_value());
+    EXPECT_EQ(graph.findFirstStep(cabinet, gate, position, &level), tb_ispy::ISpyGraph::kGoBackUsingCross);
+    EXPECT_EQ(gate, nullptr);
+
+    // The task hints: while the chest is shut the vase's hint points at the chest with a text;
+    // once it is open, at the vase.
+    tb_ispy::TaskHintManager hints;
+    hints.load(meta);
+    ASSERT_EQ(hints.getTasks().count("vase"), 1u);
+    ispy::Object* target = nullptr;
+    const tb_ispy::TaskHintManager::HintEntry* entry = nullptr;
+    hints.lookup(tasks, "vase", target, entry);
+    EXPECT_EQ(target, chest);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text, "SAMPLE_HALL_HINT_CHEST");
+    level.getFlags().setFlags("chest_opened");
+    hints.lookup(tasks, "vase", target, entry);
+    EXPECT_EQ(target, vase);
+
+    // The level's other settings: the task panel adds tasks in mode 1, the phone rings with the
+    // coins, and the level has a goal.
+    EXPECT_EQ(meta.child("TaskShowerParams").getInt("tasksAddMode"), 1);
+    const XmlNode call = meta.child("CellPhoneCall");
+    ASSERT_TRUE(call.isValid());
+    EXPECT_EQ(std::string(call.getString("condition")), "[coins_completed]");
+    EXPECT_TRUE(fs::is_regular_file(call.getString("callerImagePath")));
+    ASSERT_TRUE(meta.child("Goal").isValid());
+
+    // The story file: the cast, then the start, end and phone dialogs in that order, each of
+    // one "Frames" child.
+    const XmlDocument story("levels/sample_hall_story.xml");
+    ASSERT_TRUE(story.isLoaded());
+    EXPECT_TRUE(story.child("Characters").child("character").isValid());
+    std::vector<std::string> sequences;
+    std::vector<std::string> lines;
+    for (XmlNode sequence = story.child("Dialog").child("Sequence"); sequence.isValid(); sequence.next()) {
+        sequences.push_back(sequence.getString("name"));
+        int frames = 0;
+        for (XmlNode child = sequence.child("Frames"); child.isValid(); child.next())
+            ++frames;
+        EXPECT_EQ(frames, 1) << sequences.back();
+        for (XmlNode frame = sequence.child("Frames").child("Frame"); frame.isValid(); frame.next())
+            lines.push_back(frame.getString("text"));
+    }
+    EXPECT_EQ(sequences, (std::vector<std::string>{"Sample Hall_BEGIN", "Sample Hall_END", call.getString("dialog")}));
+
+    // Every text the level and its play name, in the tables the game reads.
+    const std::set<std::string> texts = textIds({"languages/eng_texts.xml"});
+    std::vector<std::string> needed = {"HINT_NO_OBJECT_0", "HINT_NO_OBJECT_1", "HINT_NO_OBJECT_2",
+                                       "HINT_CHECK_OTHER_LOCATIONS", "HINT_PHONE_CALLING", "SELECT_ITEM_FOR_HINT",
+                                       meta.child("Goal").getString("id"), "SAMPLE_HALL_CABINET_GOAL",
+                                       "SAMPLE_HALL_CROWBAR_TIP", "SAMPLE_HALL_HINT_VASE", "SAMPLE_HALL_HINT_CHEST"};
+    needed.insert(needed.end(), lines.begin(), lines.end());
+    for (const char* name : {"clock", "chest"})
+        for (const auto* list : {&level.findObject(name)->hoverMessages, &level.findObject(name)->clickMessages})
+            for (const ispy::Object::Message& message : *list)
+                needed.push_back(message.message);
+    for (const std::string& id : needed)
+        EXPECT_TRUE(texts.count(id)) << id;
+    const std::set<std::string> levelTexts = textIds({"languages/eng_levels.xml"});
+    for (const char* id : {"coins", "coins_multiple", "key", "note", "vase"})
+        EXPECT_TRUE(levelTexts.count(id)) << id;
+
+    // The sounds: the interface's from the game's list, the scene's from the level's own list;
+    // every one from a file that is there.
+    for (const char* id : {"hint_showobject", "hint_goto", "level_win", "phoneRing", "penalty_freezer"}) {
+        const auto sounds = tbInterfaceSounds();
+        const auto it = std::find_if(sounds.begin(), sounds.end(), [&](const InterfaceSound& s) { return s.id == std::string(id); });
+        ASSERT_NE(it, sounds.end()) << id;
+        EXPECT_TRUE(fs::is_regular_file(it->path)) << id;
+    }
+    for (const char* id : {"object_found", "wrong_click", "openworld_steps"}) {
+        const std::vector<std::string>& ids = level.getSoundIds();
+        EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
+        EXPECT_TRUE(mApp->sfxSystem->hasSound(id)) << id;
+        EXPECT_GT(fs::file_size("sounds/" + std::string(id) + ".ogg"), 0u) << id;
+    }
+
+    // Nothing the level names was missing (no graph failure, no missing contour, no missing
+    // object or layer of the close-up).
+    const std::string log = logText();
+    for (const char* part : {"ISpyGraph", "Failed to load contour", "WARNING"})
+        EXPECT_EQ(log.find(part), std::string::npos) << part << "\n" << log;
+}
+
+// The rooms level and the two interface files of the game's hidden-object boards.
+TEST_F(SampleLevels, TheRoomsLevelAndTheInterfaceFiles) {
+    ispy::Level rooms;
+    XmlDocument meta;
+    rooms.load("levels/sample_rooms.xml", meta, true);
+    expectPictures("levels/sample_rooms_room.xml");
+    // One plain close-up behind its door; recharge mode with a skip time; no graph.
+    auto* room = dynamic_cast<ispy::EmbeddedISpy*>(rooms.findSublocation("room"));
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->getGate(), rooms.findObject("room_door"));
+    EXPECT_EQ(rooms.getSublocations().size(), 1u);
+    ASSERT_TRUE(meta.child("Recharge").isValid());
+    EXPECT_GT(meta.child("Recharge").getFloat("skip"), 0.0f);
+    EXPECT_FALSE(meta.child("ISpyLevelGraph").isValid());
+
+    // The rooms board's interface: skip button, inventory and objectives, no continue button.
+    const XmlDocument roomsInterface("interface/tb_ispy/ispy_sokoban_rooms.xml");
+    ASSERT_TRUE(roomsInterface.isLoaded());
+    for (const char* element : {"SkipButton", "Inventory", "Objectives"})
+        EXPECT_TRUE(roomsInterface.child(element).isValid()) << element;
+    EXPECT_FALSE(roomsInterface.child("ContinueButton").isValid());
+
+    // The hall board's interface: the flight with a spline file for each of the nine areas,
+    // wrong clicks counted, the applied-item sparks, and the penalty cursor of the cursor set.
+    const XmlDocument ispy("interface/tb_ispy/ispy.xml");
+    ASSERT_TRUE(ispy.isLoaded());
+    std::set<int> areas;
+    for (XmlNode spline = ispy.child("FoundEffect").child("Spline"); spline.isValid(); spline.next()) {
+        areas.insert(spline.getInt("area"));
+        EXPECT_TRUE(fs::is_regular_file(spline.getString("path"))) << spline.getString("path");
+    }
+    EXPECT_EQ(areas, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    ASSERT_TRUE(ispy.child("WrongClickProcessing").isValid());
+    EXPECT_TRUE(ispy.child("WrongClickProcessing").getBool("enabled"));
+    EXPECT_TRUE(fs::is_regular_file(ispy.child("AppliedOkEffect").getString("path")));
+    EXPECT_GT(ispy.child("AppliedOkEffect").getFloat("stop"), 0.0f);
+    const XmlDocument globals("globals.xml");
+    bool penaltyCursor = false;
+    for (XmlNode cursor = globals.child("Cursors").child("Cursor"); cursor.isValid(); cursor.next())
+        penaltyCursor = penaltyCursor ||
+                        (std::string(cursor.getString("name")) == "pointer_penalty" &&
+                         fs::is_regular_file(std::string(cursor.getString("img")) + ".png"));
+    EXPECT_TRUE(penaltyCursor);
+}
+
+} // namespace
