@@ -119,6 +119,7 @@ public:
     void onHintButtonUsed(const std::string& name) override { calls().push_back("hint button " + name); }
     void setPenaltyKind(int kind) { mCurrentPenaltyKind = kind; }
     void setGraphEnabled(bool on) { mGraphEnabled = on; }
+    void setPetViewOpen(bool open) { mPetViewOpen = open; }
     void setJournalTarget(float value) { mJournalProgress = value; }
 };
 
@@ -901,6 +902,16 @@ TEST_F(C2ISpyBoardTest, TheFirstPauseAndTheLevelTimerPauseEndARunningSlowCursor)
     b.pauseLevelTimer();
     EXPECT_FALSE(b.slowCursor()->isActive());
     b.resumeLevelTimer();
+
+    // A running slow cursor ends after its 3 s, also while the pet view holds the board.
+    b.slowCursor()->start();
+    b.setPetViewOpen(true);
+    ASSERT_FALSE(b.isPlayable());
+    play(2.9f);
+    EXPECT_TRUE(b.slowCursor()->isActive());
+    play(0.2f);
+    EXPECT_FALSE(b.slowCursor()->isActive());
+    b.setPetViewOpen(false);
 }
 
 TEST_F(C2ISpyBoardTest, PenaltiesGoWhenTheBoardLeavesTheScreenAndLaterCallsSkipThem) {
