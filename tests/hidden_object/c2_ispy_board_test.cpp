@@ -775,6 +775,25 @@ TEST_F(C2ISpyBoardTest, AClickOnAnOldBubbleInThePlayAreaClosesItAndGoesNoFurther
     }
 }
 
+TEST_F(C2ISpyBoardTest, OnlyLeftReleasesReachTheScene) {
+    struct Case {
+        const char* name;
+        int clickCount;
+        bool counted;
+    };
+    const Case cases[] = {{"left", 1, true}, {"double left", 2, true}, {"right", -1, false}, {"middle", 3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestISpyBoard& b = load();
+        kit_test::AdvanceClock(5000);
+        b.getInterface()->update(0.0f);
+        b.MouseDown(500, 400, c.clickCount);
+        b.MouseUp(500, 400, c.clickCount);
+        EXPECT_EQ(b.getInterface()->getWrongClicks(), c.counted ? 1 : 0);
+        removeBoard();
+    }
+}
+
 TEST_F(C2ISpyBoardTest, ABlockingBlackScreenSwallowsInputAndDarkensOnEachPress) {
     TestISpyBoard& b = load();
     b.setPenaltyKind(C2ISpyBoard::kPenaltyBlackScreen);
