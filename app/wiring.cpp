@@ -13,6 +13,7 @@
 #include "game/base_app.h"
 #include "game/tb_app.h"
 #include "game/app_wiring.h"
+#include "hidden_object/c2_ispy_board.h"
 #include "hidden_object/faders.h"
 #include "hidden_object/game_layers.h"
 #include "hidden_object/game_sublocations.h"
@@ -99,6 +100,8 @@ void registerGameFeatures() {
     ispy::registerSublocationFaders();
     // The game's clipped and shared-image layers.
     ispy::registerGameLayerKeys();
+    // The game's hidden-object levels (types containing "C2ISpy").
+    boards.set(BoardSlot::ISpy, tb_ispy::createC2ISpyBoard);
 
     // What boards use of the menus, story and mini-game libraries: stand-ins until those exist.
     registerBoardStandIns(boardSeamCreators());

@@ -226,6 +226,12 @@ public:
     [[nodiscard]] bool isInPlayArea(int x, int y) const override;
     // The last position a mouse move, press or drag gave the interface.
     [[nodiscard]] std::pair<int, int> getLastPointerPosition() const override { return {mLastX, mLastY}; }
+    // The board hands over the widget manager's last mouse position each update (the pointer may
+    // rest on an interface widget, where the scene sees no moves).
+    void setLastPointerPosition(int x, int y) {
+        mLastX = x;
+        mLastY = y;
+    }
     virtual void setHeldItem(Object* item);
     virtual void startDrag(Object* object);
     void updateCursor() override;

@@ -55,7 +55,12 @@ const std::vector<std::string> kEffectKeys = {
     "rotate", "move", "move_ex", "move_spline", "scale", "alpha", "shake", "sound", "composite",
 };
 // The plain hidden-object board fills the base factory's "ISpy_New_Test" slot.
-const std::vector<BoardSlot> kFilledSlots = {BoardSlot::ISpyNewTest, BoardSlot::MainMenu, BoardSlot::PreExit};
+const std::vector<BoardSlot> kFilledSlots = {
+    BoardSlot::ISpyNewTest,
+    BoardSlot::MainMenu,
+    BoardSlot::PreExit,
+    BoardSlot::ISpy,
+};
 
 template <class Registry>
 void expectKeys(const Registry& registry, std::vector<std::string> expected) {
