@@ -14,6 +14,7 @@
 #include "game/tb_app.h"
 #include "game/app_wiring.h"
 #include "hidden_object/c2_ispy_board.h"
+#include "hidden_object/c2_ispy_sokoban_rooms.h"
 #include "hidden_object/faders.h"
 #include "hidden_object/game_layers.h"
 #include "hidden_object/game_sublocations.h"
@@ -102,6 +103,8 @@ void registerGameFeatures() {
     ispy::registerGameLayerKeys();
     // The game's hidden-object levels (types containing "C2ISpy").
     boards.set(BoardSlot::ISpy, tb_ispy::createC2ISpyBoard);
+    // Levels whose type contains "SokobanRooms" play on the game's Sokoban-rooms board.
+    boards.set(BoardSlot::SokobanRooms, tb_ispy::createSokobanRoomsBoard);
 
     // What boards use of the menus, story and mini-game libraries: stand-ins until those exist.
     registerBoardStandIns(boardSeamCreators());

@@ -57,4 +57,6 @@ void loadHintBlinkSettings(const std::string& elementName, const XmlDocument& do
     settings.blinkDurStart = node.getFloat("blinkDurStart");
     settings.blinkDurEnd = node.getFloat("blinkDurEnd");
     settings.blinkPause = node.getFloat("blinkPause");
+    settings.hintFadeOut = node.getFloat("hintFadeOut");
+    settings.hintWayToFadeOut = node.getFloat("hintWayToFadeOut");
 }

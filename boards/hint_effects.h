@@ -3,7 +3,8 @@
 // Two small records read beside the hint buttons. HintEffects: the paths and particles of a
 // hint's flight on the mini-game boards, with two particle graphics that its users start and
 // it runs down. The show-object hint's blink settings: six process-wide values that the
-// hidden-object board's show-object hint copies into each blink.
+// hidden-object board's show-object hint copies into each blink, with the fade-out times of
+// its claws and arrows.
 
 #include "effects/natural_cubic_spline.h"
 #include "effects/particle_graphic.h"
@@ -54,13 +55,16 @@ struct HintBlinkSettings {
     float blinkDurStart = 0;
     float blinkDurEnd = 0;
     float blinkPause = 0;
+    // Fade-out seconds of a claw over the object, and of a claw or arrow towards another place.
+    float hintFadeOut = 0;
+    float hintWayToFadeOut = 0;
 };
 
 // The process-wide settings (read on the main thread during start-up, read-only afterwards).
 [[nodiscard]] HintBlinkSettings& hintBlinkSettings();
 
-// When the document has a top-level element of that name, the six settings come from its
+// When the document has a top-level element of that name, the settings come from its
 // attributes ("blinkPrewait", "blinkScale", "blinksCount", "blinkDurStart", "blinkDurEnd",
-// "blinkPause"); otherwise they keep their values. Start-up calls it with
+// "blinkPause", "hintFadeOut", "hintWayToFadeOut"); otherwise they keep their values. Start-up calls it with
 // "ShowObjectAnimHint" and "./globals.xml".
 void loadHintBlinkSettings(const std::string& elementName, const XmlDocument& document);

@@ -84,6 +84,7 @@ ShowObjectAnimHint::~ShowObjectAnimHint() = default;
 void ShowObjectAnimHint::setExtraObject(std::unique_ptr<ispy::Object> object) { mExtraObject = std::move(object); }
 
 void ShowObjectAnimHint::start(const Params& params) {
+    mParams = params;
     mFadeOutTime = params.mFadeOutTime;
     mState = 0;
     mGraphic.reset(new SharedAnimatedImageGraphic());

@@ -159,11 +159,14 @@ public:
 
     [[nodiscard]] graphic::AnimatedImageGraphic* getGraphic() const { return mGraphic.get(); }
     [[nodiscard]] int getState() const { return mState; }
+    // The record the hint was last started with.
+    [[nodiscard]] const Params& getParams() const { return mParams; }
     // Owned from now on, deleted with the hint.
     void setExtraObject(std::unique_ptr<ispy::Object> object);
 
 private:
     std::unique_ptr<ispy::Object> mExtraObject;
+    Params mParams;
     boost::intrusive_ptr<SharedAnimatedImageGraphic> mGraphic;
     int mState = 0;
     float mFadeOutTime = 0;

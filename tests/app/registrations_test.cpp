@@ -60,6 +60,7 @@ const std::vector<BoardSlot> kFilledSlots = {
     BoardSlot::MainMenu,
     BoardSlot::PreExit,
     BoardSlot::ISpy,
+    BoardSlot::SokobanRooms,
 };
 
 template <class Registry>

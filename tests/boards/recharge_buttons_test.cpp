@@ -362,7 +362,7 @@ TEST_F(RechargeTest, BlinkSettingsAreReadFromTheElementOrKept) {
 
     XmlDocument with;
     ASSERT_TRUE(with.loadFromText(R"(<ShowObjectAnimHint blinkPrewait="0.5" blinkScale="1.2" blinksCount="3"
-        blinkDurStart="0.25" blinkDurEnd="0.4" blinkPause="0.15"/>)",
+        blinkDurStart="0.25" blinkDurEnd="0.4" blinkPause="0.15" hintFadeOut="1" hintWayToFadeOut="0.6"/>)",
                                   "g.xml"));
     loadHintBlinkSettings("ShowObjectAnimHint", with);
     const HintBlinkSettings read = hintBlinkSettings();
@@ -372,6 +372,8 @@ TEST_F(RechargeTest, BlinkSettingsAreReadFromTheElementOrKept) {
     EXPECT_FLOAT_EQ(read.blinkDurStart, 0.25f);
     EXPECT_FLOAT_EQ(read.blinkDurEnd, 0.4f);
     EXPECT_FLOAT_EQ(read.blinkPause, 0.15f);
+    EXPECT_FLOAT_EQ(read.hintFadeOut, 1.0f);
+    EXPECT_FLOAT_EQ(read.hintWayToFadeOut, 0.6f);
     loadHintBlinkSettings("ShowObjectAnimHint", without);
     EXPECT_FLOAT_EQ(hintBlinkSettings().blinkPause, 0.15f);
     hintBlinkSettings() = HintBlinkSettings{};

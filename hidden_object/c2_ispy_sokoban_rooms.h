@@ -1,0 +1,77 @@
+#pragma once
+
+// C2ISpySokobanRooms: the hidden-object board of the "SokobanRooms" levels, whose rooms are
+// traffic-jam puzzles opened as sublocations. It is the game's hidden-object board with another
+// skip button (it solves the open room at once, one room per level), no location graph, the
+// inventory tab hidden, and the player's stored hint progress cleared at the start.
+//
+// The traffic-jam rooms belong to the puzzle library above this one: a room is recognised
+// through the narrow TrafficJamRoom interface that its sublocation implements. Until that
+// library provides one, no sublocation does, so every open room answers "not a traffic-jam
+// room" and the skip button only finishes a level in recharge mode.
+
+#include "hidden_object/c2_ispy_board.h"
+
+#include <memory>
+#include <string>
+
+struct BoardRequest;
+class BoardInterface;
+namespace ispy {
+class SubLocationBase;
+}
+
+namespace tb_ispy {
+
+// What the board asks of a traffic-jam room (a sublocation that carries a move puzzle).
+class TrafficJamRoom {
+public:
+    // The puzzle's state once it is solved.
+    static constexpr int kPuzzleSolved = 2;
+
+    virtual ~TrafficJamRoom() = default;
+    [[nodiscard]] virtual int puzzleState() const = 0;
+    // Solves the puzzle at once (the puzzle's skip).
+    virtual void skipPuzzleAtOnce() = 0;
+};
+
+// The sublocation as a traffic-jam room, or null for any other kind (and for null).
+[[nodiscard]] TrafficJamRoom* trafficJamRoomOf(ispy::SubLocationBase* sublocation);
+
+} // namespace tb_ispy
+
+class C2ISpySokobanRooms : public C2ISpyBoard {
+public:
+    // As the game's hidden-object board, with the location graph switched off.
+    C2ISpySokobanRooms(BaseApp* app, const std::string& boardXml, const std::string& tutorialXml,
+                       const std::string& storyXml, const std::string& levelName);
+
+    // Button 12 (skip) is skipRoom; every other id is the base's.
+    void ButtonDepress(int id) override;
+    // The base's, then the inventory tab "inv" is hidden and the objectives tab selected.
+    void loadLevelSettings(const std::string& type, const XmlDocument& meta, const XmlDocument& config) override;
+    // The base's, then the active profile's hint progress is 0.
+    void startGameplay() override;
+    // The base's; then, once a room was skipped and the open room's puzzle is solved, the
+    // scene-end check.
+    void UpdateF(float fraction) override;
+
+    // Once per level, the open traffic-jam room is solved at once and the skip button
+    // withdrawn; otherwise, in recharge mode, the scene-end check; else nothing.
+    virtual void skipRoom();
+
+    [[nodiscard]] bool isRoomSkipped() const { return roomSkipped; }
+
+protected:
+    // The traffic-jam room open now, or null.
+    [[nodiscard]] tb_ispy::TrafficJamRoom* openRoom() const;
+
+    bool roomSkipped = false;
+};
+
+namespace tb_ispy {
+// The level factory's "SokobanRooms" board: built on the record's story file (board and story
+// document; no tutorial document), loaded with the request's interface file, then given the
+// record.
+[[nodiscard]] std::unique_ptr<BoardInterface> createSokobanRoomsBoard(const BoardRequest& request);
+} // namespace tb_ispy
