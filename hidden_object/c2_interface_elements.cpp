@@ -389,10 +389,11 @@ void C2InterfaceElements::addToBoard(Kit::Widget* board, Kit::WidgetManager* man
     add(mInventory.get());
     add(mTaskPanel.get());
     add(mObjectives.get());
-    // A page holds its header while it is in a tree (its coordinates are the page's), so only
-    // a header whose page is not there joins the board itself.
+    // A header with a page is the page's child, placed on it (the page adds it when it enters
+    // the tree): on the board as well it would be drawn and hit twice, the second time at its
+    // page coordinates taken as the board's.
     for (TabButton* button : mTabControl.mButtons)
-        if (button->mParent == nullptr) add(button);
+        if (button->mPage == nullptr) add(button);
     add(mCellPhone.get());
     add(mJournalButton.get());
     for (auto& [name, button] : mHintButtons)
@@ -400,8 +401,8 @@ void C2InterfaceElements::addToBoard(Kit::Widget* board, Kit::WidgetManager* man
     add(mContinueButton.get());
     add(unlockedStuffButton.get());
     // The tab pages share one place on screen: the board holds them, so selecting a tab brings
-    // its page and header above the others there (the selection made before the board had
-    // them is applied now).
+    // its page above the others there (the selection made before the board had them is
+    // applied now).
     mTabControl.mContainer = board;
     if (mTabControl.mCurrent != nullptr) mTabControl.selectTab(mTabControl.mCurrent);
 }
@@ -422,7 +423,7 @@ void C2InterfaceElements::removeFromBoard(Kit::Widget* board, Kit::WidgetManager
     remove(mJournalButton.get());
     if (mTabControl.mContainer != nullptr)
         for (TabButton* button : mTabControl.mButtons)
-            if (button->mParent == board) remove(button);
+            remove(button);
     remove(mInventory.get());
     remove(mTaskPanel.get());
     remove(mObjectives.get());

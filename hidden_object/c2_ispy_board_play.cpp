@@ -227,17 +227,17 @@ void C2ISpyBoard::UpdateF(float fraction) {
     const float seconds = fraction * kSecondsPerTick;
     BaseApp* app = gameApp();
     if (app == nullptr || app->mActive) C2InterfaceElements::update(seconds);
-    if (isPlayable()) {
-        updateTamaData(seconds);
-        if (sublocationCloseButton != nullptr) {
-            ispy::Interface* scene = getInterface();
-            ispy::SubLocationBase* open = scene != nullptr ? scene->topSublocation() : nullptr;
-            setInterfaceFlags(kFlagCloseButton, open != nullptr && !open->isModal());
-        }
-        if (mGameTutorial) mGameTutorial->update(seconds);
-        if (mBlackScreen && mBlackScreen->isActive()) mBlackScreen->update(seconds);
-        if (mSlowCursor && mSlowCursor->isActive()) mSlowCursor->update(seconds);
+    if (isPlayable()) updateTamaData(seconds);
+    if (sublocationCloseButton != nullptr) {
+        ispy::Interface* scene = getInterface();
+        ispy::SubLocationBase* open = scene != nullptr ? scene->topSublocation() : nullptr;
+        setInterfaceFlags(kFlagCloseButton, open != nullptr && !open->isModal());
     }
+    // The tutorial keeps its own playable test; a running penalty ends on schedule whatever
+    // the board is doing.
+    if (mGameTutorial) mGameTutorial->update(seconds);
+    if (mBlackScreen && mBlackScreen->isActive()) mBlackScreen->update(seconds);
+    if (mSlowCursor && mSlowCursor->isActive()) mSlowCursor->update(seconds);
 }
 
 // --- dialogs -----------------------------------------------------------------------------------------------

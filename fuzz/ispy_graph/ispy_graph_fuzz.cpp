@@ -1,23 +1,24 @@
-// Reads one input as a level's meta document: its "ISpyLevelGraph" into the location graph of
-// a small level built here (a main level with the objects "door", "hatch" and "lever", three
-// embedded scenes "cabinet", "attic", "cellar" and a plain sublocation "box"), then searches
-// the first step between every pair of levels (and from and to none), asks the names of the
-// locations, and builds the load report. Its "TaskHints" go into the task hint table, and
-// every task of the table is looked up on a task list over the level. No application exists,
-// so nothing is logged. Searches must end on any graph; the sanitizers watch every access.
+// Reads one input as a level's meta document against the sample level "Sample Hall" of data/
+// (its hall and its cabinet close-up, loaded once with the scene model's classes; no application
+// exists, so pictures and sounds do not load): its "ISpyLevelGraph" into the location graph of
+// that level, then the first step between every pair of the level's locations (and from and to
+// none), the names of the graph's locations, and the load report. Its "TaskHints" go into the
+// task hint table, and every task of the table is looked up on a task list over the level.
+// Nothing is logged. Searches must end on any graph; the sanitizers watch every access.
 
 #include "hidden_object/ispy_graph.h"
 #include "hidden_object/ispy_task_shower.h"
 #include "hidden_object/task_hint_manager.h"
 
 #include "game/xml_document.h"
-#include "scene/embedded_ispy.h"
 #include "scene/level.h"
-#include "scene/object.h"
+#include "scene/scene_keys.h"
 #include "scene/sublocation_base.h"
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,22 @@ namespace {
 
 volatile std::size_t gSink;
 
+// The sample level, loaded from the data folder (the level's files name each other from there).
+ispy::Level& sampleLevel() {
+    static ispy::Level* level = [] {
+        ispy::registerSceneKeys();
+        std::filesystem::current_path(QUENDAL_SAMPLE_DATA_DIR);
+        auto* loaded = new ispy::Level;
+        XmlDocument meta;
+        loaded->load("levels/sample_hall.xml", meta, true);
+        // Without its close-up the searches would only ever see one location.
+        if (loaded->findSublocation("cabinet") == nullptr)
+            std::abort();
+        return loaded;
+    }();
+    return *level;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -35,24 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     XmlDocument document;
     (void)document.loadFromText(input, "graph_meta.xml");
 
-    ispy::Level main;
-    for (const char* name : {"door", "hatch", "lever"}) {
-        auto object = std::make_unique<ispy::Object>(&main);
-        object->setName(name);
-        object->taskName = "key";
-        object->hasClicker = true;
-        main.addObject(std::move(object));
-    }
+    ispy::Level& main = sampleLevel();
     std::vector<ispy::Level*> levels{&main, nullptr};
-    for (const char* name : {"cabinet", "attic", "cellar"}) {
-        auto embedded = std::make_unique<ispy::EmbeddedISpy>();
-        embedded->mName = name;
-        levels.push_back(embedded.get());
-        main.addSublocation(std::move(embedded));
-    }
-    auto plain = std::make_unique<ispy::SubLocationBase>();
-    plain->mName = "box";
-    main.addSublocation(std::move(plain));
+    for (const auto& sublocation : main.getSublocations())
+        if (auto* embedded = dynamic_cast<ispy::Level*>(sublocation.get()))
+            levels.push_back(embedded);
 
     std::size_t sum = 0;
     tb_ispy::ISpyGraph graph;

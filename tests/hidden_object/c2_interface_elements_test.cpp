@@ -355,7 +355,8 @@ TEST_F(InterfaceElementsTest, WidgetsJoinAndLeaveTheBoardInOrder) {
         return out;
     };
     EXPECT_EQ(ours(board.added), expected);
-    // The page holds its header (in the page's coordinates); the header is not the board's too.
+    // A page's header stays the page's child, placed on it: on the board too it would be drawn
+    // (and hit) a second time at its page coordinates.
     EXPECT_EQ(tab->mParent, board.objectives());
     EXPECT_FALSE(board.HasWidget(tab));
     hide(board);

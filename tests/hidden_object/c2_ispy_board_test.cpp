@@ -119,6 +119,7 @@ public:
     void onHintButtonUsed(const std::string& name) override { calls().push_back("hint button " + name); }
     void setPenaltyKind(int kind) { mCurrentPenaltyKind = kind; }
     void setGraphEnabled(bool on) { mGraphEnabled = on; }
+    void setPetViewOpen(bool open) { mPetViewOpen = open; }
     void setJournalTarget(float value) { mJournalProgress = value; }
 };
 
@@ -774,6 +775,25 @@ TEST_F(C2ISpyBoardTest, AClickOnAnOldBubbleInThePlayAreaClosesItAndGoesNoFurther
     }
 }
 
+TEST_F(C2ISpyBoardTest, OnlyLeftReleasesReachTheScene) {
+    struct Case {
+        const char* name;
+        int clickCount;
+        bool counted;
+    };
+    const Case cases[] = {{"left", 1, true}, {"double left", 2, true}, {"right", -1, false}, {"middle", 3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestISpyBoard& b = load();
+        kit_test::AdvanceClock(5000);
+        b.getInterface()->update(0.0f);
+        b.MouseDown(500, 400, c.clickCount);
+        b.MouseUp(500, 400, c.clickCount);
+        EXPECT_EQ(b.getInterface()->getWrongClicks(), c.counted ? 1 : 0);
+        removeBoard();
+    }
+}
+
 TEST_F(C2ISpyBoardTest, ABlockingBlackScreenSwallowsInputAndDarkensOnEachPress) {
     TestISpyBoard& b = load();
     b.setPenaltyKind(C2ISpyBoard::kPenaltyBlackScreen);
@@ -901,6 +921,16 @@ TEST_F(C2ISpyBoardTest, TheFirstPauseAndTheLevelTimerPauseEndARunningSlowCursor)
     b.pauseLevelTimer();
     EXPECT_FALSE(b.slowCursor()->isActive());
     b.resumeLevelTimer();
+
+    // A running slow cursor ends after its 3 s, also while the pet view holds the board.
+    b.slowCursor()->start();
+    b.setPetViewOpen(true);
+    ASSERT_FALSE(b.isPlayable());
+    play(2.9f);
+    EXPECT_TRUE(b.slowCursor()->isActive());
+    play(0.2f);
+    EXPECT_FALSE(b.slowCursor()->isActive());
+    b.setPetViewOpen(false);
 }
 
 TEST_F(C2ISpyBoardTest, PenaltiesGoWhenTheBoardLeavesTheScreenAndLaterCallsSkipThem) {

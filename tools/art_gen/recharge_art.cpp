@@ -103,23 +103,6 @@ std::vector<ArtFile> MakeRechargeArt() {
     page.Add(RoundRect(4.5, 36.5, 235.5, 175.5, 7), VerticalGradient(kParchment, kParchmentShade, 36, 176));
     files.push_back(Drawn("interface/tb_ispy/objectives/page.png", page));
 
-    // The objectives page's header: the kit's tab header at 64 pixels, so that it fits right
-    // of the tasks' header on the shared page (the inventory's header is left of them).
-    const auto header = [&](const Rgba& rim, const Rgba& top, const Rgba& bottom) {
-        Picture tab(64, 32);
-        tab.Add(RoundRect(0.5, 0.5, 63.5, 40, 12), hairline);
-        tab.Add(RoundRect(1.5, 1.5, 62.5, 40, 11), rim);
-        tab.Add(RoundRect(3.5, 3.5, 60.5, 40, 9), VerticalGradient(top, bottom, 4, 32));
-        return tab;
-    };
-    files.push_back(Drawn("interface/tb_ispy/objectives/tab_back.png", header(kGold, kHeather, kHeatherDark)));
-    files.push_back(
-        Drawn("interface/tb_ispy/objectives/tab_back_over.png", header(kGoldLight, kHeatherBright, kHeatherLight)));
-    Picture normal(64, 32);
-    normal.Add(RoundRect(0.5, 0.5, 63.5, 40, 12), Colour(255, 255, 255));
-    files.push_back(Drawn("interface/tb_ispy/objectives/tab_normal.png", normal));
-    files.push_back(Drawn("interface/tb_ispy/objectives/tab_down.png", header(kGold, kHeatherDark, kHeather)));
-
     return files;
 }
 
