@@ -6,54 +6,55 @@
 //
 // Every click point is read from the loaded level or the HUD (an object's layer, a panel
 // entry, a button), never a fixed pixel; every wait steps the clock until its condition holds,
-// within a bound. With QUENDAL_SAMPLE_HALL_PNG naming a file, the run writes the frame after
-// the inventory step there (the mid-level picture a person checks under a real display).
+// within a bound. Three frames are compared with reviewed pictures; with QUENDAL_SAMPLE_HALL_PNG
+// naming a file, the run also writes the mid-level one there (the coins' line struck, the
+// phone ringing, the hint button recharging), for a check under a real display.
 
 #include "tests/app/tb_app_fixture.h"
 #include "tests/render/reference_picture.h"
 
-#include "hidden_object/c2_ispy_board.h"
-#include "hidden_object/tb_interfaces.h"
-#include "hidden_object/task_shower.h"
-#include "hidden_object/task_entries.h"
-#include "hidden_object/found_effect.h"
-#include "hidden_object/c2_inventory.h"
-#include "hidden_object/c2_ispy_sokoban_rooms.h"
-#include "boards/recharge_skip_button.h"
-#include "boards/objectives.h"
-#include "effects/four_state_button.h"
-#include "boards/cell_phone.h"
-#include "boards/hint_button.h"
 #include "boards/app_cursor_service.h"
 #include "boards/board_seams.h"
+#include "boards/cell_phone.h"
 #include "boards/cursor_container.h"
-#include "framework/widgets/widget_manager.h"
-#include "hidden_object/penalties.h"
+#include "boards/hint_button.h"
+#include "boards/objectives.h"
+#include "boards/recharge_skip_button.h"
 #include "boards/tb_message_shower.h"
-#include "hidden_object/hints.h"
-#include "hidden_object/ispy_graph.h"
-#include "game/message_queue.h"
-#include "platform/clock.h"
+#include "effects/four_state_button.h"
+#include "effects/graphic.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
+#include "game/message_queue.h"
+#include "hidden_object/c2_inventory.h"
+#include "hidden_object/c2_ispy_board.h"
+#include "hidden_object/c2_ispy_sokoban_rooms.h"
+#include "hidden_object/found_effect.h"
+#include "hidden_object/hints.h"
+#include "hidden_object/ispy_graph.h"
+#include "hidden_object/penalties.h"
+#include "hidden_object/task_entries.h"
+#include "hidden_object/task_shower.h"
+#include "hidden_object/tb_interfaces.h"
 #include "scene/layer.h"
 #include "scene/level.h"
 #include "scene/object.h"
 
 #include "framework/sound/ds_sound_manager.h"
+#include "framework/widgets/widget_manager.h"
 #include "platform/audio_mixer.h"
+#include "platform/clock.h"
 #include "platform/frame_sink.h"
 #include "platform/headless_window_system.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <optional>
-#include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -126,7 +127,7 @@ protected:
                     if (level->objectAt(cx + dx, cy + dy) == object) return Kit::Point(cx + dx, cy + dy);
         return std::nullopt;
     }
-    static Kit::Point pointOn(ispy::Level* /*scene*/, ispy::Object* object) {
+    static Kit::Point pointOn(ispy::Object* object) {
         const std::optional<Kit::Point> point = findPointOn(object);
         if (!point) ADD_FAILURE() << "no point of " << object->getName();
         return point.value_or(Kit::Point(0, 0));
@@ -219,8 +220,14 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     ispy::Level* level = board->getLevel();
     ASSERT_NE(level, nullptr);
     EXPECT_TRUE(board->isGraphEnabled());
+    // No graph line: the graph is there and lists the cabinet.
     EXPECT_EQ(gameLog(*app).find("ISpyLevelGraph"), std::string::npos) << gameLog(*app);
+    EXPECT_EQ(gameLog(*app).find("is not listed"), std::string::npos) << gameLog(*app);
     ASSERT_TRUE(stepUntil(*app, [&] { return board->gameplayStartDone(); }, 300));
+    // The start dialog was the level's "_BEGIN" and has ended.
+    ASSERT_NE(board->dialogs(), nullptr);
+    EXPECT_EQ(board->dialogs()->dialogName(board->dialogs()->currentDialog()), "Sample Hall_BEGIN");
+    EXPECT_TRUE(board->dialogs()->isFinished());
     const ispy::Flags& flags = level->getFlags();
     EXPECT_TRUE(flags.checkCondition("[no_tamagotchi]"));
     EXPECT_TRUE(flags.checkCondition("hall_started"));
@@ -251,7 +258,7 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     ASSERT_NE(bubble, nullptr);
     ispy::Object* clock = level->findObject("clock");
     ASSERT_NE(clock, nullptr);
-    const Kit::Point onClock = pointOn(level, clock);
+    const Kit::Point onClock = pointOn(clock);
     moveTo(*app, onClock.mX, onClock.mY);
     tbapp_test::stepGame(*app, 0);
     EXPECT_EQ(scene->getHoveredObject(), clock);
@@ -299,6 +306,7 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     {
         ispy::Object* gate = nullptr;
         std::optional<tb_ispy::ISpyGraph::HintPosition> position;
+        // The board hands its graph out const; the search marks its locations afresh each call.
         auto& graph = const_cast<tb_ispy::ISpyGraph&>(board->graph());
         EXPECT_EQ(graph.findFirstStep(level, gate, position, key->getLevel()), tb_ispy::ISpyGraph::kStepThroughGate);
         EXPECT_EQ(gate, door);
@@ -337,8 +345,10 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
         ispy::Object* coin = level->findObject("coin_" + std::to_string(i));
         ASSERT_NE(coin, nullptr);
         const Kit::Rect from = coin->currentLayer()->getBounds();
-        click(*app, pointOn(level, coin));
+        click(*app, pointOn(coin));
         EXPECT_TRUE(played(takePlays(*app), "object_found"));
+        // Its picture pulses and moves under effectors of its own.
+        EXPECT_FALSE(coin->currentLayer()->getGraphic()->mEffectors.empty());
         ASSERT_EQ(scene->getFoundFlights().size(), static_cast<std::size_t>(i));
         auto* flight = dynamic_cast<C2FoundEffect*>(scene->getFoundFlights().back().get());
         ASSERT_NE(flight, nullptr);
@@ -472,7 +482,7 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     // Input lands where it is injected again: the pointer on the crowbar hovers it.
     ispy::Object* crowbar = level->findObject("crowbar");
     ASSERT_NE(crowbar, nullptr);
-    const Kit::Point onCrowbar = pointOn(level, crowbar);
+    const Kit::Point onCrowbar = pointOn(crowbar);
     moveTo(*app, onCrowbar.mX, onCrowbar.mY);
     tbapp_test::stepGame(*app, 0);
     EXPECT_EQ(scene->getHoveredObject(), crowbar);
@@ -489,7 +499,7 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     EXPECT_EQ(goals->mCurrentText->getText(), app->resolveText("SAMPLE_HALL_GOAL"));
     EXPECT_FALSE(closeButton->mVisible);
     (void)takePlays(*app);
-    const Kit::Point onDoor = pointOn(level, door);
+    const Kit::Point onDoor = pointOn(door);
     click(*app, onDoor);
     EXPECT_EQ(scene->topSublocation(), cabinet);
     EXPECT_TRUE(played(takePlays(*app), "openworld_steps"));
@@ -504,7 +514,7 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     board->switchTab("objectives");
     compareFrame(*app, "sample_hall_cabinet");
     board->switchTab("items");
-    click(*app, pointOn(level, key));
+    click(*app, pointOn(key));
     ASSERT_TRUE(stepUntil(*app, [&] { return scene->getFoundFlights().empty(); }, 400));
     EXPECT_TRUE(key->Found);
     EXPECT_FALSE(door->Active);
@@ -530,14 +540,14 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     const std::vector<std::string> beforeNote = entryNames();
     ispy::Object* note = level->findObject("note");
     ASSERT_NE(note, nullptr);
-    click(*app, pointOn(level, note));
+    click(*app, pointOn(note));
     ASSERT_TRUE(stepUntil(*app, [&] { return taskNamed("note") == nullptr; }, 200));
     EXPECT_TRUE(flags.checkCondition("[note_completed]"));
     EXPECT_EQ(panel->tasksLeft->getText(), "2 / 3");
     // The crowbar flies to the inventory.
     C2Inventory* items = board->inventory();
     ASSERT_NE(items, nullptr);
-    click(*app, pointOn(level, crowbar));
+    click(*app, pointOn(crowbar));
     ASSERT_TRUE(stepUntil(*app, [&] { return items->findItem("crowbar") != nullptr && scene->getFoundFlights().empty(); }, 400));
     ASSERT_EQ(items->entries().size(), 1u);
     // The inventory's header, then its entry: the crowbar is held at the cursor.
@@ -554,7 +564,7 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     // On the chest: the applied effect, the task panel's tab again, the flag and the vase.
     ispy::Object* chest = level->findObject("chest");
     ASSERT_NE(chest, nullptr);
-    click(*app, pointOn(level, chest));
+    click(*app, pointOn(chest));
     EXPECT_TRUE(flags.checkCondition("chest_opened"));
     EXPECT_NE(scene->appliedOkParticles(), nullptr);
     EXPECT_EQ(board->tabControl().mCurrent, panel->button());
@@ -568,7 +578,7 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     ASSERT_TRUE(stepUntil(*app, [&] { return findPointOn(vase).has_value(); }, 100));
     timer.pauses = 0;
     board->setClock(&timer);
-    const Kit::Point onVase = pointOn(level, vase);
+    const Kit::Point onVase = pointOn(vase);
     click(*app, onVase);
 
     // --- 9. the end: "[finish]", the timer paused, continue, the win, the end dialog, the next level ---
