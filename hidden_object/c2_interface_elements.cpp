@@ -389,8 +389,11 @@ void C2InterfaceElements::addToBoard(Kit::Widget* board, Kit::WidgetManager* man
     add(mInventory.get());
     add(mTaskPanel.get());
     add(mObjectives.get());
+    // A header with a page is the page's child, placed on it (the page adds it when it enters
+    // the tree): on the board as well it would be drawn and hit twice, the second time at its
+    // page coordinates taken as the board's.
     for (TabButton* button : mTabControl.mButtons)
-        add(button);
+        if (button->mPage == nullptr) add(button);
     add(mCellPhone.get());
     add(mJournalButton.get());
     for (auto& [name, button] : mHintButtons)

@@ -342,7 +342,6 @@ TEST_F(InterfaceElementsTest, WidgetsJoinAndLeaveTheBoardInOrder) {
                                           board.buttons()[1].get(),
                                           board.skipButton(),
                                           board.objectives(),
-                                          tab,
                                           board.cellPhone(),
                                           board.journalButton(),
                                           board.findButtonByName("A"),
@@ -356,10 +355,13 @@ TEST_F(InterfaceElementsTest, WidgetsJoinAndLeaveTheBoardInOrder) {
         return out;
     };
     EXPECT_EQ(ours(board.added), expected);
+    // A page's header stays the page's child, placed on it: on the board too it would be drawn
+    // (and hit) a second time at its page coordinates.
+    EXPECT_EQ(tab->mParent, board.objectives());
+    EXPECT_FALSE(board.HasWidget(tab));
     hide(board);
     expected = {board.cellPhone(),
                 board.journalButton(),
-                tab,
                 board.objectives(),
                 board.findButtonByName("A"),
                 board.findButtonByName("B"),

@@ -22,13 +22,30 @@ void Gem(Picture& p, double ox, double oy, double glow) {
     p.Add(Circle(ox + 19, oy + 18, 4 + 4 * glow), shine);
 }
 
-// A header: a rounded top tab, flat at the bottom.
-void Header(Picture& p, const Rgba& rim, const Rgba& top, const Rgba& bottom) {
+// A header `width` pixels wide: a rounded top tab, flat at the bottom.
+void Header(Picture& p, const Rgba& rim, const Rgba& top, const Rgba& bottom, double width = 112) {
     Rgba hairline = kInk;
     hairline.a = 0.85;
-    p.Add(RoundRect(0.5, 0.5, 111.5, 40, 12), hairline);
-    p.Add(RoundRect(1.5, 1.5, 110.5, 40, 11), rim);
-    p.Add(RoundRect(3.5, 3.5, 108.5, 40, 9), VerticalGradient(top, bottom, 4, 32));
+    p.Add(RoundRect(0.5, 0.5, width - 0.5, 40, 12), hairline);
+    p.Add(RoundRect(1.5, 1.5, width - 1.5, 40, 11), rim);
+    p.Add(RoundRect(3.5, 3.5, width - 3.5, 40, 9), VerticalGradient(top, bottom, 4, 32));
+}
+
+// The four header pictures (back, back under the pointer, the normal and pressed shapes) of
+// `width` pixels, named `prefix` + "back.png" and so on.
+void Headers(std::vector<ArtFile>& files, const std::string& prefix, int width) {
+    Picture back(width, 32);
+    Header(back, kGold, kHeather, kHeatherDark, width);
+    files.push_back(Drawn(prefix + "back.png", back));
+    Picture over(width, 32);
+    Header(over, kGoldLight, kHeatherBright, kHeatherLight, width);
+    files.push_back(Drawn(prefix + "back_over.png", over));
+    Picture normal(width, 32);
+    normal.Add(RoundRect(0.5, 0.5, width - 0.5, 40, 12), Colour(255, 255, 255));
+    files.push_back(Drawn(prefix + "normal.png", normal));
+    Picture down(width, 32);
+    Header(down, kGold, kHeatherDark, kHeather, width);
+    files.push_back(Drawn(prefix + "down.png", down));
 }
 
 } // namespace
@@ -59,18 +76,9 @@ std::vector<ArtFile> MakeWidgetKitArt() {
     page.Add(RoundRect(3.5, 35.5, 316.5, 228.5, 11), VerticalGradient(kSlateTop, kSlate, 36, 228));
     files.push_back(Drawn("interface/kit/tab_page.png", page));
 
-    Picture back(112, 32);
-    Header(back, kGold, kHeather, kHeatherDark);
-    files.push_back(Drawn("interface/kit/tab_back.png", back));
-    Picture over(112, 32);
-    Header(over, kGoldLight, kHeatherBright, kHeatherLight);
-    files.push_back(Drawn("interface/kit/tab_back_over.png", over));
-    Picture normal(112, 32);
-    normal.Add(RoundRect(0.5, 0.5, 111.5, 40, 12), Colour(255, 255, 255));
-    files.push_back(Drawn("interface/kit/tab_normal.png", normal));
-    Picture down(112, 32);
-    Header(down, kGold, kHeatherDark, kHeather);
-    files.push_back(Drawn("interface/kit/tab_down.png", down));
+    Headers(files, "interface/kit/tab_", 112);
+    // Narrower headers for pages that share a row of three with the inventory's icon header.
+    Headers(files, "interface/kit/tab_narrow_", 88);
 
     // The small-hint band's tab, hanging under the band.
     Picture tab(72, 18);
