@@ -47,9 +47,14 @@ BaseBoard::BaseBoard(BaseApp* app, const std::string& boardXml, const std::strin
     record.set(kStatResult, 0);
 }
 
-BaseBoard::~BaseBoard() {
+void BaseBoard::reportStatisticsNow() {
     if (reportStatistics && mApp != nullptr && mApp->statistics)
         mApp->statistics->levelEnded(&statsParams());
+    reportStatistics = false;
+}
+
+BaseBoard::~BaseBoard() {
+    reportStatisticsNow();
     mZoom.reset();
     deleteParticlesWrapper(mHelpParticles);
     if (mOnTopLayer && mOnTopLayer->mWidgetManager != nullptr)

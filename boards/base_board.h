@@ -346,6 +346,10 @@ public:
     bool helpSuppressed = false;
     // The destructor reports the statistics while set.
     bool reportStatistics = true;
+    // The statistics record goes to the application's statistics now (while reportStatistics
+    // is set), and only once: the flag is cleared. A level change calls it before the next
+    // level's start line, since the board itself is deleted only after that.
+    void reportStatisticsNow();
     // Installed by the tutorial and the dialog player; hidden and shown by the interface loader.
     Kit::Widget* tutorialObject = nullptr;
     Kit::Widget* dialogObject = nullptr;

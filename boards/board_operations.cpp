@@ -26,6 +26,11 @@ void GameBoardOperations::enterLevel(Kit::Widget* widget, const std::string& lev
         in->enterLevel(levelName);
 }
 
+void GameBoardOperations::reportStatistics(Kit::Widget* widget) {
+    if (auto* board = dynamic_cast<BaseBoard*>(widget))
+        board->reportStatisticsNow();
+}
+
 void GameBoardOperations::dropInterfaceExtraChild(Kit::Widget* widget) {
     if (InGameInterface* in = interfaceOf(widget))
         in->dropExtraPage();

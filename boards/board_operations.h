@@ -16,6 +16,8 @@ public:
     [[nodiscard]] bool hasInGameInterface(Kit::Widget* widget) override;
     // The interface starts the pet level and the phone's pet view (startPetLevel).
     void enterLevel(Kit::Widget* widget, const std::string& levelName) override;
+    // BaseBoard::reportStatisticsNow.
+    void reportStatistics(Kit::Widget* widget) override;
     // The interface's extra page leaves the widget manager and is deleted later.
     void dropInterfaceExtraChild(Kit::Widget* widget) override;
 };

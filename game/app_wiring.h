@@ -108,6 +108,9 @@ public:
     [[nodiscard]] virtual float hintCharge(Kit::Widget* widget) { return -1.0f; }
     // A mouse move while input is locked, for the board's idle-hint component.
     virtual void idleMouseMoved(Kit::Widget* widget) {}
+    // A board leaving the screen for another level writes its statistics record now, before the
+    // next level's start line, and not again when it is deleted.
+    virtual void reportStatistics(Kit::Widget* widget) {}
     // Removes and safe-deletes the interface's extra child widget (pre-shutdown).
     virtual void dropInterfaceExtraChild(Kit::Widget* widget) {}
     // Removes and safe-deletes the boards' shared pop-up widget when there is one.

@@ -112,6 +112,9 @@ BaseApp::~BaseApp() {
     if (levelLoader)
         levelLoader->cancel();
     levelLoader.reset();
+    // Widgets still queued for deletion (a board replaced at shutdown) go now, while the sound
+    // system and the rest of the game they release into still exist.
+    DeleteQueuedWidgets();
     Kit::AppWidgetManager* manager = mWidgetManager.get();
     Kit::WidgetManager* tree = GetWidgetManager();
     if (cursors) {

@@ -146,8 +146,12 @@ void BaseApp::loadLevelNow(const std::string& name, std::uint8_t option, std::un
     }
     if (musicPlayer)
         musicPlayer->playLevelMusic(music);
-    if (statistics)
+    if (statistics) {
+        // The board being replaced is deleted later: its record goes first.
+        if (wiring.boardOperations)
+            wiring.boardOperations->reportStatistics(currentWidget);
         statistics->levelStarted(name);
+    }
     if (levelFactory) {
         levelFactory->setLevelOption(name, option);
         levelFactory->currentLevel = name;

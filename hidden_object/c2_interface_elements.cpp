@@ -400,6 +400,11 @@ void C2InterfaceElements::addToBoard(Kit::Widget* board, Kit::WidgetManager* man
         add(button.get());
     add(mContinueButton.get());
     add(unlockedStuffButton.get());
+    // The tab pages share one place on screen: the board holds them, so selecting a tab brings
+    // its page above the others there (the selection made before the board had them is
+    // applied now).
+    mTabControl.mContainer = board;
+    if (mTabControl.mCurrent != nullptr) mTabControl.selectTab(mTabControl.mCurrent);
 }
 
 void C2InterfaceElements::removeFromBoard(Kit::Widget* board, Kit::WidgetManager* manager) {
@@ -430,7 +435,7 @@ void C2InterfaceElements::removeFromBoard(Kit::Widget* board, Kit::WidgetManager
     remove(mContinueButton.get());
     remove(unlockedStuffButton.get());
     remove(mDrawer.get());
-    (void)board;
+    if (mTabControl.mContainer == board) mTabControl.mContainer = nullptr;
 }
 
 void C2InterfaceElements::dropExtraPage() {

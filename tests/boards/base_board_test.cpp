@@ -304,6 +304,14 @@ TEST_F(BoardTest, StatisticsReachTheStatisticsObjectWhenTheBoardIsDeleted) {
     board->reportStatistics = false;
     board.reset();
     EXPECT_EQ(recorded->ended.size(), 1u);
+    // Reported early (a level change, before the next level's start line): once only.
+    board = makeBoard("", "");
+    board->reportStatisticsNow();
+    EXPECT_EQ(recorded->ended.size(), 2u);
+    EXPECT_FALSE(board->reportStatistics);
+    board->reportStatisticsNow();
+    board.reset();
+    EXPECT_EQ(recorded->ended.size(), 2u);
 }
 
 } // namespace

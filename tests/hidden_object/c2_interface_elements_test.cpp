@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -372,6 +373,33 @@ TEST_F(InterfaceElementsTest, WidgetsJoinAndLeaveTheBoardInOrder) {
                 board.drawer()};
     EXPECT_EQ(ours(board.removed), expected);
     board.tabControl().mContainer = nullptr;
+}
+
+// The tab pages share one place: on the board the selected page lies above the others, also
+// for a selection made before the board held them.
+TEST_F(InterfaceElementsTest, OnTheBoardTheSelectedTabPageLiesAboveTheOthers) {
+    InterfaceBoard& board = load(
+        R"(<Objectives x="772" y="236" w="240" h="180"><Button x="0" y="2"><Rect x="0" y="2" w="112" h="32"/></Button></Objectives>
+           <Inventory x="772" y="236"><Button x="112" y="2"><Rect x="112" y="2" w="64" h="32"/></Button></Inventory>)");
+    Kit::Widget* goals = board.objectives();
+    Kit::Widget* items = board.inventory();
+    ASSERT_TRUE(goals != nullptr && items != nullptr);
+    board.tabControl().selectTab(board.objectives()->button());
+    show(board);
+    EXPECT_EQ(board.tabControl().mContainer, &board);
+    const auto above = [&](Kit::Widget* upper, Kit::Widget* lower) {
+        const auto& list = board.mWidgets;
+        const auto u = std::find(list.begin(), list.end(), upper);
+        const auto l = std::find(list.begin(), list.end(), lower);
+        return u != list.end() && l != list.end() && std::distance(list.begin(), u) > std::distance(list.begin(), l);
+    };
+    EXPECT_TRUE(above(goals, items));
+    board.switchTab("inv");
+    EXPECT_TRUE(above(items, goals));
+    board.switchTab("objectives");
+    EXPECT_TRUE(above(goals, items));
+    hide(board);
+    EXPECT_EQ(board.tabControl().mContainer, nullptr);
 }
 
 // --- flags and slides --------------------------------------------------------------------------------------

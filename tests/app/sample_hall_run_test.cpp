@@ -1,0 +1,638 @@
+// The game's sample hidden-object levels played to their end, headless, on the executable's
+// own wiring and data/ with its real level list: "Sample Hall" on the game's hidden-object
+// board with the whole in-game interface (task panel, hints through the location graph, the
+// coins' flights, the phone call, the wrong-click penalty, the cabinet, the inventory, the
+// vase behind its dependency, continue), then "Sample Rooms" up to its skip.
+//
+// Every click point is read from the loaded level or the HUD (an object's layer, a panel
+// entry, a button), never a fixed pixel; every wait steps the clock until its condition holds,
+// within a bound. Three frames are compared with reviewed pictures; with QUENDAL_SAMPLE_HALL_PNG
+// naming a file, the run also writes the mid-level one there (the coins' line struck, the
+// phone ringing, the hint button recharging), for a check under a real display.
+
+#include "tests/app/tb_app_fixture.h"
+#include "tests/render/reference_picture.h"
+
+#include "boards/app_cursor_service.h"
+#include "boards/board_seams.h"
+#include "boards/cell_phone.h"
+#include "boards/cursor_container.h"
+#include "boards/hint_button.h"
+#include "boards/objectives.h"
+#include "boards/recharge_skip_button.h"
+#include "boards/tb_message_shower.h"
+#include "effects/four_state_button.h"
+#include "effects/graphic.h"
+#include "game/game_profile.h"
+#include "game/game_profiles.h"
+#include "game/message_queue.h"
+#include "hidden_object/c2_inventory.h"
+#include "hidden_object/c2_ispy_board.h"
+#include "hidden_object/c2_ispy_sokoban_rooms.h"
+#include "hidden_object/found_effect.h"
+#include "hidden_object/hints.h"
+#include "hidden_object/ispy_graph.h"
+#include "hidden_object/penalties.h"
+#include "hidden_object/task_entries.h"
+#include "hidden_object/task_shower.h"
+#include "hidden_object/tb_interfaces.h"
+#include "scene/layer.h"
+#include "scene/level.h"
+#include "scene/object.h"
+
+#include "framework/sound/ds_sound_manager.h"
+#include "framework/widgets/widget_manager.h"
+#include "platform/audio_mixer.h"
+#include "platform/clock.h"
+#include "platform/frame_sink.h"
+#include "platform/headless_window_system.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using tbapp_test::TbAppTest;
+
+class SampleHallRun : public TbAppTest {
+protected:
+    void SetUp() override {
+        TbAppTest::SetUp();
+        // data/ as it is: its level list, configuration, texts and the sample levels.
+        fs::copy(PROJECT_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+
+    void pump(TbApp& app) {
+        app.WindowSys().PumpMessages();
+        while (app.DispatchQueuedMessage()) {
+        }
+    }
+    // A left click at a point of the client area through the input queue, then one update.
+    void click(TbApp& app, int x, int y) {
+        windows().InjectClick(app.WindowSys().ClientToScreen(app.mMainWindow, {x, y}));
+        pump(app);
+        tbapp_test::stepGame(app, 0);
+    }
+    void click(TbApp& app, Kit::Point p) { click(app, p.mX, p.mY); }
+    void moveTo(TbApp& app, int x, int y) {
+        windows().InjectMouseMove(app.WindowSys().ClientToScreen(app.mMainWindow, {x, y}));
+        pump(app);
+    }
+    // Steps until `done`, at most `bound` updates (10 ms each); whether it held.
+    static bool stepUntil(TbApp& app, const std::function<bool()>& done, int bound) {
+        for (int i = 0; i < bound && !done(); ++i)
+            tbapp_test::stepGame(app, i);
+        return done();
+    }
+    static void seconds(TbApp& app, float count) { stepUpdates(app, static_cast<int>(count * 100.0f + 0.5f)); }
+
+    // The game log of the profiles folder (each line is flushed as it is written).
+    static std::string gameLog(TbApp& app) { return readFile(app.profiles->getFolder() + "game.log"); }
+
+    // The sound sink's plays since the last call, by file label.
+    static std::vector<std::string> takePlays(TbApp& app) {
+        std::vector<std::string> plays;
+        auto* manager = dynamic_cast<Kit::DSoundManager*>(app.mSoundManager.get());
+        if (manager == nullptr || manager->Mixer() == nullptr) return plays;
+        for (const platform::AudioRecord& record : manager->Mixer()->Records())
+            if (record.kind == platform::AudioRecord::Kind::VoicePlay) plays.push_back(record.name);
+        manager->Mixer()->ClearRecords();
+        return plays;
+    }
+    static bool played(const std::vector<std::string>& plays, const std::string& sound) {
+        for (const std::string& label : plays)
+            if (label.find(sound) != std::string::npos) return true;
+        return false;
+    }
+
+    // A point of the object that its level's hit test gives to it: the centre of its current
+    // layer's bounds when that is opaque, else the nearest such point on squares around it.
+    static std::optional<Kit::Point> findPointOn(ispy::Object* object) {
+        ispy::Level* level = object->getLevel();
+        const Kit::Rect r = object->currentLayer()->getBounds();
+        const int cx = r.mX + r.mWidth / 2;
+        const int cy = r.mY + r.mHeight / 2;
+        for (int radius = 0; radius < std::max(r.mWidth, r.mHeight); radius += 2)
+            for (int dy = -radius; dy <= radius; dy += 2)
+                for (int dx = -radius; dx <= radius; dx += 2)
+                    if (level->objectAt(cx + dx, cy + dy) == object) return Kit::Point(cx + dx, cy + dy);
+        return std::nullopt;
+    }
+    static Kit::Point pointOn(ispy::Object* object) {
+        const std::optional<Kit::Point> point = findPointOn(object);
+        if (!point) ADD_FAILURE() << "no point of " << object->getName();
+        return point.value_or(Kit::Point(0, 0));
+    }
+
+    // The centre of a task panel entry on screen (entries are placed in the panel's own
+    // coordinates).
+    static Kit::Point onEntry(const tb_ispy::TaskShower& panel, const tb_ispy::BaseTaskView* entry) {
+        const Kit::Rect r = entry->getHitRect();
+        return {panel.mX + r.mX + r.mWidth / 2, panel.mY + r.mY + r.mHeight / 2};
+    }
+    // The centre of a widget on screen, through its parents.
+    static Kit::Point screenCentre(const Kit::Widget& w) {
+        int x = w.mX + w.mWidth / 2;
+        int y = w.mY + w.mHeight / 2;
+        for (auto* parent = dynamic_cast<const Kit::Widget*>(w.mParent); parent != nullptr;
+             parent = dynamic_cast<const Kit::Widget*>(parent->mParent)) {
+            x += parent->mX;
+            y += parent->mY;
+        }
+        return {x, y};
+    }
+    // A point of the scene's play area that no object and no interface widget covers: the
+    // first on a coarse grid over the scene's background layer.
+    static Kit::Point emptySpot(TbApp& app, ispy::Level* level) {
+        auto* board = dynamic_cast<C2ISpyBoard*>(app.getCurrentWidget());
+        const Kit::Rect r = level->getLayers().front()->getBounds();
+        for (int y = r.mY + 40; y < r.mY + r.mHeight; y += 40)
+            for (int x = r.mX + 40; x < r.mX + r.mWidth; x += 40) {
+                int wx = 0;
+                int wy = 0;
+                if (level->objectAt(x, y) == nullptr && board->getInterface()->isInPlayArea(x, y) &&
+                    app.GetWidgetManager()->GetWidgetAt(x, y, &wx, &wy) == board)
+                    return {x, y};
+            }
+        ADD_FAILURE() << "no empty spot";
+        return {0, 0};
+    }
+    static Kit::Point centreOf(const Kit::Widget& w) { return {w.mX + w.mWidth / 2, w.mY + w.mHeight / 2}; }
+
+    // The frame drawn now against the reviewed picture tests/data/app/<name>.png.
+    static void compareFrame(TbApp& app, const std::string& name) {
+        const platform::Frame& frame = drawFrame(app);
+        render_test::CompareWithReferenceFile(frame.pixels.data(), frame.width, frame.height, "app/" + name + ".png");
+    }
+    // The mid-level picture: compared, and with QUENDAL_SAMPLE_HALL_PNG set also written there.
+    static void keepFrame(TbApp& app) {
+        compareFrame(app, "sample_hall_mid_level");
+        if (const char* path = std::getenv("QUENDAL_SAMPLE_HALL_PNG")) {
+            EXPECT_TRUE(platform::WriteFramePng(path, platform::GetHeadlessFrameSink().LastFrame()));
+        }
+    }
+    // The frame drawn now.
+    static const platform::Frame& drawFrame(TbApp& app) {
+        app.mForceRedraw = true;
+        app.DrawDirty();
+        return platform::GetHeadlessFrameSink().LastFrame();
+    }
+};
+
+// A level timer for the hall's end: it counts its pauses.
+struct CountingTimer : InterfaceTimerInterface {
+    int pauses = 0;
+    [[nodiscard]] float elapsedTime() const override { return 0.0f; }
+    [[nodiscard]] float totalTime() const override { return 0.0f; }
+    [[nodiscard]] int pauseCount() const override { return pauses; }
+    void setPauseCount(int count) override { pauses = count; }
+    void updateLowTimeSound() override {}
+    [[nodiscard]] bool lowTimeFlag() const override { return false; }
+    void setLowTimeFlag(bool) override {}
+};
+
+TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
+    CountingTimer timer;
+    auto app = std::make_unique<TbApp>("-nologo", mWiring);
+    app->Init();
+    app->LoadingThreadCompleted();
+    windows().InjectActivation(true);
+    pump(*app);
+    ASSERT_TRUE(stepUntilShown(*app, "Main Menu"));
+    app->goToLevel("Sample Hall", 0);
+    ASSERT_TRUE(stepUntilShown(*app, "Sample Hall"));
+
+    // --- 1. the factory's board and scene interface; the start dialog; the task panel ---
+    auto* board = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
+    ASSERT_NE(board, nullptr);
+    auto* scene = dynamic_cast<CTbIspyInterface*>(board->getInterface());
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(dynamic_cast<C2InterfaceSpot*>(scene), nullptr);
+    ispy::Level* level = board->getLevel();
+    ASSERT_NE(level, nullptr);
+    EXPECT_TRUE(board->isGraphEnabled());
+    // No graph line: the graph is there and lists the cabinet.
+    EXPECT_EQ(gameLog(*app).find("ISpyLevelGraph"), std::string::npos) << gameLog(*app);
+    EXPECT_EQ(gameLog(*app).find("is not listed"), std::string::npos) << gameLog(*app);
+    ASSERT_TRUE(stepUntil(*app, [&] { return board->gameplayStartDone(); }, 300));
+    // The start dialog was the level's "_BEGIN" and has ended.
+    ASSERT_NE(board->dialogs(), nullptr);
+    EXPECT_EQ(board->dialogs()->dialogName(board->dialogs()->currentDialog()), "Sample Hall_BEGIN");
+    EXPECT_TRUE(board->dialogs()->isFinished());
+    const ispy::Flags& flags = level->getFlags();
+    EXPECT_TRUE(flags.checkCondition("[no_tamagotchi]"));
+    EXPECT_TRUE(flags.checkCondition("hall_started"));
+    // "[start]" ran once: its flag, cleared, is not set again by later updates.
+    (void)level->getFlags().clearFlags("hall_started");
+    seconds(*app, 0.5f);
+    EXPECT_FALSE(flags.checkCondition("hall_started"));
+    // The task panel's tab is selected; its first entries are the coins, a splitter, the key
+    // (and the note's invisible entry); the counter shows none of the three found.
+    tb_ispy::TaskShower* panel = board->taskPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(board->tabControl().mCurrent, panel->button());
+    const auto entryNames = [&] {
+        std::vector<std::string> names;
+        for (tb_ispy::BaseTaskView* entry : panel->shown)
+            names.push_back(entry->task == nullptr ? "|" : entry->name);
+        return names;
+    };
+    EXPECT_EQ(entryNames(), (std::vector<std::string>{"coins", "|", "key", "note"}));
+    EXPECT_EQ(panel->countTasks(true), 2);
+    ASSERT_NE(panel->tasksLeft, nullptr);
+    EXPECT_EQ(panel->tasksLeft->getText(), "0 / 3");
+    compareFrame(*app, "sample_hall_start");
+    (void)takePlays(*app);
+
+    // --- 2. the clock's hover bubble; a click on it once it is a second old closes it only ---
+    auto* bubble = dynamic_cast<tb::TbMessageShower*>(scene->getMessageShower());
+    ASSERT_NE(bubble, nullptr);
+    ispy::Object* clock = level->findObject("clock");
+    ASSERT_NE(clock, nullptr);
+    const Kit::Point onClock = pointOn(clock);
+    moveTo(*app, onClock.mX, onClock.mY);
+    tbapp_test::stepGame(*app, 0);
+    EXPECT_EQ(scene->getHoveredObject(), clock);
+    EXPECT_FALSE(bubble->hasTips());
+    ASSERT_TRUE(stepUntil(*app, [&] { return bubble->hasTips(); }, 200));
+    EXPECT_EQ(bubble->tips().back().text, app->resolveText("SAMPLE_HALL_CLOCK_HOVER"));
+    // At the pointer.
+    EXPECT_EQ(bubble->tips().back().anchorX, onClock.mX);
+    EXPECT_EQ(bubble->tips().back().anchorY, onClock.mY);
+    const std::int64_t shownAt = bubble->tips().back().shownAt;
+    ASSERT_TRUE(stepUntil(*app, [&] { return platform::CalendarSeconds() - shownAt >= 1; }, 200));
+    ASSERT_TRUE(bubble->hasTips());
+    const int wrongBefore = scene->getWrongClicks();
+    click(*app, onClock);
+    EXPECT_FALSE(bubble->hasTips());
+    EXPECT_EQ(scene->getWrongClicks(), wrongBefore);
+
+    // --- 3. the hint: hint mode, the key picked, the claw on the cabinet's door through the graph ---
+    HintButton* hint = board->findButtonById(C2ISpyBoard::kButtonHint);
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return hint->isReady(); }, 3200));
+    EXPECT_EQ(entryNames(), (std::vector<std::string>{"coins", "|", "key", "note"}));
+    (void)takePlays(*app);
+    click(*app, centreOf(*hint));
+    EXPECT_TRUE(panel->hintMode);
+    ASSERT_NE(panel->selectItemTips, nullptr);
+    ASSERT_FALSE(panel->selectItemTips->tips().empty());
+    EXPECT_EQ(panel->selectItemTips->tips()[0].text, app->resolveText("SELECT_ITEM_FOR_HINT"));
+    EXPECT_EQ(scene->getHint(), nullptr);
+    tb_ispy::BaseTaskView* keyEntry = nullptr;
+    for (tb_ispy::BaseTaskView* entry : panel->shown)
+        if (entry->name == "key") keyEntry = entry;
+    ASSERT_NE(keyEntry, nullptr);
+    const Kit::Point onKey = onEntry(*panel, keyEntry);
+    windows().InjectClick(app->WindowSys().ClientToScreen(app->mMainWindow, {onKey.mX, onKey.mY}));
+    pump(*app);
+    const std::uint32_t pickedAt = platform::GetTickCount();
+    tbapp_test::stepGame(*app, 0);
+    ispy::Object* door = level->findObject("cabinet_door");
+    ispy::Object* key = level->findObject("key");
+    ASSERT_TRUE(door && key);
+    auto* claw = dynamic_cast<tb::ShowObjectAnimHint*>(scene->getHint());
+    ASSERT_NE(claw, nullptr);
+    EXPECT_EQ(claw->getParams().mTarget, door);
+    {
+        ispy::Object* gate = nullptr;
+        std::optional<tb_ispy::ISpyGraph::HintPosition> position;
+        // The board hands its graph out const; the search marks its locations afresh each call.
+        auto& graph = const_cast<tb_ispy::ISpyGraph&>(board->graph());
+        EXPECT_EQ(graph.findFirstStep(level, gate, position, key->getLevel()), tb_ispy::ISpyGraph::kStepThroughGate);
+        EXPECT_EQ(gate, door);
+    }
+    EXPECT_TRUE(played(takePlays(*app), "hint_goto"));
+    EXPECT_FALSE(panel->hintMode);
+    EXPECT_FALSE(hint->isReady());
+    EXPECT_FLOAT_EQ(hint->getEffectiveRechargeTime(), 5.0f);
+    EXPECT_EQ(board->stats().get(BaseBoard::kStatHintsUsed), 1);
+
+    // --- 4. the three coins fly to the panel; the messages, flags and counter on the way ---
+    tb_ispy::BaseTaskView* coinsEntry = panel->shown.front();
+    ASSERT_EQ(coinsEntry->name, "coins");
+    auto* coinsView = dynamic_cast<tb_ispy::NameTaskView*>(coinsEntry);
+    ASSERT_NE(coinsView, nullptr);
+    EXPECT_EQ(coinsView->composeText(), "Find the gold\ncoins : 3");
+    // The listener notes each message with the coins left at that moment.
+    struct Heard : Messaging::MessageListener {
+        const tb_ispy::TaskShower* panel = nullptr;
+        std::vector<std::string> messages;
+        void onMessage(Messaging::Message& message) override {
+            std::string left = "gone";
+            for (const ispy::ISpyTaskShower::TaskData* task : panel->getTasks())
+                if (task->name == "coins") left = std::to_string(task->count);
+            messages.push_back(std::to_string(message.mId) + " " + *static_cast<std::string*>(message.mPayload) +
+                               " " + left);
+        }
+    } heard;
+    heard.panel = panel;
+    for (int id : {100, 101, 102})
+        board->messageQueue().subscribe(id, &heard);
+    // The three coins are clicked one update apart: each pulses and flies from its screen
+    // ninth along that area's spline (the area's time and 0.8 s) to the panel.
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        ispy::Object* coin = level->findObject("coin_" + std::to_string(i));
+        ASSERT_NE(coin, nullptr);
+        const Kit::Rect from = coin->currentLayer()->getBounds();
+        click(*app, pointOn(coin));
+        EXPECT_TRUE(played(takePlays(*app), "object_found"));
+        // Its picture pulses and moves under effectors of its own.
+        EXPECT_FALSE(coin->currentLayer()->getGraphic()->mEffectors.empty());
+        ASSERT_EQ(scene->getFoundFlights().size(), static_cast<std::size_t>(i));
+        auto* flight = dynamic_cast<C2FoundEffect*>(scene->getFoundFlights().back().get());
+        ASSERT_NE(flight, nullptr);
+        const std::size_t area = static_cast<std::size_t>(std::min(2, (from.mY + from.mHeight / 2) * 3 / 768) * 3 +
+                                                          std::min(2, (from.mX + from.mWidth / 2) * 3 / 1024));
+        EXPECT_GT(scene->flightAreas()[area].time, 0.0f);
+        EXPECT_FLOAT_EQ(flight->getFlightEnd(), scene->flightAreas()[area].time + 0.8f);
+        // Through the area's control points, from the coin to the panel's entry.
+        const std::vector<Kit::Point>& path = flight->getPath().getPoints();
+        ASSERT_GT(path.size(), 2u);
+        const Kit::Point target = panel->getTargetPoint("coins", coin);
+        EXPECT_EQ(path.back().mX, target.mX);
+        EXPECT_EQ(path.back().mY, target.mY);
+    }
+    EXPECT_TRUE(heard.messages.empty());
+    // Each find is told as its flight lands: 100 before the count goes down, 102 after it;
+    // "[coins_changed]" twice, then "[coins_completed]"; the counter rises at the third.
+    int coinsChanged = 0;
+    std::size_t trails = 0;
+    ASSERT_TRUE(stepUntil(*app, [&] {
+        trails = std::max(trails, scene->trailingParticles().size());
+        if (flags.checkCondition("[coins_changed]")) {
+            ++coinsChanged;
+            EXPECT_FALSE(flags.checkCondition("[coins_completed]"));
+            (void)level->getFlags().clearFlags("[coins_changed]");
+        }
+        if (heard.messages.size() == 2 || heard.messages.size() == 4) {
+            const int left = heard.messages.size() == 2 ? 2 : 1;
+            EXPECT_EQ(coinsView->composeText(), "Find the gold\ncoins : " + std::to_string(left));
+            EXPECT_EQ(panel->tasksLeft->getText(), "0 / 3");
+        }
+        return scene->getFoundFlights().empty();
+    }, 400));
+    // The finished flights left their trails to the interface.
+    EXPECT_GE(trails, 1u);
+    EXPECT_EQ(heard.messages, (std::vector<std::string>{"100 coins 3", "102 coins 2", "100 coins 2", "102 coins 1",
+                                                        "100 coins 1", "102 coins gone"}));
+    const std::vector<std::string> expectedMessages = heard.messages;
+    EXPECT_EQ(coinsChanged, 2);
+    EXPECT_TRUE(flags.checkCondition("[coins_completed]"));
+    EXPECT_EQ(panel->tasksLeft->getText(), "1 / 3");
+    // The line is struck, then fades; then 101.
+    ASSERT_NE(tb_ispy::TaskShower::strikeOf(coinsEntry), nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return tb_ispy::TaskShower::strikeOf(coinsEntry)->phase == 1; }, 200));
+    // The mid-level picture: the hall, the coins' entry struck through on the task panel with
+    // the inventory's and objectives' headers beside its own, the hint button's progress bar
+    // still filling, and the game's cursor where the last coin lay.
+    EXPECT_FALSE(hint->isReady());
+    keepFrame(*app);
+    ASSERT_TRUE(stepUntil(*app, [&] { return heard.messages.size() == expectedMessages.size() + 1; }, 400));
+    EXPECT_EQ(heard.messages.back(), "101 coins gone");
+    board->messageQueue().unsubscribeAll(&heard);
+    EXPECT_EQ(entryNames(), (std::vector<std::string>{"key", "note"}));
+    // The hint button is ready again 5 s after the pick.
+    ASSERT_TRUE(stepUntil(*app, [&] { return hint->isReady(); }, 600));
+    EXPECT_NEAR(static_cast<double>(platform::GetTickCount() - pickedAt), 5000.0, 20.0);
+
+    // --- 5. the phone call of the coins: rings, reminds, is answered, plays its dialog, ends ---
+    CellPhone* phone = board->cellPhone();
+    ASSERT_NE(phone, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return phone->callState() == CellPhone::kRinging; }, 300));
+    ASSERT_NE(phone->answerButton(), nullptr);
+    EXPECT_TRUE(phone->answerButton()->mVisible);
+    // Ringing: the ring sound every period with three waves flying per ring, and after
+    // "pickupMsgPeriod" (10 s) of ringing the reminder in the bubble, once.
+    const std::string calling = app->resolveText("HINT_PHONE_CALLING");
+    int rings = 0;
+    int reminders = 0;
+    std::size_t mostWaves = 0;
+    float firstReminder = -1.0f;
+    bool showing = false;
+    for (int i = 0; i < 1150; ++i) {
+        tbapp_test::stepGame(*app, i);
+        mostWaves = std::max(mostWaves, phone->waves().size());
+        for (const std::string& label : takePlays(*app))
+            if (label.find("phone_ring") != std::string::npos) ++rings;
+        const bool now = bubble->getText() == calling;
+        if (now && !showing) {
+            ++reminders;
+            if (firstReminder < 0.0f) firstReminder = phone->stateTime();
+        }
+        showing = now;
+    }
+    EXPECT_EQ(phone->callState(), CellPhone::kRinging);
+    EXPECT_EQ(mostWaves, 3u);
+    EXPECT_GE(rings, 3);
+    EXPECT_EQ(reminders, 1);
+    EXPECT_NEAR(firstReminder, CellPhone::pickupMessagePeriod(), 0.05f);
+    // The answer button (333): the ring stops; once the waves are gone the call's dialog
+    // plays (the stand-in ends it at its first update) and the board ends the call.
+    ASSERT_EQ(phone->answerButton()->mId, 333);
+    click(*app, screenCentre(*phone->answerButton()));
+    EXPECT_EQ(phone->callState(), CellPhone::kAnswered);
+    EXPECT_FALSE(app->sfxSystem->isPlaying("phoneRing"));
+    DialogSequenceInterface* dialogs = board->dialogs();
+    ASSERT_NE(dialogs, nullptr);
+    const std::string beforeCall = dialogs->dialogName(dialogs->currentDialog());
+    EXPECT_EQ(beforeCall, "Sample Hall_BEGIN");
+    bool wavesGoneFirst = true;
+    ASSERT_TRUE(stepUntil(*app, [&] {
+        const bool started = dialogs->dialogName(dialogs->currentDialog()) == "Sample Hall_PHONE_CALL";
+        if (started && !phone->waves().empty()) wavesGoneFirst = false;
+        return started;
+    }, 600));
+    EXPECT_TRUE(wavesGoneFirst);
+    ASSERT_TRUE(stepUntil(*app, [&] { return dialogs->isFinished(); }, 5));
+    ASSERT_TRUE(stepUntil(*app, [&] { return phone->callState() == CellPhone::kIdle; }, 5));
+    EXPECT_EQ(phone->currentCall(), nullptr);
+    EXPECT_FALSE(played(takePlays(*app), "phone_ring"));
+
+    // --- 6. three wrong clicks within 2 s: the slow cursor for 3 s, one penalty counted ---
+    const Kit::Point empty = emptySpot(*app, level);
+    ASSERT_EQ(board->stats().get(BaseBoard::kStatPenaltyCount), 0);
+    Cursors::CursorContainer* cursorSet = Cursors::getAppCursorContainer(*app);
+    ASSERT_NE(cursorSet, nullptr);
+    const int pointer = cursorSet->idOf("pointer");
+    const int penaltyCursor = cursorSet->idOf("pointer_penalty");
+    ASSERT_GE(penaltyCursor, 0);
+    for (int i = 0; i < 3; ++i) {
+        click(*app, empty);
+        seconds(*app, 0.3f);
+    }
+    EXPECT_TRUE(played(takePlays(*app), "wrong_click"));
+    ASSERT_NE(board->slowCursor(), nullptr);
+    EXPECT_TRUE(board->slowCursor()->isActive());
+    EXPECT_EQ(board->currentPenaltyKind(), C2ISpyBoard::kPenaltySlowCursor);
+    EXPECT_EQ(cursorSet->mCurrentId, penaltyCursor);
+    EXPECT_EQ(board->stats().get(BaseBoard::kStatPenaltyCount), 1);
+    ASSERT_TRUE(stepUntil(*app, [&] { return !board->slowCursor()->isActive(); }, 300));
+    EXPECT_EQ(cursorSet->mCurrentId, pointer);
+    // Input lands where it is injected again: the pointer on the crowbar hovers it.
+    ispy::Object* crowbar = level->findObject("crowbar");
+    ASSERT_NE(crowbar, nullptr);
+    const Kit::Point onCrowbar = pointOn(crowbar);
+    moveTo(*app, onCrowbar.mX, onCrowbar.mY);
+    tbapp_test::stepGame(*app, 0);
+    EXPECT_EQ(scene->getHoveredObject(), crowbar);
+    EXPECT_EQ(scene->getLastPointerPosition(), std::make_pair(onCrowbar.mX, onCrowbar.mY));
+    EXPECT_EQ(board->stats().get(BaseBoard::kStatPenaltyCount), 1);
+
+    // --- 7. the cabinet: opened by its door, its goal, the key, closed by button 13 ---
+    ispy::SubLocationBase* cabinet = level->findSublocation("cabinet");
+    ASSERT_NE(cabinet, nullptr);
+    Kit::Widget* closeButton = board->sublocationCloseButton;
+    ASSERT_NE(closeButton, nullptr);
+    Objectives* goals = board->objectives();
+    ASSERT_TRUE(goals != nullptr && goals->mCurrentText);
+    EXPECT_EQ(goals->mCurrentText->getText(), app->resolveText("SAMPLE_HALL_GOAL"));
+    EXPECT_FALSE(closeButton->mVisible);
+    (void)takePlays(*app);
+    const Kit::Point onDoor = pointOn(door);
+    click(*app, onDoor);
+    EXPECT_EQ(scene->topSublocation(), cabinet);
+    EXPECT_TRUE(played(takePlays(*app), "openworld_steps"));
+    // The hint's claw on the door went with the opening.
+    EXPECT_EQ(scene->getHint(), nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return (board->interfaceFlagWord() & C2InterfaceElements::kFlagCloseButton) != 0; }, 100));
+    EXPECT_TRUE(closeButton->mVisible);
+    EXPECT_EQ(goals->mCurrentText->getText(), app->resolveText("SAMPLE_HALL_CABINET_GOAL"));
+    EXPECT_FALSE(goals->mFadingTexts.empty());  // the hall's goal fades out meanwhile
+    ASSERT_TRUE(stepUntil(*app, [&] { return goals->mFadingTexts.empty() && board->animator().findSlide(closeButton) == nullptr; }, 200));
+    // The cabinet open over the hall with its close button and goal (the objectives' tab).
+    board->switchTab("objectives");
+    compareFrame(*app, "sample_hall_cabinet");
+    board->switchTab("items");
+    click(*app, pointOn(key));
+    ASSERT_TRUE(stepUntil(*app, [&] { return scene->getFoundFlights().empty(); }, 400));
+    EXPECT_TRUE(key->Found);
+    EXPECT_FALSE(door->Active);
+    (void)takePlays(*app);
+    click(*app, screenCentre(*closeButton));
+    EXPECT_EQ(scene->topSublocation(), nullptr);
+    EXPECT_TRUE(played(takePlays(*app), "openworld_steps"));
+    ASSERT_TRUE(stepUntil(*app, [&] { return (board->interfaceFlagWord() & C2InterfaceElements::kFlagCloseButton) == 0; }, 100));
+    ASSERT_TRUE(stepUntil(*app, [&] { return !closeButton->mVisible; }, 200));
+    EXPECT_EQ(goals->mCurrentText->getText(), app->resolveText("SAMPLE_HALL_GOAL"));
+    // A click on the door does nothing more.
+    click(*app, onDoor);
+    EXPECT_EQ(scene->topSublocation(), nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return panel->countTasks(true) == 0; }, 400));
+
+    // --- 8. the note (no line); the crowbar through the inventory onto the chest; the vase ---
+    const auto taskNamed = [&](const std::string& name) -> const ispy::ISpyTaskShower::TaskData* {
+        for (const ispy::ISpyTaskShower::TaskData* task : panel->getTasks())
+            if (task->name == name) return task;
+        return nullptr;
+    };
+    ASSERT_NE(taskNamed("note"), nullptr);
+    const std::vector<std::string> beforeNote = entryNames();
+    ispy::Object* note = level->findObject("note");
+    ASSERT_NE(note, nullptr);
+    click(*app, pointOn(note));
+    ASSERT_TRUE(stepUntil(*app, [&] { return taskNamed("note") == nullptr; }, 200));
+    EXPECT_TRUE(flags.checkCondition("[note_completed]"));
+    EXPECT_EQ(panel->tasksLeft->getText(), "2 / 3");
+    // The crowbar flies to the inventory.
+    C2Inventory* items = board->inventory();
+    ASSERT_NE(items, nullptr);
+    click(*app, pointOn(crowbar));
+    ASSERT_TRUE(stepUntil(*app, [&] { return items->findItem("crowbar") != nullptr && scene->getFoundFlights().empty(); }, 400));
+    ASSERT_EQ(items->entries().size(), 1u);
+    // The inventory's header, then its entry: the crowbar is held at the cursor.
+    ASSERT_NE(items->button(), nullptr);
+    click(*app, screenCentre(*items->button()));
+    EXPECT_EQ(board->tabControl().mCurrent, items->button());
+    const C2Inventory::Layout& layout = items->layouts()[static_cast<std::size_t>(items->currentLayout())];
+    const Kit::Point cell = items->cellOrigin(0);
+    const Kit::Point inventoryOrigin = screenCentre(*items);
+    click(*app, inventoryOrigin.mX - items->mWidth / 2 + cell.mX + layout.cellWidth / 2,
+          inventoryOrigin.mY - items->mHeight / 2 + cell.mY + layout.cellHeight / 2);
+    EXPECT_EQ(items->heldEntry(), items->entries().front().get());
+    EXPECT_EQ(scene->getHeldItem(), crowbar);
+    // On the chest: the applied effect, the task panel's tab again, the flag and the vase.
+    ispy::Object* chest = level->findObject("chest");
+    ASSERT_NE(chest, nullptr);
+    click(*app, pointOn(chest));
+    EXPECT_TRUE(flags.checkCondition("chest_opened"));
+    EXPECT_NE(scene->appliedOkParticles(), nullptr);
+    EXPECT_EQ(board->tabControl().mCurrent, panel->button());
+    EXPECT_EQ(scene->getHeldItem(), nullptr);
+    ispy::Object* vase = level->findObject("vase");
+    ASSERT_NE(vase, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return vase->currentLayer()->Visible && panel->countTasks(true) == 1; }, 200));
+    EXPECT_EQ(entryNames(), (std::vector<std::string>{"vase"}));
+    ASSERT_NE(dynamic_cast<tb_ispy::ContourTaskView*>(panel->shown.front()), nullptr);
+    // It takes clicks once its fade is over.
+    ASSERT_TRUE(stepUntil(*app, [&] { return findPointOn(vase).has_value(); }, 100));
+    timer.pauses = 0;
+    board->setClock(&timer);
+    const Kit::Point onVase = pointOn(vase);
+    click(*app, onVase);
+
+    // --- 9. the end: "[finish]", the timer paused, continue, the win, the end dialog, the next level ---
+    ASSERT_TRUE(stepUntil(*app, [&] { return board->isFinished(); }, 600));
+    EXPECT_TRUE(flags.checkCondition("hall_finished"));
+    EXPECT_EQ(timer.pauses, 1);
+    ASSERT_TRUE(stepUntil(*app, [&] { return (board->interfaceFlagWord() & C2InterfaceElements::kFlagContinue) != 0; }, 600));
+    FourStateButton* cont = board->continueButton();
+    ASSERT_NE(cont, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return cont->mVisible && board->animator().findSlide(cont) == nullptr; }, 200));
+    EXPECT_FALSE(board->hasHandedOver());
+    (void)takePlays(*app);
+    click(*app, screenCentre(*cont));
+    EXPECT_TRUE(played(takePlays(*app), "level_win"));
+    EXPECT_NE(board->levelFinishedEffect(), nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return dialogs->dialogName(dialogs->currentDialog()) == "Sample Hall_END"; }, 1000));
+    ASSERT_TRUE(stepUntilShown(*app, "Sample Rooms"));
+    EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted("Sample Hall"));
+    const auto count = [](const std::string& text, const std::string& what) {
+        int n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    const std::string runLog = readFile("quendal.log");
+    EXPECT_EQ(count(runLog, "QD: level finished"), 1);
+    EXPECT_EQ(count(runLog, "QD: Changing level to: Sample Rooms"), 1);
+    // The hall's statistics record: won, one hint, one penalty.
+    const std::string statistics = readFile(app->profiles->getFolder() + "statistics.xml");
+    const std::size_t hallStart = statistics.find("<LevelStart time=");
+    ASSERT_NE(statistics.find("name=\"Sample Hall\"", hallStart), std::string::npos) << statistics;
+    const std::size_t hallEnd = statistics.find("<LevelEnd ", statistics.find("name=\"Sample Hall\""));
+    ASSERT_NE(hallEnd, std::string::npos) << statistics;
+    const std::string record = statistics.substr(hallEnd, statistics.find('\n', hallEnd) - hallEnd);
+    EXPECT_NE(record.find("hints_used=\"1\""), std::string::npos) << statistics;
+    EXPECT_NE(record.find("result=\"1\""), std::string::npos) << record;
+    EXPECT_NE(record.find("penalty_count=\"1\""), std::string::npos) << record;
+
+    // --- 10. "Sample Rooms": no inventory, the objectives' tab, no hint progress, skipped ---
+    auto* rooms = dynamic_cast<C2ISpySokobanRooms*>(app->getCurrentWidget());
+    ASSERT_NE(rooms, nullptr);
+    EXPECT_TRUE(rooms->isTabHidden("inv"));
+    ASSERT_NE(rooms->objectives(), nullptr);
+    EXPECT_EQ(rooms->tabControl().mCurrent, rooms->objectives()->button());
+    EXPECT_FLOAT_EQ(app->profiles->getActive()->hintProgress, 0.0f);
+    EXPECT_EQ(gameLog(*app).find("ISpyLevelGraph"), std::string::npos) << gameLog(*app);
+    EXPECT_EQ(gameLog(*app).find("is not listed"), std::string::npos) << gameLog(*app);
+    RechargeSkipButton* skip = rooms->skipButton();
+    ASSERT_NE(skip, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return skip->isReady() && rooms->animator().findSlide(skip) == nullptr; }, 800));
+    click(*app, screenCentre(*skip));
+    EXPECT_TRUE(rooms->hasHandedOver());
+    runUpdates(*app, [&] { return app->profiles->getActive()->isLevelCompleted("Sample Rooms"); });
+    EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted("Sample Rooms"));
+    app->Shutdown();
+}
+
+} // namespace
