@@ -369,6 +369,14 @@ HintButton* C2InterfaceElements::findButtonById(int id) const {
     return nullptr;
 }
 
+void C2InterfaceElements::useHintButtonById(int id) {
+    for (const auto& [name, button] : mHintButtons)
+        if (button->mId == id) {
+            onHintButtonUsed(name);
+            return;
+        }
+}
+
 HintButton* C2InterfaceElements::findButtonByName(const std::string& name) const {
     const auto it = mHintButtons.find(name);
     return it != mHintButtons.end() ? it->second.get() : nullptr;

@@ -147,6 +147,10 @@ public:
     // The first hint button in name order with that button id, or null.
     [[nodiscard]] HintButton* findButtonById(int id) const;
     [[nodiscard]] HintButton* findButtonByName(const std::string& name) const;
+    // The interface button of a hint button's id: `onHintButtonUsed` with the name of the
+    // first hint button of that id (the name is what the hint operations take); nothing
+    // without one.
+    void useHintButtonById(int id);
 
     // --- behaviour ----------------------------------------------------------------------------------
     // Once a frame while the application is active: slides, flags, highlights, tooltips, small

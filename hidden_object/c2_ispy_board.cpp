@@ -245,14 +245,7 @@ void C2ISpyBoard::ButtonDepress(int id) {
         break;
     }
     case kButtonHint:
-        if (HintButton* hint = findButtonById(kButtonHint)) {
-            // The map's key is the name the hint operations take.
-            for (const auto& [name, button] : hintButtons())
-                if (button.get() == hint) {
-                    onHintButtonUsed(name);
-                    break;
-                }
-        }
+        useHintButtonById(kButtonHint);
         break;
     case kButtonJournal:
         if (BaseApp* app = gameApp()) app->onJournalShown();

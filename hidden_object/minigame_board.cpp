@@ -262,14 +262,7 @@ void C2MinigameBoard::ButtonDepress(int id) {
         skipPuzzle();
         break;
     case kButtonHint:
-        if (HintButton* hint = findButtonById(kButtonHint)) {
-            // The map's key is the name the hint operations take.
-            for (const auto& [name, button] : hintButtons())
-                if (button.get() == hint) {
-                    onHintButtonUsed(name);
-                    break;
-                }
-        }
+        useHintButtonById(kButtonHint);
         break;
     case kButtonJournal:
         if (BaseApp* app = gameApp())

@@ -4,8 +4,10 @@
 // data/ in the test's sandbox, headless, with its sound-effect system and cursor requests
 // recorded, and helpers that make images and elements.
 
+#include "game/app_log.h"
 #include "game/app_wiring.h"
 #include "game/base_app.h"
+#include "game/game_profiles.h"
 #include "game/texts.h"
 #include "game/sound/recording_sound_system.h"
 #include "game/xml_document.h"
@@ -20,7 +22,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,6 +57,17 @@ public:
 };
 
 // Writes a PNG of the pixels (row by row, ARGB) into the working folder.
+// What the application's game log received since the application started or since the last
+// call: the file is read, then the log starts again empty.
+inline std::string takeAppLog(BaseApp& app) {
+    app.appLog.reset();
+    std::ifstream in(app.profiles->getFolder() + "game.log");
+    std::stringstream text;
+    text << in.rdbuf();
+    app.appLog = std::make_unique<AppLog>(app.profiles->getFolder());
+    return text.str();
+}
+
 inline void writePng(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path().empty()
                                             ? std::filesystem::path(".")

@@ -149,13 +149,7 @@ protected:
         board.removeFromBoard(&board, mApp->GetWidgetManager());
         mApp->GetWidgetManager()->RemoveWidget(&board);
     }
-    std::string logText() {
-        mApp->appLog.reset();
-        std::ifstream in(mApp->profiles->getFolder() + "game.log");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string logText() { return interface_test::takeAppLog(*mApp); }
     static int count(const std::string& text, const std::string& part) {
         int n = 0;
         for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))

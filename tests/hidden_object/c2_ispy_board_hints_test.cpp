@@ -206,14 +206,7 @@ protected:
     }
     std::string text(const std::string& id) const { return mApp->texts->getText(id); }
     int hintsUsed() { return mBoard->stats().get(BaseBoard::kStatHintsUsed); }
-    std::string logText() {
-        mApp->appLog.reset();
-        std::ifstream in(mApp->profiles->getFolder() + "game.log");
-        std::stringstream content;
-        content << in.rdbuf();
-        mApp->appLog = std::make_unique<AppLog>(mApp->profiles->getFolder());
-        return content.str();
-    }
+    std::string logText() { return interface_test::takeAppLog(*mApp); }
 
     std::unique_ptr<HintBoard> mBoard;
 };

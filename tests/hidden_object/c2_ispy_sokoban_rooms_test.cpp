@@ -118,14 +118,7 @@ protected:
         mBoard->getInterface()->setSublocationShown(added, true);
         return added;
     }
-    std::string logText() {
-        mApp->appLog.reset();
-        std::ifstream in(mApp->profiles->getFolder() + "game.log");
-        std::stringstream content;
-        content << in.rdbuf();
-        mApp->appLog = std::make_unique<AppLog>(mApp->profiles->getFolder());
-        return content.str();
-    }
+    std::string logText() { return interface_test::takeAppLog(*mApp); }
 
     std::unique_ptr<RoomsBoard> mBoard;
 };

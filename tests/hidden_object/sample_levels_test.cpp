@@ -54,13 +54,7 @@ protected:
         InterfaceAppTest::TearDown();
     }
 
-    std::string logText() {
-        mApp->appLog.reset();
-        std::ifstream in(mApp->profiles->getFolder() + "game.log");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string logText() { return interface_test::takeAppLog(*mApp); }
 
     // The "id" of every "text" element of the text files.
     static std::set<std::string> textIds(std::initializer_list<const char*> files) {

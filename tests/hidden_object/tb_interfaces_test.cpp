@@ -216,13 +216,7 @@ protected:
     }
     CTbIspyInterface& iface() { return *dynamic_cast<CTbIspyInterface*>(mBoard->getInterface()); }
     ispy::Object* box() { return mBoard->getLevel()->findObject("box"); }
-    std::string logText() {
-        mApp->appLog.reset();
-        std::ifstream in(mApp->profiles->getFolder() + "game.log");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string logText() { return interface_test::takeAppLog(*mApp); }
     std::vector<std::string> sounds(const std::string& id) {
         std::vector<std::string> found;
         for (const std::string& call : mApp->takeSounds())
