@@ -78,14 +78,23 @@ std::vector<ArtFile> MakePhoneArt() {
     wave.Add(Subtract(Circle(20, 20, 13), Circle(20, 20, 11)), Colour(150, 222, 214, 0.5));
     files.push_back(Drawn("interface/tb_ispy/phone/wave.png", wave));
 
-    // The caller: a head and shoulders on a heather ground.
+    // The caller: a head and shoulders on a heather ground, the size of the phone's screen.
+    // A level's call places its picture at the phone's top left, so the second copy carries
+    // the screen's offset in the phone (14, 30) as a transparent margin.
+    const auto drawCaller = [](Picture& p, double ox, double oy) {
+        p.Add(RoundRect(ox, oy, ox + 92, oy + 110, 2), VerticalGradient(kHeatherLight, kHeatherDark, oy, oy + 110));
+        // The shoulders run past the bottom: the picture's edge cuts them.
+        p.Add(Union(Circle(ox + 46, oy + 42, 18), RoundRect(ox + 14, oy + 70, ox + 78, oy + 130, 26)), kParchmentShade);
+        p.Add(Circle(ox + 40, oy + 40, 2.2), kInk);
+        p.Add(Circle(ox + 52, oy + 40, 2.2), kInk);
+        p.Add(Capsule(ox + 40, oy + 50, ox + 52, oy + 50, 1.2), kRose);
+    };
     Picture caller(92, 110);
-    caller.Add(RoundRect(0, 0, 92, 110, 2), VerticalGradient(kHeatherLight, kHeatherDark, 0, 110));
-    caller.Add(Union(Circle(46, 42, 18), RoundRect(14, 70, 78, 130, 26)), kParchmentShade);
-    caller.Add(Circle(40, 40, 2.2), kInk);
-    caller.Add(Circle(52, 40, 2.2), kInk);
-    caller.Add(Capsule(40, 50, 52, 50, 1.2), kRose);
+    drawCaller(caller, 0, 0);
     files.push_back(Drawn("interface/tb_ispy/phone/caller.png", caller));
+    Picture callerInPhone(106, 140);
+    drawCaller(callerInPhone, 14, 30);
+    files.push_back(Drawn("interface/tb_ispy/phone/caller_in_phone.png", callerInPhone));
 
     return files;
 }
