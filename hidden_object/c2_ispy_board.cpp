@@ -381,11 +381,7 @@ void C2ISpyBoard::checkSceneEnd() {
 namespace tb_ispy {
 
 std::unique_ptr<BoardInterface> createC2ISpyBoard(const BoardRequest& request) {
-    const std::string& story = request.record.story_path;
-    auto board = std::make_unique<C2ISpyBoard>(boards::gameApp(), story, std::string(), story, request.record.name);
-    board->loadLevel(request.record.type, request.record.xml_cfg_path, request.interfaceFile);
-    board->setLevelDescription(request.record);
-    return board;
+    return createGameISpyBoard<C2ISpyBoard>(request);
 }
 
 } // namespace tb_ispy

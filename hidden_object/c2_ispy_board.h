@@ -20,6 +20,8 @@
 // c2_ispy_board_play.cpp (input, updates, penalties, dialogs, drawing, life cycle),
 // c2_ispy_board_hints.cpp (the hint requests).
 
+#include "boards/board_app.h"
+#include "game/board_creators.h"
 #include "hidden_object/c2_interface_elements.h"
 #include "hidden_object/goal_container.h"
 #include "hidden_object/ispy_base_board.h"
@@ -33,7 +35,6 @@
 #include <string>
 #include <vector>
 
-struct BoardRequest;
 class BoardInterface;
 namespace ispy {
 class Object;
@@ -249,7 +250,18 @@ protected:
 };
 
 namespace tb_ispy {
-// The level factory's "C2ISpy" board: a C2ISpyBoard on the record's path (board and story
-// document; no tutorial document), loaded with the request's interface file.
+// How the level factory builds a game hidden-object board of class `Board`: on the record's
+// story file (board and story document; no tutorial document), loaded with the request's
+// interface file, then given the record.
+template <class Board>
+[[nodiscard]] std::unique_ptr<BoardInterface> createGameISpyBoard(const BoardRequest& request) {
+    const std::string& story = request.record.story_path;
+    auto board = std::make_unique<Board>(boards::gameApp(), story, std::string(), story, request.record.name);
+    board->loadLevel(request.record.type, request.record.xml_cfg_path, request.interfaceFile);
+    board->setLevelDescription(request.record);
+    return board;
+}
+
+// The level factory's "C2ISpy" board.
 [[nodiscard]] std::unique_ptr<BoardInterface> createC2ISpyBoard(const BoardRequest& request);
 } // namespace tb_ispy

@@ -73,12 +73,7 @@ void C2ISpySokobanRooms::skipRoom() {
 namespace tb_ispy {
 
 std::unique_ptr<BoardInterface> createSokobanRoomsBoard(const BoardRequest& request) {
-    const std::string& story = request.record.story_path;
-    auto board = std::make_unique<C2ISpySokobanRooms>(boards::gameApp(), story, std::string(), story,
-                                                      request.record.name);
-    board->loadLevel(request.record.type, request.record.xml_cfg_path, request.interfaceFile);
-    board->setLevelDescription(request.record);
-    return board;
+    return createGameISpyBoard<C2ISpySokobanRooms>(request);
 }
 
 } // namespace tb_ispy

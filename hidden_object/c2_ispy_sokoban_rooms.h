@@ -70,8 +70,6 @@ protected:
 };
 
 namespace tb_ispy {
-// The level factory's "SokobanRooms" board: built on the record's story file (board and story
-// document; no tutorial document), loaded with the request's interface file, then given the
-// record.
+// The level factory's "SokobanRooms" board (built as `createGameISpyBoard` builds them).
 [[nodiscard]] std::unique_ptr<BoardInterface> createSokobanRoomsBoard(const BoardRequest& request);
 } // namespace tb_ispy
