@@ -68,10 +68,12 @@ public:
     float charge = -1.0f;
 };
 
-// The level "Slow One" is built only while the gate is open, so a test can hold a load on the
-// loading thread. It comes through a copy of the game's board slots (the main-menu slot).
+// The level "Slow One" (and the main menu while `holdsMainMenu`) is built only while the gate
+// is open, so a test can hold a load on the loading thread. It comes through a copy of the
+// game's board slots (the main-menu slot).
 struct SlowGate {
     std::atomic<bool> open{true};
+    std::atomic<bool> holdsMainMenu{false};
     std::atomic<int> builds{0};
 };
 SlowGate& slowGate() {
@@ -81,7 +83,7 @@ SlowGate& slowGate() {
 BoardCreators withSlowBoard() {
     BoardCreators creators = getBoardCreators();
     creators.set(BoardSlot::MainMenu, [](const BoardRequest& request) -> std::unique_ptr<BoardInterface> {
-        if (request.record.name == "Slow One") {
+        if (request.record.name == "Slow One" || (request.record.name == "Main Menu" && slowGate().holdsMainMenu)) {
             SlowGate& gate = slowGate();
             ++gate.builds;
             while (!gate.open)
@@ -96,7 +98,10 @@ BoardCreators withSlowBoard() {
 // Opens the gate when the test leaves (before the application, declared earlier, cancels its
 // loads and waits for them).
 struct GateOpener {
-    ~GateOpener() { slowGate().open = true; }
+    ~GateOpener() {
+        slowGate().open = true;
+        slowGate().holdsMainMenu = false;
+    }
 };
 // Closes the gate and starts a load of "Slow One" that stays in its build.
 void holdSlowLoad(TbApp& app) {
@@ -311,7 +316,10 @@ TEST_F(LevelSwitching, TheWayToALevelFollowsItsRelationToTheOneShown) {
 TEST_F(LevelSwitching, TheMinigamesBoardIsTheMainMenuWithItsListOpenWhenTheMenuIsLoaded) {
     auto boards = std::make_shared<RecordingBoards>();
     mWiring.boardOperations = boards;
+    BoardCreators creators = withSlowBoard();
+    mWiring.boards = &creators;
     auto app = startAtTheMainMenu();
+    GateOpener opener;
     boards->calls.clear();
 
     // The loader holds a finished main menu: shown at once, with the mini-games list.
@@ -324,10 +332,15 @@ TEST_F(LevelSwitching, TheMinigamesBoardIsTheMainMenuWithItsListOpenWhenTheMenuI
     EXPECT_EQ(app->loadingScreen, nullptr);
     EXPECT_EQ(boards->calls, (std::vector<std::string>{"skip scene", "press 155"}));
 
-    // Otherwise the menu is loaded behind the loading screen, and no button is pressed.
+    // Otherwise the menu is loaded behind the loading screen, and no button is pressed. The
+    // menu's build is held meanwhile: its load's delay passes at once on the stepped clock, and
+    // a load finished before the screen would be handed over directly.
     boards->calls.clear();
+    slowGate().open = false;
+    slowGate().holdsMainMenu = true;
     app->goToLevel("Minigames Board", 0);
     EXPECT_NE(app->loadingScreen, nullptr);
+    slowGate().open = true;
     EXPECT_TRUE(stepUntilShown(*app, "Main Menu"));
     EXPECT_TRUE(boards->calls.empty());
 }
