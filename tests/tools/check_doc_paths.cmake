@@ -6,10 +6,10 @@
 # Documents: docs/architecture.md and the README.md of every top-level folder. A backticked
 # word is taken as a path when it holds a "/" or ends in a source or data extension; words
 # with blanks, "::", "$", "~", "<", "{" or "\", and absolute paths, are code, commands or
-# system files, not paths of the repository. A path is
-# looked up from the repository root, from the document's own folder and from data/ (the
-# game's working folder, which its own file names are relative to); "*" and "…" match any
-# characters within a name. A name without "/" must exist somewhere in the repository.
+# system files, not paths of the repository. A path is looked up from the repository root,
+# from the document's own folder and from data/ (the game's working folder, which its own file
+# names are relative to); "*" and "…" match any characters within a name. A name without "/"
+# must exist somewhere in the repository.
 #
 # The whole-game tests: every file of tests/app/ and every reviewed result in tests/data/app/
 # is named in the documents, and the line "Whole-game fixture:" of docs/architecture.md names
