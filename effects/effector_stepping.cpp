@@ -43,6 +43,11 @@ void stepEffectorsToEnd(Graphic& graphic, int maxSteps) {
     }
 }
 
+bool jumpEffectorToEnd(Effector& effector) {
+    if (!effector.isFinished()) effector.update(stepToEnd(effector));
+    return effector.isFinished();
+}
+
 bool stepEffectorToEnd(Effector& effector, int maxSteps) {
     for (int i = 0; i < maxSteps && !effector.isFinished(); ++i) effector.update(kFinishStep);
     if (!effector.isFinished()) effector.update(stepToEnd(effector));

@@ -22,6 +22,11 @@ inline constexpr float kFinishStep = 0.01f;
 // its window; one that this does not finish either is dropped from the graphic.
 void stepEffectorsToEnd(Graphic& graphic, int maxSteps = kMaxFinishSteps);
 
+// One update that takes the effector's time to the end of its window, for an effector whose
+// steps leave nothing behind that the last one does not overwrite. True when it is finished
+// afterwards.
+bool jumpEffectorToEnd(Effector& effector);
+
 // The same for one effector on its own (wherever it is attached): updated by kFinishStep
 // until it is finished, at most maxSteps times; one still unfinished then takes one step to
 // the end of its window. True when it is finished afterwards (a forever effector never is).

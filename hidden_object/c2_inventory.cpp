@@ -158,15 +158,16 @@ void C2Inventory::addObject(ispy::Object* object) {
         entry->icon = data->image;
         entry->cursorPicture = data->cursorImage;
     }
+    // An authored tooltip is shown as written; the fallback, the task's own text or name, is
+    // a list word ("gold coin") and gets a capital to start the bubble.
     BaseApp* app = boards::gameApp();
-    if (app != nullptr && app->levelTexts) {
-        if (data != nullptr) entry->text = *app->levelTexts->findText(data->tooltip);
-        if (entry->text.empty()) entry->text = app->levelTexts->getText(entry->name);
-    } else {
-        entry->text = entry->name;
+    if (app != nullptr && app->levelTexts && data != nullptr)
+        entry->text = *app->levelTexts->findText(data->tooltip);
+    if (entry->text.empty()) {
+        entry->text = app != nullptr && app->levelTexts ? app->levelTexts->getText(entry->name) : entry->name;
+        if (!entry->text.empty())
+            entry->text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(entry->text[0])));
     }
-    if (!entry->text.empty())
-        entry->text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(entry->text[0])));
 
     // The icon keeps its proportions inside 80 % of the cell: first the width comes down to
     // the limit, then the height.

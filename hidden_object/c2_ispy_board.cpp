@@ -41,6 +41,9 @@ constexpr float kSlowCursorFirstDuration = 8.0f;
 constexpr float kThrowMinTurns = 3.5f;
 constexpr float kThrowMaxTurns = 4.0f;
 constexpr float kThrowDuration = 1.8f;
+// The interface kind the interface file's "tag" attributes name for this board: an element
+// tagged for mini-game levels stays off the hidden-object board whatever the level is called.
+constexpr const char* kInterfaceKind = "ispy";
 // Messages of the task panel the game tutorial listens to: found, strike done, counted.
 constexpr int kFirstPanelMessage = 100;
 constexpr int kLastPanelMessage = 102;
@@ -143,7 +146,7 @@ void C2ISpyBoard::loadLevelSettings(const std::string& type, const XmlDocument& 
     // The HUD reaches the board through getBoard; the play-area mask ("Mask" "path" of the
     // same interface document) is the scene interface's own, read with its configuration.
 
-    loadInterface(this, config, mBoardLevelName, meta, level);
+    loadInterface(this, config, kInterfaceKind, meta, level);
 
     // The HUD's message shower becomes the scene interface's.
     if (mShower != nullptr && scene != nullptr && mOwnsShower) {
@@ -251,7 +254,8 @@ void C2ISpyBoard::ButtonDepress(int id) {
         if (BaseApp* app = gameApp()) app->onJournalShown();
         break;
     case kButtonContinue:
-        if (Kit::Widget* button = continueButton()) animator().animate(button, false, false, true);
+        // The button goes at once, without a slide: the level is ending behind it.
+        if (Kit::Widget* button = continueButton()) button->SetVisible(false);
         if (hasHandedOver()) break;
         markHandedOver();
         if (currentLevelHasNextPart(gameApp()))

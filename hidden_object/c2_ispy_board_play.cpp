@@ -334,8 +334,9 @@ void C2ISpyBoard::dropHeldItem() {
 }
 
 std::string C2ISpyBoard::tasksLeftText() {
+    // The tasks still to do, not the lines on display: the panel shows only as many as fit.
     tb_ispy::TaskShower* panel = taskPanel();
-    return panel != nullptr ? std::to_string(panel->countTasks(true)) : std::string();
+    return panel != nullptr ? std::to_string(panel->countRemaining()) : std::string();
 }
 
 ispy::SmallHintShower* C2ISpyBoard::getShower() {

@@ -102,8 +102,10 @@ void TbEmbeddedISpy::setShown(ispy::SceneInterface* sceneInterface, bool shown) 
 }
 
 bool TbEmbeddedISpy::allTaskObjectsFound() const {
+    // A task object is one with a clicker, as the task list counts it; a task name alone does
+    // not make one (every inventory item carries a name to group its slot by).
     for (const auto& object : getObjects())
-        if (!object->taskName.empty() && !object->Found) return false;
+        if (object->hasClicker && !object->Found) return false;
     return true;
 }
 

@@ -79,7 +79,7 @@ public:
     // scene opens or closes.
     void setShown(ispy::SceneInterface* sceneInterface, bool shown) override;
 
-    // Every object of this level that belongs to a task has been found.
+    // Every object of this level that has a clicker (counts for a task) has been found.
     [[nodiscard]] virtual bool allTaskObjectsFound() const;
     [[nodiscard]] virtual bool gateAutoOff() const { return mGateAutoOff; }
     // Once every task object is found, the gate no longer opens the sublocation.

@@ -267,9 +267,13 @@ bool TaskShower::isTaskShown(TaskData* task) {
 }
 
 bool TaskShower::isTaskAvailable(TaskData* task) {
-    // The plain level has no object groups (mode bit 0x10 is never set), so the task list's
-    // answer is the whole answer.
-    return ISpyTaskShower::isTaskAvailable(task);
+    if (!ISpyTaskShower::isTaskAvailable(task)) return false;
+    // A level that works through its objects group by group offers a task only while its
+    // first object is in the current group.
+    if (level == nullptr || (level->getModeBits() & ispy::Level::kModeObjectGroups) == 0 ||
+        task->objects.empty())
+        return true;
+    return level->isInCurrentObjectGroup(task->objects.front());
 }
 
 int TaskShower::countTasks(bool onlyLive) const {

@@ -72,6 +72,10 @@ void RotateEffect::prepare() {
     setEndFromSpeed(from, to);
 }
 
+void RotateEffect::finish() {
+    if (mEffector) (void)graphic::jumpEffectorToEnd(*mEffector);
+}
+
 void MoveEffect::load(Object* owner, const XmlNode& node) {
     Effect::load(owner, node);
     const graphic::Effector::Range range = graphic::Effector::rangeFromXml(node);

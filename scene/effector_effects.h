@@ -25,6 +25,10 @@ class RotateEffect : public EffectorEffect<graphic::RotateEffector> {
 public:
     void load(Object* owner, const XmlNode& node) override;
     void prepare() override;
+    // One step to the end of the window, however far away: a rotation's steps write nothing
+    // but the angle, which the last one overwrites (a stopped one writes nothing at all), so
+    // the end state is the one tick-by-tick stepping would reach.
+    void finish() override;
 
     float mFrom = 0;
     float mTo = 0;

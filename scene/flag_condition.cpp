@@ -6,7 +6,6 @@
 #include "base/logger.h"
 #include "game/text_parsing.h"
 
-#include <atomic>
 #include <string>
 #include <vector>
 
@@ -148,13 +147,12 @@ bool compareTexts(std::string_view op, std::string_view left, std::string_view r
     return true;
 }
 
-void logRunawayExpansionOnce() {
-    static std::atomic<bool> logged{false};
-    if (!logged.exchange(true))
-        Kit::GetGameLogger()->Log("Scene", Kit::Logger::Warning,
-                                  "condition still holds variable references after %d expansions (a variable refers to "
-                                  "itself); the condition is false",
-                                  Flags::kMaxConditionExpansions);
+void logRunawayExpansion() {
+    Kit::GetGameLogger()->Log(
+        "Scene", Kit::Logger::Warning,
+        "condition still holds variable references after %d expansions (a variable refers to "
+        "itself); the condition is false",
+        Flags::kMaxConditionExpansions);
 }
 
 } // namespace
@@ -164,7 +162,12 @@ bool Flags::checkCondition(std::string_view expression) const {
     std::string text(expression);
     for (int round = 0; text.find('{') != std::string::npos; ++round) {
         if (round == kMaxConditionExpansions || !expandInto(text, expanded, kMaxConditionLength)) {
-            logRunawayExpansionOnce();
+            // Conditions are tested every frame: one line per flag set (per level) is enough
+            // to find the variable, and each level's own fault still shows.
+            if (!mRunawayLogged) {
+                mRunawayLogged = true;
+                logRunawayExpansion();
+            }
             return false;
         }
         text.swap(expanded);

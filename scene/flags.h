@@ -33,7 +33,7 @@ public:
 
     // Expansion inside a condition repeats while the text still holds "{"; a variable whose
     // value brings back a reference to itself would repeat forever. After this many rounds
-    // the condition is false (and one warning is logged per run).
+    // the condition is false (and one warning is logged per flag set, that is per level).
     static constexpr int kMaxConditionExpansions = 16;
     // A value that brings back several references to itself grows the text geometrically
     // from round to round; a condition whose expansion passes this many bytes is false too.
@@ -97,6 +97,8 @@ public:
     std::set<std::string, FlagCompare> FlagSet;
 
 private:
+    // A runaway expansion was logged for this flag set; not part of its saved state.
+    mutable bool mRunawayLogged = false;
     // The expansion into `out`; false (with `out` cut short) once `out` passes `limit` bytes.
     bool expandInto(std::string_view text, std::string& out, std::size_t limit) const;
     [[nodiscard]] bool evaluateTokens(std::string_view expression) const;

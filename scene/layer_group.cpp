@@ -92,7 +92,10 @@ bool LayerGroup::update(float dt) {
 }
 
 void LayerGroup::draw(Kit::Graphics* g) {
-    if (mParent != nullptr) g = mParent->transformGraphics(g);
+    // The first member's parent as it is now, not the one taken when the group was built: a
+    // member moved under another parent (a scroller, a sublocation) takes the group along.
+    TransformProvider* parent = mMembers.empty() ? nullptr : mMembers.front()->mParent;
+    if (parent != nullptr) g = parent->transformGraphics(g);
     if (mParticles) mParticles->draw(g);
     for (std::size_t i = 0; i < AssignedEffects.size(); ++i) AssignedEffects[i]->draw(g);
 }

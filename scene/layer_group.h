@@ -39,8 +39,8 @@ public:
     // 5. with "visible", the group's visible state becomes that value and update(0) pushes it.
     [[nodiscard]] static std::unique_ptr<LayerGroup> build(Level& level, const XmlNode& node);
 
-    // Only the group's particles and attached effects, through the first member's parent
-    // transform when it has one: the members draw themselves.
+    // Only the group's particles and attached effects, through the first member's current
+    // parent transform when it has one: the members draw themselves.
     void draw(Kit::Graphics* g) override;
     // A visible or active state that differs from the one last pushed is given to every
     // member; then the layer update. The push is repeated after the update when that changed

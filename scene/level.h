@@ -46,7 +46,11 @@ public:
     Level(const Level&) = delete;
     Level& operator=(const Level&) = delete;
 
-    [[nodiscard]] virtual int derivedQuery() { return 0; }
+    // Mode bit of a level kind that accepts only the objects of its current object group: the
+    // task panel then offers only tasks whose first object is in that group.
+    static constexpr int kModeObjectGroups = 0x10;
+    // The level kind's mode bits; none in a plain level.
+    [[nodiscard]] virtual int getModeBits() const { return 0; }
     // Point conversions between level and screen coordinates, in place; unchanged here.
     virtual void levelToScreen(Vec2f& point) {}
     virtual void screenToLevel(Vec2f& point) {}
@@ -83,6 +87,9 @@ public:
     [[nodiscard]] virtual Layer* layerAtRect(int x, int y, int width, int height);
     [[nodiscard]] virtual bool containsLayer(const Layer* layer) const;
     [[nodiscard]] virtual bool derivedTest() { return false; }
+    // Whether the object belongs to the level's current object group (meaningful with
+    // kModeObjectGroups); a plain level has one group that holds everything.
+    [[nodiscard]] virtual bool isInCurrentObjectGroup(const Object* object) const { return true; }
     [[nodiscard]] virtual bool allLayersIdle() { return true; }
     // Every object in order resolves its links, then starts its idle effects.
     virtual void linkObjects();

@@ -11,7 +11,7 @@ class ScreenShotLayer : public SpecLayer {
 public:
     // The layer is loaded by loadInLevel, which reads no graphic: it gets its capture here.
     ScreenShotLayer();
-    // A plain capture of the screen (both divisors 1).
+    // A capture of the screen box-blurred with radius 1 and not darkened (divisor 1).
     [[nodiscard]] graphic::GraphicPtr loadGraphic(const XmlNode& node) override;
 };
 

@@ -285,6 +285,40 @@ TEST_F(BoardTest, CtrlRClosesTheGameMenuReloadsAndRestartsTheLevel) {
     deleteQueued();
 }
 
+TEST_F(BoardTest, TheReportedResultSaysHowTheBoardWasLeft) {
+    auto statistics = std::make_unique<RecordingStatistics>();
+    RecordingStatistics* recorded = statistics.get();
+    mApp->statistics = std::move(statistics);
+    struct Case {
+        const char* name;
+        void (*leave)(BaseApp& app, std::unique_ptr<TestBoard>& board);
+        int result;
+    };
+    const Case cases[] = {
+        {"deleted while playing", [](BaseApp&, std::unique_ptr<TestBoard>&) {}, 0},
+        {"left through its end",
+         [](BaseApp&, std::unique_ptr<TestBoard>& board) { board->beginLeaveLevel(); }, 1},
+        {"the clock ran out", [](BaseApp&, std::unique_ptr<TestBoard>& board) { board->onTimeRanOut(); }, 2},
+        {"left for the main menu",
+         [](BaseApp& app, std::unique_ptr<TestBoard>& board) {
+             // The application owns its current board and deletes it after the update.
+             app.currentWidget = board.release();
+             app.showMainMenu();
+         },
+         4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorded->ended.clear();
+        auto board = makeBoard("", "");
+        c.leave(*mApp, board);
+        board.reset();
+        deleteQueued();
+        ASSERT_EQ(recorded->ended.size(), 1u);
+        EXPECT_EQ(recorded->ended[0].at(BaseBoard::kStatResult).value, c.result);
+    }
+}
+
 TEST_F(BoardTest, StatisticsReachTheStatisticsObjectWhenTheBoardIsDeleted) {
     auto statistics = std::make_unique<RecordingStatistics>();
     RecordingStatistics* recorded = statistics.get();

@@ -525,6 +525,7 @@ TEST(TimeInterval, ProgressIsHeldWithinZeroAndOne) {
 TEST_F(TooltipTest, TheSampleTooltipFilesLoad) {
     tb::C2ToolTipHolder game(&mParent);
     EXPECT_EQ(game.loadFromFile("interface/tooltips_iface.xml"), 0);
+    EXPECT_EQ(game.mContinueOffset, Kit::Point(0, -6));
     EXPECT_EQ(game.mBounds, Kit::Rect(0, 80, 1024, 688));
     EXPECT_EQ(game.mForcedWidth, -1);
     EXPECT_GT(game.mCharDelay, 0);
@@ -534,11 +535,8 @@ TEST_F(TooltipTest, TheSampleTooltipFilesLoad) {
 
     SelectItemTooltipHolder selectItem;
     EXPECT_EQ(selectItem.loadFromFile("interface/iface_xmls/select_item.xml"), 0);
+    EXPECT_EQ(selectItem.mContinueOffset, Kit::Point(0, -6));
     EXPECT_GT(selectItem.mCharDelay, 0);
     EXPECT_EQ(XmlDocument("interface/iface_xmls/select_item.xml").child("SelectItem").getString("backClr"),
               std::string("181A22C0"));
-    // The continue line's offset is a child of the element: read through loadParamsFromElement.
-    const XmlDocument file("interface/iface_xmls/select_item.xml");
-    EXPECT_EQ(selectItem.loadParamsFromElement(file.child("tooltip")), 1);
-    EXPECT_EQ(selectItem.mContinueOffset, Kit::Point(0, -6));
 }

@@ -205,13 +205,33 @@ TEST(FrameAnimationTiming, DelayedFrameStaysLonger) {
 }
 
 TEST(FrameAnimationTiming, HugeFrameRateFromAFileStepsABoundedNumberOfFrames) {
-    TestAnimation a;
-    loadText(a, frames(3, "fps=\"1e30\""));
-    a.update(1);
-    EXPECT_FALSE(a.isStopped());
-    EXPECT_GE(a.mCurFrame, 0);
-    EXPECT_LT(a.mCurFrame, 3);
-    EXPECT_LE(a.mElapsed, a.mFrameDelay);
+    struct Loops : graphic::AnimationPlayListener {
+        void onPlay(FrameAnimation&) override {}
+        void onStop(FrameAnimation&) override {}
+        void onLoop(FrameAnimation&) override { ++count; }
+        int count = 0;
+    };
+    // 1e6 frames per second would step a million frames in a second's update; 1e30 puts the
+    // frame time below what subtracting it from the elapsed time can change, so the steps
+    // would never end. Past the bound the frame times left are dropped; the animation plays on.
+    for (const char* fps : {"1e6", "1e30"}) {
+        SCOPED_TRACE(fps);
+        TestAnimation a;
+        loadText(a, frames(2, std::string("fps=\"") + fps + "\""));
+        Loops loops;
+        a.mPlayListener = &loops;
+        a.update(1);
+        EXPECT_LE(loops.count, FrameAnimation::kMaxStepsPerUpdate / 2);
+        EXPECT_FALSE(a.isStopped());
+        EXPECT_GE(a.mCurFrame, 0);
+        EXPECT_LT(a.mCurFrame, 2);
+        EXPECT_LE(a.mElapsed, a.mFrameDelay);
+    }
+    // Under the bound every frame time is stepped: 1000 frames of 3 leave frame 1000 mod 3.
+    TestAnimation fast;
+    loadText(fast, frames(3, "fps=\"1000\""));
+    fast.update(1.0005f);
+    EXPECT_EQ(fast.mCurFrame, 1);
 }
 
 TEST(FrameAnimationTiming, SingleFrameNeverPlays) {

@@ -217,8 +217,14 @@ TEST_F(C2InventoryTest, ObjectsOfOneTaskShareAnEntryUnlessSingleSlot) {
         inventory.addObject(coin);
     ASSERT_EQ(inventory.entries().size(), 1u);
     EXPECT_EQ(inventory.entries()[0]->objects.size(), 3u);
-    // The level text of the task name ("gold coin" in data/), first letter upper-cased.
+    // Without a tooltip: the level text of the task name ("gold coin" in data/), first letter
+    // upper-cased. An authored tooltip ("cabinet key") is shown as written.
     EXPECT_EQ(inventory.entries()[0]->text, "Gold coin");
+    ispy::Object* key = item("key1", "key", true);
+    key->inventory->tooltip = "key";
+    inventory.addObject(key);
+    EXPECT_EQ(inventory.entries().back()->text, "cabinet key");
+    EXPECT_EQ(inventory.removeObject(key), nullptr);
     EXPECT_EQ(inventory.findObjectByTaskName("gold_coin"), coins[0]);
     EXPECT_EQ(inventory.findItem("coin1"), coins[0]);
     EXPECT_EQ(inventory.findItem("coin2"), nullptr);

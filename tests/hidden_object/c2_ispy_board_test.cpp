@@ -10,6 +10,7 @@
 
 #include "boards/app_cursor_service.h"
 #include "boards/board_stand_ins.h"
+#include "boards/c2_tooltip_holder.h"
 #include "boards/cell_phone.h"
 #include "boards/cursor_container.h"
 #include "boards/hint_button.h"
@@ -26,6 +27,7 @@
 #include "hidden_object/interface.h"
 #include "hidden_object/penalties.h"
 #include "hidden_object/tb_interfaces.h"
+#include "hidden_object/task_shower.h"
 #include "platform/clock.h"
 #include "render/graphics/graphics.h"
 #include "scene/level.h"
@@ -38,6 +40,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -117,10 +120,17 @@ public:
         return 0;
     }
     void onHintButtonUsed(const std::string& name) override { calls().push_back("hint button " + name); }
+    void startCharDialog(int index, ToolTipSequenceHandler* handler, int mode) override {
+        if (onCharDialog) onCharDialog();
+        C2ISpyBoard::startCharDialog(index, handler, mode);
+    }
     void setPenaltyKind(int kind) { mCurrentPenaltyKind = kind; }
     void setGraphEnabled(bool on) { mGraphEnabled = on; }
     void setPetViewOpen(bool open) { mPetViewOpen = open; }
     void setJournalTarget(float value) { mJournalProgress = value; }
+
+    // Runs as a character dialog is about to start.
+    std::function<void()> onCharDialog;
 };
 
 class C2ISpyBoardTest : public BoardTest {
@@ -411,8 +421,18 @@ TEST_F(C2ISpyBoardTest, GameplayStartsTheLevelOnceAndMarksThePetOff) {
 }
 
 TEST_F(C2ISpyBoardTest, ActionsBeforeTheStartDialogRunFirst) {
-    TestISpyBoard& b = load(R"(<ActionsBeforeStartDialog><Action name="changeflag" set="before_dialog"/></ActionsBeforeStartDialog>)");
-    EXPECT_TRUE(b.getLevel()->getFlags().hasFlag("before_dialog"));
+    writeFile("hall_dialogs.xml", R"(<Characters/><Dialog><Sequence name="Opening"/></Dialog>)");
+    TestISpyBoard& b = load(
+        R"(<ActionsBeforeStartDialog><Action name="changeflag" set="before_dialog"/></ActionsBeforeStartDialog>)",
+        false, "C2ISpy", "hall_dialogs.xml");
+    std::vector<bool> setAsTheDialogStarted;
+    b.onCharDialog = [&] {
+        setAsTheDialogStarted.push_back(b.getLevel()->getFlags().hasFlag("before_dialog"));
+    };
+    mApp->GetWidgetManager()->AddWidget(&b);
+    ASSERT_NE(lastDialogs, nullptr);
+    EXPECT_EQ(lastDialogs->dialogName(lastDialogs->current), "Opening");
+    EXPECT_EQ(setAsTheDialogStarted, std::vector<bool>{true});
 }
 
 TEST_F(C2ISpyBoardTest, TheFactoryBuildsTheBoardOnTheRecordsFiles) {
@@ -435,6 +455,46 @@ TEST_F(C2ISpyBoardTest, TheFactoryBuildsTheBoardOnTheRecordsFiles) {
     EXPECT_NE(built->taskPanel(), nullptr);
 }
 
+TEST_F(C2ISpyBoardTest, TheFactorysBoardTakesTheElementsTaggedIspyWhateverItsLevelIsCalled) {
+    writeFile("hall_meta.xml", kObjects);
+    // The task panel is tagged for hidden-object boards; the phone for a mini-game level that
+    // happens to share this level's name.
+    std::string tagged = kInterface;
+    tagged.replace(tagged.find("<Tasks "), 7, "<Tasks tag=\"ispy\" ");
+    tagged.replace(tagged.find("<CellPhone "), 11, "<CellPhone tag=\"Hall\" ");
+    writeFile("tagged_iface.xml", tagged);
+    LevelRecord record;
+    record.name = "Hall";
+    record.type = "C2ISpy";
+    record.xml_cfg_path = "hall.xml";
+    record.story_path = "hall_story.xml";
+    std::unique_ptr<BoardInterface> made =
+        tb_ispy::createC2ISpyBoard(BoardRequest{record, "tagged_iface.xml"});
+    auto* built = dynamic_cast<C2ISpyBoard*>(made.get());
+    ASSERT_NE(built, nullptr);
+    EXPECT_NE(built->taskPanel(), nullptr);
+    EXPECT_EQ(built->cellPhone(), nullptr);
+}
+
+TEST_F(C2ISpyBoardTest, TheTasksLeftTextCountsTheTasksToDoNotTheLinesOnDisplay) {
+    // One line on display, three tasks: the coins and two from Task records.
+    std::string narrow = kInterface;
+    const std::string five = "max_elemets=\"5\"";
+    narrow.replace(narrow.find(five), five.size(), "max_elemets=\"1\"");
+    writeFile("hall_iface.xml", narrow);
+    TestISpyBoard& b = load(R"(<Task name="note"/><Task name="vase"/><TaskShowerParams tasksAddMode="1"/>)");
+    tb_ispy::TaskShower* panel = b.taskPanel();
+    ASSERT_NE(panel, nullptr);
+    panel->UpdateF(1.0f);
+    EXPECT_EQ(panel->countTasks(true), 1);
+    EXPECT_EQ(b.tasksLeftText(), "3");
+    ispy::Level* level = b.getLevel();
+    EXPECT_FALSE(panel->objectFound("coins", level->findObject("coin1")));
+    EXPECT_EQ(b.tasksLeftText(), "3");
+    EXPECT_TRUE(panel->objectFound("coins", level->findObject("coin2")));
+    EXPECT_EQ(b.tasksLeftText(), "2");
+}
+
 TEST_F(C2ISpyBoardTest, TheGamesInterfaceFileLoadsAndTheBoardPlaysAndDraws) {
     writeFile("hall_meta.xml", kObjects);
     board = std::make_unique<TestISpyBoard>(mApp.get(), "hall_story.xml", std::string(), "hall_story.xml", "Hall");
@@ -445,6 +505,11 @@ TEST_F(C2ISpyBoardTest, TheGamesInterfaceFileLoadsAndTheBoardPlaysAndDraws) {
     ASSERT_NE(board->taskPanel(), nullptr);
     ASSERT_NE(board->skipButton(), nullptr);
     ASSERT_NE(board->sublocationCloseButton, nullptr);
+    // Both tooltip holders read the interface's tooltip file whole, the continue line's place too.
+    for (tb::C2ToolTipHolder* holder : {board->tooltipHolder(), board->tooltipHolder2()}) {
+        ASSERT_NE(holder, nullptr);
+        EXPECT_EQ(holder->mContinueOffset, Kit::Point(0, -6));
+    }
     play(2.0f);
     auto screen = interface_test::makeImage(1024, 768, 0xFF000000u);
     Kit::Graphics g(screen.get());
@@ -589,7 +654,10 @@ TEST_F(C2ISpyBoardTest, TheLastPartOffersContinueAndCompletesWhenItIsPressed) {
     EXPECT_FALSE(b.hasHandedOver());
     play(0.02f);
     EXPECT_TRUE(b.hasInterfaceFlags(C2InterfaceElements::kFlagContinue));
+    ASSERT_TRUE(b.continueButton()->mVisible);
     b.ButtonDepress(C2ISpyBoard::kButtonContinue);
+    // Hidden at once, not slid away.
+    EXPECT_FALSE(b.continueButton()->mVisible);
     EXPECT_TRUE(b.hasHandedOver());
     const std::vector<std::string> after = takeCalls();
     EXPECT_EQ(std::count(after.begin(), after.end(), "completed"), 1);

@@ -175,10 +175,14 @@ TEST_F(GameSublocationsTest, EndStepPlaysTheEndDialog) {
 
 class EmbeddedTest : public GameSublocationsTest {
 protected:
-    ispy::Object* addObject(ispy::Level& level, const std::string& name, const std::string& task) {
+    // An object of the level with a task name; `clicker` makes it count for its task, as a
+    // found-object clicker does (an inventory pick-up has a task name without one).
+    ispy::Object* addObject(ispy::Level& level, const std::string& name, const std::string& task,
+                            bool clicker = true) {
         auto object = std::make_unique<ispy::Object>(&level);
         object->setName(name);
         object->taskName = task;
+        object->hasClicker = clicker && !task.empty();
         return level.addObject(std::move(object));
     }
 };
@@ -191,7 +195,11 @@ TEST_F(EmbeddedTest, GateSwitchesOffOnlyWhenEveryTaskObjectIsFound) {
     ispy::Object* key = addObject(cabinet, "key", "key");
     ispy::Object* coin = addObject(cabinet, "coin", "coins");
     addObject(cabinet, "shelf", "");  // no task: never needs finding
-    cabinet.mOwnObjects = {key, coin, cabinet.getObjects().back().get()};
+    // A pick-up for the inventory, named for its slot but counting for no task: left behind,
+    // it keeps nothing open.
+    addObject(cabinet, "crowbar", "crowbar", false);
+    for (const auto& object : cabinet.getObjects())
+        cabinet.mOwnObjects.push_back(object.get());
 
     key->Found = true;
     EXPECT_FALSE(cabinet.allTaskObjectsFound());

@@ -484,16 +484,35 @@ TEST_F(InterfaceTest, ItemUsedUpByItsApplyHandlerIsRemovedAndTheNextOfItsKindIsH
     EXPECT_EQ(inventory.calls.back(), "drop");
 }
 
-TEST_F(InterfaceTest, FoundItemFliesToTheInventoryWhichAddsItAndRefreshes) {
-    addLayeredObject("gem", 300, 200, R"(<Clicker/><Inventory/>)");
-    start();
-    TestInventory inventory;
-    ui().setInventory(&inventory);
-    click(300, 200);
-    stepFor(2200);
-    // A task clicker flies to the task list's point; then the task, then the inventory.
-    EXPECT_EQ(inventory.calls, (std::vector<std::string>{"drop", "refresh", "add gem"}));
-    EXPECT_TRUE(ui().hasItem("gem"));
+TEST_F(InterfaceTest, AFoundItemFliesToItsTaskWhenItCountsForOneElseToTheInventoryWhichAddsIt) {
+    struct Case {
+        const char* name;
+        const char* data;
+        Vec2f destination;
+        std::vector<std::string> calls;
+    };
+    // The base task list's point is (0, 0), the inventory's (900, 40). A task item is counted
+    // first (its task is done: the held item drops, the inventory refreshes), then added.
+    const Case cases[] = {
+        {"task item", R"(<Clicker/><Inventory/>)", Vec2f(0, 0), {"drop", "refresh", "add gem"}},
+        {"plain item", R"(<Inventory/>)", Vec2f(900, 40), {"add gem"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mLevel = std::make_unique<ispy::Level>();
+        ispy::Object* gem = addLayeredObject("gem", 300, 200, c.data);
+        start();
+        TestInventory inventory;
+        ui().setInventory(&inventory);
+        click(300, 200);
+        stepFor(2200);
+        EXPECT_TRUE(ui().getFoundFlights().empty());
+        EXPECT_NEAR(centre(gem->currentLayer()).x, c.destination.x, 0.01f);
+        EXPECT_NEAR(centre(gem->currentLayer()).y, c.destination.y, 0.01f);
+        EXPECT_EQ(inventory.calls, c.calls);
+        EXPECT_TRUE(ui().hasItem("gem"));
+        ui().setInventory(nullptr);
+    }
 }
 
 // --- layers with their own mouse handling -----------------------------------------------------------

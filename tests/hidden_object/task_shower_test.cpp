@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -67,6 +68,16 @@ public:
     TaskShower* panel = nullptr;
 };
 
+// A level kind that accepts only the objects of its current group.
+class GroupedLevel : public ispy::Level {
+public:
+    [[nodiscard]] int getModeBits() const override { return kModeObjectGroups; }
+    [[nodiscard]] bool isInCurrentObjectGroup(const ispy::Object* object) const override {
+        return std::find(group.begin(), group.end(), object->getName()) != group.end();
+    }
+    std::vector<std::string> group;
+};
+
 class TaskPanelTest : public InterfaceAppTest {
 protected:
     void SetUp() override {
@@ -82,7 +93,7 @@ protected:
 
     // The level's two files, the sample interface's panel, linked as the board links it.
     TaskShower& makePanel(const std::string& levelName, int addMode = 1, int maxElements = 3) {
-        mLevel = std::make_unique<ispy::Level>();
+        mLevel = mNextLevel ? std::move(mNextLevel) : std::make_unique<ispy::Level>();
         XmlDocument meta;
         mLevel->load(fixture(levelName + ".xml"), meta, true);
         mPanel = std::make_unique<TaskShower>(mLevel.get());
@@ -127,6 +138,8 @@ protected:
     std::vector<ToolTipRequest> tips() const { return mPanel->selectItemTips->tips(); }
 
     std::unique_ptr<ispy::Level> mLevel;
+    // The level the next makePanel loads, when not a plain one.
+    std::unique_ptr<ispy::Level> mNextLevel;
     std::unique_ptr<TaskShower> mPanel;
     Messaging::MessageQueue mQueue;
     RecordingListener mListener;
@@ -450,6 +463,29 @@ TEST_F(TaskPanelTest, ListOrderBringsInALockedBlocker) {
     TaskShower& manual = makePanel("five_tasks", 2, 3);
     run(0.1f);
     EXPECT_TRUE(manual.shown.empty());
+}
+
+TEST_F(TaskPanelTest, ALevelOfObjectGroupsGetsOnlyTasksOfItsCurrentGroup) {
+    auto grouped = std::make_unique<GroupedLevel>();
+    GroupedLevel* level = grouped.get();
+    level->group = {"lantern", "feather"};
+    mNextLevel = std::move(grouped);
+    TaskShower& panel = makePanel("five_tasks", 1, 3);
+    EXPECT_FALSE(panel.isTaskAvailable(panel.findTaskByName("gold_coin")));
+    EXPECT_TRUE(panel.isTaskAvailable(panel.findTaskByName("lantern")));
+    // A task without objects (the story task) is not held back.
+    EXPECT_TRUE(panel.isTaskAvailable(panel.findTaskByName("letter")));
+    run(0.01f);
+    for (const char* name : {"lantern", "feather"})
+        EXPECT_TRUE(panel.findTaskByName(name)->active) << name;
+    for (const char* name : {"gold_coin", "compass", "find_key"})
+        EXPECT_FALSE(panel.findTaskByName(name)->active) << name;
+
+    // The group moves on to the coins (the task's first object decides); the free line takes them.
+    level->group = {"coin1"};
+    run(0.01f);
+    EXPECT_TRUE(panel.findTaskByName("gold_coin")->active);
+    EXPECT_FALSE(panel.findTaskByName("compass")->active);
 }
 
 TEST_F(TaskPanelTest, FindsOnAnotherTabBlinkAndAFinishSelectsThePanel) {

@@ -24,6 +24,7 @@
 #include "hidden_object/ispy_graph.h"
 #include "hidden_object/ispy_task_shower.h"
 #include "hidden_object/minigame_board.h"
+#include "hidden_object/task_shower.h"
 #include "render/graphics/graphics.h"
 #include "scene/layer.h"
 #include "scene/level.h"
@@ -753,14 +754,30 @@ TEST_F(TbInterfacesTest, NoRemoveObjectGetsARecordWithoutFlight) {
     EXPECT_TRUE(box()->Found);
 }
 
-TEST_F(TbInterfacesTest, TotalTasksCountNeedsTheGamesTaskPanel) {
-    makeBoard();
+TEST_F(TbInterfacesTest, SetTotalTasksCountReachesTheGamesTaskPanelAndItsCounterOnly) {
+    // The box's click runs the action as a level's script would.
+    writeFile("box_meta.xml",
+              R"(<Object name="box"><Layer name="box" active="1"/><Clicker task_name="find_box"/>
+<Click><Action name="SetTotalTasksCount" taskCount="7"/></Click></Object>)");
+    TbBoard& board = makeBoard();
+
+    // The game's panel takes the total, and its "%d / %d" counter shows it.
+    tb_ispy::TaskShower panel(board.getLevel());
+    panel.loadPanel(XmlDocument("interface/tb_ispy/ispy.xml"));
+    panel.prepareTasks();
+    ASSERT_NE(panel.tasksLeft, nullptr);
+    EXPECT_EQ(panel.tasksLeft->getText(), "0 / 1");
+    iface().setTaskList(&panel);
+    (void)box()->runClick();
+    EXPECT_EQ(panel.getTotal(), 7);
+    EXPECT_EQ(panel.tasksLeft->getText(), "0 / 7");
+
     // A plain task list is left alone.
-    mTasks = std::make_unique<ispy::ISpyTaskShower>(mBoard->getLevel());
+    mTasks = std::make_unique<ispy::ISpyTaskShower>(board.getLevel());
     (void)mTasks->loadTasks();
     const int before = mTasks->getTotal();
     iface().setTaskList(mTasks.get());
-    iface().setTotalTasksCount(before + 7);
+    (void)box()->runClick();
     EXPECT_EQ(mTasks->getTotal(), before);
 }
 

@@ -302,6 +302,43 @@ TEST_F(EffectorEffectTest, FinishIsBoundedForAnEndFarAway) {
     EXPECT_NEAR(target().mRotation, 90 * kDegree, 1e-4f);
 }
 
+// Counts the angles written into it.
+class RotationCountingGraphic : public effects_test::SizedGraphic {
+public:
+    using SizedGraphic::SizedGraphic;
+    void setRotation(float radians) override {
+        ++writes;
+        SizedGraphic::setRotation(radians);
+    }
+    int writes = 0;
+};
+
+TEST_F(EffectorEffectTest, ARotationFinishesInOneStepHoweverFarItsEnd) {
+    auto* counting = new RotationCountingGraphic(20, 10);
+    mLayer->Graphic = graphic::GraphicPtr(counting);
+    // A speed of 0 leaves the far end as read.
+    auto running =
+        make<ispy::RotateEffect>(R"(<Effect name="rotate" src="0" dst="90" speed="0" end="1e9"/>)");
+    running->start();
+    const int writesAtStart = counting->writes;
+    running->finish();
+    EXPECT_TRUE(running->isFinished());
+    EXPECT_NEAR(target().mRotation, 90 * kDegree, 1e-4f);
+    EXPECT_EQ(counting->writes - writesAtStart, 1);
+
+    // Stopped, it stays where it stands and only its clock reaches the end.
+    auto stopped = make<ispy::RotateEffect>(R"(<Effect name="rotate" src="0" dst="-90" end="1e9"/>)");
+    stopped->start();
+    stopped->stop();
+    const float angle = target().mRotation;
+    const int writesAtStop = counting->writes;
+    stopped->finish();
+    EXPECT_TRUE(stopped->isFinished());
+    EXPECT_FLOAT_EQ(stopped->getEffector()->mElapsed, 1e9f);
+    EXPECT_EQ(target().mRotation, angle);
+    EXPECT_EQ(counting->writes, writesAtStop);
+}
+
 TEST_F(EffectorEffectTest, WithoutATargetLayerAStartDoesNothing) {
     auto effect = make<ispy::MoveEffect>(R"(<Effect name="move" target_layer="gone" dst_x="100" end="1"/>)");
     effect->start();

@@ -1,7 +1,10 @@
 #include "scene/flags.h"
 
+#include "base/logger.h"
+
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,6 +114,33 @@ TEST(FlagsCondition, SelfReferringVariablesEvaluateFalse) {
     // References a few levels deep still resolve.
     EXPECT_TRUE(flags.checkCondition("{indirect} = 5"));
     EXPECT_TRUE(flags.checkCondition("{indirect}"));
+}
+
+// Rows of the game log ("game_log.html" in the working folder) that hold `text`.
+int gameLogRowsWith(const std::string& text) {
+    std::ifstream in("game_log.html");
+    int rows = 0;
+    for (std::string line; std::getline(in, line);)
+        if (line.find(text) != std::string::npos) ++rows;
+    return rows;
+}
+
+TEST(FlagsCondition, ASelfReferringVariableIsReportedOncePerFlagSet) {
+    // The log keeps its first ten rows in a buffer; past them every row reaches the file.
+    for (int i = 0; i < 10; ++i)
+        Kit::GetGameLogger()->Log("Test", Kit::Logger::Debug, "flags test filler %d", i);
+    if (gameLogRowsWith("flags test filler 9") == 0)
+        GTEST_SKIP() << "the game log was opened in another folder by an earlier test of this run";
+    const int before = gameLogRowsWith("refers to itself");
+    // Two levels, each with the fault, each tested every frame.
+    for (int level = 1; level <= 2; ++level) {
+        SCOPED_TRACE(level);
+        Flags flags;
+        flags.setVariable("self", "'{self}'");
+        for (int frame = 0; frame < 3; ++frame)
+            EXPECT_FALSE(flags.checkCondition("{self}"));
+        EXPECT_EQ(gameLogRowsWith("refers to itself"), before + level);
+    }
 }
 
 TEST(FlagsExpansion, Modes) {

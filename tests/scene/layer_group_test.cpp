@@ -86,6 +86,16 @@ public:
     Kit::Graphics* transformGraphics(Kit::Graphics* g) override { return g; }
 };
 
+// Counts the drawing contexts asked of it.
+class CountingParent : public ShiftingParent {
+public:
+    Kit::Graphics* transformGraphics(Kit::Graphics* g) override {
+        ++asked;
+        return g;
+    }
+    int asked = 0;
+};
+
 TEST(LayerGroup, BuildsItsMembersAndHidesThemAsOneWhileAMemberMayShowItselfLater) {
     ispy::Level level;
     ispy::Layer* a = addPicture(level, "a", 0, 0, 10, 10);
@@ -258,6 +268,24 @@ TEST(LayerGroup, DrawsNeitherItsMembersNorItsMetaGraphic) {
     EXPECT_EQ(canvas.drawn(), Kit::Rect());
     level.draw(&canvas.g);
     EXPECT_EQ(canvas.drawn(), Kit::Rect(2, 2, 5, 5));
+}
+
+TEST(LayerGroup, DrawsThroughTheParentItsFirstMemberHasNow) {
+    ispy::Level level;
+    CountingParent atBuild;
+    CountingParent later;
+    ispy::Layer* a = addBox(level, "a", 2, 2, 5, 5, Kit::Color(255, 255, 255));
+    a->setParent(&atBuild);
+    ispy::LayerGroup* group = addGroup(level, R"(<Group name="grp"><Layer name="a"/></Group>)");
+    a->setParent(&later);
+    effects_test::Canvas canvas;
+    group->draw(&canvas.g);
+    EXPECT_EQ(atBuild.asked, 0);
+    EXPECT_EQ(later.asked, 1);
+    // Out from under any parent, the group draws straight onto the scene's context.
+    a->setParent(nullptr);
+    group->draw(&canvas.g);
+    EXPECT_EQ(atBuild.asked + later.asked, 1);
 }
 
 TEST(LayerGroup, AFadeOutOfTheGroupHidesItsMembersWhenItEnds) {

@@ -576,14 +576,20 @@ TEST_F(Sublocations, AMinigameObjectFiresOnceAndIsFoundWhileItsGameRuns) {
     EXPECT_FALSE(level.getFlags().hasFlag("won"));
 }
 
-TEST_F(Sublocations, TheScreenshotLayerShowsAPlainCapture) {
+TEST_F(Sublocations, TheScreenshotLayerShowsACaptureBlurredByOnePixelAndNotDarkened) {
     auto product = getClassRegistry().create("screenshot", [] { return std::unique_ptr<im::FactoryObject>(); });
     auto* layer = dynamic_cast<ispy::ScreenShotLayer*>(product.get());
     ASSERT_NE(layer, nullptr);
     auto* capture = dynamic_cast<graphic::ScreenshotImage*>(layer->getGraphic());
     ASSERT_NE(capture, nullptr);
-    EXPECT_EQ(capture->mBlurRadius, 1);
-    EXPECT_EQ(capture->mBrightnessDivisor, 1);
+    // One white pixel on black: a 3 × 3 box spreads it to 255 / 3 / 3 = 28 in the middle (a
+    // plain copy would keep 255; a wider box or a darkening divisor would give less).
+    std::vector<std::uint32_t> screen(3 * 3, 0xFF000000u);
+    screen[4] = 0xFFFFFFFFu;
+    capture->buildFrom(screen.data(), 3, 3);
+    ASSERT_TRUE(capture->mImage);
+    EXPECT_EQ(effects_test::pixelAt(*capture->mImage, 1, 1), 0xFF1C1C1Cu);
+    EXPECT_EQ(effects_test::pixelAt(*capture->mImage, 0, 0), 0xFF1C1C1Cu);
 }
 
 } // namespace
