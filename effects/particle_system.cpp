@@ -100,11 +100,9 @@ std::unique_ptr<ParticleSystem> ParticleSystem::clone(ParticleSystemAPI& api) co
 
 ParticleEmitter::ParticleEmitter(ParticleSystemAPI& api, ParticleSystem* owner) : mOwner(owner) {
     loadSpawnMask(api, "");
+    // The default sprite sets the frame count; without it the emitter draws filled squares
+    // until a sprite of its own loads.
     setSprite(api, mSpriteName);
-    // The default sprite sets the frame count; one that does not load leaves 0 frames but keeps
-    // the sprite type, so a file's own sprite still decides.
-    if (!mSprite)
-        mPartType = 1;
 }
 
 ParticleEmitter::~ParticleEmitter() = default;

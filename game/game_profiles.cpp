@@ -10,6 +10,7 @@
 #include "platform/folder.h"
 #include "platform/safe_write.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -82,8 +83,7 @@ void GameProfiles::loadAll() {
         else if (indexOf(profile->playerName) >= 0)
             problem = kProblemDuplicate;
         if (problem == 0) {
-            // A gap or another name in the folder: positions and files differ.
-            mOrderSaved = mOrderSaved && file == fileName(count());
+            mFiles[profile.get()] = file;
             mProfiles.push_back(std::move(profile));
             continue;
         }
@@ -120,7 +120,9 @@ bool GameProfiles::saveAll() {
         return abandon(total, commitMarkName());
     // 3. and 4.
     recoverInterruptedSave();
-    mOrderSaved = true;
+    mFiles.clear();
+    for (int position = 0; position < total; ++position)
+        mFiles[mProfiles[static_cast<std::size_t>(position)].get()] = fileName(position);
     return true;
 }
 
@@ -165,17 +167,33 @@ void GameProfiles::recoverInterruptedSave() {
 bool GameProfiles::saveActive() {
     if (mLoadProblems != 0 || mActive == nullptr)
         return false;
-    if (!mOrderSaved)
-        return saveAll();
-    const int position = [&] {
-        for (int i = 0; i < count(); ++i)
-            if (mProfiles[static_cast<std::size_t>(i)].get() == mActive)
-                return i;
-        return -1;
-    }();
-    if (position < 0 || mFolder.empty())
+    const std::string file = fileOf(mActive);
+    if (file.empty() || !mActive->save(file))
         return false;
-    return mActive->save(fileName(position));
+    mFiles[mActive] = file;
+    return true;
+}
+
+std::string GameProfiles::fileOf(const GameProfile* profile) const {
+    if (mFolder.empty() || profile == nullptr)
+        return {};
+    const auto known = mFiles.find(profile);
+    if (known != mFiles.end())
+        return known->second;
+    // Never another player's file: the first number that no profile of the list holds.
+    for (int number = 0;; ++number) {
+        const std::string candidate = fileName(number);
+        const bool held = std::any_of(mFiles.begin(), mFiles.end(),
+                                      [&](const auto& entry) { return entry.second == candidate; });
+        if (!held)
+            return candidate;
+    }
+}
+
+std::deque<std::unique_ptr<GameProfile>>::iterator GameProfiles::erase(
+    std::deque<std::unique_ptr<GameProfile>>::iterator it) {
+    mFiles.erase(it->get());
+    return mProfiles.erase(it);
 }
 
 void GameProfiles::fixDefaultName() {
@@ -184,9 +202,8 @@ void GameProfiles::fixDefaultName() {
     bool activeRemoved = false;
     for (auto it = mProfiles.begin(); it != mProfiles.end();) {
         if ((*it)->playerName == defaultName) {
-            mOrderSaved = false;
             activeRemoved = activeRemoved || it->get() == mActive;
-            it = mProfiles.erase(it);
+            it = erase(it);
         } else {
             ++it;
         }
@@ -201,7 +218,6 @@ void GameProfiles::selectByIndex(int position) {
     if (position < 0 || position >= count())
         return;
     auto it = mProfiles.begin() + position;
-    mOrderSaved = mOrderSaved && position == 0;
     std::unique_ptr<GameProfile> profile = std::move(*it);
     mProfiles.erase(it);
     mProfiles.push_front(std::move(profile));
@@ -227,15 +243,13 @@ GameProfile* GameProfiles::addProfile(const std::string& name) {
     std::unique_ptr<GameProfile> profile = newProfile();
     profile->playerName = name;
     mProfiles.push_front(std::move(profile));
-    mOrderSaved = false;
     return mProfiles.front().get();
 }
 
 void GameProfiles::deleteProfile(int position) {
     if (position < 0 || position >= count())
         return;
-    mProfiles.erase(mProfiles.begin() + position);
-    mOrderSaved = false;
+    erase(mProfiles.begin() + position);
     activateFront();
     saveAll();
 }

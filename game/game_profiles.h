@@ -2,6 +2,9 @@
 
 // The list of player profiles and the active one. Profiles live in "<data folder>/profiles/"
 // as "<position>.profile", position 0 being the most recently selected or added profile.
+// Between two saves of the whole list the positions move (select, add, delete) while the
+// files stay: each profile remembers its own file, so saving one player never writes over
+// another's.
 //
 // Saving the whole list never leaves the folder without a complete copy of every profile:
 // the new files are written beside the old ones as "<n>.profile.new", a commit mark is
@@ -14,6 +17,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -43,9 +47,11 @@ public:
     virtual void loadAll();
     // Nothing in developer mode; otherwise writes every profile under its position.
     virtual bool saveAll();
-    // Nothing after any load problem; otherwise writes the active profile. When the list's
-    // order changed since the files were written, its position's file holds another profile,
-    // so the whole list is saved instead.
+    // Nothing after any load problem; otherwise writes the active profile into the file it was
+    // loaded from or last saved to (a profile that has none takes the first number no other
+    // profile holds). Its position is not used: after a select, add or delete, that position's
+    // file may hold another player, and saving the whole list instead would write nothing in
+    // developer mode with "-save".
     virtual bool saveActive();
     // Removes the profiles named with the default player text, then saves the list.
     virtual void fixDefaultName();
@@ -65,6 +71,8 @@ public:
     [[nodiscard]] GameProfile* at(int position) const;
     // The file of a position: folder + "<position>.profile".
     [[nodiscard]] std::string fileName(int position) const;
+    // The file saveActive writes the profile into (see there).
+    [[nodiscard]] std::string fileOf(const GameProfile* profile) const;
 
     // The player name whose activation sets the tester's cheat bit: the settings value
     // "TesterName", "qmwplanor47" when it is not set.
@@ -80,6 +88,8 @@ private:
     void activateFront();
     void recoverInterruptedSave();
     [[nodiscard]] std::string commitMarkName() const;
+    // Takes the profile at `it` out of the list, with the file it held.
+    std::deque<std::unique_ptr<GameProfile>>::iterator erase(std::deque<std::unique_ptr<GameProfile>>::iterator it);
 
     std::deque<std::unique_ptr<GameProfile>> mProfiles;
     std::string mFolder;
@@ -87,5 +97,6 @@ private:
     GameProfile* mActive = nullptr;
     GameOwner* mOwner = nullptr;
     bool mTester = false;
-    bool mOrderSaved = true; // positions match the files on disk
+    // The file each profile was loaded from or last saved to; a profile added since has none.
+    std::map<const GameProfile*, std::string> mFiles;
 };

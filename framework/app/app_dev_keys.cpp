@@ -23,6 +23,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -147,6 +149,27 @@ ImageSizes MeasureImage(MemoryImage* image) {
     return sizes;
 }
 
+// The confirmation sound of the developer keys: the system's menu-command sound does not
+// exist here, so a short soft tick of our own stands in (80 ms of 1320 Hz at 22050 Hz,
+// fading out linearly).
+constexpr const char* kMenuCommandSound = "generated:menu_command";
+constexpr int kMenuCommandRate = 22050;
+
+const std::vector<std::int16_t>& MenuCommandSamples() {
+    static const std::vector<std::int16_t> samples = [] {
+        constexpr int kFrames = kMenuCommandRate * 80 / 1000;
+        constexpr double kPi = 3.14159265358979323846;
+        std::vector<std::int16_t> out(kFrames);
+        for (int i = 0; i < kFrames; ++i) {
+            const double fade = 1.0 - static_cast<double>(i) / kFrames;
+            out[static_cast<std::size_t>(i)] =
+                static_cast<std::int16_t>(6000.0 * fade * std::sin(2.0 * kPi * 1320.0 * i / kMenuCommandRate));
+        }
+        return out;
+    }();
+    return samples;
+}
+
 std::string Cell(const std::string& content) {
     return "<TD>" + content + "</TD>\n";
 }
@@ -161,14 +184,24 @@ std::string FlagCell(const char* label, bool set) {
 
 } // namespace
 
+void KitAppBase::PlayMenuCommandSound() {
+    if (!mSoundManager)
+        return;
+    const int id = mSoundManager->LoadGeneratedSound(kMenuCommandSound, MenuCommandSamples(), kMenuCommandRate);
+    if (id >= 0)
+        PlaySample(id);
+}
+
 bool KitAppBase::DebugKeyDown(int key) {
     const auto held = [this](int k) { return mWidgetManager && mWidgetManager->IsKeyDown(k); };
     const bool shift = held(kKeyShift);
     const bool control = held(kKeyControl);
 
     if (key == 'R' && held(kKeyAlt)) {
-        // Success would play the menu-command sound; the constants stay as they are otherwise.
-        if (!ReparseModValues() && mWidgetManager)
+        // The constants stay as they are when nothing could be parsed again.
+        if (ReparseModValues())
+            PlayMenuCommandSound();
+        else if (mWidgetManager)
             mWidgetManager->ClearKeyStates();
         return false;
     }

@@ -397,6 +397,7 @@ bool KitAppBase::DispatchQueuedMessage() {
             if (key == 'D' && mWidgetManager && mWidgetManager->IsKeyDown(VK_CONTROL) &&
                 mWidgetManager->IsKeyDown(VK_MENU)) {
                 mDeveloperKeysOn = !mDeveloperKeysOn;
+                PlayMenuCommandSound();
             }
             if (mWidgetManager && (!(mDeveloperKeysOn || mDemoDeveloperKeys) || !DebugKeyDown(key)))
                 mWidgetManager->KeyDown(key);

@@ -358,6 +358,9 @@ public:
     // --- developer keys (app_dev_keys.cpp) ------------------------------------------------------
     // Keys while developer keys are on (or a demo plays); true when the key was used.
     virtual bool DebugKeyDown(int key);
+    // The developer keys' confirmation sound (Ctrl+Alt+D, live constants reloaded), a generated
+    // sample played through PlaySample; nothing without a sound manager.
+    void PlayMenuCommandSound();
     // A PNG of the screen as "image<n+1>.png" in the data folder's "_screenshots".
     virtual void TakeScreenshot();
     // Every memory image, its sizes and a thumbnail, into the data folder's "_dump".

@@ -73,6 +73,33 @@ int DSoundManager::LoadSoundByName(const std::string& fileName) {
     return -1;
 }
 
+int DSoundManager::LoadGeneratedSound(const std::string& name, const std::vector<std::int16_t>& samples, int rate) {
+    std::lock_guard<std::recursive_mutex> guard(mLock);
+    for (int id = 0; id < kMaxSounds; ++id)
+        if (!mSlots[id].fileName.empty() && mSlots[id].fileName == name)
+            return id;
+    for (int id = kMaxSounds - 1; id >= 0; --id) {
+        if (SlotInUse(mSlots[id]))
+            continue;
+        mSlots[id].fileName = name;
+        if (!mOutput)
+            return id;
+        DecodedSound sound;
+        sound.channels = 1;
+        sound.bitsPerSample = 16;
+        sound.rate = rate;
+        sound.data.resize(samples.size() * sizeof(std::int16_t));
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            // Little-endian, as a WAV file holds them.
+            const auto value = static_cast<std::uint16_t>(samples[i]);
+            sound.data[2 * i] = static_cast<std::uint8_t>(value & 0xFF);
+            sound.data[2 * i + 1] = static_cast<std::uint8_t>(value >> 8);
+        }
+        return Install(id, sound, name) ? id : -1;
+    }
+    return -1;
+}
+
 std::string DSoundManager::CachePathFor(const std::string& baseName) {
     if (IsAbsoluteName(baseName))
         return {};

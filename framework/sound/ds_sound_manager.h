@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace platform {
 class AudioOutput;
@@ -58,6 +59,11 @@ public:
     void StopAllSounds() override;
     [[nodiscard]] int FindFreeSoundId() override;
     [[nodiscard]] int GetNumSounds() override;
+
+    // Generated 16-bit mono samples under a name, found and placed as LoadSoundByName places a
+    // file: the id already holding the name, else the highest free id. -1 when no id is free or
+    // the samples cannot be taken. Without a device the id holds only the name.
+    int LoadGeneratedSound(const std::string& name, const std::vector<std::int16_t>& samples, int rate);
 
     // The first free channel (a sweep every 1000 ms first; a released instance found on the
     // way is deleted and its channel reused), or -1.

@@ -396,8 +396,10 @@ bool FontData::DoLayerSetImageMap(const Params& p) {
             mInvalidParameter = true;
             continue;
         }
-        // Negative sizes are refused with the rest: they would describe no part of the image.
-        if (r[0] < 0 || r[1] < 0 || r[2] < 0 || r[3] < 0 ||
+        // A negative width or height is stored as given: such a glyph draws nothing (the
+        // drawing context takes no source outside the image, and scaling clamps it to empty),
+        // and one bad glyph must not end the file and leave the whole font without layers.
+        if (r[0] < 0 || r[1] < 0 ||
             static_cast<std::int64_t>(r[0]) + r[2] > image->GetWidth() ||
             static_cast<std::int64_t>(r[1]) + r[3] > image->GetHeight())
             return ReportError("Image rectangle out of bounds");

@@ -319,7 +319,9 @@ void ImageFont::DrawStringEx(Graphics* g, int x, int y, const std::wstring& text
             if (cmd->mDrawMode != -1)
                 g->SetDrawMode(cmd->mDrawMode);
             g->SetColor(cmd->mColor);
-            if (cmd->mImage)
+            // A glyph mapped with a negative width or height has nothing to draw, also
+            // through a scaled context.
+            if (cmd->mImage && cmd->mSrc.mWidth > 0 && cmd->mSrc.mHeight > 0)
                 g->DrawImage(cmd->mImage, cmd->mX, cmd->mY, cmd->mSrc);
             g->SetDrawMode(mode);
         }

@@ -313,6 +313,47 @@ TEST_F(LevelSwitching, TheWayToALevelFollowsItsRelationToTheOneShown) {
     }
 }
 
+// Leaving the first story level with the pet feature on is handed over to the pet screens
+// only when pet data exists: nothing in the executable's wiring makes pet data yet, and without
+// pet screens to switch later the game would stand still, so the transition plays as from any
+// other level. This pins that stand-in: once a pet-data creator is wired, the first check
+// fails, and the hand-over needs the pet screens that switch on.
+TEST_F(LevelSwitching, LeavingTheFirstStoryLevelHandsOverToThePetScreensOnlyWithPetData) {
+    ASSERT_FALSE(mWiring.createPetData) << "pet data is wired: the stand-in rule has had its day";
+    struct NoPet final : PetService {
+        void loadFromXml(const XmlNode&) override {}
+        void clear() override {}
+    };
+    const std::string first = "(01)_Tollamberine_01_Fruits";
+    writeFile("levels.xml", R"(<Level name="(01)_Tollamberine_01_Fruits" type="TestBoard" level_after="Level Two" />
+<Level name="Level Two" type="TestBoard" />
+<Level name="Main Menu" type="MainMenu" />
+)");
+    useTestTransition();
+    for (const bool withPetData : {false, true}) {
+        SCOPED_TRACE(withPetData ? "pet data" : "no pet data (the executable)");
+        if (withPetData)
+            mWiring.createPetData = [] { return std::unique_ptr<PetService>(new NoPet); };
+        auto app = startAtTheMainMenu();
+        ASSERT_TRUE(app->isPetFeatureOn());
+        EXPECT_EQ(app->petData != nullptr, withPetData);
+        app->goToLevel(first, 0);
+        ASSERT_TRUE(stepUntilShown(*app, first));
+        (void)app->levelLoader->stop();
+        app->goToLevel("Level Two", 0);
+        if (!withPetData) {
+            ASSERT_NE(app->transition, nullptr);
+            EXPECT_TRUE(stepUntilShown(*app, "Level Two"));
+        } else {
+            // The pet screens would take over: no transition, the next level loads behind them.
+            EXPECT_EQ(app->transition, nullptr);
+            EXPECT_EQ(app->levelLoader->getLevelName(), "Level Two");
+            EXPECT_EQ(app->levelLoader->getPriority(), 5);
+            EXPECT_EQ(app->currentLevelName, first);
+        }
+    }
+}
+
 TEST_F(LevelSwitching, TheMinigamesBoardIsTheMainMenuWithItsListOpenWhenTheMenuIsLoaded) {
     auto boards = std::make_shared<RecordingBoards>();
     mWiring.boardOperations = boards;

@@ -15,8 +15,11 @@
 #include "game/globals_config.h"
 #include "game/xml_document.h"
 #include "hidden_object/faders.h"
+#include "hidden_object/game_sublocations.h"
+#include "scene/embedded_ispy.h"
 #include "scene/interface_actions.h"
 #include "scene/sublocation_fader.h"
+#include "tests/app/tb_app_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -83,13 +86,29 @@ TEST(Registrations, EveryKeyAndBoardSlotOfTheLinkIsPresent) {
     }
 }
 
-// The slot through which the application's constructor replaces "Message" holds the game's
-// message action.
-TEST(Registrations, TheWiringReplacesMessageWithTheGamesAction) {
-    AppWiring wiring;
-    quendal::fillAppWiring(wiring);
-    ASSERT_TRUE(wiring.messageAction);
-    EXPECT_NE(dynamic_cast<TbMessageAction*>(wiring.messageAction().get()), nullptr);
+// The game's application replaces the scene's plain "message" action and "embedded_ispy"
+// class with its own in the registries (keys compare without regard to case), through the
+// executable's wiring.
+class GameRegistrations : public tbapp_test::GameDataTest {};
+
+TEST_F(GameRegistrations, TheGamesApplicationReplacesMessageAndEmbeddedISpy) {
+    ASSERT_TRUE(mWiring.messageAction);
+    ASSERT_TRUE(mWiring.embeddedISpy);
+    const auto message = [] { return getActionRegistry().create("message", [] { return std::unique_ptr<ispy::Action>(); }); };
+    const auto embedded = [] {
+        return getClassRegistry().create("embedded_ispy", [] { return std::unique_ptr<im::FactoryObject>(); });
+    };
+    // The feature libraries register the plain ones.
+    EXPECT_EQ(dynamic_cast<TbMessageAction*>(message().get()), nullptr);
+    EXPECT_NE(dynamic_cast<ispy::MessageAction*>(message().get()), nullptr);
+    EXPECT_EQ(dynamic_cast<tb_ispy::TbEmbeddedISpy*>(embedded().get()), nullptr);
+    EXPECT_NE(dynamic_cast<ispy::EmbeddedISpy*>(embedded().get()), nullptr);
+
+    TbApp app("", mWiring);
+    EXPECT_NE(dynamic_cast<TbMessageAction*>(message().get()), nullptr);
+    EXPECT_NE(dynamic_cast<tb_ispy::TbEmbeddedISpy*>(embedded().get()), nullptr);
+    expectKeys(getClassRegistry(), kClassKeys);  // replaced, nothing added
+    expectKeys(getActionRegistry(), kActionKeys);
 }
 
 // The start-up's hint-blink slot reads "ShowObjectAnimHint" of "./globals.xml" (the test's

@@ -6,6 +6,7 @@
 
 #include "app/stand_in_screens.h"
 #include "app/wiring.h"
+#include "game/board_creators.h"
 #include "game/game_profiles.h"
 #include "game/level_loader.h"
 #include "game/sound/recording_sound_system.h"
@@ -23,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -275,6 +278,10 @@ struct Recorder {
         std::lock_guard<std::mutex> guard(lock);
         calls.push_back(call);
     }
+    bool has(const std::string& call) {
+        std::lock_guard<std::mutex> guard(lock);
+        return std::find(calls.begin(), calls.end(), call) != calls.end();
+    }
 };
 
 class RecordingJournal final : public JournalService {
@@ -313,19 +320,57 @@ private:
     Recorder& mRecorder;
 };
 
+// A board that says when the loading thread drops it.
+class RecordedBoard final : public quendal::StandInBoard {
+public:
+    explicit RecordedBoard(Recorder& recorder) : mRecorder(recorder) {}
+    ~RecordedBoard() override { mRecorder.add("slow board deleted"); }
+
+private:
+    Recorder& mRecorder;
+};
+
 TEST_F(TbAppTest, ShutdownEndsTheThreadsBeforeClearingWhatTheyFill) {
     Recorder recorder;
     mWiring.createJournal = [&](BaseApp&) { return std::make_unique<RecordingJournal>(recorder); };
     mWiring.createPetData = [&] { return std::make_unique<RecordingPet>(recorder); };
     mWiring.deleteCharacterNames = [&] { recorder.add("character names deleted"); };
     mWiring.loadCharacterNames = [&](const std::string& path) { recorder.add("character names " + path); };
+    // "Slow One" is still being built on the loading thread when the shutdown begins. Its build
+    // then goes on until the journal is cleared or a while has passed: a shutdown that cleared
+    // without ending and joining the loading thread first would clear during the build.
+    std::atomic<TbApp*> running{nullptr};
+    std::atomic<bool> building{false};
+    BoardCreators creators = getBoardCreators();
+    creators.set(BoardSlot::MainMenu, [&](const BoardRequest& request) -> std::unique_ptr<BoardInterface> {
+        if (request.record.name != "Slow One") {
+            auto board = std::make_unique<quendal::StandInBoard>();
+            board->setLevelDescription(request.record);
+            return board;
+        }
+        building = true;
+        while (running.load() == nullptr || !running.load()->mShutdown)
+            std::this_thread::yield();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        while (std::chrono::steady_clock::now() < until && !recorder.has("journal cleared"))
+            std::this_thread::yield();
+        recorder.add("slow board built");
+        return std::make_unique<RecordedBoard>(recorder);
+    });
+    mWiring.boards = &creators;
+    writeFile("levels.xml", std::string(tbapp_test::kLevels) + "<Level name=\"Slow One\" type=\"MainMenu\" />\n");
     {
         TbApp app("-nologo", mWiring);
         app.Init();
         app.LoadingThreadCompleted();
+        ASSERT_TRUE(app.levelLoader->start("Slow One", 0, 1, 0.0f));
+        while (!building)
+            std::this_thread::yield();
+        running = &app;
         app.quitNow();
     }
     EXPECT_EQ(recorder.calls, (std::vector<std::string>{"character names languages/eng_characters_map.xml", "pet loaded",
+                                                         "slow board built", "slow board deleted",
                                                          "journal content thread ended", "journal cleared",
                                                          "pet cleared", "character names deleted"}));
 }
@@ -524,15 +569,29 @@ TEST_F(TbAppTest, ProfileSettingsForAllProfilesAndTheTestProfile) {
     EXPECT_EQ(app.profiles->indexOf("Bo"), -1);
 }
 
-TEST_F(TbAppTest, ScreenshotsGoIntoTheFolderOfTheDay) {
+// The name comes from the stepped clock, set to a known time once the loading thread (the one
+// thread that sleeps on it) has ended. The line on standard output reports a written file only:
+// a screenshot that could not be written is not announced as made.
+TEST_F(TbAppTest, ScreenshotsGoIntoTheFolderOfTheDayAndAreAnnouncedOnceWritten) {
     TbApp app("", mWiring);
     app.Init();
+    app.levelLoader->cancel();
+    const std::int64_t target = 86400 + 3 * 3600 + 4 * 60 + 5;  // 1970-01-02 03:04:05
+    ASSERT_LT(platform::CalendarSeconds(), target);
+    kit_test::AdvanceClock(static_cast<std::uint32_t>((target - platform::CalendarSeconds()) * 1000));
+
+    testing::internal::CaptureStdout();
     app.makeScreenshot();
-    const std::tm now = platform::LocalTime();
-    char name[64];
-    std::snprintf(name, sizeof(name), "screen_shots/%d_%.2d_%.2d/%.2dh%.2dm%.2ds.jpg", now.tm_year + 1900, now.tm_mon + 1,
-                  now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
-    EXPECT_TRUE(fs::exists(name)) << name;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Make screenshot to [./screen_shots/1970_01_02/03h04m05s.jpg]\n");
+    EXPECT_TRUE(fs::exists("screen_shots/1970_01_02/03h04m05s.jpg"));
+
+    // The next day's folder cannot be made: a file of that name stands in the way.
+    writeFile("screen_shots/1970_01_03", "not a folder");
+    kit_test::AdvanceClock(86400u * 1000u);
+    testing::internal::CaptureStdout();
+    app.makeScreenshot();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_FALSE(fs::exists("screen_shots/1970_01_03/03h04m05s.jpg"));
 }
 
 TEST(FormatWithTwoNumbers, DataTextIsNeverAFormat) {

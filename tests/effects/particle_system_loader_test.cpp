@@ -39,6 +39,8 @@ Loaded load(const std::string& text, RecordingParticleAPI& api) {
 
 RecordingParticleAPI apiWithSprites() {
     RecordingParticleAPI api;
+    // The default sprite every emitter loads when it is built, as the game's data holds it.
+    api.pictures["data/particles/gfx_spot_01.png"] = {32, 32, {}};
     api.pictures["spot.png"] = {16, 16, {}};
     api.pictures["strip.png"] = {64, 16, {}};
     api.pictures["mask.png"] = {2, 1, {0xFF000000u, 0x00000000u}};

@@ -497,6 +497,18 @@ TEST(ParticleEngine, DrawCallSequence) {
 TEST(ParticleEngine, SpriteSetsFramesOrFallsBackToSquares) {
     RecordingParticleAPI api;
     api.pictures["wide.png"] = {50, 10, {}};
+    // A new emitter takes its type and frames from the default sprite: without it, squares.
+    for (const bool defaultSprite : {true, false}) {
+        SCOPED_TRACE(defaultSprite);
+        RecordingParticleAPI fresh;
+        if (defaultSprite)
+            fresh.pictures["data/particles/gfx_spot_01.png"] = {64, 32, {}};
+        ParticleSystem owner;
+        const ParticleEmitter built(fresh, &owner);
+        EXPECT_EQ(built.mPartType, defaultSprite ? 1 : 0);
+        EXPECT_EQ(built.mNumAnimFrame, defaultSprite ? 2 : 0);
+        EXPECT_EQ(built.sprite() != nullptr, defaultSprite);
+    }
     ParticleSystem system;
     ParticleEmitter& e = addQuietEmitter(system, api);
     e.mPartType = 2;

@@ -4,6 +4,8 @@
 
 #include "framework/app/kit_app_base.h"
 #include "framework/widgets/dialog.h"
+#include "framework/sound/ds_sound_manager.h"
+#include "platform/audio_mixer.h"
 #include "platform/device3d.h"
 #include "platform/frame_sink.h"
 #include "platform/window_messages.h"
@@ -183,6 +185,35 @@ TEST_F(AppScreenModesTest, DeveloperKeysAreOffUntilControlAltD) {
     EXPECT_EQ(app->mSpeedMultiplier, 1.0);
     // Used keys stop there; others reach the tree.
     EXPECT_EQ(std::count(app->mTree->events.begin(), app->mTree->events.end(), "keydown 121"), 1);
+}
+
+// Ctrl+Alt+D confirms each toggle with a generated sound played once through PlaySample; the
+// sound is made once and keeps its id.
+TEST_F(AppScreenModesTest, ControlAltDPlaysTheConfirmationSoundOnEveryToggle) {
+    ASSERT_NE(app->mSoundManager, nullptr);
+    AudioMixer* mixer = app->mSoundManager->Mixer();
+    ASSERT_NE(mixer, nullptr);
+    const int sounds = app->mSoundManager->GetNumSounds();
+    mixer->ClearRecords();
+    app->Key('D');  // without the modifiers: an ordinary key
+    app->DeveloperKeysOn();
+    app->DeveloperKeysOn();
+    EXPECT_FALSE(app->mDeveloperKeysOn);
+    std::vector<std::string> requests;
+    for (const AudioRecord& record : mixer->Records()) {
+        if (record.kind == AudioRecord::Kind::SoundLoad)
+            requests.push_back("load " + record.name + " " + std::to_string(record.value));
+        if (record.kind == AudioRecord::Kind::VoicePlay)
+            requests.push_back("play " + std::to_string(record.value));
+    }
+    EXPECT_EQ(requests, (std::vector<std::string>{"load generated:menu_command 1764", "play 0", "play 0"}));
+    EXPECT_EQ(app->mSoundManager->GetNumSounds(), sounds + 1);
+    // Each instance releases itself when the sound has ended.
+    for (int channel = 0; channel < Kit::SoundManager::kMaxInstances; ++channel) {
+        if (Kit::DSoundInstance* instance = app->mSoundManager->GetChannel(channel)) {
+            EXPECT_TRUE(instance->GetAutoRelease()) << channel;
+        }
+    }
 }
 
 TEST_F(AppScreenModesTest, FrozenGameRunsOneLastUpdateThenStandsStill) {

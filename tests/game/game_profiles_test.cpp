@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 std::string profileXml(const std::string& name, const std::string& extra = "") {
@@ -168,28 +170,90 @@ TEST_F(ProfilesTest, LoadProblemsKeepTheFilesAsideAndTurnSaveActiveOff) {
     EXPECT_FALSE(platform::FileExists(profilesFile("1.profile")));
 }
 
-TEST_F(ProfilesTest, SavingTheActiveProfileAfterTheOrderChangedOverwritesNoOther) {
-    writeProfiles({"Ann", "Bo"});
-    GameProfiles profiles;
-    profiles.init(&owner);
-    profiles.addProfile("Cy");
-    profiles.selectByName("Cy");
-    EXPECT_TRUE(profiles.saveActive());
-    EXPECT_EQ(nameIn("0.profile"), "Cy");
-    EXPECT_EQ(nameIn("1.profile"), "Ann");
-    EXPECT_EQ(nameIn("2.profile"), "Bo");
+// After the order changed, saving the active player writes that player's own file and no
+// other: in developer mode with "-save", where saving the whole list writes nothing, as in
+// play, where the player screens save the list anyway.
+TEST_F(ProfilesTest, SavingTheActiveProfileWritesItsOwnFileWhateverTheOrder) {
+    enum Change { Select, Add, Delete };
+    struct Case {
+        const char* name;
+        Change change;
+        bool developer;
+        const char* active;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"select, developer", Select, true, "Cy", "2.profile"},
+        {"select", Select, false, "Cy", "2.profile"},
+        {"add, developer", Add, true, "Di", "3.profile"},  // the first number no profile holds
+        {"add", Add, false, "Di", "3.profile"},
+        {"delete, developer", Delete, true, "Bo", "1.profile"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::RemoveFolderTree(data / "profiles");
+        writeProfiles({"Ann", "Bo", "Cy"});
+        owner.developerMode = c.developer;
+        owner.saveInDeveloper = c.developer;
+        GameProfiles profiles;
+        profiles.init(&owner);
+        if (c.change == Select)
+            profiles.selectByIndex(2);
+        if (c.change == Add) {
+            profiles.addProfile("Di");
+            profiles.selectByName("Di");
+        }
+        if (c.change == Delete)
+            profiles.deleteProfile(0);  // Ann; the front profile (Bo) becomes active
+        std::map<std::string, std::string> before;
+        for (const char* file : {"0.profile", "1.profile", "2.profile"})
+            before[file] = data.Read(std::string("profiles/") + file);
 
-    // Files that do not start at 0 are not overwritten by a later profile either.
+        ASSERT_EQ(profiles.getActive()->playerName, c.active);
+        profiles.getActive()->score = 77;
+        EXPECT_TRUE(profiles.saveActive());
+        EXPECT_EQ(nameIn(c.file), c.active);
+        EXPECT_EQ(XmlDocument(profilesFile(c.file)).child("Score").getInt("value"), 77);
+        for (const auto& [file, text] : before) {
+            if (file != c.file) {
+                EXPECT_EQ(data.Read("profiles/" + file), text) << file;
+            }
+        }
+        profiles.getActive()->score = 78;  // and the same file the next time
+        EXPECT_TRUE(profiles.saveActive());
+        EXPECT_EQ(XmlDocument(profilesFile(c.file)).child("Score").getInt("value"), 78);
+    }
+
+    // A deleted player's file is free for the next new profile; the others stay as they were.
+    platform::RemoveFolderTree(data / "profiles");
+    writeProfiles({"Ann", "Bo", "Cy"});
+    owner.developerMode = true;
+    owner.saveInDeveloper = true;
+    {
+        GameProfiles profiles;
+        profiles.init(&owner);
+        profiles.deleteProfile(1);  // Bo
+        profiles.addProfile("Eve");
+        profiles.selectByName("Eve");
+        EXPECT_TRUE(profiles.saveActive());
+    }
+    EXPECT_EQ(nameIn("0.profile"), "Ann");
+    EXPECT_EQ(nameIn("1.profile"), "Eve");
+    EXPECT_EQ(nameIn("2.profile"), "Cy");
+
+    // Files that do not start at 0 keep their numbers too.
     platform::RemoveFolderTree(data / "profiles");
     data.Write("profiles/1.profile", profileXml("Di"));
     data.Write("profiles/2.profile", profileXml("Ed"));
+    owner.developerMode = false;
     GameProfiles gap;
     gap.init(&owner);
     gap.setActive(gap.at(1));
+    gap.getActive()->score = 5;
     EXPECT_TRUE(gap.saveActive());
-    EXPECT_EQ(nameIn("0.profile"), "Di");
-    EXPECT_EQ(nameIn("1.profile"), "Ed");
-    EXPECT_FALSE(platform::FileExists(profilesFile("2.profile")));
+    EXPECT_EQ(nameIn("1.profile"), "Di");
+    EXPECT_EQ(XmlDocument(profilesFile("2.profile")).child("Score").getInt("value"), 5);
+    EXPECT_FALSE(platform::FileExists(profilesFile("0.profile")));
 }
 
 TEST_F(ProfilesTest, TheTesterNameSetsTheCheatBitOnEveryActivation) {

@@ -66,12 +66,13 @@ TEST_F(DSoundManagerTest, ChannelsRoomAndSweeps) {
     for (int i = 0; i < Kit::SoundManager::kMaxInstances; ++i) {
         Kit::SoundInstance* instance = manager.GetSoundInstance(0);
         ASSERT_NE(instance, nullptr);
-        instance->SetVolume(i == 3 || i == 9 ? 0.2 : 0.7);
+        // The looping one (an ambient loop) is the quietest of all, yet it must not go silent.
+        instance->SetVolume(i == 20 ? 0.1 : i == 3 || i == 9 ? 0.2 : 0.7);
         instance->Play(i == 20, false);
         held.push_back(instance);
     }
     // The 33rd finds no channel; room is made by releasing the quietest non-looping instance
-    // (on equal volumes the higher channel).
+    // (on equal volumes the higher channel), never a looping one.
     EXPECT_EQ(manager.GetSoundInstance(0), nullptr);
     manager.MakeRoomForInstance();
     EXPECT_EQ(log.deleted, (std::vector<Kit::SoundInstance*>{held[9]}));

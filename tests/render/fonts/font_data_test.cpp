@@ -64,7 +64,7 @@ TEST_F(FontDataTest, CommandErrors) {
         {"LayerSetCharWidths Main ('ab' 'c') (5 6)", {invalid}},
         {"LayerSetImageMap Main ('a' 'b') Row", {"List Size Mismatch"}},
         {"LayerSetImageMap Main ('a') ((30 0 3 1))", {"Image rectangle out of bounds"}},
-        {"LayerSetImageMap Main ('a') ((0 0 -1 1))", {"Image rectangle out of bounds"}},
+        {"LayerSetImageMap Main ('a') ((-1 0 1 1))", {"Image rectangle out of bounds"}},
         {"LayerSetImageMap Main ('a') ((0 0 1))", {invalid}},
         {"LayerSetImage Main 'missing.png'", {"Failed to Load Image"}},
         {"LayerSetKerningPairs Main ('AVX') (1)", {invalid}},

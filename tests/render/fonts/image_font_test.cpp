@@ -39,6 +39,13 @@ public:
           << color.ToInt() << std::dec << " m" << mode;
         mCalls.push_back(s.str());
     }
+    void StretchBlt(Kit::Image*, const Rect& dest, const Rect& src, const Rect&, const Color&, std::int32_t,
+                    bool) override {
+        std::ostringstream s;
+        s << "stretch " << dest.mX << "," << dest.mY << " " << src.mX << "," << src.mY << "," << src.mWidth << "x"
+          << src.mHeight;
+        mCalls.push_back(s.str());
+    }
     std::vector<std::string> mCalls;
 };
 
@@ -93,6 +100,40 @@ TEST_F(ImageFontTest, MetricsWidthsAndKerning) {
     EXPECT_EQ(width, 9);
     EXPECT_EQ(dest.mCalls, (std::vector<std::string>{"10,14 0,0,4x8 ffffffff m0", "14,14 4,0,4x8 ffffffff m0"}));
     EXPECT_EQ(areas, (std::list<Rect>{Rect(10, 14, 4, 8), Rect(14, 14, 4, 8)}));
+}
+
+// A glyph mapped with a negative width or height keeps the font whole and draws nothing, at
+// the layer's size, scaled, and through a scaled context.
+TEST_F(ImageFontTest, AGlyphOfNegativeSizeDrawsNothingAndKeepsTheRest) {
+    auto font = Load(
+        "LayerSetImageMap Main ('N' 'M') ((4 0 -2 8) (0 2 4 -3));\n"
+        "LayerSetCharWidths Main ('N' 'M') (3 2);\n");
+    const Kit::FontLayer& layer = font->mFontData->mFontLayerList.front();
+    EXPECT_EQ(layer.mCharData.Get(L'N').mImageRect, Rect(4, 0, -2, 8));
+    EXPECT_EQ(layer.mCharData.Get(L'M').mImageRect, Rect(0, 2, 4, -3));
+    EXPECT_EQ(font->GetHeight(), 8);
+    EXPECT_EQ(font->StringWidth(L"ANMB"), 5 + 1 + 3 + 1 + 2 + 1 + 3);
+
+    struct Case {
+        const char* name;
+        int pointSize;
+        float contextScale;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"layer size", 10, 1.0f, {"0,14 0,0,4x8 ffffffff m0", "13,14 8,0,2x8 ffffffff m0"}},
+        {"scaled layer", 20, 1.0f, {"0,8 0,0,8x16 ffffffff m0", "26,8 0,16,4x16 ffffffff m0"}},
+        {"scaled context", 10, 2.0f, {"stretch 0,28 0,0,4x8", "stretch 26,28 8,0,2x8"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        font->SetPointSize(c.pointSize);
+        BlitRecorder dest;
+        Graphics g(&dest);
+        g.mScaleX = g.mScaleY = c.contextScale;
+        font->DrawString(&g, 0, 20, std::wstring(L"ANMB"), Color(255, 255, 255), Rect());
+        EXPECT_EQ(dest.mCalls, c.calls);
+    }
 }
 
 TEST_F(ImageFontTest, LayersOrdersColoursAndDrawModes) {
