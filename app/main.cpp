@@ -46,7 +46,7 @@ std::unique_ptr<platform::WindowSystem> ChooseWindowSystem(const char*& name) {
     return std::move(backend.windows);
 #else
     name = "headless back end (built without SDL2)";
-    return std::make_unique<platform::HeadlessWindowSystem>();
+    return platform::CreateDisplaylessWindowSystem();
 #endif
 }
 
