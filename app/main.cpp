@@ -13,6 +13,7 @@
 #include "platform/crash_report.h"
 #include "platform/headless_window_system.h"
 #include "platform/text.h"
+#include "platform/thread.h"
 #include "platform/frame_sink.h"
 #if QUENDAL_WITH_SDL
 #include "platform/sdl/sdl_audio_output.h"
@@ -46,7 +47,7 @@ std::unique_ptr<platform::WindowSystem> ChooseWindowSystem(const char*& name) {
     return std::move(backend.windows);
 #else
     name = "headless back end (built without SDL2)";
-    return std::make_unique<platform::HeadlessWindowSystem>();
+    return platform::CreateDisplaylessWindowSystem();
 #endif
 }
 
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
 
     {
         TbApp app(GameCommandLine(argc, argv));
-        std::thread watcher(WatchTerminationSignals, signals, &app);
+        std::thread watcher = platform::StartThread([signals, &app] { WatchTerminationSignals(signals, &app); });
         // Presented frames go to the real window; headless, the device keeps them. The sink
         // ends with the run, while the application's window still exists.
         std::unique_ptr<platform::FrameSink> frames;

@@ -34,11 +34,18 @@ function(add_project_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
+# Executables export their symbols (-rdynamic): the crash report's backtrace
+# (backtrace_symbols_fd) can only name functions found in the dynamic symbol table.
+function(project_executable_defaults target)
+  project_target_defaults(${target})
+  set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
+endfunction()
+
 # add_project_executable(name SOURCES ... DEPS ...)
 function(add_project_executable name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  project_target_defaults(${name})
+  project_executable_defaults(${name})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
 endfunction()
@@ -50,7 +57,7 @@ endfunction()
 function(add_project_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  project_target_defaults(${name})
+  project_executable_defaults(${name})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_main GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE

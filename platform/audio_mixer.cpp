@@ -1,6 +1,7 @@
 #include "platform/audio_mixer.h"
 
 #include "platform/clock.h"
+#include "platform/thread.h"
 
 #include <algorithm>
 #include <chrono>
@@ -93,7 +94,7 @@ AudioMixer::AudioMixer(Feeder feeder, bool clockDriven) : mFeederMode(feeder), m
     for (std::unique_ptr<Stream>& stream : mStreams)
         stream = std::make_unique<Stream>();
     if (mFeederMode == Feeder::Threaded)
-        mFeederThread = std::thread([this] { FeederLoop(); });
+        mFeederThread = StartThread([this] { FeederLoop(); });
 }
 
 AudioMixer::~AudioMixer() {

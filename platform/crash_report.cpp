@@ -9,6 +9,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <ucontext.h>
@@ -241,6 +242,42 @@ std::string GetCrashReportPath() {
     std::lock_guard<std::mutex> lock(gSetupLock);
     const char* path = gPaths[gPathIndex.load(std::memory_order_acquire)];
     return path[0] != '\0' ? std::string(path) : std::string("crash.dmp");
+}
+
+ThreadSignalStack::ThreadSignalStack() {
+    const long page = ::sysconf(_SC_PAGESIZE);
+    const std::size_t guard = page > 0 ? static_cast<std::size_t>(page) : 4096;
+    void* memory = ::mmap(nullptr, guard + kAltStackSize, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (memory == MAP_FAILED) return;
+    // Stacks grow down: a handler that overruns its stack meets the guard page, not other memory.
+    (void)::mprotect(memory, guard, PROT_NONE);
+    stack_t stack{};
+    stack.ss_sp = static_cast<char*>(memory) + guard;
+    stack.ss_size = kAltStackSize;
+    stack.ss_flags = 0;
+    if (::sigaltstack(&stack, &mPrevious) != 0) {
+        ::munmap(memory, guard + kAltStackSize);
+        return;
+    }
+    mMemory = memory;
+}
+
+ThreadSignalStack::~ThreadSignalStack() {
+    if (mMemory == nullptr) return;
+    // The stack that was there before (a sanitizer runtime frees its own at thread exit, and
+    // must find its own), or none.
+    if (mPrevious.ss_flags & SS_DISABLE) {
+        stack_t none{};
+        none.ss_flags = SS_DISABLE;
+        ::sigaltstack(&none, nullptr);
+    } else {
+        mPrevious.ss_flags = 0;
+        ::sigaltstack(&mPrevious, nullptr);
+    }
+    const long page = ::sysconf(_SC_PAGESIZE);
+    const std::size_t guard = page > 0 ? static_cast<std::size_t>(page) : 4096;
+    ::munmap(mMemory, guard + kAltStackSize);
 }
 
 void SetCrashHook(CrashHook hook) { gHook.store(hook, std::memory_order_release); }

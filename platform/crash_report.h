@@ -8,11 +8,15 @@
 // raised again with its default action, so the process ends as it would have without the
 // handler (a core file where the system keeps them, the parent sees the signal).
 //
-// The handler runs on an alternate signal stack, so a stack overflow of the installing (main)
-// thread is reported too; on another thread an overflow ends the process without a report. It only
-// uses async-signal-safe calls: the path is computed and `backtrace` loaded when the handler is
-// installed or the folder changes, never inside the handler.
+// The handler runs on an alternate signal stack, so a stack overflow is reported too: the
+// installing (main) thread gets one from InstallCrashHandler, every thread the project starts
+// one of its own (ThreadSignalStack, through platform::StartThread). A thread started some other
+// way (inside a library) still ends the process on an overflow, without a report. The handler
+// only uses async-signal-safe calls: the path is computed and `backtrace` loaded when the
+// handler is installed or the folder changes, never inside the handler. The executable is
+// linked with its symbols exported, so the backtrace names our functions.
 
+#include <csignal>
 #include <string>
 #include <string_view>
 
@@ -30,6 +34,22 @@ void RemoveCrashHandler();
 void SetCrashReportFolder(std::string_view folder);
 // The full path of the report ("<folder>crash.dmp", backslashes turned into slashes).
 [[nodiscard]] std::string GetCrashReportPath();
+
+// An alternate signal stack for the calling thread while the object lives (the one it had
+// before comes back at the end). Memory that cannot be mapped leaves the thread as it was.
+class ThreadSignalStack {
+public:
+    ThreadSignalStack();
+    ~ThreadSignalStack();
+    ThreadSignalStack(const ThreadSignalStack&) = delete;
+    ThreadSignalStack& operator=(const ThreadSignalStack&) = delete;
+
+    [[nodiscard]] bool Installed() const { return mMemory != nullptr; }
+
+private:
+    void* mMemory = nullptr;  // the mapping, its lowest page a guard
+    stack_t mPrevious{};
+};
 
 // Called first inside the handler when set. It runs in a signal handler: it may only do what
 // is async-signal-safe (no locks, no allocation, no stdio).

@@ -15,6 +15,12 @@ bool HeadlessRequested() {
     return value != nullptr && *value != '\0' && std::string_view(value) != "0";
 }
 
+std::unique_ptr<HeadlessWindowSystem> CreateDisplaylessWindowSystem(WindowSystem::TickSource ticks) {
+    HeadlessDisplay display;
+    display.showsWindows = false;
+    return std::make_unique<HeadlessWindowSystem>(std::move(ticks), display);
+}
+
 HeadlessWindowSystem::HeadlessWindowSystem(TickSource ticks, HeadlessDisplay display)
     : WindowSystem(std::move(ticks)), mDisplay(display) {}
 

@@ -1,6 +1,7 @@
 #include "platform/shell.h"
 
 #include "platform/text.h"
+#include "platform/thread.h"
 
 #include <atomic>
 #include <cerrno>
@@ -30,7 +31,7 @@ bool Spawn(const std::vector<std::string>& args, bool search) {
     const int result = search ? ::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ)
                               : ::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
     if (result != 0) return false;
-    std::thread([pid] {
+    StartThread([pid] {
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }

@@ -55,7 +55,7 @@ bool Thread::Start(std::function<void()> body, ThreadPriority priority) {
     state->id = gNextId.fetch_add(1, std::memory_order_relaxed);
     state->priority.store(static_cast<int>(priority), std::memory_order_relaxed);
     try {
-        mThread = std::thread([state, body = std::move(body)] {
+        mThread = StartThread([state, body = std::move(body)] {
             tCurrent.id = state->id;
             tCurrent.state = state;
             body();

@@ -6,11 +6,14 @@
 // correctness. Locks: critical sections are std::recursive_mutex (base wraps one as
 // Kit::CriticalSection), interlocked counters are std::atomic.
 
+#include "platform/crash_report.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 
 namespace platform {
 
@@ -24,6 +27,17 @@ enum class ThreadPriority : int {
     Highest = 2,
     TimeCritical = 15,
 };
+
+// Every thread of the project starts here: the body runs with an alternate signal stack of its
+// own, so that the crash handler still writes its report when the thread overflows its stack.
+// Throws std::system_error, as std::thread does, when no thread can start.
+template <class Body>
+[[nodiscard]] std::thread StartThread(Body&& body) {
+    return std::thread([body = std::forward<Body>(body)]() mutable {
+        const ThreadSignalStack signalStack;
+        body();
+    });
+}
 
 // Small process-unique numbers, never 0, handed out in order of first use.
 using ThreadId = std::uint32_t;

@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with AddressSanitizer and UBSan and runs the
-# whole test suite; then builds the tests of the libraries that use threads with
-# ThreadSanitizer and runs those; then runs the game itself under valgrind from a plain build.
+# Installs what is missing, then, each step failing the whole run:
+# 1. builds everything with AddressSanitizer and UBSan (build/asan) and runs the whole suite;
+# 2. builds the tests of the libraries that use threads with ThreadSanitizer (build/tsan) and
+#    runs those;
+# 3. builds everything optimised, without sanitizers and without the SDL2 back end
+#    (build/rel, RelWithDebInfo) and runs the whole suite there too: what only an optimiser
+#    breaks, and the program as it is built where SDL2 is missing. The game's run under
+#    valgrind is one of its tests (valgrind cannot run sanitized programs);
+# 4. fuzzes every harness for a few seconds (scripts/fuzz.sh; FUZZ_SECONDS each, default 5).
+# Each step prints its wall time. With ccache installed every build goes through it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -9,6 +16,7 @@ cd "$root"
 bash scripts/install-deps.sh
 
 jobs=${JOBS:-$(nproc)}
+fuzz_seconds=${FUZZ_SECONDS:-5}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
@@ -16,23 +24,43 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 export QUENDAL_HEADLESS=1
 unset DISPLAY
 
+launcher=()
+if command -v ccache > /dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
+step_started=$SECONDS
+step() {
+  echo "== test.sh: $1 (after $((SECONDS - step_started)) s)"
+}
+
+step "AddressSanitizer and UBSan: build, whole suite"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=address,undefined \
-      -DBUILD_BENCHMARKS=ON
+      -DBUILD_BENCHMARKS=ON "${launcher[@]}"
 cmake --build build/asan -j "$jobs"
 ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 300
 
 # Test executables of the libraries that run threads of their own.
-tsan_tests=$(cat scripts/tsan-tests.txt | grep -v '^#' | xargs)
+step "ThreadSanitizer: build, the thread tests"
+tsan_tests=$(grep -v '^#' scripts/tsan-tests.txt | xargs)
 if [ -n "$tsan_tests" ]; then
-  cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread -DBUILD_SDL=OFF
+  cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread -DBUILD_SDL=OFF "${launcher[@]}"
   # shellcheck disable=SC2086
   cmake --build build/tsan -j "$jobs" --target $tsan_tests
   label_regex=$(echo "$tsan_tests" | tr ' ' '|')
   ctest --test-dir build/tsan -j "$jobs" --output-on-failure --timeout 300 -L "^(${label_regex})\$"
 fi
 
-# The real executable, started and quit headless under valgrind: a plain Debug build of just
-# the game (valgrind cannot run sanitized programs), through its CTest test.
-cmake -S . -B build/valgrind -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DBUILD_BENCHMARKS=OFF
-cmake --build build/valgrind -j "$jobs" --target quendal
-ctest --test-dir build/valgrind --output-on-failure --timeout 300 --no-tests=error -R '^quendal\.ValgrindRunIsClean$'
+# The game under valgrind is a test of this build; it is run on its own afterwards, so that a
+# machine without valgrind fails here instead of skipping it.
+step "RelWithDebInfo without SDL2: build, whole suite, the game under valgrind"
+cmake -S . -B build/rel -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_SDL=OFF -DBUILD_BENCHMARKS=OFF \
+      "${launcher[@]}"
+cmake --build build/rel -j "$jobs"
+ctest --test-dir build/rel -j "$jobs" --output-on-failure --timeout 300 -E '^quendal\.ValgrindRunIsClean$'
+ctest --test-dir build/rel --output-on-failure --timeout 300 --no-tests=error -R '^quendal\.ValgrindRunIsClean$'
+
+step "fuzzing every harness, $fuzz_seconds s each"
+JOBS=$jobs bash scripts/fuzz.sh all "$fuzz_seconds"
+
+step "done"

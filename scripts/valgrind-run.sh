@@ -5,8 +5,8 @@
 #   bash scripts/valgrind-run.sh path/to/quendal
 #
 # The executable must come from a build without sanitizers (valgrind and AddressSanitizer do not
-# mix); scripts/test.sh builds one in build/valgrind. Third-party noise is suppressed in
-# scripts/valgrind.supp, each entry with the reason.
+# mix); scripts/test.sh runs it as a test of its optimised build in build/rel. Third-party noise
+# is suppressed in scripts/valgrind.supp, each entry with the reason.
 set -euo pipefail
 exe=$(realpath "$1")
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -506,7 +506,7 @@ void KitAppBase::LaunchLoadingThread() {
     mLoadingThrottle = true;
     platform::SetCurrentThreadPriority(platform::ThreadPriority::AboveNormal);
     mLoaderStarted = true;
-    mLoaderThread = std::thread([this] { LoadingThreadMain(); });
+    mLoaderThread = platform::StartThread([this] { LoadingThreadMain(); });
 }
 
 void KitAppBase::LoadingThreadMain() {

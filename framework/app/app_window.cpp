@@ -577,7 +577,7 @@ void KitAppBase::LaunchCursorPoller() {
     // The cursor must keep up with the mouse while the main thread draws: both run one step
     // above normal.
     platform::SetCurrentThreadPriority(platform::ThreadPriority::AboveNormal);
-    mCursorThread = std::thread([this] {
+    mCursorThread = platform::StartThread([this] {
         platform::SetCurrentThreadPriority(platform::ThreadPriority::AboveNormal);
         CursorPollerMain();
     });

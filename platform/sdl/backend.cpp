@@ -26,9 +26,7 @@ WindowBackend CreateWindowBackend(WindowSystem::TickSource ticks) {
     }
     // Without a display nobody sees the windows: the run must not take what it learns of them
     // (positions, a fallback screen mode) for the user's desktop.
-    HeadlessDisplay display;
-    display.showsWindows = false;
-    return {std::make_unique<HeadlessWindowSystem>(std::move(ticks), display), true};
+    return {CreateDisplaylessWindowSystem(std::move(ticks)), true};
 }
 
 } // namespace platform

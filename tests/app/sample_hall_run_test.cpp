@@ -10,8 +10,7 @@
 // naming a file, the run also writes the mid-level one there (the coins' line struck, the
 // phone ringing, the hint button recharging), for a check under a real display.
 
-#include "tests/app/tb_app_fixture.h"
-#include "tests/render/reference_picture.h"
+#include "tests/app/scripted_run.h"
 
 #include "boards/app_cursor_service.h"
 #include "boards/board_seams.h"
@@ -61,130 +60,22 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tbapp_test::TbAppTest;
+using tbapp_test::ScriptedRunTest;
 
-class SampleHallRun : public TbAppTest {
+class SampleHallRun : public ScriptedRunTest {
 protected:
     void SetUp() override {
-        TbAppTest::SetUp();
+        ScriptedRunTest::SetUp();
         // data/ as it is: its level list, configuration, texts and the sample levels.
         fs::copy(PROJECT_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
 
-    void pump(TbApp& app) {
-        app.WindowSys().PumpMessages();
-        while (app.DispatchQueuedMessage()) {
-        }
-    }
-    // A left click at a point of the client area through the input queue, then one update.
-    void click(TbApp& app, int x, int y) {
-        windows().InjectClick(app.WindowSys().ClientToScreen(app.mMainWindow, {x, y}));
-        pump(app);
-        tbapp_test::stepGame(app, 0);
-    }
-    void click(TbApp& app, Kit::Point p) { click(app, p.mX, p.mY); }
-    void moveTo(TbApp& app, int x, int y) {
-        windows().InjectMouseMove(app.WindowSys().ClientToScreen(app.mMainWindow, {x, y}));
-        pump(app);
-    }
-    // Steps until `done`, at most `bound` updates (10 ms each); whether it held.
-    static bool stepUntil(TbApp& app, const std::function<bool()>& done, int bound) {
-        for (int i = 0; i < bound && !done(); ++i)
-            tbapp_test::stepGame(app, i);
-        return done();
-    }
-    static void seconds(TbApp& app, float count) { stepUpdates(app, static_cast<int>(count * 100.0f + 0.5f)); }
-
-    // The game log of the profiles folder (each line is flushed as it is written).
-    static std::string gameLog(TbApp& app) { return readFile(app.profiles->getFolder() + "game.log"); }
-
-    // The sound sink's plays since the last call, by file label.
-    static std::vector<std::string> takePlays(TbApp& app) {
-        std::vector<std::string> plays;
-        auto* manager = dynamic_cast<Kit::DSoundManager*>(app.mSoundManager.get());
-        if (manager == nullptr || manager->Mixer() == nullptr) return plays;
-        for (const platform::AudioRecord& record : manager->Mixer()->Records())
-            if (record.kind == platform::AudioRecord::Kind::VoicePlay) plays.push_back(record.name);
-        manager->Mixer()->ClearRecords();
-        return plays;
-    }
-    static bool played(const std::vector<std::string>& plays, const std::string& sound) {
-        for (const std::string& label : plays)
-            if (label.find(sound) != std::string::npos) return true;
-        return false;
-    }
-
-    // A point of the object that its level's hit test gives to it: the centre of its current
-    // layer's bounds when that is opaque, else the nearest such point on squares around it.
-    static std::optional<Kit::Point> findPointOn(ispy::Object* object) {
-        ispy::Level* level = object->getLevel();
-        const Kit::Rect r = object->currentLayer()->getBounds();
-        const int cx = r.mX + r.mWidth / 2;
-        const int cy = r.mY + r.mHeight / 2;
-        for (int radius = 0; radius < std::max(r.mWidth, r.mHeight); radius += 2)
-            for (int dy = -radius; dy <= radius; dy += 2)
-                for (int dx = -radius; dx <= radius; dx += 2)
-                    if (level->objectAt(cx + dx, cy + dy) == object) return Kit::Point(cx + dx, cy + dy);
-        return std::nullopt;
-    }
-    static Kit::Point pointOn(ispy::Object* object) {
-        const std::optional<Kit::Point> point = findPointOn(object);
-        if (!point) ADD_FAILURE() << "no point of " << object->getName();
-        return point.value_or(Kit::Point(0, 0));
-    }
-
-    // The centre of a task panel entry on screen (entries are placed in the panel's own
-    // coordinates).
-    static Kit::Point onEntry(const tb_ispy::TaskShower& panel, const tb_ispy::BaseTaskView* entry) {
-        const Kit::Rect r = entry->getHitRect();
-        return {panel.mX + r.mX + r.mWidth / 2, panel.mY + r.mY + r.mHeight / 2};
-    }
-    // The centre of a widget on screen, through its parents.
-    static Kit::Point screenCentre(const Kit::Widget& w) {
-        int x = w.mX + w.mWidth / 2;
-        int y = w.mY + w.mHeight / 2;
-        for (auto* parent = dynamic_cast<const Kit::Widget*>(w.mParent); parent != nullptr;
-             parent = dynamic_cast<const Kit::Widget*>(parent->mParent)) {
-            x += parent->mX;
-            y += parent->mY;
-        }
-        return {x, y};
-    }
-    // A point of the scene's play area that no object and no interface widget covers: the
-    // first on a coarse grid over the scene's background layer.
-    static Kit::Point emptySpot(TbApp& app, ispy::Level* level) {
-        auto* board = dynamic_cast<C2ISpyBoard*>(app.getCurrentWidget());
-        const Kit::Rect r = level->getLayers().front()->getBounds();
-        for (int y = r.mY + 40; y < r.mY + r.mHeight; y += 40)
-            for (int x = r.mX + 40; x < r.mX + r.mWidth; x += 40) {
-                int wx = 0;
-                int wy = 0;
-                if (level->objectAt(x, y) == nullptr && board->getInterface()->isInPlayArea(x, y) &&
-                    app.GetWidgetManager()->GetWidgetAt(x, y, &wx, &wy) == board)
-                    return {x, y};
-            }
-        ADD_FAILURE() << "no empty spot";
-        return {0, 0};
-    }
-    static Kit::Point centreOf(const Kit::Widget& w) { return {w.mX + w.mWidth / 2, w.mY + w.mHeight / 2}; }
-
-    // The frame drawn now against the reviewed picture tests/data/app/<name>.png.
-    static void compareFrame(TbApp& app, const std::string& name) {
-        const platform::Frame& frame = drawFrame(app);
-        render_test::CompareWithReferenceFile(frame.pixels.data(), frame.width, frame.height, "app/" + name + ".png");
-    }
     // The mid-level picture: compared, and with QUENDAL_SAMPLE_HALL_PNG set also written there.
     static void keepFrame(TbApp& app) {
         compareFrame(app, "sample_hall_mid_level");
         if (const char* path = std::getenv("QUENDAL_SAMPLE_HALL_PNG")) {
             EXPECT_TRUE(platform::WriteFramePng(path, platform::GetHeadlessFrameSink().LastFrame()));
         }
-    }
-    // The frame drawn now.
-    static const platform::Frame& drawFrame(TbApp& app) {
-        app.mForceRedraw = true;
-        app.DrawDirty();
-        return platform::GetHeadlessFrameSink().LastFrame();
     }
 };
 

@@ -1,48 +1,65 @@
 // The crash handler: a fatal signal in a child process (a death test) writes the text report
-// and still ends the child by the same signal.
+// and still ends the child by the same signal, also when a thread of ours other than the main
+// one overflows its stack; the backtrace names our functions.
 //
 // AddressSanitizer and ThreadSanitizer keep their own handlers for SIGSEGV and SIGBUS; they let
 // a program install its own (allow_user_segv_handler, on by default), which then replaces
 // theirs, as it does in the game.
 
 #include "platform/crash_report.h"
+#include "platform/thread.h"
 #include "tests/platform/temp_folder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
+
+// The functions a crash happens in have external linkage, so that the report can name them.
+namespace crash_report_test {
+
+// Recursion the compiler cannot see the end of, with a frame large enough to run out of stack
+// soon.
+[[gnu::noinline]] int RecurseWithoutEnd(int depth) {
+    volatile char frame[4096];
+    frame[0] = static_cast<char>(depth);
+    if (frame[0] != 0 || depth > 0) return RecurseWithoutEnd(depth + 1) + frame[0];
+    return frame[0];
+}
+
+// A write to an unmapped address just past null (UBSan stops a write through null itself),
+// through a pointer the compiler cannot see the value of.
+[[gnu::noinline]] void WriteThroughUnmappedPointer() {
+    int* volatile target = reinterpret_cast<int*>(static_cast<std::uintptr_t>(::getpid() < 0 ? 4 : 16));
+    *target = 1;
+}
+
+} // namespace crash_report_test
 
 namespace {
 
 using platform_test::TempFolder;
-
-// Recursion the compiler cannot see the end of, with a frame large enough to run out of stack
-// soon.
-int Recurse(int depth) {
-    volatile char frame[4096];
-    frame[0] = static_cast<char>(depth);
-    if (frame[0] != 0 || depth > 0) return Recurse(depth + 1) + frame[0];
-    return frame[0];
-}
 
 void CrashHookMark() {
     static const char mark[] = "crash hook ran\n";
     (void)!::write(STDERR_FILENO, mark, sizeof mark - 1);
 }
 
-enum class Trigger { RaiseSegv, RaiseBus, RaiseFpe, RaiseIll, Abort, UnmappedWrite, StackOverflow };
+enum class Trigger { RaiseSegv, RaiseBus, RaiseFpe, RaiseIll, Abort, UnmappedWrite, StackOverflow, ThreadStackOverflow };
 
 struct Case {
     const char* name;
     Trigger trigger;
     int signal;
     const char* signalLine;
+    const char* namedFrame;  // a function the backtrace must name, or null
 };
 
 [[noreturn]] void Crash(const std::string& folder, Trigger trigger) {
@@ -54,14 +71,14 @@ struct Case {
     case Trigger::RaiseFpe: std::raise(SIGFPE); break;
     case Trigger::RaiseIll: std::raise(SIGILL); break;
     case Trigger::Abort: std::abort();
-    case Trigger::UnmappedWrite: {
-        // An unmapped address just past null (UBSan stops a write through null itself), through
-        // a pointer the compiler cannot see the value of.
-        int* volatile target = reinterpret_cast<int*>(static_cast<std::uintptr_t>(::getpid() < 0 ? 4 : 16));
-        *target = 1;
+    case Trigger::UnmappedWrite: crash_report_test::WriteThroughUnmappedPointer(); break;
+    case Trigger::StackOverflow: (void)crash_report_test::RecurseWithoutEnd(1); break;
+    case Trigger::ThreadStackOverflow: {
+        // The handler must find a stack of the overflowing thread's own to run on.
+        std::thread thread = platform::StartThread([] { (void)crash_report_test::RecurseWithoutEnd(1); });
+        thread.join();
         break;
     }
-    case Trigger::StackOverflow: (void)Recurse(1); break;
     }
     std::_Exit(0);
 }
@@ -80,13 +97,16 @@ std::vector<std::string> Lines(const std::string& text) {
 
 TEST(CrashReport, FatalSignalWritesTheReportAndEndsTheProcessBySignal) {
     const Case cases[] = {
-        {"raised SIGSEGV", Trigger::RaiseSegv, SIGSEGV, "Signal: 11 (SIGSEGV)"},
-        {"raised SIGBUS", Trigger::RaiseBus, SIGBUS, "Signal: 7 (SIGBUS)"},
-        {"raised SIGFPE", Trigger::RaiseFpe, SIGFPE, "Signal: 8 (SIGFPE)"},
-        {"raised SIGILL", Trigger::RaiseIll, SIGILL, "Signal: 4 (SIGILL)"},
-        {"abort", Trigger::Abort, SIGABRT, "Signal: 6 (SIGABRT)"},
-        {"write to an unmapped address", Trigger::UnmappedWrite, SIGSEGV, "Signal: 11 (SIGSEGV)"},
-        {"stack overflow", Trigger::StackOverflow, SIGSEGV, "Signal: 11 (SIGSEGV)"},
+        {"raised SIGSEGV", Trigger::RaiseSegv, SIGSEGV, "Signal: 11 (SIGSEGV)", nullptr},
+        {"raised SIGBUS", Trigger::RaiseBus, SIGBUS, "Signal: 7 (SIGBUS)", nullptr},
+        {"raised SIGFPE", Trigger::RaiseFpe, SIGFPE, "Signal: 8 (SIGFPE)", nullptr},
+        {"raised SIGILL", Trigger::RaiseIll, SIGILL, "Signal: 4 (SIGILL)", nullptr},
+        {"abort", Trigger::Abort, SIGABRT, "Signal: 6 (SIGABRT)", nullptr},
+        {"write to an unmapped address", Trigger::UnmappedWrite, SIGSEGV, "Signal: 11 (SIGSEGV)",
+         "WriteThroughUnmappedPointer"},
+        {"stack overflow", Trigger::StackOverflow, SIGSEGV, "Signal: 11 (SIGSEGV)", "RecurseWithoutEnd"},
+        {"stack overflow on a second thread", Trigger::ThreadStackOverflow, SIGSEGV, "Signal: 11 (SIGSEGV)",
+         "RecurseWithoutEnd"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,13 +125,24 @@ TEST(CrashReport, FatalSignalWritesTheReportAndEndsTheProcessBySignal) {
             EXPECT_EQ(lines[3], "Address: 0x0000000000000010");
         }
         EXPECT_TRUE(lines[4].starts_with("Instruction: 0x"));
-        EXPECT_TRUE(lines[5].starts_with("Process: "));
-        EXPECT_TRUE(lines[6].starts_with("Thread: "));
+        ASSERT_TRUE(lines[5].starts_with("Process: "));
+        ASSERT_TRUE(lines[6].starts_with("Thread: "));
+        // The main thread's id is the process id; the report names the thread that crashed.
+        EXPECT_EQ(lines[5].substr(9) == lines[6].substr(8), c.trigger != Trigger::ThreadStackOverflow)
+            << lines[5] << " / " << lines[6];
         EXPECT_EQ(lines[7], "Backtrace:");
-        // One line a frame, each ending in its address: the handler's frame and its callers.
+        // One line a frame, each ending in its address: the handler's frame and its callers,
+        // ours by name, the frame that crashed among them.
         std::size_t frames = 0;
-        for (std::size_t i = 8; i < lines.size(); ++i) frames += lines[i].find("[0x") != std::string::npos;
+        bool named = false;
+        for (std::size_t i = 8; i < lines.size(); ++i) {
+            frames += lines[i].find("[0x") != std::string::npos;
+            named = named || (c.namedFrame != nullptr && lines[i].find(c.namedFrame) != std::string::npos);
+        }
         EXPECT_GE(frames, 3u);
+        if (c.namedFrame != nullptr) {
+            EXPECT_TRUE(named) << c.namedFrame << " not in\n" << folder.Read("crash.dmp");
+        }
     }
 }
 
@@ -153,6 +184,31 @@ TEST(CrashReport, PathFollowsTheFolderAndRemovingRestoresThePreviousHandlers) {
     struct sigaction after {};
     ASSERT_EQ(::sigaction(SIGSEGV, nullptr, &after), 0);
     EXPECT_EQ(reinterpret_cast<void*>(after.sa_sigaction), reinterpret_cast<void*>(before.sa_sigaction));
+}
+
+TEST(CrashReport, ThreadSignalStackIsTheThreadsOwnAndPutsThePreviousOneBack) {
+    // On a fresh thread, as the project's threads meet it (a sanitizer runtime may have given
+    // the thread a stack of its own already, which it frees at the thread's end).
+    std::thread([] {
+        stack_t before{};
+        ASSERT_EQ(::sigaltstack(nullptr, &before), 0);
+        {
+            const platform::ThreadSignalStack own;
+            ASSERT_TRUE(own.Installed());
+            stack_t during{};
+            ASSERT_EQ(::sigaltstack(nullptr, &during), 0);
+            EXPECT_FALSE(during.ss_flags & SS_DISABLE);
+            EXPECT_NE(during.ss_sp, before.ss_sp);
+            EXPECT_GE(during.ss_size, std::size_t{64 * 1024});
+        }
+        stack_t after{};
+        ASSERT_EQ(::sigaltstack(nullptr, &after), 0);
+        EXPECT_EQ(after.ss_flags & SS_DISABLE, before.ss_flags & SS_DISABLE);
+        if (!(before.ss_flags & SS_DISABLE)) {
+            EXPECT_EQ(after.ss_sp, before.ss_sp);
+            EXPECT_EQ(after.ss_size, before.ss_size);
+        }
+    }).join();
 }
 
 } // namespace

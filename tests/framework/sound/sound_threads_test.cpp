@@ -35,10 +35,11 @@ private:
 class SoundThreadsTest : public kit_test::HeadlessAppTest {};
 
 TEST_F(SoundThreadsTest, LoadsPlaysMusicFeederAndPullTogether) {
-    // The counter sees what it should: one allocation and one free.
+    // The counter sees what it should: one allocation and one free. The allocation functions
+    // are called by name: a new-expression whose result goes unused may be optimised away.
     const std::uint64_t before = test_sound::CountedAllocations();
     test_sound::CountAllocationsOnThisThread(true);
-    delete new int(1);
+    ::operator delete(::operator new(sizeof(int)));
     test_sound::CountAllocationsOnThisThread(false);
     ASSERT_EQ(test_sound::CountedAllocations(), before + 2);
     const std::uint64_t baseline = test_sound::CountedAllocations();

@@ -1,0 +1,158 @@
+#pragma once
+
+// The helpers of scripted runs of the whole game (a level, a mini-game or a menu played through
+// the input queue, headless, on the stepped clock): clicks and mouse moves, bounded waits, the
+// sounds played, points on objects and widgets, and the frame drawn now. One set, so every run
+// clicks, waits and compares the same way.
+
+#include "tests/app/tb_app_fixture.h"
+#include "tests/render/reference_picture.h"
+
+#include "boards/base_board.h"
+#include "framework/sound/ds_sound_manager.h"
+#include "framework/widgets/widget_manager.h"
+#include "game/game_profiles.h"
+#include "hidden_object/c2_ispy_board.h"
+#include "hidden_object/task_entries.h"
+#include "hidden_object/task_shower.h"
+#include "hidden_object/tb_interfaces.h"
+#include "platform/audio_mixer.h"
+#include "platform/frame_sink.h"
+#include "platform/headless_window_system.h"
+#include "scene/layer.h"
+#include "scene/level.h"
+#include "scene/object.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tbapp_test {
+
+class ScriptedRunTest : public TbAppTest {
+protected:
+    // Delivers what the window system queued, as the loop's pump does.
+    void pump(TbApp& app) {
+        app.WindowSys().PumpMessages();
+        while (app.DispatchQueuedMessage()) {
+        }
+    }
+    // A left click at a point of the client area through the input queue, then one update.
+    void click(TbApp& app, int x, int y) {
+        windows().InjectClick(app.WindowSys().ClientToScreen(app.mMainWindow, {x, y}));
+        pump(app);
+        stepGame(app, 0);
+    }
+    void click(TbApp& app, Kit::Point p) { click(app, p.mX, p.mY); }
+    // The pointer moved to a point of the client area, delivered without an update.
+    void moveTo(TbApp& app, int x, int y) {
+        windows().InjectMouseMove(app.WindowSys().ClientToScreen(app.mMainWindow, {x, y}));
+        pump(app);
+    }
+    // Steps until `done`, at most `bound` updates (10 ms each); whether it held.
+    static bool stepUntil(TbApp& app, const std::function<bool()>& done, int bound) {
+        for (int i = 0; i < bound && !done(); ++i)
+            stepGame(app, i);
+        return done();
+    }
+    // `count` seconds of game time, in updates of 10 ms.
+    static void seconds(TbApp& app, float count) { stepUpdates(app, static_cast<int>(count * 100.0f + 0.5f)); }
+
+    // The game log of the profiles folder (each line is flushed as it is written).
+    static std::string gameLog(TbApp& app) { return readFile(app.profiles->getFolder() + "game.log"); }
+
+    // The sound sink's plays since the last call, by file label.
+    static std::vector<std::string> takePlays(TbApp& app) {
+        std::vector<std::string> plays;
+        auto* manager = dynamic_cast<Kit::DSoundManager*>(app.mSoundManager.get());
+        if (manager == nullptr || manager->Mixer() == nullptr) return plays;
+        for (const platform::AudioRecord& record : manager->Mixer()->Records())
+            if (record.kind == platform::AudioRecord::Kind::VoicePlay) plays.push_back(record.name);
+        manager->Mixer()->ClearRecords();
+        return plays;
+    }
+    // Whether a play's label holds `sound`.
+    static bool played(const std::vector<std::string>& plays, const std::string& sound) {
+        for (const std::string& label : plays)
+            if (label.find(sound) != std::string::npos) return true;
+        return false;
+    }
+
+    // A point of the object that its level's hit test gives to it: the centre of its current
+    // layer's bounds when that is opaque, else the nearest such point on squares around it.
+    static std::optional<Kit::Point> findPointOn(ispy::Object* object) {
+        ispy::Level* level = object->getLevel();
+        const Kit::Rect r = object->currentLayer()->getBounds();
+        const int cx = r.mX + r.mWidth / 2;
+        const int cy = r.mY + r.mHeight / 2;
+        for (int radius = 0; radius < std::max(r.mWidth, r.mHeight); radius += 2)
+            for (int dy = -radius; dy <= radius; dy += 2)
+                for (int dx = -radius; dx <= radius; dx += 2)
+                    if (level->objectAt(cx + dx, cy + dy) == object) return Kit::Point(cx + dx, cy + dy);
+        return std::nullopt;
+    }
+    // The same, a test failure when there is none.
+    static Kit::Point pointOn(ispy::Object* object) {
+        const std::optional<Kit::Point> point = findPointOn(object);
+        if (!point) ADD_FAILURE() << "no point of " << object->getName();
+        return point.value_or(Kit::Point(0, 0));
+    }
+
+    // The centre of a task panel entry on screen (entries are placed in the panel's own
+    // coordinates).
+    static Kit::Point onEntry(const tb_ispy::TaskShower& panel, const tb_ispy::BaseTaskView* entry) {
+        const Kit::Rect r = entry->getHitRect();
+        return {panel.mX + r.mX + r.mWidth / 2, panel.mY + r.mY + r.mHeight / 2};
+    }
+    // The centre of a widget on screen, through its parents.
+    static Kit::Point screenCentre(const Kit::Widget& w) {
+        int x = w.mX + w.mWidth / 2;
+        int y = w.mY + w.mHeight / 2;
+        for (auto* parent = dynamic_cast<const Kit::Widget*>(w.mParent); parent != nullptr;
+             parent = dynamic_cast<const Kit::Widget*>(parent->mParent)) {
+            x += parent->mX;
+            y += parent->mY;
+        }
+        return {x, y};
+    }
+    // The centre of a widget in its parent's coordinates (the screen's for a top-level one).
+    static Kit::Point centreOf(const Kit::Widget& w) { return {w.mX + w.mWidth / 2, w.mY + w.mHeight / 2}; }
+    // A point of the scene's play area that no object and no interface widget covers: the
+    // first on a coarse grid over the scene's background layer.
+    static Kit::Point emptySpot(TbApp& app, ispy::Level* level) {
+        auto* board = dynamic_cast<C2ISpyBoard*>(app.getCurrentWidget());
+        if (board == nullptr) {
+            ADD_FAILURE() << "no hidden-object board shown";
+            return {0, 0};
+        }
+        const Kit::Rect r = level->getLayers().front()->getBounds();
+        for (int y = r.mY + 40; y < r.mY + r.mHeight; y += 40)
+            for (int x = r.mX + 40; x < r.mX + r.mWidth; x += 40) {
+                int wx = 0;
+                int wy = 0;
+                if (level->objectAt(x, y) == nullptr && board->getInterface()->isInPlayArea(x, y) &&
+                    app.GetWidgetManager()->GetWidgetAt(x, y, &wx, &wy) == board)
+                    return {x, y};
+            }
+        ADD_FAILURE() << "no empty spot";
+        return {0, 0};
+    }
+
+    // The frame drawn now (the whole screen, redrawn).
+    static const platform::Frame& drawFrame(TbApp& app) {
+        app.mForceRedraw = true;
+        app.DrawDirty();
+        return platform::GetHeadlessFrameSink().LastFrame();
+    }
+    // The frame drawn now against the reviewed picture tests/data/app/<name>.png.
+    static void compareFrame(TbApp& app, const std::string& name) {
+        const platform::Frame& frame = drawFrame(app);
+        render_test::CompareWithReferenceFile(frame.pixels.data(), frame.width, frame.height, "app/" + name + ".png");
+    }
+};
+
+} // namespace tbapp_test
