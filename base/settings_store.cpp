@@ -1,5 +1,6 @@
 #include "base/settings_store.h"
 
+#include "base/data_number.h"
 #include "base/path_utils.h"
 #include "platform/folder.h"
 #include "platform/ini_file.h"
@@ -25,21 +26,10 @@ int Base64Value(char c) {
     return -1;
 }
 
-// The C runtime's atol on the platform the files were written for (32-bit long): leading
-// blanks, an optional sign, digits up to the first other character; out-of-range values
-// saturate.
-std::int32_t ParseInteger(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    std::int64_t value = 0;
-    constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        value = std::min(value * 10 + (text[i] - '0'), kLimit);
-    if (negative) return static_cast<std::int32_t>(-value);
-    return static_cast<std::int32_t>(std::min<std::int64_t>(value, kLimit - 1));
-}
+// The C runtime's atol (leading blanks, an optional sign, digits up to the first other
+// character), held like every number read from a file inside the data range, so a damaged
+// window position or volume cannot overflow the arithmetic done with it.
+std::int32_t ParseInteger(std::string_view text, const DataSource& where) { return ReadDataInt(text, where); }
 
 } // namespace
 
@@ -104,7 +94,7 @@ std::string EncodeSettingsValue(const void* data, std::uint32_t type, std::uint3
     }
 }
 
-SettingsValue DecodeSettingsValue(std::string_view text) {
+SettingsValue DecodeSettingsValue(std::string_view text, const DataSource& where) {
     SettingsValue value;
     const std::string_view prefix = text.size() > 2 ? text.substr(0, 3) : std::string_view();
     if (prefix == "bn:") {
@@ -112,7 +102,7 @@ SettingsValue DecodeSettingsValue(std::string_view text) {
         value.mData = Base64Decode(text.substr(3));
     } else if (prefix == "dw:") {
         value.mType = kRegistryTypeInteger;
-        const std::int32_t number = ParseInteger(text.substr(3));
+        const std::int32_t number = ParseInteger(text.substr(3), where);
         value.mData.resize(sizeof number);
         std::memcpy(value.mData.data(), &number, sizeof number);
     } else {
@@ -149,7 +139,7 @@ bool RegistryReadValue(std::string_view name, std::uint32_t& type, std::uint8_t*
     const SettingsValueName split = SplitSettingsValueName(name);
     std::string text = platform::GetIniString(split.mSection, split.mKey, "", GetSettingsFilePath());
     if (text.size() > kSettingsReadBufferSize - 1) text.resize(kSettingsReadBufferSize - 1);
-    const SettingsValue value = DecodeSettingsValue(text);
+    const SettingsValue value = DecodeSettingsValue(text, {split.mKey, "settings.ini"});
     type = value.mType;
     const std::uint32_t capacity = length;
     length = static_cast<std::uint32_t>(value.mData.size());

@@ -10,6 +10,8 @@
 // Every call opens, reads or replaces and closes the file; nothing is cached. The application
 // object's ReadFromRegistry / WriteToRegistry sit on these functions.
 
+#include "base/data_number.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -45,7 +47,9 @@ struct SettingsValue {
     std::uint32_t mType = kRegistryTypeText;
     std::vector<std::uint8_t> mData; // text without terminator; an integer as 4 bytes, little-endian
 };
-[[nodiscard]] SettingsValue DecodeSettingsValue(std::string_view text);
+// An integer ("dw:") is held inside ±kMaxDataInt (base/data_number.h); `where` names it in
+// the log line of a clamped one.
+[[nodiscard]] SettingsValue DecodeSettingsValue(std::string_view text, const DataSource& where = {"setting", {}});
 
 // Data folder + "settings.ini".
 [[nodiscard]] std::string GetSettingsFilePath();

@@ -1,5 +1,6 @@
 #include "effects/particle_system_loader.h"
 
+#include "base/data_number.h"
 #include "effects/particle_system.h"
 #include "game/read_file.h"
 #include "game/text_parsing.h"
@@ -24,18 +25,20 @@ const char* attributeText(const TiXmlElement& element, const char* name) {
     return text ? text : "";
 }
 
-// atoi: missing reads 0, "true" reads 0.
-int readInt(const TiXmlElement& element, const char* name) { return cAtoi(attributeText(element, name)); }
+std::string_view fileOf(const TiXmlElement& element) {
+    const TiXmlDocument* document = element.GetDocument();
+    return document != nullptr ? std::string_view(document->Value()) : std::string_view();
+}
 
-// atof taken to float; values beyond the float range become infinities rather than an
-// undefined conversion.
+// atoi: missing reads 0, "true" reads 0. Held inside the data range like every number from a
+// data file (base/data_number.h).
+int readInt(const TiXmlElement& element, const char* name) {
+    return Kit::ReadDataInt(attributeText(element, name), {name, fileOf(element)});
+}
+
+// atof, held inside the data range ("nan" reads 0), taken to float.
 float readFloat(const TiXmlElement& element, const char* name) {
-    const double value = cAtof(attributeText(element, name));
-    if (value > static_cast<double>(FLT_MAX))
-        return INFINITY;
-    if (value < -static_cast<double>(FLT_MAX))
-        return -INFINITY;
-    return static_cast<float>(value);
+    return static_cast<float>(Kit::ReadDataReal(attributeText(element, name), {name, fileOf(element)}));
 }
 
 bool readFlag(const TiXmlElement& element, const char* name) { return readInt(element, name) != 0; }
@@ -98,14 +101,21 @@ const char* readDocument(const std::string& path, TiXmlDocument& document) {
     switch (readFileBytes(path, kMaxParticleFileSize, text)) {
     case ReadFileResult::CannotOpen:
         return "Failed to open file";
+    case ReadFileResult::NotRegular:
+        return "Not a regular file";
     case ReadFileResult::TooLarge:
         return "File too large";
     case ReadFileResult::Ok:
         break;
     }
     prepareXmlText(text);
-    if (xmlNestingBound(text) > kMaxParticleFileDepth)
+    const XmlScan scan = scanXmlText(text);
+    if (scan.deepest > kMaxParticleFileDepth)
         return "Elements nested too deeply";
+    // The parser stops inside a cut comment or declaration without an error.
+    if (scan.cutInside != nullptr)
+        return "File ends inside a comment or declaration";
+    document.SetValue(path);
     document.Parse(text.c_str());
     if (document.Error())
         return document.ErrorDesc();

@@ -1,10 +1,10 @@
 #include "game/dialog_line.h"
 
+#include "base/data_number.h"
 #include "base/string_utils.h"
 #include "game/text_parsing.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <vector>
 
 namespace story {
@@ -67,7 +67,7 @@ DialogLine DialogLine::parse(std::wstring_view line) {
             havePosition = true;
         }
         if (!haveNumber) {
-            const int number = cAtoi(wideToUtf8(tag));
+            const int number = Kit::ReadDataInt(wideToUtf8(tag), {"dialog tag", {}});
             if (number != 0) {
                 result.mNumber = number;
                 haveNumber = true;
@@ -93,9 +93,9 @@ DialogLine DialogLine::parse(std::wstring_view line) {
             swap.mSet = true;
             if (items.size() >= 2) swap.mFirstName = items[1];
             double value = 0;
-            // Values beyond the float range are clamped rather than left to the conversion.
+            // Held inside the data range like every number from a data file.
             if (items.size() >= 3 && Kit::StringToDouble(items[2], value))
-                swap.mValue = static_cast<float>(std::clamp(value, -double(FLT_MAX), double(FLT_MAX)));
+                swap.mValue = static_cast<float>(Kit::BoundDataReal(value, items[2], {"swapnext", {}}));
             if (items.size() >= 4) swap.mSecondName = items[3];
         }
         haveMirrorV |= tag == L"mirror_v";

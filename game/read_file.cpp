@@ -15,7 +15,9 @@ struct FileCloser {
 
 ReadFileResult readFileBytes(const std::string& fileName, std::size_t maxSize, std::string& bytes) {
     const std::unique_ptr<std::FILE, FileCloser> file(platform::OpenFile(fileName.c_str(), "rb"));
-    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return ReadFileResult::CannotOpen;
+    if (!file) return platform::PathExists(fileName) && !platform::FileExists(fileName) ? ReadFileResult::NotRegular
+                                                                                        : ReadFileResult::CannotOpen;
+    if (std::fseek(file.get(), 0, SEEK_END) != 0) return ReadFileResult::CannotOpen;
     const long size = std::ftell(file.get());
     if (size < 0) return ReadFileResult::CannotOpen;
     if (static_cast<unsigned long>(size) > maxSize) return ReadFileResult::TooLarge;
@@ -23,4 +25,18 @@ ReadFileResult readFileBytes(const std::string& fileName, std::size_t maxSize, s
     bytes.resize(static_cast<std::size_t>(size));
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
     return ReadFileResult::Ok;
+}
+
+const char* describeReadFileResult(ReadFileResult result) {
+    switch (result) {
+    case ReadFileResult::Ok:
+        return "read";
+    case ReadFileResult::CannotOpen:
+        return "missing or unreadable";
+    case ReadFileResult::NotRegular:
+        return "not a regular file";
+    case ReadFileResult::TooLarge:
+        return "too large";
+    }
+    return "unknown";
 }

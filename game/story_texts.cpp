@@ -1,5 +1,6 @@
 #include "game/story_texts.h"
 
+#include "base/data_number.h"
 #include "base/string_utils.h"
 #include "game/read_file.h"
 
@@ -52,7 +53,12 @@ Texts& Texts::instance() {
 
 void Texts::load(const std::string& fileName) {
     std::string bytes;
-    if (readFileBytes(fileName, kMaxFileSize, bytes) == ReadFileResult::Ok) loadFromText(bytes);
+    const ReadFileResult result = readFileBytes(fileName, kMaxFileSize, bytes);
+    if (result != ReadFileResult::Ok) {
+        Kit::LogDataProblem("story text \"" + fileName + "\" not read: " + describeReadFileResult(result));
+        return;
+    }
+    loadFromText(bytes);
 }
 
 void Texts::loadFromText(std::string_view text) {

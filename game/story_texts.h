@@ -27,7 +27,8 @@ public:
     Texts& operator=(const Texts&) = delete;
 
     // Reads the script file (through the path resolver) and adds its dialogs; a dialog name
-    // that occurs again starts that dialog over. A file that cannot be opened adds nothing.
+    // that occurs again starts that dialog over. A file that cannot be read adds nothing and
+    // leaves one log line naming it and the reason.
     void load(const std::string& fileName);
     // Adds the dialogs of script text held in memory, as load does with a file's bytes.
     void loadFromText(std::string_view text);

@@ -1,5 +1,6 @@
 #include "game/struct_string.h"
 
+#include "base/data_number.h"
 #include "game/text_parsing.h"
 
 namespace {
@@ -73,7 +74,7 @@ std::string StructString::getValue(const std::string& name, const std::string& f
 int StructString::getInt(const std::string& name, int fallback) const {
     const auto found = mEntries.find(name);
     if (found == mEntries.end() || found->second.nested) return fallback;
-    return cAtoi(found->second.value);
+    return Kit::ReadDataInt(found->second.value, {name, {}});
 }
 
 const StructString* StructString::getStruct(const std::string& name) const {

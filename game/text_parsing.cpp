@@ -1,5 +1,6 @@
 #include "game/text_parsing.h"
 
+#include "base/data_number.h"
 #include "platform/text.h"
 
 #include <charconv>
@@ -82,30 +83,40 @@ void SplitString(std::vector<std::string>& out, std::string_view text, std::stri
     }
 }
 
+namespace {
+
+// Numbers in lists come from data files as well: held in range like every attribute.
+constexpr Kit::DataSource kListSource{"number list", {}};
+
+int listInt(const std::string& piece) { return Kit::ReadDataInt(piece, kListSource); }
+float listFloat(const std::string& piece) { return static_cast<float>(Kit::ReadDataReal(piece, kListSource)); }
+
+} // namespace
+
 IntPair parseIntPair(std::string_view text) {
     std::vector<std::string> pieces;
     SplitString(pieces, text, kNumberDelimiters);
     if (pieces.size() < 2) return {};
-    return {cAtoi(pieces[0]), cAtoi(pieces[1])};
+    return {listInt(pieces[0]), listInt(pieces[1])};
 }
 
 FloatPair parseFloatPair(std::string_view text) {
     std::vector<std::string> pieces;
     SplitString(pieces, text, kNumberDelimiters);
     if (pieces.size() < 2) return {};
-    return {static_cast<float>(cAtof(pieces[0])), static_cast<float>(cAtof(pieces[1]))};
+    return {listFloat(pieces[0]), listFloat(pieces[1])};
 }
 
 Kit::Rect parseRect(std::string_view text) {
     std::vector<std::string> pieces;
     SplitString(pieces, text, kNumberDelimiters);
     if (pieces.size() < 4) return {};
-    return Kit::Rect(cAtoi(pieces[0]), cAtoi(pieces[1]), cAtoi(pieces[2]), cAtoi(pieces[3]));
+    return Kit::Rect(listInt(pieces[0]), listInt(pieces[1]), listInt(pieces[2]), listInt(pieces[3]));
 }
 
 bool parseIntList(std::string_view text, std::vector<int>& values) {
     std::vector<std::string> pieces;
     SplitString(pieces, text, kNumberDelimiters);
-    for (const std::string& piece : pieces) values.push_back(cAtoi(piece));
+    for (const std::string& piece : pieces) values.push_back(listInt(piece));
     return true;
 }

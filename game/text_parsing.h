@@ -46,6 +46,8 @@ struct FloatPair {
     friend bool operator==(const FloatPair&, const FloatPair&) = default;
 };
 
+// The numbers read as XmlNode reads attributes: atoi or atof, held inside the data range of
+// base/data_number.h (a clamped value leaves one log line).
 // Both 0 unless the text holds at least two numbers; pieces past the second are ignored.
 [[nodiscard]] IntPair parseIntPair(std::string_view text);
 [[nodiscard]] FloatPair parseFloatPair(std::string_view text);

@@ -1,5 +1,6 @@
 #include "game/xml_document.h"
 
+#include "base/data_number.h"
 #include "game/read_file.h"
 #include "game/xml_text_guard.h"
 #include "platform/safe_write.h"
@@ -38,6 +39,10 @@ bool XmlDocument::loadFile(const std::string& fileName, Report report) {
     case ReadFileResult::CannotOpen:
         fail("Failed to open file", 0, 0, report);
         return false;
+    case ReadFileResult::NotRegular:
+        mDocument.Clear();
+        fail("Not a regular file", 0, 0, report);
+        return false;
     case ReadFileResult::TooLarge:
         mDocument.Clear();
         fail("File too large", 0, 0, report);
@@ -52,7 +57,8 @@ bool XmlDocument::parse(std::string text, Report report) {
     mDocument.Clear();
     mDocument.ClearError();
     prepareXmlText(text);
-    if (xmlNestingBound(text) > kMaxDepth) {
+    const XmlScan scan = scanXmlText(text);
+    if (scan.deepest > kMaxDepth) {
         fail("Elements nested too deeply", 0, 0, report);
         return false;
     }
@@ -61,6 +67,16 @@ bool XmlDocument::parse(std::string text, Report report) {
     if (mDocument.Error()) {
         fail(mDocument.ErrorDesc(), mDocument.ErrorRow(), mDocument.ErrorCol(), report);
         // Whatever the parser kept before the error is not usable.
+        mDocument.Clear();
+        return false;
+    }
+    if (scan.cutInside != nullptr) {
+        // The parser stops there without an error, so a cut file would read as a shorter or
+        // empty one. It is malformed like any other, and the game log names it: the failure
+        // line of load carries no file name.
+        const std::string what = std::string("File ends inside ") + scan.cutInside;
+        fail(what.c_str(), 0, 0, report);
+        Kit::LogDataProblem("XML file \"" + mFileName + "\" not loaded: " + what);
         mDocument.Clear();
         return false;
     }

@@ -1,5 +1,6 @@
 #include "game/xml_node.h"
 
+#include "base/data_number.h"
 #include "game/text_parsing.h"
 
 #include <charconv>
@@ -32,9 +33,29 @@ const char* XmlNode::getString(const std::string& attribute) const {
     return text != nullptr ? text : "";
 }
 
-int XmlNode::getInt(const std::string& attribute) const { return cAtoi(getString(attribute)); }
+namespace {
 
-double XmlNode::getDouble(const std::string& attribute) const { return cAtof(getString(attribute)); }
+// The file an element was read from, for log lines: the document carries its file name.
+std::string_view fileOf(const TiXmlElement* element) {
+    const TiXmlDocument* document = element != nullptr ? element->GetDocument() : nullptr;
+    return document != nullptr ? std::string_view(document->Value()) : std::string_view();
+}
+
+} // namespace
+
+int XmlNode::getInt(const std::string& attribute) const {
+    const TiXmlElement* self = element();
+    const char* text = self != nullptr ? self->Attribute(attribute.c_str()) : nullptr;
+    if (text == nullptr) return 0;
+    return Kit::ReadDataInt(text, {attribute, fileOf(self)});
+}
+
+double XmlNode::getDouble(const std::string& attribute) const {
+    const TiXmlElement* self = element();
+    const char* text = self != nullptr ? self->Attribute(attribute.c_str()) : nullptr;
+    if (text == nullptr) return 0.0;
+    return Kit::ReadDataReal(text, {attribute, fileOf(self)});
+}
 
 bool XmlNode::hasAttribute(const std::string& attribute) const {
     const TiXmlElement* self = element();

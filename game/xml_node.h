@@ -40,8 +40,10 @@ public:
     // the document is destroyed. Never null: "" when the element or attribute is missing.
     [[nodiscard]] const char* getString(const std::string& attribute) const;
     // atoi: leading blanks, optional sign, decimal digits up to the first other character.
+    // Like every number read from a data file the value is held inside ±Kit::kMaxDataInt
+    // (base/data_number.h); a clamped value leaves one log line.
     [[nodiscard]] int getInt(const std::string& attribute) const;
-    // atof in the C locale.
+    // atof in the C locale, held inside ±Kit::kMaxDataReal; "nan" reads 0.0, with a log line.
     [[nodiscard]] double getDouble(const std::string& attribute) const;
     [[nodiscard]] float getFloat(const std::string& attribute) const { return static_cast<float>(getDouble(attribute)); }
     // Booleans are numbers: any non-zero getInt is true; "true" or "yes" read false.

@@ -112,9 +112,9 @@ void prepareXmlText(std::string& text) {
     text = std::move(normalized);
 }
 
-int xmlNestingBound(std::string_view text) {
+XmlScan scanXmlText(std::string_view text) {
+    XmlScan scan;
     int depth = 0;
-    int deepest = 0;
     std::size_t at = 0;
     while (at < text.size()) {
         if (text[at] != '<') {
@@ -127,12 +127,14 @@ int xmlNestingBound(std::string_view text) {
             at = skipPast(text, at, ">");
         } else if (startsWithNoCase(text, at, "<?xml")) {
             at = skipDeclaration(text, at);
+            if (at == kEnd) scan.cutInside = "its declaration";
         } else if (startsWith(text, at, "<!--")) {
             at = skipPast(text, at + 4, "-->");
+            if (at == kEnd) scan.cutInside = "a comment";
         } else if (startsWith(text, at, "<![CDATA[")) {
             at = skipPast(text, at + 9, "]]>");
         } else if (isNameStart(next)) {
-            deepest = std::max(deepest, ++depth);
+            scan.deepest = std::max(scan.deepest, ++depth);
             // Inside the start tag: quoted values hide ">" and "/>".
             ++at;
             while (at < text.size()) {
@@ -156,5 +158,7 @@ int xmlNestingBound(std::string_view text) {
             at = skipPast(text, at, ">");
         }
     }
-    return deepest;
+    return scan;
 }
+
+int xmlNestingBound(std::string_view text) { return scanXmlText(text).deepest; }

@@ -19,3 +19,12 @@ void prepareXmlText(std::string& text);
 // tag opens a level, every end tag and "/>" closes one; comments, CDATA sections,
 // declarations, other "<!" and "<?" markup and quoted attribute values open nothing.
 [[nodiscard]] int xmlNestingBound(std::string_view text);
+
+// The nesting bound, and whether the text ends inside a comment or an XML declaration, where
+// the parser stops without an error and the rest of the file (often all of it) silently
+// reads as empty: cutInside then says where ("a comment", "its declaration"), else null.
+struct XmlScan {
+    int deepest = 0;
+    const char* cutInside = nullptr;
+};
+[[nodiscard]] XmlScan scanXmlText(std::string_view text);

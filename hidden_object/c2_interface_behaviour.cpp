@@ -4,6 +4,7 @@
 
 #include "hidden_object/c2_interface_elements.h"
 
+#include "base/data_number.h"
 #include "boards/board_app.h"
 #include "boards/c2_tooltip_holder.h"
 #include "boards/cell_phone.h"
@@ -407,7 +408,7 @@ void C2InterfaceElements::executeDialogCommands(const std::wstring& commands) {
             // Dialog, caller and delay: an item with fewer fields means nothing.
             if (fields.size() >= 4 && mCellPhone)
                 mCellPhone->queueDialogCall(fields[1], toWide(fields[2]),
-                                            static_cast<float>(std::atof(fields[3].c_str())));
+                                            static_cast<float>(Kit::ReadDataReal(fields[3], {"phoneCall", {}})));
         } else if (name == "phoneCallStop") {
             if (mCellPhone) mCellPhone->stopCall();
         } else if (name == "hideChar") {

@@ -16,9 +16,10 @@ namespace {
 // size − 2, a value that does not fit size − 1 (or size − 2 when cut inside a pair of quotes).
 constexpr std::uint32_t kBufferSize = 1024;
 
-float parseNumber(const std::string& text) {
-    // Decimal floating-point text in the C locale; no number reads as 0.
-    return static_cast<float>(std::strtod(text.c_str(), nullptr));
+// Decimal floating-point text in the C locale; no number reads as 0. Held inside the data
+// range, so "pan" or "volume" in hundredths of decibels cannot leave the int range.
+float parseNumber(const std::string& text, const Kit::DataSource& where) {
+    return static_cast<float>(Kit::ReadDataReal(text, where));
 }
 
 std::string trim(const std::string& text) {
@@ -34,7 +35,7 @@ std::string gSoundsFolder;
 
 } // namespace
 
-RangeList parseRangeList(const std::string& text) {
+RangeList parseRangeList(const std::string& text, const Kit::DataSource& where) {
     RangeList list;
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -44,10 +45,10 @@ RangeList parseRangeList(const std::string& text) {
         if (!item.empty()) {
             const std::size_t slash = item.find('/');
             if (slash == std::string::npos) {
-                const float value = parseNumber(item);
+                const float value = parseNumber(item, where);
                 list.emplace_back(value, value);
             } else {
-                list.emplace_back(parseNumber(item.substr(0, slash)), parseNumber(item.substr(slash + 1)));
+                list.emplace_back(parseNumber(item.substr(0, slash), where), parseNumber(item.substr(slash + 1), where));
             }
         }
         start = end + 1;
@@ -93,7 +94,7 @@ int AmbientSounds::load(const std::string& iniPath, const std::string& soundsFol
             std::fflush(stdout);
             return RangeList();
         }
-        return parseRangeList(std::string(value.data(), length));
+        return parseRangeList(std::string(value.data(), length), {key, iniPath});
     };
 
     for (const std::string& section : sections) {

@@ -14,6 +14,7 @@
 // then updated and switched on the main thread only: neither class takes a lock of its own;
 // every sound call goes through the sound-effect system, whose lock covers it.
 
+#include "base/data_number.h"
 #include "scene/ambient_holder_service.h"
 
 #include <map>
@@ -29,7 +30,9 @@ namespace Ambients {
 using RangeList = std::vector<std::pair<float, float>>;
 
 // Parses "0.3/0.6,0.9" into {(0.3, 0.6), (0.9, 0.9)}; text that is no number reads as 0.
-[[nodiscard]] RangeList parseRangeList(const std::string& text);
+// Numbers are held inside the data range (base/data_number.h); `where` names the value in
+// the log line of a clamped one.
+[[nodiscard]] RangeList parseRangeList(const std::string& text, const Kit::DataSource& where = {"ambient value", {}});
 // A random value of the list (0 for an empty one).
 [[nodiscard]] float randomValue(const RangeList& list);
 

@@ -1,5 +1,6 @@
 #include "media/bass_sound_system.h"
 
+#include "base/data_number.h"
 #include "framework/sound/music_interface.h"
 
 #include <utility>
@@ -38,6 +39,9 @@ bool BassSoundSystem::loadTrack(std::string path, std::string id, std::string) {
     if (songOf(id) != 0) return true;
     const int song = ++mLastSongNumber;
     const bool loaded = mMusic != nullptr && mMusic->LoadSong(song, path);
+    // A track that does not load plays as silence; the log says which and why.
+    if (mMusic != nullptr && !loaded)
+        Kit::LogDataProblem("music \"" + path + "\" not loaded: missing, not a regular file, too large or not playable");
     mSongIds[id] = song;
     mLoopFlags[id] = false;
     mVolumes[id] = 1.0f;

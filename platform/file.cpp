@@ -2,7 +2,11 @@
 
 #include "platform/path.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <string>
 
@@ -15,7 +19,30 @@ std::FILE* OpenFile(const char* path, const char* mode) {
         const char c = (*m >= 'A' && *m <= 'Z') ? static_cast<char>(*m + 32) : *m;
         if (c != 't') stdioMode.push_back(c);
     }
-    return std::fopen(ResolvePath(path).c_str(), stdioMode.c_str());
+    const std::string resolved = ResolvePath(path);
+    if (stdioMode.empty() || stdioMode.front() != 'r') return std::fopen(resolved.c_str(), stdioMode.c_str());
+
+    // Reads take regular files only: opening a FIFO blocks until a writer comes, and a device
+    // such as /dev/zero never ends. O_NONBLOCK keeps the open itself from blocking; the
+    // descriptor blocks again once it is known to be a regular file.
+    const bool update = stdioMode.find('+') != std::string::npos;
+    const int fd = ::open(resolved.c_str(), (update ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, stdioMode.c_str());
+    if (file == nullptr) ::close(fd);
+    return file;
+}
+
+bool PathExists(std::string_view path) {
+    struct stat st {};
+    return ::stat(ResolvePath(path).c_str(), &st) == 0;
 }
 
 bool FileExists(std::string_view path) {

@@ -13,10 +13,15 @@ namespace platform {
 // fopen of ResolvePath(path). Modes as the callers use them: "r", "rb", "rt", "w", "wb", "a+"
 // in either letter case (any other stdio mode is passed on as well); 't' only means text mode
 // on the other system and is dropped. Returns null on failure, like fopen.
+// Reading modes ("r", "rb", "r+") open regular files only, and never wait in the open: a
+// FIFO, a device or a folder gives null (EINVAL, or EISDIR for a folder), so a damaged data
+// folder can neither hang a reader nor feed it without end.
 [[nodiscard]] std::FILE* OpenFile(const char* path, const char* mode);
 
 // Whether the path (through the resolver) names an existing regular file.
 [[nodiscard]] bool FileExists(std::string_view path);
+// Whether the path names anything at all (a file, folder, FIFO, device, ...).
+[[nodiscard]] bool PathExists(std::string_view path);
 
 // File times are 100-nanosecond intervals since 1601-01-01 (UTC), as the callers store them.
 inline constexpr std::uint64_t kFileTimeOf1970 = 116444736000000000ull;

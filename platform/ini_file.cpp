@@ -4,6 +4,7 @@
 #include "platform/safe_write.h"
 #include "platform/text.h"
 
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -39,23 +40,41 @@ struct Batch {
 std::mutex gBatchLock;
 Batch gBatch;
 
-std::optional<std::string> readDisk(std::string_view file) {
+// The file's text, or nothing when it is missing or refused. OpenFile takes regular files
+// only, so a FIFO or a device cannot hang or flood the read; a file past kMaxIniFileSize is
+// refused with one line on standard output and `refused` set, so that no write replaces a
+// file it could not read.
+std::optional<std::string> readDisk(std::string_view file, bool* refused = nullptr) {
+    if (refused != nullptr) *refused = false;
     std::FILE* f = OpenFile(std::string(file).c_str(), "rb");
     if (f == nullptr) return std::nullopt;
     std::string text;
     char buf[4096];
     std::size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+        text.append(buf, n);
+        if (text.size() > kMaxIniFileSize) {
+            std::fclose(f);
+            std::printf("ini file \"%.*s\" not read: larger than %zu bytes\n", static_cast<int>(file.size()), file.data(),
+                        kMaxIniFileSize);
+            std::fflush(stdout);
+            if (refused != nullptr) *refused = true;
+            return std::nullopt;
+        }
+    }
     std::fclose(f);
     return text;
 }
 
-std::optional<std::string> readFile(std::string_view file) {
+std::optional<std::string> readFile(std::string_view file, bool* refused = nullptr) {
     {
         const std::lock_guard<std::mutex> lock(gBatchLock);
-        if (gBatch.active && gBatch.file == file) return gBatch.text;
+        if (gBatch.active && gBatch.file == file) {
+            if (refused != nullptr) *refused = false;
+            return gBatch.text;
+        }
     }
-    return readDisk(file);
+    return readDisk(file, refused);
 }
 
 bool writeFile(std::string_view file, const std::string& text) {
@@ -147,7 +166,9 @@ bool update(std::string_view section, std::string_view key, const std::optional<
     }
 
     const std::lock_guard<std::mutex> lock(gWriteLock);
-    const std::optional<std::string> old = readFile(file);
+    bool refused = false;
+    const std::optional<std::string> old = readFile(file, &refused);
+    if (refused) return false;
     if (!old && !value) return true;
     const std::string_view text = old ? std::string_view(*old) : std::string_view();
     const std::vector<Line> lines = splitLines(text);
@@ -207,12 +228,15 @@ bool update(std::string_view section, std::string_view key, const std::optional<
 IniWriteBatch::IniWriteBatch(std::string_view file) {
     const std::lock_guard<std::mutex> lock(gBatchLock);
     if (gBatch.active) return; // an outer batch goes on; this one is inert
+    bool refused = false;
+    std::optional<std::string> text = readDisk(file, &refused);
+    // A file too large to read stays as it is: without a batch every write is refused.
+    if (refused) return;
     gBatch.active = true;
     gBatch.file = std::string(file);
     gBatch.changed = false;
-    gBatch.text.reset();
+    gBatch.text = std::move(text);
     mOwner = true;
-    gBatch.text = readDisk(file);
 }
 
 IniWriteBatch::~IniWriteBatch() {

@@ -8,7 +8,9 @@
 //   quotes ('"' or '\'') around a value is stripped;
 // - "\r\n" and "\n" line ends both read; a UTF-8 byte-order mark at the start is skipped.
 // Every call opens, reads (and for writes, safely replaces) the file; nothing is cached. The
-// file name goes through the path resolver.
+// file name goes through the path resolver. Only a regular file is read, and one larger than
+// kMaxIniFileSize is refused with one line on standard output: reads then see no file (the
+// defaults), and writes to it fail and leave it as it is.
 
 #include <cstdint>
 #include <string>
@@ -16,6 +18,8 @@
 #include <vector>
 
 namespace platform {
+
+inline constexpr std::size_t kMaxIniFileSize = 4u * 1024 * 1024;
 
 // Copies the value (or the default on any miss: no file, no section, no key) into the buffer,
 // cut to size − 1 bytes and terminated. Returns the number of bytes copied without the

@@ -3,6 +3,7 @@
 #include "platform/window_system.h"
 
 #include "platform/clock.h"
+#include "platform/file.h"
 #include "platform/path.h"
 #include "platform/single_instance.h"
 #include "platform/text.h"
@@ -595,17 +596,15 @@ CursorHandle WindowSystem::CreateMaskCursor(int width, int height, Point hotSpot
 }
 
 CursorHandle WindowSystem::LoadCursorFromFile(const std::string& path) {
-    std::ifstream in(ResolvePath(path), std::ios::binary);
+    // OpenFile takes regular files only, so a FIFO or device cannot hang or flood the read.
     std::vector<std::uint8_t> bytes;
-    if (in) {
-        in.seekg(0, std::ios::end);
-        const std::streamoff size = in.tellg();
-        if (size > 0 && static_cast<std::size_t>(size) <= kMaxCursorFileBytes) {
+    if (std::FILE* in = OpenFile(path.c_str(), "rb")) {
+        const long size = std::fseek(in, 0, SEEK_END) == 0 ? std::ftell(in) : -1;
+        if (size > 0 && static_cast<std::size_t>(size) <= kMaxCursorFileBytes && std::fseek(in, 0, SEEK_SET) == 0) {
             bytes.resize(static_cast<std::size_t>(size));
-            in.seekg(0);
-            in.read(reinterpret_cast<char*>(bytes.data()), size);
-            if (!in) bytes.clear();
+            if (std::fread(bytes.data(), 1, bytes.size(), in) != bytes.size()) bytes.clear();
         }
+        std::fclose(in);
     }
     CursorShape shape;
     if (bytes.empty() || !DecodeCursorFile(bytes, shape)) return LoadSystemCursor(IDC_ARROW);

@@ -15,6 +15,7 @@
 #include "scene/spec_layer.h"
 #include "scene/sublocation_base.h"
 
+#include "base/data_number.h"
 #include "framework/app/kit_app_base.h"
 #include "game/base_app.h"
 #include "game/creator_registry.h"
@@ -132,6 +133,10 @@ void Level::load(const std::string& layoutPath, XmlDocument& meta, bool linkObje
         XmlDocument layout(layoutPath);
         meta.load(metaPath);
         if (layout.isLoaded()) loadDocuments(layout, meta);
+    } else {
+        Kit::LogDataProblem("level companion \"" + metaPath + "\" not read: " +
+                            (platform::PathExists(metaPath) ? "not a regular file" : "missing") +
+                            ", so the level is empty");
     }
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)

@@ -3,6 +3,7 @@
 #include "framework/app/kit_app_base.h"
 #include "framework/resources/xml_parser.h"
 #include "framework/sound/ds_sound_manager.h"
+#include "base/data_number.h"
 #include "base/path_utils.h"
 #include "base/string_utils.h"
 #include "render/display/dd_image.h"
@@ -21,25 +22,26 @@ namespace Kit {
 namespace {
 
 // Numbers as the list's "%d", "%lf" and "%x" read them: leading blanks, then as much of a
-// number as there is; nothing readable leaves the value as it was. Integers past the range of
-// 32 bits are held at its ends.
-bool ScanInt(const std::string& text, std::int32_t& value) {
+// number as there is; nothing readable leaves the value as it was. Like every number from a
+// data file the value is held inside the data range (base/data_number.h); "nan" leaves the
+// value as it was.
+bool ScanInt(const std::string& text, std::int32_t& value, std::string_view name) {
     const char* begin = text.c_str();
     char* end = nullptr;
     const long long parsed = std::strtoll(begin, &end, 10);
     if (end == begin)
         return false;
-    value = static_cast<std::int32_t>(std::clamp<long long>(parsed, INT32_MIN, INT32_MAX));
+    value = Kit::BoundDataInt(parsed, text, {name, {}});
     return true;
 }
 
-bool ScanDouble(const std::string& text, double& value) {
+bool ScanDouble(const std::string& text, double& value, std::string_view name) {
     const char* begin = text.c_str();
     char* end = nullptr;
     const double parsed = std::strtod(begin, &end);
     if (end == begin)
         return false;
-    value = parsed;
+    value = Kit::BoundDataReal(parsed, text, {name, {}}, value);
     return true;
 }
 
@@ -54,13 +56,13 @@ bool ScanHex(const std::string& text, std::uint32_t& value) {
 }
 
 // Comma-separated integers; an entry without a number reads as 0.
-std::vector<std::int32_t> ScanIntList(const std::string& text) {
+std::vector<std::int32_t> ScanIntList(const std::string& text, std::string_view name) {
     std::vector<std::int32_t> values;
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = text.find(',', start);
         std::int32_t value = 0;
-        (void)ScanInt(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start), value);
+        (void)ScanInt(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start), value, name);
         values.push_back(value);
         if (comma == std::string::npos)
             return values;
@@ -305,9 +307,9 @@ bool ResourceManager::ParseSoundResource(const XMLElement& element) {
     if (res == nullptr)
         return false;
     if (const std::string* volume = FindAttribute(element, "volume"))
-        (void)ScanDouble(*volume, res->mVolume);
+        (void)ScanDouble(*volume, res->mVolume, "volume");
     if (const std::string* pan = FindAttribute(element, "pan"))
-        (void)ScanInt(*pan, res->mPanning);
+        (void)ScanInt(*pan, res->mPanning, "pan");
     return true;
 }
 
@@ -336,10 +338,10 @@ bool ResourceManager::ParseImageResource(const XMLElement& element) {
     res->mVariant = variant != nullptr ? *variant : std::string();
     res->mRows = 1;
     if (const std::string* rows = FindAttribute(element, "rows"))
-        (void)ScanInt(*rows, res->mRows);
+        (void)ScanInt(*rows, res->mRows, "rows");
     res->mCols = 1;
     if (const std::string* cols = FindAttribute(element, "cols"))
-        (void)ScanInt(*cols, res->mCols);
+        (void)ScanInt(*cols, res->mCols, "cols");
 
     res->mAnimInfo = AnimInfo();
     std::int32_t animType = AnimInfo::AnimType_None;
@@ -364,18 +366,18 @@ bool ResourceManager::ParseImageResource(const XMLElement& element) {
         std::int32_t beginDelay = 0;
         std::int32_t endDelay = 0;
         if (const std::string* value = FindAttribute(element, "framedelay"))
-            (void)ScanInt(*value, res->mAnimInfo.mFrameDelay);
+            (void)ScanInt(*value, res->mAnimInfo.mFrameDelay, "framedelay");
         if (const std::string* value = FindAttribute(element, "begindelay"))
-            (void)ScanInt(*value, beginDelay);
+            (void)ScanInt(*value, beginDelay, "begindelay");
         if (const std::string* value = FindAttribute(element, "enddelay"))
-            (void)ScanInt(*value, endDelay);
+            (void)ScanInt(*value, endDelay, "enddelay");
         if (const std::string* value = FindAttribute(element, "perframedelay")) {
-            const std::vector<std::int32_t> delays = ScanIntList(*value);
+            const std::vector<std::int32_t> delays = ScanIntList(*value, "perframedelay");
             for (std::size_t frame = 0; frame < delays.size(); ++frame)
                 res->mAnimInfo.SetPerFrameDelay(static_cast<std::int32_t>(frame), delays[frame]);
         }
         if (const std::string* value = FindAttribute(element, "framemap"))
-            res->mAnimInfo.mFrameMap = ScanIntList(*value);
+            res->mAnimInfo.mFrameMap = ScanIntList(*value, "framemap");
         res->mAnimInfo.Compute(numCels, beginDelay, endDelay);
     }
     return true;
@@ -396,7 +398,7 @@ bool ResourceManager::ParseFontResource(const XMLElement& element) {
         res->mPath.erase(0, 5);
         std::int32_t size = 0;
         const std::string* sizeText = FindAttribute(element, "size");
-        if (sizeText == nullptr || !ScanInt(*sizeText, size) || size <= 0)
+        if (sizeText == nullptr || !ScanInt(*sizeText, size, "size") || size <= 0)
             return SetError("SysFont needs point size");
         res->mSize = size;
         res->mBold = HasAttribute(element, "bold");

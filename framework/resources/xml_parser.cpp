@@ -32,6 +32,7 @@ void XMLParser::Reset() {
     mFile = nullptr;
     mBuffer.clear();
     mBufferPos = 0;
+    mFileBytesRead = 0;
     mAtStart = true;
     mLineNumber = 1;
     mHasFailed = false;
@@ -82,6 +83,12 @@ std::int32_t XMLParser::ReadByte() {
         const std::size_t got = PakFileRead(mBuffer.data(), 1, mBuffer.size(), mFile);
         mBuffer.resize(got);
         mBufferPos = 0;
+        mFileBytesRead += got;
+        if (mFileBytesRead > kMaxFileSize) {
+            SetError("File Too Large");
+            mBuffer.clear();
+            return kEnd;
+        }
         if (got == 0)
             return kEnd;
     }

@@ -55,6 +55,9 @@ public:
     static constexpr std::size_t kMaxValueLength = std::size_t{1} << 20;
     static constexpr std::size_t kMaxAttributes = 1024;
     static constexpr std::size_t kMaxSectionDepth = 256;
+    // A file longer than this ends in "File Too Large" instead of growing what its reader
+    // collects without end.
+    static constexpr std::size_t kMaxFileSize = std::size_t{64} << 20;
 
     XMLParser();
     virtual ~XMLParser();
@@ -118,6 +121,7 @@ private:
     PakFileHandle* mFile = nullptr;
     std::string mBuffer;
     std::size_t mBufferPos = 0;
+    std::size_t mFileBytesRead = 0;
     bool mAtStart = true;
 };
 

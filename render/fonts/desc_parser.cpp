@@ -1,5 +1,6 @@
 #include "render/fonts/desc_parser.h"
 
+#include "base/data_number.h"
 #include "base/pak_file.h"
 #include "base/string_utils.h"
 
@@ -52,20 +53,30 @@ bool DescParser::DereferenceError(const std::wstring& name) {
 bool DescParser::LoadFile(const std::string& path) {
     mCurrentLineNum = 0;
     mError.clear();
+    mDescriptorPath = path;
     std::unique_ptr<PakFileHandle, PakFileCloser> file(PakFileOpen(path, "r"));
-    if (!file)
+    if (!file) {
+        LogDataProblem("descriptor \"" + path + "\" not read: missing, or not a regular file");
         return false;
+    }
 
     std::string bytes;
     char chunk[4096];
     for (;;) {
         std::size_t got = PakFileRead(chunk, 1, sizeof(chunk), file.get());
         bytes.append(chunk, got);
+        if (bytes.size() > kMaxFileSize) {
+            LogDataProblem("descriptor \"" + path + "\" not read: larger than " + std::to_string(kMaxFileSize) +
+                           " bytes");
+            return false;
+        }
         if (got < sizeof(chunk))
             break;
     }
-    if (bytes.size() < 3)
+    if (bytes.size() < 3) {
+        LogDataProblem("descriptor \"" + path + "\" not read: shorter than three bytes");
         return false;
+    }
 
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
     bool ok;
@@ -378,10 +389,32 @@ bool DescParser::ReadIntList(const DataElement& element, std::vector<std::int32_
     out.clear();
     for (const std::wstring& text : texts) {
         std::int32_t value = 0;
-        if (!WStringToInt(text, value))
+        if (!ReadDataInt(text, value))
             return false;
         out.push_back(value);
     }
+    return true;
+}
+
+bool DescParser::ReadDataInt(const std::wstring& text, std::int32_t& out) {
+    std::int32_t wrapped = 0;
+    if (!WStringToInt(text, wrapped))
+        return false;
+    // The syntax is known good; the magnitude again, the same way, saturating just past
+    // the bound.
+    const bool negative = text[0] == L'-';
+    std::int64_t base = 10;
+    std::int64_t magnitude = 0;
+    for (std::size_t i = negative ? 1 : 0; i < text.size() && magnitude <= kMaxDataInt; ++i) {
+        const wchar_t c = text[i];
+        if ((c == L'x' || c == L'X') && i == 1 && magnitude == 0) {
+            base = 16;
+            continue;
+        }
+        const int digit = c <= L'9' ? static_cast<int>(c - L'0') : static_cast<int>((c | 0x20) - L'a' + 10);
+        magnitude = magnitude * base + digit;
+    }
+    out = BoundDataInt(negative ? -magnitude : magnitude, WideToUtf8(text), {"number", mDescriptorPath});
     return true;
 }
 
@@ -394,7 +427,7 @@ bool DescParser::ReadNumberList(const DataElement& element, std::vector<double>&
         double value = 0;
         if (!WStringToDouble(text, value))
             return false;
-        out.push_back(value);
+        out.push_back(BoundDataReal(value, WideToUtf8(text), {"number", mDescriptorPath}));
     }
     return true;
 }

@@ -43,8 +43,13 @@ public:
     [[nodiscard]] virtual DataElement* LookupDefine(const std::wstring& name);
     virtual bool HandleCommand(const ListDataElement& command) = 0;
 
-    // Reads and executes the whole file; false when it cannot be opened, is shorter than
-    // three bytes, or a command fails (the commands before it keep their effect).
+    // Descriptor files larger than this are refused before they are read.
+    static constexpr std::size_t kMaxFileSize = 16u * 1024 * 1024;
+
+    // Reads and executes the whole file; false when it cannot be opened (a missing file, or
+    // one that is not a regular file), is larger than kMaxFileSize or shorter than three
+    // bytes, or a command fails (the commands before it keep their effect). A file refused
+    // before its commands run leaves one log line naming it and the reason.
     bool LoadFile(const std::string& path);
     // Tokenizes one command and hands it to HandleCommand.
     bool ParseCommandText(const std::wstring& text);
@@ -54,8 +59,13 @@ public:
     bool ReadText(const DataElement& element, std::wstring& out);
     bool ReadTextList(const DataElement& element, std::vector<std::wstring>& out);
     bool ReadList(const DataElement& element, ListDataElement& out);
+    // Numbers are held inside the data range of base/data_number.h (a clamped one leaves a
+    // log line); a number list refuses "nan".
     bool ReadIntList(const DataElement& element, std::vector<std::int32_t>& out);
     bool ReadNumberList(const DataElement& element, std::vector<double>& out);
+    // One integer in WStringToInt's syntax (decimal, or hexadecimal after "0x"), held inside
+    // the data range instead of wrapping.
+    bool ReadDataInt(const std::wstring& text, std::int32_t& out);
 
     [[nodiscard]] static bool IsLiteral(const std::wstring& text);
     [[nodiscard]] static std::wstring StripQuotes(const std::wstring& text);
@@ -66,6 +76,7 @@ public:
     std::int32_t mCurrentLineNum = 0;
     std::wstring mCurrentLine;                                         // the command being executed
     std::map<std::wstring, std::unique_ptr<DataElement>> mDefineMap;   // upper-case names
+    std::string mDescriptorPath;                                           // for log lines
 
 protected:
     bool DereferenceError(const std::wstring& name);

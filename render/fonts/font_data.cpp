@@ -1,5 +1,6 @@
 #include "render/fonts/font_data.h"
 
+#include "base/data_number.h"
 #include "base/path_utils.h"
 #include "base/string_utils.h"
 #include "render/fonts/font_host.h"
@@ -131,8 +132,11 @@ bool FontData::ReadColor(const DataElement& element, Color& out) {
         std::vector<double> v;
         if (!ReadNumberList(element, v) || v.size() != 4)
             return false;
-        out = Color(static_cast<std::int32_t>(v[0] * 255), static_cast<std::int32_t>(v[1] * 255),
-                    static_cast<std::int32_t>(v[2] * 255), static_cast<std::int32_t>(v[3] * 255));
+        // The components are held in the data range; so is each one scaled to 0..255.
+        const auto component = [](double value) {
+            return static_cast<std::int32_t>(std::clamp(value * 255, -kMaxDataReal, kMaxDataReal));
+        };
+        out = Color(component(v[0]), component(v[1]), component(v[2]), component(v[3]));
         return true;
     }
     std::int32_t packed = 0;
@@ -153,7 +157,7 @@ FontLayer* FontData::Layer(const DataElement& element) {
 }
 
 bool FontData::Int(const DataElement& element, std::int32_t& out) {
-    if (!element.mIsList && WStringToInt(Text(element), out))
+    if (!element.mIsList && ReadDataInt(Text(element), out))
         return true;
     mInvalidParameter = true;
     return false;

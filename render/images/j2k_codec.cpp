@@ -1,6 +1,7 @@
 #include "render/images/j2k_codec.h"
 
 #include "render/images/image_lib.h"
+#include "platform/file.h"
 
 #include <openjpeg.h>
 
@@ -156,7 +157,7 @@ void* OpenCustom(void* file, const Callbacks* callbacks) {
 
 void* OpenFile(const char* fileName) {
     tLastMessage.clear();
-    std::FILE* f = fileName != nullptr ? std::fopen(fileName, "rb") : nullptr;
+    std::FILE* f = fileName != nullptr ? platform::OpenFile(fileName, "rb") : nullptr;
     if (f == nullptr) return Fail(kReadFailed, "cannot open the file");
     std::vector<std::uint8_t> data;
     std::uint8_t chunk[16384];

@@ -128,14 +128,25 @@ TEST_F(SettingsStoreTest, IntegersAndBooleansUseTheDwForm) {
     EXPECT_EQ(read.data.size(), 4u);
 }
 
-TEST_F(SettingsStoreTest, IntegerTextIsReadLikeAtol) {
+// atol's syntax, but held inside the data range so a damaged window position cannot overflow
+// the placement arithmetic.
+TEST_F(SettingsStoreTest, IntegerTextIsReadLikeAtolWithinTheDataRange) {
     const struct {
         const char* stored;
         std::int32_t value;
     } cases[] = {
-        {"dw:12x", 12},          {"dw:", 0},        {"dw:-0", 0},
-        {"dw:2147483647", 2147483647}, {"dw:99999999999", 2147483647},
-        {"dw:-2147483648", INT32_MIN}, {"dw:-99999999999", INT32_MIN}, {"dw:+5", 5},
+        {"dw:12x", 12},
+        {"dw:", 0},
+        {"dw:-0", 0},
+        {"dw:+5", 5},
+        {"dw:16777216", Kit::kMaxDataInt},
+        {"dw:2147483647", Kit::kMaxDataInt},
+        {"dw:99999999999", Kit::kMaxDataInt},
+        {"dw:-2147483648", -Kit::kMaxDataInt},
+        {"dw:-99999999999", -Kit::kMaxDataInt},
+        {"dw:1e20", 1},
+        {"dw:nan", 0},
+        {"dw:inf", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);

@@ -1,11 +1,11 @@
 #include "game/story_texts.h"
 
+#include "tests/base/data_log_capture.h"
 #include "tests/game/test_files.h"
 #include "tests/platform/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <cfloat>
 
 namespace {
 
@@ -112,8 +112,8 @@ TEST(StoryTexts, TagRules) {
     EXPECT_EQ(kim.mMirrorH, 0);
     EXPECT_EQ(kim.getText(), "x");
 
-    // A swap value beyond the float range is clamped.
-    EXPECT_EQ(lines[4].mSwapNext.mValue, FLT_MAX);
+    // A swap value beyond the data range is clamped.
+    EXPECT_EQ(lines[4].mSwapNext.mValue, static_cast<float>(Kit::kMaxDataReal));
 }
 
 TEST(StoryTexts, EmptyLineEndsADialogAndMissingFilesAddNothing) {
@@ -123,8 +123,10 @@ TEST(StoryTexts, EmptyLineEndsADialogAndMissingFilesAddNothing) {
     // After the blank line "y: 2" is the name of a new dialog.
     EXPECT_EQ(dialog(texts, "y: 2").size(), 1u);
 
+    data_test::DataLogCapture log;
     texts.load("no/such/dialogs.txt");
     EXPECT_EQ(texts.dialogCount(), 2u);
+    EXPECT_TRUE(log.OneLineWith({"story text \"no/such/dialogs.txt\"", "missing"}));
     EXPECT_EQ(&story::Texts::instance(), &story::Texts::instance());
 }
 

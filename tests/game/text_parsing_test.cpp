@@ -1,5 +1,7 @@
 #include "game/text_parsing.h"
 
+#include "tests/base/data_log_capture.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,6 +37,26 @@ TEST(TextParsing, NumberPairsAndRectangles) {
     std::vector<int> list{9};
     EXPECT_TRUE(parseIntList("1, 2;3 x", list));
     EXPECT_EQ(list, (std::vector<int>{9, 1, 2, 3, 0}));
+}
+
+// Numbers in lists are held in the data range like attributes, one log line per clamp.
+TEST(TextParsing, NumberListsHoldExtremesInTheDataRange) {
+    const int max = Kit::kMaxDataInt;
+    const float maxF = static_cast<float>(Kit::kMaxDataReal);
+    data_test::DataLogCapture log;
+    EXPECT_EQ(parseIntPair("2147483647,-2147483648"), (IntPair{max, -max}));
+    EXPECT_EQ(parseIntPair("1e20 -1e20"), (IntPair{1, -1}));
+    EXPECT_EQ(log.Lines().size(), 2u);
+    log.Clear();
+    EXPECT_EQ(parseFloatPair("1e20 -1e20"), (FloatPair{maxF, -maxF}));
+    EXPECT_EQ(parseFloatPair("inf nan"), (FloatPair{maxF, 0.0f}));
+    EXPECT_EQ(log.Lines().size(), 4u);
+    log.Clear();
+    EXPECT_EQ(parseRect("99999999999999999999 0 2147483647 1"), Kit::Rect(max, 0, max, 1));
+    std::vector<int> list;
+    EXPECT_TRUE(parseIntList("-99999999999 5", list));
+    EXPECT_EQ(list, (std::vector<int>{-max, 5}));
+    EXPECT_EQ(log.Lines().size(), 3u);
 }
 
 TEST(TextParsing, TrimsOnlyBlanksAndTabs) {

@@ -1,10 +1,13 @@
 #include "game/xml_document.h"
 #include "game/xml_text_guard.h"
 
+#include "tests/base/data_log_capture.h"
 #include "tests/game/test_files.h"
 #include "tests/platform/temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -93,7 +96,7 @@ TEST(XmlNode, ConvertsAttributesAsTheRuntimeLibraryDoes) {
         {"true", 0, 0.0, false},     {"yes", 0, 0.0, false},     {" 7", 7, 7.0, true},
         {"12px", 12, 12.0, true},    {"abc", 0, 0.0, false},     {"0x10", 0, 16.0, false},
         {"-3", -3, -3.0, true},      {"2.75", 2, 2.75, true},    {"1e3", 1, 1000.0, true},
-        {"", 0, 0.0, false},         {"99999999999", 2147483647, 99999999999.0, true},
+        {"", 0, 0.0, false},
     };
     for (const GetterCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -104,6 +107,44 @@ TEST(XmlNode, ConvertsAttributesAsTheRuntimeLibraryDoes) {
         EXPECT_DOUBLE_EQ(node.getDouble("v"), c.asDouble);
         EXPECT_FLOAT_EQ(node.getFloat("v"), static_cast<float>(c.asDouble));
         EXPECT_EQ(node.getBool("v"), c.asBool);
+    }
+}
+
+// Every getter holds what a damaged file says inside the data range, with one log line naming
+// the attribute and the file; "nan" is refused and reads 0.
+TEST(XmlNode, ExtremeNumbersAreHeldInTheDataRangeWithOneLogLine) {
+    const int maxInt = Kit::kMaxDataInt;
+    const double max = Kit::kMaxDataReal;
+    const struct {
+        const char* text;
+        int asInt;
+        double asDouble;
+        std::size_t lines; // over getInt, getDouble and getFloat
+    } cases[] = {
+        {"1e20", 1, max, 2},
+        {"-1e20", -1, -max, 2},
+        {"2147483647", maxInt, max, 3},
+        {"-2147483648", -maxInt, -max, 3},
+        {"99999999999999999999", maxInt, max, 3},
+        {"nan", 0, 0.0, 2},
+        {"inf", 0, max, 2},
+        {"-inf", 0, -max, 2},
+        {"16777216", maxInt, max, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        XmlDocument document;
+        ASSERT_TRUE(document.loadFromText(std::string("<Layer y=\"") + c.text + "\"/>", "levels/hall.xml"));
+        const XmlNode layer = document.child("Layer");
+        data_test::DataLogCapture log;
+        EXPECT_EQ(layer.getInt("y"), c.asInt);
+        EXPECT_EQ(layer.getDouble("y"), c.asDouble);
+        EXPECT_EQ(layer.getFloat("y"), static_cast<float>(c.asDouble));
+        ASSERT_EQ(log.Lines().size(), c.lines) << testing::PrintToString(log.Lines());
+        for (const std::string& line : log.Lines()) {
+            EXPECT_NE(line.find("\"y\" in \"levels/hall.xml\""), std::string::npos) << line;
+            EXPECT_NE(line.find(c.text), std::string::npos) << line;
+        }
     }
 }
 
@@ -243,6 +284,57 @@ TEST(XmlDocument, ReportsLoadFailuresWithOneLine) {
     testing::internal::CaptureStdout();
     const XmlDocument empty(folder.Write("empty.xml", ""));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR <Error document empty.: " + (folder / "empty.xml") + " (0:0)>\n");
+}
+
+// A FIFO would block the open and /dev/zero never ends: only regular files are read.
+TEST(XmlDocument, RefusesWhatIsNotARegularFileWithoutWaiting) {
+    const platform_test::TempFolder folder;
+    const std::string fifo = folder / "fifo.xml";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zero = folder / "zero.xml";
+    std::filesystem::create_symlink("/dev/zero", zero);
+    const std::string directory = folder / "folder.xml";
+    std::filesystem::create_directory(directory);
+    for (const std::string& path : {fifo, zero, directory}) {
+        SCOPED_TRACE(path);
+        testing::internal::CaptureStdout();
+        const XmlDocument document(path);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR <Not a regular file: " + path + " (0:0)>\n");
+        EXPECT_FALSE(document.isLoaded());
+    }
+}
+
+// The parser stops inside an unfinished comment or declaration without an error, so such a
+// file would read as empty (or shorter) without a word: it fails like any malformed file, and
+// the game log names it.
+TEST(XmlDocument, FileCutInsideACommentOrDeclarationFailsWithALogLine) {
+    const struct {
+        const char* text;
+        const char* where;
+    } cases[] = {
+        {"<?xml version><Level name=\"a\"/>", "its declaration"},
+        {"<?xml version=\"1.0", "its declaration"},
+        {"<Level name=\"a\"/>\n<!-- the rest", "a comment"},
+        {"<!-- <Level name=\"a\"/>", "a comment"},
+    };
+    const platform_test::TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string path = folder.Write("cut.xml", c.text);
+        data_test::DataLogCapture log;
+        testing::internal::CaptureStdout();
+        const XmlDocument document(path);
+        const std::string what = std::string("File ends inside ") + c.where;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR <" + what + ": " + path + " (0:0)>\n");
+        EXPECT_FALSE(document.isLoaded());
+        EXPECT_FALSE(document.hasChild("Level"));
+        EXPECT_TRUE(log.OneLineWith({path, what})) << testing::PrintToString(log.Lines());
+    }
+    // Whole comments and declarations are fine.
+    data_test::DataLogCapture log;
+    const XmlDocument whole(folder.Write("whole.xml", "<?xml version=\"1.0\"?><!-- note --><Level/><!---->"));
+    EXPECT_TRUE(whole.isLoaded());
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST(XmlDocument, LoadOfAnUnopenableFileKeepsTheEarlierContent) {

@@ -4,6 +4,7 @@
 #include "game/sound/recording_sound_system.h"
 #include "media/ambient_sounds.h"
 #include "platform/crt_random.h"
+#include "tests/base/data_log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,24 @@ TEST_F(AmbientsTest, LoadAnswersAndTheLoadedSetWaitsForActivation) {
     take();
     run(500);
     EXPECT_TRUE(matching(take(), "play").empty());
+}
+
+// A damaged set's extremes reach the sound system inside the data range (pan and volume are
+// later scaled to hundredths of decibels in an int), each clamp with one log line naming the
+// key and the file.
+TEST_F(AmbientsTest, ExtremeValuesOfASetAreHeldInTheDataRange) {
+    writeFile("env/storm.ini", "[gust]\nloop=1\nvolume=nan\npan=-99999999999.4\nfade=inf\n");
+    data_test::DataLogCapture log;
+    ASSERT_EQ(holder.loadAmbient("storm"), 0);
+    holder.activate("storm");
+    take();
+    run(1);
+    const Calls calls = take();
+    EXPECT_EQ(matching(calls, "setPan amb/gust"), Calls{"setPan amb/gust -1.67772e+07"});
+    ASSERT_EQ(log.Lines().size(), 3u) << testing::PrintToString(log.Lines());
+    const std::string lines = log.Lines()[0] + log.Lines()[1] + log.Lines()[2];
+    for (const char* piece : {"\"volume\" in \"env/storm.ini\"", "\"pan\" in \"env/storm.ini\"", "\"fade\"", "not a number"})
+        EXPECT_NE(lines.find(piece), std::string::npos) << piece;
 }
 
 TEST_F(AmbientsTest, ALoopingSoundStartsOnceWithItsFadeIn) {

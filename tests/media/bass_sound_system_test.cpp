@@ -3,6 +3,7 @@
 
 #include "game/sound/music_player.h"
 #include "media/bass_sound_system.h"
+#include "tests/base/data_log_capture.h"
 #include "tests/media/sound_doubles.h"
 
 #include <gtest/gtest.h>
@@ -33,8 +34,11 @@ TEST_F(BassSoundSystemTest, SongNumbersAreNeverReused) {
     EXPECT_TRUE(music.loadTrack("music/one.ogg", "a", ""));
     EXPECT_EQ(music.getSongNumber("a"), 3);
 
-    // A file the interface refuses still gets its number; later calls reach the interface.
+    // A file the interface refuses still gets its number, and one log line; later calls reach
+    // the interface.
+    data_test::DataLogCapture log;
     EXPECT_FALSE(music.loadTrack("music/missing.ogg", "gone", ""));
+    EXPECT_TRUE(log.OneLineWith({"music \"music/missing.ogg\" not loaded"})) << testing::PrintToString(log.Lines());
     EXPECT_EQ(music.getSongNumber("gone"), 4);
     interface.takeCalls();
     music.play("gone");

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <sys/time.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -60,6 +63,44 @@ TEST(OpenFile, WritesReplaceAndAppendTheExistingSpelling) {
     std::fclose(f);
     EXPECT_TRUE(platform::FileExists(tmp / "Logs/game.log"));
     EXPECT_FALSE(platform::FileExists(tmp / "Logs"));
+}
+
+// A FIFO would block the open until a writer comes, and /dev/zero never ends: a read takes a
+// regular file only, and gives up at once. Writes are left as they were.
+TEST(OpenFile, ReadsRefuseFifosDevicesAndFoldersWithoutWaiting) {
+    TempFolder tmp;
+    const std::string fifo = tmp / "fifo.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zero = tmp / "zero.txt";
+    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+    const struct {
+        std::string path;
+        int error;
+    } refused[] = {{fifo, EINVAL}, {zero, EINVAL}, {tmp.Path(), EISDIR}};
+    for (const auto& r : refused) {
+        for (const char* mode : {"r", "rb", "r+b"}) {
+            SCOPED_TRACE(r.path + " " + mode);
+            errno = 0;
+            EXPECT_EQ(platform::OpenFile(r.path.c_str(), mode), nullptr);
+            EXPECT_EQ(errno, r.error);
+        }
+        EXPECT_FALSE(platform::FileExists(r.path));
+        EXPECT_TRUE(platform::PathExists(r.path));
+    }
+    EXPECT_FALSE(platform::PathExists(tmp / "missing.txt"));
+
+    // A symlink to a regular file reads, and the descriptor blocks normally again.
+    tmp.Write("real.txt", "text");
+    ASSERT_EQ(::symlink((tmp / "real.txt").c_str(), (tmp / "link.txt").c_str()), 0);
+    std::FILE* f = platform::OpenFile((tmp / "link.txt").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(readAll(f), "text");
+    EXPECT_EQ(::fcntl(::fileno(f), F_GETFL) & O_NONBLOCK, 0);
+    std::fclose(f);
+
+    platform::MappedFile mapped;
+    EXPECT_FALSE(mapped.Open(fifo));
+    EXPECT_FALSE(mapped.Open(zero));
 }
 
 TEST(FileTime, ConvertsBetweenEpochs) {

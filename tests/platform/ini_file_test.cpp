@@ -6,6 +6,7 @@
 
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -191,6 +192,37 @@ TEST(IniFile, BatchWritesOnceAtItsEndAndReadsSeeItMeanwhile) {
         ASSERT_TRUE(platform::WriteIniString("a", "k", "3", file));
     }
     EXPECT_EQ(InodeOf(file), before);
+}
+
+// Ini files are read only when they are regular files of a bounded size: the others read as a
+// missing file (the defaults), and a file too large to read is never replaced by a write.
+TEST(IniFile, ReadsOnlyRegularFilesOfBoundedSize) {
+    TempFolder tmp;
+    const std::string fifo = tmp / "fifo.ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zero = tmp / "zero.ini";
+    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+    for (const std::string& file : {fifo, zero}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(platform::GetIniString("a", "k", "default", file), "default");
+        EXPECT_TRUE(platform::GetIniSectionNames(file).empty());
+    }
+
+    std::string big = "[a]\nk=v\n";
+    big.resize(platform::kMaxIniFileSize + 1, ';');
+    const std::string file = tmp.Write("big.ini", big);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(platform::GetIniString("a", "k", "default", file), "default");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "ini file \"" + file + "\" not read: larger than " + std::to_string(platform::kMaxIniFileSize) + " bytes\n");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(platform::WriteIniString("a", "k", "w", file));
+    {
+        const platform::IniWriteBatch batch(file);
+        EXPECT_FALSE(platform::WriteIniString("a", "k", "w", file));
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(tmp.Read("big.ini"), big);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "scene/flag_actions.h"
 #include "scene/scene_keys.h"
 
+#include "base/data_number.h"
 #include "platform/crt_random.h"
 
 #include <gtest/gtest.h>
@@ -151,11 +152,11 @@ TEST_F(FlagActions, RandomVarDrawsFromTheRuntimesGenerator) {
     run(R"(<Action name="randomvar" var="{which}" prefix="x" values="a, b,{more}" min="5" max="9"/>)");
     EXPECT_EQ(var("choice"), std::string("x") + "abcd"[index]);
 
-    // The widest range from data: computed in 64 bits, the result stays between min and max.
+    // The widest range from data, held in the data range: the result stays between its ends.
     run(R"(<Action name="randomvar" var="wide" min="-2147483648" max="2147483647"/>)");
     const long long wide = std::stoll(var("wide"));
-    EXPECT_GE(wide, INT_MIN);
-    EXPECT_LT(wide, INT_MIN + 32768LL);
+    EXPECT_GE(wide, -Kit::kMaxDataInt);
+    EXPECT_LE(wide, Kit::kMaxDataInt);
     // max below min: no range.
     run(R"(<Action name="randomvar" var="down" prefix="q" min="2147483647" max="-2147483648"/>)");
     EXPECT_EQ(var("down"), "q");

@@ -1,5 +1,6 @@
 // Loading a level from its layout file and "_meta.xml" companion.
 
+#include "base/data_number.h"
 #include "base/geometry.h"
 #include "scene/layer.h"
 #include "scene/layer_group.h"
@@ -16,6 +17,7 @@
 #include "game/sound/abstract_sound_system.h"
 #include "game/xml_document.h"
 
+#include "tests/base/data_log_capture.h"
 #include "tests/platform/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -104,14 +106,17 @@ TEST_F(LevelLoad, ReadsBothFilesInStepOrderAndEndsWithTop) {
     EXPECT_TRUE(level.getFlags().hasFlag("started"));
 }
 
-TEST_F(LevelLoad, WithoutMetaFileNothingIsRead) {
+TEST_F(LevelLoad, WithoutMetaFileNothingIsReadAndTheLogSaysWhy) {
     ispy::Level level;
     XmlDocument meta;
+    data_test::DataLogCapture log;
     level.load(fixture("lonely.xml"), meta, true);
     EXPECT_TRUE(level.getLayers().empty());
     EXPECT_TRUE(level.getObjects().empty());
     EXPECT_EQ(level.topObject(), nullptr);
     EXPECT_FALSE(meta.hasChild("Layer"));
+    EXPECT_TRUE(log.OneLineWith({"level companion \"" + fixture("lonely_meta.xml") + "\"", "missing"}))
+        << testing::PrintToString(log.Lines());
 }
 
 TEST_F(LevelLoad, BrokenLayoutStillLoadsTheMetaDocumentOnly) {
@@ -294,8 +299,9 @@ TEST_F(LevelLoad, SoundsAreLoadedListedAndUnloadedWithTheLevel) {
 
 namespace {
 
-// Offsets and positions from level data may hold any number a file writes; as pixel numbers
-// they are held to the int range (a direct conversion would be undefined).
+// Offsets and positions from level data may hold any number a file writes: read, they are
+// held in the data range, and the sums made of them stay far inside the int range; a direct
+// conversion of a larger number is held to the int range too.
 TEST_F(LevelLoad, HugeOffsetsAreHeldToTheIntRange) {
     struct Case {
         double value;
@@ -314,14 +320,15 @@ TEST_F(LevelLoad, HugeOffsetsAreHeldToTheIntRange) {
     level.load(layout, meta, true);
     auto* rect = dynamic_cast<ispy::RectLayer*>(level.findLayer("r"));
     ASSERT_NE(rect, nullptr);
-    EXPECT_EQ(rect->mRect, Kit::Rect(INT_MAX, 2, 3, 4));
+    const int max = Kit::kMaxDataInt;
+    EXPECT_EQ(rect->mRect, Kit::Rect(1 + max, 2, 3, 4));
     ispy::Object* dragged = level.findObject("d");
     ASSERT_NE(dragged, nullptr);
     ASSERT_TRUE(dragged->drag);
-    EXPECT_EQ(dragged->drag->destination.first, INT_MAX);
+    EXPECT_EQ(dragged->drag->destination.first, max + max);
     EXPECT_EQ(dragged->drag->destination.second, 5);
-    EXPECT_EQ(dragged->drag->dropArea.mX, INT_MAX);
-    EXPECT_EQ(dragged->drag->dropArea.mY, INT_MIN);
+    EXPECT_EQ(dragged->drag->dropArea.mX, 1 + max);
+    EXPECT_EQ(dragged->drag->dropArea.mY, -max);
 }
 
 } // namespace

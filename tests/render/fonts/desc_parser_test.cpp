@@ -3,8 +3,13 @@
 #include "render/fonts/desc_parser.h"
 
 #include "base/string_utils.h"
+#include "tests/base/data_log_capture.h"
+#include "tests/platform/temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -221,12 +226,79 @@ TEST(DescParser, ReadsThreeEncodingsAlike) {
     EXPECT_EQ(parser.mCommands, (std::vector<std::wstring>{L"(Cmd, \U0001F600)"}));
 }
 
-TEST(DescParser, ShortOrMissingFilesFail) {
-    WriteFile("short.txt", "Ab");
+// Each refused file leaves one log line naming it and the reason. A FIFO would block the
+// open and /dev/zero never ends; both are refused at once.
+TEST(DescParser, RefusedFilesFailWithOneLogLine) {
+    const platform_test::TempFolder folder;
+    const std::string shortFile = folder.Write("short.txt", "Ab");
+    const std::string fifo = folder / "fifo.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zero = folder / "zero.txt";
+    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+    std::string big(DescParser::kMaxFileSize + 1, ' ');
+    const std::string bigFile = folder.Write("big.txt", big);
+    big = std::string();
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {shortFile, "shorter than three bytes"},
+        {folder / "missing.txt", "missing, or not a regular file"},
+        {fifo, "missing, or not a regular file"},
+        {zero, "missing, or not a regular file"},
+        {bigFile, "larger than"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        data_test::DataLogCapture log;
+        RecordingParser parser;
+        EXPECT_FALSE(parser.LoadFile(c.path));
+        EXPECT_TRUE(parser.mCommands.empty());
+        EXPECT_TRUE(log.OneLineWith({"\"" + c.path + "\"", c.reason})) << testing::PrintToString(log.Lines());
+    }
+}
+
+// Numbers are held inside the data range rather than wrapped (a wrapped line spacing or size
+// could be anything), each clamp with one log line; numbers in range read as before.
+TEST(DescParser, NumbersAreHeldInTheDataRange) {
     RecordingParser parser;
-    EXPECT_FALSE(parser.LoadFile("short.txt"));
-    EXPECT_FALSE(parser.LoadFile("missing.txt"));
-    EXPECT_TRUE(parser.mCommands.empty());
+    const int max = Kit::kMaxDataInt;
+    const struct {
+        const wchar_t* text;
+        std::int32_t value;
+        bool logged;
+    } ints[] = {
+        {L"99999999999999999999", max, true},
+        {L"-2147483648", -max, true},
+        {L"2147483647", max, true},
+        {L"0xFFFFFFFFFF", max, true},
+        {L"0x7FFFFFFF", max, true},
+        {L"0x10", 16, false},
+        {L"-5", -5, false},
+        {L"16777216", max, false},
+    };
+    for (const auto& c : ints) {
+        SCOPED_TRACE(Kit::WideToUtf8(c.text));
+        data_test::DataLogCapture log;
+        std::int32_t value = 0;
+        EXPECT_TRUE(parser.ReadDataInt(c.text, value));
+        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(log.Lines().size(), c.logged ? 1u : 0u);
+    }
+    data_test::DataLogCapture log;
+    std::int32_t value = 0;
+    EXPECT_FALSE(parser.ReadDataInt(L"1e20", value)); // not this syntax: refused as before
+
+    ListDataElement values;
+    values.mElementVector.push_back(Word(L"99999999999999999999"));
+    values.mElementVector.push_back(Word(L"-99999999999"));
+    std::vector<std::int32_t> intList;
+    EXPECT_TRUE(parser.ReadIntList(values, intList));
+    EXPECT_EQ(intList, (std::vector<std::int32_t>{max, -max}));
+    std::vector<double> numbers;
+    EXPECT_TRUE(parser.ReadNumberList(values, numbers));
+    EXPECT_EQ(numbers, (std::vector<double>{Kit::kMaxDataReal, -Kit::kMaxDataReal}));
+    EXPECT_EQ(log.Lines().size(), 4u);
 }
 
 } // namespace
