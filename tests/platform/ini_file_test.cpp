@@ -191,6 +191,13 @@ TEST(IniFile, BatchWritesOnceAtItsEndAndReadsSeeItMeanwhile) {
         ASSERT_TRUE(platform::WriteIniString("a", "k", "3", file));
     }
     EXPECT_EQ(InodeOf(file), before);
+
+    // A write that the disk refuses is reported once, by the commit.
+    const std::string lost = tmp / "missing/s.ini";
+    platform::IniWriteBatch batch(lost);
+    ASSERT_TRUE(platform::WriteIniString("a", "k", "1", lost));
+    EXPECT_FALSE(batch.Commit());
+    EXPECT_TRUE(batch.Commit());
 }
 
 } // namespace
