@@ -124,20 +124,23 @@ void Level::unloadSounds() {
     mSoundIds.clear();
 }
 
-void Level::load(const std::string& layoutPath, XmlDocument& meta, bool linkObjects) {
+bool Level::load(const std::string& layoutPath, XmlDocument& meta, bool linkObjects) {
     const auto started = std::chrono::steady_clock::now();
     const std::string metaPath = replaceExtension(layoutPath, "_meta.xml");
+    bool loaded = false;
     if (platform::FileExists(metaPath)) {
         writeLog(format("load %s, %s", layoutPath.c_str(), metaPath.c_str()));
         XmlDocument layout(layoutPath);
-        meta.load(metaPath);
+        const bool metaLoaded = meta.load(metaPath);
         if (layout.isLoaded()) loadDocuments(layout, meta);
+        loaded = layout.isLoaded() && metaLoaded;
     }
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
             .count();
     writeLog(format("loading %s - %d (%d) msec", layoutPath.c_str(), static_cast<int>(elapsed), 0));
     if (linkObjects) this->linkObjects();
+    return loaded;
 }
 
 void Level::loadEffectElements(const XmlDocument& meta) {
