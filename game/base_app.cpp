@@ -21,13 +21,17 @@
 #include "base/string_utils.h"
 #include "framework/widgets/widget.h"
 #include "framework/widgets/widget_manager.h"
+#include "platform/file.h"
+#include "platform/folder.h"
 #include "platform/message_box.h"
+#include "platform/thread.h"
 #include "platform/window_messages.h"
 #include "platform/window_system.h"
 #include "render/display/dd_image.h"
 #include "render/fonts/image_font.h"
 #include "swrender/sw_tri.h"
 
+#include <cstdio>
 #include <mutex>
 
 bool developerMode = false;
@@ -181,6 +185,7 @@ void BaseApp::Init() {
     if (mShutdown || !mInitialized)
         return;
     createLevelFactory();
+    requireLevels();
     // Memory images draw triangles and matrix blits through these tables.
     SWTri_InitDrawFuncs();
     createProfiles();
@@ -373,7 +378,14 @@ void BaseApp::beginCursorOverride() {
 
 void BaseApp::loadConfig() {
     GameConfig config;
-    config.read(XmlDocument("cfg.xml"));
+    const XmlDocument cfg("cfg.xml");
+    config.read(cfg);
+    // A configuration without the table paths leaves the tables empty; a missing cfg.xml has
+    // said so already.
+    if (cfg.isLoaded() && config.textsPath.empty())
+        std::printf("ERROR <No texts file: cfg.xml has no Texts path>\n");
+    if (cfg.isLoaded() && config.levelTextsPath.empty())
+        std::printf("ERROR <No level texts file: cfg.xml has no Levels path>\n");
     texts.reset();
     levelTexts.reset();
     texts = std::make_unique<Texts>(config.textsPath, [this]() -> std::string {
@@ -396,6 +408,22 @@ void BaseApp::createLevelFactory() {
     levelFactory = std::make_unique<LevelFactory>(this, "levels.xml", *wiring.boards);
 }
 
+void BaseApp::requireLevels() {
+    if (!levelFactory || !levelFactory->records().empty())
+        return;
+    const std::string folder = platform::CurrentFolder();
+    const std::string& list = levelFactory->levelsFile();
+    std::string text;
+    if (!platform::FileExists(list))
+        text = "No game data in " + folder + ": the level list " + list +
+               " is not there. The game must be started in its data folder.";
+    else
+        text = "The level list " + list + " in " + folder + " holds no levels: it is empty or damaged.";
+    LogToFile(text);
+    Popup(text);
+    ExitProcess(kExitNoGameData);
+}
+
 std::unique_ptr<Kit::Widget> BaseApp::createLevelMenuBoard() {
     return wiring.createLevelMenuBoard ? wiring.createLevelMenuBoard(*this) : nullptr;
 }
@@ -411,6 +439,41 @@ std::unique_ptr<BoardInterface> BaseApp::createFirstLevelBoard() {
 void BaseApp::saveActiveProfile() {
     if (profiles)
         (void)profiles->saveActive();
+}
+
+// --- saving -------------------------------------------------------------------------------------
+
+std::string BaseApp::saveFailedText(const std::string& file) {
+    return "Your progress and settings could not be saved: " + file +
+           " could not be written. You can play on, but what changes from now on may be lost "
+           "when the game ends.";
+}
+
+void BaseApp::reportSaveFailure(const std::string& file) {
+    LogToFile("Not saved: " + file);
+    if (mSaveFailureReported.exchange(true))
+        return;
+    if (mMainThreadId != 0 && mMainThreadId != platform::CurrentThreadId()) {
+        std::lock_guard<Kit::CriticalSection> lock(mSaveFailureLock);
+        mPendingSaveFailure = file;
+        return;
+    }
+    showSaveFailure(file);
+}
+
+void BaseApp::showSaveFailure(const std::string& file) {
+    MsgBox(saveFailedText(file), kSaveFailedCaption, 0x30);  // the warning icon
+}
+
+void BaseApp::UpdateFrames() {
+    Kit::KitAppBase::UpdateFrames();
+    std::string pending;
+    {
+        std::lock_guard<Kit::CriticalSection> lock(mSaveFailureLock);
+        pending.swap(mPendingSaveFailure);
+    }
+    if (!pending.empty())
+        showSaveFailure(pending);
 }
 
 // --- the shown board ----------------------------------------------------------------------------

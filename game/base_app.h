@@ -19,6 +19,7 @@
 #include "base/geometry.h"
 #include "render/graphics/image.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -61,6 +62,9 @@ struct GameSwitches {
     [[nodiscard]] static GameSwitches read(std::string_view commandLine);
 };
 
+// The process's exit code when the start folder holds no game data or no levels.
+inline constexpr int kExitNoGameData = 3;
+
 // A text of the table with its first two "%d" replaced by the numbers ("%%" gives "%"). The
 // text comes from a data file, so it is never used as a printf format: any other
 // conversion stays as written.
@@ -99,6 +103,10 @@ public:
     [[nodiscard]] virtual std::unique_ptr<BaseStatistics> createStatistics();
     virtual void createProfiles();
     virtual void createLevelFactory();
+    // The game cannot start without levels: when the factory's list is empty the fatal box
+    // says why (no level list in the start folder: no game data there; or a list without
+    // levels) and the process ends with kExitNoGameData.
+    void requireLevels();
     [[nodiscard]] virtual std::unique_ptr<Kit::Widget> createLevelMenuBoard();
     [[nodiscard]] virtual std::unique_ptr<Kit::Widget> createSplash();
     [[nodiscard]] virtual std::unique_ptr<BoardInterface> createFirstLevelBoard();
@@ -109,8 +117,9 @@ public:
     virtual void showMainMenu();
     // The general request to show a level.
     virtual void goToLevel(const std::string& name, std::uint8_t option);
-    // Shows the level now: the given board, or one built at once; the main menu (developer
-    // list in developer mode, or when the main menu itself fails) when none can be built.
+    // Shows the level now: the given board, or one built at once. A level refused for its
+    // files (refuseLevel) leaves the level shown as it is; otherwise, when none can be built,
+    // the main menu (developer list in developer mode, or when the main menu itself fails).
     virtual void loadLevelNow(const std::string& name, std::uint8_t option, std::unique_ptr<BoardInterface> board);
     // The loading screen over the shown board while the loader builds the level.
     virtual void loadLevelWithLoadingScreen(const std::string& name, std::uint8_t option, bool cameFromMovie);
@@ -118,6 +127,11 @@ public:
     virtual void switchLevel(const std::string& name, std::uint8_t option, bool cameFromMovie);
     // Builds and shows a level now, without the loader; a failed build changes nothing more.
     void loadLevelImmediately(const std::string& name);
+    // A level whose build the factory refused (its files missing or damaged): the player is
+    // told which file in a warning box captioned kLevelNotLoadedCaption. False, and nothing
+    // shown, for a level that was not refused.
+    bool refuseLevel(const std::string& name);
+    static constexpr const char* kLevelNotLoadedCaption = "Level not loaded";
     // Starts the background load of the level that follows the shown one.
     virtual void preloadNextLevel();
     // A board has been won: the level is completed and the next one asked for.
@@ -176,6 +190,16 @@ public:
     // --- texts ----------------------------------------------------------------------------------
     [[nodiscard]] std::string resolveText(const std::string& id) override;
 
+    // --- saving ---------------------------------------------------------------------------------
+    // A save of the player's data failed. Logged every time; the player is told once per run,
+    // at the first failure, with a warning box (headless: its one line on standard error):
+    // what they do from then on may not last beyond the run. Called on another thread, the
+    // box waits for the next update of the main thread.
+    void reportSaveFailure(const std::string& file);
+    // The warning's caption and text for that file.
+    static constexpr const char* kSaveFailedCaption = "Not saved";
+    [[nodiscard]] static std::string saveFailedText(const std::string& file);
+
     // --- developer aids ---------------------------------------------------------------------------
     // A JPEG of the screen: "screen_shots/<y>_<mm>_<dd>/<hh>h<mm>m<ss>s.jpg".
     void makeScreenshot();
@@ -189,6 +213,8 @@ public:
     [[nodiscard]] bool saveInDeveloperMode() const override { return ::saveInDeveloperMode; }
     [[nodiscard]] bool isPetFeatureOn() const override { return !petFeatureOff; }
     [[nodiscard]] GameProfiles* getProfiles() override { return profiles.get(); }
+    // A profile could not be written: the player is told (reportSaveFailure).
+    void saveFailed(const std::string& file) override { reportSaveFailure(file); }
 
     // --- framework hooks ----------------------------------------------------------------------------
     void SetMusicVolume(double volume) override;
@@ -196,6 +222,10 @@ public:
     // number is new and it has an image slot (below 16).
     void SetCursor(int number) override;
     void PreShutdown() override;
+    // The settings could not be written: the player is told (reportSaveFailure).
+    void UserDataNotSaved(const std::string& file) override { reportSaveFailure(file); }
+    // Shows the warning of a failed save asked for on another thread.
+    void UpdateFrames() override;
     bool KeepWorkingDirHook(const std::string& directory) override { return true; }
 
     // --- fields ---------------------------------------------------------------------------------
@@ -281,6 +311,13 @@ protected:
     bool mEndedInDisplayCheck = false;
 
 private:
+    void showSaveFailure(const std::string& file);
+    // Set by the first failed save of the run; the file of a warning still to be shown on the
+    // main thread.
+    std::atomic<bool> mSaveFailureReported{false};
+    Kit::CriticalSection mSaveFailureLock;
+    std::string mPendingSaveFailure;
+
     [[nodiscard]] std::string resolveFontAlias(const std::string& name) const;
 
     // The fonts by name and the aliases are filled by the late data on the loading thread

@@ -136,6 +136,14 @@ void BaseApp::loadLevelNow(const std::string& name, std::uint8_t option, std::un
     if (!board && levelFactory)
         board = levelFactory->createLevel(name);
     if (!board) {
+        // A level whose files are missing or damaged is refused, and the player stays on the
+        // level they came from; with none shown yet the fallbacks below take over.
+        if (refuseLevel(name) && currentWidget != nullptr && !currentLevelName.empty()) {
+            requestedLevelName = currentLevelName;
+            if (musicPlayer && levelFactory)
+                musicPlayer->playLevelMusic(levelFactory->getLevelMusic(currentLevelName));
+            return;
+        }
         // The main menu itself failing must not ask for the main menu again (which would load
         // and fail for ever).
         if (developerMode || name == "Main Menu")
@@ -164,6 +172,15 @@ void BaseApp::loadLevelNow(const std::string& name, std::uint8_t option, std::un
     preloadNextLevel();
 }
 
+bool BaseApp::refuseLevel(const std::string& name) {
+    const std::string failure = levelFactory ? levelFactory->loadFailure(name) : std::string();
+    if (failure.empty())
+        return false;
+    MsgBox("The level \"" + name + "\" cannot be played: " + failure + ".", kLevelNotLoadedCaption,
+           0x30);  // the warning icon
+    return true;
+}
+
 void BaseApp::loadLevelImmediately(const std::string& name) {
     const std::string music = levelFactory ? levelFactory->getLevelMusic(name) : std::string();
     if (musicPlayer)
@@ -172,8 +189,10 @@ void BaseApp::loadLevelImmediately(const std::string& name) {
         cursors->resetAttachedItem();
     requestedLevelName = name;
     std::unique_ptr<BoardInterface> board = levelFactory ? levelFactory->createLevel(name) : nullptr;
-    if (!board)
+    if (!board) {
+        (void)refuseLevel(name);
         return;
+    }
     levelFactory->currentLevel = name;
     if (musicPlayer)
         musicPlayer->playLevelMusic(music);

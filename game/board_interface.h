@@ -32,6 +32,10 @@ public:
     // The level-loading operation (level file, interface file, kind); a board that cannot
     // load throws, and the factory gives no board.
     virtual void loadLevel(const std::string& first, const std::string& second, const std::string& third) {}
+    // Why the board's level could not be loaded ("<file> is missing or damaged"), or "" when
+    // it loaded. The level factory refuses a board that reports a reason: played, it would be
+    // an empty or broken scene.
+    [[nodiscard]] virtual std::string levelLoadFailure() const { return {}; }
     // The hot-key handler: true when the key was used.
     virtual bool handleHotKey(int key) { return false; }
     virtual void saveState(const std::string& path) {}

@@ -30,6 +30,9 @@ public:
     // A text of the main text table by id.
     [[nodiscard]] virtual std::string resolveText(const std::string& id) { return id; }
     [[nodiscard]] virtual GameProfiles* getProfiles() { return nullptr; }
+    // A save of the player's data failed: the file could not be written (and keeps what it
+    // held before). The application tells the player.
+    virtual void saveFailed(const std::string& file) {}
 };
 
 // The process-wide owner, or null before the application exists. The owner must outlive its

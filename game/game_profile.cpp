@@ -16,8 +16,10 @@ bool GameProfile::save(const std::string& fileName) {
     write(document);
     if (document.save(fileName))
         return true;
-    if (owner != nullptr)
+    if (owner != nullptr) {
         owner->logToFile("Failed to save profile " + fileName);
+        owner->saveFailed(fileName);
+    }
     return false;
 }
 

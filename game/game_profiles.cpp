@@ -109,6 +109,8 @@ bool GameProfiles::saveAll() {
         for (int position = 0; position < written; ++position)
             platform::DeleteFile(fileName(position) + kNewSuffix);
         logLine(owner, "Profiles not saved: " + failed + " could not be written");
+        if (owner != nullptr)
+            owner->saveFailed(failed);
         return false;
     };
     // 1. Every profile beside the old files.

@@ -7,7 +7,7 @@
 #include "base/string_utils.h"
 
 LevelFactory::LevelFactory(GameOwner* owner, const std::string& levelsFile, const BoardCreators& creators)
-    : mOwner(owner), mCreators(creators), mRecords(readLevelRecords(levelsFile)) {}
+    : mOwner(owner), mCreators(creators), mLevelsFile(levelsFile), mRecords(readLevelRecords(levelsFile)) {}
 
 std::unique_ptr<BoardInterface> LevelFactory::createLevel(const std::string& name) {
     {
@@ -25,12 +25,33 @@ std::unique_ptr<BoardInterface> LevelFactory::createLevel(const std::string& nam
         std::lock_guard<std::mutex> guard(mOptionLock);
         copy = *record;
     }
+    std::unique_ptr<BoardInterface> board;
     try {
-        return createBoard(copy);
+        board = createBoard(copy);
     } catch (...) {
         // A board that cannot be built or loaded is no board; the caller falls back.
-        return nullptr;
+        board.reset();
     }
+    const std::string failure = board ? board->levelLoadFailure() : std::string();
+    {
+        std::lock_guard<std::mutex> guard(mFailureLock);
+        if (failure.empty())
+            mLoadFailures.erase(name);
+        else
+            mLoadFailures[name] = failure;
+    }
+    if (failure.empty())
+        return board;
+    // Played, the level would be an empty or broken scene.
+    if (mOwner != nullptr)
+        mOwner->logToFile(Kit::FormatString("Level \"%s\" not loaded: %s", name.c_str(), failure.c_str()));
+    return nullptr;
+}
+
+std::string LevelFactory::loadFailure(const std::string& name) const {
+    std::lock_guard<std::mutex> guard(mFailureLock);
+    const auto found = mLoadFailures.find(name);
+    return found != mLoadFailures.end() ? found->second : std::string();
 }
 
 std::unique_ptr<BoardInterface> LevelFactory::createFirstLevel() {

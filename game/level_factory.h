@@ -12,6 +12,7 @@
 #include "game/board_creators.h"
 #include "game/level_record.h"
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,9 +28,13 @@ public:
     LevelFactory(const LevelFactory&) = delete;
     LevelFactory& operator=(const LevelFactory&) = delete;
 
-    // A new board for the level, or null: an unknown name (logged), a type nobody builds, or a
-    // board whose construction or loading throws (not logged).
+    // A new board for the level, or null: an unknown name (logged), a type nobody builds, a
+    // board whose construction or loading throws (not logged), or a board that reports its
+    // level files missing or damaged (logged, and kept as the level's loadFailure).
     [[nodiscard]] std::unique_ptr<BoardInterface> createLevel(const std::string& name);
+    // Why the last build of the level was refused ("<file> is missing or damaged"), or "" when
+    // it was not (or was built since).
+    [[nodiscard]] std::string loadFailure(const std::string& name) const;
     [[nodiscard]] virtual std::unique_ptr<BoardInterface> createFirstLevel();
 
     [[nodiscard]] const LevelRecord* findLevel(const std::string& name) const;
@@ -53,6 +58,8 @@ public:
     // The level last shown by the application (main thread only).
     std::string currentLevel;
     [[nodiscard]] std::string lastCreatedLevel() const;
+    // The level list's file, as given.
+    [[nodiscard]] const std::string& levelsFile() const { return mLevelsFile; }
 
 protected:
     // Builds the board of a record: the class registry first, then the built-in types.
@@ -63,9 +70,13 @@ protected:
     std::string mDefaultMusic = "sounds/orvelaine_main_theme.ogg";
 
 private:
+    std::string mLevelsFile;
     std::vector<LevelRecord> mRecords;
     mutable std::mutex mLastCreatedLock;
     // Guards the option bytes against the copies a loading thread takes.
     std::mutex mOptionLock;
     std::string mLastCreatedLevel;
+    // Both threads build boards: the refusals are locked.
+    mutable std::mutex mFailureLock;
+    std::map<std::string, std::string> mLoadFailures;
 };

@@ -4,6 +4,7 @@
 #include "game/xml_document.h"
 
 LevelTexts::LevelTexts(const std::string& fileName) {
+    if (fileName.empty()) return;
     const XmlDocument document(fileName);
     if (!document.isLoaded()) return;
     for (XmlNode level = document.child("level"); level.isValid(); level.next())

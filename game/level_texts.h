@@ -10,7 +10,7 @@ class LevelTexts {
 public:
     // First every top-level "level" element gives id -> name, then every "text" element
     // id -> value (replacing a level name of the same id). A file that does not load leaves
-    // the table empty.
+    // the table empty; an empty name (no file) opens nothing.
     explicit LevelTexts(const std::string& fileName);
 
     // The text, or the id itself when absent.

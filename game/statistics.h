@@ -4,9 +4,13 @@
 // start, sublocation end, level end and game end, appended across runs (a sequence of lines,
 // not one XML document). Names and values are escaped as XML attribute text. Main thread
 // only.
+//
+// Every line is whole or absent: an append that cannot be written whole (a full disk) is cut
+// back off, and a file whose last line was cut anyway (a run killed in the middle of a write,
+// or a version that did not cut back) loses that tail when it is opened, so the next line
+// never starts inside a broken one.
 
 #include <cstdint>
-#include <fstream>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -52,27 +56,33 @@ public:
 
 class Statistics : public BaseStatistics {
 public:
-    // Opens "<folder>statistics.xml" for appending and writes the game-start line. A file that
-    // cannot be opened makes every write do nothing.
+    // Opens "<folder>statistics.xml" for appending (dropping a cut last line, logged) and
+    // writes the game-start line. A file that cannot be opened makes every write do nothing.
     explicit Statistics(const std::string& folder);
     // Writes the game-end line.
     ~Statistics() override;
+    Statistics(const Statistics&) = delete;
+    Statistics& operator=(const Statistics&) = delete;
 
     void levelStarted(const std::string& levelName) override;
     void levelEnded(const StatsParams* params) override;
     void sublocationEnded(const std::string& sublocation, bool skipped, const StatsParams* params) override;
     // False for the levels that keep no statistics ("FT_ROOM", "LEVEL MAP", the movies).
     [[nodiscard]] virtual bool isTrackedLevel() const;
-    [[nodiscard]] bool isOpen() const { return mStream.is_open(); }
+    [[nodiscard]] bool isOpen() const { return mFile >= 0; }
 
 protected:
     void writeLevelStart();
     std::string mLevelName;
 
 private:
-    void writeLine(const std::string& line);
+    // Appends the line and its line feed whole, or leaves the file as it was. False when the
+    // line is not in the file.
+    bool writeLine(const std::string& line);
 
-    std::ofstream mStream;
+    int mFile = -1;
+    std::string mPath;
+    bool mWriteFailed = false;
 };
 
 // The game's statistics: its own level-start filter.
@@ -83,6 +93,11 @@ public:
     // False for names containing "MOVIE" and for "FINAL", "LEVEL MAP", "Minigames Board".
     [[nodiscard]] virtual bool isTrackedLevelStart() const;
 };
+
+// Drops a cut last line: cuts the open file back to the end of its last line feed (to nothing
+// when it has none). Returns the number of bytes dropped, or -1 when the file could not be
+// read or cut.
+long long dropCutStatsTail(int file);
 
 // The parameters as attributes: `name="value" ` for each, in id order.
 [[nodiscard]] std::string formatStatsParams(const StatsParams* params);

@@ -16,6 +16,7 @@ const std::string& sharedEmptyText() {
 }
 
 Texts::Texts(const std::string& fileName, PlayerNameSource playerName) : mPlayerName(std::move(playerName)) {
+    if (fileName.empty()) return;
     const XmlDocument document(fileName);
     if (!document.isLoaded()) return;
     for (XmlNode text = document.child("text"); text.isValid(); text.next()) {

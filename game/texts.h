@@ -17,7 +17,7 @@ public:
     using PlayerNameSource = std::function<std::string()>;
 
     // Every top-level "text" element gives id -> value; a later id replaces an earlier one.
-    // A file that does not load leaves the table empty.
+    // A file that does not load leaves the table empty; an empty name (no file) opens nothing.
     explicit Texts(const std::string& fileName, PlayerNameSource playerName = {});
     virtual ~Texts() = default;
 

@@ -14,6 +14,7 @@
 #include "hidden_object/ispy_task_shower.h"
 #include "hidden_object/sublocation_handler.h"
 #include "media/ambient_sounds.h"
+#include "platform/file.h"
 #include "platform/message_box.h"
 #include "scene/layer.h"
 #include "scene/level.h"
@@ -48,6 +49,7 @@ void ISpyBaseBoard::loadLevel(const std::string& type, const std::string& levelP
     mInterface->setSublocationHandler(mSublocationHandler.get());
 
     XmlDocument meta;
+    mLevelLoadFailure.clear();
     loadLevelFiles(*mLevel, levelPath, meta);
 
     // The story's characters join the scene once the story levels take a cast; the plain level
@@ -69,7 +71,17 @@ std::unique_ptr<ispy::Interface> ISpyBaseBoard::createInterface(const std::strin
 }
 
 void ISpyBaseBoard::loadLevelFiles(ispy::Level& level, const std::string& levelPath, XmlDocument& meta) {
-    level.load(levelPath, meta, true);
+    if (!level.load(levelPath, meta, true)) {
+        const std::string metaPath = replaceExtension(levelPath, "_meta.xml");
+        if (levelPath.empty())
+            mLevelLoadFailure = "the level names no level file";
+        else if (!platform::FileExists(metaPath))
+            mLevelLoadFailure = metaPath + " is missing";
+        else if (!meta.isLoaded())
+            mLevelLoadFailure = metaPath + " is damaged";
+        else
+            mLevelLoadFailure = levelPath + (platform::FileExists(levelPath) ? " is damaged" : " is missing");
+    }
     if (Ambients::AmbientsHolder* holder = ambients()) {
         const std::string prefix = replaceSuffix(getFileTitle(levelPath), "_meta", "_");
         level.loadSublocationAmbients(*holder, prefix);

@@ -68,7 +68,11 @@ public:
     // The level from its file with `meta` as its companion document; then, with an ambient
     // holder, the sublocations' ambient sets, a sublocation without its own id taking the set
     // named after the level file ("_meta" and what follows cut off) + "_" + its name.
+    // A level file or companion that is missing or does not parse is kept as the board's
+    // levelLoadFailure.
     virtual void loadLevelFiles(ispy::Level& level, const std::string& levelPath, XmlDocument& meta);
+    // Which file kept the last loadLevel from loading, or "" when it loaded.
+    [[nodiscard]] std::string levelLoadFailure() const override { return mLevelLoadFailure; }
     // The location graph of the scene's open-world locations (boards that load one), or null.
     [[nodiscard]] virtual const tb_ispy::ISpyGraph* locationGraph() const { return nullptr; }
 
@@ -146,6 +150,7 @@ private:
     std::unique_ptr<ispy::SublocationHandler> mSublocationHandler;
     bool mFinished = false;
     bool mHandedOver = false;
+    std::string mLevelLoadFailure;
 };
 
 namespace ispy {

@@ -239,15 +239,19 @@ IniWriteBatch::IniWriteBatch(std::string_view file) {
     mOwner = true;
 }
 
-IniWriteBatch::~IniWriteBatch() {
-    if (!mOwner) return;
+IniWriteBatch::~IniWriteBatch() { (void)Commit(); }
+
+bool IniWriteBatch::Commit() {
+    if (!mOwner) return true;
+    mOwner = false;
     Batch batch;
     {
         const std::lock_guard<std::mutex> lock(gBatchLock);
         batch = std::move(gBatch);
         gBatch = Batch{};
     }
-    if (batch.changed && batch.text) (void)WriteFileSafely(batch.file, *batch.text);
+    if (batch.changed && batch.text) return WriteFileSafely(batch.file, *batch.text);
+    return true;
 }
 
 std::uint32_t GetIniString(std::string_view section, std::string_view key, std::string_view defaultValue,

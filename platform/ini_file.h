@@ -43,9 +43,15 @@ std::uint32_t GetIniString(std::string_view section, std::string_view key, std::
 class IniWriteBatch {
 public:
     explicit IniWriteBatch(std::string_view file);
+    // Commits when Commit was not called.
     ~IniWriteBatch();
     IniWriteBatch(const IniWriteBatch&) = delete;
     IniWriteBatch& operator=(const IniWriteBatch&) = delete;
+
+    // Ends the batch now: writes the file when something changed. False when that write failed
+    // (the file is then as it was before the batch). An inert batch, or a second call, does
+    // nothing and returns true.
+    bool Commit();
 
 private:
     bool mOwner = false;

@@ -3,12 +3,16 @@
 #include "platform/path.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace platform {
 namespace {
@@ -19,6 +23,34 @@ std::string folderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The writer's process id when the name is "<target>.tmp<pid>-<n>" with a non-empty target and
+// both numbers plain decimal digits; 0 otherwise.
+pid_t tempFileWriter(std::string_view name) {
+    const std::size_t mark = name.rfind(".tmp");
+    if (mark == std::string_view::npos || mark == 0) return 0;
+    const std::string_view numbers = name.substr(mark + 4);
+    const std::size_t dash = numbers.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash + 1 == numbers.size()) return 0;
+    const auto allDigits = [](std::string_view text) {
+        for (char c : text)
+            if (c < '0' || c > '9') return false;
+        return true;
+    };
+    const std::string_view pidText = numbers.substr(0, dash);
+    if (!allDigits(pidText) || !allDigits(numbers.substr(dash + 1))) return 0;
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(pidText.data(), pidText.data() + pidText.size(), pid);
+    if (error != std::errc() || end != pidText.data() + pidText.size()) return 0;
+    return pid;
+}
+
+// A process that may still be writing: this one, and any that exists (also one of another
+// user, which the signal test may not reach).
+bool writerMayBeAlive(pid_t pid) {
+    if (pid == ::getpid()) return true;
+    return ::kill(pid, 0) == 0 || errno != ESRCH;
 }
 
 // Makes the rename itself durable; a failure here does not undo a completed write.
@@ -88,6 +120,26 @@ std::string KeepFileAside(std::string_view path) {
         return ::rename(source.c_str(), aside.c_str()) == 0 ? aside : std::string();
     }
     return {};
+}
+
+std::vector<std::string> RemoveStaleTempFiles(std::string_view folder) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> removed;
+    const std::string root = ResolvePath(folder);
+    std::error_code error;
+    fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error);
+    // The saved-state folders are a few levels deep; nothing of ours lies deeper than this.
+    constexpr int kMaxDepth = 16;
+    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        if (it.depth() >= kMaxDepth) it.disable_recursion_pending();
+        const fs::path& path = it->path();
+        const pid_t pid = tempFileWriter(path.filename().native());
+        if (pid <= 0 || writerMayBeAlive(pid)) continue;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::unlink(path.c_str()) == 0) removed.push_back(path.string());
+    }
+    return removed;
 }
 
 } // namespace platform

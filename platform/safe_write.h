@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -24,5 +25,11 @@ bool WriteFileSafely(std::string_view path, const std::function<bool(std::FILE*)
 // renamed to "<path>.bad", or "<path>.bad2" ... "<path>.bad99" when that name is taken.
 // Returns the new path, or "" when the file did not exist or could not be moved.
 std::string KeepFileAside(std::string_view path);
+
+// A write killed before its rename leaves its temporary file, "<target>.tmp<pid>-<n>", behind.
+// Removes such files in the folder and its sub-folders (symbolic links are not followed) when
+// their writer is gone: files of this process and of any process that still exists are kept,
+// and so is every name that does not have the exact form. Returns the paths removed.
+std::vector<std::string> RemoveStaleTempFiles(std::string_view folder);
 
 } // namespace platform

@@ -135,8 +135,9 @@ public:
     // Reads the layout file and its "_meta.xml" companion (loaded into `meta`, which the
     // caller keeps for its own settings). Without the companion nothing is read; with a layout
     // file that does not parse, only the companion is loaded. Either way the timing line is
-    // logged and, with linkObjects, the objects resolve their links.
-    void load(const std::string& layoutPath, XmlDocument& meta, bool linkObjects);
+    // logged and, with linkObjects, the objects resolve their links. True when both files were
+    // read; a board refuses a level for which it is false.
+    bool load(const std::string& layoutPath, XmlDocument& meta, bool linkObjects);
     void loadProperties(const XmlNode& node);
     // Copies the layers and objects of one top-level element of another file into the level;
     // a taken name gets "_1", "_2" … The last object created, or null.

@@ -125,14 +125,16 @@ void Level::unloadSounds() {
     mSoundIds.clear();
 }
 
-void Level::load(const std::string& layoutPath, XmlDocument& meta, bool linkObjects) {
+bool Level::load(const std::string& layoutPath, XmlDocument& meta, bool linkObjects) {
     const auto started = std::chrono::steady_clock::now();
     const std::string metaPath = replaceExtension(layoutPath, "_meta.xml");
+    bool loaded = false;
     if (platform::FileExists(metaPath)) {
         writeLog(format("load %s, %s", layoutPath.c_str(), metaPath.c_str()));
         XmlDocument layout(layoutPath);
-        meta.load(metaPath);
+        const bool metaLoaded = meta.load(metaPath);
         if (layout.isLoaded()) loadDocuments(layout, meta);
+        loaded = layout.isLoaded() && metaLoaded;
     } else {
         Kit::LogDataProblem("level companion \"" + metaPath + "\" not read: " +
                             (platform::PathExists(metaPath) ? "not a regular file" : "missing") +
@@ -143,6 +145,7 @@ void Level::load(const std::string& layoutPath, XmlDocument& meta, bool linkObje
             .count();
     writeLog(format("loading %s - %d (%d) msec", layoutPath.c_str(), static_cast<int>(elapsed), 0));
     if (linkObjects) this->linkObjects();
+    return loaded;
 }
 
 void Level::loadEffectElements(const XmlDocument& meta) {

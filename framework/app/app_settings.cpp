@@ -44,14 +44,14 @@ void KitAppBase::ReadFromRegistry() {
         mPreviousRunEndedCleanly = value == 0;
 
     // Stays 1 until the end of the run writes 0: a run that dies leaves it behind.
-    if (!mScreenSaverMode)
-        RegistryWriteInteger("InProgress", 1);
+    if (!mScreenSaverMode && !RegistryWriteInteger("InProgress", 1))
+        UserDataNotSaved(GetSettingsFilePath());
 }
 
 void KitAppBase::WriteToRegistry() {
     // One safe write of the file for all values (each alone would flush the disk twice), and
     // none at all when nothing changed: the end of a run writes them twice.
-    const platform::IniWriteBatch batch(GetSettingsFilePath());
+    platform::IniWriteBatch batch(GetSettingsFilePath());
     // The products are truncated: a volume of 0.29 is stored as 28.
     RegistryWriteInteger("MusicVolume", static_cast<int>(mMusicVolume * 100));
     RegistryWriteInteger("SfxVolume", static_cast<int>(mSfxVolume * 100));
@@ -68,6 +68,8 @@ void KitAppBase::WriteToRegistry() {
     RegistryWriteInteger("CustomCursors", mUseCustomCursors ? 1 : 0);
     RegistryWriteInteger("InProgress", 0);
     RegistryWriteBoolean("WaitForVSync", mWaitForVSync);
+    if (!batch.Commit())
+        UserDataNotSaved(GetSettingsFilePath());
 }
 
 void KitAppBase::RegistryEraseValue(const std::string& name) {

@@ -24,6 +24,7 @@
 #include "platform/file.h"
 #include "platform/folder.h"
 #include "platform/message_box.h"
+#include "platform/safe_write.h"
 #include "platform/single_instance.h"
 #include "platform/thread.h"
 #include "platform/window_messages.h"
@@ -243,6 +244,11 @@ void KitAppBase::Init() {
         OnAlreadyRunning();
     if (mSingleInstance->IsOwner())
         WindowSys().WatchSingleInstance(mSingleInstance.get(), mNotifyMessage);
+    // A save killed before its rename leaves its temporary file beside the user's data. Only the
+    // holder of the lock clears them: no other copy of the game is writing there now.
+    if (mSingleInstance->IsOwner() && !folder.empty())
+        for (const std::string& stale : platform::RemoveStaleTempFiles(folder))
+            LogToFile("Removed the unfinished save " + stale);
 
     mInitTick = platform::GetTickCount();
     SeedRand(mInitTick);

@@ -201,6 +201,9 @@ public:
     // --- settings ---------------------------------------------------------------------------------
     virtual void ReadFromRegistry();
     virtual void WriteToRegistry();
+    // A write of the player's data failed (the file named): the settings here, whatever the
+    // application keeps of its own. Nothing here; the application tells the player.
+    virtual void UserDataNotSaved(const std::string& file) {}
     // Deletes a value of the registry stand-in under "SOFTWARE\\" + mRegistryKey; the settings
     // file is not touched.
     void RegistryEraseValue(const std::string& name);

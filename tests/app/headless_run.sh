@@ -68,3 +68,24 @@ run "$work/dummy.log" SDL_VIDEODRIVER=dummy
 # so unknown words change nothing.
 run "$work/words.log" QUENDAL_HEADLESS=1 -- -bogus=1 --help
 grep -q 'QD: Init finished' "$work/game/quendal.log" || fail "unknown words stopped the start-up" "$work/game/quendal.log"
+
+# Started in a folder without the game's data, it says so (naming the folder) and fails.
+mkdir -p "$work/empty"
+status=0
+(cd "$work/empty" && exec env QUENDAL_HEADLESS=1 "$exe") > "$work/empty.log" 2>&1 || status=$?
+[ "$status" -eq 3 ] || fail "no-data exit status $status" "$work/empty.log"
+grep -q "^FATAL ERROR: No game data in $work/empty" "$work/empty.log" || fail "no-data message" "$work/empty.log"
+
+# With a data folder that cannot be written, the player is told once, on standard error.
+: > "$work/not-a-folder"
+(cd "$work/game" && exec env QUENDAL_HEADLESS=1 XDG_DATA_HOME="$work/not-a-folder" "$exe") > "$work/unsaved.log" 2>&1 &
+pid=$!
+for _ in $(seq 600); do
+  grep -q 'back end' "$work/unsaved.log" && break
+  sleep 0.1
+done
+kill -INT "$pid"
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 0 ] || fail "unsaved run exit status $status" "$work/unsaved.log"
+[ "$(grep -c '^Not saved: ' "$work/unsaved.log")" -eq 1 ] || fail "save failure not told once" "$work/unsaved.log"

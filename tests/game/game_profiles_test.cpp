@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 namespace {
@@ -366,7 +367,25 @@ TEST_F(ProfilesTest, AFailedWriteKeepsTheOldFilesAndIsReported) {
     EXPECT_EQ(nameIn("1.profile"), "Bo");
     EXPECT_FALSE(platform::FileExists(profilesFile("0.profile.new")));
     EXPECT_EQ(owner.log().back(), "Profiles not saved: " + profilesFile("1.profile") + " could not be written");
+    EXPECT_EQ(owner.failedSaves.back(), profilesFile("1.profile"));
     profiles.stopAt = -1;
+}
+
+TEST_F(ProfilesTest, AProfileTheDiskRefusesIsReportedToTheOwner) {
+    GameProfiles profiles;
+    profiles.init(&owner);
+    profiles.getActive()->playerName = "Ann";
+    ASSERT_TRUE(profiles.saveActive());
+    EXPECT_TRUE(owner.failedSaves.empty());
+    // A file where the folder was: nothing can be written there any more.
+    std::filesystem::remove_all(data / "profiles");
+    data.Write("profiles", "in the way");
+    EXPECT_FALSE(profiles.saveActive());
+    ASSERT_FALSE(owner.failedSaves.empty());
+    EXPECT_EQ(owner.failedSaves.front().rfind(data / "profiles/", 0), 0u) << owner.failedSaves.front();
+    owner.failedSaves.clear();
+    EXPECT_FALSE(profiles.saveAll());
+    EXPECT_FALSE(owner.failedSaves.empty());
 }
 
 TEST_F(ProfilesTest, ASaveStoppedAfterItsCommitMarkIsFinishedAtTheNextLoad) {

@@ -27,6 +27,7 @@ public:
     bool isPetFeatureOn() const override { return petFeature; }
     std::string resolveText(const std::string& id) override { return id == "DEFAULT_PLAYER" ? "Player" : id; }
     GameProfiles* getProfiles() override { return profiles; }
+    void saveFailed(const std::string& file) override { failedSaves.push_back(file); }
 
     [[nodiscard]] std::vector<std::string> log() const {
         std::lock_guard<std::mutex> guard(mLock);
@@ -43,6 +44,7 @@ public:
     GameProfiles* profiles = nullptr;
     std::atomic<int> lateDataLoads{0};
     std::vector<bool> screenModeRequests;
+    std::vector<std::string> failedSaves;
     std::uint32_t cheatWord = 0;
     bool developerMode = false;
     bool saveInDeveloper = false;
@@ -59,7 +61,9 @@ public:
     TestBoard(std::string slot, const BoardRequest& request)
         : slotName(std::move(slot)), levelName(request.record.name), interfaceFile(request.interfaceFile) {}
     void setLevelDescription(const LevelRecord& record) override { describedAs = record.name; }
+    std::string levelLoadFailure() const override { return loadFailure; }
 
+    std::string loadFailure;
     std::string slotName;
     std::string levelName;
     std::string interfaceFile;

@@ -111,6 +111,26 @@ TEST_F(FactoryTest, FailuresGiveNoBoard) {
     EXPECT_EQ(missing.createFirstLevel(), nullptr);
 }
 
+TEST_F(FactoryTest, ABoardWhoseLevelFilesFailedIsRefusedWithItsReason) {
+    std::string failure = "levels/hall_meta.xml is missing";
+    creators.set(BoardSlot::ISpy, [&failure](const BoardRequest& request) -> std::unique_ptr<BoardInterface> {
+        auto board = std::make_unique<TestBoard>("ISpy", request);
+        board->loadFailure = failure;
+        return board;
+    });
+    platform_test::TempFolder folder;
+    const std::string file = folder.Write("levels.xml", "<Level name=\"Hall\" type=\"C2ISpy\" /><Level name=\"M\" type=\"Movie\" />");
+    LevelFactory2 factory(&owner, file, creators);
+    EXPECT_EQ(factory.createLevel("Hall"), nullptr);
+    EXPECT_EQ(factory.loadFailure("Hall"), "levels/hall_meta.xml is missing");
+    EXPECT_EQ(factory.loadFailure("M"), "");
+    EXPECT_EQ(owner.log(), std::vector<std::string>{"Level \"Hall\" not loaded: levels/hall_meta.xml is missing"});
+    // Mended, the level is built and the refusal forgotten.
+    failure.clear();
+    EXPECT_NE(factory.createLevel("Hall"), nullptr);
+    EXPECT_EQ(factory.loadFailure("Hall"), "");
+}
+
 TEST_F(FactoryTest, ThePetBoardNeedsThePetFeatureAndLeavesRelaxedMode) {
     GameProfiles profiles;
     profiles.addProfile("Ann");

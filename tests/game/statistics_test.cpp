@@ -3,6 +3,7 @@
 #include "game/app_log.h"
 #include "game/play_time.h"
 #include "game/texts.h"
+#include "tests/platform/file_size_limit.h"
 #include "tests/platform/temp_folder.h"
 
 #include "base/path_utils.h"
@@ -82,6 +83,57 @@ TEST_F(StatsTest, AnUnwritableFolderIsSilent) {
     AppLog log(data / "missing/");
     EXPECT_FALSE(log.isOpen());
     log.write("WARNING: Object %s not found for sublocation %s", "a", "b");
+}
+
+TEST_F(StatsTest, ALineThatTheDiskCannotTakeWholeIsNotLeftCut) {
+    const std::string earlier = "<GameStart time=\"1\" />\n<GameEnd time=\"2\" />\n";
+    const std::string start = "<GameStart time=\"1700000000\" />\n";
+    data.Write("statistics.xml", earlier);
+    {
+        // Room for the game-start line and a few bytes more: the level-start and game-end
+        // lines are each cut part-way by the full disk.
+        platform_test::FileSizeLimit full(earlier.size() + start.size() + 5);
+        TbStats stats(folder());
+        stats.levelStarted("Hall");
+        StatsParams params{{0, {120, "time_left"}}};
+        stats.levelEnded(&params);
+    }
+    EXPECT_EQ(data.Read("statistics.xml"), earlier + start);
+    {
+        platform_test::FileSizeLimit full(earlier.size() + 7);
+        TbStats stats(folder());
+    }
+    EXPECT_EQ(data.Read("statistics.xml"), earlier + start);
+    // The next run with room goes on after whole lines.
+    { TbStats stats(folder()); }
+    EXPECT_EQ(data.Read("statistics.xml"),
+              earlier + start + start + "<GameEnd time=\"1700000000\" />\n");
+}
+
+TEST_F(StatsTest, AFileEndingInACutLineKeepsItsWholeLines) {
+    const std::string start = "<GameStart time=\"1700000000\" />\n";
+    const struct {
+        const char* name;
+        std::string before;
+        std::string kept;
+    } kCases[] = {
+        {"cut last line", "<GameStart time=\"1\" />\n<GameStart time=\"179", "<GameStart time=\"1\" />\n"},
+        {"no whole line", "<GameStart time=\"179", ""},
+        {"cut tail longer than a read block", "<GameEnd time=\"2\" />\n" + std::string(10000, 'x'),
+         "<GameEnd time=\"2\" />\n"},
+        {"whole lines", "<GameEnd time=\"2\" />\n", "<GameEnd time=\"2\" />\n"},
+        {"empty", "", ""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        platform_test::TempFolder run;
+        run.Write("statistics.xml", c.before);
+        {
+            Statistics stats(run.Path() + "/");
+            EXPECT_TRUE(stats.isOpen());
+            EXPECT_EQ(run.Read("statistics.xml"), c.kept + start);
+        }
+    }
 }
 
 TEST_F(StatsTest, TheGameLogStartsEmptyAndEveryLineReachesTheFileAtOnce) {

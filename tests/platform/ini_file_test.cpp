@@ -192,6 +192,13 @@ TEST(IniFile, BatchWritesOnceAtItsEndAndReadsSeeItMeanwhile) {
         ASSERT_TRUE(platform::WriteIniString("a", "k", "3", file));
     }
     EXPECT_EQ(InodeOf(file), before);
+
+    // A write that the disk refuses is reported once, by the commit.
+    const std::string lost = tmp / "missing/s.ini";
+    platform::IniWriteBatch batch(lost);
+    ASSERT_TRUE(platform::WriteIniString("a", "k", "1", lost));
+    EXPECT_FALSE(batch.Commit());
+    EXPECT_TRUE(batch.Commit());
 }
 
 // Ini files are read only when they are regular files of a bounded size: the others read as a

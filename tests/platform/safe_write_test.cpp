@@ -1,40 +1,24 @@
 #include "platform/safe_write.h"
 
+#include "tests/platform/file_size_limit.h"
 #include "tests/platform/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
+using platform_test::FileSizeLimit;
 using platform_test::TempFolder;
-
-// Lowers the file-size limit for its scope; writes past it fail with EFBIG instead of a signal.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &mOld);
-        mOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lower = mOld;
-        lower.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lower);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &mOld);
-        std::signal(SIGXFSZ, mOldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit mOld {};
-    void (*mOldHandler)(int) = nullptr;
-};
 
 std::size_t entryCount(const std::string& folder) {
     std::size_t n = 0;
@@ -93,6 +77,55 @@ TEST(SafeWrite, KeepsBrokenFilesAside) {
     EXPECT_EQ(tmp.Read("Ann1.profile.bad2"), "broken two");
     EXPECT_EQ(tmp.Read("Ann1.profile"), "<missing>");
     EXPECT_EQ(platform::KeepFileAside(tmp / "Ann1.profile"), "");
+}
+
+// The id of a process that has ended (a child that exits at once and is reaped).
+pid_t endedProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+TEST(SafeWrite, StaleTemporaryFilesOfEndedWritersAreRemoved) {
+    TempFolder tmp;
+    const std::string dead = std::to_string(endedProcessId());
+    const std::string self = std::to_string(::getpid());
+    const std::string alive = std::to_string(::getppid());
+    const std::vector<std::string> stale = {
+        "settings.ini.tmp" + dead + "-0",
+        "profiles/0.profile.new.tmp" + dead + "-12",
+        "profiles/Ann/levels/hall.xml.tmp" + dead + "-3",
+    };
+    const std::vector<std::string> kept = {
+        "settings.ini",
+        "settings.ini.tmp" + self + "-1",          // this process may be writing it
+        "settings.ini.tmp" + alive + "-1",         // so may a process that exists
+        "settings.ini.tmp" + dead + "-",           // not the exact form
+        "settings.ini.tmp" + dead + "-1x",
+        "settings.ini.tmp-" + dead,
+        "settings.ini.tmpx" + dead + "-1",
+        ".tmp" + dead + "-1",                      // no target name
+        "settings.ini.tmp99999999999999999999-1",  // no process id
+        "notes.tmp" + dead + "-1.txt",
+    };
+    for (const std::string& name : stale) tmp.Write(name, "partial");
+    for (const std::string& name : kept) tmp.Write(name, "keep");
+    // Only files go: a folder or a link of that name stays.
+    std::filesystem::create_directories(tmp / ("folder.tmp" + dead + "-1"));
+    ASSERT_EQ(::symlink((tmp / "settings.ini").c_str(), (tmp / ("link.tmp" + dead + "-1")).c_str()), 0);
+
+    std::vector<std::string> removed = platform::RemoveStaleTempFiles(tmp.Path());
+    std::sort(removed.begin(), removed.end());
+    std::vector<std::string> expected;
+    for (const std::string& name : stale) expected.push_back(tmp / name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(removed, expected);
+    for (const std::string& name : kept) EXPECT_EQ(tmp.Read(name), "keep") << name;
+    EXPECT_TRUE(std::filesystem::is_directory(tmp / ("folder.tmp" + dead + "-1")));
+    EXPECT_TRUE(std::filesystem::is_symlink(tmp / ("link.tmp" + dead + "-1")));
+    EXPECT_TRUE(platform::RemoveStaleTempFiles(tmp / "missing").empty());
 }
 
 } // namespace
