@@ -1,6 +1,7 @@
 #include "boards/decor.h"
 
 #include "boards/board_app.h"
+#include "boards/interface_coords.h"
 #include "game/app_images.h"
 #include "game/base_app.h"
 #include "game/xml_node.h"
@@ -12,8 +13,8 @@ void DecorContainer::loadDecor(const XmlNode& node, const std::string& elementNa
         const std::string layer = child.getString("layer");
         Entry entry;
         entry.image = getSharedImageByName(child.getString("path"));
-        entry.y = child.getInt("y");
-        entry.x = child.getInt("x");
+        entry.y = readInterfaceCoord(child, "y");
+        entry.x = readInterfaceCoord(child, "x");
         mLayers[layer].push_back(std::move(entry));
     }
 }

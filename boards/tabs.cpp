@@ -3,6 +3,7 @@
 #include "base/string_utils.h"
 #include "boards/board_app.h"
 #include "boards/c2_tooltip_holder.h"
+#include "boards/interface_coords.h"
 #include "game/app_images.h"
 #include "game/base_app.h"
 #include "game/texts.h"
@@ -17,9 +18,11 @@
 
 namespace {
 
-bool insideOpaque(Kit::Image* image, int x, int y) {
+// The point in 64 bits: it is a widget point less a layer position from data, which may lie
+// anywhere in the int range.
+bool insideOpaque(Kit::Image* image, long long x, long long y) {
     if (image == nullptr || x < 0 || y < 0 || x >= image->GetWidth() || y >= image->GetHeight()) return false;
-    return readImagePixel(image, x, y).mAlpha == 255;
+    return readImagePixel(image, static_cast<int>(x), static_cast<int>(y)).mAlpha == 255;
 }
 
 // a + b held to the int range (offsets and sizes come from data).
@@ -45,13 +48,13 @@ Tab::~Tab() {
 
 void Tab::loadFromXml(const XmlNode& node) {
     loadDecor(node, "Decor");
-    int width = node.getInt("w");
-    int height = node.getInt("h");
+    int width = readInterfaceCoord(node, "w");
+    int height = readInterfaceCoord(node, "h");
     if (Kit::Image* back = firstImage("back"); back != nullptr) {
         width = back->GetWidth();
         height = back->GetHeight();
     }
-    Resize(node.getInt("x"), node.getInt("y"), width, height);
+    Resize(readInterfaceCoord(node, "x"), readInterfaceCoord(node, "y"), width, height);
     if (XmlNode buttonNode = node.child("Button"); buttonNode.isValid()) {
         if (mButton && mButton->mParent == this) RemoveWidget(mButton.get());
         mButton = std::make_unique<TabButton>();
@@ -80,7 +83,8 @@ bool Tab::IsPointVisible(int x, int y) {
     const std::vector<Entry>* back = findLayer("back");
     if (back == nullptr || back->empty()) return true;
     const Entry& first = back->front();
-    return insideOpaque(first.image.get(), x - first.x, y - first.y);
+    return insideOpaque(first.image.get(), static_cast<long long>(x) - first.x,
+                        static_cast<long long>(y) - first.y);
 }
 
 // --- TabButton ----------------------------------------------------------------------------------------
@@ -119,7 +123,8 @@ void TabButton::loadFromXml(const XmlNode& node) {
         mNormalImage = loadImage(images.getString("normal"));
     }
     if (XmlNode text = node.child("Text"); text.isValid()) {
-        mTextBox = Kit::Rect(text.getInt("x"), text.getInt("y"), text.getInt("w"), 0);
+        mTextBox = Kit::Rect(readInterfaceCoord(text, "x"), readInterfaceCoord(text, "y"),
+                             readInterfaceCoord(text, "w"), 0);
         BaseApp* app = boards::gameApp();
         if (app != nullptr && text.hasAttribute("font")) mFont = app->createFontCopy(text.getString("font"));
         mTextColor = readColor(text, "color");
@@ -135,9 +140,11 @@ void TabButton::loadFromXml(const XmlNode& node) {
         }
     }
     if (XmlNode rect = node.child("Rect"); rect.isValid())
-        mRect = Kit::Rect(rect.getInt("x"), rect.getInt("y"), rect.getInt("w"), rect.getInt("h"));
+        mRect = Kit::Rect(readInterfaceCoord(rect, "x"), readInterfaceCoord(rect, "y"),
+                          readInterfaceCoord(rect, "w"), readInterfaceCoord(rect, "h"));
     if (mNormalImage)
-        Resize(node.getInt("x"), node.getInt("y"), mNormalImage->GetWidth(), mNormalImage->GetHeight());
+        Resize(readInterfaceCoord(node, "x"), readInterfaceCoord(node, "y"), mNormalImage->GetWidth(),
+               mNormalImage->GetHeight());
     else
         Resize(mRect);
     if (XmlNode blink = node.child("Blink"); blink.isValid()) {

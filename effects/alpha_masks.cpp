@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-
+#include <vector>
 
 namespace {
 
@@ -62,20 +62,42 @@ void BuildOutlineMask(Kit::MemoryImage* source, Kit::MemoryImage* dest, int thic
         if (out != nullptr) dest->BitsChanged();
         return;
     }
+    // Each edge pixel (x, y) covers the square [x, x + 2t) × [y, y + 2t) of the mask, so a
+    // mask pixel (X, Y) is set when some edge pixel lies in (X − 2t, X] × (Y − 2t, Y]. That
+    // box dilation is done as two running passes: along each source row, whether an edge
+    // pixel lies within 2t to the left; down each mask column, whether such a row lies within
+    // 2t above. Each mask pixel is visited once, whatever the thickness.
     const int outWidth = w + 2 * t;
+    const int outHeight = h + 2 * t;
+    const int span = 2 * t;
+    if (span == 0) {
+        dest->BitsChanged();
+        return;
+    }
     auto opaque = [&](int x, int y) { return alphaOf(in[static_cast<std::size_t>(y) * w + x]) != 0; };
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const bool o = opaque(x, y);
-            const bool border = x == 0 || y == 0 || x == w - 1 || y == h - 1;
-            const bool edge = border ? o
-                                     : (opaque(x - 1, y) != o || opaque(x, y - 1) != o || opaque(x + 1, y) != o ||
-                                        opaque(x, y + 1) != o);
-            if (!edge) continue;
-            for (int dy = 0; dy < 2 * t; ++dy) {
-                std::uint32_t* row = out + static_cast<std::size_t>(y + dy) * outWidth + x;
-                std::fill(row, row + 2 * t, kOpaqueBlack);
+    auto edgeAt = [&](int x, int y) {
+        const bool o = opaque(x, y);
+        const bool border = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+        return border ? o
+                      : (opaque(x - 1, y) != o || opaque(x, y - 1) != o || opaque(x + 1, y) != o ||
+                         opaque(x, y + 1) != o);
+    };
+    constexpr int kNone = -1;
+    // The last source row, at or above the current mask row, whose widened row covers the
+    // column; kNone before any.
+    std::vector<int> lastRow(static_cast<std::size_t>(outWidth), kNone);
+    for (int y = 0; y < outHeight; ++y) {
+        if (y < h) {
+            int lastEdge = kNone; // the last edge column at or left of x in source row y
+            for (int x = 0; x < outWidth; ++x) {
+                if (x < w && edgeAt(x, y)) lastEdge = x;
+                if (lastEdge != kNone && x - lastEdge < span) lastRow[static_cast<std::size_t>(x)] = y;
             }
+        }
+        std::uint32_t* row = out + static_cast<std::size_t>(y) * outWidth;
+        for (int x = 0; x < outWidth; ++x) {
+            const int covering = lastRow[static_cast<std::size_t>(x)];
+            if (covering != kNone && y - covering < span) row[x] = kOpaqueBlack;
         }
     }
     dest->BitsChanged();

@@ -5,6 +5,7 @@
 #include "boards/c2_tooltip_holder.h"
 #include "boards/cursor_widget.h"
 #include "boards/decor.h"
+#include "boards/interface_coords.h"
 #include "boards/tb_button.h"
 #include "framework/widgets/widget_manager.h"
 #include "game/app_images.h"
@@ -58,13 +59,13 @@ C2Inventory::Layout C2Inventory::readLayout(const XmlNode& node) {
     layout.rows = std::max(0, node.getInt("rows"));
     if (node.hasAttribute("cols")) layout.columns = node.getInt("cols");
     // "space" sets both gaps; "spaceX" and "spaceY" then override it.
-    if (node.hasAttribute("space")) layout.spaceX = layout.spaceY = node.getInt("space");
-    if (node.hasAttribute("spaceX")) layout.spaceX = node.getInt("spaceX");
-    if (node.hasAttribute("spaceY")) layout.spaceY = node.getInt("spaceY");
-    layout.x = node.getInt("x");
-    layout.y = node.getInt("y");
-    layout.cellWidth = node.getInt("w");
-    layout.cellHeight = node.getInt("h");
+    if (node.hasAttribute("space")) layout.spaceX = layout.spaceY = readInterfaceCoord(node, "space");
+    if (node.hasAttribute("spaceX")) layout.spaceX = readInterfaceCoord(node, "spaceX");
+    if (node.hasAttribute("spaceY")) layout.spaceY = readInterfaceCoord(node, "spaceY");
+    layout.x = readInterfaceCoord(node, "x");
+    layout.y = readInterfaceCoord(node, "y");
+    layout.cellWidth = readInterfaceCoord(node, "w");
+    layout.cellHeight = readInterfaceCoord(node, "h");
     if (node.hasAttribute("bkg")) layout.background = getSharedImageByName(node.getString("bkg"));
     return layout;
 }

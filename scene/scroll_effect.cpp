@@ -3,12 +3,17 @@
 #include "scene/layer.h"
 #include "scene/layer_group.h"
 
+#include "base/matrix3.h"
+#include "base/transform2d.h"
 #include "effects/graphic.h"
+#include "effects/image_graphics.h"
 #include "framework/app/kit_app_base.h"
+#include "render/graphics/graphics.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace ispy {
 
@@ -41,6 +46,83 @@ double firstTile(float pos, int size, float offset, float scale) {
     const double limit = -reach;
     if (p < limit) return limit - std::fmod(limit - p, s);
     return p;
+}
+
+// Where a graphic can put pixels, in the coordinates it is drawn in (before the context's
+// translation): [left, right) × [top, bottom).
+struct Box {
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+};
+
+// A picture's box, generous enough for every way it may be drawn: unscaled at offset +
+// left-top, scaled about its centre, or through its transform (the image centred on the
+// origin, then moved half a pixel). The margin covers filtering and truncation. False when
+// the graphic's kind or its numbers do not say where it draws; the tiling then draws every
+// tile as it comes.
+bool pictureBox(const graphic::Graphic& drawn, Box& box) {
+    const auto* picture = dynamic_cast<const graphic::SharedImageGraphic*>(&drawn);
+    if (picture == nullptr) return false;
+    if (!picture->mImage) {
+        box = Box{0, 0, -1, -1}; // draws nothing anywhere
+        return true;
+    }
+    const double w = picture->mImage->mWidth, h = picture->mImage->mHeight;
+    const double ox = drawn.mOffset.x, oy = drawn.mOffset.y;
+    double left = ox + drawn.mLeftTop.x, top = oy + drawn.mLeftTop.y;
+    double right = left + w, bottom = top + h;
+    auto include = [&](double x, double y) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    };
+    const double cx = ox + drawn.mCenter.x - 0.5, cy = oy + drawn.mCenter.y - 0.5;
+    const double sw = std::fabs(static_cast<double>(drawn.mXScale)) * w / 2;
+    const double sh = std::fabs(static_cast<double>(drawn.mYScale)) * h / 2;
+    include(cx - sw, cy - sh);
+    include(cx + sw, cy + sh);
+    const Kit::Transform2D transform = drawn.getTransform();
+    const Kit::Matrix3& m = transform.GetMatrix();
+    for (const double u : {-w / 2, w / 2})
+        for (const double v : {-h / 2, h / 2})
+            include(m.m[0][0] * u + m.m[0][1] * v + m.m[0][2] - 0.5,
+                    m.m[1][0] * u + m.m[1][1] * v + m.m[1][2] - 0.5);
+    if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(top) || !std::isfinite(bottom))
+        return false;
+    const double margin =
+        3 + 1e-5 * (std::fabs(left) + std::fabs(right) + std::fabs(top) + std::fabs(bottom));
+    box = Box{left - margin, top - margin, right + margin, bottom + margin};
+    return true;
+}
+
+// The tile positions along one axis as the tiling steps through them: from the first one,
+// a whole size at a time, up to the screen's far edge. An axis without cycling has one.
+std::vector<double> tilePositions(bool cycling, double first, int size, double end) {
+    std::vector<double> positions;
+    if (!cycling) {
+        positions.push_back(first);
+        return positions;
+    }
+    for (double p = first; p < end; p += size)
+        positions.push_back(p);
+    return positions;
+}
+
+// The values of s for which base + s × slope ≤ limit (below) or ≥ limit (above), narrowed
+// into [lo, hi].
+void narrow(double base, double slope, double limit, bool below, double& lo, double& hi) {
+    if (slope == 0) {
+        if (below ? base > limit : base < limit) hi = lo - 1;
+        return;
+    }
+    const double s = (limit - base) / slope;
+    if (below == (slope > 0))
+        hi = std::min(hi, s);
+    else
+        lo = std::max(lo, s);
 }
 
 } // namespace
@@ -161,23 +243,66 @@ void ScrollEffect::drawScrolled(graphic::Graphic& moved, graphic::Graphic& drawn
     const double bottom = screenHeight();
     const double x0 = mCycleX ? firstTile(mPosX, mWidth, drawn.mOffset.x, drawn.mXScale) : mPosX;
     const double y0 = mCycleY ? firstTile(mPosY, mHeight, drawn.mOffset.y, drawn.mYScale) : mPosY;
-    if (mCycleX && mCycleY) {
-        for (double y = y0; y < bottom; y += mHeight)
-            for (double x = x0; x < right; x += mWidth) {
-                moved.setLeftTop(static_cast<float>(x), static_cast<float>(y));
+    const std::vector<double> xs = tilePositions(mCycleX, x0, mWidth, right);
+    const std::vector<double> ys = tilePositions(mCycleY, y0, mHeight, bottom);
+    if (xs.empty() || ys.empty()) return;
+    auto place = [&](double x, double y) { moved.setLeftTop(static_cast<float>(x), static_cast<float>(y)); };
+
+    // Only the tiles whose picture can reach the clip are drawn; the others would be clipped
+    // away whole, and a small picture far off-screen would otherwise cost thousands of draws
+    // per frame. A tile's box is the first tile's moved by the step between them, measured
+    // across the whole run of tiles so that rounding in the measure stays below the margin.
+    Box first, lastX, lastY;
+    place(xs.front(), ys.front());
+    bool clipped = g != nullptr && g->mScaleX == 1.0f && g->mScaleY == 1.0f && pictureBox(drawn, first);
+    if (clipped) {
+        place(xs.back(), ys.front());
+        clipped = pictureBox(drawn, lastX);
+    }
+    if (clipped) {
+        place(xs.front(), ys.back());
+        clipped = pictureBox(drawn, lastY);
+    }
+    if (!clipped) {
+        for (const double y : ys)
+            for (const double x : xs) {
+                place(x, y);
                 drawn.draw(g);
             }
-    } else if (mCycleX) {
-        for (double x = x0; x < right; x += mWidth) {
-            moved.setLeftTop(static_cast<float>(x), mPosY);
-            drawn.draw(g);
-        }
-    } else {
-        for (double y = y0; y < bottom; y += mHeight) {
-            moved.setLeftTop(mPosX, static_cast<float>(y));
-            drawn.draw(g);
+        return;
+    }
+    const double spanX = xs.back() - xs.front(), spanY = ys.back() - ys.front();
+    // The box's move per unit of x and of y.
+    const double xdx = spanX > 0 ? (lastX.left - first.left) / spanX : 0;
+    const double xdy = spanX > 0 ? (lastX.top - first.top) / spanX : 0;
+    const double ydx = spanY > 0 ? (lastY.left - first.left) / spanY : 0;
+    const double ydy = spanY > 0 ? (lastY.top - first.top) / spanY : 0;
+    const Kit::Rect& clip = g->mClipRect;
+    const double clipLeft = clip.mX - static_cast<double>(g->mTransX);
+    const double clipTop = clip.mY - static_cast<double>(g->mTransY);
+    const double clipRight = clipLeft + clip.mWidth, clipBottom = clipTop + clip.mHeight;
+    if (clip.mWidth > 0 && clip.mHeight > 0 && first.right > first.left) {
+        for (const double y : ys) {
+            const double dy = y - ys.front();
+            const double left = first.left + dy * ydx, right = first.right + dy * ydx;
+            const double top = first.top + dy * ydy, bottom = first.bottom + dy * ydy;
+            // The x distances s from the first tile at which this row's box meets the clip.
+            double lo = 0, hi = spanX;
+            narrow(left, xdx, clipRight, true, lo, hi);
+            narrow(right, xdx, clipLeft, false, lo, hi);
+            narrow(top, xdy, clipBottom, true, lo, hi);
+            narrow(bottom, xdy, clipTop, false, lo, hi);
+            if (!(lo <= hi)) continue;
+            const auto from = std::lower_bound(xs.begin(), xs.end(), xs.front() + lo - 1);
+            const auto to = std::upper_bound(from, xs.end(), xs.front() + hi + 1);
+            for (auto x = from; x != to; ++x) {
+                place(*x, y);
+                drawn.draw(g);
+            }
         }
     }
+    // Where the last tile leaves the graphic, as when every tile is drawn.
+    place(xs.back(), ys.back());
 }
 
 void GroupScrollHelper::draw(Kit::Graphics* g) {

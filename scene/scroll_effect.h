@@ -54,8 +54,10 @@ public:
     // With moved graphic `moved` and drawn graphic `drawn` (the same one for a single layer):
     // the tiles along each cycling axis, starting from the first tile that can reach the
     // screen and ending at the screen's far edge; an axis without cycling stays at the
-    // position. Without cycling only the position is set (the layer draws the picture). A
-    // cycling axis whose picture has no size draws nothing.
+    // position. Of those, a picture graphic skips the tiles that lie wholly outside the
+    // context's clip (the pixels are the same), and the moved graphic is left at the last
+    // tile either way. Without cycling only the position is set (the layer draws the
+    // picture). A cycling axis whose picture has no size draws nothing.
     void drawScrolled(graphic::Graphic& moved, graphic::Graphic& drawn, Kit::Graphics* g);
 
     [[nodiscard]] const std::vector<std::unique_ptr<GroupScrollHelper>>& getMemberDrawers() const {

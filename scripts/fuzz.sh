@@ -9,7 +9,8 @@
 #
 # Each harness runs in build/fuzz/run/NAME on a copy of its corpus, so what the fuzzer adds
 # never lands in the tree. A crash leaves crash-* (or leak-*, timeout-*) in that folder and
-# makes the script end with an error. JOBS sets the build jobs (default: every processor).
+# makes the script end with an error; so does a harness that reports no coverage at all.
+# JOBS sets the build jobs (default: every processor).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -60,16 +61,27 @@ for entry in "${selected[@]}"; do
   name=${entry%% *}
   corpus=${entry#* }
   binary=$(find "$root/$build/fuzz" -type f -name "${name}_fuzzer" | head -n 1)
-  run="$build/run/$name"
+  # Absolute paths throughout: several harnesses change the working folder on their first
+  # input (to load the sample level), after which a relative corpus or artifact path would
+  # point at nothing and libFuzzer would stop with no input to work from.
+  run="$root/$build/run/$name"
   rm -rf "$run/corpus"
   mkdir -p "$run/corpus"
   cp -r "$corpus"/. "$run/corpus/"
   echo "== $name: $seconds s (log in $run/fuzz.log)"
   if (cd "$run" && "$binary" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2560 \
-        -print_final_stats=1 corpus >fuzz.log 2>&1); then
+        -artifact_prefix="$run/" -print_final_stats=1 "$run/corpus" >fuzz.log 2>&1); then
     grep -E '^(Done|stat::number_of_executed_units|#[0-9]+.*DONE)' "$run/fuzz.log" | tail -n 2 || true
   else
     echo "!! $name failed; see $run/fuzz.log and $run/crash-* $run/leak-* $run/timeout-*"
+    failed+=("$name")
+    continue
+  fi
+  # A run that never saw its code covered fuzzed nothing, whatever its exit status says:
+  # libFuzzer found no input to start from, or the reader is not instrumented.
+  coverage=$(grep -oE ' cov: [0-9]+' "$run/fuzz.log" | tail -n 1 | grep -oE '[0-9]+' || true)
+  if grep -q 'no interesting inputs were found' "$run/fuzz.log" || [ "${coverage:-0}" -eq 0 ]; then
+    echo "!! $name fuzzed nothing (no coverage reported); see $run/fuzz.log"
     failed+=("$name")
   fi
 done

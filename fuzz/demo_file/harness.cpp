@@ -1,5 +1,6 @@
 // Demo files are handed to "-play" from anywhere: the reader must refuse anything malformed,
 // and every record of a file it accepts must play without reading out of bounds.
+#include "fuzz/reader_probe.h"
 #include "framework/app/demo_file.h"
 #include "framework/app/kit_app_base.h"
 
@@ -9,6 +10,7 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::readerEntered();
     Kit::Buffer stream;
     std::uint32_t tick = 0;
     std::string error;

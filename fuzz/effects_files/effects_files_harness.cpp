@@ -3,6 +3,7 @@
 // odd byte a spline element (loaded, queried by arc length, edited and saved again).
 // Animation frames take their images from a small table instead of the application, and
 // "xml" references to other files are dropped so that a run never reads the disk.
+#include "fuzz/reader_probe.h"
 #include "effects/animated_image_graphic.h"
 #include "effects/natural_cubic_spline.h"
 #include "game/xml_document.h"
@@ -114,6 +115,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)initialised;
+    // The document is the first thing read from the input, so a file that does not parse
+    // has reached the reader too.
+    fuzz::readerEntered();
     XmlDocument doc;
     if (!doc.loadFromText(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1), "fuzz.xml")) return 0;
     if (data[0] % 2 == 0)

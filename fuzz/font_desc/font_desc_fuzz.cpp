@@ -3,6 +3,7 @@
 // the result and measures and scales it. Every layer image is one 64 × 32 memory image, so the
 // image-map commands run too. The sanitizers watch every access.
 
+#include "fuzz/reader_probe.h"
 #include "render/fonts/font_data.h"
 #include "render/fonts/font_host.h"
 #include "render/fonts/image_font.h"
@@ -45,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(fuzz_support::ScratchPath("font_desc_fuzz"), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
+    fuzz::readerEntered();
     FuzzHost host;
     {
         Kit::ImageFont font(&host, fuzz_support::ScratchPath("font_desc_fuzz"));

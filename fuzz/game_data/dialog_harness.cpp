@@ -1,4 +1,5 @@
 // Fuzzes the dialog-script reader: any bytes as a script file, and any line as a dialog line.
+#include "fuzz/reader_probe.h"
 #include "base/string_utils.h"
 #include "game/story_texts.h"
 
@@ -22,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::int64_t sum = 0;
 
+    fuzz::readerEntered();
     story::Texts texts;
     texts.loadFromText(text);
     // The first line names the first dialog whatever else the text holds.

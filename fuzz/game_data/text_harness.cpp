@@ -1,5 +1,6 @@
 // Fuzzes the text parsers that read attribute values: nested record strings, key/value
 // lists, colours, number pairs, lists and rectangles, and the C-locale number conversions.
+#include "fuzz/reader_probe.h"
 #include "game/key_value_map.h"
 #include "game/struct_string.h"
 #include "game/text_parsing.h"
@@ -45,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::int64_t sum = 0;
 
+    fuzz::readerEntered();
     const StructString record(text);
     sum += walk(record, text);
 

@@ -3,6 +3,7 @@
 // parsing the printed text again. It also checks the nesting bound that protects the
 // parser's recursion: the tree the parser builds is never deeper than the bound computed
 // before parsing.
+#include "fuzz/reader_probe.h"
 #include "game/value_readers.h"
 #include "game/xml_document.h"
 #include "game/xml_text_guard.h"
@@ -70,6 +71,7 @@ void readEverything(XmlDocument& document) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
 
+    fuzz::readerEntered();
     std::string prepared = input;
     prepareXmlText(prepared);
     const int bound = xmlNestingBound(prepared);

@@ -6,6 +6,7 @@
 // end. The registry is deleted after every input. No application exists, so particle files
 // and mask pictures do not load. The sanitizers watch every access.
 
+#include "fuzz/reader_probe.h"
 #include "scene/highlight_effect.h"
 #include "scene/highlight_registry.h"
 #include "scene/layer.h"
@@ -49,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t sum = 0;
     {
         XmlDocument document;
+        fuzz::readerEntered();
         if (document.loadFromText(input, "interface/highlights.xml"))
             ispy::getHighlightRegistry().loadProfiles(document.child("Profiles"));
         const XmlNode profiles = document.child("Profiles");

@@ -1,8 +1,10 @@
 // Fuzzes the GIF reader of the image files.
+#include "fuzz/reader_probe.h"
 #include "fuzz/image_fuzz_input.h"
 #include "render/images/image_lib.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::readerEntered();
     const auto image = ImageLib::ReadGIF(image_fuzz::WriteInput(data, size, ".gif"));
     if (image && image->GetBits() != nullptr) {
         // Touch the first and last pixel of every row so that a short allocation shows. A GIF

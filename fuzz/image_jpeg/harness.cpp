@@ -1,8 +1,10 @@
 // Fuzzes the JPEG reader of the image files.
+#include "fuzz/reader_probe.h"
 #include "fuzz/image_fuzz_input.h"
 #include "render/images/image_lib.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::readerEntered();
     const auto image = ImageLib::ReadJPEG(image_fuzz::WriteInput(data, size, ".jpg"));
     if (image && image->GetBits() != nullptr) {
         // Touch every pixel so that a short allocation shows.

@@ -11,6 +11,7 @@
 // recharge's gate stays shut and no cursor is shown; elements that name files are read from
 // the working folder when they exist.
 
+#include "fuzz/reader_probe.h"
 #include "boards/cell_phone.h"
 #include "boards/hint_button.h"
 #include "boards/hint_effects.h"
@@ -288,6 +289,9 @@ constexpr ElementKind kKinds[] = {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The document is the first thing read from the input, so a file that does not parse
+    // has reached the reader too.
+    fuzz::readerEntered();
     XmlDocument doc;
     if (!doc.loadFromText(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.xml")) return 0;
     const Input input{doc, size};

@@ -5,6 +5,7 @@
 // commands taken from the input. No application and no board exist: images and sounds do not
 // load and nothing is shown.
 
+#include "fuzz/reader_probe.h"
 #include "game/xml_document.h"
 #include "boards/recharge_skip_button.h"
 #include "hidden_object/c2_interface_elements.h"
@@ -26,6 +27,9 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    // The document is the first thing read from the input, so a file that does not parse
+    // has reached the reader too.
+    fuzz::readerEntered();
     XmlDocument doc;
     if (!doc.loadFromText(text, "levels/fuzz_meta.xml")) return 0;
     const std::string levelName = doc.child("Button").getString("tag");

@@ -7,6 +7,7 @@
 // clicked and updated. No application exists, so images and fonts do not load; elements that
 // name files are read from the working folder when they exist.
 
+#include "fuzz/reader_probe.h"
 #include "boards/board_stand_ins.h"
 #include "boards/c2_tooltip_holder.h"
 #include "boards/common_menu_widget.h"
@@ -188,6 +189,9 @@ void readSequences(const XmlDocument& doc) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The document is the first thing read from the input, so a file that does not parse
+    // has reached the reader too.
+    fuzz::readerEntered();
     XmlDocument doc;
     if (!doc.loadFromText(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.xml")) return 0;
     for (XmlNode node = doc.child("tooltip"); node.isValid(); node.next()) readTooltip(doc, node);

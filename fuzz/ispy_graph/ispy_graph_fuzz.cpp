@@ -6,6 +6,7 @@
 // task hint table, and every task of the table is looked up on a task list over the level.
 // Nothing is logged. Searches must end on any graph; the sanitizers watch every access.
 
+#include "fuzz/reader_probe.h"
 #include "hidden_object/ispy_graph.h"
 #include "hidden_object/ispy_task_shower.h"
 #include "hidden_object/task_hint_manager.h"
@@ -60,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::size_t sum = 0;
     tb_ispy::ISpyGraph graph;
+    fuzz::readerEntered();
     graph.load(document.child("ISpyLevelGraph"), &main);
     for (ispy::Level* start : levels) {
         for (ispy::Level* target : levels) {

@@ -2,6 +2,7 @@
 // every entry lies inside the file, and mounting and reading such an archive through the file
 // layer must stay inside the mapping (the sanitizers watch every access).
 
+#include "fuzz/reader_probe.h"
 #include "base/pak_format.h"
 #include "base/pak_interface.h"
 #include "fuzz/scratch_file.h"
@@ -51,6 +52,7 @@ void Discard(const std::string&) {}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::readerEntered();
     const Kit::PakIndex index = Kit::ReadPakIndex(std::span(data, size));
     CheckIndex(index, size);
 

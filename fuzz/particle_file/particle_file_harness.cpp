@@ -1,6 +1,7 @@
 // Fuzzes the particle file reader: the input is a ".ps" file, read through a recording drawing
 // interface that serves a sprite, a strip and a mask by name; the system is then cloned,
 // moved, run and drawn for a few steps.
+#include "fuzz/reader_probe.h"
 #include "effects/particle_system.h"
 #include "effects/particle_system_loader.h"
 #include "fuzz/scratch_file.h"
@@ -36,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)quiet;
     particle_test::RecordingParticleAPI& api = Api();
     api.createdImages.clear();
+    fuzz::readerEntered();
     std::unique_ptr<ParticleSystem> system = LoadParticleSystem(path, api);
     if (!system)
         return 0;

@@ -3,6 +3,7 @@
 // first record without touching any file; lookups and releasing run on what was read. The
 // sanitizers watch every access; the checks below trap on broken invariants.
 
+#include "fuzz/reader_probe.h"
 #include "framework/resources/resource_manager.h"
 #include "framework/resources/xml_parser.h"
 #include "fuzz/scratch_file.h"
@@ -33,6 +34,7 @@ void ReadAllElements(const std::uint8_t* data, std::size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::readerEntered();
     ReadAllElements(data, size);
 
     {

@@ -7,6 +7,7 @@
 // handlers are driven through every state of the board's protocol and clicked. The sanitizers
 // watch every access.
 
+#include "fuzz/reader_probe.h"
 #include "scene/action_list.h"
 #include "scene/flags.h"
 #include "scene/layer_group.h"
@@ -110,6 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)registered;
 
+    // The document is the first thing read from the input, so a file that does not parse
+    // has reached the reader too.
+    fuzz::readerEntered();
     XmlDocument document;
     if (!document.loadFromText(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.xml"))
         return 0;

@@ -4,6 +4,7 @@
 // references that never resolve. A NUL byte splits the input: the part before it becomes the
 // value of the variable "in", the part after it the expression.
 
+#include "fuzz/reader_probe.h"
 #include "scene/flags.h"
 
 #include <cstdint>
@@ -28,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     flags.setVariable("in", value);
     flags.Changed = false;
 
+    fuzz::readerEntered();
     (void)flags.checkCondition(expression);
     (void)flags.checkCondition(value);
     if (flags.Changed) std::abort(); // a test changes nothing

@@ -8,6 +8,7 @@
 // scrollers get small pictures of sizes taken from the input, so their tiling and turning run
 // on positions from data. The sanitizers watch every access.
 
+#include "fuzz/reader_probe.h"
 #include "scene/effect.h"
 #include "scene/effect_layer.h"
 #include "scene/effect_object.h"
@@ -126,6 +127,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream(compositePath, std::ios::binary | std::ios::trunc).write(file.data(), static_cast<std::streamsize>(file.size()));
     }
 
+    // The document is the first thing read from the input, so a file that does not parse
+    // has reached the reader too.
+    fuzz::readerEntered();
     XmlDocument document;
     if (!document.loadFromText(input.substr(0, cut), "fuzz.xml"))
         return 0;

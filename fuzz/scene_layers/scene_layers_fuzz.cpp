@@ -4,6 +4,7 @@
 // rendered, measured and changed. No application exists, so pictures and masks do not load;
 // animations read their frames.
 
+#include "fuzz/reader_probe.h"
 #include "scene/layer.h"
 #include "scene/layer_group.h"
 #include "scene/level.h"
@@ -68,6 +69,9 @@ void readGroup(ispy::Level& level, const XmlNode& node) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The document is the first thing read from the input, so a file that does not parse
+    // has reached the reader too.
+    fuzz::readerEntered();
     XmlDocument doc;
     if (!doc.loadFromText(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.xml")) return 0;
     const XmlNode top = doc.child("Layer");

@@ -9,6 +9,7 @@
 // section, twice, and a second load of the same files is merged into it. No application
 // exists, so pictures and sounds do not load. The sanitizers watch every access.
 
+#include "fuzz/reader_probe.h"
 #include "hidden_object/interface.h"
 #include "scene/layer.h"
 #include "scene/level.h"
@@ -146,6 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ispy::Interface& scene = *interface;
         level.setSceneInterface(&scene);
         XmlDocument meta;
+        fuzz::readerEntered();
         level.load(layoutPath, meta, true);
         sum += play(level, scene);
 

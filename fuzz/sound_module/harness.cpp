@@ -1,6 +1,7 @@
 // Tracker modules: loaded from memory by the module player, then a few buffers rendered, an
 // order set and the loop switched, as the music stream does.
 
+#include "fuzz/reader_probe.h"
 #include "framework/sound/music_sources.h"
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::readerEntered();
     const std::vector<std::uint8_t> bytes(data, data + size);
     std::unique_ptr<platform::AudioStreamSource> module = Kit::OpenModule(bytes);
     if (!module)

@@ -2,6 +2,7 @@
 // files: the static reader (whole file, bounded total) and the music stream (a few buffers,
 // a seek).
 
+#include "fuzz/reader_probe.h"
 #include "framework/sound/music_sources.h"
 #include "framework/sound/sound_file_readers.h"
 
@@ -10,6 +11,7 @@
 #include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::readerEntered();
     Kit::MemoryByteSource source(data, size);
     Kit::DecodedSound sound;
     if (Kit::ReadOggSound(source, "fuzz.ogg", sound) && sound.data.size() > Kit::kMaxDecodedSoundBytes)

@@ -1,6 +1,7 @@
 // The WAV reader, which also reads the sound cache's own files ("dep " and "xor " chunks), and
 // the music streams' WAV source: arbitrary bytes must fail cleanly or give whole frames.
 
+#include "fuzz/reader_probe.h"
 #include "framework/sound/music_sources.h"
 #include "framework/sound/sound_file_readers.h"
 
@@ -9,6 +10,7 @@
 #include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::readerEntered();
     Kit::MemoryByteSource source(data, size);
     Kit::DecodedSound sound;
     if (Kit::ReadWavSound(source, "fuzz.wav", [](const std::string&) { return std::uint64_t{0}; }, sound)) {

@@ -8,6 +8,7 @@
 // its target and hides between updates. No application exists, so images, fonts and particle files do not
 // load; the contour picture's size comes from the document.
 
+#include "fuzz/reader_probe.h"
 #include "game/message_queue.h"
 #include "game/xml_document.h"
 #include "hidden_object/task_entries.h"
@@ -119,6 +120,9 @@ void draw(tb_ispy::TaskShower& panel) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The document is the first thing read from the input, so a file that does not parse
+    // has reached the reader too.
+    fuzz::readerEntered();
     XmlDocument doc;
     if (!doc.loadFromText(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.xml")) return 0;
     SampleLevel sample;

@@ -6,6 +6,7 @@
 // destroyed. No application exists: images and sounds do not load; particle and spline files
 // named by the input are read from the working folder when they exist.
 
+#include "fuzz/reader_probe.h"
 #include "hidden_object/tb_interfaces.h"
 
 #include "game/xml_document.h"
@@ -56,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Kit::Graphics g(screen.get());
 
     {
+        fuzz::readerEntered();
         CTbIspyInterface scene(nullptr, nullptr);
         scene.loadConfig(document);
         exercise(scene, g, x, y);

@@ -3,8 +3,10 @@
 #include "base/matrix3.h"
 #include "base/transform2d.h"
 #include "render/graphics/image.h"
+#include "render/images/pixel_ops.h"
 
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <utility>
 
@@ -21,12 +23,22 @@ bool IsDestination3D(Image* image) {
     return check != nullptr && check(image);
 }
 
-// translation + coordinate rounded to single precision, truncated toward zero.
-int FloatCoord(float translation, int v) { return static_cast<int>(translation + static_cast<float>(v)); }
+using pixel::TruncToInt;
 
-// translation + coordinate in extended precision, truncated toward zero (plain blits).
+// translation + coordinate rounded to single precision, truncated toward zero. A sum outside
+// the int range (a far-off position from data, a huge translation) is held at its end, and
+// NaN goes to the far left, so the clip sees an off-screen place instead of a wrapped one.
+int FloatCoord(float translation, int v) {
+    return TruncToInt(translation + static_cast<float>(v));
+}
+
+// translation + coordinate in extended precision, truncated toward zero (plain blits); held
+// to the int range like FloatCoord.
 int ExtendedCoord(float translation, int v) {
-    return static_cast<int>(static_cast<long double>(translation) + static_cast<long double>(v));
+    const long double sum = static_cast<long double>(translation) + static_cast<long double>(v);
+    if (!(sum > static_cast<long double>(INT_MIN))) return INT_MIN;
+    if (!(sum < static_cast<long double>(INT_MAX))) return INT_MAX;
+    return static_cast<int>(sum);
 }
 
 bool IsEmpty(const Rect& r) { return r.mWidth <= 0 || r.mHeight <= 0; }
@@ -174,8 +186,8 @@ void Graphics::DrawImage(Image* img, int x, int y, const Rect& src) {
     const float h = std::ceil(static_cast<float>(src.mHeight) * mScaleY);
     const float dx = std::floor((static_cast<float>(tx) - mScaleOrigX) * mScaleX) + mScaleOrigX;
     const float dy = std::floor((static_cast<float>(ty) - mScaleOrigY) * mScaleY) + mScaleOrigY;
-    mDestImage->StretchBlt(img, Rect(static_cast<int>(dx), static_cast<int>(dy), static_cast<int>(w), static_cast<int>(h)),
-                           src, mClipRect, ImageColor(), mDrawMode, mFastStretch);
+    mDestImage->StretchBlt(img, Rect(TruncToInt(dx), TruncToInt(dy), TruncToInt(w), TruncToInt(h)), src,
+                           mClipRect, ImageColor(), mDrawMode, mFastStretch);
 }
 
 void Graphics::DrawImage(Image* img, int x, int y, int w, int h) {
@@ -289,8 +301,8 @@ void Graphics::DrawImageTransformHelper(Image* img, const Transform2D& t, const 
         if (subPixel)
             DrawImageRotatedF(img, px, py, t.GetRotation(), cx, cy, &src);
         else
-            DrawImageRotated(img, static_cast<int>(px), static_cast<int>(py), t.GetRotation(), static_cast<int>(cx),
-                             static_cast<int>(cy), &src);
+            DrawImageRotated(img, TruncToInt(px), TruncToInt(py), t.GetRotation(), TruncToInt(cx),
+                             TruncToInt(cy), &src);
         return;
     }
     const float px = x + t.GetPreTranslationX() + t.GetPostTranslationX() - hw + 0.5f;
@@ -299,19 +311,19 @@ void Graphics::DrawImageTransformHelper(Image* img, const Transform2D& t, const 
         if (subPixel)
             DrawImageF(img, px, py, src);
         else
-            DrawImage(img, static_cast<int>(px), static_cast<int>(py), src);
+            DrawImage(img, TruncToInt(px), TruncToInt(py), src);
         return;
     }
     const float sx = t.GetScaleX(), sy = t.GetScaleY();
     if (sx == -1.0f && sy == 1.0f) {
-        DrawImageMirror(img, static_cast<int>(px), static_cast<int>(py), src);
+        DrawImageMirror(img, TruncToInt(px), TruncToInt(py), src);
         return;
     }
     // A mirrored scale gives a negative extent; the destination rectangle is the same box
     // either way, and the mirror flag says which way round it is drawn.
     const float sw = std::fabs(sx * hw), sh = std::fabs(sy * hh);
-    const Rect dest(static_cast<int>(x + t.GetPostTranslationX() - sw), static_cast<int>(y + t.GetPostTranslationY() - sh),
-                    static_cast<int>(2 * sw), static_cast<int>(2 * sh));
+    const Rect dest(TruncToInt(x + t.GetPostTranslationX() - sw),
+                    TruncToInt(y + t.GetPostTranslationY() - sh), TruncToInt(2 * sw), TruncToInt(2 * sh));
     DrawImageMirror(img, dest, src, sx == -1.0f);
 }
 

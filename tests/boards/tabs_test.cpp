@@ -1,11 +1,14 @@
 // Tab pages, headers and the tab control on a headless game application started on data/.
 
+#include "boards/interface_coords.h"
 #include "boards/tabs.h"
 #include "framework/widgets/widget_manager.h"
 #include "tests/boards/interface_test_support.h"
 #include "tests/effects/recording_destination.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
 
 using interface_test::InterfaceAppTest;
 using interface_test::writePng;
@@ -102,6 +105,31 @@ TEST_F(TabsTest, TransparentPixelsLetTheClickThrough) {
     manager->RemoveWidget(tab.get());
     EXPECT_EQ(tab->button()->mParent, nullptr);
     manager->RemoveWidget(&behind);
+}
+
+TEST_F(TabsTest, ExtremePositionsAreBoundedAndPointTestsStayInRange) {
+    // The interface file places the page and its back layer at the ends of the int range; they
+    // read as the interface bound, and point tests anywhere in the int range stay defined.
+    Tab far;
+    far.loadFromXml(element(R"(<Tab x="2147483647" y="-2147483648" w="2147483647" h="-5">
+        <Decor layer="back" path="back.png" x="-2147483647" y="2147483647"/></Tab>)",
+                            "Tab"));
+    EXPECT_EQ(far.mX, kMaxInterfaceCoord);
+    EXPECT_EQ(far.mY, -kMaxInterfaceCoord);
+    const int left = -kMaxInterfaceCoord, top = kMaxInterfaceCoord;
+    struct Case {
+        int x, y;
+        bool visible;
+    };
+    const Case cases[] = {
+        {left + 5, top + 3, true}, {left + 4, top + 3, false}, // the transparent pixel
+        {INT_MAX, INT_MAX, false}, {INT_MIN, INT_MIN, false},
+        {INT_MAX, top + 3, false}, {left + 5, INT_MIN, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        EXPECT_EQ(far.IsPointVisible(c.x, c.y), c.visible);
+    }
 }
 
 TEST_F(TabsTest, BlinkingAlternatesLayersAndStops) {

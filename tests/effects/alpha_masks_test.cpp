@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using effects_test::makeImage;
 using effects_test::pixelAt;
 
@@ -100,6 +103,89 @@ TEST(OutlineMask, ThicknessFromDataIsBounded) {
     BuildOutlineMask(source.get(), dest.get(), -5);
     EXPECT_EQ(dest->mWidth, 2);
     EXPECT_EQ(pixelAt(*dest, 0, 0), 0u);
+}
+
+namespace {
+
+// The outline in its plain form, kept as the reference: a 2t × 2t square stamped at every
+// edge pixel of the source, t already within the limits.
+std::vector<std::uint32_t> referenceOutline(const std::vector<std::uint32_t>& in, int w, int h, int t) {
+    const int outWidth = w + 2 * t;
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(outWidth) * (h + 2 * t), 0u);
+    auto opaque = [&](int x, int y) { return (in[static_cast<std::size_t>(y) * w + x] >> 24) != 0; };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool o = opaque(x, y);
+            const bool border = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            const bool edge = border ? o
+                                     : (opaque(x - 1, y) != o || opaque(x, y - 1) != o ||
+                                        opaque(x + 1, y) != o || opaque(x, y + 1) != o);
+            if (!edge) continue;
+            for (int dy = 0; dy < 2 * t; ++dy)
+                for (int dx = 0; dx < 2 * t; ++dx)
+                    out[static_cast<std::size_t>(y + dy) * outWidth + x + dx] = kBlack;
+        }
+    return out;
+}
+
+// Shapes drawn as text: '#' opaque, 'a' barely opaque (alpha 1), anything else transparent.
+std::vector<std::uint32_t> shapeBits(const std::vector<const char*>& rows) {
+    std::vector<std::uint32_t> bits;
+    for (const char* row : rows)
+        for (const char* c = row; *c != 0; ++c)
+            bits.push_back(*c == '#' ? kBlack : *c == 'a' ? 0x01FFFFFFu : 0u);
+    return bits;
+}
+
+} // namespace
+
+TEST(OutlineMask, EqualsTheSquarePerEdgePixelForm) {
+    struct Shape {
+        const char* name;
+        std::vector<const char*> rows;
+    };
+    // Pseudo-random speckle: edges everywhere, squares overlapping in every way.
+    std::vector<std::string> speckleRows(9, std::string(13, '.'));
+    unsigned seed = 12345;
+    for (std::string& row : speckleRows)
+        for (char& c : row) {
+            seed = seed * 1103515245u + 12345u;
+            c = (seed >> 16) % 3 == 0 ? '#' : '.';
+        }
+    std::vector<const char*> speckle;
+    for (const std::string& row : speckleRows)
+        speckle.push_back(row.c_str());
+    const Shape shapes[] = {
+        {"one pixel", {"#"}},
+        {"single row", {".##.#...#"}},
+        {"single column", {"#", ".", "#", "#"}},
+        {"filled block", {"####", "####", "####"}},
+        {"ring with a hole", {".....", ".###.", ".#.#.", ".###.", "....."}},
+        {"diagonal, faint alpha", {"a....", ".a...", "..#..", "...a.", "....#"}},
+        {"opaque corners only", {"#...#", ".....", ".....", "#...#"}},
+        {"transparent", {"...", "..."}},
+        {"speckle", speckle},
+    };
+    for (const Shape& shape : shapes) {
+        const int w = static_cast<int>(std::string(shape.rows.front()).size());
+        const int h = static_cast<int>(shape.rows.size());
+        const std::vector<std::uint32_t> bits = shapeBits(shape.rows);
+        auto source = makeImage(w, h, bits);
+        for (int t : {0, 1, 2, 3, 5, 8, kMaxOutlineThickness}) {
+            SCOPED_TRACE(testing::Message() << shape.name << ", thickness " << t);
+            boost::intrusive_ptr<Kit::MemoryImage> dest(new Kit::MemoryImage());
+            BuildOutlineMask(source.get(), dest.get(), t);
+            ASSERT_EQ(dest->mWidth, w + 2 * t);
+            ASSERT_EQ(dest->mHeight, h + 2 * t);
+            const std::vector<std::uint32_t> expected = referenceOutline(bits, w, h, t);
+            int differing = 0;
+            for (int y = 0; y < dest->mHeight; ++y)
+                for (int x = 0; x < dest->mWidth; ++x)
+                    differing +=
+                        pixelAt(*dest, x, y) != expected[static_cast<std::size_t>(y) * dest->mWidth + x];
+            EXPECT_EQ(differing, 0);
+        }
+    }
 }
 
 TEST(GroupOverlap, OpaqueWhereReferenceAndAPieceOverlap) {

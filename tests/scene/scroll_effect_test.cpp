@@ -10,12 +10,16 @@
 #include "scene/object.h"
 #include "scene/scene_keys.h"
 
+#include "effects/image_graphics.h"
 #include "game/xml_document.h"
+#include "render/graphics/graphics.h"
 #include "tests/effects/effects_test_support.h"
 #include "tests/scene/action_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -229,3 +233,165 @@ TEST_F(ScrollEffectTest, AGroupScrollsAndTilesAsOne) {
 }
 
 } // namespace
+
+namespace {
+
+// The tiling in its plain form, kept as the reference for the clipped one: every tile from
+// the first that can reach the screen up to its far edge (1024 × 768 without an application),
+// a whole picture size at a time.
+double referenceFirstTile(float pos, int size, float offset, float scale) {
+    const double p = pos;
+    const double s = size;
+    if (p > 0) {
+        double r = std::fmod(p, s);
+        if (r > 0) r -= s;
+        return r;
+    }
+    const double reach = std::min(16384.0, std::fabs(static_cast<double>(offset)) +
+                                               s * std::max(1.0, std::fabs(static_cast<double>(scale))));
+    const double limit = -reach;
+    if (p < limit) return limit - std::fmod(limit - p, s);
+    return p;
+}
+
+void referenceTiling(const ispy::ScrollEffect& scroll, graphic::Graphic& picture, Kit::Graphics* g) {
+    const double x0 =
+        scroll.mCycleX ? referenceFirstTile(scroll.mPosX, scroll.mWidth, picture.mOffset.x, picture.mXScale)
+                       : scroll.mPosX;
+    const double y0 =
+        scroll.mCycleY ? referenceFirstTile(scroll.mPosY, scroll.mHeight, picture.mOffset.y, picture.mYScale)
+                       : scroll.mPosY;
+    for (double y = y0; y < (scroll.mCycleY ? 768.0 : y0 + 1); y += scroll.mCycleY ? scroll.mHeight : 1)
+        for (double x = x0; x < (scroll.mCycleX ? 1024.0 : x0 + 1); x += scroll.mCycleX ? scroll.mWidth : 1) {
+            picture.setLeftTop(static_cast<float>(x), static_cast<float>(y));
+            picture.draw(g);
+        }
+}
+
+// A picture graphic that counts its draws.
+class CountedPicture : public graphic::SharedImageGraphic {
+public:
+    using SharedImageGraphic::SharedImageGraphic;
+    void draw(Kit::Graphics* g) override {
+        ++mDraws;
+        SharedImageGraphic::draw(g);
+    }
+    int mDraws = 0;
+};
+
+} // namespace
+
+TEST_F(ScrollEffectTest, ClippedTilingDrawsTheSamePixelsAsEveryTile) {
+    // A 7 × 5 picture of distinct, partly transparent pixels, so a tile drawn one pixel off or
+    // left out shows.
+    std::vector<std::uint32_t> bits;
+    for (std::uint32_t i = 0; i < 35; ++i)
+        bits.push_back((i % 4 == 3 ? 0x80000000u : 0xFF000000u) | (i * 0x070503u));
+    struct Case {
+        const char* name;
+        const char* cycle;
+        float posX, posY;
+        float offsetX, offsetY;
+        float scale;
+        float rotation;
+        int transX, transY; // the context's translation
+        Kit::Rect clip;     // within the 48 × 36 canvas
+    };
+    const Case cases[] = {
+        {"both axes", R"(cycle="1")", -3, -2, 0, 0, 1, 0, 0, 0, {0, 0, 48, 36}},
+        {"x only, sub-pixel", R"(cycle_x="1")", -2.5f, 4.25f, 0, 0, 1, 0, 0, 0, {0, 0, 48, 36}},
+        {"y only", R"(cycle_y="1")", 10, 3, 0, 0, 1, 0, 0, 0, {0, 0, 48, 36}},
+        {"far position, large offset", R"(cycle="1")", -9000, -3000, 8000, 2950, 1, 0, 0, 0, {0, 0, 48, 36}},
+        {"negative offset", R"(cycle="1")", 5, 6, -900, -700, 1, 0, 0, 0, {0, 0, 48, 36}},
+        {"scaled", R"(cycle="1")", -1, -1, 3, 2, 2.5f, 0, 0, 0, {0, 0, 48, 36}},
+        {"scaled down", R"(cycle_x="1")", 0, 3, 0, 0, 0.5f, 0, 0, 0, {0, 0, 48, 36}},
+        {"rotated", R"(cycle="1")", -4, -4, 0, 0, 1, 0.6f, 0, 0, {0, 0, 48, 36}},
+        {"rotated and scaled", R"(cycle="1")", 3, -7, 10, -5, 1.7f, 2.2f, 0, 0, {0, 0, 48, 36}},
+        {"translated context, narrow clip", R"(cycle="1")", -6, 2, 0, 0, 1, 0, -600, -500, {10, 5, 20, 9}},
+        {"translated forward", R"(cycle="1")", -6, 2, 1, 1, 1, 0.3f, 17, 11, {3, 2, 40, 30}},
+        {"empty clip", R"(cycle="1")", 0, 0, 0, 0, 1, 0, 0, 0, {0, 0, 0, 0}},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = "pattern" + std::to_string(index++);
+        auto layer = std::make_unique<ispy::Layer>();
+        layer->mName = name;
+        auto* picture = new graphic::SharedImageGraphic(effects_test::makeImage(7, 5, bits));
+        layer->Graphic = graphic::GraphicPtr(picture);
+        picture->setLeftTop(0, 0);
+        picture->setOffset(c.offsetX, c.offsetY);
+        picture->setScale(c.scale);
+        picture->setRotation(c.rotation);
+        mLevel.addLayer(std::move(layer));
+        auto scroll = make("target_layer=\"" + name + "\" " + c.cycle);
+        scroll->start();
+        scroll->mPosX = c.posX;
+        scroll->mPosY = c.posY;
+
+        effects_test::Canvas clipped(48, 36), reference(48, 36);
+        for (effects_test::Canvas* canvas : {&clipped, &reference}) {
+            canvas->g.Translate(c.transX, c.transY);
+            canvas->g.SetClipRect(c.clip.mX - c.transX, c.clip.mY - c.transY, c.clip.mWidth, c.clip.mHeight);
+        }
+        scroll->draw(&clipped.g);
+        const Vec2f left(picture->mLeftTop);
+        referenceTiling(*scroll, *picture, &reference.g);
+        // The picture is left where the last tile put it, as before.
+        EXPECT_EQ(left.x, picture->mLeftTop.x);
+        EXPECT_EQ(left.y, picture->mLeftTop.y);
+        int differing = 0, shown = 0;
+        for (int y = 0; y < 36; ++y)
+            for (int x = 0; x < 48; ++x) {
+                differing += effects_test::pixelAt(*clipped.image, x, y) !=
+                             effects_test::pixelAt(*reference.image, x, y);
+                shown += effects_test::pixelAt(*reference.image, x, y) != 0xFF000000u;
+            }
+        EXPECT_EQ(differing, 0);
+        // Every case with a clip draws something to compare.
+        if (c.clip.mWidth > 0) {
+            EXPECT_GT(shown, 0);
+        }
+    }
+}
+
+TEST_F(ScrollEffectTest, ASmallPictureFarOffScreenIsDrawnOnlyWhereItShows) {
+    // A 2 × 2 picture with an offset of 16000 at a position far to the left and top: the
+    // tiles start 16002 pixels out and run to the screen's edges, some 8500 × 8400 of them,
+    // of which the offset brings only those of the first 10 columns and 5 rows onto the
+    // canvas.
+    auto layer = std::make_unique<ispy::Layer>();
+    layer->mName = "dot";
+    auto* dot = new CountedPicture(effects_test::makeImage(2, 2, 0xFFFFFFFFu));
+    layer->Graphic = graphic::GraphicPtr(dot);
+    dot->setOffset(16000, 16000);
+    mLevel.addLayer(std::move(layer));
+    auto scroll = make(R"(target_layer="dot" cycle="1")");
+    scroll->start();
+    scroll->mPosX = scroll->mPosY = -20000;
+    effects_test::Canvas canvas(20, 10);
+    scroll->draw(&canvas.g);
+    // The same pixels as drawing, of every tile, those whose two pixels square meets the
+    // canvas.
+    effects_test::Canvas reference(20, 10);
+    graphic::SharedImageGraphic plain(effects_test::makeImage(2, 2, 0xFFFFFFFFu));
+    plain.setOffset(16000, 16000);
+    for (double y = -16002; y < 768; y += 2)
+        for (double x = -16002; x < 1024; x += 2)
+            if (x + 16002 > 0 && x + 16000 < 20 && y + 16002 > 0 && y + 16000 < 10) {
+                plain.setLeftTop(static_cast<float>(x), static_cast<float>(y));
+                plain.draw(&reference.g);
+            }
+    EXPECT_NE(reference.drawn(), Kit::Rect());
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x) {
+            SCOPED_TRACE(testing::Message() << x << "," << y);
+            EXPECT_EQ(effects_test::pixelAt(*canvas.image, x, y),
+                      effects_test::pixelAt(*reference.image, x, y));
+        }
+    // The 50 tiles that show and a margin of a few around them.
+    EXPECT_GE(dot->mDraws, 50);
+    EXPECT_LE(dot->mDraws, 15 * 10);
+    EXPECT_EQ(dot->mLeftTop.x, 1022); // the last tile, as when every tile is drawn
+    EXPECT_EQ(dot->mLeftTop.y, 766);
+}

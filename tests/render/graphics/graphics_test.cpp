@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -259,6 +261,66 @@ TEST(Graphics, TransformsPickTheCheapestBlit) {
     g.SetLinearBlend(true);
     g.DrawImageTransform(&img, c, 20, 20);
     EXPECT_EQ(dest.Take(), "BltMatrix 20,20 0,0,10,6 blend\n");
+}
+
+TEST(Graphics, PositionsBeyondTheIntRangeAreHeldAtItsEnds) {
+    // A coordinate from data near the end of the int range, or a translation that is huge or
+    // not a number, lands at the nearest end of the range (NaN at the far left): off-screen,
+    // never wrapped around onto it.
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        float translation;
+        int x;
+        int expected;
+    };
+    const Case cases[] = {
+        {"huge translation", 1e20f, 0, kMax},
+        {"huge negative translation", -1e20f, 0, kMin},
+        {"translation not a number", nan, 0, kMin},
+        {"coordinate near the top", 100.0f, kMax - 10, kMax},
+        {"coordinate near the bottom", -100.0f, kMin + 10, kMin},
+        {"largest coordinate", 0.0f, kMax, kMax},
+        {"smallest coordinate", 0.0f, kMin, kMin},
+        {"fraction truncated", 0.75f, 5, 5},
+        {"negative fraction toward zero", -0.75f, 0, 0},
+        {"negative sum", -1.5f, 0, -1},
+    };
+    Picture img(10, 10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder dest(100, 100);
+        Graphics g(&dest);
+        g.mTransX = c.translation;
+        g.DrawImage(&img, c.x, 0, 4, 4);
+        EXPECT_EQ(dest.Take(),
+                  "StretchBlt " + std::to_string(c.expected) + ",0,4,4 0,0,10,10 0,0,100,100 fast\n");
+        // The plain blit adds in wider precision; off-screen it draws nothing.
+        g.DrawImage(&img, c.x, 0);
+        const bool onScreen = c.expected > -10 && c.expected < 100;
+        const int left = std::max(c.expected, 0);
+        EXPECT_EQ(dest.Take(), onScreen ? "Blt " + std::to_string(left) + ",0 " +
+                                              std::to_string(left - c.expected) + ",0," +
+                                              std::to_string(10 - (left - c.expected)) + ",10\n"
+                                        : "");
+        g.FillRect(c.x, 0, 4, 4);
+        EXPECT_EQ(dest.Take(), onScreen ? "FillRect " + std::to_string(std::max(c.expected, 0)) + ",0," +
+                                              std::to_string(std::min(4, 4 + c.expected)) + ",4 m0\n"
+                                        : "FillRect 0,0,0,0 m0\n");
+        // Scaled, and through a transform.
+        g.mScaleX = g.mScaleY = 2;
+        g.DrawImage(&img, c.x, 0);
+        EXPECT_EQ(dest.Take().rfind(
+                      "StretchBlt " + std::to_string(onScreen ? 2 * c.expected : c.expected) + ",", 0),
+                  0u);
+        g.mScaleX = g.mScaleY = 1;
+        Kit::Transform2D scale;
+        scale.Scale(2, 2);
+        g.DrawImageTransform(&img, scale, static_cast<float>(c.x), 0);
+        (void)dest.Take();
+    }
 }
 
 // ---------------------------------------------------------------- pictures

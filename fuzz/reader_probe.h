@@ -1,0 +1,17 @@
+#pragma once
+
+// How a harness tells the corpus replay that an input reached the reader under test. A
+// harness calls fuzz::readerEntered() where it hands the input to that reader, past its own
+// set-up and early outs; the replay (fuzz/replay_main.cpp) fails when an input never got
+// there, since replaying a harness that returns early proves nothing about the reader. The
+// libFuzzer build ignores the count.
+
+#include <cstddef>
+
+namespace fuzz {
+
+inline std::size_t gReaderEntries = 0;
+
+inline void readerEntered() { ++gReaderEntries; }
+
+} // namespace fuzz
