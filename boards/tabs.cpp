@@ -79,6 +79,66 @@ void Tab::Draw(Kit::Graphics* g) {
     drawLayer(&tinted, "back");
 }
 
+void Tab::DrawAll(Kit::PassFlags* flags, Kit::Graphics* g) {
+    const Kit::Rect cover = areaCoveredBySelectedPage();
+    if (cover.mWidth <= 0 || cover.mHeight <= 0) {
+        Widget::DrawAll(flags, g);
+        return;
+    }
+    // The plane around the covered rectangle as four bands (above, below, left, right), each
+    // drawn with its own clip; kFar reaches past any screen from the page's origin.
+    constexpr int kFar = 1 << 16;
+    const int right = cover.mX + cover.mWidth;
+    const int bottom = cover.mY + cover.mHeight;
+    const Kit::Rect bands[] = {
+        Kit::Rect(-kFar, -kFar, 2 * kFar, kFar + cover.mY),
+        Kit::Rect(-kFar, bottom, 2 * kFar, kFar),
+        Kit::Rect(-kFar, cover.mY, kFar + cover.mX, cover.mHeight),
+        Kit::Rect(right, cover.mY, kFar, cover.mHeight),
+    };
+    for (const Kit::Rect& band : bands) {
+        Kit::Graphics clipped(*g);
+        clipped.ClipRect(band);
+        if (clipped.mClipRect.mWidth <= 0 || clipped.mClipRect.mHeight <= 0) continue;
+        Widget::DrawAll(flags, &clipped);
+    }
+}
+
+Kit::Rect Tab::opaqueArea() const {
+    Kit::Image* back = firstImage("back");
+    if (back == nullptr) return {};
+    const std::vector<Entry>& entries = *findLayer("back");
+    const int width = back->GetWidth();
+    const int height = back->GetHeight();
+    const int cx = width / 2;
+    const int cy = height / 2;
+    if (!insideOpaque(back, cx, cy)) return {};
+    int left = cx;
+    int right = cx;
+    int top = cy;
+    int bottom = cy;
+    while (left > 0 && insideOpaque(back, left - 1, cy)) --left;
+    while (right + 1 < width && insideOpaque(back, right + 1, cy)) ++right;
+    while (top > 0 && insideOpaque(back, cx, top - 1)) --top;
+    while (bottom + 1 < height && insideOpaque(back, cx, bottom + 1)) ++bottom;
+    return Kit::Rect(addClamped(entries.front().x, left), addClamped(entries.front().y, top), right - left + 1,
+                     bottom - top + 1);
+}
+
+Kit::Rect Tab::areaCoveredBySelectedPage() const {
+    if (!mButton || mButton->mControl == nullptr || mParent == nullptr) return {};
+    const TabButton* current = mButton->mControl->mCurrent;
+    if (current == nullptr || current == mButton.get()) return {};
+    Tab* shown = current->mPage;
+    if (shown == nullptr || shown == this || !shown->mVisible || shown->mParent != mParent) return {};
+    // Only a page drawn after this one covers it.
+    if (!mParent->IsBelow(const_cast<Tab*>(this), shown)) return {};
+    Kit::Rect area = shown->opaqueArea();
+    area.mX = addClamped(area.mX, static_cast<long long>(shown->mX) - mX);
+    area.mY = addClamped(area.mY, static_cast<long long>(shown->mY) - mY);
+    return area;
+}
+
 bool Tab::IsPointVisible(int x, int y) {
     const std::vector<Entry>* back = findLayer("back");
     if (back == nullptr || back->empty()) return true;

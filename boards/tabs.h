@@ -39,10 +39,23 @@ public:
     void AddedToManager(Kit::WidgetManager* manager) override;
     void RemovedFromManager(Kit::WidgetManager* manager) override;
     void Draw(Kit::Graphics* g) override;
+    // A page behind the selected one (its header belongs to a control whose current header
+    // opens another page of the same container, drawn later) draws itself and its children
+    // only outside that page's opaque area: the pages are drawn through the interface tint,
+    // which leaves even an opaque body a little translucent, so whatever a hidden page drew
+    // there would show through.
+    void DrawAll(Kit::PassFlags* flags, Kit::Graphics* g) override;
     // Anywhere without a "back" image; else only on its fully opaque pixels.
     [[nodiscard]] bool IsPointVisible(int x, int y) override;
 
     [[nodiscard]] TabButton* button() const { return mButton.get(); }
+    // The rectangle through the centre of the first "back" image that it paints fully opaque
+    // (the opaque run of its middle row by that of its middle column), in page coordinates;
+    // empty without such an image or when its centre is not opaque.
+    [[nodiscard]] Kit::Rect opaqueArea() const;
+    // The part of this page that the selected page covers, in this page's coordinates; empty
+    // when this page is the selected one or nothing covers it.
+    [[nodiscard]] Kit::Rect areaCoveredBySelectedPage() const;
 
     std::unique_ptr<TabButton> mButton;
 };

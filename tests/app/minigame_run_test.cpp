@@ -167,7 +167,7 @@ TEST_F(MinigameRun, SkipThenContinueLeadsToTheNextLevel) {
     seconds(*app, 1.2f);
     EXPECT_TRUE(board->isFinishAfterSkipStarted());
     EXPECT_TRUE(cont->mVisible);
-    EXPECT_EQ(cont->mX, 864);
+    EXPECT_EQ(cont->mX, 834);
     EXPECT_FALSE(skip->mVisible);
 
     keepFrame(*app, "-continue.png");

@@ -1,5 +1,8 @@
 // The placeholder art in data/ is exactly what tools/art_gen draws: a change to the drawing
 // without a regenerated data/ (or an edited picture without a change to the drawing) fails.
+// Every picture is drawn and compared whole, one group of pictures per test; the writer is
+// checked on a small group.
+#include "tools/art_gen/hud_button_art.h"
 #include "tools/art_gen/interface_art.h"
 #include "tools/art_gen/ispy_interface_art.h"
 #include "tools/art_gen/scene_art.h"
@@ -11,10 +14,16 @@
 #include <cstddef>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace artgen {
+// Test names and messages show a group by its name.
+void PrintTo(const ArtGroup& group, std::ostream* out) { *out << group.name; }
+} // namespace artgen
 
 namespace {
 
@@ -29,16 +38,44 @@ long Differences(const std::string& path, const artgen::ArtFile& file) {
     return differing;
 }
 
-TEST(ArtGen, CommittedPicturesAreWhatTheGeneratorDrawsAndWrites) {
-    const std::vector<artgen::ArtFile> files = artgen::MakeInterfaceArt();
-    std::string error;
-    ASSERT_TRUE(artgen::WriteArt(files, "art", error)) << error;
+// Each group of pictures, drawn, is exactly what data/ holds: one test per group, so that a
+// slow group does not hold up the others.
+class ArtGroupTest : public testing::TestWithParam<artgen::ArtGroup> {};
+
+TEST_P(ArtGroupTest, CommittedPicturesAreWhatTheGeneratorDraws) {
+    const std::vector<artgen::ArtFile> files = GetParam().make();
+    EXPECT_FALSE(files.empty());
     std::set<std::string> paths;
     for (const artgen::ArtFile& file : files) {
         SCOPED_TRACE(file.path);
         EXPECT_TRUE(paths.insert(file.path).second);   // no two pictures share a file
         EXPECT_EQ(Differences(std::string(PROJECT_DATA_DIR) + "/" + file.path, file), 0)
             << "regenerate with: build/<config>/tools/art_gen/art_gen data";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, ArtGroupTest, testing::ValuesIn(artgen::ArtGroups()),
+                         [](const testing::TestParamInfo<artgen::ArtGroup>& info) { return std::string(info.param.name); });
+
+// A picture that differs from its drawing by one pixel is found.
+TEST(ArtGen, APictureOnePixelOffItsDrawingDiffers) {
+    std::vector<artgen::ArtFile> files = artgen::MakeHudButtonArt();
+    ASSERT_FALSE(files.empty());
+    artgen::ArtFile& file = files.front();
+    EXPECT_EQ(Differences(std::string(PROJECT_DATA_DIR) + "/" + file.path, file), 0);
+    file.pixels[file.pixels.size() / 2] ^= 0x00010000u;
+    EXPECT_EQ(Differences(std::string(PROJECT_DATA_DIR) + "/" + file.path, file), 1);
+    file.width += 1;
+    EXPECT_EQ(Differences(std::string(PROJECT_DATA_DIR) + "/" + file.path, file), -1);
+}
+
+TEST(ArtGen, PicturesAndTextsAreWrittenAsTheyAreDrawn) {
+    // The writer on a small group: the files read back as drawn.
+    const std::vector<artgen::ArtFile> files = artgen::MakeHudButtonArt();
+    std::string error;
+    ASSERT_TRUE(artgen::WriteArt(files, "art", error)) << error;
+    for (const artgen::ArtFile& file : files) {
+        SCOPED_TRACE(file.path);
         EXPECT_EQ(Differences("art/" + file.path, file), 0);
     }
 

@@ -9,12 +9,14 @@ namespace artgen {
 
 namespace {
 
-// The plate with an arrow: a shaft and a head pointing right, right of the label's room.
+// The plate with an arrow: a shaft and a head pointing right, right of the label's room. The
+// room (x 4 to 131) holds the caption "Continue" (91 pixels in the interface font) with a
+// margin on both sides once the interface files shift it 16 pixels left of the centre.
 Picture ContinuePlate(const Rgba& rim, const Rgba& face, const Rgba& arrow) {
-    Picture p(140, 44);
-    p.Add(RoundRect(1, 1, 139, 43, 12), rim);
-    p.Add(RoundRect(4, 4, 136, 40, 9), face);
-    p.Add(Union(Capsule(100, 22, 116, 22, 3), Polygon({{112, 12}, {126, 22}, {112, 32}})), arrow);
+    Picture p(170, 44);
+    p.Add(RoundRect(1, 1, 169, 43, 12), rim);
+    p.Add(RoundRect(4, 4, 166, 40, 9), face);
+    p.Add(Union(Capsule(135, 22, 148, 22, 3), Polygon({{144, 12}, {158, 22}, {144, 32}})), arrow);
     return p;
 }
 

@@ -243,40 +243,44 @@ ArtFile GuidePortrait() {
     return Drawn("characters/guide.png", p);
 }
 
-} // namespace
-
-std::vector<ArtFile> MakeInterfaceArt() {
+// The interface's own pictures: frames, cursors, the guide's portrait, the transition brush.
+std::vector<ArtFile> MakeFrameArt() {
     std::vector<ArtFile> files = Frames();
     for (ArtFile& f : Cursors())
         files.push_back(std::move(f));
     files.push_back(GuidePortrait());
     files.push_back(MakeTransitionBrush());
-    for (ArtFile& f : MakeParticleArt())
-        files.push_back(std::move(f));
-    for (ArtFile& f : MakeWidgetKitArt())
-        files.push_back(std::move(f));
-    for (ArtFile& f : MakeSceneArt())
-        files.push_back(std::move(f));
-    for (ArtFile& f : MakeBoardArt())
-        files.push_back(std::move(f));
-    for (ArtFile& f : MakeLevelFinishedArt())
-        files.push_back(std::move(f));
-    for (ArtFile& f : MakeAmbienceArt())
-        files.push_back(std::move(f));
-    for (ArtFile& f : MakeDemoBArt())
-        files.push_back(std::move(f));
-    for (ArtFile& f : MakeIspyInterfaceArt())
-        files.push_back(std::move(f));
-    for (ArtFile& f : MakeTaskPanelArt())
-        files.push_back(std::move(f));
-    for (ArtFile& f : MakeRechargeArt()) files.push_back(std::move(f));
-    for (ArtFile& f : MakeInventoryArt())
-        files.push_back(std::move(f));
-    for (ArtFile& f : MakePhoneArt())
-        files.push_back(std::move(f));
-    for (ArtFile& f : MakeHudButtonArt()) files.push_back(std::move(f));
-    for (ArtFile& f : MakeSampleLevelsArt())
-        files.push_back(std::move(f));
+    return files;
+}
+
+} // namespace
+
+const std::vector<ArtGroup>& ArtGroups() {
+    static const std::vector<ArtGroup> groups = {
+        {"Frames", MakeFrameArt},
+        {"Particles", MakeParticleArt},
+        {"WidgetKit", MakeWidgetKitArt},
+        {"Scenes", MakeSceneArt},
+        {"Boards", MakeBoardArt},
+        {"LevelFinished", MakeLevelFinishedArt},
+        {"Ambience", MakeAmbienceArt},
+        {"DemoB", MakeDemoBArt},
+        {"IspyInterface", MakeIspyInterfaceArt},
+        {"TaskPanel", MakeTaskPanelArt},
+        {"Recharge", MakeRechargeArt},
+        {"Inventory", MakeInventoryArt},
+        {"Phone", MakePhoneArt},
+        {"HudButtons", MakeHudButtonArt},
+        {"SampleLevels", MakeSampleLevelsArt},
+    };
+    return groups;
+}
+
+std::vector<ArtFile> MakeInterfaceArt() {
+    std::vector<ArtFile> files;
+    for (const ArtGroup& group : ArtGroups())
+        for (ArtFile& f : group.make())
+            files.push_back(std::move(f));
     return files;
 }
 

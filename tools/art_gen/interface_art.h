@@ -18,7 +18,15 @@ struct ArtFile {
     std::vector<std::uint32_t> pixels;  // ARGB, straight alpha, row by row
 };
 
-// Every picture, drawn.
+// The pictures in groups that draw independently of each other, so that a check can draw and
+// compare one group at a time.
+struct ArtGroup {
+    const char* name;
+    std::vector<ArtFile> (*make)();
+};
+[[nodiscard]] const std::vector<ArtGroup>& ArtGroups();
+
+// Every picture, drawn: the groups in order.
 [[nodiscard]] std::vector<ArtFile> MakeInterfaceArt();
 
 // Writes the pictures as PNG under `folder` (sub-folders made as needed). False, with the
