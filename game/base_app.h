@@ -264,8 +264,9 @@ public:
     std::unique_ptr<GameProfiles> profiles;
     std::unique_ptr<MusicPlayer> musicPlayer;
     std::unique_ptr<CursorService> cursors;
-    // The in-game interface's tint (red, green, blue, alpha, 0..255 each), set by the
-    // interface loader; InterfaceGraphics multiplies every colour by it.
+    // The in-game interface's tint (red, green, blue, alpha, 0..255 each); InterfaceGraphics
+    // multiplies every colour by it. Main thread only: a board's interface keeps the colour it
+    // loaded and sets it here when the board is shown.
     int interfaceColor[4] = {255, 255, 255, 255};
     Kit::Color subLocationBackground{0, 0, 0, 0};
     float subLocationTime = 0;

@@ -22,6 +22,8 @@
 #include "hidden_object/task_shower.h"
 #include "media/ambient_sounds.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -328,10 +330,10 @@ void C2InterfaceElements::parseInterface(const XmlDocument& levelDocument, const
     // 15. Goal of the level document.
     if (const XmlNode goal = levelDocument.child("Goal"); goal.isValid() && mObjectives)
         mObjectives->setGoalText(boards::textFor(goal.getString("id")));
-    // 16. The interface colour back to opaque white.
-    if (BaseApp* app = boards::gameApp())
-        for (int& channel : app->interfaceColor)
-            channel = 255;
+    // 16. The interface colour back to opaque white: this board's own, handed to the
+    // application when the board is shown (the board on screen meanwhile draws with its own).
+    for (int& channel : mInterfaceColor)
+        channel = 255;
     // 17. HintEffects.
     if (document.hasChild("HintEffects") && !mHintEffects) {
         mHintEffects = std::make_unique<HintEffects>();
@@ -386,6 +388,8 @@ HintButton* C2InterfaceElements::findButtonByName(const std::string& name) const
 
 void C2InterfaceElements::addToBoard(Kit::Widget* board, Kit::WidgetManager* manager) {
     if (board == nullptr) return;
+    if (BaseApp* app = boards::gameApp())
+        std::copy(std::begin(mInterfaceColor), std::end(mInterfaceColor), app->interfaceColor);
     mAnimator.setManager(manager);
     auto add = [board](Kit::Widget* widget) {
         if (widget != nullptr) board->AddWidget(widget);

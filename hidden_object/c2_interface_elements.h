@@ -14,7 +14,9 @@
 //
 // Threads: loadInterface runs on the level-loading thread while the board is built (before it
 // joins the widget manager, so nothing refers to a widget that loading replaces); the extra
-// pages open during level loading too; everything else runs on the main thread.
+// pages open during level loading too; everything else runs on the main thread. Loading writes
+// nothing that the board on screen reads: the interface colour it sets is kept here and handed
+// to the application in addToBoard, on the main thread, when this board is shown.
 //
 // Sources: c2_interface_elements.cpp (slots, loading, the board), c2_interface_behaviour.cpp
 // (flags, slides, update, hints, tabs, commands, pet view, extra pages).
@@ -239,6 +241,8 @@ protected:
     int mPetViewVisits = 0;
     std::unique_ptr<PetOpenEffect> mPetOpenEffect;
     float mJournalProgress = -1.0f;
+    // This board's interface colour, given to the application when the board is shown.
+    int mInterfaceColor[4] = {255, 255, 255, 255};
     boost::intrusive_ptr<graphic::ParticleGraphic> mHintEarnedEffect;
     ParticlesWrapperPtr mContinueHighlight;
     // Tabs hidden through setTabVisible ("inv", "items", "objectives").

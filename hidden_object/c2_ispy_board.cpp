@@ -179,11 +179,10 @@ void C2ISpyBoard::loadLevelSettings(const std::string& type, const XmlDocument& 
         for (int id = kFirstPanelMessage; id <= kLastPanelMessage; ++id) messageQueue().subscribe(id, mGameTutorial.get());
     }
 
-    for (XmlNode help = meta.child("AlwaysHelp"); help.isValid(); help.next()) {
-        const std::string id = help.getString("id");
-        mAlwaysHelp.push_back(id);
-        resetHelpSeen(id);
-    }
+    // Only remembered here: the profile they are reset in belongs to the main thread, and this
+    // runs on the loading thread (the board is shown in AddedToManager).
+    for (XmlNode help = meta.child("AlwaysHelp"); help.isValid(); help.next())
+        mAlwaysHelp.push_back(help.getString("id"));
 
     for (const std::unique_ptr<TbButton>& button : buttons()) {
         if (button && button->mId == kButtonCloseSublocation) {

@@ -245,6 +245,7 @@ protected:
     std::string mShowCondition;
     // "AlwaysHelp" ids of the meta document.
     std::vector<std::string> mAlwaysHelp;
+    bool mAlwaysHelpReset = false;  // the topics above were reset in the profile
     // The last press closed a message bubble: its release does not reach the scene either.
     bool mSwallowRelease = false;
 };

@@ -404,6 +404,13 @@ void C2ISpyBoard::onFinishEffectDone() {
 // --- the widget tree -------------------------------------------------------------------------------------------------
 
 void C2ISpyBoard::AddedToManager(Kit::WidgetManager* manager) {
+    // The level's "AlwaysHelp" topics are shown as unseen: reset in the player's profile once,
+    // on the main thread, when the board is first shown.
+    if (!mAlwaysHelpReset) {
+        mAlwaysHelpReset = true;
+        for (const std::string& id : mAlwaysHelp)
+            resetHelpSeen(id);
+    }
     restoreHintProgress();
     if (mGameTutorial && petFeatureOn(gameApp())) {
         if (Messaging::MessageQueue* queue = petQueue()) {

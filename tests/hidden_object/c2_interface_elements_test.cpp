@@ -8,6 +8,7 @@
 #include "boards/board_app.h"
 #include "boards/board_stand_ins.h"
 #include "boards/cell_phone.h"
+#include "boards/decor.h"
 #include "boards/cell_phone_pet.h"
 #include "boards/hint_button.h"
 #include "boards/objectives.h"
@@ -33,6 +34,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -245,13 +247,11 @@ TEST_F(InterfaceElementsTest, HintButtonsByNameAndEnableAppliesToTheButtonsThatE
     EXPECT_TRUE(late->mImplemented);
 }
 
-TEST_F(InterfaceElementsTest, TabVisibilityAccumulatesGoalColourAndJournalProgress) {
+TEST_F(InterfaceElementsTest, TabVisibilityAccumulatesGoalAndJournalProgress) {
     const std::string tabs =
         R"(<Objectives x="772" y="236" w="240" h="180"><Button x="0" y="2"><Rect x="0" y="2" w="112" h="32"/></Button>
         <Text x="16" y="48" w="208" h="116" font="fonts/Windsor15.txt"/></Objectives>)";
     writeFile("iface_pre.xml", R"(<TabVisibility tab="objectives" visible="0"/>)" + tabs);
-    mApp->interfaceColor[0] = 10;
-    mApp->interfaceColor[3] = 20;
     InterfaceBoard& board =
         load(R"(<Include xml="iface_pre.xml"/><TabVisibility tab="objectives" visible="1"/>)", "",
              R"(<Goal id="GOAL_TEST"/><JournalProgress setTo="0.5"/>)");
@@ -261,14 +261,33 @@ TEST_F(InterfaceElementsTest, TabVisibilityAccumulatesGoalColourAndJournalProgre
     EXPECT_TRUE(board.objectives()->button()->mVisible);
     EXPECT_NE(board.objectives()->mCurrentText, nullptr);
     EXPECT_FLOAT_EQ(board.journalProgress(), 0.5f);
-    for (int channel : mApp->interfaceColor)
-        EXPECT_EQ(channel, 255);
     // The same element hidden last leaves it hidden; switching to it fails.
     writeFile("iface_pre.xml", tabs);
     InterfaceBoard& hidden =
         load(R"(<Include xml="iface_pre.xml"/><TabVisibility tab="objectives" visible="0"/>)");
     EXPECT_TRUE(hidden.isTabHidden("objectives"));
     EXPECT_FALSE(hidden.objectives()->button()->mVisible);
+}
+
+// The next level's board is built on the loading thread while the current one is drawn: its
+// interface keeps the colour it loads (opaque white) and hands it to the application only when
+// it is shown, so the board on screen keeps drawing with its own tint meanwhile.
+TEST_F(InterfaceElementsTest, ABoardLoadedWhileAnotherIsShownLeavesTheShownBoardsTint) {
+    const int shownTint[4] = {128, 64, 32, 200};
+    std::copy(std::begin(shownTint), std::end(shownTint), mApp->interfaceColor);
+    const Kit::Color drawn = InterfaceGraphics::tinted(Kit::Color(255, 255, 255, 255));
+
+    InterfaceBoard* next = nullptr;
+    std::thread loader([&] { next = &load(R"(<Decorate><Image path="" x="1" y="2"/></Decorate>)"); });
+    loader.join();
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(std::equal(std::begin(shownTint), std::end(shownTint), mApp->interfaceColor));
+    EXPECT_EQ(InterfaceGraphics::tinted(Kit::Color(255, 255, 255, 255)), drawn);
+
+    next->addToBoard(next, mApp->GetWidgetManager());
+    for (int channel : mApp->interfaceColor)
+        EXPECT_EQ(channel, 255);
+    next->removeFromBoard(next, mApp->GetWidgetManager());
 }
 
 TEST_F(InterfaceElementsTest, AmbientSetIsNamedAfterTheLevelFileWithoutMeta) {

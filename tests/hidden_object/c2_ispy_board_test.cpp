@@ -312,6 +312,15 @@ TEST_F(C2ISpyBoardTest, LevelSettingsReadTheMetaDocumentAndLinkTheInterface) {
     EXPECT_TRUE(b.skipButton()->mDisabled);
     EXPECT_FALSE(b.skipButton()->mActive);
     EXPECT_FLOAT_EQ(b.skipButton()->getRechargeTime(), 60.0f);
+
+    // Loading (the loading thread's part) leaves the profile alone; the board resets the
+    // topics when it is shown, on the main thread.
+    const std::string helpA = b.fullHelpName("help_a", nullptr);
+    profile().setHelpSeen(helpA, true);
+    EXPECT_TRUE(profile().isHelpSeen(helpA));
+    mApp->GetWidgetManager()->AddWidget(&b);
+    EXPECT_FALSE(profile().isHelpSeen(helpA));
+    removeBoard();
 }
 
 TEST_F(C2ISpyBoardTest, TheLocationGraphIsLoadedAndItsGapsAreLogged) {
