@@ -55,6 +55,7 @@ struct Box {
     double top = 0;
     double right = 0;
     double bottom = 0;
+    double area = 0; // of the box without its margin
 };
 
 // A picture's box, generous enough for every way it may be drawn: unscaled at offset +
@@ -94,9 +95,15 @@ bool pictureBox(const graphic::Graphic& drawn, Box& box) {
         return false;
     const double margin =
         3 + 1e-5 * (std::fabs(left) + std::fabs(right) + std::fabs(top) + std::fabs(bottom));
-    box = Box{left - margin, top - margin, right + margin, bottom + margin};
+    box = Box{left - margin, top - margin, right + margin, bottom + margin, (right - left) * (bottom - top)};
     return true;
 }
+
+// How many times over the tiles that reach the clip may cover it in one frame. A tiling
+// covers it about once; a picture scaled far beyond its tile step would cover it once per
+// tile, up to millions of times. Beyond the limit the tiles drawn first, which the later ones
+// cover, are left out.
+constexpr double kMaxOverdraw = 16;
 
 // The tile positions along one axis as the tiling steps through them: from the first one,
 // a whole size at a time, up to the screen's far edge. An axis without cycling has one.
@@ -282,6 +289,13 @@ void ScrollEffect::drawScrolled(graphic::Graphic& moved, graphic::Graphic& drawn
     const double clipTop = clip.mY - static_cast<double>(g->mTransY);
     const double clipRight = clipLeft + clip.mWidth, clipBottom = clipTop + clip.mHeight;
     if (clip.mWidth > 0 && clip.mHeight > 0 && first.right > first.left) {
+        // Per row, the run of tiles whose box meets the clip.
+        struct Run {
+            double y;
+            std::vector<double>::const_iterator from, to;
+        };
+        std::vector<Run> runs;
+        std::size_t count = 0;
         for (const double y : ys) {
             const double dy = y - ys.front();
             const double left = first.left + dy * ydx, right = first.right + dy * ydx;
@@ -295,11 +309,23 @@ void ScrollEffect::drawScrolled(graphic::Graphic& moved, graphic::Graphic& drawn
             if (!(lo <= hi)) continue;
             const auto from = std::lower_bound(xs.begin(), xs.end(), xs.front() + lo - 1);
             const auto to = std::upper_bound(from, xs.end(), xs.front() + hi + 1);
-            for (auto x = from; x != to; ++x) {
-                place(*x, y);
+            runs.push_back(Run{y, from, to});
+            count += static_cast<std::size_t>(to - from);
+        }
+        const double clipArea = static_cast<double>(clip.mWidth) * clip.mHeight;
+        const double tileArea = std::max(1.0, std::min(first.area, clipArea));
+        const double allowed = std::max(1.0, std::floor(kMaxOverdraw * clipArea / tileArea));
+        std::size_t skip =
+            static_cast<double>(count) > allowed ? count - static_cast<std::size_t>(allowed) : 0;
+        for (const Run& run : runs)
+            for (auto x = run.from; x != run.to; ++x) {
+                if (skip > 0) {
+                    --skip;
+                    continue;
+                }
+                place(*x, run.y);
                 drawn.draw(g);
             }
-        }
     }
     // Where the last tile leaves the graphic, as when every tile is drawn.
     place(xs.back(), ys.back());
