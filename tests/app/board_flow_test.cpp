@@ -40,15 +40,7 @@ protected:
     quendal::StandInTestBoard* board(TbApp& app) {
         return dynamic_cast<quendal::StandInTestBoard*>(app.getCurrentWidget());
     }
-    void pump(TbApp& app) {
-        app.WindowSys().PumpMessages();
-        while (app.DispatchQueuedMessage()) {
-        }
-    }
-    void click(TbApp& app, int x, int y) {
-        windows().InjectClick(app.WindowSys().ClientToScreen(app.mMainWindow, {x, y}));
-        pump(app);
-    }
+    void click(TbApp& app, int x, int y) { injectClick(app, x, y); }
     void press(TbApp& app, int key) {
         windows().InjectKeyPress(key);
         pump(app);

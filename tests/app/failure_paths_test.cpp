@@ -35,16 +35,7 @@ std::vector<platform::HeadlessMessageBoxSink::Record> boxesCaptioned(const std::
     return found;
 }
 
-class FailurePaths : public TbAppTest {
-protected:
-    std::unique_ptr<TbApp> startAtTheMainMenu() {
-        auto app = std::make_unique<TbApp>("-nologo", mWiring);
-        app->Init();
-        app->LoadingThreadCompleted();
-        EXPECT_TRUE(stepUntilShown(*app, "Main Menu"));
-        return app;
-    }
-};
+using FailurePaths = TbAppTest;
 
 TEST_F(FailurePaths, WithoutGameDataOrLevelsTheGameEndsAtStartUpNamingTheFolder) {
     const std::string folder = fs::current_path().string();

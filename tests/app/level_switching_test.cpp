@@ -139,14 +139,6 @@ protected:
                 lines.push_back(line);
         return lines;
     }
-    // The game started with "-nologo" on the fixture's files, showing the main menu.
-    std::unique_ptr<TbApp> startAtTheMainMenu() {
-        auto app = std::make_unique<TbApp>("-nologo", mWiring);
-        app->Init();
-        app->LoadingThreadCompleted();
-        EXPECT_TRUE(stepUntilShown(*app, "Main Menu"));
-        return app;
-    }
     void useTestTransition(int updates = 5) {
         mWiring.createTransition = [updates](const std::string&, std::function<void()>) {
             return std::unique_ptr<LevelTransition>(new TestTransition(updates));

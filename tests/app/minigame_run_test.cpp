@@ -77,15 +77,7 @@ protected:
         getBoardCreators().set(BoardSlot::Maze, mSaved);
         TbAppTest::TearDown();
     }
-    void pump(TbApp& app) {
-        app.WindowSys().PumpMessages();
-        while (app.DispatchQueuedMessage()) {
-        }
-    }
-    void click(TbApp& app, int x, int y) {
-        windows().InjectClick(app.WindowSys().ClientToScreen(app.mMainWindow, {x, y}));
-        pump(app);
-    }
+    void click(TbApp& app, int x, int y) { injectClick(app, x, y); }
     static MiniRunBoard* mini(TbApp& app) { return dynamic_cast<MiniRunBoard*>(app.getCurrentWidget()); }
     static bool miniShown(TbApp& app) {
         return app.currentLevelName == kMini && mini(app) != nullptr && app.loadingScreen == nullptr &&

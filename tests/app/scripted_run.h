@@ -35,16 +35,9 @@ namespace tbapp_test {
 
 class ScriptedRunTest : public TbAppTest {
 protected:
-    // Delivers what the window system queued, as the loop's pump does.
-    void pump(TbApp& app) {
-        app.WindowSys().PumpMessages();
-        while (app.DispatchQueuedMessage()) {
-        }
-    }
     // A left click at a point of the client area through the input queue, then one update.
     void click(TbApp& app, int x, int y) {
-        windows().InjectClick(app.WindowSys().ClientToScreen(app.mMainWindow, {x, y}));
-        pump(app);
+        injectClick(app, x, y);
         stepGame(app, 0);
     }
     void click(TbApp& app, Kit::Point p) { click(app, p.mX, p.mY); }

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -119,6 +120,18 @@ protected:
         return lines;
     }
 
+    // Delivers what the window system queued, as the loop's pump does.
+    void pump(TbApp& app) {
+        app.WindowSys().PumpMessages();
+        while (app.DispatchQueuedMessage()) {
+        }
+    }
+    // A left click at a point of the client area through the input queue, delivered at once.
+    void injectClick(TbApp& app, int x, int y) {
+        windows().InjectClick(app.WindowSys().ClientToScreen(app.mMainWindow, {x, y}));
+        pump(app);
+    }
+
     // Runs updates (10 ms each) until `done`. The loading thread works in real time meanwhile:
     // later updates leave it a moment, and once `bound` updates have passed, stepping goes on
     // more slowly for up to 30 s of real time, so a loaded machine does not fail the wait.
@@ -153,7 +166,14 @@ protected:
         runUpdates(app, shown, bound);
         return shown();
     }
-
+    // The game started with "-nologo" on the fixture's files, showing the main menu.
+    std::unique_ptr<TbApp> startAtTheMainMenu() {
+        auto app = std::make_unique<TbApp>("-nologo", mWiring);
+        app->Init();
+        app->LoadingThreadCompleted();
+        EXPECT_TRUE(stepUntilShown(*app, "Main Menu"));
+        return app;
+    }
 };
 
 } // namespace tbapp_test
