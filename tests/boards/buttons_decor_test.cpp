@@ -109,6 +109,10 @@ TEST_F(ButtonsDecorTest, InterfaceGraphicsTintsEveryColourByTheInterfaceColour) 
     EXPECT_NEAR(static_cast<int>((pixel >> 16) & 0xFF), 127, 1);
 }
 
+// Out of line: inlined into the test body, GCC 12 misreads the count's atomic load as a write into
+// an empty region when optimising.
+[[gnu::noinline]] static long useCount(const Kit::Image& image) { return image.use_count(); }
+
 TEST_F(ButtonsDecorTest, DecorLayersDrawInReadingOrderAndReleaseTheirImages) {
     writeSolid("one.png", 4, 4, 0xFFFF0000u);
     writeSolid("two.png", 4, 4, 0xFF00FF00u);
@@ -139,10 +143,10 @@ TEST_F(ButtonsDecorTest, DecorLayersDrawInReadingOrderAndReleaseTheirImages) {
     EXPECT_NE(decor.findLayer("nothing"), nullptr);
 
     const boost::intrusive_ptr<Kit::Image> held(one);
-    const long before = held->use_count();
+    const long before = useCount(*held);
     decor.clearDecor();
     EXPECT_TRUE(decor.mLayers.empty());
-    EXPECT_EQ(held->use_count(), before - 2);
+    EXPECT_EQ(useCount(*held), before - 2);
 }
 
 TEST_F(ButtonsDecorTest, GameButtonReadsItsElementAndTestsItsClickMask) {

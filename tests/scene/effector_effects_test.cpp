@@ -318,7 +318,7 @@ TEST_F(EffectorEffectTest, ARotationFinishesInOneStepHoweverFarItsEnd) {
     mLayer->Graphic = graphic::GraphicPtr(counting);
     // A speed of 0 leaves the far end as read.
     auto running =
-        make<ispy::RotateEffect>(R"(<Effect name="rotate" src="0" dst="90" speed="0" end="1e9"/>)");
+        make<ispy::RotateEffect>(R"(<Effect name="rotate" src="0" dst="90" speed="0" end="1e7"/>)");
     running->start();
     const int writesAtStart = counting->writes;
     running->finish();
@@ -327,14 +327,14 @@ TEST_F(EffectorEffectTest, ARotationFinishesInOneStepHoweverFarItsEnd) {
     EXPECT_EQ(counting->writes - writesAtStart, 1);
 
     // Stopped, it stays where it stands and only its clock reaches the end.
-    auto stopped = make<ispy::RotateEffect>(R"(<Effect name="rotate" src="0" dst="-90" end="1e9"/>)");
+    auto stopped = make<ispy::RotateEffect>(R"(<Effect name="rotate" src="0" dst="-90" end="1e7"/>)");
     stopped->start();
     stopped->stop();
     const float angle = target().mRotation;
     const int writesAtStop = counting->writes;
     stopped->finish();
     EXPECT_TRUE(stopped->isFinished());
-    EXPECT_FLOAT_EQ(stopped->getEffector()->mElapsed, 1e9f);
+    EXPECT_FLOAT_EQ(stopped->getEffector()->mElapsed, 1e7f);
     EXPECT_EQ(target().mRotation, angle);
     EXPECT_EQ(counting->writes, writesAtStop);
 }

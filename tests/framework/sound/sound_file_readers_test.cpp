@@ -27,7 +27,9 @@ Chunk Data(std::size_t bytes, std::uint8_t value = 0x11) { return Chunk{"data", 
 Chunk Dep(const std::string& name, std::uint64_t time, std::size_t declaredLength) {
     Chunk chunk{"dep ", {}};
     Put16(chunk.body, static_cast<std::uint32_t>(declaredLength));
-    chunk.body.insert(chunk.body.end(), name.begin(), name.end());
+    // Byte by byte: GCC 12's -Warray-bounds misreads a range insert after Put16 when optimising.
+    for (const char c : name)
+        chunk.body.push_back(static_cast<std::uint8_t>(c));
     Put32(chunk.body, static_cast<std::uint32_t>(time));
     Put32(chunk.body, static_cast<std::uint32_t>(time >> 32));
     return chunk;
