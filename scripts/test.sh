@@ -51,16 +51,15 @@ if [ -n "$tsan_tests" ]; then
   ctest --test-dir build/tsan -j "$jobs" --output-on-failure --timeout 300 -L "^(${label_regex})\$"
 fi
 
-# The game under valgrind is a test of this build; it is run on its own afterwards, so that a
-# machine without valgrind fails here instead of skipping it.
-step "RelWithDebInfo without SDL2: build, whole suite, the game under valgrind"
-cmake -S . -B build/rel -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_SDL=OFF -DBUILD_BENCHMARKS=OFF \
-      "${launcher[@]}"
-cmake --build build/rel -j "$jobs"
-ctest --test-dir build/rel -j "$jobs" --output-on-failure --timeout 300 -E '^quendal\.ValgrindRunIsClean$'
-ctest --test-dir build/rel --output-on-failure --timeout 300 --no-tests=error -R '^quendal\.ValgrindRunIsClean$'
-
 step "fuzzing every harness, $fuzz_seconds s each"
 JOBS=$jobs bash scripts/fuzz.sh all "$fuzz_seconds"
 
-step "done"
+# The game under valgrind is a test of this build; it runs on its own first, so that a machine
+# without valgrind fails here instead of skipping it. The whole suite of this build comes last, so
+# the run ends on ctest's summary.
+step "RelWithDebInfo without SDL2: build, the game under valgrind, whole suite"
+cmake -S . -B build/rel -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_SDL=OFF -DBUILD_BENCHMARKS=OFF \
+      "${launcher[@]}"
+cmake --build build/rel -j "$jobs"
+ctest --test-dir build/rel --output-on-failure --timeout 300 --no-tests=error -R '^quendal\.ValgrindRunIsClean$'
+ctest --test-dir build/rel -j "$jobs" --output-on-failure --timeout 300 -E '^quendal\.ValgrindRunIsClean$'
