@@ -104,25 +104,38 @@ void Tab::DrawAll(Kit::PassFlags* flags, Kit::Graphics* g) {
     }
 }
 
+void Tab::clearDecor() {
+    mOpaqueAreaOf = nullptr;
+    Decor::DecorContainer::clearDecor();
+}
+
 Kit::Rect Tab::opaqueArea() const {
     Kit::Image* back = firstImage("back");
     if (back == nullptr) return {};
     const std::vector<Entry>& entries = *findLayer("back");
-    const int width = back->GetWidth();
-    const int height = back->GetHeight();
-    const int cx = width / 2;
-    const int cy = height / 2;
-    if (!insideOpaque(back, cx, cy)) return {};
-    int left = cx;
-    int right = cx;
-    int top = cy;
-    int bottom = cy;
-    while (left > 0 && insideOpaque(back, left - 1, cy)) --left;
-    while (right + 1 < width && insideOpaque(back, right + 1, cy)) ++right;
-    while (top > 0 && insideOpaque(back, cx, top - 1)) --top;
-    while (bottom + 1 < height && insideOpaque(back, cx, bottom + 1)) ++bottom;
-    return Kit::Rect(addClamped(entries.front().x, left), addClamped(entries.front().y, top), right - left + 1,
-                     bottom - top + 1);
+    if (mOpaqueAreaOf != back) {
+        mOpaqueAreaOf = back;
+        mOpaqueAreaInImage = {};
+        const int width = back->GetWidth();
+        const int height = back->GetHeight();
+        const int cx = width / 2;
+        const int cy = height / 2;
+        if (insideOpaque(back, cx, cy)) {
+            int left = cx;
+            int right = cx;
+            int top = cy;
+            int bottom = cy;
+            while (left > 0 && insideOpaque(back, left - 1, cy)) --left;
+            while (right + 1 < width && insideOpaque(back, right + 1, cy)) ++right;
+            while (top > 0 && insideOpaque(back, cx, top - 1)) --top;
+            while (bottom + 1 < height && insideOpaque(back, cx, bottom + 1)) ++bottom;
+            mOpaqueAreaInImage = Kit::Rect(left, top, right - left + 1, bottom - top + 1);
+        }
+    }
+    const Kit::Rect& area = mOpaqueAreaInImage;
+    if (area.mWidth <= 0 || area.mHeight <= 0) return {};
+    return Kit::Rect(addClamped(entries.front().x, area.mX), addClamped(entries.front().y, area.mY), area.mWidth,
+                     area.mHeight);
 }
 
 Kit::Rect Tab::areaCoveredBySelectedPage() const {

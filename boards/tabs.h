@@ -45,6 +45,7 @@ public:
     // which leaves even an opaque body a little translucent, so whatever a hidden page drew
     // there would show through.
     void DrawAll(Kit::PassFlags* flags, Kit::Graphics* g) override;
+    void clearDecor() override;
     // Anywhere without a "back" image; else only on its fully opaque pixels.
     [[nodiscard]] bool IsPointVisible(int x, int y) override;
 
@@ -58,6 +59,12 @@ public:
     [[nodiscard]] Kit::Rect areaCoveredBySelectedPage() const;
 
     std::unique_ptr<TabButton> mButton;
+
+private:
+    // opaqueArea is asked every frame by the pages behind this one; the scan is kept for the
+    // "back" image it was made of (held by the layer until clearDecor, which forgets it).
+    mutable const Kit::Image* mOpaqueAreaOf = nullptr;
+    mutable Kit::Rect mOpaqueAreaInImage;
 };
 
 // Sent to the header's listeners when it is pressed, before the control selects it.
