@@ -11,6 +11,7 @@
 #include "platform/safe_write.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -135,13 +136,24 @@ void GameProfiles::recoverInterruptedSave() {
         return;
     const std::string mark = commitMarkName();
     const bool committed = platform::FileExists(mark);
+    // How many profiles the committed set holds; the numbers past it are deleted below. A mark
+    // that does not read as a count in range deletes nothing: a damaged mark must never cost
+    // the player a profile.
     int total = kMaxProfiles;
     if (committed) {
         std::FILE* file = platform::OpenFile(mark.c_str(), "rb");
         if (file != nullptr) {
             char text[16] = {};
-            total = std::atoi(std::fgets(text, sizeof(text), file) != nullptr ? text : "8");
+            std::size_t length = std::fread(text, 1, sizeof(text) - 1, file);
             std::fclose(file);
+            while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == ' '))
+                --length;
+            int count = 0;
+            const auto [end, error] = std::from_chars(text, text + length, count);
+            if (error == std::errc() && end == text + length && count >= 0 && count <= kMaxProfiles)
+                total = count;
+            else
+                logLine(ownerOr(mOwner), "Damaged save mark " + mark + ": no profile deleted");
         }
     }
     bool complete = true;

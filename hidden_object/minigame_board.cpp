@@ -19,6 +19,7 @@
 #include "game/level_factory.h"
 #include "game/tb_app.h"
 #include "game/xml_document.h"
+#include "platform/file.h"
 #include "hidden_object/task_shower.h"
 
 #include "framework/widgets/widget_manager.h"
@@ -51,7 +52,10 @@ C2MinigameBoard::~C2MinigameBoard() {
 void C2MinigameBoard::loadLevel(const std::string& levelPath, const std::string& interfacePath,
                                 const std::string& levelName) {
     XmlDocument level;
-    level.load(levelPath);
+    mLevelLoadFailure.clear();
+    if (!level.load(levelPath))
+        mLevelLoadFailure = levelPath.empty() ? std::string("the level names no level file")
+                                              : levelPath + (platform::FileExists(levelPath) ? " is damaged" : " is missing");
     GoalContainer::readGoal(XmlDocument(level), nullptr, *this);
     readLevelSettings(levelPath, level);
     if (levelName.find("subloc") != std::string::npos)

@@ -38,8 +38,12 @@ public:
 
     // --- the mini-game operations ----------------------------------------------------------------
     // Level file, goal, readLevelSettings, interface file and its loading, the task panel's
-    // interface, "Recharge", loadBoard. A file that does not load reads as empty.
+    // interface, "Recharge", loadBoard. A file that does not load reads as empty; a level file
+    // that is missing or damaged is also kept as levelLoadFailure, so the factory refuses the
+    // level instead of playing an empty board (an interface file may be absent: its defaults hold).
     void loadLevel(const std::string& levelPath, const std::string& interfacePath, const std::string& levelName) override;
+    // Which file kept the last loadLevel from loading, or "" when it loaded.
+    [[nodiscard]] std::string levelLoadFailure() const override { return mLevelLoadFailure; }
     // The board's own settings from the level file (nothing here).
     virtual void readLevelSettings(const std::string& levelPath, const XmlDocument& level) {}
     // Makes the board the parent widget of the interface's tab control.
@@ -95,6 +99,7 @@ public:
 protected:
     bool mSkipped = false;
     std::string mInterfacePath;
+    std::string mLevelLoadFailure;
     bool mSublocation = false;
     float mSkipRechargeTime = 0.0f;
     bool mSkipPressed = false;

@@ -405,6 +405,24 @@ TEST_F(ProfilesTest, ASaveStoppedAfterItsCommitMarkIsFinishedAtTheNextLoad) {
     EXPECT_FALSE(platform::FileExists(profilesFile("profiles.commit")));
 }
 
+// The mark's count decides which numbers are deleted; one that does not read as a count in
+// range ("", text, negative, past the limit, a number with trailing text) deletes nothing.
+TEST_F(ProfilesTest, ADamagedCommitMarkFinishesTheSaveButDeletesNoProfile) {
+    for (const char* mark : {"", "garbage", "-1", "0x1", "99", "2junk"}) {
+        SCOPED_TRACE(mark);
+        std::filesystem::remove_all(data / "profiles");
+        writeProfiles({"Cy", "Bo", "Cy"});
+        data.Write("profiles/3.profile", profileXml("Old"));
+        data.Write("profiles/1.profile.new", profileXml("Ann"));
+        data.Write("profiles/profiles.commit", mark);
+        GameProfiles profiles;
+        profiles.init(&owner);
+        EXPECT_EQ(profiles.at(1)->playerName, "Ann");
+        EXPECT_TRUE(platform::FileExists(profilesFile("3.profile")));
+        EXPECT_FALSE(platform::FileExists(profilesFile("profiles.commit")));
+    }
+}
+
 TEST_F(ProfilesTest, ResumeQueriesWalkTheStoryChain) {
     platform_test::TempFolder folder;
     // A -> B -> C by next parts; then D -> Main Menu.

@@ -155,6 +155,24 @@ TEST_F(MinigameBoardTest, LoadsInOrderAndReadsGoalAndRecharge) {
     EXPECT_EQ(b.getLevel(), nullptr);
 }
 
+// The factory refuses a level whose board reports a failure, so a missing or damaged level file
+// must be reported rather than played as an empty board; a missing interface file is not a
+// failure (its defaults hold), and a later good load clears the report.
+TEST_F(MinigameBoardTest, AMissingOrDamagedLevelFileIsReportedAsTheLoadFailure) {
+    MiniTestBoard& b = load(R"(<Goal id="HARBOUR_GOAL"/>)", kInterface, "minigame", false);
+    EXPECT_EQ(b.levelLoadFailure(), "");
+
+    writeFile("cut_level.xml", "<Goal id=\"HARBOUR_GOAL\"");
+    b.loadLevel("cut_level.xml", "mini_iface.xml", "minigame");
+    EXPECT_EQ(b.levelLoadFailure(), "cut_level.xml is damaged");
+
+    b.loadLevel("no_such_level.xml", "mini_iface.xml", "minigame");
+    EXPECT_EQ(b.levelLoadFailure(), "no_such_level.xml is missing");
+
+    b.loadLevel("mini_level.xml", "no_such_iface.xml", "minigame");
+    EXPECT_EQ(b.levelLoadFailure(), "");
+}
+
 TEST_F(MinigameBoardTest, ContinueFlagFollowsTheInterfaceUnlessRechargeSetsIt) {
     struct Case {
         const char* name;
