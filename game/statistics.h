@@ -10,6 +10,8 @@
 // or a version that did not cut back) loses that tail when it is opened, so the next line
 // never starts inside a broken one.
 
+#include "platform/line_file.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <map>
@@ -69,7 +71,7 @@ public:
     void sublocationEnded(const std::string& sublocation, bool skipped, const StatsParams* params) override;
     // False for the levels that keep no statistics ("FT_ROOM", "LEVEL MAP", the movies).
     [[nodiscard]] virtual bool isTrackedLevel() const;
-    [[nodiscard]] bool isOpen() const { return mFile >= 0; }
+    [[nodiscard]] bool isOpen() const { return mFile.isOpen(); }
 
 protected:
     void writeLevelStart();
@@ -80,8 +82,8 @@ private:
     // line is not in the file.
     bool writeLine(const std::string& line);
 
-    int mFile = -1;
     std::string mPath;
+    platform::LineFile mFile;
     bool mWriteFailed = false;
 };
 
@@ -93,11 +95,6 @@ public:
     // False for names containing "MOVIE" and for "FINAL", "LEVEL MAP", "Minigames Board".
     [[nodiscard]] virtual bool isTrackedLevelStart() const;
 };
-
-// Drops a cut last line: cuts the open file back to the end of its last line feed (to nothing
-// when it has none). Returns the number of bytes dropped, or -1 when the file could not be
-// read or cut.
-long long dropCutStatsTail(int file);
 
 // The parameters as attributes: `name="value" ` for each, in id order.
 [[nodiscard]] std::string formatStatsParams(const StatsParams* params);
