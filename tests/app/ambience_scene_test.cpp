@@ -28,14 +28,13 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 
 class AmbienceScene : public tbapp_test::TbAppTest {
 protected:
     void SetUp() override {
         TbAppTest::SetUp();
         // data/ as it is: its level list and the scene's files.
-        fs::copy(PROJECT_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        useGameData();
     }
 };
 

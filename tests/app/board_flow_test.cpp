@@ -25,7 +25,6 @@
 namespace {
 
 using tbapp_test::TbAppTest;
-namespace fs = std::filesystem;
 
 const std::string kFirst = "(01)_Tollamberine_01_Fruits";
 const std::string kSecond = "(02)_Tollamberine_02_Harbour";
@@ -35,7 +34,7 @@ protected:
     void SetUp() override {
         TbAppTest::SetUp();
         // data/ as it is, its level list included.
-        fs::copy(PROJECT_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        useGameData();
     }
     quendal::StandInTestBoard* board(TbApp& app) {
         return dynamic_cast<quendal::StandInTestBoard*>(app.getCurrentWidget());

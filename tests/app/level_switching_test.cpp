@@ -149,7 +149,7 @@ protected:
 TEST_F(LevelSwitching, TheGameRunsFromItsFirstBoardToTheMainMenuAndAlongTheStoryChain) {
     // data/ as it is, with the story chain ending at its two stand-in boards: the hidden-object
     // levels after them are played by the game's own boards, not by this walk.
-    fs::copy(PROJECT_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    useGameData();
     {
         std::string levels = readFile("levels.xml");
         const std::string link = R"( level_after="Sample Hall")";

@@ -28,7 +28,6 @@
 namespace {
 
 using tbapp_test::TbAppTest;
-namespace fs = std::filesystem;
 
 const std::string kMini = "Mini Test";
 
@@ -55,7 +54,7 @@ protected:
     void SetUp() override {
         TbAppTest::SetUp();
         // data/'s texts and configuration; the level list is the test's.
-        fs::copy(PROJECT_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        useGameData();
         writeFile("levels.xml", R"(<Level name="Mini Test" type="Maze" xml_cfg_path="mini_test_level.xml" level_after="Level Two" />
 <Level name="Level Two" type="TestBoard" />
 <Level name="Main Menu" type="MainMenu" />

@@ -59,7 +59,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using tbapp_test::ScriptedRunTest;
 
 class SampleHallRun : public ScriptedRunTest {
@@ -67,7 +66,7 @@ protected:
     void SetUp() override {
         ScriptedRunTest::SetUp();
         // data/ as it is: its level list, configuration, texts and the sample levels.
-        fs::copy(PROJECT_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        useGameData();
     }
 
     // The mid-level picture: compared, and with QUENDAL_SAMPLE_HALL_PNG set also written there.

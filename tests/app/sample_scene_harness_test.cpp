@@ -7,7 +7,7 @@
 // and updates while open, and close on a press outside. Run on the game's own start-up path,
 // so the highlight profiles are the late data's.
 
-#include "tests/app/tb_app_fixture.h"
+#include "tests/app/scripted_run.h"
 
 #include "hidden_object/interface.h"
 #include "hidden_object/ispy_base_board.h"
@@ -33,33 +33,10 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 
-class SampleSceneHarness : public tbapp_test::TbAppTest {
-protected:
-    void SetUp() override {
-        TbAppTest::SetUp();
-        // data/ as it is: its level list, texts, highlight profiles and the sample scenes.
-        fs::copy(PROJECT_DATA_DIR, fs::current_path(),
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    }
-    void dispatch(TbApp& app) {
-        app.WindowSys().PumpMessages();
-        while (app.DispatchQueuedMessage()) {
-        }
-        tbapp_test::stepGame(app, 0);
-    }
-    // The mouse to a point of the window's client area, then one update of the game.
-    void move(TbApp& app, int x, int y) {
-        windows().InjectMouseMove(app.WindowSys().ClientToScreen(app.mMainWindow, {x, y}));
-        dispatch(app);
-    }
-    // A left click there, then one update.
-    void click(TbApp& app, int x, int y) {
-        windows().InjectClick(app.WindowSys().ClientToScreen(app.mMainWindow, {x, y}));
-        dispatch(app);
-    }
-};
+// On data/ as it is: its level list, texts, highlight profiles and the sample scenes. A move
+// is followed by one update (hoverAt), as the highlights react in the update.
+class SampleSceneHarness : public tbapp_test::GameRunTest {};
 
 TEST_F(SampleSceneHarness, HighlightsButtonAndSublocationWorkOnThePlainBoard) {
     TbApp app("", mWiring);
@@ -100,12 +77,12 @@ TEST_F(SampleSceneHarness, HighlightsButtonAndSublocationWorkOnThePlainBoard) {
     EXPECT_EQ(vase->currentHighlightType(), "glow");
     graphic::Graphic* vaseLook = level.findLayer("vase")->getGraphic();
     const Kit::Color own = vaseLook->mColor;
-    move(app, 365, 560);
+    hoverAt(app, 365, 560);
     ASSERT_EQ(ui->getHoveredObject(), vase);
     EXPECT_TRUE(vase->currentHighlight()->isActive());
     EXPECT_EQ(vaseLook->mColor, Kit::Color(0xFF, 0xE0, 0xA0, 0xFF));
     steps(5);
-    move(app, 10, 10);
+    hoverAt(app, 10, 10);
     EXPECT_EQ(ui->getHoveredObject(), nullptr);
     steps(60);
     EXPECT_FALSE(vase->currentHighlight()->isActive());
@@ -113,21 +90,21 @@ TEST_F(SampleSceneHarness, HighlightsButtonAndSublocationWorkOnThePlainBoard) {
     ispy::Object* cabinet = level.findObject("cabinet");
     graphic::Graphic* cabinetLook = level.findLayer("cabinet")->getGraphic();
     const Kit::Color cabinetOwn = cabinetLook->mColor;
-    move(app, 180, 450);
+    hoverAt(app, 180, 450);
     ASSERT_EQ(ui->getHoveredObject(), cabinet);
     EXPECT_TRUE(cabinet->currentHighlight()->isActive());
     EXPECT_EQ(cabinetLook->mColor, cabinetOwn);
-    move(app, 10, 10);
+    hoverAt(app, 10, 10);
 
     // The bell push: the button layer takes the mouse and runs its object's click.
     auto* bell = dynamic_cast<ispy::LayerButton*>(level.findLayer("bell"));
     ASSERT_NE(bell, nullptr);
-    move(app, 540, 675);
+    hoverAt(app, 540, 675);
     EXPECT_EQ(bell->getShownLayer(), level.findLayer("bell_hover"));
     EXPECT_FALSE(level.getFlags().checkCondition("bell_rung"));
     click(app, 540, 675);
     EXPECT_TRUE(level.getFlags().checkCondition("bell_rung"));
-    move(app, 10, 10);
+    hoverAt(app, 10, 10);
     EXPECT_EQ(bell->getShownLayer(), level.findLayer("bell_normal"));
 
     // The cabinet's close-up opens through its gate; the coin inside was exported to the scene.

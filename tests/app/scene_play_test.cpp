@@ -6,7 +6,7 @@
 // the window's zoom), the level's flags end as stored in tests/data/app/demo_a_flags.txt, and
 // "FinishLevel" on the open door hands the level over and leads on to the level after it.
 
-#include "tests/app/tb_app_fixture.h"
+#include "tests/app/scripted_run.h"
 
 #include "hidden_object/interface.h"
 #include "hidden_object/ispy_base_board.h"
@@ -39,25 +39,10 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 
-class ScenePlay : public tbapp_test::TbAppTest {
+// On data/ as it is: its level list, texts and the sample scene.
+class ScenePlay : public tbapp_test::GameRunTest {
 protected:
-    void SetUp() override {
-        TbAppTest::SetUp();
-        // data/ as it is: its level list, texts and the sample scene.
-        fs::copy(PROJECT_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    }
-
-    // A left click at a point of the window's client area, through the input queue, then one
-    // update of the game.
-    void click(TbApp& app, int x, int y) {
-        windows().InjectClick(app.WindowSys().ClientToScreen(app.mMainWindow, {x, y}));
-        app.WindowSys().PumpMessages();
-        while (app.DispatchQueuedMessage()) {
-        }
-        tbapp_test::stepGame(app, 0);
-    }
 
     // The product log's lines of the level loader.
     static std::vector<std::string> sceneLines() {

@@ -33,6 +33,7 @@
 
 namespace tbapp_test {
 
+// Runs on the small level list of TbAppTest; GameRunTest below runs on the game's own data.
 class ScriptedRunTest : public TbAppTest {
 protected:
     // A left click at a point of the client area through the input queue, then one update.
@@ -45,6 +46,11 @@ protected:
     void moveTo(TbApp& app, int x, int y) {
         windows().InjectMouseMove(app.WindowSys().ClientToScreen(app.mMainWindow, {x, y}));
         pump(app);
+    }
+    // The pointer moved there, then one update (what a hover reacts to in the update).
+    void hoverAt(TbApp& app, int x, int y) {
+        moveTo(app, x, y);
+        stepGame(app, 0);
     }
     // Steps until `done`, at most `bound` updates (10 ms each); whether it held.
     static bool stepUntil(TbApp& app, const std::function<bool()>& done, int bound) {
@@ -145,6 +151,15 @@ protected:
     static void compareFrame(TbApp& app, const std::string& name) {
         const platform::Frame& frame = drawFrame(app);
         render_test::CompareWithReferenceFile(frame.pixels.data(), frame.width, frame.height, "app/" + name + ".png");
+    }
+};
+
+// A scripted run on data/ as it is: its level list, texts and every level of the game.
+class GameRunTest : public ScriptedRunTest {
+protected:
+    void SetUp() override {
+        ScriptedRunTest::SetUp();
+        useGameData();
     }
 };
 

@@ -22,7 +22,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using tbapp_test::TbAppTest;
 
 class TabPagesFrame : public TbAppTest {
@@ -30,7 +29,7 @@ protected:
     void SetUp() override {
         TbAppTest::SetUp();
         // data/ as it is: its level list, configuration, texts and the sample levels.
-        fs::copy(PROJECT_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        useGameData();
     }
 
     // The pixels inside `area` (screen coordinates), row by row, of the second of two whole

@@ -72,9 +72,15 @@ class GameDataTest : public kit_test::HeadlessAppTest {
 protected:
     void SetUp() override {
         kit_test::HeadlessAppTest::SetUp();
-        fs::copy(PROJECT_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        useGameData();
         quendal::registerGameFeatures();
         quendal::fillAppWiring(mWiring);
+    }
+
+    // Copies data/ into the working folder, over whatever a fixture wrote there: the game's own
+    // level list, texts and configuration.
+    static void useGameData() {
+        fs::copy(PROJECT_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
 
     AppWiring mWiring;
