@@ -24,6 +24,10 @@ Match3ElementsAdder::Match3ElementsAdder(Match3FallingElements* falling, const M
 void Match3ElementsAdder::fill() {
     preparePlan();
     generateNew();
+    handOut();
+}
+
+void Match3ElementsAdder::handOut() {
     for (int x = 0; x < grid->width; ++x) {
         const int t = topEmptyRows[static_cast<std::size_t>(x)];
         const int n = newElementsFor(x);

@@ -21,7 +21,7 @@ public:
                         GridSwapper* swapper, NewKeyPieceInFalling* keyPieceAdder);
     virtual ~Match3ElementsAdder() = default;
 
-    // preparePlan, generateNew, then the new elements handed to the falling set lowest first.
+    // preparePlan, generateNew, handOut.
     virtual void fill();
     // The plan: the grid, the swap pair back in its cells, the falling elements stacked above
     // the first occupied (or swapping, or fading) row of their column; topEmptyRows from it.
@@ -31,6 +31,8 @@ public:
     // above 0 once in table order; when every one makes a run the last draw stays (the check
     // after landing removes that run like any other).
     void generateNew();
+    // The new elements of the plan to the falling set, per column lowest first.
+    void handOut();
     // height − falling in the column − in the grid's column, one less in a column of a
     // running swap.
     [[nodiscard]] int newElementsFor(int column) const;
