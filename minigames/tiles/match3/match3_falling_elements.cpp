@@ -133,7 +133,8 @@ int Match3FallingElements::rowOf(int column, int holderIndex) const {
 }
 
 int Match3FallingElements::landingRow(int holderIndex, int column) const {
-    for (int row = rowOf(column, holderIndex); row >= 0; --row)
+    // A step longer than the rows left (a fast fall from the data) ends in the bottom row.
+    for (int row = std::min(rowOf(column, holderIndex), height - 1); row >= 0; --row)
         if (isCellFree(column, row)) return row;
     return -1;
 }

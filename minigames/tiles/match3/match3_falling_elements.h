@@ -77,7 +77,7 @@ public:
     // (trunc(y) − top, one cell height less when negative) / cell height: 1 pixel above the
     // top gives −1.
     [[nodiscard]] int rowOf(int column, int holderIndex) const;
-    // From rowOf up to row 0, the first free cell; −1 when none.
+    // From rowOf (at most the bottom row) up to row 0, the first free cell; −1 when none.
     [[nodiscard]] int landingRow(int holderIndex, int column) const;
     // Empty in the grid, not a cell of a running swap, not being removed.
     [[nodiscard]] bool isCellFree(int column, int row) const;

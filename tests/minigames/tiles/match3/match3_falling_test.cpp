@@ -206,6 +206,17 @@ TEST_F(Match3FallingTest, SpeedGrowsPerTickAndAnInitialSpeedAboveTheMaximumIsCut
     }
 }
 
+TEST_F(Match3FallingTest, AFallLongerThanTheRowsLeftEndsInTheBottomRow) {
+    // 50 pixels a tick: from row 0 past the bottom of a four-row column in one step.
+    Match3Grid& grid = gridFrom({"a", ".", ".", "."});
+    Rig rig(grid, mTypes, selectionNode(), 5000, 5000, 0);
+    rig.falling.makeFall(0, 0);
+    rig.falling.fallingColumns[0][0]->y = kTop + 2 * kCell;
+    rig.falling.update(0.01f);
+    EXPECT_EQ(letters(grid), (std::vector<std::string>{".", ".", ".", "a"}));
+    EXPECT_EQ(grid.getCell(0, 3)->row, 3);
+}
+
 TEST_F(Match3FallingTest, RowsAboveTheGridAreNegative) {
     Match3Grid& grid = gridFrom({".", "."});
     struct Case {
