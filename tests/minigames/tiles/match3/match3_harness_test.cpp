@@ -3,13 +3,15 @@
 // compared with reviewed pictures.
 
 #include "tests/minigames/tiles/match3/match3_test_support.h"
-#include "tests/render/reference_picture.h"
+#include "render/images/image_lib.h"
 #include "swrender/sw_tri.h"
 #include "tools/match3_sim/match3_harness.h"
 #include "tools/match3_sim/scripted_player.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,13 +28,38 @@ protected:
         Kit::SeedRand(1);
         platform::SRand(1);
     }
-    // The 800 × 600 play area on the simulator's slate background.
+    // The 800 × 600 play area on the simulator's slate background against the reviewed picture
+    // tests/data/match3/<name>.png (QUENDAL_UPDATE_REFERENCES writes it instead). A channel may
+    // round by a step or two between build types and a few particle edges may differ more; no
+    // more than that.
     static void compareFrame(match3sim::Match3Harness& harness, const std::string& name) {
         match3_test::Canvas canvas(800, 600);
         std::fill(canvas.image->GetBits(), canvas.image->GetBits() + 800 * 600, 0xFF262A36u);
         canvas.image->CommitBits();
         harness.draw(&canvas.g);
-        render_test::CompareWithReferenceFile(canvas.image->GetBits(), 800, 600, "match3/" + name + ".png");
+        const std::string path = std::string(TEST_DATA_DIR) + "/match3/" + name + ".png";
+        ImageLib::Image frame(800, 600);
+        std::copy(canvas.image->GetBits(), canvas.image->GetBits() + frame.mBits.size(), frame.mBits.begin());
+        if (std::getenv("QUENDAL_UPDATE_REFERENCES") != nullptr) {
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+            EXPECT_TRUE(ImageLib::WritePNGImage(path, frame)) << path;
+            return;
+        }
+        const auto reference = ImageLib::ReadPNG(path);
+        ASSERT_NE(reference, nullptr) << path;
+        ASSERT_EQ(reference->GetWidth(), 800);
+        ASSERT_EQ(reference->GetHeight(), 600);
+        int differing = 0;
+        for (std::size_t i = 0; i < frame.mBits.size(); ++i)
+            for (int shift = 0; shift < 32; shift += 8) {
+                const int got = static_cast<int>((frame.mBits[i] >> shift) & 0xFFu);
+                const int want = static_cast<int>((reference->GetBits()[i] >> shift) & 0xFFu);
+                if (std::abs(got - want) > 3) {
+                    ++differing;
+                    break;
+                }
+            }
+        EXPECT_LE(differing, 200) << name;
     }
 };
 
