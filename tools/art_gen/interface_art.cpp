@@ -10,6 +10,7 @@
 #include "tools/art_gen/inventory_art.h"
 #include "tools/art_gen/ispy_interface_art.h"
 #include "tools/art_gen/level_finished_art.h"
+#include "tools/art_gen/match3_art.h"
 #include "tools/art_gen/particle_art.h"
 #include "tools/art_gen/recharge_art.h"
 #include "tools/art_gen/phone_art.h"
@@ -272,6 +273,7 @@ const std::vector<ArtGroup>& ArtGroups() {
         {"Phone", MakePhoneArt},
         {"HudButtons", MakeHudButtonArt},
         {"SampleLevels", MakeSampleLevelsArt},
+        {"Match3", MakeMatch3Art},
     };
     return groups;
 }

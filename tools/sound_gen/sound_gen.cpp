@@ -317,6 +317,13 @@ std::vector<Sound> SceneSounds() {
     };
 }
 
+// The match-3 engine's landing knock, played each time a falling element comes to rest.
+std::vector<Sound> Match3Sounds() {
+    return {
+        {"sounds/collide.ogg", 0.12, {{0, 0.1, 320, 210, 1, 35}, {0, 0.06, 1250, 900, 0.25, 60}}, {{0, 0.03, 0.4, 90}}},
+    };
+}
+
 // A level track: a melody over a slow bass, a few seconds long (it loops).
 Sound Track(const char* file, const std::vector<double>& melody, const std::vector<double>& bass) {
     Sound track{file, 0.5 * static_cast<double>(melody.size()), {}, {}};
@@ -401,6 +408,7 @@ int main(int argc, char** argv) {
     for (Sound& track : Tracks()) more.push_back(std::move(track));
     for (Sound& sound : CloseUpSounds()) more.push_back(std::move(sound));
     for (Sound& sound : SceneSounds()) more.push_back(std::move(sound));
+    for (Sound& sound : Match3Sounds()) more.push_back(std::move(sound));
     for (const Sound& sound : more)
         ok = ok && Encode(Synthesize(sound), StreamSerial(sound.file), (data / sound.file).string());
 

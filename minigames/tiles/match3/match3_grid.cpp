@@ -1,0 +1,90 @@
+#include "minigames/tiles/match3/match3_grid.h"
+
+#include "base/logger.h"
+#include "game/xml_node.h"
+#include "minigames/tiles/match3/grid_swapper.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace GameMatch3 {
+
+namespace {
+
+// The four scan directions, in the order every cell runs them.
+constexpr int kDirections[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+
+} // namespace
+
+void Match3Matcher::collectRun(std::vector<Match3Element*>& list) const {
+    const Match3Element* start = grid->getCell(x, y);
+    if (start == nullptr) return;
+    const auto sameType = [&](int cx, int cy) {
+        const Match3Element* next = grid->getCell(cx, cy);
+        return next != nullptr && next->type == start->type;
+    };
+    int n = 1;
+    for (int cx = x + dx, cy = y + dy; n <= minLength && sameType(cx, cy); cx += dx, cy += dy)
+        ++n;
+    if (n < minLength) return;
+    for (int cx = x, cy = y; sameType(cx, cy); cx += dx, cy += dy) {
+        Match3Element* element = grid->getCell(cx, cy);
+        if (std::find(list.begin(), list.end(), element) == list.end()) list.push_back(element);
+    }
+}
+
+std::vector<Match3Element*> Match3Grid::collectMatches() const {
+    std::vector<Match3Element*> list;
+    for (int x = 0; x < width; ++x) {
+        const int length = static_cast<int>(columns[static_cast<std::size_t>(x)].size());
+        for (int y = 0; y < length; ++y)
+            for (const auto& direction : kDirections)
+                Match3Matcher(this, x, y, direction[0], direction[1], 3).collectRun(list);
+    }
+    return list;
+}
+
+int Match3Grid::findMatches(Match3MatchHandler* handler) {
+    const std::vector<Match3Element*> list = collectMatches();
+    if (handler != nullptr)
+        for (Match3Element* element : list)
+            handler->onMatch(element->column, element->row, element);
+    return static_cast<int>(list.size());
+}
+
+bool areAdjacent(const Match3Element* a, const Match3Element* b) {
+    if (a == nullptr || b == nullptr || a == b) return false;
+    if (a->column == b->column) return a->row - b->row == 1 || b->row - a->row == 1;
+    if (a->row == b->row) return a->column - b->column == 1 || b->column - a->column == 1;
+    return false;
+}
+
+void readGridSize(const XmlNode& gridNode, int& width, int& height) {
+    width = gridNode.getInt("width");
+    height = gridNode.getInt("height");
+    if (width >= 1 && width <= kMaxGridSide && height >= 1 && height <= kMaxGridSide) return;
+    Kit::GetGameLogger()->Log("Match3", Kit::Logger::Warning, "Grid %d x %d: each side must be 1 to %d; nothing to play",
+                              width, height, kMaxGridSide);
+    width = 0;
+    height = 0;
+}
+
+void deleteGridElements(Match3Grid& grid, GridSwapper* swapper) {
+    for (int x = 0; x < grid.width; ++x)
+        for (int y = 0; y < grid.height; ++y) {
+            std::unique_ptr<Match3Element> owned(grid.getCell(x, y));
+            grid.setCell(x, y, nullptr);
+        }
+    if (swapper != nullptr && swapper->isRunning()) {
+        std::unique_ptr<Match3Element> first(swapper->first);
+        std::unique_ptr<Match3Element> second(swapper->second);
+        swapper->first = nullptr;
+        swapper->second = nullptr;
+    }
+    if (swapper != nullptr) {
+        swapper->undoFirst = nullptr;
+        swapper->undoSecond = nullptr;
+    }
+}
+
+} // namespace GameMatch3

@@ -1,0 +1,71 @@
+#pragma once
+
+// GameMatch3::Match3Grid: the grid of match-3 elements with its run finder, which detects rows
+// and columns of three or more equal elements. Also the grid's size as a level gives it and
+// the one helper that deletes what a grid still holds when its owner goes.
+
+#include "minigames/tiles/match3/grid.h"
+#include "minigames/tiles/match3/match3_element.h"
+
+#include <vector>
+
+class GridSwapper;
+class XmlNode;
+
+namespace GameMatch3 {
+
+class Match3MatchHandler {
+public:
+    virtual void onMatch(int column, int row, Match3Element* element) = 0;
+
+protected:
+    ~Match3MatchHandler() = default;
+};
+
+class Match3Grid : public Grid<Match3Element> {
+public:
+    using Grid<Match3Element>::Grid;
+    ~Match3Grid() override = default;
+
+    // Four scans, (1, 0), (−1, 0), (0, 1), (0, −1), from every cell column by column, each
+    // listing a whole run of at least three equal types once, in the order first reached.
+    // The handler (may be null) hears every listed element after the list is complete, so it
+    // may empty cells. Answers the number listed.
+    int findMatches(Match3MatchHandler* handler);
+    // The list alone, in the same order.
+    [[nodiscard]] std::vector<Match3Element*> collectMatches() const;
+};
+
+// The scan of one run from one cell in one direction.
+class Match3Matcher {
+public:
+    Match3Matcher(const Match3Grid* grid, int x, int y, int dx, int dy, int minLength = 3)
+        : grid(grid), x(x), y(y), dx(dx), dy(dy), minLength(minLength) {}
+    virtual ~Match3Matcher() = default;
+    // Appends the elements of the run (those not listed yet) when it is at least minLength.
+    void collectRun(std::vector<Match3Element*>& list) const;
+
+    const Match3Grid* grid;
+    int x;
+    int y;
+    int dx;
+    int dy;
+    int minLength;
+};
+
+// Both present, different, and side by side in a row or a column (no diagonals).
+[[nodiscard]] bool areAdjacent(const Match3Element* a, const Match3Element* b);
+
+// The largest grid side a level may ask for.
+inline constexpr int kMaxGridSide = 64;
+
+// "width" and "height" of a "Grid" element, each accepted from 1 to kMaxGridSide; anything
+// else gives 0 × 0 (one log line), a grid with nothing to play.
+void readGridSize(const XmlNode& gridNode, int& width, int& height);
+
+// Deletes every element the grid holds and, when a swap runs, the two elements it lifted out
+// of the grid (held by nobody else), and empties both. For the board's real grid only, never
+// for a planning grid, which shares the real grid's pointers.
+void deleteGridElements(Match3Grid& grid, GridSwapper* swapper);
+
+} // namespace GameMatch3
