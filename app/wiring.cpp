@@ -22,6 +22,7 @@
 #include "scene/highlight_registry.h"
 #include "scene/interface_actions.h"
 #include "scene/scene_keys.h"
+#include "story/dialogs/character_name_table.h"
 #include "game/board_creators.h"
 #include "game/creator_registry.h"
 #include "framework/sound/ds_sound_manager.h"
@@ -149,6 +150,10 @@ void fillAppWiring(AppWiring& wiring) {
     };
     // The start-up's hint-blink slot reads the show-object hint's blink settings.
     wiring.boardOperations = std::make_shared<GameBoardOperations>();
+    // The talking characters' name table and its figures: loaded at start-up, dropped at
+    // shutdown.
+    wiring.loadCharacterNames = [](const std::string& path) { CharacterNameTable::instance().load(path); };
+    wiring.deleteCharacterNames = [] { CharacterNameTable::destroy(); };
 }
 
 } // namespace quendal

@@ -24,6 +24,9 @@ class Widget;
 namespace graphic {
 class Graphic;
 } // namespace graphic
+namespace ispy {
+class Level;
+} // namespace ispy
 
 // A character of a board's cast.
 class CharacterInterface {
@@ -44,6 +47,9 @@ public:
     [[nodiscard]] virtual CharacterInterface* getCharacter(int index) = 0;
     // On: the dialog layer stops drawing the character; off: it draws it again.
     virtual void setSkipped(int index, bool on) = 0;
+    // Puts the characters that stand between the level's layers into the level (which owns
+    // the new layers); a cast without such characters adds nothing.
+    virtual void insertLayers(ispy::Level& level) {}
 };
 
 // The character-dialog player of a board. Made and loaded on the loading thread, started, drawn

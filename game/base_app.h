@@ -216,6 +216,11 @@ public:
     // A profile could not be written: the player is told (reportSaveFailure).
     void saveFailed(const std::string& file) override { reportSaveFailure(file); }
 
+    // A character dialog covers the level (just before its story music begins) and leaves it
+    // again (next to the music's end); nothing here.
+    virtual void onStoryOverlayOpened() {}
+    virtual void onStoryOverlayClosed() {}
+
     // --- framework hooks ----------------------------------------------------------------------------
     void SetMusicVolume(double volume) override;
     // With a cursor set, the framework shows the number only while the set is unlocked, the

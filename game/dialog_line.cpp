@@ -38,6 +38,14 @@ std::vector<std::string> splitTag(const std::wstring& tag) {
     return items;
 }
 
+// Script writers quote file names with single or double quotes; one surrounding pair of either
+// kind comes off a name longer than three characters (a shorter one is taken as written).
+std::string unquoted(std::string name) {
+    if (name.size() > 3 && (name.front() == '"' || name.front() == '\'') && name.back() == name.front())
+        return name.substr(1, name.size() - 2);
+    return name;
+}
+
 } // namespace
 
 DialogLine DialogLine::parse(std::wstring_view line) {
@@ -82,21 +90,19 @@ DialogLine DialogLine::parse(std::wstring_view line) {
             haveVoice = true;
             const std::vector<std::string> items = splitTag(tag);
             if (items.size() >= 2) {
-                std::string file = items[1];
-                if (file.size() > 3 && file.front() == '"' && file.back() == '"') file = file.substr(1, file.size() - 2);
-                result.mVoice = "sounds\\dialogs\\" + file;
+                result.mVoice = "sounds\\dialogs\\" + unquoted(items[1]);
             }
         }
         if (!result.mSwapNext.mSet && tag.starts_with(L"swapnext")) {
             const std::vector<std::string> items = splitTag(tag);
             SwapNextInfo& swap = result.mSwapNext;
             swap.mSet = true;
-            if (items.size() >= 2) swap.mFirstName = items[1];
+            if (items.size() >= 2) swap.mFirstName = unquoted(items[1]);
             double value = 0;
             // Held inside the data range like every number from a data file.
             if (items.size() >= 3 && Kit::StringToDouble(items[2], value))
                 swap.mValue = static_cast<float>(Kit::BoundDataReal(value, items[2], {"swapnext", {}}));
-            if (items.size() >= 4) swap.mSecondName = items[3];
+            if (items.size() >= 4) swap.mSecondName = unquoted(items[3]);
         }
         haveMirrorV |= tag == L"mirror_v";
         haveNoMirrorV |= tag == L"no_mirror_v";

@@ -52,8 +52,9 @@ void ISpyBaseBoard::loadLevel(const std::string& type, const std::string& levelP
     mLevelLoadFailure.clear();
     loadLevelFiles(*mLevel, levelPath, meta);
 
-    // The story's characters join the scene once the story levels take a cast; the plain level
-    // has no place for them, so a board's cast stays with its dialog player.
+    // Characters that stand between the scene's layers join the level as layers of their own.
+    if (DialogSequenceInterface* dialogs = this->dialogs())
+        if (CharactersInterface* cast = dialogs->characters()) cast->insertLayers(*mLevel);
 
     XmlDocument config;
     if (!configPath.empty()) (void)config.load(configPath);

@@ -1,5 +1,7 @@
 #include "game/story_texts.h"
 
+#include "base/string_utils.h"
+
 #include "tests/base/data_log_capture.h"
 #include "tests/game/test_files.h"
 #include "tests/platform/temp_folder.h"
@@ -114,6 +116,31 @@ TEST(StoryTexts, TagRules) {
 
     // A swap value beyond the data range is clamped.
     EXPECT_EQ(lines[4].mSwapNext.mValue, static_cast<float>(Kit::kMaxDataReal));
+}
+
+TEST(StoryTexts, QuotedVoiceAndSwapNames) {
+    struct Case {
+        const char* line;
+        const char* voice;
+        const char* particles;
+        const char* sound;
+    };
+    const Case cases[] = {
+        {"A[snd,'hello.ogg']:x", "sounds\\dialogs\\hello.ogg", "", ""},
+        {"A[snd,\"hello.ogg\"]:x", "sounds\\dialogs\\hello.ogg", "", ""},
+        {"A[snd,'a']:x", "sounds\\dialogs\\'a'", "", ""},           // three characters: as written
+        {"A[snd,'ab.ogg\"]:x", "sounds\\dialogs\\'ab.ogg\"", "", ""},  // not a pair
+        {"A[swapnext,'ps/swap.ps',0.5,'swap_snd']:x", "", "ps/swap.ps", "swap_snd"},
+        {"A[swapnext,\"ps/swap.ps\",0.5,\"swap_snd\"]:x", "", "ps/swap.ps", "swap_snd"},
+        {"A[swapnext,ps/swap.ps,0.5,'a']:x", "", "ps/swap.ps", "'a'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const story::DialogLine line = story::DialogLine::parse(Kit::Utf8ToWide(c.line));
+        EXPECT_EQ(line.mVoice, c.voice);
+        EXPECT_EQ(line.mSwapNext.mFirstName, c.particles);
+        EXPECT_EQ(line.mSwapNext.mSecondName, c.sound);
+    }
 }
 
 TEST(StoryTexts, EmptyLineEndsADialogAndMissingFilesAddNothing) {

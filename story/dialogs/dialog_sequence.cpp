@@ -1,0 +1,639 @@
+#include "story/dialogs/dialog_sequence.h"
+
+#include "base/string_utils.h"
+#include "boards/base_board.h"
+#include "boards/board_app.h"
+#include "effects/effectors.h"
+#include "framework/app/app_seams.h"
+#include "game/app_images.h"
+#include "game/base_app.h"
+#include "game/interface_resources.h"
+#include "game/sound/abstract_sound_system.h"
+#include "game/sound/music_player.h"
+#include "game/story_texts.h"
+#include "game/text_parsing.h"
+#include "game/value_readers.h"
+#include "game/xml_document.h"
+#include "render/fonts/image_font.h"
+#include "story/dialogs/mega_scale_effector.h"
+
+#include <algorithm>
+
+namespace {
+
+const char* const kSettingsFile = "interface/dialogs.xml";
+const Kit::Color kClear(0, 0, 0, 0);
+const Kit::Color kWhite(255, 255, 255, 255);
+
+AbstractSoundSystem* sounds() {
+    BaseApp* app = boards::gameApp();
+    return app != nullptr ? app->sfxSystem.get() : nullptr;
+}
+
+int utf8Bytes(const std::string& text) { return static_cast<int>(text.size()); }
+
+bool sameNoCase(const std::string& a, const std::string& b) {
+    return !Kit::StringLessNoCase(a, b) && !Kit::StringLessNoCase(b, a);
+}
+
+graphic::EffectorPtr colourTo(float end, const Kit::Color& from, const Kit::Color& to) {
+    return graphic::EffectorPtr(new graphic::ColorizeEffector(0, end, false, from, to));
+}
+
+graphic::EffectorPtr alphaTo(float start, float end, float from, float to) {
+    return graphic::EffectorPtr(new graphic::AlphaEffectorEx(start, end, false, from, to));
+}
+
+} // namespace
+
+DialogSequence::DialogSequence() {
+    mHasAlpha = true;
+    mHasTransparencies = true;
+    mMouseVisible = true;
+    XmlDocument doc;
+    if (!doc.load(kSettingsFile)) {
+        if (BaseApp* app = boards::gameApp())
+            app->LogToFile(std::string("Dialogs: \"") + kSettingsFile + "\" not loaded; character dialogs are not shown");
+        return;
+    }
+    mHasSettings = true;
+    BaseApp* app = boards::gameApp();
+
+    const XmlNode tooltip = doc.child("tooltip");
+    mAnimTime = tooltip.getFloat("anim_time");
+    mInsets = Kit::Insets(tooltip.getInt("left"), tooltip.getInt("top"), tooltip.getInt("right"),
+                          tooltip.getInt("bottom"));
+    mCharDelay = tooltip.getFloat("char_delay");
+    mArrow = std::make_unique<DialogArrowWidget>(this, mAnimTime);
+
+    // The skip button: the application's button look unless the file says otherwise.
+    const XmlNode skip = doc.child("skip_button");
+    const XmlNode path = skip.child("path");
+    mSkipImages[0] = getSharedImageByName(path.getString("normal"));
+    mSkipImages[1] = getSharedImageByName(path.getString("hover"));
+    mSkipImages[2] = getSharedImageByName(path.getString("pressed"));
+    const ButtonParams* params = app != nullptr ? app->buttonParams.get() : nullptr;
+    Kit::Color normal = params != nullptr ? params->mColor : Kit::Color(0, 0, 0, 255);
+    Kit::Color disabled = normal;
+    if (skip.hasAttribute("clrNormal")) normal = ParseColor(skip.getString("clrNormal"));
+    if (skip.hasAttribute("clrDisabled")) disabled = ParseColor(skip.getString("clrDisabled"));
+    const IntPair offset = parseIntPair(skip.getString("offset"));
+    const std::string textId = skip.hasAttribute("text") ? skip.getString("text") : "BUTTON_SKIP_DIALOG";
+    mSkipButton.reset(createFourStateButton(kSkipButtonId, mSkipImages[0], mSkipImages[2], mSkipImages[1], mSkipImages[0],
+                                            params != nullptr ? params->mFont : nullptr, boards::textFor(textId),
+                                            offset.first, offset.second, normal, disabled, this));
+    mSkipButton->Resize(skip.getInt("x"), skip.getInt("y"), mSkipImages[0] ? mSkipImages[0]->GetWidth() : 0,
+                        mSkipImages[0] ? mSkipImages[0]->GetHeight() : 0);
+
+    const XmlNode click = doc.child("click_anywhere");
+    mClickHint.reset(new graphic::NonScaledImageGraphic(std::string(click.getString("image"))));
+    mClickHint->setLeftTop(click.getFloat("x"), click.getFloat("y"));
+    mClickHint->setAlpha(0);
+
+    if (const XmlNode look = doc.child("ButtonParams"); look.isValid()) {
+        mButtonLook = std::make_unique<FourStateButtonDesc>();
+        readFourStateButtonDesc(look, *mButtonLook);
+        const std::pair<const char*, std::unique_ptr<FourStateButton>*> buttons[] = {
+            {"button_next", &mNextButton}, {"button_yes", &mYesButton}, {"button_no", &mNoButton}};
+        int id = kNextButtonId;
+        for (const auto& [element, button] : buttons) {
+            mButtonLook->text = boards::textFor(doc.child(element).getString("text"));
+            button->reset(createFourStateButtonFromDesc(*mButtonLook, id++, this));
+        }
+    }
+    if (const XmlNode control = doc.child("DlgSoundControl"); control.isValid()) {
+        mVoiceControl = std::make_unique<DialogSoundControl>();
+        mVoiceControl->load(control);
+    }
+    const XmlNode magic = doc.child("magic_window");
+    mDefaultEntry.mX = magic.getFloat("x");
+    mDefaultEntry.mY = magic.getFloat("y");
+    mDefaultEntry.mMinScale = magic.getFloat("min");
+    mDefaultEntry.mMaxScale = magic.getFloat("max");
+    mDefaultEntry.mPulseTime = magic.getFloat("time");
+    mDefaultEntry.mDelay = magic.hasAttribute("delay") ? magic.getFloat("delay") : 0.0f;
+    mDefaultEntry.mFade = magic.hasAttribute("fade") ? magic.getFloat("fade") : 1.0f;
+    mDefaultEntry.mAlpha = magic.hasAttribute("alpha") ? magic.getFloat("alpha") : 255.0f;
+}
+
+DialogSequence::~DialogSequence() {
+    clearFrames();
+    if (mParent != nullptr) {
+        setBoardInterfaceFlag(false);
+        mParent->RemoveWidget(this);
+    }
+    for (FourStateButton* button : {mNextButton.get(), mYesButton.get(), mNoButton.get(), mSkipButton.get()})
+        if (button != nullptr && button->mParent != nullptr) button->mParent->RemoveWidget(button);
+    if (mVoiceControl && mVoiceControl->mWidgetManager != nullptr)
+        mVoiceControl->mWidgetManager->RemoveWidget(mVoiceControl.get());
+    if (BaseBoard* owner = board(); owner != nullptr && owner->dialogObject == mSkipButton.get())
+        owner->dialogObject = nullptr;
+    if (AbstractSoundSystem* system = sounds())
+        for (const std::string& id : mLoadedSounds) system->unloadSound(id);
+}
+
+BaseBoard* DialogSequence::board() const { return dynamic_cast<BaseBoard*>(mParent != nullptr ? mParent : mFrameParent); }
+
+void DialogSequence::setBoardInterfaceFlag(bool on) {
+    if (BaseBoard* owner = board()) owner->setInterfaceFlags(kSkipButtonFlag, on);
+}
+
+// --- loading ---------------------------------------------------------------------------------------
+
+void DialogSequence::loadCharacters(const XmlNode& characters) {
+    mCharacters = std::make_unique<Characters>(characters, this);
+    mScreenshot.reset(new graphic::ScreenshotImage(mCharacters->blurCoefficient(), mCharacters->darkness()));
+    mScreenshot->setColor(kClear);
+    mDarkFill.reset(new graphic::FillRectGraphic(Kit::Rect(0, 0, boards::screenWidth(), boards::screenHeight())));
+    mDarkFill->setColor(kClear);
+}
+
+void DialogSequence::readEntryWindow(const XmlNode& node, DialogEntry& entry) const {
+    entry.mMagicWindow = node.getString("magic_window");
+    auto value = [&node](const char* name, float fallback) {
+        return node.hasAttribute(name) ? node.getFloat(name) : fallback;
+    };
+    entry.mX = value("x", mDefaultEntry.mX);
+    entry.mY = value("y", mDefaultEntry.mY);
+    entry.mMinScale = value("min", mDefaultEntry.mMinScale);
+    entry.mMaxScale = value("max", mDefaultEntry.mMaxScale);
+    entry.mPulseTime = value("time", mDefaultEntry.mPulseTime);
+    entry.mAlpha = value("alpha", mDefaultEntry.mAlpha);
+    entry.mDelay = value("delay", mDefaultEntry.mDelay);
+    entry.mFade = value("fade", mDefaultEntry.mFade);
+}
+
+void DialogSequence::loadSequence(const XmlNode& sequence) {
+    DialogEntry entry;
+    if (sequence.hasAttribute("magic_window")) readEntryWindow(sequence, entry);
+    entry.mName = sequence.getString("name");
+    mDialogs.push_back(entry);
+    std::vector<std::unique_ptr<DialogFrames>> groups;
+    for (XmlNode frames = sequence.child("Frames"); frames.isValid(); frames.next()) {
+        auto group = std::make_unique<DialogFrames>();
+        for (XmlNode frame = frames.child("Frame"); frame.isValid(); frame.next()) {
+            auto line = std::make_unique<DialogLine>();
+            line->mAnchorX = frame.getInt("x");
+            line->mAnchorY = frame.getInt("y");
+            line->mWidth = frame.getInt("w");
+            line->mHeight = frame.getInt("h");
+            line->mText = boards::textFor(frame.getString("text"));
+            line->mSpeaker = frame.getInt("char");
+            line->mXOffset = frame.getInt("xoff");
+            line->mAbove = frame.getBool("vertical");
+            line->mMirrored = frame.getBool("mirrored");
+            line->mButtons = frame.getString("buttons");
+            line->mSolo = frame.getBool("solo");
+            group->mLines.push_back(std::move(line));
+        }
+        groups.push_back(std::move(group));
+    }
+    mGroups.push_back(std::move(groups));
+}
+
+int DialogSequence::loadDialog(const std::string& name) {
+    const std::vector<story::DialogLine>* script = story::Texts::instance().findDialog(name);
+    for (std::size_t i = 0; i < mDialogs.size(); ++i)
+        if (sameNoCase(mDialogs[i].mName, name)) return static_cast<int>(i);
+    if (script == nullptr) return -1;
+
+    DialogEntry entry;
+    XmlDocument story;
+    if (story.load("story/story.xml")) {
+        for (XmlNode dialog = story.child("Dialogs").child("Dialog"); dialog.isValid(); dialog.next()) {
+            if (name == dialog.getString("name")) {
+                readEntryWindow(dialog, entry);
+                break;
+            }
+        }
+    }
+    entry.mName = name;
+    mDialogs.push_back(entry);
+
+    AbstractSoundSystem* system = sounds();
+    std::vector<std::unique_ptr<DialogFrames>> groups;
+    for (const story::DialogLine& source : *script) {
+        auto line = std::make_unique<DialogLine>();
+        const bool left = mCharacters && mCharacters->isOnLeft(source.getSpeaker());
+        line->mSpeaker = mCharacters ? mCharacters->indexOf(source.getSpeaker()) : -1;
+        if (source.mPosX != -1 || source.mPosY != -1) {
+            line->mAnchorX = source.mPosX;
+            line->mAnchorY = source.mPosY;
+        } else {
+            line->mAnchorX = left ? 350 : 780;
+            line->mAnchorY = 250;
+        }
+        line->mXOffset = left ? 400 : 0;
+        line->mWidth = source.mNumber != -1 ? source.mNumber : 550;
+        line->mHeight = 125;
+        line->mMirrored = source.mMirrorH == -1 ? !left : source.mMirrorH == 1;
+        line->mAbove = source.mMirrorV != 1;
+        line->mText = source.getText();
+        line->mButtons = source.getKind();
+        line->mSolo = source.mSolo;
+        line->mCommands = source.mUserText;
+        line->mSwap.mSet = source.mSwapNext.mSet;
+        line->mSwap.mParticles = source.mSwapNext.mFirstName;
+        line->mSwap.mTime = source.mSwapNext.mValue;
+        line->mSwap.mSound = source.mSwapNext.mSecondName;
+        line->mVoice = source.mVoice;
+        if (system != nullptr && !line->mSwap.mSound.empty() &&
+            system->loadSound(line->mSwap.mSound, line->mSwap.mSound, ""))
+            mLoadedSounds.push_back(line->mSwap.mSound);
+        if (system != nullptr && !line->mVoice.empty() && system->loadSound(line->mVoice, line->mVoice, "dlg"))
+            mLoadedSounds.push_back(line->mVoice);
+        auto group = std::make_unique<DialogFrames>();
+        group->mLines.push_back(std::move(line));
+        groups.push_back(std::move(group));
+    }
+    mGroups.push_back(std::move(groups));
+    return static_cast<int>(mDialogs.size()) - 1;
+}
+
+int DialogSequence::findDialogIndex(const std::string& name) const {
+    for (std::size_t i = 0; i < mDialogs.size(); ++i)
+        if (mDialogs[i].mName == name) return static_cast<int>(i);
+    return -1;
+}
+
+std::string DialogSequence::dialogName(int index) const {
+    if (index < 0 || index >= dialogCount()) return {};
+    return mDialogs[static_cast<std::size_t>(index)].mName;
+}
+
+// --- running ---------------------------------------------------------------------------------------
+
+int DialogSequence::groupCount() const {
+    if (mCurrentDialog < 0 || mCurrentDialog >= dialogCount()) return 0;
+    return static_cast<int>(mGroups[static_cast<std::size_t>(mCurrentDialog)].size());
+}
+
+const DialogLine* DialogSequence::currentLine() const {
+    if (mCurrentGroup < 0 || mCurrentLine < 0 || mCurrentGroup >= groupCount()) return nullptr;
+    const auto& lines = mGroups[static_cast<std::size_t>(mCurrentDialog)][static_cast<std::size_t>(mCurrentGroup)]->mLines;
+    return mCurrentLine < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(mCurrentLine)].get() : nullptr;
+}
+
+const DialogLine* DialogSequence::nextGroupFirstLine() const {
+    const int next = mCurrentGroup + 1;
+    if (next < 0 || next >= groupCount()) return nullptr;
+    const auto& lines = mGroups[static_cast<std::size_t>(mCurrentDialog)][static_cast<std::size_t>(next)]->mLines;
+    return lines.empty() ? nullptr : lines.front().get();
+}
+
+BaseCharacter* DialogSequence::nextSpeaker() const {
+    const DialogLine* line = nextGroupFirstLine();
+    return line != nullptr && mCharacters ? mCharacters->getCharacter(line->mSpeaker) : nullptr;
+}
+
+// A speaker without a figure counts as in place: its line shows without moving anybody.
+bool DialogSequence::nextSpeakerInPlace() const {
+    const BaseCharacter* speaker = nextSpeaker();
+    return speaker == nullptr || speaker->isAtHome();
+}
+
+FourStateButton* DialogSequence::lineButton(int id) const {
+    switch (id) {
+    case kNextButtonId: return mNextButton.get();
+    case kYesButtonId: return mYesButton.get();
+    case kNoButtonId: return mNoButton.get();
+    default: return nullptr;
+    }
+}
+
+void DialogSequence::startDialog(Kit::Widget* parent, int index, ToolTipSequenceHandler* handler, bool useScreenshot,
+                                 bool useDarkFill) {
+    mSkipping = false;
+    if (index < 0 || index >= dialogCount() || parent == nullptr) return;
+    if (!mHasSettings || !mCharacters) {
+        if (BaseApp* app = boards::gameApp())
+            app->LogToFile("Dialogs: dialog \"" + dialogName(index) + "\" not shown without its settings");
+        return;
+    }
+    const auto& groups = mGroups[static_cast<std::size_t>(index)];
+    if (groups.empty()) return;
+    BaseApp* app = boards::gameApp();
+    if (app != nullptr) {
+        app->onStoryOverlayOpened();
+        if (app->musicPlayer) app->musicPlayer->beginStoryMusic();
+        app->SetCursor(0);
+    }
+    mCurrentGroup = -1;
+    mCurrentLine = -1;
+    mCurrentDialog = index;
+    mHandler = handler;
+    mSkipUsed = false;
+    mUseScreenshot = useScreenshot;
+    mUseDarkFill = useDarkFill;
+    Resize(0, 0, parent->mWidth, parent->mHeight);
+    if (mParent != parent) {
+        if (mParent != nullptr) mParent->RemoveWidget(this);
+        parent->AddWidget(this);
+    }
+    if (useDarkFill) mDarkFill->setEffector(colourTo(1.0f, kClear, mCharacters->backgroundColor()));
+    if (useScreenshot) {
+        mScreenshot->mImage.reset();
+        mScreenshot->setEffector(colourTo(1.0f, kClear, kWhite));
+        if (mScreenshotLock == 0) mScreenshotLock = 1;
+    }
+    if (mClickHint) mClickHint->setEffector(alphaTo(0, 1.0f, 0, 255));
+
+    mMagicWindow.reset();
+    const DialogEntry& entry = mDialogs[static_cast<std::size_t>(index)];
+    if (!entry.mMagicWindow.empty()) {
+        boost::intrusive_ptr<graphic::ImageGraphic> magic(new graphic::ImageGraphic(entry.mMagicWindow));
+        if (magic->hasImage()) {
+            magic->setAlpha(0);
+            magic->addEffector(alphaTo(entry.mDelay, entry.mDelay + entry.mFade, 0, entry.mAlpha));
+            magic->addEffector(
+                graphic::EffectorPtr(new graphic::MegaScaleEffector(entry.mMinScale, entry.mMaxScale, entry.mPulseTime)));
+            magic->setCenter(entry.mX, entry.mY);
+            mMagicWindow = magic;
+        }
+    }
+    mCharacters->reset();
+    nextLine();
+
+    if (groups.size() == 1) {
+        setBoardInterfaceFlag(false);
+        setFlag(kVoicePanelFlag, false);
+        if (mSkipButton) mSkipButton->SetVisible(false);
+    }
+}
+
+void DialogSequence::nextLine() {
+    const int groups = groupCount();
+    if (mCurrentGroup >= groups) return;
+    if (mCurrentGroup >= 0 && mCurrentLine >= 0 && mHandler != nullptr)
+        mHandler->lineDone(mCurrentDialog, mCurrentGroup, mCurrentLine);
+    if (BaseCharacter* speaker = nextSpeaker())
+        speaker->startTalk(static_cast<float>(utf8Bytes(nextGroupFirstLine()->mText)) * 0.2f);
+
+    bool swapEnded = false;
+    const DialogLine* line = currentLine();
+    if (mSwapPending) {
+        mSwapPending = false;
+        if (mSwapLeaver != nullptr) mSwapLeaver->hideAway();
+        mSwapLeaver = nullptr;
+        swapEnded = true;
+    } else if (line != nullptr && line->mSwap.mSet) {
+        boards::playSound(line->mSwap.mSound);
+        clearFrames();
+        mSwapPending = true;
+        mSwapLeaver = mCharacters->currentSpeaker();
+        const DialogLine* next = nextGroupFirstLine();
+        mCharacters->swapSpeaker(line->mSwap.mTime, line->mSwap.mParticles, next != nullptr ? next->mSpeaker : -1);
+        return;
+    }
+    if (!nextSpeakerInPlace()) {
+        clearFrames();
+        const DialogLine* next = nextGroupFirstLine();
+        mCharacters->selectSpeaker(next->mSpeaker);
+        const int after = mCurrentGroup + 2;
+        if (after < groups) {
+            const auto& lines = mGroups[static_cast<std::size_t>(mCurrentDialog)][static_cast<std::size_t>(after)]->mLines;
+            if (!lines.empty() && lines.front()->mSolo) mCharacters->hideOthers(next->mSpeaker);
+        }
+        return;
+    }
+    stopVoice(line);
+
+    if (mCurrentGroup == -1) mCurrentGroup = 0;
+    const auto& dialogGroups = mGroups[static_cast<std::size_t>(mCurrentDialog)];
+    if (mCurrentGroup < groups &&
+        mCurrentLine == static_cast<int>(dialogGroups[static_cast<std::size_t>(mCurrentGroup)]->mLines.size()) - 1) {
+        setBoardInterfaceFlag(false);
+        setFlag(kVoicePanelFlag, false);
+        clearFrames();
+        ++mCurrentGroup;
+        mCurrentLine = -1;
+    }
+    ++mCurrentLine;
+
+    if (mCurrentGroup >= groups) {
+        if (mCharacters->isLeaving()) return;
+        if (mClickHint) mClickHint->setEffector(alphaTo(0, 1.0f, static_cast<float>(mClickHint->mColor.mAlpha), 0));
+        finishDialog();
+        return;
+    }
+    const auto& lines = dialogGroups[static_cast<std::size_t>(mCurrentGroup)]->mLines;
+    if (mCurrentLine == 0) {
+        bool anyButtons = false;
+        for (const auto& group : dialogGroups)
+            for (const auto& each : group->mLines) anyButtons |= !each->mButtons.empty();
+        if (!anyButtons && (groups >= 2 || lines.size() >= 2)) {
+            if (BaseBoard* owner = board()) owner->dialogObject = mSkipButton.get();
+            setBoardInterfaceFlag(true);
+            setFlag(kVoicePanelFlag, true);
+        }
+    }
+    if (mCurrentLine >= static_cast<int>(lines.size())) return;
+    showLine(mCurrentGroup, mCurrentLine, mCurrentDialog, mParent, !swapEnded);
+    const DialogLine* shown = currentLine();
+    if (shown != nullptr && !shown->mVoice.empty())
+        boards::playSound(shown->mVoice);
+    else
+        boards::playSound("popup");
+}
+
+void DialogSequence::showLine(int group, int line, int dialog, Kit::WidgetContainer* parent, bool showSpeaker) {
+    mFrameParent = parent;
+    mCurrentGroup = group;
+    mCurrentLine = line;
+    mCurrentDialog = dialog;
+    const DialogLine* shown = currentLine();
+    if (shown == nullptr || parent == nullptr) return;
+    if (showSpeaker) {
+        mCharacters->setSpeaker(shown->mSpeaker);
+        if (shown->mSolo) mCharacters->hideOthers(shown->mSpeaker);
+    }
+    if (BaseApp* app = boards::gameApp())
+        if (auto* current = dynamic_cast<BaseBoard*>(app->getCurrentWidget()))
+            current->executeDialogLineCommands(shown->mCommands);
+    auto bubble = std::make_unique<DialogFrameDiag>(shown->mText, shown->mXOffset, mAnimTime, this, shown->mMirrored,
+                                                    shown->mAbove, mCharDelay, this, !shown->mButtons.empty(),
+                                                    Kit::Point(shown->mWidth, shown->mHeight),
+                                                    Kit::Point(shown->mAnchorX, shown->mAnchorY), mInsets);
+    bubble->layout();
+    DialogFrameDiag* added = bubble.get();
+    mBubbles.push_back(std::move(bubble));
+    if (mArrow) mArrow->place(Kit::Point(shown->mAnchorX, shown->mAnchorY), added->GetRect(), shown->mMirrored, shown->mAbove);
+    parent->AddWidget(added);
+    if (mArrow) {
+        if (mArrow->mParent != nullptr) mArrow->mParent->RemoveWidget(mArrow.get());
+        parent->AddWidget(mArrow.get());
+    }
+}
+
+void DialogSequence::clearFrames() {
+    for (auto& bubble : mBubbles)
+        if (bubble->mParent != nullptr) bubble->mParent->RemoveWidget(bubble.get());
+    mBubbles.clear();
+    if (mArrow && mArrow->mParent != nullptr) mArrow->mParent->RemoveWidget(mArrow.get());
+    for (FourStateButton* button : {mNextButton.get(), mYesButton.get(), mNoButton.get()})
+        if (button != nullptr && button->mParent != nullptr) button->mParent->RemoveWidget(button);
+    mFrameParent = nullptr;
+}
+
+void DialogSequence::stopVoice(const DialogLine* line) {
+    if (line == nullptr || line->mVoice.empty()) return;
+    if (AbstractSoundSystem* system = sounds()) system->stop(line->mVoice);
+}
+
+Kit::Point DialogSequence::buttonsSize() {
+    const DialogLine* line = currentLine();
+    if (line == nullptr) return Kit::Point(0, 0);
+    if (line->mButtons == "next" && mNextButton) return Kit::Point(mNextButton->mWidth, mNextButton->mHeight);
+    if (line->mButtons == "yesno" && mYesButton && mNoButton)
+        return Kit::Point(mYesButton->mWidth + mNoButton->mWidth + 20, mYesButton->mHeight);
+    return Kit::Point(0, 0);
+}
+
+void DialogSequence::placeButtons() {
+    const DialogLine* line = currentLine();
+    if (line == nullptr || mBubbles.empty() || mFrameParent == nullptr) return;
+    const Kit::Rect r = mBubbles.back()->GetRect();
+    auto put = [this](FourStateButton* button, int x, int y) {
+        if (button == nullptr) return;
+        button->Move(x, y);
+        if (button->mParent == nullptr) mFrameParent->AddWidget(button);
+    };
+    if (line->mButtons == "next") {
+        put(mNextButton.get(), r.mX + r.mWidth - 94, r.mY + r.mHeight - 55);
+    } else if (line->mButtons == "yesno") {
+        put(mNoButton.get(), r.mX + r.mWidth - 94, r.mY + r.mHeight - 45);
+        put(mYesButton.get(), r.mX + r.mWidth - 177, r.mY + r.mHeight - 45);
+    }
+}
+
+void DialogSequence::ButtonDepress(int id) {
+    if (mButtonsHandler != nullptr) {
+        if (id == kNextButtonId) mButtonsHandler->nextPressed();
+        if (id == kYesButtonId) mButtonsHandler->yesPressed();
+        if (id == kNoButtonId) mButtonsHandler->noPressed();
+    }
+    if (mParent == nullptr || isFinished()) return;
+    if (id == kSkipButtonId) {
+        if (mSkipUsed) return;
+        mSkipUsed = true;
+        mSkipping = true;
+        if (mCurrentGroup >= 0 && mCurrentLine >= 0) {
+            const int groups = groupCount();
+            if (mCurrentGroup >= groups) return;
+            stopVoice(currentLine());
+            mCurrentGroup = groups - 1;
+            mCurrentLine = static_cast<int>(
+                               mGroups[static_cast<std::size_t>(mCurrentDialog)][static_cast<std::size_t>(mCurrentGroup)]
+                                   ->mLines.size()) - 1;
+        }
+        nextLine();
+        return;
+    }
+    if (id == kNextButtonId || id == kYesButtonId || id == kNoButtonId) nextLine();
+}
+
+void DialogSequence::MouseMove(int x, int y) {
+    if (BaseApp* app = boards::gameApp()) app->SetCursor(0);
+}
+
+void DialogSequence::MouseDown(int x, int y, int buttonIndex, int clickCount) {
+    if (mSwapPending || !mCharacters) return;
+    if (!mBubbles.empty() && mBubbles.back()->isTyping()) {
+        mBubbles.back()->finishTyping();
+        return;
+    }
+    const bool inPlace = nextSpeakerInPlace();
+    if (inPlace && mCurrentGroup >= groupCount()) {
+        if (mCharacters->anyBusy()) mCharacters->finishAll();
+        return;
+    }
+    if (!inPlace && mCharacters->anyAppearing()) {
+        mCharacters->finishAll();
+        return;
+    }
+    const DialogLine* line = currentLine();
+    if (line != nullptr && line->mButtons.empty()) nextLine();
+}
+
+void DialogSequence::finishDialog() {
+    if (mScreenshotLock == 2) {
+        if (BaseBoard* owner = board()) owner->lockDrawing(false);
+        mScreenshotLock = 0;
+    }
+    mCharacters->hideAll();
+    if (mUseDarkFill) mDarkFill->setEffector(colourTo(1.0f, mDarkFill->mColor, kClear));
+    if (mUseScreenshot) mScreenshot->setEffector(colourTo(1.0f, kWhite, kClear));
+    if (mMagicWindow && mCurrentDialog >= 0)
+        mMagicWindow->setEffector(alphaTo(0, 1.0f, mDialogs[static_cast<std::size_t>(mCurrentDialog)].mAlpha, 0));
+}
+
+bool DialogSequence::isFinished() const {
+    if (mCurrentDialog < 0) return true;
+    if (mCurrentGroup < groupCount()) return false;
+    if (mCharacters && mCharacters->anyBusy()) return false;
+    if (!slides().empty()) return false;
+    return !mMagicWindow || mMagicWindow->effectorsFinished() ||
+           std::all_of(mMagicWindow->mEffectors.begin(), mMagicWindow->mEffectors.end(),
+                       [](const graphic::EffectorPtr& e) { return e->isFinished(); });
+}
+
+void DialogSequence::Update() {
+    Widget::Update();
+    if (isFinished() && mParent != nullptr) {
+        mParent->RemoveWidget(this);
+        if (mHandler != nullptr) {
+            if (BaseApp* app = boards::gameApp()) {
+                if (app->musicPlayer) app->musicPlayer->endStoryMusic();
+                app->onStoryOverlayClosed();
+            }
+            ToolTipSequenceHandler* handler = mHandler;
+            mHandler = nullptr;
+            handler->sequenceFinished(mCurrentDialog);
+        }
+    }
+    if (mParent == nullptr || isFinished()) return;
+    if (mDarkFill) mDarkFill->updateEffectors(0.01f);
+    if (mScreenshot) mScreenshot->updateEffectors(0.01f);
+    if (mClickHint) mClickHint->updateEffectors(0.01f);
+    if (mScreenshotLock == 1 && mScreenshot && mScreenshot->effectorsFinished()) {
+        if (BaseBoard* owner = board()) owner->lockDrawing(true);
+        mScreenshotLock = 2;
+    }
+    mCharacters->update(0.01f);
+    if (mMagicWindow) mMagicWindow->updateEffectors(0.01f);
+    if (const DialogLine* line = currentLine(); line != nullptr && !line->mVoice.empty()) {
+        AbstractSoundSystem* system = sounds();
+        if (system != nullptr && system->hasSound(line->mVoice) && !system->isPlaying(line->mVoice)) {
+            system->stop(line->mVoice);
+            if (BaseCharacter* speaker = mCharacters->currentSpeaker()) speaker->stopTalk();
+        }
+    }
+    WidgetAnimationTemplate<Kit::Widget>::update(0.01f);
+    WidgetAnimator::update();
+    MarkDirty();
+}
+
+int DialogSequence::transition(int current, int target) {
+    const bool wanted = (target & kVoicePanelFlag) != 0;
+    const bool shown = (current & kVoicePanelFlag) != 0;
+    if (wanted && !shown) {
+        if (!mVoiceControl) return current;
+        setManager(mWidgetManager);
+        animate(mVoiceControl.get(), true, true, false);
+        return current | kVoicePanelFlag;
+    }
+    if (!wanted && shown) {
+        if (mVoiceControl) animate(mVoiceControl.get(), false, true, false);
+        return current & ~kVoicePanelFlag;
+    }
+    return current;
+}
+
+void DialogSequence::drawBackground(Kit::Graphics* g) {
+    if (mParent == nullptr || isFinished()) return;
+    if (mUseScreenshot && mScreenshot) mScreenshot->draw(g);
+    else if (mUseDarkFill && mDarkFill) mDarkFill->draw(g);
+    if (mMagicWindow) mMagicWindow->draw(g);
+    if (mCharacters) mCharacters->draw(g);
+    if (mClickHint) mClickHint->draw(g);
+}

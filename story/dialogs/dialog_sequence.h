@@ -1,0 +1,207 @@
+#pragma once
+
+// DialogSequence: plays the character dialogs of one board (the board's DialogSequenceInterface).
+// A dialog is a list of line groups, from the dialog script plus "story/story.xml" or from a
+// board file's "Sequence". Lines are shown one after another in speech bubbles; the speaker walks
+// in first when it is not in place, a swap line cross-fades two figures, and a click (or the
+// line's "next", "yes" or "no" button) goes on. At the end everybody walks out, the backgrounds
+// fade and the handler is told. The board owns the player and starts dialogs with itself as the
+// parent; while a dialog runs the player is a child of that parent (isActive).
+//
+// Without a loadable "interface/dialogs.xml" the player refuses to start dialogs: startDialog
+// shows nothing (the board then calls its own handler) and logs one line.
+//
+// Threads: built and loaded with its board on the level-loading thread (sounds load through the
+// sound system's lock); everything else runs on the main thread, one 0.01 s tick at a time.
+
+#include "base/geometry.h"
+#include "boards/board_seams.h"
+#include "boards/widget_animation.h"
+#include "effects/four_state_button.h"
+#include "effects/four_state_button_factory.h"
+#include "effects/image_graphics.h"
+#include "effects/screenshot_image.h"
+#include "framework/widgets/button_listener.h"
+#include "framework/widgets/widget.h"
+#include "story/dialogs/characters.h"
+#include "story/dialogs/dialog_frame_diag.h"
+#include "story/dialogs/dialog_sound_control.h"
+#include "story/dialogs/widget_animator.h"
+
+#include <boost/intrusive_ptr.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class BaseBoard;
+
+struct DialogEntry {
+    std::string mMagicWindow;  // image name; empty for none
+    std::string mName;
+    float mX = 0;
+    float mY = 0;
+    float mMinScale = 0;
+    float mMaxScale = 0;
+    float mPulseTime = 0;
+    float mDelay = 0;
+    float mFade = 0;
+    float mAlpha = 0;
+};
+
+struct DialogLine {
+    struct Swap {
+        bool mSet = false;
+        std::string mParticles;
+        float mTime = 0;
+        std::string mSound;
+    };
+    int mAnchorX = 0;
+    int mAnchorY = 0;
+    int mWidth = 0;
+    int mHeight = 0;
+    std::string mText;  // UTF-8
+    std::wstring mCommands;
+    int mSpeaker = -1;
+    bool mMirrored = false;
+    bool mAbove = true;
+    int mXOffset = 0;
+    std::string mButtons;  // "next", "yesno" or empty
+    bool mSolo = false;
+    Swap mSwap;
+    std::string mVoice;
+};
+
+// A group of lines shown one after another and cleared together.
+class DialogFrames {
+public:
+    virtual ~DialogFrames() = default;
+    std::vector<std::unique_ptr<DialogLine>> mLines;
+};
+
+class DialogSequence : public Kit::Widget,
+                       public Kit::ButtonListener,
+                       public CharactersHandler,
+                       public DialogFrameDiag::ReadyForButtonsHandler,
+                       public WidgetAnimator,
+                       public WidgetAnimationTemplate<Kit::Widget>,
+                       public DialogSequenceInterface {
+public:
+    static constexpr int kSkipButtonId = 0;
+    static constexpr int kNextButtonId = 10;
+    static constexpr int kYesButtonId = 11;
+    static constexpr int kNoButtonId = 12;
+    static constexpr int kVoicePanelFlag = 0x20;
+    // The board's interface flag that slides its dialog skip button in.
+    static constexpr int kSkipButtonFlag = 16;
+
+    // Reads "interface/dialogs.xml".
+    DialogSequence();
+    ~DialogSequence() override;
+
+    // --- DialogSequenceInterface
+    void loadCharacters(const XmlNode& characters) override;
+    [[nodiscard]] CharactersInterface* characters() override { return mCharacters.get(); }
+    void loadSequence(const XmlNode& sequence) override;
+    [[nodiscard]] int loadDialog(const std::string& name) override;
+    [[nodiscard]] int findDialogIndex(const std::string& name) const override;
+    [[nodiscard]] std::string dialogName(int index) const override;
+    [[nodiscard]] int dialogCount() const override { return static_cast<int>(mDialogs.size()); }
+    void startDialog(Kit::Widget* parent, int index, ToolTipSequenceHandler* handler, bool useScreenshot,
+                     bool useDarkFill) override;
+    // No group left to show, no figure busy, no slide running, the magic window at rest; also
+    // true when no dialog was started.
+    [[nodiscard]] bool isFinished() const override;
+    [[nodiscard]] int currentDialog() const override { return mCurrentDialog; }
+    [[nodiscard]] bool isActive() const override { return mParent != nullptr; }
+    [[nodiscard]] bool isHolding() const override { return false; }
+    void drawBackground(Kit::Graphics* g) override;
+    void setButtonsHandler(DialogButtonsHandler* handler) override { mButtonsHandler = handler; }
+    [[nodiscard]] graphic::Graphic* backgroundGraphic() override { return mScreenshot.get(); }
+
+    // --- widget
+    void Update() override;
+    void Draw(Kit::Graphics* g) override {}
+    void MouseMove(int x, int y) override;
+    using Kit::Widget::MouseDown;
+    void MouseDown(int x, int y, int buttonIndex, int clickCount) override;
+    void ButtonDepress(int id) override;
+
+    // --- cast and bubble
+    void charactersAppeared() override { nextLine(); }
+    void charactersLeft() override { nextLine(); }
+    void speakerChanged(int speaker) override {}
+    void placeButtons() override;
+    [[nodiscard]] Kit::Point buttonsSize() override;
+    [[nodiscard]] int transition(int current, int target) override;
+
+    void nextLine();
+    void finishDialog();
+
+    // For tests and the whole-game runs.
+    [[nodiscard]] bool hasSettings() const { return mHasSettings; }
+    [[nodiscard]] Characters* cast() const { return mCharacters.get(); }
+    [[nodiscard]] const std::vector<std::unique_ptr<DialogFrameDiag>>& bubbles() const { return mBubbles; }
+    [[nodiscard]] DialogArrowWidget* arrow() const { return mArrow.get(); }
+    [[nodiscard]] FourStateButton* skipButton() const { return mSkipButton.get(); }
+    [[nodiscard]] FourStateButton* lineButton(int id) const;
+    [[nodiscard]] DialogSoundControl* voiceControl() const { return mVoiceControl.get(); }
+    [[nodiscard]] const DialogLine* currentLine() const;
+    [[nodiscard]] int currentGroup() const { return mCurrentGroup; }
+    [[nodiscard]] int screenshotLock() const { return mScreenshotLock; }
+    [[nodiscard]] const DialogEntry& entry(int index) const { return mDialogs[static_cast<std::size_t>(index)]; }
+    [[nodiscard]] const std::vector<std::unique_ptr<DialogFrames>>& groups(int index) const {
+        return mGroups[static_cast<std::size_t>(index)];
+    }
+
+private:
+    [[nodiscard]] BaseBoard* board() const;
+    [[nodiscard]] int groupCount() const;
+    // The speaker of the first line of the group after the current one, or null.
+    [[nodiscard]] BaseCharacter* nextSpeaker() const;
+    [[nodiscard]] const DialogLine* nextGroupFirstLine() const;
+    [[nodiscard]] bool nextSpeakerInPlace() const;
+    void showLine(int group, int line, int dialog, Kit::WidgetContainer* parent, bool showSpeaker);
+    void clearFrames();
+    void stopVoice(const DialogLine* line);
+    void readEntryWindow(const XmlNode& node, DialogEntry& entry) const;
+    void setBoardInterfaceFlag(bool on);
+
+    std::vector<DialogEntry> mDialogs;
+    std::vector<std::vector<std::unique_ptr<DialogFrames>>> mGroups;
+    std::vector<std::unique_ptr<DialogFrameDiag>> mBubbles;
+    int mCurrentGroup = -1;
+    int mCurrentDialog = -1;
+    int mCurrentLine = -1;
+    int mScreenshotLock = 0;
+    bool mSwapPending = false;
+    BaseCharacter* mSwapLeaver = nullptr;
+    float mCharDelay = 0;
+    std::unique_ptr<Characters> mCharacters;
+    std::unique_ptr<DialogArrowWidget> mArrow;
+    ToolTipSequenceHandler* mHandler = nullptr;
+    float mAnimTime = 0;
+    boost::intrusive_ptr<graphic::ImageGraphic> mMagicWindow;
+    DialogEntry mDefaultEntry;
+    boost::intrusive_ptr<graphic::FillRectGraphic> mDarkFill;
+    boost::intrusive_ptr<graphic::ScreenshotImage> mScreenshot;
+    bool mUseScreenshot = false;
+    bool mUseDarkFill = false;
+    boost::intrusive_ptr<graphic::NonScaledImageGraphic> mClickHint;
+    std::unique_ptr<FourStateButtonDesc> mButtonLook;
+    std::unique_ptr<FourStateButton> mNextButton;
+    std::unique_ptr<FourStateButton> mYesButton;
+    std::unique_ptr<FourStateButton> mNoButton;
+    DialogButtonsHandler* mButtonsHandler = nullptr;
+    std::unique_ptr<FourStateButton> mSkipButton;
+    boost::intrusive_ptr<Kit::Image> mSkipImages[3];
+    std::unique_ptr<DialogSoundControl> mVoiceControl;
+    bool mSkipping = false;
+    bool mSkipUsed = false;
+    Kit::WidgetContainer* mFrameParent = nullptr;
+    Kit::Insets mInsets;
+    bool mHasSettings = false;
+    bool mSwapJustEnded = false;
+    // Sounds this player loaded (swap sounds and voices), unloaded at destruction.
+    std::vector<std::string> mLoadedSounds;
+};
