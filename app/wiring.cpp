@@ -28,6 +28,7 @@
 #include "media/ambient_sounds.h"
 #include "media/bass_sound_system.h"
 #include "media/tb_ds_sound_system.h"
+#include "pet/pet_services.h"
 
 #include <memory>
 
@@ -149,6 +150,9 @@ void fillAppWiring(AppWiring& wiring) {
     };
     // The start-up's hint-blink slot reads the show-object hint's blink settings.
     wiring.boardOperations = std::make_shared<GameBoardOperations>();
+    // The pet data: made by TbApp::Init only while the pet feature is on.
+    wiring.createPetData = [] { return std::unique_ptr<PetService>(new TamagotchiStuff::TgPetService); };
+    wiring.petScripts = std::make_shared<TamagotchiStuff::TgScriptService>();
 }
 
 } // namespace quendal
