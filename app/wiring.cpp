@@ -29,6 +29,7 @@
 #include "media/ambient_sounds.h"
 #include "media/bass_sound_system.h"
 #include "media/tb_ds_sound_system.h"
+#include "pet/pet_services.h"
 
 #include <memory>
 
@@ -154,6 +155,9 @@ void fillAppWiring(AppWiring& wiring) {
     // shutdown.
     wiring.loadCharacterNames = [](const std::string& path) { CharacterNameTable::instance().load(path); };
     wiring.deleteCharacterNames = [] { CharacterNameTable::destroy(); };
+    // The pet data: made by TbApp::Init only while the pet feature is on.
+    wiring.createPetData = [] { return std::unique_ptr<PetService>(new TamagotchiStuff::TgPetService); };
+    wiring.petScripts = std::make_shared<TamagotchiStuff::TgScriptService>();
 }
 
 } // namespace quendal

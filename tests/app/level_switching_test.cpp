@@ -306,12 +306,13 @@ TEST_F(LevelSwitching, TheWayToALevelFollowsItsRelationToTheOneShown) {
 }
 
 // Leaving the first story level with the pet feature on is handed over to the pet screens
-// only when pet data exists: nothing in the executable's wiring makes pet data yet, and without
-// pet screens to switch later the game would stand still, so the transition plays as from any
-// other level. This pins that stand-in: once a pet-data creator is wired, the first check
-// fails, and the hand-over needs the pet screens that switch on.
+// only when pet data exists; without pet data the transition plays as from any other level.
+// The executable wires pet data, but data/ keeps the pet switched off until the pet screens
+// exist, since without them to switch later the game would stand still there.
 TEST_F(LevelSwitching, LeavingTheFirstStoryLevelHandsOverToThePetScreensOnlyWithPetData) {
-    ASSERT_FALSE(mWiring.createPetData) << "pet data is wired: the stand-in rule has had its day";
+    ASSERT_TRUE(mWiring.createPetData);
+    mWiring.createPetData = nullptr;
+    switchPetOn();
     struct NoPet final : PetService {
         void loadFromXml(const XmlNode&) override {}
         void clear() override {}

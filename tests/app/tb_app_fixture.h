@@ -93,13 +93,18 @@ protected:
         writeFile("levels.xml", kLevels);
         writeFile("cfg.xml", R"(<Texts path="texts.xml" />)");
         writeFile("texts.xml", kTexts);
-        writeFile("globals.xml", R"(<Tama featureOn="1" /><WindowAnimation time="0.005" />)");
+        writeFile("globals.xml", R"(<Tama featureOn="0" /><WindowAnimation time="0.005" />)");
         platform::GetRecordingShell().Reset();
     }
 
     void TearDown() override {
         platform::GetRecordingShell().Reset();
         kit_test::HeadlessAppTest::TearDown();
+    }
+
+    // The fixture's globals with the pet feature on (off by default, as in data/).
+    void switchPetOn() {
+        writeFile("globals.xml", R"(<Tama featureOn="1" /><WindowAnimation time="0.005" />)");
     }
 
     // The per-user folder of the game's settings and profiles.

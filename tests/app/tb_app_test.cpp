@@ -41,6 +41,7 @@ namespace fs = std::filesystem;
 TEST_F(TbAppTest, StartUpRunsInOrderAndTheSplashLeadsToTheMainMenu) {
     for (auto& entry : SWTri_DrawFuncs)
         entry.store(nullptr);
+    switchPetOn();
     TbApp app("", mWiring);
     EXPECT_EQ(app.mWidth, 1024);
     EXPECT_EQ(app.mHeight, 768);
@@ -115,6 +116,7 @@ TEST_F(TbAppTest, WithThePetOffNoPetDataIsMade) {
 }
 
 TEST_F(TbAppTest, DeveloperModeLoadsTheLateDataDuringStartUp) {
+    switchPetOn();
     TbApp app("-developer", mWiring);
     app.Init();
     EXPECT_EQ(logLines(), (std::vector<std::string>{"QD: cursors init finished", "Dialog characters loaded",
@@ -333,6 +335,7 @@ private:
 TEST_F(TbAppTest, ShutdownEndsTheThreadsBeforeClearingWhatTheyFill) {
     Recorder recorder;
     mWiring.createJournal = [&](BaseApp&) { return std::make_unique<RecordingJournal>(recorder); };
+    switchPetOn();
     mWiring.createPetData = [&] { return std::make_unique<RecordingPet>(recorder); };
     mWiring.deleteCharacterNames = [&] { recorder.add("character names deleted"); };
     mWiring.loadCharacterNames = [&](const std::string& path) { recorder.add("character names " + path); };
@@ -380,6 +383,7 @@ TEST_F(TbAppTest, EmptySlotsAndAnUnsupportedDisplayRunNoHooks) {
     BoardCreators noBoards;
     mWiring = AppWiring{};  // nothing wired at all
     mWiring.boards = &noBoards;
+    switchPetOn();
     mWiring.createPetData = [&] { return std::make_unique<RecordingPet>(recorder); };
     mWiring.deleteCharacterNames = [&] { recorder.add("character names deleted"); };
     {

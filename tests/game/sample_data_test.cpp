@@ -110,9 +110,10 @@ TEST_F(SampleData, ConfigurationFilesReadWithTheirValues) {
     ASSERT_EQ(preload.fontAliases.size(), 4u);  // "small", "normal", "title", "tooltip"
     for (const auto& alias : preload.fontAliases)
         EXPECT_NE(std::find(preload.fonts.begin(), preload.fonts.end(), alias.font), preload.fonts.end()) << alias.name;
-    ASSERT_EQ(preload.sounds.size(), 2u);
+    ASSERT_EQ(preload.sounds.size(), 3u);
     EXPECT_EQ(preload.sounds[0].id, "open_journal");
     EXPECT_EQ(preload.sounds[1].id, "select_item_hover");
+    EXPECT_EQ(preload.sounds[2].id, "tama_pet_happy");
     for (const auto& sound : preload.sounds)
         EXPECT_TRUE(fs::is_regular_file(sound.path)) << sound.id;
     ASSERT_EQ(preload.particles.size(), 2u);

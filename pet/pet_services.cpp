@@ -1,0 +1,125 @@
+#include "pet/pet_services.h"
+
+#include "game/base_app.h"
+#include "hidden_object/c2_ispy_board_seams.h"
+#include "pet/tg_data.h"
+#include "scene/object.h"
+
+namespace TamagotchiStuff {
+
+TgPetService::TgPetService() {
+    setInterfacePetData(this);
+    setCellPhonePetData(this);
+    setTbInterfacePetHooks(this);
+    c2ISpyBoardSeams().petMessageQueue = [] { return static_cast<Messaging::MessageQueue*>(&TgData::instance()); };
+    mInstalled = true;
+}
+
+TgPetService::~TgPetService() {
+    clear();
+}
+
+void TgPetService::uninstall() {
+    if (!mInstalled) return;
+    mInstalled = false;
+    if (interfacePetData() == this) setInterfacePetData(nullptr);
+    if (cellPhonePetData() == this) setCellPhonePetData(nullptr);
+    if (tbInterfacePetHooks() == this) setTbInterfacePetHooks(nullptr);
+    c2ISpyBoardSeams().petMessageQueue = nullptr;
+}
+
+void TgPetService::loadFromXml(const XmlNode& tamagotchi) {
+    TgData::instance().loadFromXml(tamagotchi);
+}
+
+void TgPetService::clear() {
+    uninstall();
+    TgData::instance().clear();
+}
+
+void TgPetService::advanceClock(float seconds) {
+    TgData::instance().update(seconds);
+}
+
+int TgPetService::levelMode() const {
+    return TgData::instance().mLevelMode;
+}
+
+void TgPetService::setState(int state) {
+    TgData::instance().mCareState = state;
+}
+
+bool TgPetService::hasActivePets() const {
+    return TgData::instance().hasActivePets();
+}
+
+void TgPetService::enterTamaMode(const std::string& levelName) {
+    TgData::instance().enterTamaMode(levelName);
+}
+
+void TgPetService::startLevel(int mode, const std::string& levelName) {
+    TgData::instance().startLevel(mode, levelName);
+}
+
+int TgPetService::state() const {
+    return TgData::instance().mCareState;
+}
+
+void TgPetService::subscribe(CellPhonePetView* view, int lowerExclusive, int upperExclusive) {
+    if (auto* listener = dynamic_cast<Messaging::MessageListener*>(view))
+        TgData::instance().subscribeRange(lowerExclusive, upperExclusive, false, listener);
+}
+
+void TgPetService::unsubscribe(CellPhonePetView* view) {
+    if (auto* listener = dynamic_cast<Messaging::MessageListener*>(view)) TgData::instance().unsubscribeAll(listener);
+}
+
+bool TgPetService::hasFoundReaction(const std::string& levelName, const std::string& objectName) {
+    return TgData::instance().findItem(levelName, objectName) != nullptr;
+}
+
+void TgPetService::reactToFound(const std::string& levelName, ispy::Object* object) {
+    if (object != nullptr) TgData::instance().collectItem(object->mName, levelName, object);
+}
+
+namespace {
+
+class ScriptPetAdapter final : public ScriptPet {
+public:
+    explicit ScriptPetAdapter(std::string name) : mName(std::move(name)) {}
+    void setGrowthOn(bool on) override {
+        if (TgPet* pet = find()) pet->mGrowthOn = on;
+    }
+    [[nodiscard]] bool shortMoodChangesAllowed() const override {
+        const TgPet* pet = find();
+        return pet != nullptr && pet->mShortMoodChangesAllowed;
+    }
+    void setShortMoodChangesAllowed(bool allowed) override {
+        if (TgPet* pet = find()) pet->mShortMoodChangesAllowed = allowed;
+    }
+    void setHappiness(float value, bool updateMood) override {
+        if (TgPet* pet = find()) pet->setHappiness(value, updateMood);
+    }
+    void addHappiness(float delta) override {
+        if (TgPet* pet = find()) pet->addHappiness(delta);
+    }
+
+private:
+    [[nodiscard]] TgPet* find() const { return TgData::instance().findPet(mName); }
+    std::string mName;
+};
+
+} // namespace
+
+ScriptPet* TgScriptService::findPet(const std::string& name) {
+    if (petFeatureOff || TgData::instance().findPet(name) == nullptr) return nullptr;
+    std::unique_ptr<ScriptPet>& adapter = mPets[name];
+    if (!adapter) adapter = std::make_unique<ScriptPetAdapter>(name);
+    return adapter.get();
+}
+
+void TgScriptService::ensurePetData() {
+    (void)TgData::instance();
+}
+
+} // namespace TamagotchiStuff

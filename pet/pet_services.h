@@ -1,0 +1,91 @@
+#pragma once
+
+// The pet data as the rest of the game reaches it: the application's pet service (made by
+// TbApp::Init while the pet feature is on), the in-game interface's pet data, the phone's pet
+// data, the hidden-object board's found-object hooks and pet message queue, and the scene
+// scripts' pet service. All of them answer from TgData::instance().
+//
+// The process-wide seams (setInterfacePetData, setCellPhonePetData, setTbInterfacePetHooks,
+// the board's pet message queue) are installed by TgPetService's constructor and taken out by
+// its clear (and destructor): with the feature off no service is made and the game runs as
+// without a pet. The laboratory's parts (the pet widget, entry commands, open effect, phone
+// view, first cut-scene, state entries, tooltips) answer none and do nothing here.
+
+#include "boards/cell_phone_pet.h"
+#include "game/app_wiring.h"
+#include "game/pet_service.h"
+#include "hidden_object/interface_pet_data.h"
+#include "hidden_object/tb_interfaces.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace TamagotchiStuff {
+
+class TgPetService final : public PetService,
+                           public InterfacePetData,
+                           public CellPhonePetData,
+                           public TbInterfacePetHooks {
+public:
+    TgPetService();
+    ~TgPetService() override;
+
+    // PetService
+    void loadFromXml(const XmlNode& tamagotchi) override;
+    // The late data's laboratory: made by the laboratory's own library; nothing here.
+    void createLaboratory() override {}
+    void clear() override;
+
+    // InterfacePetData
+    [[nodiscard]] Kit::Widget* petWidget() override { return nullptr; }
+    // The phone timer (TgData::update), not the pet clock.
+    void advanceClock(float seconds) override;
+    [[nodiscard]] int levelMode() const override;
+    void setState(int state) override;
+    [[nodiscard]] bool hasActivePets() const override;
+    void enterTamaMode(const std::string& levelName) override;
+    void startLevel(int mode, const std::string& levelName) override;
+    [[nodiscard]] bool isFeedingView(Kit::Widget* widget) const override { return false; }
+    void entryCommand(const std::string&) override {}
+    void entryClickCommand(const std::string&) override {}
+    void openEntry() override {}
+    void closeEntry() override {}
+    void leaveEntry() override {}
+    [[nodiscard]] std::unique_ptr<PetOpenEffect> createOpenEffect(C2InterfaceElements*, const std::string&,
+                                                                  Kit::Widget*) override {
+        return nullptr;
+    }
+
+    // CellPhonePetData
+    [[nodiscard]] int state() const override;
+    [[nodiscard]] std::unique_ptr<CellPhonePetView> createPhoneView(const Kit::Rect&, const XmlNode&, int) override {
+        return nullptr;
+    }
+    void subscribe(CellPhonePetView* view, int lowerExclusive, int upperExclusive) override;
+    void unsubscribe(CellPhonePetView* view) override;
+
+    // TbInterfacePetHooks
+    [[nodiscard]] bool hasFoundReaction(const std::string& levelName, const std::string& objectName) override;
+    void reactToFound(const std::string& levelName, ispy::Object* object) override;
+    [[nodiscard]] std::unique_ptr<FirstTamaCutsceneEffect> createFirstCutscene() override { return nullptr; }
+
+private:
+    void uninstall();
+    bool mInstalled = false;
+};
+
+// The scripts' pets: one adapter per name, which finds the pet afresh at every call, so an
+// adapter never outlives the pet it speaks for.
+class TgScriptService final : public PetScriptService {
+public:
+    [[nodiscard]] ScriptPet* findPet(const std::string& name) override;
+    [[nodiscard]] PetStateView* findPetState(const std::string&) override { return nullptr; }
+    void addTooltip(const TamaMessageParams&) override {}
+    void ensurePetData() override;
+
+private:
+    std::map<std::string, std::unique_ptr<ScriptPet>> mPets;
+};
+
+} // namespace TamagotchiStuff

@@ -1,0 +1,269 @@
+// The care phase: phone calls, opening the pet screen, the pet clock, wish spawning, spawn
+// pauses and the sad-pet balancing.
+
+#include "tests/pet/pet_fixture.h"
+
+#include <gmock/gmock.h>
+
+using namespace TamagotchiStuff;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+namespace pet_test {
+namespace {
+
+// cavy and hare are freed on L3, mole never; apple serves cavy's hunger, ball hare's play.
+constexpr const char* kPets = R"(<Tamagotchi>
+  <Items>
+    <Item name="apple" forWish="hunger" forPets="cavy"><IspyObj level="L1" names="apple_a" /></Item>
+    <Item name="ball" forWish="play" forPets="hare"><IspyObj level="L1" names="ball_a" /></Item>
+  </Items>
+  <Pets><Pet name="cavy" freedOnLevel="L1" /><Pet name="hare" freedOnLevel="L1" /><Pet name="mole" /></Pets>
+  <PhoneSettings alertsPreWait="5" alertPeriod="20" />
+</Tamagotchi>)";
+
+constexpr const char* kTables = R"(<WishSpawnSchemes>
+  <WishSpawnScheme id="default"><WishSpawn type="hunger" period="4" wishDuration="6" /></WishSpawnScheme>
+  <WishSpawnScheme id="calm"><WishSpawn type="play" period="1" /></WishSpawnScheme>
+</WishSpawnSchemes>
+<TamaWishSpawnPausesPerLevel>
+  <TamaLevel name="L2">
+    <ChangeSpawnPause name="cavy" time="0" pause="2" pauseRnd="0" />
+    <ChangeSpawnPause name="cavy" time="5" pause="3" pauseRnd="0" />
+  </TamaLevel>
+</TamaWishSpawnPausesPerLevel>)";
+
+class CarePhaseTest : public PetTest {
+protected:
+    void SetUp() override {
+        PetTest::SetUp();
+        useChain({"L1", "L2"});
+        write("tama/tama_wish_tables.xml", kTables);
+        loadPets(kPets);
+    }
+    // Starts L2 in phone mode with a balancing of the given limits.
+    void start(int maxSadPets, int maxWishes, const std::string& factors = "sad,1;norm,1;happy,1") {
+        write("tama/tama_balancing.xml", "<BalancingRules><Level name=\"L1\" maxSadPets=\"" + std::to_string(maxSadPets) +
+                                             "\" maxWishesForPet=\"" + std::to_string(maxWishes) +
+                                             "\" targetCommonHap=\"0.9\" wishCastTimeFactors=\"" + factors +
+                                             "\" /></BalancingRules>");
+        data().startLevel(1, "L2");
+        mListener.mReceived.clear();
+    }
+    [[nodiscard]] std::vector<std::string> messagesOf(int id) {
+        std::vector<std::string> out;
+        for (const Received& r : mListener.mReceived)
+            if (r.id == id) out.push_back(r.text);
+        return out;
+    }
+};
+
+TEST_F(CarePhaseTest, PhoneCallsComeAfterThePrewaitThenEveryPeriod) {
+    start(2, 1);
+    data().update(4.9f);
+    EXPECT_THAT(mListener.mReceived, IsEmpty());
+    data().update(0.2f);
+    ASSERT_THAT(mListener.ids(), ElementsAre(302));
+    const Received& call = mListener.mReceived[0];
+    EXPECT_EQ(call.object, &data().mPhone);
+    EXPECT_EQ(call.value, 0);
+    EXPECT_THAT(data().mCalledPets, ElementsAre(call.text));
+    EXPECT_FLOAT_EQ(data().mPhone.countdown, 20);
+    EXPECT_EQ(data().mCallCount, 1);
+
+    data().update(19.9f);
+    EXPECT_EQ(mListener.mReceived.size(), 1u);
+    data().update(0.2f);
+    EXPECT_EQ(mListener.mReceived.size(), 2u);
+
+    // The laboratory's own level has no phone.
+    data().startLevel(2, "L2");
+    mListener.mReceived.clear();
+    data().update(100);
+    EXPECT_THAT(mListener.mReceived, IsEmpty());
+}
+
+TEST_F(CarePhaseTest, ASadFreedPetIsAlwaysTheCaller) {
+    start(2, 1);
+    pet("hare").setHappiness(0.2f, true);
+    mListener.mReceived.clear();
+    for (int i = 0; i < 8; ++i)
+        data().update(30);
+    EXPECT_EQ(messagesOf(302), std::vector<std::string>(8, "hare"));
+}
+
+TEST_F(CarePhaseTest, EndingTheCarePhaseKeepsTheNextCallAtLeast30SecondsAway) {
+    for (const auto& [left, after] : {std::pair{12.0f, 30.0f}, std::pair{45.0f, 45.0f}}) {
+        SCOPED_TRACE(left);
+        start(2, 1);
+        data().mPhone.countdown = left;
+        data().leaveTamaMode();
+        EXPECT_FLOAT_EQ(data().mPhone.countdown, after);
+        EXPECT_EQ(data().mCareState, 1);
+        ASSERT_THAT(mListener.ids(), ElementsAre(301));
+        EXPECT_EQ(mListener.mReceived[0].text, "");
+    }
+}
+
+TEST_F(CarePhaseTest, OpeningWithNoSadPetsAllowedMakesOnlyTheCallerSad) {
+    start(0, 1);
+    data().update(6);
+    const std::string caller = data().mCalledPets.at(0);
+    mListener.mReceived.clear();
+    data().enterTamaMode("L2");
+    EXPECT_EQ(data().mCareState, 2);
+    EXPECT_THAT(mListener.ids(), ElementsAre(315, 314, 305));
+    EXPECT_EQ(mListener.mReceived[1].text, caller);
+    const std::string other = caller == "cavy" ? "hare" : "cavy";
+    EXPECT_EQ(pet(caller).mMoodLevel, kMoodSad);
+    EXPECT_EQ(pet(other).mMoodLevel, kMoodNorm);
+    // The 314 ran the balancing: sad (1) >= 0, so every pet not sad has floor 1.
+    EXPECT_EQ(pet(other).mPenaltyFloor, 1);
+    EXPECT_EQ(pet("mole").mPenaltyFloor, 1);
+    EXPECT_EQ(pet(caller).mPenaltyFloor, 0);
+}
+
+TEST_F(CarePhaseTest, OpeningMakesUpToMaxSadPetsSad) {
+    start(2, 1);
+    pet("cavy").showIdea(6);
+    data().enterTamaMode("L2");
+    EXPECT_EQ(data().countSadPets(), 2);
+    EXPECT_EQ(pet("mole").mMoodLevel, kMoodNorm);  // not freed
+    EXPECT_EQ(pet("cavy").idea(), nullptr);
+    EXPECT_THAT(messagesOf(305), ElementsAre(""));
+}
+
+TEST_F(CarePhaseTest, CarePhaseEndsWhenEveryFreedPetIsContent) {
+    start(2, 0);
+    data().enterTamaMode("L2");
+    EXPECT_EQ(data().countSadPets(), 2);
+    petStateHapFillSpeed = 10;
+    data().tick(0.1f);
+    EXPECT_EQ(data().mCareState, 2);
+    pet("cavy").setHappiness(0.95f, true);
+    pet("hare").setHappiness(0.9f, true);
+    mListener.mReceived.clear();
+    data().tick(0.1f);
+    EXPECT_EQ(data().mCareState, 1);
+    EXPECT_THAT(mListener.ids(), ElementsAre(301));
+    EXPECT_FLOAT_EQ(data().mLevelTime, 0.2f);
+}
+
+TEST_F(CarePhaseTest, WishesSpawnFromTheSchemeAndReArmFromThePeriod) {
+    start(2, 1);
+    data().mCareState = 1;
+    pet("hare").mWishesBlocked = true;
+    // Random phase: the first hunger wish comes within one period.
+    for (int i = 0; i < 41 && pet("cavy").liveWishCount() == 0; ++i)
+        data().tick(0.1f);
+    ASSERT_EQ(pet("cavy").liveWishCount(), 1u);
+    EXPECT_THAT(messagesOf(308), ElementsAre("cavy"));
+    const SpawnSlot& slot = data().mSpawnStates["cavy"].slots.at(0);
+    EXPECT_FLOAT_EQ(slot.period, 4);
+    EXPECT_FLOAT_EQ(slot.elapsed, 0);
+    // With the wish still live its slot re-arms instead of spawning a second one.
+    data().tick(4.5f);
+    EXPECT_EQ(pet("cavy").liveWishCount(), 1u);
+    EXPECT_FLOAT_EQ(data().mSpawnStates["cavy"].slots.at(0).elapsed, 0);
+    EXPECT_EQ(pet("hare").liveWishCount(), 0u);
+}
+
+TEST_F(CarePhaseTest, WishesThatCannotSpawn) {
+    struct Case {
+        const char* name;
+        int maxWishes;
+        const char* factors;
+        const char* scheme;
+    };
+    const Case cases[] = {
+        {"no wishes allowed", 0, "sad,1;norm,1;happy,1", "default"},
+        {"no factor for the mood runs backwards", 1, "sad,1;happy,1", "default"},
+        {"no item serves the type", 1, "sad,1;norm,1;happy,1", "calm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(2, c.maxWishes, c.factors);
+        data().mCareState = 2;
+        // Refresh the cast factor for this level's balancing.
+        pet("cavy").setMoodLevel(kMoodNorm, false, false);
+        const auto& list = data().mSpawnSchemes[c.scheme];
+        data().mSpawnStates["cavy"].setScheme(c.scheme, list, false);
+        for (int i = 0; i < 20; ++i)
+            data().tick(1);
+        EXPECT_EQ(pet("cavy").liveWishCount(), 0u);
+    }
+}
+
+TEST_F(CarePhaseTest, SchemeSwitchesWaitWhileWishesAreBlocked) {
+    start(2, 1);
+    data().mCareState = 1;
+    PetSpawnState& state = data().mSpawnStates["cavy"];
+    state.switches.push_back(SchemeSwitch{1, "calm"});
+    pet("cavy").mWishesBlocked = true;
+    data().tick(2);
+    EXPECT_EQ(state.scheme, "default");
+    pet("cavy").mWishesBlocked = false;
+    data().tick(0.01f);
+    EXPECT_EQ(state.scheme, "calm");
+    EXPECT_THAT(state.switches, IsEmpty());
+    ASSERT_EQ(state.slots.size(), 1u);
+    EXPECT_FLOAT_EQ(state.slots[0].elapsed, 0);
+}
+
+TEST_F(CarePhaseTest, TurningHappyStartsTheSpawnPauseAndSadnessClearsIt) {
+    start(2, 1);
+    data().mCareState = 1;
+    pet("cavy").setHappiness(1.0f, true);
+    EXPECT_FLOAT_EQ(data().mSpawnStates["cavy"].pause, 2);
+    data().mLevelTime = 6;
+    pet("cavy").setHappiness(0.5f, true);
+    pet("cavy").setHappiness(1.0f, true);
+    EXPECT_FLOAT_EQ(data().mSpawnStates["cavy"].pause, 3);
+    EXPECT_FLOAT_EQ(data().spawnPauseFor("hare"), 0);
+    data().makePetSad(pet("cavy"));
+    EXPECT_FLOAT_EQ(data().mSpawnStates["cavy"].pause, 0);
+    EXPECT_EQ(pet("cavy").mMoodLevel, kMoodSad);
+}
+
+TEST_F(CarePhaseTest, SadPetBalancing) {
+    // Five freed pets; happiness below 0.5301 counts as at risk.
+    data().clear();
+    loadPets(R"(<Tamagotchi><Pets><Pet name="a" freedOnLevel="L1" /><Pet name="b" freedOnLevel="L1" />
+      <Pet name="c" freedOnLevel="L1" /><Pet name="d" freedOnLevel="L1" /><Pet name="e" freedOnLevel="L1" />
+      </Pets></Tamagotchi>)");
+    struct Case {
+        const char* name;
+        int maxSad;
+        std::vector<float> happiness;
+        std::vector<float> floorsBefore;
+        std::vector<float> floorsAfter;
+    };
+    const Case cases[] = {
+        {"enough sad pets", 1, {0.2f, 0.5f, 0.8f, 0.8f, 0.8f}, {0, 0, 0, 0, 0}, {0, 1, 1, 1, 1}},
+        {"too few at risk", 4, {0.2f, 0.5f, 0.5f, 0.8f, 0.8f}, {1, 1, 1, 1, 1}, {0, 0, 0, 0, 0}},
+        {"extra at-risk pets closed", 2, {0.2f, 0.5f, 0.5f, 0.5f, 0.8f}, {0, 0, 0, 0, 0}, {0, 0, 1, 1, 0}},
+        {"closed at-risk pets reopened", 3, {0.2f, 0.5f, 0.5f, 0.5f, 0.8f}, {1, 1, 1, 0, 1}, {1, 0, 1, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(c.maxSad, 1);
+        for (std::size_t i = 0; i < 5; ++i) {
+            TgPet& p = *data().pets()[i];
+            p.setHappiness(c.happiness[i], true);
+            p.mPenaltyFloor = c.floorsBefore[i];
+        }
+        std::vector<TgPet*> atRisk;
+        EXPECT_EQ(data().collectAtRiskPets(atRisk), static_cast<int>(std::count_if(c.happiness.begin(), c.happiness.end(),
+                                                                                  [](float h) { return h == 0.5f; })));
+        data().balanceSadPets();
+        std::vector<float> floors;
+        for (const auto& p : data().pets())
+            floors.push_back(p->mPenaltyFloor);
+        EXPECT_EQ(floors, c.floorsAfter);
+    }
+}
+
+} // namespace
+} // namespace pet_test

@@ -1,0 +1,349 @@
+// The pet data: its files, the level start (balancing, phone settings, wish tables, pets,
+// inventory) and item application with its result codes.
+
+#include "tests/pet/pet_fixture.h"
+
+#include "scene/level.h"
+
+#include <gmock/gmock.h>
+
+using namespace TamagotchiStuff;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace pet_test {
+namespace {
+
+// Pets freed on L1 (cavy), on L3 (hare) and never (mole); items for each wish type.
+constexpr const char* kPets = R"(<Tamagotchi hintRefillSpeed="3.5">
+  <Items>
+    <Item name="apple" forWish="hunger" forPets="cavy ; hare,,">
+      <Inventory needHideCursor="1" />
+      <IspyObj level="L1" names="apple_a, apple_b" />
+      <IspyObj level="L3" names="apple_c" />
+    </Item>
+    <Item name="ball" forWish="play" forPets="hare"><IspyObj level="L2" names="ball_a" /></Item>
+    <Item name="pill" forWish="health" forPets="cavy" />
+  </Items>
+  <Pets>
+    <Pet name="cavy" freedOnLevel="L1" />
+    <Pet name="hare" freedOnLevel="L3" />
+    <Pet name="mole" />
+  </Pets>
+  <Wishes>
+    <Wish type="hunger" icon="a.png" iconInactive="b.png" />
+    <Wish type="hunger" icon="c.png" iconInactive="d.png" />
+  </Wishes>
+  <PhoneSettings alertsPreWait="5" alertPeriod="20" alertPeriodRnd="0" alertDuration="3" roomViewPeriod="7" />
+</Tamagotchi>)";
+
+constexpr const char* kBalancing = R"(<BalancingRules>
+  <Level name="L1" maxSadPets="2" targetCommonHap="0.9" maxWishesForPet="2" wishPenaltyPrewait="1.5"
+         wishCastTimeFactors="sad,2; norm,1;happy,0.5;grumpy,9;lonely"
+         penaltyPetAndItemIncompatible="0.1" penaltyWrongPetAlthoughWishAndItemSuite="0.2" />
+  <Level name="L2" tryCopyFrom="L1" maxSadPets="9" />
+  <Level name="L3" maxSadPets="3" />
+  <Level name="L5" tryCopyFrom="L4" maxSadPets="9" />
+  <Level name="Side" maxSadPets="7" />
+</BalancingRules>)";
+
+constexpr const char* kTables = R"(<WishSpawnSchemes>
+  <WishSpawnScheme id="default"><WishSpawn type="hunger" period="4" wishDuration="6" penalty="0.1" bonus="0.2" /></WishSpawnScheme>
+  <WishSpawnScheme id="calm"><WishSpawn type="play" period="9" penaltyPrewait="2" /></WishSpawnScheme>
+</WishSpawnSchemes>
+<TamaWishSpawnPausesPerLevel>
+  <TamaLevel name="default"><ChangeSpawnPause name="cavy" time="0" pause="1" pauseRnd="0" /></TamaLevel>
+  <TamaLevel name="L2"><ChangeSpawnPause name="cavy" time="0" pause="2" pauseRnd="0" /></TamaLevel>
+  <TamaLevel name="L2"><ChangeSpawnPause name="cavy" time="5" pause="3" pauseRnd="0" /></TamaLevel>
+  <TamaLevel name="Side" />
+</TamaWishSpawnPausesPerLevel>
+<TamaSettingsPerLevel>
+  <TamaLevel name="default"><SwitchScheme name="cavy" time="0" scheme="default-switch" /></TamaLevel>
+  <TamaLevel name="L1"><SwitchScheme name="cavy" time="10" scheme="calm" /></TamaLevel>
+  <TamaLevel name="L3"><SwitchScheme name="cavy" time="20" scheme="calm" /></TamaLevel>
+</TamaSettingsPerLevel>)";
+
+class PetDataTest : public PetTest {
+protected:
+    void SetUp() override {
+        PetTest::SetUp();
+        useChain({"L1", "L2", "L3", "L4", "L5"}, {"Side"});
+        write("tama/tama_balancing.xml", kBalancing);
+        write("tama/tama_wish_tables.xml", kTables);
+        loadPets(kPets);
+        mView.mLevel = &mLevel;
+    }
+    void start(int mode, const std::string& level) {
+        data().startLevel(mode, level);
+        mListener.mReceived.clear();
+        mView.mCalls.clear();
+    }
+    [[nodiscard]] std::vector<std::string> freedPets() {
+        std::vector<std::string> names;
+        for (const auto& p : data().pets())
+            if (p->mFreed) names.push_back(p->mName);
+        return names;
+    }
+    [[nodiscard]] std::vector<std::string> switches(const std::string& name) {
+        std::vector<std::string> out;
+        for (const SchemeSwitch& s : data().mSpawnStates[name].switches)
+            out.push_back(s.scheme + "@" + std::to_string(static_cast<int>(s.time)));
+        return out;
+    }
+    [[nodiscard]] std::vector<float> pauses(const std::string& name) {
+        std::vector<float> out;
+        for (const SpawnPauseChange& p : data().mSpawnStates[name].pauseChanges)
+            out.push_back(p.pause);
+        return out;
+    }
+
+    ispy::Level mLevel;
+};
+
+TEST_F(PetDataTest, ReadsThePetFile) {
+    EXPECT_TRUE(data().mLoaded);
+    EXPECT_FLOAT_EQ(data().mHintRefillSpeed, 3.5f);
+    ASSERT_EQ(data().items().size(), 3u);
+    const TgItem& apple = *data().items()[0];
+    EXPECT_THAT(apple.mForPets, ElementsAre("cavy", "hare"));
+    ASSERT_NE(apple.mInventory, nullptr);
+    EXPECT_TRUE(apple.mNeedUseInventory);
+    EXPECT_TRUE(apple.mNeedHideCursor);
+    ASSERT_EQ(apple.mSpots.size(), 3u);
+    EXPECT_EQ(apple.mSpots[2].level, "L3");
+    EXPECT_EQ(apple.mSpots[2].objectName, "apple_c");
+    EXPECT_EQ(data().items()[2]->mInventory, nullptr);
+    EXPECT_EQ(data().findItem("L1", "apple_b"), &apple);
+    EXPECT_EQ(data().findItem("L2", "apple_b"), nullptr);
+    EXPECT_EQ(data().findItemByName("ball"), data().items()[1].get());
+    EXPECT_EQ(data().findPet("mole")->freedOnLevel(), "");
+    ASSERT_NE(data().wishDesc("hunger"), nullptr);
+    EXPECT_EQ(data().wishDesc("play"), nullptr);
+    EXPECT_TRUE(data().hasItemForWish(pet("cavy"), "hunger"));
+    EXPECT_FALSE(data().hasItemForWish(pet("cavy"), "health"));  // no spot
+    EXPECT_FALSE(data().hasItemForWish(pet("cavy"), "play"));     // not for cavy
+}
+
+TEST_F(PetDataTest, AMissingElementLeavesAnEmptyModel) {
+    data().clear();
+    data().loadFromXml(XmlNode());
+    EXPECT_TRUE(data().mLoaded);
+    EXPECT_THAT(data().pets(), IsEmpty());
+    data().startLevel(1, "L2");
+    data().update(100);
+    data().enterTamaMode("L2");
+    EXPECT_EQ(data().mCareState, 0);
+    EXPECT_THAT(mListener.mReceived, IsEmpty());
+}
+
+TEST_F(PetDataTest, FreedPetsFollowTheStoryChainBeforeTheLevel) {
+    struct Case {
+        const char* level;
+        std::vector<std::string> freed;
+        int places;
+    };
+    const Case cases[] = {
+        {"L1", {}, 1},                 // cavy waits for L1 itself
+        {"L2", {"cavy"}, 2},           // nobody waits: freed + 1
+        {"L3", {"cavy"}, 2},           // hare waits for L3
+        {"L4", {"cavy", "hare"}, 3},   // mole is never freed
+        {"Side", {}, 1},               // off the chain
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        start(1, c.level);
+        EXPECT_EQ(freedPets(), c.freed);
+        EXPECT_EQ(data().hasActivePets(), !c.freed.empty());
+        EXPECT_EQ(data().countPetPlaces(c.level), c.places);
+    }
+}
+
+TEST_F(PetDataTest, LevelStartResetsThePets) {
+    start(1, "L4");
+    TgPet& cavy = pet("cavy");
+    cavy.addWish(TgWishParams());
+    cavy.mPenaltyFloor = 1;
+    cavy.mWishesBlocked = true;
+    cavy.setHappiness(0.1f, true);
+    mListener.mReceived.clear();
+
+    data().startLevel(2, "L4");
+    EXPECT_EQ(cavy.liveWishCount(), 0u);
+    EXPECT_EQ(cavy.mPenaltyFloor, 0);
+    EXPECT_FALSE(cavy.mWishesBlocked);
+    EXPECT_FLOAT_EQ(cavy.mTargetHappiness, 0.99f);
+    EXPECT_EQ(cavy.mMoodLevel, kMoodNorm);
+    EXPECT_FALSE(cavy.mWishesOnPhone);
+    EXPECT_EQ(cavy.mGrowthRate, 0);
+    EXPECT_EQ(cavy.mGrowthCap, 0);
+    EXPECT_FLOAT_EQ(pet("mole").mGrowthRate, 0.05f);
+    EXPECT_FLOAT_EQ(pet("mole").mGrowthCap, 0.99f);
+    // The wish went without a message; the happiness reset reports 315 and 314 for cavy only.
+    EXPECT_THAT(mListener.ids(), ElementsAre(315, 314));
+    EXPECT_THAT(mView.mCalls, ElementsAre("clear", "scroll", "mode 2"));
+}
+
+TEST_F(PetDataTest, PhoneSettingsAndBalancingAreReadAtLevelStart) {
+    start(1, "L2");
+    EXPECT_FLOAT_EQ(data().mPhone.countdown, 5);
+    EXPECT_FLOAT_EQ(data().mPhone.alertPeriod, 20);
+    EXPECT_FLOAT_EQ(data().mPhone.alertDuration, 3);
+    EXPECT_FLOAT_EQ(data().mPhone.roomViewPeriod, 7);
+    const TgBalancing* balancing = data().balancing();
+    ASSERT_NE(balancing, nullptr);  // L1's, copied by L2
+    EXPECT_EQ(balancing->maxSadPets, 2);
+    EXPECT_EQ(balancing->maxWishesForPet, 2);
+    EXPECT_FLOAT_EQ(balancing->targetCommonHap, 0.9f);
+    EXPECT_FLOAT_EQ(data().defaultPenaltyPrewait(), 1.5f);
+    struct Case {
+        int level;
+        float factor;
+    };
+    for (const Case& c : {Case{kMoodSad, 2}, Case{kMoodNorm, 1}, Case{kMoodHappy, 0.5f}, Case{kMoodNone, 9}, Case{5, -1}}) {
+        SCOPED_TRACE(c.level);
+        EXPECT_FLOAT_EQ(balancing->castTimeFactor(c.level), c.factor);
+    }
+    // The spawn entries take the level's prewait unless they give their own.
+    EXPECT_FLOAT_EQ(data().mSpawnSchemes["default"][0].penaltyPrewait, 1.5f);
+    EXPECT_FLOAT_EQ(data().mSpawnSchemes["calm"][0].penaltyPrewait, 2);
+    EXPECT_FLOAT_EQ(pet("cavy").mCastFactor, 1);
+}
+
+TEST_F(PetDataTest, BalancingLookupWithTryCopyFromAndOffTheChain) {
+    // L5 copies from L4, which has no element: the nearest chain level before L4 with one, L3.
+    start(1, "L5");
+    ASSERT_NE(data().balancing(), nullptr);
+    EXPECT_EQ(data().balancing()->maxSadPets, 3);
+    // L4 has none: the nearest before it.
+    start(1, "L4");
+    ASSERT_NE(data().balancing(), nullptr);
+    EXPECT_EQ(data().balancing()->maxSadPets, 3);
+    // Off the chain only the level's own element counts.
+    start(1, "Side");
+    ASSERT_NE(data().balancing(), nullptr);
+    EXPECT_EQ(data().balancing()->maxSadPets, 7);
+    EXPECT_EQ(data().balancing()->maxWishesForPet, 0);
+    EXPECT_THAT(data().balancing()->castTimeFactors, IsEmpty());
+    start(1, "Nowhere");
+    EXPECT_EQ(data().balancing(), nullptr);
+}
+
+TEST_F(PetDataTest, PausesAndSwitchesFallBack) {
+    struct Case {
+        const char* level;
+        std::vector<float> pauses;
+        std::vector<std::string> switches;
+    };
+    const Case cases[] = {
+        {"L1", {1}, {"calm@10"}},         // L1's own switch; pauses from "default"
+        {"L2", {2, 3}, {"calm@10"}},      // both L2 pause entries; switch from L1 on the chain
+        {"L4", {1}, {"calm@20"}},         // nearest chain level first: L3
+        {"Side", {}, {"default-switch@0"}},  // a TamaLevel without entries still matches
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        start(1, c.level);
+        EXPECT_EQ(pauses("cavy"), c.pauses);
+        EXPECT_EQ(switches("cavy"), c.switches);
+        EXPECT_EQ(data().mSpawnStates["cavy"].scheme, "default");
+        EXPECT_EQ(data().mSpawnStates["cavy"].slots.size(), 1u);
+    }
+}
+
+TEST_F(PetDataTest, InventoryCollectsPassedSpotsInPhoneModeOnly) {
+    start(1, "L3");
+    // L1's two apple spots and L2's ball, each as its own object of the view's level.
+    EXPECT_EQ(mLevel.getObjects().size(), 3u);
+    data().startLevel(1, "L3");
+    EXPECT_THAT(mView.mCalls, ElementsAre("clear", "add apple", "add apple", "add ball", "scroll", "mode 1"));
+    const ispy::Object& added = *mLevel.getObjects().back();
+    EXPECT_EQ(added.mName, "ball");
+    EXPECT_EQ(added.mLevel, &mLevel);
+
+    mView.mCalls.clear();
+    data().startLevel(2, "L3");
+    EXPECT_THAT(mView.mCalls, ElementsAre("clear", "scroll", "mode 2"));
+
+    // A found object goes to the pet inventory once; its own inventory data is dropped.
+    ispy::Object found;
+    found.inventory = std::make_unique<ispy::Object::InventoryData>();
+    data().collectItem("apple_c", "L3", &found);
+    data().collectItem("apple_c", "L3", nullptr);
+    EXPECT_THAT(mView.mCalls, ElementsAre("clear", "scroll", "mode 2", "add apple"));
+    EXPECT_EQ(found.inventory, nullptr);
+    EXPECT_TRUE(mLevel.getObjects().back()->hideCursorOnUse);
+}
+
+TEST_F(PetDataTest, NothingHappensWithTheFeatureOff) {
+    petFeatureOff = true;
+    data().startLevel(1, "L4");
+    EXPECT_EQ(data().mLevelMode, 0);
+    EXPECT_FALSE(data().hasActivePets());
+    EXPECT_THAT(mView.mCalls, IsEmpty());
+}
+
+TEST_F(PetDataTest, ApplyItemResultCodes) {
+    struct Case {
+        const char* name;
+        const char* pet;
+        const char* item;
+        std::vector<std::string> wishes;  // live wishes of the pet before
+        int result;
+        float happiness;                  // target after, from 0.5
+        std::vector<int> messages;
+    };
+    const Case cases[] = {
+        {"no wish of the type, even with another", "cavy", "pill", {"hunger"}, TgData::kNoWish, 0.5f, {}},
+        {"another pet's item it wishes for", "cavy", "ball", {"play"}, TgData::kWishedButOtherPets, 0.3f, {}},
+        {"another pet's item", "cavy", "ball", {"hunger"}, TgData::kNotForPet, 0.4f, {}},
+        {"two wishes of the type", "cavy", "apple", {"hunger", "hunger"}, TgData::kApplied, 0.7f, {304, 310, 309, 309}},
+        {"unknown pet", "dodo", "apple", {"hunger"}, TgData::kNoPet, 0.5f, {}},
+        {"unknown item", "cavy", "stone", {"hunger"}, TgData::kNoItem, 0.5f, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(1, "L2");
+        TgPet& cavy = pet("cavy");
+        cavy.setHappiness(0.5f, true);
+        for (const std::string& type : c.wishes) {
+            TgWishParams params;
+            params.type = type;
+            params.bonus = 0.2f;
+            cavy.addWish(params);
+        }
+        mListener.mReceived.clear();
+        EXPECT_EQ(data().applyItem(c.pet, c.item), c.result);
+        EXPECT_FLOAT_EQ(cavy.mTargetHappiness, c.happiness);
+        EXPECT_EQ(cavy.liveWishCount(), c.result == TgData::kApplied ? 0u : c.wishes.size());
+        EXPECT_EQ(mListener.ids(), c.messages);
+    }
+}
+
+TEST_F(PetDataTest, TheTutorialsFirstStepsBlockItemsBeforeTheNameChecks) {
+    start(1, "L2");
+    mView.mTutorialRunning = true;
+    for (const int step : {0, 1}) {
+        mView.mTutorialStep = step;
+        EXPECT_EQ(data().applyItem("dodo", "stone"), TgData::kTutorialBlocks);
+    }
+    mView.mTutorialStep = 2;
+    EXPECT_EQ(data().applyItem("dodo", "stone"), TgData::kNoPet);
+}
+
+TEST_F(PetDataTest, ForwardsPetMessagesAndActsOnIdeas) {
+    start(1, "L2");
+    TgPet& cavy = pet("cavy");
+    // 317 asks the pet to show an idea; 320 clears it; both are forwarded too.
+    TamaMsg show("cavy", kMsgShowIdea, 6);
+    data().deliver(show);
+    ASSERT_NE(cavy.idea(), nullptr);
+    TamaMsg clearIdea("cavy", kMsgClearIdea, 0);
+    data().deliver(clearIdea);
+    EXPECT_EQ(cavy.idea(), nullptr);
+    Messaging::Message hold(kMsgPhoneHold);
+    data().deliver(hold);
+    EXPECT_THAT(mListener.ids(), ElementsAre(317, 320, 303));
+}
+
+} // namespace
+} // namespace pet_test
