@@ -248,7 +248,9 @@ void TbApp::Shutdown() {
     if (shutdownRequested || mShutdown)
         return;
     shutdownRequested = true;
-    if (!mInitialized || getTotalPlayTime() > 3600) {
+    // Minimised, the exit screen could not be seen, and it would never end: a minimised game
+    // updates no widgets, so its count of updates would never run out.
+    if (!mInitialized || getTotalPlayTime() > 3600 || mMinimized) {
         quitNow();
         return;
     }

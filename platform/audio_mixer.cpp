@@ -344,10 +344,17 @@ void AudioMixer::FeederLoop() {
             mFeederDone.notify_all();
         }
         guard.unlock();
-        Feed();
+        const bool playing = Feed();
         guard.lock();
-        // A few milliseconds between passes: the rings hold hundreds.
-        mFeederWake.wait_for(guard, std::chrono::milliseconds(4), [&] { return mStopFeeder || !mJobs.empty(); });
+        const auto due = [&] { return mStopFeeder || !mJobs.empty() || mFeederKick; };
+        if (playing) {
+            // A few milliseconds between passes: the rings hold hundreds.
+            mFeederWake.wait_for(guard, std::chrono::milliseconds(4), due);
+        } else {
+            // Nothing drains a ring while no stream plays; a job or a resumed stream wakes it.
+            mFeederWake.wait(guard, due);
+        }
+        mFeederKick = false;
     }
     guard.unlock();
     // The sources die on the feeder, like everything else done with them.
@@ -457,6 +464,7 @@ void AudioMixer::PlayStream(int stream, bool restart) {
     };
     RunOnFeeder(job);
     s.active.store(1, std::memory_order_release);
+    WakeFeeder();
     Record(AudioRecord::Kind::StreamPlay, stream, restart ? 1 : 0, label);
 }
 
@@ -482,7 +490,8 @@ void AudioMixer::ResumeStream(int stream) {
         return;
     BeginRequest();
     int paused = 3;
-    mStreams[stream]->active.compare_exchange_strong(paused, 1, std::memory_order_acq_rel);
+    if (mStreams[stream]->active.compare_exchange_strong(paused, 1, std::memory_order_acq_rel))
+        WakeFeeder();
     Record(AudioRecord::Kind::StreamResume, stream, 0, {});
 }
 
@@ -583,12 +592,24 @@ void AudioMixer::SetMusicVolume(int volume) {
 // ------------------------------------------------------------------------------------------
 // The feeder
 
-void AudioMixer::Feed() {
+bool AudioMixer::Feed() {
+    bool playing = false;
     for (std::unique_ptr<Stream>& stream : mStreams) {
         std::lock_guard<std::mutex> guard(stream->lock);
         if (stream->source)
             FillStream(*stream);
+        if (stream->source && !stream->sourceEnded && stream->active.load(std::memory_order_acquire) == 1)
+            playing = true;
     }
+    return playing;
+}
+
+void AudioMixer::WakeFeeder() {
+    if (mFeederMode != Feeder::Threaded)
+        return;
+    std::lock_guard<std::mutex> guard(mFeederLock);
+    mFeederKick = true;
+    mFeederWake.notify_all();
 }
 
 // Renders blocks into the free part of the ring: the source resampled to the output rate

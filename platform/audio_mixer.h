@@ -187,7 +187,11 @@ public:
     // body; tests call it directly. Does not allocate.
     void Pull(std::int16_t* out, std::size_t frames);
     // One pass of the feeder over every stream (the synchronous feeder runs it before each mix).
-    void Feed();
+    // Fills the rings of the open streams; true while a stream plays and its source goes on,
+    // so the feeder must come back soon.
+    bool Feed();
+    // Makes a feeder that waits for work (nothing played) look at the streams again.
+    void WakeFeeder();
     // The null sink: mixes what the clock says has played since the last call.
     void CatchUp();
 
@@ -269,6 +273,7 @@ private:
     std::uint64_t mJobsQueued = 0;
     std::uint64_t mJobsDone = 0;
     bool mStopFeeder = false;
+    bool mFeederKick = false;  // a stream started playing: feed at once
     std::thread mFeederThread;
 
     // The null sink.

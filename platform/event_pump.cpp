@@ -3,6 +3,7 @@
 // the messages the window procedure expects.
 #include "platform/window_system.h"
 
+#include "platform/clock.h"
 #include "platform/single_instance.h"
 #include "platform/text.h"
 #include "platform/window_messages.h"
@@ -442,6 +443,16 @@ void WindowSystem::NativeActivation(WindowHandle window, bool active) {
     const WindowState* w = FindLocked(window);
     if (w && w->visible && w->show != ShowState::Minimized) SetActiveLocked(window);
 }
+
+void WindowSystem::WaitForEvents(std::uint32_t milliseconds) {
+    {
+        std::lock_guard lock(mLock);
+        if (!mQueue.empty()) return;
+    }
+    BackendWaitEvents(milliseconds);
+}
+
+void WindowSystem::BackendWaitEvents(std::uint32_t milliseconds) { Sleep(milliseconds); }
 
 void WindowSystem::NativeExposed(WindowHandle window) {
     std::lock_guard lock(mLock);

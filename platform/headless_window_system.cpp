@@ -111,6 +111,11 @@ void HeadlessWindowSystem::InjectActivation(bool active) {
     }
 }
 
+void HeadlessWindowSystem::BackendWaitEvents(std::uint32_t milliseconds) {
+    ++mWaits;
+    WindowSystem::BackendWaitEvents(milliseconds);
+}
+
 void HeadlessWindowSystem::InjectMinimize(WindowHandle window) { NativeShowState(window, ShowState::Minimized); }
 
 void HeadlessWindowSystem::InjectMaximize(WindowHandle window) {

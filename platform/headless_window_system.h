@@ -8,6 +8,7 @@
 
 #include "platform/window_system.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -72,11 +73,16 @@ public:
     void InjectExpose(WindowHandle window);
     void InjectEndSession();
 
+    // How often a caller waited for events (WaitForEvents found nothing queued and slept).
+    [[nodiscard]] int WaitCount() const { return mWaits.load(); }
+
 protected:
     [[nodiscard]] DesktopInfo QueryDesktop() const override;
     void BackendWarpCursor(Point screen) override;
+    void BackendWaitEvents(std::uint32_t milliseconds) override;
 
 private:
+    std::atomic<int> mWaits{0};
     HeadlessDisplay mDisplay;
     mutable std::mutex mSaverLock;
     HeadlessScreenSaver mSaver;

@@ -137,6 +137,11 @@ public:
     std::intptr_t DispatchMessage(const Message& msg);
     // Peeks and dispatches until nothing is waiting or stop() says so; returns the count.
     std::size_t PumpMessages(const std::function<bool()>& stop = {});
+    // Blocks until the back end has native events or the milliseconds have passed, whichever
+    // comes first; returns at once when messages are queued. A hidden window's loop waits here
+    // instead of sleeping, so it neither polls nor misses its restore. The headless back end
+    // sleeps on the clock.
+    void WaitForEvents(std::uint32_t milliseconds);
     std::intptr_t SendMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
     bool PostMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
     // Posts the message to every window.
@@ -265,6 +270,8 @@ protected:
     virtual void BackendApplyCursor(CursorHandle, const CursorShape*, bool shown) {}
     virtual void BackendDestroyCursor(CursorHandle) {}
     virtual void BackendPollEvents() {}
+    // Waits for native events for at most the milliseconds (see WaitForEvents).
+    virtual void BackendWaitEvents(std::uint32_t milliseconds);
     virtual void BackendDisplayModeChanged() {}
     // Whether the pointer is over one of our windows at all (another application's window may
     // cover ours); the base then finds which one by geometry.

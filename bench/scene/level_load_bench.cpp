@@ -1,13 +1,12 @@
-// Loading the sample scene of data/ ("levels/demo_a.xml" with its "_meta.xml" companion): the
-// layers with their pictures decoded, the objects, tasks, dependency and action lists, on a
-// headless application with a software display, as the game loads it; and the same load
+// Loading the sample scenes of data/ ("levels/demo_a.xml" and the game's first hidden-object
+// level "levels/sample_hall.xml", each with its "_meta.xml" companion): the layers with their
+// pictures decoded, the objects, tasks, dependency and action lists, sublocations, on a
+// headless application with a software display, as the game loads them; and the Demo_A load
 // without an application, where the layers get no pictures, which leaves the XML and the scene
 // model. Each iteration builds, loads and destroys one level.
 //
-// The program works in a temporary folder holding a copy of the parts of data/ the scene reads:
-// levels/, animations/ (the lamp's frame strip is described there) and the particle file of
-// the window's zoom with its sprites (ps/, particles/, data/). The application's settings, log
-// and per-user folder go there too; the folder is removed at the end.
+// The program works in a temporary copy of data/. The application's settings, log and
+// per-user folder go there too; the folder is removed at the end.
 
 #include "scene/level.h"
 #include "scene/scene_keys.h"
@@ -33,6 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kLevel = "levels/demo_a.xml";
+constexpr const char* kHall = "levels/sample_hall.xml";
 
 // The least application that loads pictures: its display on the software device, its log
 // lines dropped.
@@ -49,12 +49,12 @@ public:
     void LogToFile(const std::string&) override {}
 };
 
-void LoadLevel(benchmark::State& state) {
+void LoadLevel(benchmark::State& state, const char* path = kLevel) {
     std::size_t objects = 0;
     for (auto _ : state) {
         ispy::Level level;
         XmlDocument meta;
-        level.load(kLevel, meta, true);
+        level.load(path, meta, true);
         objects = level.getObjects().size();
         benchmark::DoNotOptimize(objects);
     }
@@ -72,7 +72,12 @@ void BM_LoadSampleLevelWithoutPictures(benchmark::State& state) {
     Kit::gAppBase = app;
 }
 
+void BM_LoadSampleHall(benchmark::State& state) {
+    LoadLevel(state, kHall);
+}
+
 BENCHMARK(BM_LoadSampleLevel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSampleHall)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadSampleLevelWithoutPictures)->Unit(benchmark::kMicrosecond);
 
 } // namespace
@@ -88,8 +93,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const fs::path previous = fs::current_path();
-    for (const char* part : {"levels", "animations", "ps", "particles", "data"})
-        fs::copy(fs::path(PROJECT_DATA_DIR) / part, fs::path(folder) / part, fs::copy_options::recursive);
+    fs::copy(fs::path(PROJECT_DATA_DIR), fs::path(folder), fs::copy_options::recursive);
     fs::current_path(folder);
     platform::SetUserDataRoot(folder + "/user");
     platform::SetKeyValueStorePath(folder + "/registry.ini");

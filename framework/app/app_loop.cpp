@@ -23,6 +23,8 @@ namespace Kit {
 namespace {
 
 constexpr double kMaxOwedMs = 200.0;
+// The longest wait of a minimised loop: ten updates' worth, well inside what may be owed.
+constexpr int kMinimizedWaitMs = 100;
 
 std::int32_t SignedDiff(std::uint32_t a, std::uint32_t b) {
     return static_cast<std::int32_t>(a - b);
@@ -217,8 +219,18 @@ bool KitAppBase::TimedUpdateStep(bool allowSleep) {
                     if (!allowSleep)
                         return false;
                     ++mSleepCount;
-                    platform::Sleep(static_cast<std::uint32_t>(ms));
-                    slept = static_cast<std::uint32_t>(ms);
+                    if (mMinimized) {
+                        // Minimised, nothing is drawn and nobody sees when an update runs: wait
+                        // on the window system, which wakes the loop for a restore or a close
+                        // at once, for a batch of updates; the ones owed then run back to back,
+                        // as after any stall, so the count per second stays the same.
+                        const auto wait = static_cast<std::uint32_t>(std::max(ms, kMinimizedWaitMs));
+                        WindowSys().WaitForEvents(wait);
+                        slept = wait;
+                    } else {
+                        platform::Sleep(static_cast<std::uint32_t>(ms));
+                        slept = static_cast<std::uint32_t>(ms);
+                    }
                 }
             }
         }
@@ -360,6 +372,13 @@ bool KitAppBase::DrawDirty() {
     Redraw();
     NotePresentedCursor();
     const std::uint32_t presentEnd = platform::GetTickCount();
+    static bool firstBoardReported = false;  // once a process: it measures the process's start
+    if (mLoaded && !firstBoardReported) {
+        // The first board the player sees is on the screen: the start-up time, beside the
+        // resource loading time, for whoever measures it.
+        firstBoardReported = true;
+        std::fprintf(stderr, "First Board Time: %u\r\n", presentEnd - mConstructTick);
+    }
     AccumulateOwedTime(presentEnd);
     mLastPresentTime = static_cast<int>(presentEnd - presentStart);
 

@@ -583,11 +583,23 @@ void KitAppBase::LaunchCursorPoller() {
     });
 }
 
+namespace {
+constexpr std::uint32_t kHiddenCursorPollMs = 100;
+} // namespace
+
 void KitAppBase::CursorPollerMain() {
     // Every 10 ms, so the cursor follows the mouse even when nothing is drawn. The window
     // system's cursor queries are safe here.
     platform::Point last{0, 0};
     while (!mShutdown) {
+        // A minimised or hidden window shows no cursor: look again now and then, for the
+        // restore, instead of every 10 ms.
+        const platform::WindowHandle window = mCursorWindow.load();
+        if (window != platform::WindowHandle::None &&
+            (WindowSys().IsIconic(window) || !WindowSys().IsWindowVisible(window))) {
+            platform::Sleep(kHiddenCursorPollMs);
+            continue;
+        }
         (void)PollCursorOnce(last);
         platform::Sleep(10);
     }

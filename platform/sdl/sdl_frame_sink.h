@@ -1,18 +1,37 @@
 #pragma once
 
-// Shows the software 3D device's frames in SDL windows: each frame is uploaded to a streaming
-// texture and drawn into the window's client viewport (scaled to fit, black bars around).
-// Install it with platform::SetFrameSink while the window system lives.
+// Shows the software 3D device's frames in SDL windows, scaled to fit the window's client
+// viewport (linear filtering) with black bars around it. Install it with
+// platform::SetFrameSink while the window system lives.
+//
+// Each frame is touched once on our side: without a renderer on the window it is scaled
+// straight into the window's surface; when the window already has an accelerated renderer,
+// it is uploaded once and that renderer scales it. Only the bars are painted black, never
+// what the picture covers, and the bars only when they may have been spoilt. A frame
+// identical to the one the window shows is not sent again unless the window was exposed
+// since.
 
 #include "platform/frame_sink.h"
+#include "platform/window.h"
+
+#include <cstdint>
+#include <vector>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Window;
 
 namespace platform {
 
 class SdlWindowSystem;
+
+// Draws a frame (0xAARRGGBB, pitch in pixels) into a 32-bit surface of SDL's ARGB8888 or
+// RGB888 format: scaled with linear filtering into `view` (clipped to the surface; copied
+// when the sizes agree) and, with `bars`, the rest of the surface black. False for other
+// surface formats or an empty view.
+bool DrawFrameIntoSurface(SDL_Surface* target, const Rect& view, const std::uint32_t* pixels, int width,
+                          int height, int pitch, bool bars);
 
 class SdlFrameSink final : public FrameSink {
 public:
@@ -25,18 +44,32 @@ public:
     bool PresentFrame(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch) override;
 
 private:
-    // Destroys the texture and the renderer while their window still exists.
-    void ReleaseRenderer();
+    // Destroys the texture while its window still exists; forgets the window.
+    void ReleaseWindow();
+    bool PresentThroughRenderer(const std::uint32_t* pixels, int width, int height, int pitch, const Rect& view);
+    bool PresentIntoSurface(const std::uint32_t* pixels, int width, int height, int pitch, const Rect& view);
+    // Whether the frame equals the last one shown (and remembers it when not).
+    bool SameAsShown(const std::uint32_t* pixels, int width, int height, int pitch);
 
     SdlWindowSystem& mWindows;
-    // The renderer and texture belong to the window they were made for; a new window means new
-    // ones. SDL objects of a window that is gone are never touched again.
+    // The texture belongs to the renderer of the window it was made for; a new window means a
+    // new one. SDL objects of a window that is gone are never touched again.
     WindowHandle mHandle = WindowHandle::None;
     SDL_Window* mWindow = nullptr;
-    SDL_Renderer* mRenderer = nullptr;
+    SDL_Renderer* mRenderer = nullptr;  // the window's own accelerated renderer, not ours
     SDL_Texture* mTexture = nullptr;
     int mWidth = 0;
     int mHeight = 0;
+    // The window surface and viewport the bars were last painted for.
+    SDL_Surface* mBarsSurface = nullptr;
+    Size mBarsSize{};
+    Rect mBarsView{};
+    // The frame the window shows, and the window's expose count when it was sent.
+    std::vector<std::uint32_t> mShown;
+    int mShownWidth = 0;
+    int mShownHeight = 0;
+    std::uint64_t mShownExposes = 0;
+    Rect mShownView{};
 };
 
 } // namespace platform

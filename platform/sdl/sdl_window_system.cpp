@@ -395,12 +395,21 @@ void SdlWindowSystem::BackendPollEvents() {
         case SDL_WINDOWEVENT: {
             const WindowHandle w = FromNativeId(e.window.windowID);
             if (w == WindowHandle::None) break;
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
+                ++mExposes;
             switch (e.window.event) {
             case SDL_WINDOWEVENT_MOVED:
                 RefreshDesktop();
                 NativeMoved(w, {e.window.data1 - mDesktopInfo.frame.left, e.window.data2 - mDesktopInfo.frame.top});
                 break;
+            // Unmapped by someone else (a window manager that hides minimised windows, or
+            // none at all) is minimised for the game: nothing it draws can be seen.
+            case SDL_WINDOWEVENT_HIDDEN:
             case SDL_WINDOWEVENT_MINIMIZED: NativeShowState(w, ShowState::Minimized); break;
+            case SDL_WINDOWEVENT_SHOWN:
+                if (IsIconic(w)) NativeShowState(w, ShowState::Normal);
+                break;
             case SDL_WINDOWEVENT_MAXIMIZED: NativeShowState(w, ShowState::Maximized); break;
             case SDL_WINDOWEVENT_RESTORED: NativeShowState(w, ShowState::Normal); break;
             case SDL_WINDOWEVENT_CLOSE: NativeCloseRequest(w); break;
@@ -426,11 +435,20 @@ void SdlWindowSystem::BackendPollEvents() {
     // Outside our windows no motion events come; keep the position fresh for the callers that
     // poll it (the mouse-in-window check, the cursor thread).
     mPointerOverUs = SDL_GetMouseFocus() != nullptr;
-    if (!mPointerOverUs && GetCapture() == WindowHandle::None) {
+    // Asking the X server costs a round trip per pump: not while no window of ours is seen.
+    const bool shown = std::any_of(mNative.begin(), mNative.end(), [this](const auto& entry) {
+        return entry.second.window && IsWindowVisible(entry.first) && !IsIconic(entry.first);
+    });
+    if (!mPointerOverUs && shown && GetCapture() == WindowHandle::None) {
         int x = 0, y = 0;
         SDL_GetGlobalMouseState(&x, &y);
         NativeCursorPosition({x, y});
     }
+}
+
+void SdlWindowSystem::BackendWaitEvents(std::uint32_t milliseconds) {
+    // Leaves the event queued for the pump.
+    (void)SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<std::uint32_t>(milliseconds, 0x7FFFFFFF)));
 }
 
 // --- Clipboard: the system's, as Windows-1252 text ------------------------------------------

@@ -38,6 +38,9 @@ public:
     [[nodiscard]] SDL_Window* NativeWindow(WindowHandle window) const;
     // Where the client area lies in the native window's drawable, in pixels.
     [[nodiscard]] Rect Viewport(WindowHandle window) const;
+    // Counts the events after which a window's content must be sent again (exposed, resized,
+    // shown, restored). Main thread.
+    [[nodiscard]] std::uint64_t ExposeCount() const { return mExposes; }
 
     // The X server's screen saver where it offers the screen-saver extension; otherwise the
     // base's answers ("not active", input seen by our windows).
@@ -63,6 +66,7 @@ protected:
     void BackendApplyCursor(CursorHandle cursor, const CursorShape* shape, bool shown) override;
     void BackendDestroyCursor(CursorHandle cursor) override;
     void BackendPollEvents() override;
+    void BackendWaitEvents(std::uint32_t milliseconds) override;
     [[nodiscard]] bool BackendPointerOverUs() const override;
 
 private:
@@ -94,6 +98,7 @@ private:
     std::unique_ptr<X11ScreenSaver> mX;
     std::unique_ptr<SdlMessageBoxSink> mMessageBoxes;
     std::unique_ptr<SpawnShell> mShell;
+    std::uint64_t mExposes = 0;
 };
 
 } // namespace platform

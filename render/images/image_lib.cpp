@@ -61,6 +61,10 @@ Image::Image(int width, int height)
     : mWidth(width), mHeight(height),
       mBits(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u) {}
 
+Image::Image(int width, int height, PixelArray::Uninitialized)
+    : mWidth(width), mHeight(height),
+      mBits(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), PixelArray::Uninitialized{}) {}
+
 bool IsAllowedImageSize(long long width, long long height) {
     if (width < 0 || height < 0 || width > kMaxImageSide || height > kMaxImageSide) return false;
     return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) <= kMaxImagePixels;

@@ -8,6 +8,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <string>
 #include <vector>
@@ -144,13 +145,19 @@ bool DecodeJpeg(JpegRead& r) {
         return false;
     }
     const JDIMENSION width = r.cinfo.output_width;
-    r.image = std::make_unique<Image>(static_cast<int>(width), static_cast<int>(r.cinfo.output_height));
+    // The rows are written as they are decoded; those a damaged file never delivers are
+    // cleared below.
+    r.image = std::make_unique<Image>(static_cast<int>(width), static_cast<int>(r.cinfo.output_height),
+                                      PixelArray::Uninitialized{});
     r.row.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(components));
     const bool inverted = r.cinfo.saw_Adobe_marker != 0;
     while (r.cinfo.output_scanline < r.cinfo.output_height) {
         std::uint32_t* out = r.image->mBits.data() + static_cast<std::size_t>(r.cinfo.output_scanline) * width;
         JSAMPROW rowPointer = r.row.data();
-        if (jpeg_read_scanlines(&r.cinfo, &rowPointer, 1) != 1) break;
+        if (jpeg_read_scanlines(&r.cinfo, &rowPointer, 1) != 1) {
+            std::fill(out, r.image->mBits.end(), 0u);
+            break;
+        }
         const JSAMPLE* p = r.row.data();
         for (JDIMENSION x = 0; x < width; ++x, p += components) {
             if (components == 1)

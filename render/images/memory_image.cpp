@@ -251,11 +251,28 @@ void MemoryImage::SetBits(const std::uint32_t* bits, std::int32_t width, std::in
         mBits.reset();
         mWidth = width;
         mHeight = height;
-        mBits = NewBits();
+        // Pixels about to be copied in need no zeros first.
+        mBits = bits != nullptr ? std::make_unique_for_overwrite<std::uint32_t[]>(PixelCount() + 1) : NewBits();
     }
     const std::size_t count = PixelCount();
     if (bits != nullptr && count > 0) std::memcpy(mBits.get(), bits, count * sizeof(std::uint32_t));
     mBits[count] = kGuardWord;
+    BitsChanged();
+    if (commit) CommitBits();
+}
+
+void MemoryImage::AdoptBits(std::unique_ptr<std::uint32_t[]> bits, std::int32_t width, std::int32_t height,
+                            bool commit) {
+    if (!bits) {
+        SetBits(nullptr, width, height, commit);
+        return;
+    }
+    mPaletteIndices.reset();
+    mPalette.reset();
+    mWidth = width;
+    mHeight = height;
+    mBits = std::move(bits);
+    mBits[PixelCount()] = kGuardWord;
     BitsChanged();
     if (commit) CommitBits();
 }

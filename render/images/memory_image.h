@@ -83,6 +83,10 @@ public:
     virtual void DeleteNativeData();
     virtual void Clear();
     virtual void SetBits(const std::uint32_t* bits, std::int32_t width, std::int32_t height, bool commit);
+    // SetBits with a pixel array the image takes over instead of copying: width × height
+    // pixels in storage of one element more (ImageLib::PixelArray::Release), which receives
+    // the guard word.
+    void AdoptBits(std::unique_ptr<std::uint32_t[]> bits, std::int32_t width, std::int32_t height, bool commit);
     // New size; the pixels are built, zero-filled, by the next GetBits.
     virtual void Create(std::int32_t width, std::int32_t height);
     // The pixel array, rebuilt from the colour table, the native data or the texture when it

@@ -74,7 +74,9 @@ bool DecodePng(PngRead& r) {
         r.messages.Add("pixel layout is not supported");
         return false;
     }
-    r.image = std::make_unique<Image>(static_cast<int>(width), static_cast<int>(height));
+    // Every pixel is written (by the last pass of an interlaced file), and a file that ends
+    // early gives no image: nothing needs an initial value.
+    r.image = std::make_unique<Image>(static_cast<int>(width), static_cast<int>(height), PixelArray::Uninitialized{});
     for (int pass = 0; pass < passes; ++pass) {
         for (png_uint_32 y = 0; y < height; ++y)
             png_read_row(r.png, reinterpret_cast<png_bytep>(r.image->mBits.data() + static_cast<std::size_t>(y) * width), nullptr);

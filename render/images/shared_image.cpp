@@ -6,6 +6,7 @@
 #include "render/images/image_lib.h"
 #include "render/images/memory_image.h"
 
+#include <algorithm>
 #include <cassert>
 #include <memory>
 #include <mutex>
@@ -19,7 +20,13 @@ bool LoadImageFile(MemoryImage& image, const std::string& path, bool commitBits)
         return false;
     }
     image.mFilePath = path;
-    image.SetBits(loaded->GetBits(), loaded->mWidth, loaded->mHeight, commitBits);
+    // The decoded pixels become the image's own: no second copy.
+    const std::size_t count = static_cast<std::size_t>(std::max(0, loaded->mWidth)) *
+                              static_cast<std::size_t>(std::max(0, loaded->mHeight));
+    if (loaded->mBits.size() == count && count > 0)
+        image.AdoptBits(loaded->mBits.Release(), loaded->mWidth, loaded->mHeight, commitBits);
+    else
+        image.SetBits(loaded->GetBits(), loaded->mWidth, loaded->mHeight, commitBits);
     return true;
 }
 

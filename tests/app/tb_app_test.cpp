@@ -100,6 +100,23 @@ TEST_F(TbAppTest, TheGameStartsOnItsDataShowsTheMainMenuAndSavesAtExit) {
     EXPECT_NE(settings().find("fstart=dw:0"), std::string::npos) << settings();
 }
 
+// A close while the window is minimised (or unmapped) quits at once: the exit screen could not
+// be seen, and with no widget updates while minimised it would never end.
+TEST_F(TbAppTest, AMinimisedGameQuitsWithoutTheExitScreen) {
+    fs::copy(PROJECT_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    TbApp app("", mWiring);
+    app.Init();
+    ASSERT_TRUE(app.mInitialized);
+    app.LoadingThreadCompleted();
+    ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
+    mWindows->InjectMinimize(app.mMainWindow);
+    stepUpdates(app, 5);
+    ASSERT_TRUE(app.mMinimized);
+    app.Shutdown();
+    EXPECT_TRUE(app.mShutdown);
+    EXPECT_EQ(dynamic_cast<quendal::StandInExitScreen*>(app.getCurrentWidget()), nullptr);
+}
+
 TEST_F(TbAppTest, WithThePetOffNoPetDataIsMade) {
     writeFile("globals.xml", R"(<Tama featureOn="0" />)");
     bool made = false;

@@ -6,6 +6,7 @@
 #include "tests/framework/recording_widget_manager.h"
 
 #include "platform/clock.h"
+#include "platform/headless_window_system.h"
 #include "platform/thread.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +177,36 @@ TEST_F(AppLoopTest, CleanScreenIsPresentedOnceASecond) {
         EXPECT_GE(app.presents[i] - app.presents[i - 1], 1000u);
         EXPECT_LE(app.presents[i] - app.presents[i - 1], 1010u);
     }
+}
+
+// Minimised, the updates go on at their rate, but in batches: the loop waits on the window
+// system (which a restore ends at once) about ten times a second instead of sleeping a hundred.
+TEST_F(AppLoopTest, MinimisedTheLoopWaitsOnTheWindowSystem) {
+    platform::HeadlessWindowSystem windows([] { return platform::GetTickCount(); });
+    platform::WindowSystem* previous = Kit::SetAppWindowSystem(&windows);
+    {
+        LoopApp app;
+        app.mLoaded = true;
+        app.RunFor(100);
+        EXPECT_EQ(windows.WaitCount(), 0);
+        app.mMinimized = true;
+        const int updates = app.mUpdateCount;
+        const int sleeps = app.mSleepCount;
+        app.RunFor(1000);
+        EXPECT_NEAR(app.mUpdateCount - updates, 100, 10);
+        EXPECT_GE(windows.WaitCount(), 9);
+        EXPECT_LE(windows.WaitCount(), 11);
+        EXPECT_EQ(windows.WaitCount(), app.mSleepCount - sleeps);
+
+        app.mMinimized = false;
+        app.RunFor(100);
+        const int waits = windows.WaitCount();
+        const int restoredUpdates = app.mUpdateCount;
+        app.RunFor(1000);
+        EXPECT_EQ(windows.WaitCount(), waits) << "restored, the loop sleeps again";
+        EXPECT_EQ(app.mUpdateCount - restoredUpdates, 100);
+    }
+    Kit::SetAppWindowSystem(previous);
 }
 
 TEST_F(AppLoopTest, WhileLoadingFramesArePacedFiftyMillisecondsApart) {

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <ctime>
+
 namespace {
 
 using platform_test::ScopedCurrentFolder;
@@ -61,6 +67,34 @@ TEST(ResolvePath, ExactSpellingWinsOverCaseVariants) {
     EXPECT_EQ(platform::ResolvePath(tmp / "a/save.dat"), tmp / "a/save.dat");
     // No exact entry: the byte-wise smallest spelling, the same on every run.
     EXPECT_EQ(platform::ResolvePath(tmp / "a/sAVE.dat"), tmp / "a/SAVE.DAT");
+}
+
+// The case-insensitive matches come from folder listings kept for the run; a folder that
+// changes must be listed again, whether it changed a moment ago (within the file system's
+// coarse clock tick) or long after its listing was kept.
+TEST(ResolvePath, KeptListingsFollowFolderChanges) {
+    TempFolder tmp;
+    tmp.Write("old/Keep.png", "x");
+    tmp.Write("new/Keep.png", "x");
+    // A folder last changed long ago: its listing is kept after the first miss.
+    const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (tmp / "old").c_str(), past, 0), 0);
+    for (const char* folder : {"old", "new"}) {
+        SCOPED_TRACE(folder);
+        const std::string base = tmp / folder;
+        EXPECT_EQ(platform::ResolvePath(base + "/KEEP.png"), base + "/Keep.png");
+        EXPECT_EQ(platform::ResolvePath(base + "/later.PNG"), base + "/later.PNG");
+
+        tmp.Write(std::string(folder) + "/Later.png", "x");
+        EXPECT_EQ(platform::ResolvePath(base + "/later.PNG"), base + "/Later.png") << "a file added after a miss";
+
+        ASSERT_EQ(std::remove((base + "/Keep.png").c_str()), 0);
+        EXPECT_EQ(platform::ResolvePath(base + "/KEEP.png"), base + "/KEEP.png") << "a removed file";
+
+        ASSERT_EQ(std::rename((base + "/Later.png").c_str(), (base + "/Renamed.png").c_str()), 0);
+        EXPECT_EQ(platform::ResolvePath(base + "/renamed.png"), base + "/Renamed.png") << "a renamed file";
+        EXPECT_EQ(platform::ResolvePath(base + "/LATER.png"), base + "/LATER.png");
+    }
 }
 
 TEST(IsInsideFolder, Cases) {

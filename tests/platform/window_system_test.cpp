@@ -1,4 +1,5 @@
 #include "platform/headless_window_system.h"
+#include "platform/clock.h"
 #include "platform/win_cur_wrapper.h"
 #include "platform/window_messages.h"
 
@@ -667,6 +668,27 @@ TEST(WinCurWrapperDeathTest, ModifiersLeftAtExitAreDeletedWithTheWrapper) {
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "leftover modifier deleted");
+}
+
+} // namespace
+} // namespace platform
+
+namespace platform {
+namespace {
+
+// Waiting for events: headless it is a sleep on the clock; a message already queued ends it at
+// once, so a minimised loop never sleeps through its restore.
+TEST_F(WindowSystemTest, WaitForEventsSleepsUnlessSomethingIsQueued) {
+    ManualClock clock(5000);
+    ScopedClock active(clock);
+    ws.WaitForEvents(40);
+    EXPECT_EQ(clock.SleptMilliseconds(), 40u);
+    EXPECT_EQ(ws.WaitCount(), 1);
+    ASSERT_TRUE(ws.PostMessage(main, WM_USER, 0, 0));
+    ws.WaitForEvents(40);
+    EXPECT_EQ(clock.SleptMilliseconds(), 40u) << "a queued message ends the wait";
+    EXPECT_EQ(ws.WaitCount(), 1);
+    EXPECT_EQ(Codes(Drain()), std::vector<std::uint32_t>{WM_USER});
 }
 
 } // namespace

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -203,6 +206,33 @@ TEST(AudioMixer, StreamsAndEffectsMixTogether) {
     EXPECT_EQ(Pull(mixer, 1)[0], test_sound::RampSource::ValueAt(1500));
     mixer.CloseStream(stream);
     EXPECT_EQ(mixer.GetStreamActive(stream), 0);
+}
+
+// The feeder thread waits without a timeout while no stream plays. A paused stream that
+// resumes asks nothing of the feeder, so the resume itself must wake it, or the music stops
+// once the ring it filled before is played out.
+TEST(AudioMixer, AResumedStreamWakesTheWaitingFeeder) {
+    AudioMixer mixer(AudioMixer::Feeder::Threaded, false);
+    const std::size_t ring = AudioMixer::kRingBlocks * AudioMixer::kBlockFrames;
+    const int stream =
+        mixer.OpenStream([ring] { return std::make_unique<test_sound::RampSource>(44100, ring * 8, 1); });
+    ASSERT_GE(stream, 0);
+    mixer.PlayStream(stream, true);
+    mixer.PauseStream(stream);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the feeder finds nothing playing
+    mixer.ResumeStream(stream);
+    (void)Pull(mixer, ring * 2);  // past what the ring held: the rest is the feeder's new work
+    const auto silent = [](const std::vector<std::int16_t>& pcm) {
+        return std::all_of(pcm.begin(), pcm.end(), [](std::int16_t v) { return v == 0; });
+    };
+    bool sounding = false;
+    for (int i = 0; i < 5000 && !sounding; ++i) {
+        sounding = !silent(Pull(mixer, 64));
+        if (!sounding)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(sounding);
+    mixer.CloseStream(stream);
 }
 
 TEST(AudioMixer, AStreamAtAnotherRateIsResampled) {
