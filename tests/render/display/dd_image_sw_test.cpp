@@ -3,7 +3,10 @@
 
 #include "tests/render/display/display_fixture.h"
 
+#include "render/graphics/graphics.h"
+
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -361,6 +364,94 @@ TEST_F(SurfaceDrawTest, RotationForms) {
         DDImage* image = Canvas(1, 1, {c.under});
         image->BltRotated(source, 0, 0, Rect(0, 0, 2, 2), Rect(0, 0, 1, 1), c.color, c.mode, 0.0, 0, 0);
         EXPECT_EQ(SurfacePixels(*image), Pixels{c.expected});
+    }
+}
+
+// A picture drawn unscaled at a whole-pixel position through DrawImageF is the plain blit's
+// copy (DrawImage at the same place), on every route: the surface in two formats, the bits of
+// an image that keeps alpha, a memory image, and the 3D screen. Random sizes (one-pixel ones
+// too), alpha layouts, colours, draw modes, clips and positions partly off the destination.
+TEST_F(SurfaceDrawTest, DrawingAtAWholePixelIsTheBlitsCopy) {
+    enum class Route { Surface32, Surface565, Bits, Memory, Screen3D };
+    const std::pair<Route, const char*> routes[] = {{Route::Surface32, "surface 32-bit"},
+                                                    {Route::Surface565, "surface 565"},
+                                                    {Route::Bits, "bits"},
+                                                    {Route::Memory, "memory image"},
+                                                    {Route::Screen3D, "3D screen"}};
+    std::mt19937 rng(41);
+    const auto pick = [&rng](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)); };
+    constexpr int kW = 24, kH = 20;
+    for (const auto& [route, routeName] : routes) {
+        TearDown();
+        SetUp();
+        if (route == Route::Screen3D) Init3D(kW, kH);
+        else InitSoftware(kW, kH, route == Route::Surface565 ? display_test::Format565() : platform::PixelFormat{});
+        for (int trial = 0; trial < 60; ++trial) {
+            const int w = pick(1, 12), h = pick(1, 10);
+            const int layout = pick(0, 3); // opaque, with holes, partly transparent, anything
+            Pixels picture(static_cast<std::size_t>(w * h));
+            for (std::uint32_t& p : picture) {
+                const std::uint32_t rgb = rng() & 0xFFFFFFu;
+                const std::uint32_t any = rng() & 0xFFu;
+                const std::uint32_t a = layout == 0 ? 255 : layout == 1 ? (any < 128 ? 0 : 255)
+                                                       : layout == 2 ? (any | 1) : any;
+                p = a << 24 | rgb;
+            }
+            Kit::MemoryImage* source = Source(w, h, picture);
+            if (route != Route::Screen3D) source->SetVolatile(pick(0, 5) == 0);
+            const Rect src(pick(0, w - 1), pick(0, h - 1), 0, 0);
+            const Rect part(src.mX, src.mY, pick(1, w - src.mX), pick(1, h - src.mY));
+            const int x = pick(-8, kW - 2), y = pick(-8, kH - 2);
+            const Rect clip = pick(0, 2) == 0 ? Rect(pick(0, 8), pick(0, 8), pick(4, kW), pick(4, kH)) : Rect(0, 0, kW, kH);
+            const Color color = pick(0, 1) == 0 ? Color::White : Color(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 255));
+            const int mode = pick(0, 3) == 0 ? 1 : 0;
+            const Color under(pick(0, 255), pick(0, 255), pick(0, 255));
+            SCOPED_TRACE(std::string(routeName) + " trial " + std::to_string(trial));
+
+            const auto draw = [&](bool whole) {
+                Kit::MemoryImage memory;
+                Kit::Image* dest = nullptr;
+                if (route == Route::Screen3D) {
+                    dest = mDisplay->GetScreenImage();
+                } else if (route == Route::Memory) {
+                    memory.Create(kW, kH);
+                    dest = &memory;
+                } else {
+                    DDImage* image = MakeSurfaceImage(kW, kH, Pixels(static_cast<std::size_t>(kW * kH), 0xFF000000u));
+                    // An image that keeps alpha draws on its bits.
+                    if (route == Route::Bits) image->SetImageMode(false, true);
+                    dest = image;
+                }
+                Kit::Graphics g(dest);
+                g.SetColor(under);
+                g.FillRect(0, 0, kW, kH);
+                g.SetClipRect(clip);
+                g.SetColorizeImages(true);
+                g.SetColor(color);
+                g.SetDrawMode(mode);
+                if (whole) g.DrawImageF(source, static_cast<float>(x), static_cast<float>(y), part);
+                else g.DrawImage(source, x, y, part);
+                if (route == Route::Screen3D) {
+                    EXPECT_TRUE(mDisplay->Redraw());
+                    return Frame().pixels;
+                }
+                if (route == Route::Memory) return Pixels(memory.GetBits(), memory.GetBits() + kW * kH);
+                auto* image = static_cast<DDImage*>(dest);
+                return route == Route::Bits ? Pixels(image->GetBits(), image->GetBits() + kW * kH) : SurfacePixels(*image);
+            };
+            const Pixels expected = draw(false);
+            const Pixels actual = draw(true);
+            ASSERT_EQ(actual.size(), expected.size());
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                if (actual[i] == expected[i]) continue;
+                ADD_FAILURE() << "pixel (" << i % kW << ", " << i / kW << "): " << std::hex << actual[i] << ", blit "
+                              << expected[i] << std::dec << "; " << w << "x" << h << " layout " << layout << " part "
+                              << part.mX << "," << part.mY << "," << part.mWidth << "," << part.mHeight << " at " << x
+                              << "," << y << " clip " << clip.mX << "," << clip.mY << "," << clip.mWidth << ","
+                              << clip.mHeight << " mode " << mode << " colour " << color.ToInt();
+                break;
+            }
+        }
     }
 }
 
