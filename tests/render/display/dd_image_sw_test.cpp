@@ -4,6 +4,7 @@
 #include "tests/render/display/display_fixture.h"
 
 #include "render/graphics/graphics.h"
+#include "render/images/blit_kernels.h"
 
 #include <cmath>
 #include <random>
@@ -247,6 +248,64 @@ TEST_F(SurfaceDrawTest, LongTransparentRunsAreSkippedWhole) {
     image->Blt(source, 0, 0, Rect(0, 0, 310, 1), Color::White, 0);
     const Pixels p = SurfacePixels(*image);
     for (std::size_t i = 0; i < 310; ++i) EXPECT_EQ(p[i], i < 300 ? 0x00404040u : 0x80A0A0A0u) << i;
+}
+
+// The surface blits' kernels, in every form this processor runs, against the per-pixel walks,
+// straight and mirrored: random pictures (runs of every alpha class, short and longer than a vector or a run byte,
+// 256-colour ones, flags forced either way), colours, draw modes and positions partly off a
+// 32-bit surface of random pixels (alpha bytes too).
+TEST_F(SurfaceDrawTest, BlitKernelsMatchTheWalks) {
+    InitSoftware(320, 24);
+    std::mt19937 rng(7);
+    const auto pick = [&rng](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)); };
+    for (Kit::BlitPath path : Kit::kAllBlitPaths) {
+        const Kit::BlitKernels* kernels = Kit::BlitKernelsFor(path);
+        if (kernels == nullptr) continue;
+        SCOPED_TRACE(Kit::BlitPathName(path));
+        for (int trial = 0; trial < 150; ++trial) {
+            const int w = pick(0, 3) == 0 ? pick(100, 300) : pick(1, 40), h = pick(1, 6);
+            Pixels picture;
+            while (picture.size() < static_cast<std::size_t>(w * h)) {
+                const int kind = pick(0, 3);
+                const std::uint32_t black = pick(0, 5) == 0 ? 0 : 1;
+                for (int n = pick(1, pick(0, 4) == 0 ? 300 : 20); n > 0; --n) {
+                    const std::uint32_t a = kind == 0 ? 0 : kind == 1 ? 255 : kind == 2 ? (rng() % 254 + 1) : rng() & 0xFF;
+                    picture.push_back(a << 24 | ((rng() & 0xFFFFFFu) * black));
+                }
+            }
+            picture.resize(static_cast<std::size_t>(w * h));
+            Kit::MemoryImage* source = Source(w, h, picture);
+            if (pick(0, 4) == 0) (void)source->Palletize();
+            if (pick(0, 3) == 0) source->SetImageMode(pick(0, 1) == 1, pick(0, 1) == 1);
+            const Rect part(pick(0, w - 1), pick(0, h - 1), 0, 0);
+            const Rect src(part.mX, part.mY, pick(1, w - part.mX), pick(1, h - part.mY));
+            const int x = pick(-40, 300), y = pick(-4, 22);
+            const Color color = pick(0, 1) == 0 ? Color::White
+                                                : Color(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 3) == 0 ? 255 : pick(0, 255));
+            const int mode = pick(0, 2) == 0 ? 1 : 0;
+            Pixels under(320 * 24);
+            for (std::uint32_t& p : under) p = rng();
+            const bool mirror = pick(0, 3) == 0;
+            const auto draw = [&](const Kit::BlitKernels* k) {
+                Kit::SetSurfaceBlitKernels(k);
+                DDImage* image = Canvas(320, 24, under);
+                if (mirror) image->BltMirror(source, x, y, src, color, mode);
+                else image->Blt(source, x, y, src, color, mode);
+                return SurfacePixels(*image);
+            };
+            const Pixels expected = draw(nullptr);
+            const Pixels actual = draw(kernels);
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                if (actual[i] == expected[i]) continue;
+                ADD_FAILURE() << "trial " << trial << " pixel (" << i % 320 << ", " << i / 320 << "): " << std::hex
+                              << actual[i] << ", walk " << expected[i] << std::dec << "; " << w << "x" << h << " mode "
+                              << mode << (mirror ? " mirrored" : "") << " colour " << std::hex << color.ToInt() << std::dec << " trans "
+                              << source->mHasTrans << " alpha " << source->mHasAlpha;
+                break;
+            }
+        }
+    }
+    Kit::SetSurfaceBlitKernels(Kit::BlitKernelsFor(Kit::FastestBlitPath()));
 }
 
 // --- surface-to-surface copies -------------------------------------------------------------------------
