@@ -193,6 +193,11 @@ public:
         for (std::int64_t row = mRowFirst; row <= mRowLast; ++row)
             DrawRow(sh, row);
     }
+    // Texels mapped one to one onto pixels with every pixel centre on a texel centre (a
+    // picture drawn unscaled at a whole pixel): bilinear filtering gives exactly the texel
+    // there, which the point span reads for a fraction of the cost.
+    [[nodiscard]] bool TexelAligned() const;
+    void UseSpan(SpanFn span) { mSpan = span; }
 
 private:
     // Edge i runs from vertex i to vertex i + 1. E(px, py) = (bx - ax)(py - ay) - (by - ay)(px - ax)
@@ -283,6 +288,23 @@ bool Triangle::Setup(const Shader& sh, SpanFn span, Tint tint, const DeviceVerte
     mTint = tint;
     mFlat = vs[0]->diffuse;
     return true;
+}
+
+bool Triangle::TexelAligned() const {
+    // Texture coordinates come as floats (u = texel / width), so a one-to-one mapping reaches
+    // the planes a rounding step off. Within these bounds the exact bilinear mix of a texture
+    // up to 2048 texels wide weighs the neighbours by less than 1/512, so it rounds to the
+    // texel itself; the filter's 8-bit fraction would instead take 1/256 of the neighbour
+    // where the rounding went below the texel centre.
+    constexpr double kSlope = 1.0 / (1 << 22), kOffset = 1.0 / (1 << 12);
+    if (std::abs(mS.dx - 1.0) > kSlope || std::abs(mS.dy) > kSlope || std::abs(mT.dx) > kSlope ||
+        std::abs(mT.dy - 1.0) > kSlope)
+        return false;
+    // The texel coordinate at pixel (X, Y) is about X + (f0 - x0): a texel centre when that
+    // offset is a whole number and a half.
+    const double s = mS.f0 - mX0 - 0.5, t = mT.f0 - mY0 - 0.5;
+    if (!(std::abs(s) < kMaxTexel && std::abs(t) < kMaxTexel)) return false;
+    return std::abs(s - std::round(s)) <= kOffset && std::abs(t - std::round(t)) <= kOffset;
 }
 
 void Triangle::DrawRow(const Shader& sh, std::int64_t row) const {
@@ -392,8 +414,13 @@ void DrawTriangles(const RasterState& state, const Shader& sh, PrimitiveType typ
             const DeviceVertex* v[3] = {a, b, c};
             const Tint tint = TintOf(v, 3);
             Triangle triangle;
-            if (!triangle.Setup(sh, sh.kernels->Select(SamplerOf(state), tint, state.blend), tint, a, b, c))
+            const Sampler sampler = SamplerOf(state);
+            if (!triangle.Setup(sh, sh.kernels->Select(sampler, tint, state.blend), tint, a, b, c))
                 return;
+            const bool linear = sampler == Sampler::Linear || sampler == Sampler::LinearOpaque;
+            if (linear && triangle.TexelAligned())
+                triangle.UseSpan(sh.kernels->Select(sampler == Sampler::Linear ? Sampler::Point : Sampler::PointOpaque,
+                                                    tint, state.blend));
             if (!pairRows) {
                 triangle.Draw(sh);
             } else if (!hasPending) {

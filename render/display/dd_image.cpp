@@ -5,6 +5,7 @@
 #include "render/display/dd_surface_pixels.h"
 #include "render/images/image_host.h"
 #include "render/images/pixel_ops.h"
+#include "render/images/stretch_clip.h"
 
 #include <algorithm>
 #include <bit>
@@ -486,14 +487,32 @@ void DDImage::BltF(Image* src, float x, float y, const Rect& srcRect, const Rect
                    std::int32_t drawMode) {
     if (src) src->mDrawn = true;
     if (!Check3D()) {
+        // At a whole pixel the picture is copied by the plain blit.
+        auto* source = dynamic_cast<MemoryImage*>(src);
+        WholePixelBlit whole;
+        if (source != nullptr && !mLockDisabled &&
+            ClipWholePixelBlit(x, y, srcRect, clipRect, mWidth, mHeight, source->mWidth, source->mHeight, whole)) {
+            if (whole.mSource.mWidth > 0) Blt(src, whole.mX, whole.mY, whole.mSource, color, drawMode);
+            return;
+        }
         BltRotated(src, x, y, srcRect, clipRect, color, drawMode, 0.0, 0.0f, 0.0f);
         return;
     }
     auto* source = dynamic_cast<MemoryImage*>(src);
     if (!source) return;
+    D3DInterface* d3d = mDisplay->GetD3DInterface();
+    // At a whole pixel, the visible part is blitted as it is: texels fall on pixel centres, so
+    // the rasteriser copies them; the clipped floating blit would cut the quad where it is
+    // not texel-aligned.
+    WholePixelBlit whole;
+    if (ClipWholePixelBlit(x, y, srcRect, clipRect, mWidth, mHeight, source->mWidth, source->mHeight, whole)) {
+        if (whole.mSource.mWidth > 0)
+            d3d->Blt(source, static_cast<float>(whole.mX), static_cast<float>(whole.mY), whole.mSource, color, drawMode,
+                     true);
+        return;
+    }
     const DoubleRect visible = DoubleRect(clipRect.mX, clipRect.mY, clipRect.mWidth, clipRect.mHeight)
                                    .Intersection(DoubleRect(x, y, srcRect.mWidth, srcRect.mHeight));
-    D3DInterface* d3d = mDisplay->GetD3DInterface();
     if (visible.mWidth == srcRect.mWidth && visible.mHeight == srcRect.mHeight) {
         d3d->Blt(source, x, y, srcRect, color, drawMode, true);
     } else if (visible.mWidth != 0 && visible.mHeight != 0) {

@@ -22,8 +22,14 @@
 namespace Kit {
 
 class DDInterface;
+struct BlitKernels;
 struct StretchClip;
 struct TriTarget;
+
+// The kernels the surface blits (dd_image_sw_blit.cpp) run on 32-bit surfaces in ARGB order,
+// the fastest form this processor runs unless set; null sends them through the per-pixel walks
+// every other surface layout takes, which are the reference the tests hold the kernels to.
+void SetSurfaceBlitKernels(const BlitKernels* kernels);
 
 class DDImage : public MemoryImage {
 public:

@@ -5,7 +5,13 @@
 #include "render/display/dd_image.h"
 
 #include "render/display/dd_surface_pixels.h"
+#include "render/images/blit_kernels.h"
+#include "render/images/image_host.h"
 #include "render/images/pixel_ops.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace Kit {
 
@@ -190,7 +196,80 @@ void AdditiveWalk(const Target& t, const NativeSource& s, const Rect& src, int x
              });
 }
 
+const BlitKernels*& SurfaceKernels() {
+    static const BlitKernels* kernels = BlitKernelsFor(FastestBlitPath());
+    return kernels;
+}
+
+// One kernel of the chosen set; null when the walks are asked for.
+using KernelFn = void (*)(const BlitJob&);
+KernelFn SurfaceKernelOf(KernelFn BlitKernels::*member) {
+    return SurfaceKernels() != nullptr ? SurfaceKernels()->*member : nullptr;
+}
+
+// The blit as a kernel job onto a 32-bit surface in ARGB order with 8-bit channels (what the
+// software device gives), cut to the surface as the walks' per-pixel test cuts it; false for
+// any other layout, or when the walks are asked for, which then draw.
+bool KernelJob(const Target& t, const NativeSource& s, const Rect& src, int x, int y, const Color& color, BlitJob& job) {
+    if (SurfaceKernels() == nullptr || t.depth != 32 || t.mask[0] != 0xFF0000u || t.mask[1] != 0xFF00u ||
+        t.mask[2] != 0xFFu || t.shift[0] != 16 || t.shift[1] != 8 || t.shift[2] != 0 || t.bitCount[0] != 8 ||
+        t.bitCount[1] != 8 || t.bitCount[2] != 8 || (t.pitch & 3) != 0)
+        return false;
+    int sx = src.mX, sy = src.mY, w = src.mWidth, h = src.mHeight;
+    if (x < 0) { w += x; sx -= x; x = 0; }
+    if (y < 0) { h += y; sy -= y; y = 0; }
+    w = std::min(w, t.width - x);
+    h = std::min(h, t.height - y);
+    job.color = color;
+    job.white = surface::IsWhite(color);
+    job.saturation = GetImageHost()->GetSaturationTable();
+    job.width = std::max(w, 0);
+    job.height = std::max(h, 0);
+    if (job.width == 0 || job.height == 0) return true;
+    job.dst = reinterpret_cast<std::uint32_t*>(t.bits + static_cast<std::ptrdiff_t>(y) * t.pitch) + x;
+    job.dstPitch = t.pitch / 4;
+    const std::size_t origin = s.Index(sx, sy);
+    if (s.indices != nullptr) {
+        job.palette = s.native;
+        job.indices = s.indices + origin;
+    } else {
+        job.src = s.native + origin;
+    }
+    job.srcPitch = static_cast<int>(s.width);
+    job.runs = s.runs != nullptr ? s.runs + origin : nullptr;
+    return true;
+}
+
+// A mirrored blit through a kernel: each row's source pixels reversed into a buffer, then
+// blitted as they lie, each pixel classed by itself (no run lengths).
+bool MirroredKernelBlit(const Target& t, const NativeSource& s, const Rect& src, int x, int y, const Color& color,
+                        KernelFn kernel) {
+    BlitJob job;
+    // Only the layout check and the colour: the mirrored cut is worked out here.
+    if (!KernelJob(t, s, Rect(src.mX, src.mY, 0, 0), 0, 0, color, job)) return false;
+    const int first = std::max(x, 0), end = std::min(x + src.mWidth, t.width);
+    if (first >= end) return true;
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(end - first));
+    job.src = row.data();
+    job.palette = nullptr;
+    job.indices = nullptr;
+    job.runs = nullptr;
+    job.srcPitch = 0;
+    job.width = end - first;
+    job.height = 1;
+    for (int j = std::max(0, -y); j < src.mHeight && y + j < t.height; ++j) {
+        // Destination column c shows source column x + width − 1 − c of the rectangle.
+        for (int c = first; c < end; ++c)
+            row[static_cast<std::size_t>(c - first)] = s.At(s.Index(src.mX + x + src.mWidth - 1 - c, src.mY + j));
+        job.dst = reinterpret_cast<std::uint32_t*>(t.bits + static_cast<std::ptrdiff_t>(y + j) * t.pitch) + first;
+        kernel(job);
+    }
+    return true;
+}
+
 } // namespace
+
+void SetSurfaceBlitKernels(const BlitKernels* kernels) { SurfaceKernels() = kernels; }
 
 void DDImage::NormalBlt(Image* src, std::int32_t x, std::int32_t y, const Rect& srcRect, const Color& color) {
     if (src) src->mDrawn = true;
@@ -232,7 +311,26 @@ void DDImage::NormalBlt(Image* src, std::int32_t x, std::int32_t y, const Rect& 
     if (nativeCase) s.runs = source->GetRLAlphaData();
     if (!BeginSurfaceDraw()) return;
     const Target t(mLockedDesc, *mDisplay, mWidth, mHeight);
-    if (t.Drawable()) {
+    BlitJob job;
+    if (t.Drawable() && KernelJob(t, s, srcRect, x, y, color, job)) {
+        if (job.width > 0) {
+            if (nativeCase) {
+                SurfaceKernels()->surfaceNormal(job);
+            } else if (source->mHasTrans) {
+                SurfaceKernels()->surfaceKeyed(job);
+            } else if (job.src != nullptr) {
+                for (int j = 0; j < job.height; ++j)
+                    std::memcpy(job.dst + static_cast<std::ptrdiff_t>(j) * job.dstPitch,
+                                job.src + static_cast<std::ptrdiff_t>(j) * job.srcPitch,
+                                static_cast<std::size_t>(job.width) * 4);
+            } else {
+                for (int j = 0; j < job.height; ++j)
+                    for (int i = 0; i < job.width; ++i)
+                        job.dst[static_cast<std::ptrdiff_t>(j) * job.dstPitch + i] =
+                            job.palette[job.indices[static_cast<std::ptrdiff_t>(j) * job.srcPitch + i]];
+            }
+        }
+    } else if (t.Drawable()) {
         if (nativeCase) {
             NormalWalk(t, s, srcRect, x, y, color, false);
         } else {
@@ -260,7 +358,8 @@ void DDImage::NormalBltMirror(Image* src, std::int32_t x, std::int32_t y, const 
     s.runs = source->GetRLAlphaData();
     if (!BeginSurfaceDraw()) return;
     const Target t(mLockedDesc, *mDisplay, mWidth, mHeight);
-    if (t.Drawable()) NormalWalk(t, s, srcRect, x, y, color, true);
+    if (t.Drawable() && !MirroredKernelBlit(t, s, srcRect, x, y, color, SurfaceKernelOf(&BlitKernels::surfaceNormal)))
+        NormalWalk(t, s, srcRect, x, y, color, true);
     UnlockSurface();
 }
 
@@ -274,7 +373,15 @@ void AdditiveBlit(DDImage& dst, Image* src, std::int32_t x, std::int32_t y, cons
     source->CommitBits();
     s.runs = source->GetRLAdditiveData(&display);
     const Target t(dst.mLockedDesc, display, dst.mWidth, dst.mHeight);
-    if (t.Drawable()) AdditiveWalk(t, s, srcRect, x, y, color, mirror);
+    if (!t.Drawable()) return;
+    BlitJob job;
+    if (!mirror && KernelJob(t, s, srcRect, x, y, color, job)) {
+        if (job.width > 0) SurfaceKernels()->surfaceAdditive(job);
+        return;
+    }
+    if (mirror && MirroredKernelBlit(t, s, srcRect, x, y, color, SurfaceKernelOf(&BlitKernels::surfaceAdditive)))
+        return;
+    AdditiveWalk(t, s, srcRect, x, y, color, mirror);
 }
 
 } // namespace

@@ -24,17 +24,17 @@ std::uint32_t SourceAt(const BlitJob& job, std::size_t offset) {
     return job.src != nullptr ? job.src[offset] : job.palette[job.indices[offset]];
 }
 
-// Walks each row by the source's alpha runs; run(dst, srcOffset, length, alphaClassPixel)
-// handles one run that lies wholly inside the row.
+// Walks each row by the source's alpha runs (each pixel a run of its own without them);
+// run(dst, srcOffset, length, alphaClassPixel) handles one run that lies wholly inside the row.
 template <class Run>
 void WalkRuns(const BlitJob& job, Run run) {
     for (int y = 0; y < job.height; ++y) {
         std::uint32_t* d = job.dst + static_cast<std::size_t>(y) * job.dstPitch;
         const std::size_t rowOffset = static_cast<std::size_t>(y) * job.srcPitch;
-        const std::uint8_t* runs = job.runs + rowOffset;
+        const std::uint8_t* runs = job.runs != nullptr ? job.runs + rowOffset : nullptr;
         int x = 0;
         while (x < job.width) {
-            const int length = std::min<int>(std::max<int>(runs[x], 1), job.width - x);
+            const int length = runs != nullptr ? std::min<int>(std::max<int>(runs[x], 1), job.width - x) : 1;
             run(d + x, rowOffset + static_cast<std::size_t>(x), length, SourceAt(job, rowOffset + static_cast<std::size_t>(x)));
             x += length;
         }
@@ -127,6 +127,68 @@ void BltAdditive(const BlitJob& job) {
     }
 }
 
+void SurfaceNormal(const BlitJob& job) {
+    const std::uint32_t ca = Channel(job.color.mAlpha);
+    std::uint32_t c[3];
+    c[0] = ca * Channel(job.color.mRed) / 255;
+    c[1] = ca * Channel(job.color.mGreen) / 255;
+    c[2] = ca * Channel(job.color.mBlue) / 255;
+    WalkRuns(job, [&](std::uint32_t* d, std::size_t offset, int length, std::uint32_t first) {
+        if (first < 0x01000000u) return;
+        const bool store = first >= 0xFF000000u && (job.white || ca == 255);
+        for (int i = 0; i < length; ++i) {
+            const std::uint32_t v = SourceAt(job, offset + static_cast<std::size_t>(i));
+            if (job.white) {
+                const std::uint32_t keep = 256 - (v >> 24);
+                d[i] = store ? v
+                             : v + ((((d[i] & 0xFF00FFu) * keep) >> 8) & 0xFF00FFu) +
+                                   ((((d[i] & 0xFF00u) * keep) >> 8) & 0xFF00u);
+                continue;
+            }
+            const std::uint32_t keep = store ? 0 : 256 - ca * (v >> 24) / 255;
+            std::uint32_t out = 0;
+            for (int k = 0; k < 3; ++k) {
+                const std::uint32_t mask = 0xFF0000u >> (8 * k);
+                out |= (((d[i] & mask) * keep + c[k] * (v & mask)) >> 8) & mask;
+            }
+            d[i] = out;
+        }
+    });
+}
+
+void SurfaceAdditive(const BlitJob& job) {
+    const std::uint8_t* t = job.saturation;
+    const std::uint32_t ca = Channel(job.color.mAlpha);
+    std::uint32_t c[3];
+    c[0] = ca * Channel(job.color.mRed) / 255;
+    c[1] = ca * Channel(job.color.mGreen) / 255;
+    c[2] = ca * Channel(job.color.mBlue) / 255;
+    WalkRuns(job, [&](std::uint32_t* d, std::size_t offset, int length, std::uint32_t first) {
+        if ((first & 0xFFFFFFu) == 0) return;
+        for (int i = 0; i < length; ++i) {
+            const std::uint32_t v = SourceAt(job, offset + static_cast<std::size_t>(i));
+            std::uint32_t out = 0;
+            for (int k = 0; k < 3; ++k) {
+                const int shift = 16 - 8 * k;
+                const std::uint32_t dc = (d[i] >> shift) & 0xFF, vc = (v >> shift) & 0xFF;
+                out |= static_cast<std::uint32_t>(t[dc + (job.white ? vc : c[k] * vc / 256)]) << shift;
+            }
+            d[i] = out;
+        }
+    });
+}
+
+void SurfaceKeyed(const BlitJob& job) {
+    for (int y = 0; y < job.height; ++y) {
+        std::uint32_t* d = job.dst + static_cast<std::size_t>(y) * job.dstPitch;
+        const std::size_t row = static_cast<std::size_t>(y) * job.srcPitch;
+        for (int x = 0; x < job.width; ++x) {
+            const std::uint32_t v = SourceAt(job, row + static_cast<std::size_t>(x));
+            if (v > 0x00FFFFFFu) d[x] = v;
+        }
+    }
+}
+
 } // namespace scalar
 
 #if defined(KIT_BLIT_X86)
@@ -213,11 +275,15 @@ SIMD_END
 
 namespace {
 
-constexpr BlitKernels kScalar{scalar::BltNormalOpaque, scalar::BltNormal, scalar::BltAdditive};
+constexpr BlitKernels kScalar{scalar::BltNormalOpaque, scalar::BltNormal,     scalar::BltAdditive,
+                              scalar::SurfaceNormal,   scalar::SurfaceAdditive, scalar::SurfaceKeyed};
 #if defined(KIT_BLIT_X86)
-constexpr BlitKernels kSse2{sse2::BltNormalOpaque, sse2::BltNormal, sse2::BltAdditive};
-constexpr BlitKernels kAvx2{avx2::BltNormalOpaque, avx2::BltNormal, avx2::BltAdditive};
-constexpr BlitKernels kAvx512{avx512::BltNormalOpaque, avx512::BltNormal, avx512::BltAdditive};
+constexpr BlitKernels kSse2{sse2::BltNormalOpaque, sse2::BltNormal,     sse2::BltAdditive,
+                            sse2::SurfaceNormal,   sse2::SurfaceAdditive, sse2::SurfaceKeyed};
+constexpr BlitKernels kAvx2{avx2::BltNormalOpaque, avx2::BltNormal,     avx2::BltAdditive,
+                            avx2::SurfaceNormal,   avx2::SurfaceAdditive, avx2::SurfaceKeyed};
+constexpr BlitKernels kAvx512{avx512::BltNormalOpaque, avx512::BltNormal,     avx512::BltAdditive,
+                              avx512::SurfaceNormal,   avx512::SurfaceAdditive, avx512::SurfaceKeyed};
 #endif
 
 const BlitKernels& Fastest() {
@@ -261,5 +327,8 @@ const char* BlitPathName(BlitPath path) {
 void BltNormalOpaque(const BlitJob& job) { Fastest().normalOpaque(job); }
 void BltNormal(const BlitJob& job) { Fastest().normal(job); }
 void BltAdditive(const BlitJob& job) { Fastest().additive(job); }
+void SurfaceNormal(const BlitJob& job) { Fastest().surfaceNormal(job); }
+void SurfaceAdditive(const BlitJob& job) { Fastest().surfaceAdditive(job); }
+void SurfaceKeyed(const BlitJob& job) { Fastest().surfaceKeyed(job); }
 
 } // namespace Kit

@@ -41,10 +41,29 @@ void BltNormal(const BlitJob& job);
 // Adds into each channel through the saturation table; the destination's alpha stays.
 void BltAdditive(const BlitJob& job);
 
+// Onto a 32-bit display surface whose channels lie in ARGB order, from the source's
+// premultiplied native values (alpha A in the top byte) in src or its colour table; the
+// arithmetic of the surface blits (render/display/dd_image_sw_blit.cpp, whose per-pixel walks
+// stay the reference for every surface layout). The colour is job.color, white when job.white.
+// Without runs (null) each pixel is classed by itself, which gives the same pixels.
+// SurfaceNormal: runs are the alpha classes. White: alpha 255 stores v, alpha 0 leaves d, the
+// rest v + d × (256 − A) / 256 per channel. Colourised, with c' = ca × c / 255 and
+// A' = ca × A / 255: alpha 0 leaves d; an opaque pixel under an opaque colour becomes
+// c' × v / 256, any other (d × (256 − A') + c' × v) / 256, with alpha byte 0.
+void SurfaceNormal(const BlitJob& job);
+// runs are the classes of black and non-black v: black leaves d, the rest adds d + v (white)
+// or d + c' × v / 256 per channel, saturated, with alpha byte 0.
+void SurfaceAdditive(const BlitJob& job);
+// An opaque source with transparency: v stored whole where A is not 0 (runs unused).
+void SurfaceKeyed(const BlitJob& job);
+
 namespace scalar {
 void BltNormalOpaque(const BlitJob& job);
 void BltNormal(const BlitJob& job);
 void BltAdditive(const BlitJob& job);
+void SurfaceNormal(const BlitJob& job);
+void SurfaceAdditive(const BlitJob& job);
+void SurfaceKeyed(const BlitJob& job);
 } // namespace scalar
 
 // The forms of the kernels, for tests and benchmarks: the plain functions above use the
@@ -56,6 +75,9 @@ struct BlitKernels {
     void (*normalOpaque)(const BlitJob&);
     void (*normal)(const BlitJob&);
     void (*additive)(const BlitJob&);
+    void (*surfaceNormal)(const BlitJob&);
+    void (*surfaceAdditive)(const BlitJob&);
+    void (*surfaceKeyed)(const BlitJob&);
 };
 
 // The kernels of one form; null when this build or processor cannot run it.

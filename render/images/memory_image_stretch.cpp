@@ -15,6 +15,24 @@ namespace Kit {
 
 using namespace pixel;
 
+bool ClipWholePixelBlit(float x, float y, const Rect& srcRect, const Rect& clipRect, int destWidth, int destHeight,
+                        int sourceWidth, int sourceHeight, WholePixelBlit& out) {
+    constexpr float kLimit = 1073741824.0f;
+    if (!(std::fabs(x) < kLimit && std::fabs(y) < kLimit) || std::floor(x) != x || std::floor(y) != y) return false;
+    if (srcRect.mX < 0 || srcRect.mY < 0 || srcRect.mWidth < 0 || srcRect.mHeight < 0 ||
+        srcRect.mWidth > sourceWidth - srcRect.mX || srcRect.mHeight > sourceHeight - srcRect.mY)
+        return false;
+    const auto ix = static_cast<std::int32_t>(x), iy = static_cast<std::int32_t>(y);
+    const Rect dest =
+        Rect(ix, iy, srcRect.mWidth, srcRect.mHeight).Intersection(clipRect).Intersection(Rect(0, 0, destWidth, destHeight));
+    out.mX = dest.mX;
+    out.mY = dest.mY;
+    out.mSource = dest.mWidth > 0 && dest.mHeight > 0
+                      ? Rect(srcRect.mX + dest.mX - ix, srcRect.mY + dest.mY - iy, dest.mWidth, dest.mHeight)
+                      : Rect();
+    return true;
+}
+
 namespace {
 
 StretchClip ClipWith(const Rect& destRect, const Rect& srcRect, const Rect& clipRect, bool mirror) {
@@ -273,6 +291,13 @@ void MemoryImage::BltF(Image* src, float x, float y, const Rect& srcRect, const 
     if (src == nullptr) return;
     src->mDrawn = true;
     if (color.mAlpha == 0) return;
+    auto* source = dynamic_cast<MemoryImage*>(src);
+    WholePixelBlit whole;
+    if (source != nullptr &&
+        ClipWholePixelBlit(x, y, srcRect, clipRect, mWidth, mHeight, source->mWidth, source->mHeight, whole)) {
+        if (whole.mSource.mWidth > 0) Blt(src, whole.mX, whole.mY, whole.mSource, color, drawMode);
+        return;
+    }
     BltRotated(src, x, y, srcRect, clipRect, color, drawMode, 0.0, 0.0f, 0.0f);
 }
 

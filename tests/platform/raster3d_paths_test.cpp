@@ -490,6 +490,53 @@ TEST(Raster3DPaths, SpanFunctionsMatchTheReferenceOnAnyInput) {
     }
 }
 
+// Why a texel-aligned one-to-one drawing may take the point span: with every pixel centre on a
+// texel centre the bilinear span gives exactly the point span's pixels, in every form, over
+// textures with any alpha, every tint and blend, rows partly outside the texture.
+TEST(Raster3DPaths, BilinearAtTexelCentresIsPointSampling) {
+    namespace raster = platform::raster;
+    constexpr std::int64_t kOne = std::int64_t{1} << 32;
+    for (RasterPath path : platform::kAllRasterPaths) {
+        const raster::SpanKernels* kernels = raster::SpanKernelsFor(path);
+        if (!kernels) continue;
+        SCOPED_TRACE(platform::RasterPathName(path));
+        Rng rng(41);
+        for (const bool opaque : {false, true})
+            for (int tint = 0; tint < raster::kTints; ++tint)
+                for (BlendOp blend : kBlends)
+                    for (int trial = 0; trial < 30; ++trial) {
+                        const auto& size = kTextureSizes[rng.Int(0, static_cast<int>(std::size(kTextureSizes)) - 1)];
+                        const Texture texture(rng, size[0], size[1], opaque);
+                        const platform::TexelView view = texture.View();
+                        const int count = rng.Chance(70) ? rng.Int(1, 40) : rng.Int(41, 150);
+                        raster::SpanInput in;
+                        in.s = static_cast<std::int64_t>(rng.Int(-3, texture.width + 2)) * kOne + kOne / 2;
+                        in.ds = kOne;
+                        in.t = static_cast<std::int64_t>(rng.Int(-2, texture.height + 1)) * kOne + kOne / 2;
+                        in.dt = 0;
+                        for (int k = 0; k < 4; ++k) {
+                            const std::int32_t a = rng.Int(0, 255) * 65536 + 0x8000;
+                            const std::int32_t b = rng.Int(0, 255) * 65536 + 0x8000;
+                            in.c[k] = a;
+                            in.dc[k] = count > 1 ? (b - a) / (count - 1) : 0;
+                        }
+                        in.flat = tint == static_cast<int>(raster::Tint::White) ? 0xFFFFFFFFu : rng.Colour();
+                        in.below = 64;
+                        std::vector<std::uint32_t> expected(static_cast<std::size_t>(count));
+                        for (std::uint32_t& p : expected)
+                            p = rng.Chance(12) ? rng.Bits() : (rng.Bits() | 0xFF000000u);
+                        std::vector<std::uint32_t> actual = expected;
+                        const auto t = static_cast<raster::Tint>(tint);
+                        kernels->Select(opaque ? raster::Sampler::PointOpaque : raster::Sampler::Point, t, blend)(
+                            expected.data(), count, in, &view);
+                        kernels->Select(opaque ? raster::Sampler::LinearOpaque : raster::Sampler::Linear, t, blend)(
+                            actual.data(), count, in, &view);
+                        ASSERT_EQ(actual, expected) << Name(kTints[tint]) << "/" << Name(blend) << " trial " << trial
+                                                    << (opaque ? " opaque" : "");
+                    }
+    }
+}
+
 // Pictures stretched with bilinear filtering, several quads of one call at once: the vector
 // forms share horizontally mixed texel rows between the target rows of a call, which must
 // never let one quad's rows, columns or fractions stand in for another's. Quads overlap,
@@ -631,7 +678,7 @@ TEST(Raster3DPaths, ReferenceOutputIsUnchanged) {
         ++scenes;
     });
     EXPECT_EQ(scenes, 3 * 5 * 3 * 10 * 4);
-    EXPECT_EQ(hash, 0x9A86AE04B5151BACull) << std::hex << hash;
+    EXPECT_EQ(hash, 0x796B3D2123DD3CC5ull) << std::hex << hash;
 }
 
 } // namespace

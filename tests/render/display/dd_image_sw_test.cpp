@@ -3,7 +3,11 @@
 
 #include "tests/render/display/display_fixture.h"
 
+#include "render/graphics/graphics.h"
+#include "render/images/blit_kernels.h"
+
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -246,6 +250,64 @@ TEST_F(SurfaceDrawTest, LongTransparentRunsAreSkippedWhole) {
     for (std::size_t i = 0; i < 310; ++i) EXPECT_EQ(p[i], i < 300 ? 0x00404040u : 0x80A0A0A0u) << i;
 }
 
+// The surface blits' kernels, in every form this processor runs, against the per-pixel walks,
+// straight and mirrored: random pictures (runs of every alpha class, short and longer than a vector or a run byte,
+// 256-colour ones, flags forced either way), colours, draw modes and positions partly off a
+// 32-bit surface of random pixels (alpha bytes too).
+TEST_F(SurfaceDrawTest, BlitKernelsMatchTheWalks) {
+    InitSoftware(320, 24);
+    std::mt19937 rng(7);
+    const auto pick = [&rng](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)); };
+    for (Kit::BlitPath path : Kit::kAllBlitPaths) {
+        const Kit::BlitKernels* kernels = Kit::BlitKernelsFor(path);
+        if (kernels == nullptr) continue;
+        SCOPED_TRACE(Kit::BlitPathName(path));
+        for (int trial = 0; trial < 150; ++trial) {
+            const int w = pick(0, 3) == 0 ? pick(100, 300) : pick(1, 40), h = pick(1, 6);
+            Pixels picture;
+            while (picture.size() < static_cast<std::size_t>(w * h)) {
+                const int kind = pick(0, 3);
+                const std::uint32_t black = pick(0, 5) == 0 ? 0 : 1;
+                for (int n = pick(1, pick(0, 4) == 0 ? 300 : 20); n > 0; --n) {
+                    const std::uint32_t a = kind == 0 ? 0 : kind == 1 ? 255 : kind == 2 ? (rng() % 254 + 1) : rng() & 0xFF;
+                    picture.push_back(a << 24 | ((rng() & 0xFFFFFFu) * black));
+                }
+            }
+            picture.resize(static_cast<std::size_t>(w * h));
+            Kit::MemoryImage* source = Source(w, h, picture);
+            if (pick(0, 4) == 0) (void)source->Palletize();
+            if (pick(0, 3) == 0) source->SetImageMode(pick(0, 1) == 1, pick(0, 1) == 1);
+            const Rect part(pick(0, w - 1), pick(0, h - 1), 0, 0);
+            const Rect src(part.mX, part.mY, pick(1, w - part.mX), pick(1, h - part.mY));
+            const int x = pick(-40, 300), y = pick(-4, 22);
+            const Color color = pick(0, 1) == 0 ? Color::White
+                                                : Color(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 3) == 0 ? 255 : pick(0, 255));
+            const int mode = pick(0, 2) == 0 ? 1 : 0;
+            Pixels under(320 * 24);
+            for (std::uint32_t& p : under) p = rng();
+            const bool mirror = pick(0, 3) == 0;
+            const auto draw = [&](const Kit::BlitKernels* k) {
+                Kit::SetSurfaceBlitKernels(k);
+                DDImage* image = Canvas(320, 24, under);
+                if (mirror) image->BltMirror(source, x, y, src, color, mode);
+                else image->Blt(source, x, y, src, color, mode);
+                return SurfacePixels(*image);
+            };
+            const Pixels expected = draw(nullptr);
+            const Pixels actual = draw(kernels);
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                if (actual[i] == expected[i]) continue;
+                ADD_FAILURE() << "trial " << trial << " pixel (" << i % 320 << ", " << i / 320 << "): " << std::hex
+                              << actual[i] << ", walk " << expected[i] << std::dec << "; " << w << "x" << h << " mode "
+                              << mode << (mirror ? " mirrored" : "") << " colour " << std::hex << color.ToInt() << std::dec << " trans "
+                              << source->mHasTrans << " alpha " << source->mHasAlpha;
+                break;
+            }
+        }
+    }
+    Kit::SetSurfaceBlitKernels(Kit::BlitKernelsFor(Kit::FastestBlitPath()));
+}
+
 // --- surface-to-surface copies -------------------------------------------------------------------------
 
 TEST_F(SurfaceDrawTest, SurfaceCopyGivesThePixelsOfTheNativeDataBlit) {
@@ -361,6 +423,94 @@ TEST_F(SurfaceDrawTest, RotationForms) {
         DDImage* image = Canvas(1, 1, {c.under});
         image->BltRotated(source, 0, 0, Rect(0, 0, 2, 2), Rect(0, 0, 1, 1), c.color, c.mode, 0.0, 0, 0);
         EXPECT_EQ(SurfacePixels(*image), Pixels{c.expected});
+    }
+}
+
+// A picture drawn unscaled at a whole-pixel position through DrawImageF is the plain blit's
+// copy (DrawImage at the same place), on every route: the surface in two formats, the bits of
+// an image that keeps alpha, a memory image, and the 3D screen. Random sizes (one-pixel ones
+// too), alpha layouts, colours, draw modes, clips and positions partly off the destination.
+TEST_F(SurfaceDrawTest, DrawingAtAWholePixelIsTheBlitsCopy) {
+    enum class Route { Surface32, Surface565, Bits, Memory, Screen3D };
+    const std::pair<Route, const char*> routes[] = {{Route::Surface32, "surface 32-bit"},
+                                                    {Route::Surface565, "surface 565"},
+                                                    {Route::Bits, "bits"},
+                                                    {Route::Memory, "memory image"},
+                                                    {Route::Screen3D, "3D screen"}};
+    std::mt19937 rng(41);
+    const auto pick = [&rng](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)); };
+    constexpr int kW = 24, kH = 20;
+    for (const auto& [route, routeName] : routes) {
+        TearDown();
+        SetUp();
+        if (route == Route::Screen3D) Init3D(kW, kH);
+        else InitSoftware(kW, kH, route == Route::Surface565 ? display_test::Format565() : platform::PixelFormat{});
+        for (int trial = 0; trial < 60; ++trial) {
+            const int w = pick(1, 12), h = pick(1, 10);
+            const int layout = pick(0, 3); // opaque, with holes, partly transparent, anything
+            Pixels picture(static_cast<std::size_t>(w * h));
+            for (std::uint32_t& p : picture) {
+                const std::uint32_t rgb = rng() & 0xFFFFFFu;
+                const std::uint32_t any = rng() & 0xFFu;
+                const std::uint32_t a = layout == 0 ? 255 : layout == 1 ? (any < 128 ? 0 : 255)
+                                                       : layout == 2 ? (any | 1) : any;
+                p = a << 24 | rgb;
+            }
+            Kit::MemoryImage* source = Source(w, h, picture);
+            if (route != Route::Screen3D) source->SetVolatile(pick(0, 5) == 0);
+            const Rect src(pick(0, w - 1), pick(0, h - 1), 0, 0);
+            const Rect part(src.mX, src.mY, pick(1, w - src.mX), pick(1, h - src.mY));
+            const int x = pick(-8, kW - 2), y = pick(-8, kH - 2);
+            const Rect clip = pick(0, 2) == 0 ? Rect(pick(0, 8), pick(0, 8), pick(4, kW), pick(4, kH)) : Rect(0, 0, kW, kH);
+            const Color color = pick(0, 1) == 0 ? Color::White : Color(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 255));
+            const int mode = pick(0, 3) == 0 ? 1 : 0;
+            const Color under(pick(0, 255), pick(0, 255), pick(0, 255));
+            SCOPED_TRACE(std::string(routeName) + " trial " + std::to_string(trial));
+
+            const auto draw = [&](bool whole) {
+                Kit::MemoryImage memory;
+                Kit::Image* dest = nullptr;
+                if (route == Route::Screen3D) {
+                    dest = mDisplay->GetScreenImage();
+                } else if (route == Route::Memory) {
+                    memory.Create(kW, kH);
+                    dest = &memory;
+                } else {
+                    DDImage* image = MakeSurfaceImage(kW, kH, Pixels(static_cast<std::size_t>(kW * kH), 0xFF000000u));
+                    // An image that keeps alpha draws on its bits.
+                    if (route == Route::Bits) image->SetImageMode(false, true);
+                    dest = image;
+                }
+                Kit::Graphics g(dest);
+                g.SetColor(under);
+                g.FillRect(0, 0, kW, kH);
+                g.SetClipRect(clip);
+                g.SetColorizeImages(true);
+                g.SetColor(color);
+                g.SetDrawMode(mode);
+                if (whole) g.DrawImageF(source, static_cast<float>(x), static_cast<float>(y), part);
+                else g.DrawImage(source, x, y, part);
+                if (route == Route::Screen3D) {
+                    EXPECT_TRUE(mDisplay->Redraw());
+                    return Frame().pixels;
+                }
+                if (route == Route::Memory) return Pixels(memory.GetBits(), memory.GetBits() + kW * kH);
+                auto* image = static_cast<DDImage*>(dest);
+                return route == Route::Bits ? Pixels(image->GetBits(), image->GetBits() + kW * kH) : SurfacePixels(*image);
+            };
+            const Pixels expected = draw(false);
+            const Pixels actual = draw(true);
+            ASSERT_EQ(actual.size(), expected.size());
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                if (actual[i] == expected[i]) continue;
+                ADD_FAILURE() << "pixel (" << i % kW << ", " << i / kW << "): " << std::hex << actual[i] << ", blit "
+                              << expected[i] << std::dec << "; " << w << "x" << h << " layout " << layout << " part "
+                              << part.mX << "," << part.mY << "," << part.mWidth << "," << part.mHeight << " at " << x
+                              << "," << y << " clip " << clip.mX << "," << clip.mY << "," << clip.mWidth << ","
+                              << clip.mHeight << " mode " << mode << " colour " << color.ToInt();
+                break;
+            }
+        }
     }
 }
 

@@ -333,22 +333,36 @@ TEST(MemoryImageDraw, ResamplerAndBilinearStayInsideThePixelArray) {
     EXPECT_NE(source.mPalette, nullptr);
 }
 
-TEST(MemoryImageDraw, BltFAtWholePixels) {
+TEST(MemoryImageDraw, BltFAtWholePixelsIsAnExactCopy) {
     MemoryImage source, dest;
     Make(source, 4, 3, 0xFFFFFFFFu);
+    source.GetBits()[0] = 0x80402010u;
+    source.BitsChanged();
     Make(dest, 8, 8, 0xFF000000u);
     dest.BltF(&source, 2, 1, Rect(0, 0, 4, 3), Rect(0, 0, 8, 8), kWhite, 0);
-    // Bilinear weights sum to 254 at whole positions: 255 × 254 >> 8 = 253.
-    EXPECT_EQ(At(dest, 2, 1), 0xFFFDFDFDu);
-    EXPECT_EQ(At(dest, 4, 2), 0xFFFDFDFDu);
-    // The source rectangle's bottom row is not drawn.
-    EXPECT_EQ(At(dest, 2, 3), 0xFF000000u);
-    // Colour alpha 0 draws nothing; one-pixel-wide or -tall sources draw nothing.
+    // Every pixel of the rectangle, its bottom row too; the half-transparent one blended as
+    // the plain blit blends it.
+    MemoryImage copy;
+    Make(copy, 8, 8, 0xFF000000u);
+    copy.Blt(&source, 2, 1, Rect(0, 0, 4, 3), kWhite, 0);
+    for (int i = 0; i < 64; ++i) EXPECT_EQ(dest.GetBits()[i], copy.GetBits()[i]) << i;
+    EXPECT_NE(At(dest, 5, 3), 0xFF000000u);
+    EXPECT_EQ(At(dest, 6, 3), 0xFF000000u);
+    // Cut by the clip and the destination's edge: one-pixel-wide and -tall rectangles are copied.
     Make(dest, 8, 8, 0xFF000000u);
-    dest.BltF(&source, 2, 1, Rect(0, 0, 4, 3), Rect(0, 0, 8, 8), Color(255, 255, 255, 0), 0);
-    dest.BltF(&source, 2, 1, Rect(0, 0, 1, 3), Rect(0, 0, 8, 8), kWhite, 0);
-    dest.BltF(&source, 2, 1, Rect(0, 0, 4, 1), Rect(0, 0, 8, 8), kWhite, 0);
+    dest.BltF(&source, -3, 6, Rect(0, 0, 4, 3), Rect(0, 0, 8, 7), kWhite, 0);
+    EXPECT_EQ(At(dest, 0, 6), At(copy, 5, 3));
+    EXPECT_EQ(At(dest, 1, 6), 0xFF000000u);
+    EXPECT_EQ(At(dest, 0, 7), 0xFF000000u);
+    // Colour alpha 0 draws nothing.
+    Make(dest, 8, 8, 0xFF000000u);
+    dest.BltF(&source, 2, 1, Rect(1, 0, 3, 3), Rect(0, 0, 8, 8), Color(255, 255, 255, 0), 0);
     for (int i = 0; i < 64; ++i) EXPECT_EQ(dest.GetBits()[i], 0xFF000000u);
+    // Off a whole pixel the filter applies: weights sum to 254 there, and the rectangle's
+    // bottom row is not drawn.
+    dest.BltF(&source, 2.5f, 1, Rect(1, 0, 3, 3), Rect(0, 0, 8, 8), kWhite, 0);
+    EXPECT_EQ(At(dest, 4, 1), 0xFFFDFDFDu);
+    EXPECT_EQ(At(dest, 4, 3), 0xFF000000u);
 }
 
 TEST(MemoryImageDraw, RotationByQuarterTurnPutsTheRightEdgeOnTop) {
