@@ -54,8 +54,14 @@ endfunction()
 # One GoogleTest executable per library; every TEST becomes a CTest test. Each test process
 # runs in a sandbox folder of its own (tests/support/test_main.cpp); fixtures are found
 # through TEST_DATA_DIR (tests/data) and PROJECT_DATA_DIR (data/).
+# TIMEOUT (seconds) replaces ctest's default for every test of the executable: whole-game runs
+# take minutes under ThreadSanitizer on a loaded machine.
 function(add_project_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  set(properties LABELS ${name})
+  if(ARG_TIMEOUT)
+    list(APPEND properties TIMEOUT ${ARG_TIMEOUT})
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   project_executable_defaults(${name})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -66,7 +72,7 @@ function(add_project_test name)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${name})
+    PROPERTIES ${properties})
 endfunction()
 
 # add_fuzz_target(name SOURCES harness.cpp DEPS ... CORPUS dir)
