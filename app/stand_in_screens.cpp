@@ -86,17 +86,6 @@ bool handOverWhenLoaded(BaseApp& app) {
     return true;
 }
 
-StandInLoadingScreen::StandInLoadingScreen(BaseApp& app, bool fromMovie) : cameFromMovie(fromMovie), mApp(app) {
-    title = "Loading";
-}
-
-void StandInLoadingScreen::Update() {
-    StandInBoard::Update();
-    // Handing over takes this screen off the tree and safe-deletes it.
-    if (!mDone)
-        mDone = handOverWhenLoaded(mApp);
-}
-
 StandInJournal::StandInJournal(BaseApp& app) : mApp(app), mScreen(app) {}
 
 StandInJournal::~StandInJournal() {

@@ -2,10 +2,9 @@
 
 // Working stand-ins for the screens whose features are not built yet, so that the game starts,
 // goes from level to level and quits on data/: a board that shows its level's name, the splash
-// screen that asks the loader for the late data and the main menu, the two waiting screens of a
-// level change (the loading screen and the journal), the developer level list, and the exit
-// screen that quits when its "video" (a second) has run. Each feature replaces its stand-in in
-// the wiring when it lands.
+// screen that asks the loader for the late data and the main menu, the journal as the waiting
+// screen of a level change, the developer level list, and the exit screen that quits when its
+// "video" (a second) has run. Each feature replaces its stand-in in the wiring when it lands.
 
 #include "game/app_wiring.h"
 #include "game/board_interface.h"
@@ -47,23 +46,10 @@ private:
     bool mDone = false;
 };
 
-// Waits for the level loader and then shows what it built: ends the loader's start delay,
-// raises it to priority 5 and, once it is finished, hands the loader's level, option and board
-// to loadLevelNow. True once handed over.
+// The journal's wait for the level loader, then the hand-over of what it built: ends the
+// loader's start delay, raises it to priority 5 and, once it is finished, hands the loader's
+// level, option and board to loadLevelNow. True once handed over.
 bool handOverWhenLoaded(BaseApp& app);
-
-// The loading screen: laid over the shown board until the loader is finished.
-class StandInLoadingScreen : public StandInBoard {
-public:
-    StandInLoadingScreen(BaseApp& app, bool cameFromMovie);
-    void Update() override;
-
-    const bool cameFromMovie;
-
-private:
-    BaseApp& mApp;
-    bool mDone = false;
-};
 
 // The journal as the waiting screen of a level change along the story chain; it has no pages
 // yet. Open, it waits like the loading screen; the level shown closes it.

@@ -30,6 +30,7 @@
 #include "media/bass_sound_system.h"
 #include "media/tb_ds_sound_system.h"
 #include "pet/pet_services.h"
+#include "menus/dialogs/menu_registrations.h"
 
 #include <memory>
 
@@ -110,6 +111,8 @@ void registerGameFeatures() {
 
     // What boards use of the menus, story and mini-game libraries: stand-ins until those exist.
     registerBoardStandIns(boardSeamCreators());
+    // The front end's dialog boxes replace their stand-ins.
+    registerMenuDialogs(boardSeamCreators());
 
     // Stand-ins until the boards exist: levels of type "TestBoard" are played on a board base
     // with a goal to click; the main menu shows its name; the exit screen quits after its
@@ -137,9 +140,6 @@ void fillAppWiring(AppWiring& wiring) {
     wiring.createCursors = [](BaseApp& app) { return Cursors::createAppCursorService(app); };
     wiring.createSplash = [](BaseApp& app) { return std::unique_ptr<Kit::Widget>(new StandInSplash(app)); };
     wiring.createLevelMenuBoard = [](BaseApp& app) { return std::unique_ptr<Kit::Widget>(new StandInLevelList(app)); };
-    wiring.createLoadingBoard = [](BaseApp& app, bool cameFromMovie) {
-        return std::unique_ptr<Kit::Widget>(new StandInLoadingScreen(app, cameFromMovie));
-    };
     wiring.createJournal = [](BaseApp& app) { return std::unique_ptr<JournalService>(new StandInJournal(app)); };
     wiring.createTransition = createLevelTransition;
     wiring.createSfxSystem = createGameSfxSystem;
@@ -149,6 +149,8 @@ void fillAppWiring(AppWiring& wiring) {
     wiring.createClickWidget = [](const Kit::Rect& rect, Kit::ButtonListener* listener) {
         return std::unique_ptr<Kit::Widget>(new SpecialClickWidget(rect, listener));
     };
+    // The message dialog, the loading screen and the survey screen.
+    fillMenuWiring(wiring);
     // The start-up's hint-blink slot reads the show-object hint's blink settings.
     wiring.boardOperations = std::make_shared<GameBoardOperations>();
     // The talking characters' name table and its figures: loaded at start-up, dropped at

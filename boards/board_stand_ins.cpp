@@ -1,10 +1,8 @@
 #include "boards/board_stand_ins.h"
 
 #include "boards/board_app.h"
-#include "boards/game_menu_seam.h"
 #include "framework/widgets/widget_manager.h"
 #include "game/base_app.h"
-#include "game/board_interface.h"
 #include "game/story_texts.h"
 #include "game/xml_document.h"
 #include "game/xml_node.h"
@@ -14,13 +12,8 @@
 
 namespace {
 
-constexpr int kKeyEnter = 13;
-constexpr int kKeyEscape = 27;
-constexpr int kLeftButton = 0;
-constexpr int kRightButton = 1;
-
 // Leaves the parent and goes through the application's safe delete.
-void removeAndDelete(Kit::Widget* widget) {
+void leaveAndDelete(Kit::Widget* widget) {
     if (widget->mParent != nullptr) widget->mParent->RemoveWidget(widget);
     boards::deleteWidgetLater(widget);
 }
@@ -60,60 +53,10 @@ void registerBoardStandIns(BoardSeamCreators& creators) {
     creators.createDialogSequence = [] { return std::make_unique<StandInDialogSequence>(); };
     creators.createTutorialSequence = [] { return std::make_unique<StandInTutorialSequence>(); };
     creators.createGeneralHint = [](GeneralHintListener*, float) { return std::make_unique<StandInGeneralHint>(); };
-    creators.createGameMenu = [](BaseApp* app, const std::string&) -> CommonMenuWidget* {
-        return new StandInGameMenu(app);
-    };
     creators.createShopDialog = [](BaseApp* app, ShopBoardInterface* board, const std::string&) -> ShopDialogBase* {
         return new StandInShopDialog(app, board);
     };
-    creators.createConfirmDialog = [](BaseApp* app, const std::string&, CommonMenuWidget* owner,
-                                      bool okOnly) -> CommonMenuWidget* {
-        return new StandInConfirmDialog(app, owner, okOnly);
-    };
     creators.createRectEditor = [](BaseApp*) -> Kit::Widget* { return new StandInRectEditor(); };
-}
-
-// --- game menu ---------------------------------------------------------------------------------
-
-StandInGameMenu::StandInGameMenu(BaseApp* app) : CommonMenuWidget(app) {
-    mHasTransparencies = true;
-}
-
-StandInGameMenu::~StandInGameMenu() {
-    if (openGameMenu() == this) setOpenGameMenu(nullptr);
-}
-
-void StandInGameMenu::AddedToManager(Kit::WidgetManager* manager) {
-    CommonMenuWidget::AddedToManager(manager);
-    setOpenGameMenu(this);
-    if (manager != nullptr) manager->SetFocus(this);
-}
-
-void StandInGameMenu::RemovedFromManager(Kit::WidgetManager* manager) {
-    CommonMenuWidget::RemovedFromManager(manager);
-    if (openGameMenu() == this) setOpenGameMenu(nullptr);
-}
-
-void StandInGameMenu::KeyDown(int key) {
-    if (key == kKeyEnter || key == kKeyEscape) close();
-}
-
-void StandInGameMenu::MouseDown(int, int, int, int) {
-    close();
-}
-
-void StandInGameMenu::close() {
-    if (mDisappearing) return;
-    BaseApp* game = mApp != nullptr ? mApp : boards::gameApp();
-    BoardInterface* board = game != nullptr ? game->getCurrentBoard() : nullptr;
-    if (board != nullptr && mWidgetManager != nullptr) mWidgetManager->SetFocus(board->boardWidget());
-    startDisappear();
-}
-
-void StandInGameMenu::onDisappeared() {
-    if (mRemoved) return;
-    mRemoved = true;
-    removeAndDelete(this);
 }
 
 // --- shop --------------------------------------------------------------------------------------
@@ -134,41 +77,7 @@ void StandInShopDialog::MouseDown(int, int, int, int) {
             mBoard->setPickerValue(i, mValues[static_cast<std::size_t>(i)]);
         mBoard->resume();
     }
-    removeAndDelete(this);
-}
-
-// --- confirmation box --------------------------------------------------------------------------
-
-StandInConfirmDialog::StandInConfirmDialog(BaseApp* app, CommonMenuWidget* owner, bool okOnly)
-    : CommonMenuWidget(app), mOwner(owner), mOkOnly(okOnly) {
-    mHasTransparencies = true;
-}
-
-void StandInConfirmDialog::KeyDown(int key) {
-    if (key == kKeyEnter)
-        answer(true);
-    else if (key == kKeyEscape)
-        answer(false);
-}
-
-void StandInConfirmDialog::MouseDown(int, int, int buttonIndex, int) {
-    if (buttonIndex == kLeftButton)
-        answer(true);
-    else if (buttonIndex == kRightButton)
-        answer(false);
-}
-
-void StandInConfirmDialog::answer(bool yes) {
-    if (mAnswered) return;
-    mAnswered = true;
-    CommonMenuWidget* owner = mOwner;
-    // Gone from the tree before the owner hears the answer, which may close the owner too.
-    removeAndDelete(this);
-    if (owner == nullptr) return;
-    if (yes || mOkOnly)
-        owner->onDialogYes();
-    else
-        owner->onDialogNo();
+    leaveAndDelete(this);
 }
 
 // --- rectangle editor --------------------------------------------------------------------------
@@ -189,7 +98,7 @@ void StandInRectEditor::MouseDown(int, int, int, int) {
 void StandInRectEditor::close() {
     if (mClosed) return;
     mClosed = true;
-    removeAndDelete(this);
+    leaveAndDelete(this);
 }
 
 // --- dialog player -----------------------------------------------------------------------------

@@ -1,9 +1,8 @@
 #pragma once
 
 // Working stand-ins for the board's seams (board_seams.h) whose real classes are not built yet,
-// so that a level runs its whole course: dialogs and tutorials end at once, the menu gives the
-// focus back on any click or key, the shop hands the board's values back, the confirmation box
-// answers its owner. app/ registers them with registerBoardStandIns; a feature library that
+// so that a level runs its whole course: dialogs and tutorials end at once, the shop hands the
+// board's values back. app/ registers them with registerBoardStandIns; a feature library that
 // brings the real class registers its creator in the same slot instead.
 
 #include "boards/board_seam_creators.h"
@@ -13,29 +12,9 @@
 #include <string>
 #include <vector>
 
-// Fills every slot of the table with its stand-in.
+// Fills the slots of the table that have a stand-in (all but the game menu and the confirmation
+// box, which the menus library fills).
 void registerBoardStandIns(BoardSeamCreators& creators);
-
-// The game menu: draws nothing and takes the focus when added (the board loses it and pauses).
-// A click, Enter or Escape gives the focus to the current board and slides out; once gone it
-// removes itself and goes through the safe delete. It holds the open-menu pointer while it is
-// in the widget manager.
-class StandInGameMenu : public CommonMenuWidget {
-public:
-    explicit StandInGameMenu(BaseApp* app);
-    ~StandInGameMenu() override;
-
-    void AddedToManager(Kit::WidgetManager* manager) override;
-    void RemovedFromManager(Kit::WidgetManager* manager) override;
-    void KeyDown(int key) override;
-    using CommonMenuWidget::MouseDown;
-    void MouseDown(int x, int y, int buttonIndex, int clickCount) override;
-    void onDisappeared() override;
-
-private:
-    void close();
-    bool mRemoved = false;
-};
 
 // The shop: asks the board for its five start values and, at the first click, hands them back
 // unchanged, resumes the board and removes itself.
@@ -54,23 +33,6 @@ private:
     ShopBoardInterface* mBoard;
     std::vector<int> mValues;
     bool mClosed = false;
-};
-
-// The confirmation box: a click or Enter answers yes, Escape or a right click answers no (an
-// OK-only box answers yes to both); then it removes itself.
-class StandInConfirmDialog : public CommonMenuWidget {
-public:
-    StandInConfirmDialog(BaseApp* app, CommonMenuWidget* owner, bool okOnly);
-
-    void KeyDown(int key) override;
-    using CommonMenuWidget::MouseDown;
-    void MouseDown(int x, int y, int buttonIndex, int clickCount) override;
-
-private:
-    void answer(bool yes);
-    CommonMenuWidget* mOwner;
-    bool mOkOnly;
-    bool mAnswered = false;
 };
 
 // The rectangle editor: removes itself at the first key or click.

@@ -4,6 +4,7 @@
 #include "effects/effectors.h"
 #include "effects/four_state_button.h"
 #include "effects/four_state_button_factory.h"
+#include "framework/widgets/widget_manager.h"
 #include "game/app_images.h"
 #include "game/base_app.h"
 #include "game/interface_resources.h"
@@ -219,6 +220,21 @@ void CommonMenuWidget::updateAppear() {
         mDisappeared = true;
         onDisappeared();
     }
+}
+
+void CommonMenuWidget::removeAndDelete() {
+    if (mRemoved) return;
+    mRemoved = true;
+    if (mParent != nullptr) mParent->RemoveWidget(this);
+    boards::deleteWidgetLater(this);
+}
+
+void CommonMenuWidget::removeAndRestoreFocus() {
+    if (mRemoved) return;
+    Kit::WidgetManager* manager = mWidgetManager;
+    Kit::Widget* focus = previousFocus;
+    removeAndDelete();
+    if (focus != nullptr && manager != nullptr) manager->SetFocus(focus);
 }
 
 void CommonMenuWidget::drawBackdrop(Kit::Graphics* g) {

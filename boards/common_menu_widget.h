@@ -122,6 +122,20 @@ public:
     [[nodiscard]] graphic::FillRectGraphic* backdrop() const { return mBackdrop.get(); }
     [[nodiscard]] BaseApp* app() const { return mApp; }
 
+    // Expires when this widget is destroyed. A box that answers this widget later (it is
+    // deleted through the safe delete at another time than its owner) holds it weakly and
+    // answers nobody once it has expired.
+    [[nodiscard]] std::weak_ptr<const void> lifetimeToken() const { return mLifetime; }
+
+    // The widget that had the keyboard focus when a menu took it; the menu gives it back when
+    // it is gone (removeAndRestoreFocus). Null when there is none to give back.
+    Kit::Widget* previousFocus = nullptr;
+    // Leaves the widget manager, goes through the application's safe delete, then gives the
+    // focus back to previousFocus when it is set. Once only.
+    void removeAndRestoreFocus();
+    // Leaves the widget manager and goes through the application's safe delete. Once only.
+    void removeAndDelete();
+
 protected:
     BaseApp* mApp;
     boost::intrusive_ptr<Kit::Image> mBackground;
@@ -144,4 +158,6 @@ protected:
 private:
     // The window-animation time, read once at construction.
     float mAnimationTime = 0.5f;
+    std::shared_ptr<const void> mLifetime = std::make_shared<int>(0);
+    bool mRemoved = false;
 };

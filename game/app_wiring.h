@@ -195,9 +195,12 @@ struct AppWiring {
     // null when the file gives none. The application polls it after every update and passes
     // no finished handler. Empty: level changes go without a transition.
     LevelTransitionCreator createTransition;
+    // The board of the level name "Survey" (goToLevel); empty: the level is asked of the factory.
     std::function<std::unique_ptr<Kit::Widget>(BaseApp& app)> createSurveyBoard;
-    // The game's message dialog ("interface/msgbox.xml"); without one, the framework's box.
-    std::function<void(BaseApp& app, const std::string& text, const std::string& caption)> showMessageDialog;
+    // The game's message dialog: the text in a box read from the dialog file ("" is
+    // "interface/msgbox.xml"), added over the screen and not modal. Without one, the
+    // framework's box.
+    std::function<void(BaseApp& app, const std::string& text, const std::string& dialogPath)> showMessageDialog;
 
     std::function<std::unique_ptr<JournalService>(BaseApp& app)> createJournal;
     // The character name table: loaded from a file, deleted at shutdown.

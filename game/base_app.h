@@ -245,6 +245,12 @@ public:
     Kit::Widget* currentWidget = nullptr;
     // The loading screen while it is on the tree (owned through the tree's safe delete).
     Kit::Widget* loadingScreen = nullptr;
+    // A loading screen that hands its board over and then slides out over it leaves the slot
+    // first: the pointer is forgotten (when it is this screen) and the widget stays where it
+    // is, so the next loadLevelNow does not drop it. The screen removes itself when gone.
+    void releaseLoadingScreen(Kit::Widget* screen) {
+        if (loadingScreen == screen) loadingScreen = nullptr;
+    }
     // Windsor8, Windsor15 (the default font), Windsor16 and a second Windsor16.
     std::unique_ptr<Kit::ImageFont> fonts[4];
     boost::intrusive_ptr<Kit::Image> dialogImage;

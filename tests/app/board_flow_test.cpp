@@ -1,6 +1,6 @@
 // A test level played through on the game's own data, headless, with the executable's wiring
-// and the stand-in players: the start dialog, the gameplay, the tutorial, the menu on Escape
-// (which pauses the board until a click gives the focus back), the goal click, the win and its
+// and the stand-in players: the start dialog, the gameplay, the tutorial, the pause menu on Escape
+// (which pauses the board until its resume button gives the focus back), the goal click, the win and its
 // effect, the end dialog and the next level of the story chain, with the statistics written.
 
 #include "tests/app/tb_app_fixture.h"
@@ -9,6 +9,8 @@
 #include "boards/game_menu_seam.h"
 #include "boards/level_finished_effect.h"
 #include "boards/minigame_interface_hint.h"
+#include "effects/four_state_button.h"
+#include "menus/dialogs/game_menu_board.h"
 
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
@@ -99,14 +101,20 @@ TEST_F(BoardFlow, ATestLevelRunsFromItsStartDialogToTheNextLevel) {
     EXPECT_EQ(first->shufflePresses, 1);
     EXPECT_EQ(first->minigameHint()->usesLeft, 2);
 
-    // Escape (outside developer mode, as Enter) opens the menu: it takes the focus and the
-    // board pauses; a click gives the focus back and the board resumes.
+    // Escape (outside developer mode, as Enter) opens the pause menu: it takes the focus and
+    // the board pauses; a second Escape opens no second menu; its resume button gives the focus
+    // back and the board resumes.
     press(*app, platform::VK_ESCAPE);
-    ASSERT_NE(openGameMenu(), nullptr);
+    auto* menu = dynamic_cast<GameMenuBoard*>(openGameMenu());
+    ASSERT_NE(menu, nullptr);
     EXPECT_EQ(first->pauseCount(), 1);
+    press(*app, platform::VK_ESCAPE);
+    EXPECT_EQ(openGameMenu(), menu);
     stepUpdates(*app, 60);
     EXPECT_EQ(first->pauseCount(), 1);  // paused updates: nothing moves on
-    click(*app, 600, 100);
+    const FourStateButton* resume = menu->button(GameMenuBoard::kResume);
+    ASSERT_NE(resume, nullptr);
+    click(*app, resume->mX + resume->mWidth / 2, resume->mY + resume->mHeight / 2);
     EXPECT_EQ(first->pauseCount(), 0);
     runUpdates(*app, [&] { return openGameMenu() == nullptr; }, 200);
     EXPECT_EQ(openGameMenu(), nullptr);

@@ -10,6 +10,8 @@
 #include "game/level_factory.h"
 #include "game/level_loader.h"
 #include "game/texts.h"
+#include "menus/dialogs/confirm_dialog.h"
+#include "menus/dialogs/loading_board.h"
 
 #include "framework/widgets/widget_manager.h"
 
@@ -171,7 +173,7 @@ TEST_F(LevelSwitching, TheGameRunsFromItsFirstBoardToTheMainMenuAndAlongTheStory
     // The level-option byte travels with the request, to the next level's preload and on.
     app.goToLevel(first, 3);
     EXPECT_EQ(app.transition, nullptr);
-    EXPECT_NE(dynamic_cast<quendal::StandInLoadingScreen*>(app.loadingScreen), nullptr);
+    EXPECT_NE(dynamic_cast<LoadingBoard*>(app.loadingScreen), nullptr);
     ASSERT_TRUE(stepUntilShown(app, first));
     // The next level of the chain is loaded in the background, slowly and late.
     EXPECT_EQ(app.levelLoader->getLevelName(), second);
@@ -490,14 +492,26 @@ TEST_F(LevelSwitching, ANewGameStartsAtTheFirstLevelNotCompleted) {
     EXPECT_EQ(app->requestedLevelName, "Level Two");
     EXPECT_TRUE(stepUntilShown(*app, "Level Two"));
 
+    // With the whole story played the game's message box says so (the framework's box is not
+    // asked).
     active->setLevelCompleted("Level Two", true);
     platform::GetHeadlessMessageBoxSink().Reset();
     app->startNewGame();
-    const auto boxes = kit_test::RecordedMessageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, app->texts->getText("PLAYER_GAME_OVER"));
-    EXPECT_EQ(boxes[0].caption, "");
+    EXPECT_TRUE(kit_test::RecordedMessageBoxes().empty());
+    MessageDlg* box = nullptr;
+    for (Kit::Widget* widget : app->GetWidgetManager()->mWidgets)
+        if (auto* found = dynamic_cast<MessageDlg*>(widget)) box = found;
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->question().text, app->texts->getText("PLAYER_GAME_OVER"));
     EXPECT_EQ(app->requestedLevelName, "Level Two");
+    // Answered, it goes (and is deleted) before the game ends.
+    runUpdates(*app, [&] { return !box->isAppearing(); }, 200);
+    box->ButtonDepress(0);
+    runUpdates(*app, [&] {
+        for (Kit::Widget* widget : app->GetWidgetManager()->mWidgets)
+            if (widget == box) return false;
+        return true;
+    }, 200);
 }
 
 TEST_F(LevelSwitching, TheExitScreenEndsALevelChangeUnderWay) {

@@ -143,7 +143,8 @@ TEST(Registrations, TheBoardOperationsHandTheCallerFadeTimeToThePhone) {
 }
 
 // What boards use of the menus, story and mini-game libraries: every slot holds a creator, the
-// stand-ins until those libraries register their own.
+// stand-ins until those libraries register their own (the menus library's game menu and
+// confirmation box are checked where they are opened, in the whole-game runs).
 TEST(Registrations, TheBoardSeamsHoldTheirStandIns) {
     quendal::registerGameFeatures();
     const BoardSeamCreators& creators = boardSeamCreators();

@@ -5,6 +5,7 @@
 #include "tests/boards/board_test_support.h"
 
 #include "boards/board_stand_ins.h"
+#include "framework/widgets/widget_manager.h"
 #include "boards/minigame_interface_hint.h"
 #include "game/level_factory.h"
 #include "render/fonts/image_font.h"
@@ -225,28 +226,36 @@ TEST_F(BoardTest, MenusAreRefusedInTheStatesThePartsName) {
 }
 
 TEST_F(BoardTest, ProgressConfirmationAnswersTheBoardYesToTheMapNoToPlay) {
-    BoardSeamCreators standIns;
-    registerBoardStandIns(standIns);
-    CommonMenuWidget* box = nullptr;
-    boardSeamCreators().createConfirmDialog = [&](BaseApp* app, const std::string& path, CommonMenuWidget* owner,
-                                                  bool okOnly) {
-        box = standIns.createConfirmDialog(app, path, owner, okOnly);
-        return box;
+    // The box (menus/) answers its owner; here the owner is handed the answer directly.
+    CommonMenuWidget* owner = nullptr;
+    boardSeamCreators().createConfirmDialog = [&](BaseApp* app, const std::string& path, CommonMenuWidget* boxOwner,
+                                                  bool) -> CommonMenuWidget* {
+        calls().push_back("confirm " + path);
+        owner = boxOwner;
+        return new CommonMenuWidget(app);
     };
     for (const bool yes : {true, false}) {
         SCOPED_TRACE(yes ? "yes" : "no");
         auto board = makeBoard("", "");
         mApp->mLevelRequests.clear();
+        owner = nullptr;
         board->onConfirmProgress();
-        ASSERT_NE(box, nullptr);
-        EXPECT_NE(box->mWidgetManager, nullptr);
+        EXPECT_EQ(owner, board.get());  // without the board as owner nothing would resume it
         EXPECT_EQ(board->pauseCount(), 1);
-        // The board is the box's owner: without it nothing would resume the board.
-        box->KeyDown(yes ? 13 : 27);
+        if (yes)
+            board->onDialogYes();
+        else
+            board->onDialogNo();
         EXPECT_EQ(board->pauseCount(), 0);
         // (The test data has no level map: the application falls back to the main menu.)
         EXPECT_EQ(!mApp->mLevelRequests.empty() && mApp->mLevelRequests.front() == "LEVEL MAP", yes);
-        box = nullptr;
+        for (Kit::Widget* widget : std::vector<Kit::Widget*>(mApp->GetWidgetManager()->mWidgets.begin(),
+                                                              mApp->GetWidgetManager()->mWidgets.end()))
+            if (dynamic_cast<CommonMenuWidget*>(widget) != nullptr && widget != board.get() &&
+                widget != mApp->getCurrentWidget()) {
+                mApp->GetWidgetManager()->RemoveWidget(widget);
+                mApp->SafeDeleteWidget(widget);
+            }
         deleteQueued();
     }
 }

@@ -1,9 +1,8 @@
 // The stand-ins of the board's seams on a headless game application: how each one answers the
-// board (menu focus, confirmation, shop values, dialogs and tutorials that end at once) and that
-// each closes itself and goes through the safe delete.
+// board (shop values, dialogs and tutorials that end at once) and that each closes itself and goes
+// through the safe delete.
 
 #include "boards/board_stand_ins.h"
-#include "boards/game_menu_seam.h"
 
 #include "framework/widgets/widget_manager.h"
 #include "game/board_interface.h"
@@ -19,32 +18,6 @@
 namespace {
 
 using interface_test::InterfaceAppTest;
-
-// The current board: counts its focus changes.
-class FocusBoard : public WidgetBoard {
-public:
-    void setLevelDescription(const LevelRecord&) override {}
-    void GotFocus() override {
-        WidgetBoard::GotFocus();
-        ++mGot;
-    }
-    void LostFocus() override {
-        WidgetBoard::LostFocus();
-        ++mLost;
-    }
-    int mGot = 0;
-    int mLost = 0;
-};
-
-// The owner of a confirmation box.
-class Owner : public CommonMenuWidget {
-public:
-    Owner() : CommonMenuWidget(nullptr) {}
-    void onDialogYes() override { ++mYes; }
-    void onDialogNo() override { ++mNo; }
-    int mYes = 0;
-    int mNo = 0;
-};
 
 class ShopBoard : public ShopBoardInterface {
 public:
@@ -82,100 +55,11 @@ TEST_F(StandInsTest, EverySlotIsFilled) {
     EXPECT_TRUE(mCreators.createDialogSequence);
     EXPECT_TRUE(mCreators.createTutorialSequence);
     EXPECT_TRUE(mCreators.createGeneralHint);
-    EXPECT_TRUE(mCreators.createGameMenu);
     EXPECT_TRUE(mCreators.createShopDialog);
-    EXPECT_TRUE(mCreators.createConfirmDialog);
     EXPECT_TRUE(mCreators.createRectEditor);
     auto hint = mCreators.createGeneralHint(nullptr, 3.0f);
     hint->update(0.01f);
     EXPECT_EQ(hint->graphicAlpha(), 0.0f);
-}
-
-TEST_F(StandInsTest, GameMenuTakesTheFocusAndGivesItBackToTheBoard) {
-    enum class Input { Click, Enter, Escape };
-    for (const Input input : {Input::Click, Input::Enter, Input::Escape}) {
-        SCOPED_TRACE(static_cast<int>(input));
-        FocusBoard board;
-        board.Resize(0, 0, 1024, 768);
-        mManager->AddWidget(&board);
-        mManager->SetFocus(&board);
-        mApp->currentWidget = &board;
-        ASSERT_EQ(board.mGot, 1);
-
-        CommonMenuWidget* menu = mCreators.createGameMenu(mApp.get(), "interface/game_menu.xml");
-        menu->Resize(0, 0, 1024, 768);
-        mManager->AddWidget(menu);
-        EXPECT_EQ(openGameMenu(), menu);
-        EXPECT_EQ(mManager->mFocusWidget, menu);
-        EXPECT_EQ(board.mLost, 1);  // the board loses the focus (and pauses)
-
-        menu->KeyDown('A');  // other keys do nothing
-        EXPECT_FALSE(menu->isDisappearing());
-        switch (input) {
-        case Input::Click: menu->MouseDown(5, 5, 0, 1); break;
-        case Input::Enter: menu->KeyDown(13); break;
-        case Input::Escape: menu->KeyDown(27); break;
-        }
-        EXPECT_EQ(mManager->mFocusWidget, &board);
-        EXPECT_EQ(board.mGot, 2);  // the board resumes on the focus
-        EXPECT_TRUE(menu->isDisappearing());
-
-        for (int i = 0; i < 100 && openGameMenu() != nullptr; ++i) mManager->UpdateFrame();
-        EXPECT_EQ(openGameMenu(), nullptr);
-        EXPECT_FALSE(inManager(menu));
-        deleteQueued();
-        mApp->currentWidget = nullptr;
-        mManager->RemoveWidget(&board);
-    }
-}
-
-TEST_F(StandInsTest, ClosingTheOpenMenuRemovesItAtOnce) {
-    closeOpenGameMenu();  // none open: nothing
-    CommonMenuWidget* menu = mCreators.createGameMenu(mApp.get(), "interface/game_menu.xml");
-    mManager->AddWidget(menu);
-    ASSERT_EQ(openGameMenu(), menu);
-    closeOpenGameMenu();
-    EXPECT_EQ(openGameMenu(), nullptr);
-    EXPECT_FALSE(inManager(menu));
-    EXPECT_FALSE(menu->isDisappearing());  // no slide-out
-}
-
-TEST_F(StandInsTest, ConfirmationAnswersItsOwnerThenRemovesItself) {
-    enum class Input { LeftClick, RightClick, Enter, Escape };
-    struct Case {
-        const char* name;
-        Input input;
-        bool okOnly;
-        int yes;
-        int no;
-    };
-    const Case cases[] = {
-        {"left click", Input::LeftClick, false, 1, 0}, {"Enter", Input::Enter, false, 1, 0},
-        {"right click", Input::RightClick, false, 0, 1}, {"Escape", Input::Escape, false, 0, 1},
-        {"Escape, OK only", Input::Escape, true, 1, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Owner owner;
-        CommonMenuWidget* box =
-            mCreators.createConfirmDialog(mApp.get(), "interface/confirm_progress.xml", &owner, c.okOnly);
-        box->Resize(0, 0, 1024, 768);
-        mManager->AddWidget(box);
-        box->KeyDown('B');  // nothing
-        EXPECT_EQ(owner.mYes + owner.mNo, 0);
-        for (int twice = 0; twice < 2; ++twice) {
-            switch (c.input) {
-            case Input::LeftClick: box->MouseDown(3, 3, 0, 1); break;
-            case Input::RightClick: box->MouseDown(3, 3, 1, 1); break;
-            case Input::Enter: box->KeyDown(13); break;
-            case Input::Escape: box->KeyDown(27); break;
-            }
-        }
-        EXPECT_EQ(owner.mYes, c.yes);
-        EXPECT_EQ(owner.mNo, c.no);
-        EXPECT_FALSE(inManager(box));
-        deleteQueued();
-    }
 }
 
 TEST_F(StandInsTest, ShopHandsTheBoardsValuesBackAndResumesIt) {

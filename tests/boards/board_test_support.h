@@ -156,6 +156,24 @@ public:
     std::vector<std::map<int, StatsParam>> ended;
 };
 
+// A game menu that only holds the open-menu pointer while it is in the widget manager, as the
+// real menu does.
+class RecordingMenu : public CommonMenuWidget {
+public:
+    using CommonMenuWidget::CommonMenuWidget;
+    ~RecordingMenu() override {
+        if (openGameMenu() == this) setOpenGameMenu(nullptr);
+    }
+    void AddedToManager(Kit::WidgetManager* manager) override {
+        CommonMenuWidget::AddedToManager(manager);
+        setOpenGameMenu(this);
+    }
+    void RemovedFromManager(Kit::WidgetManager* manager) override {
+        CommonMenuWidget::RemovedFromManager(manager);
+        if (openGameMenu() == this) setOpenGameMenu(nullptr);
+    }
+};
+
 // The board base with what its tests look at.
 class TestBoard : public BaseBoard {
 public:

@@ -5,7 +5,6 @@
 
 #include "hidden_object/minigame_board.h"
 
-#include "boards/board_stand_ins.h"
 #include "boards/hint_button.h"
 #include "boards/level_finished_effect.h"
 #include "boards/recharge_skip_button.h"
@@ -402,7 +401,7 @@ TEST_F(MinigameBoardTest, HintIdReachesUseHintOnlyThroughAHintButtonWithThatId) 
 TEST_F(MinigameBoardTest, GameMenuOpensEvenWhileADialogRunsButNeverASecondOne) {
     boardSeamCreators().createGameMenu = [](BaseApp* app, const std::string& path) -> CommonMenuWidget* {
         calls().push_back("menu " + path);
-        return new StandInGameMenu(app);
+        return new board_test::RecordingMenu(app);
     };
     MiniTestBoard& b = load("<Other/>");
     b.pause(0);

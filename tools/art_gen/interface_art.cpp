@@ -7,6 +7,7 @@
 #include "tools/art_gen/board_art.h"
 #include "tools/art_gen/hud_button_art.h"
 #include "tools/art_gen/demo_b_art.h"
+#include "tools/art_gen/dialog_art.h"
 #include "tools/art_gen/inventory_art.h"
 #include "tools/art_gen/ispy_interface_art.h"
 #include "tools/art_gen/level_finished_art.h"
@@ -274,6 +275,7 @@ const std::vector<ArtGroup>& ArtGroups() {
         {"HudButtons", MakeHudButtonArt},
         {"SampleLevels", MakeSampleLevelsArt},
         {"Match3", MakeMatch3Art},
+        {"Dialogs", MakeDialogArt},
     };
     return groups;
 }

@@ -59,7 +59,7 @@ struct Sound {
     double tremoloHz = 0;  // amplitude wobble (the phone's ring)
 };
 
-// The twenty interface sounds and the three narrator phrases.
+// The interface sounds and the three narrator phrases.
 std::vector<Sound> Sounds() {
     return {
         {"buttonhover.ogg", 0.08, {{0, 0.07, 1320, 1320, 0.6, 40}}, {}},
@@ -109,6 +109,11 @@ std::vector<Sound> Sounds() {
          {{0, 0.2, 440, 440, 1, 5}, {0.18, 0.2, 523.25, 523.25, 1, 5}, {0.36, 0.2, 659.26, 659.26, 1, 5},
           {0.54, 0.3, 587.33, 587.33, 1, 4}},
          {}},
+        // The options box: its check boxes, its sliders and the sound-effects volume test.
+        {"checkbox_hover.ogg", 0.06, {{0, 0.05, 1760, 1760, 0.4, 50}}, {}},
+        {"checkbox_click.ogg", 0.08, {{0, 0.07, 1180, 1040, 0.9, 45}}, {{0, 0.02, 0.3, 150}}},
+        {"slider_click.ogg", 0.06, {{0, 0.05, 900, 900, 0.8, 60}}, {{0, 0.02, 0.2, 150}}},
+        {"sound_test.ogg", 0.3, {{0, 0.12, 880, 880, 1, 10}, {0.1, 0.18, 1318.5, 1318.5, 0.8, 9}}, {}},
     };
 }
 

@@ -1,0 +1,135 @@
+#include "menus/dialogs/confirm_dialog.h"
+
+#include "boards/board_app.h"
+#include "effects/four_state_button.h"
+#include "framework/widgets/widget_manager.h"
+#include "game/app_images.h"
+#include "game/base_app.h"
+#include "game/xml_document.h"
+#include "game/xml_node.h"
+#include "menus/dialogs/dialog_text.h"
+#include "render/graphics/image.h"
+
+namespace {
+
+constexpr int kKeyEscape = 27;
+
+BaseApp* orRunningApp(BaseApp* app) {
+    return app != nullptr ? app : boards::gameApp();
+}
+
+std::string labelOr(const XmlDocument& doc, const std::string& element, const char* fallback) {
+    const XmlNode node = doc.child(element);
+    return node.hasAttribute("label") ? std::string(node.getString("label")) : std::string(fallback);
+}
+
+} // namespace
+
+ConfirmDialog::ConfirmDialog(BaseApp* app, const std::string& path, CommonMenuWidget* owner, bool okOnly)
+    : CommonMenuWidget(app) {
+    mHasTransparencies = true;
+    setOwner(owner);
+    BaseApp* game = orRunningApp(app);
+    const XmlDocument doc(path);
+    mFileLoaded = doc.isLoaded();
+    if (mFileLoaded) {
+        readSounds(doc.child("Sounds"));
+        mBackground = loadImageEx(doc.child("Background").getString("path"), true);
+        if (mBackground) {
+            mContentWidth = mBackground->GetWidth();
+            mContentHeight = mBackground->GetHeight();
+        }
+        loadDecorImages(doc.child("Decal"));
+        loadLabels(doc.child("Texts"));
+        mOkButton.reset(createButtonFromXml(labelOr(doc, "ok_button", "BUTTON_YES"), doc, 0, "ok_button", mOkButtonPos));
+        if (!okOnly)
+            mCancelButton.reset(
+                createButtonFromXml(labelOr(doc, "cancel_button", "BUTTON_NO"), doc, 1, "cancel_button", mCancelButtonPos));
+        mQuestion.read(game, doc.child("QuestionText"));
+    } else {
+        mQuestion.read(game, XmlNode());
+        logDialogProblem(game, "Dialog file not loaded: " + path + "; a click closes the box");
+    }
+    if (mShowSound.empty()) boards::playSound("pause");
+}
+
+ConfirmDialog::~ConfirmDialog() = default;
+
+void ConfirmDialog::setOwner(CommonMenuWidget* owner) {
+    mOwner = owner;
+    mOwnerAlive = owner != nullptr ? owner->lifetimeToken() : std::weak_ptr<const void>();
+}
+
+void ConfirmDialog::AddedToManager(Kit::WidgetManager* manager) {
+    CommonMenuWidget::AddedToManager(manager);
+    if (manager == nullptr) return;
+    if (mOkButton) manager->AddWidget(mOkButton.get());
+    if (mCancelButton) manager->AddWidget(mCancelButton.get());
+}
+
+void ConfirmDialog::RemovedFromManager(Kit::WidgetManager* manager) {
+    if (manager != nullptr) {
+        // A box made the base modal widget (the name box's errors) gives the input back.
+        manager->RemoveBaseModal(this);
+        if (mCancelButton && mCancelButton->mParent != nullptr) mCancelButton->mParent->RemoveWidget(mCancelButton.get());
+        if (mOkButton && mOkButton->mParent != nullptr) mOkButton->mParent->RemoveWidget(mOkButton.get());
+    }
+    CommonMenuWidget::RemovedFromManager(manager);
+}
+
+void ConfirmDialog::Draw(Kit::Graphics* g) {
+    drawBackdrop(g);
+    const Kit::Point origin = panelOrigin();
+    drawDecor(g, origin.mX, origin.mY);
+    mQuestion.draw(g, origin.mX, origin.mY);
+}
+
+void ConfirmDialog::Resize(int x, int y, int width, int height) {
+    CommonMenuWidget::Resize(x, y, width, height);
+    placeScaled(mOkButton.get(), mOkButtonPos.mX, mOkButtonPos.mY);
+    placeScaled(mCancelButton.get(), mCancelButtonPos.mX, mCancelButtonPos.mY);
+}
+
+void ConfirmDialog::setText(const std::string& text) {
+    mQuestion.text = text;
+}
+
+void ConfirmDialog::ButtonDepress(int id) {
+    // Sliding out counts as appearing, and a press in the same tick as the accepted one
+    // comes before the slide has moved: both are ignored.
+    if (isAppearing() || isDisappearing()) return;
+    // The answer may close the owner, or the owner may already be gone (a restarted level).
+    if (mOwner != nullptr && !mOwnerAlive.expired()) {
+        if (id == 0)
+            mOwner->onDialogYes();
+        else
+            mOwner->onDialogNo();
+    }
+    startDisappear();
+}
+
+void ConfirmDialog::KeyDown(int key) {
+    if (!mFileLoaded && key == kKeyEscape)
+        ButtonDepress(1);
+    else
+        CommonMenuWidget::KeyDown(key);
+}
+
+void ConfirmDialog::MouseDown(int, int, int, int) {
+    if (!mFileLoaded) ButtonDepress(1);
+}
+
+MessageDlg::MessageDlg(BaseApp* app, const std::string& text, const std::string& path)
+    : ConfirmDialog(app, path.empty() ? std::string(kDefaultPath) : path, nullptr, true) {
+    setOwner(this);
+    setText(text);
+    Resize(0, 0, boards::screenWidth(), boards::screenHeight());
+}
+
+void showMessageDialog(BaseApp& app, const std::string& text, const std::string& path) {
+    auto* box = new MessageDlg(&app, text, path);
+    if (Kit::WidgetManager* manager = app.GetWidgetManager())
+        manager->AddWidget(box);
+    else
+        app.SafeDeleteWidget(box);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+// What the menus library puts into the tables that app/ fills at start-up: the board seams'
+// menu and dialog creators and the application's dialog slots.
+
+struct AppWiring;
+struct BoardSeamCreators;
+
+// The confirmation box (ConfirmDialog) and the pause menu (GameMenuBoard).
+void registerMenuDialogs(BoardSeamCreators& creators);
+// The message dialog (MessageDlg), the loading screen (LoadingBoard; the came-from-movie flag is
+// its black background) and the survey screen (SurveyBoard).
+void fillMenuWiring(AppWiring& wiring);

@@ -1,0 +1,137 @@
+// The front end's dialog boxes in the whole game on data/, headless, with the executable's
+// wiring: the pause menu over the fruit market (its focus, the confirmation before leaving, the
+// main menu), the loading screen of a level change to an unrelated level (shown until the
+// loader has finished, then sliding out and handing the board over once), and the message
+// box of a new game asked of a finished story.
+
+#include "tests/app/scripted_run.h"
+
+#include "boards/game_menu_seam.h"
+#include "effects/four_state_button.h"
+#include "game/game_profile.h"
+#include "game/level_factory.h"
+#include "game/story_chain.h"
+#include "menus/dialogs/confirm_dialog.h"
+#include "menus/dialogs/game_menu_board.h"
+#include "menus/dialogs/loading_board.h"
+#include "platform/window_messages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kFruits = "(01)_Tollamberine_01_Fruits";
+
+class FrontEndDialogs : public tbapp_test::ScriptedRunTest {
+protected:
+    void SetUp() override {
+        ScriptedRunTest::SetUp();
+        fs::copy(PROJECT_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+    void press(TbApp& app, int key) {
+        windows().InjectKeyPress(key);
+        pump(app);
+        tbapp_test::stepGame(app, 0);
+    }
+    template <class Box>
+    static Box* topmost(TbApp& app) {
+        Box* found = nullptr;
+        for (Kit::Widget* widget : app.GetWidgetManager()->mWidgets)
+            if (auto* box = dynamic_cast<Box*>(widget)) found = box;
+        return found;
+    }
+    // Steps until the box has slid in (bounded).
+    static bool slidIn(TbApp& app, CommonMenuWidget& box) {
+        return stepUntil(app, [&] { return !box.isAppearing(); }, 200);
+    }
+};
+
+TEST_F(FrontEndDialogs, EscapeOpensThePauseMenuWhichLeavesForTheMainMenuAfterAYes) {
+    auto app = startAtTheMainMenu();
+    app->goToLevel(kFruits, 0);
+    ASSERT_TRUE(stepUntilShown(*app, kFruits));
+    auto* board = dynamic_cast<BaseBoard*>(app->getCurrentWidget());
+    ASSERT_NE(board, nullptr);
+    seconds(*app, 0.5f);
+
+    press(*app, platform::VK_ESCAPE);
+    auto* menu = dynamic_cast<GameMenuBoard*>(openGameMenu());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(app->GetWidgetManager()->mFocusWidget, menu);
+    EXPECT_EQ(board->pauseCount(), 1);
+    // The levels-map button is the developer's.
+    EXPECT_FALSE(menu->button(GameMenuBoard::kLevelsMap)->mVisible);
+    ASSERT_TRUE(slidIn(*app, *menu));
+
+    // Main menu asks first; "no" keeps the menu and the level.
+    click(*app, centreOf(*menu->button(GameMenuBoard::kMainMenu)));
+    ConfirmDialog* box = topmost<ConfirmDialog>(*app);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->cancelButton(), nullptr);
+    ASSERT_TRUE(slidIn(*app, *box));
+    click(*app, centreOf(*box->cancelButton()));
+    ASSERT_TRUE(stepUntil(*app, [&] { return topmost<ConfirmDialog>(*app) == nullptr; }, 200));
+    EXPECT_EQ(openGameMenu(), menu);
+    EXPECT_EQ(app->currentLevelName, kFruits);
+
+    // Asked again, "yes" goes to the main menu board.
+    click(*app, centreOf(*menu->button(GameMenuBoard::kMainMenu)));
+    box = topmost<ConfirmDialog>(*app);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(slidIn(*app, *box));
+    click(*app, centreOf(*box->okButton()));
+    EXPECT_TRUE(stepUntilShown(*app, "Main Menu"));
+    EXPECT_TRUE(stepUntil(*app, [&] { return openGameMenu() == nullptr && topmost<ConfirmDialog>(*app) == nullptr; },
+                          300));
+}
+
+TEST_F(FrontEndDialogs, TheLoadingScreenWaitsForTheLoaderAndSlidesOutOverTheNewBoard) {
+    auto app = startAtTheMainMenu();
+    app->goToLevel(kFruits, 0);
+    ASSERT_TRUE(stepUntilShown(*app, kFruits));
+    // "Demo_A" is no successor of the fruit market: it is loaded behind the loading screen.
+    app->goToLevel("Demo_A", 0);
+    auto* screen = dynamic_cast<LoadingBoard*>(app->loadingScreen);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->blackBackground);
+    EXPECT_EQ(app->currentLevelName, kFruits);
+    std::weak_ptr<const void> alive = screen->lifetimeToken();
+
+    // The loader done, the screen slides out over the old board, still in the application's slot.
+    ASSERT_TRUE(stepUntil(*app, [&] { return screen->isDisappearing(); }, 3000));
+    EXPECT_EQ(app->currentLevelName, kFruits);
+    EXPECT_EQ(app->loadingScreen, screen);
+    // Gone, it hands the board over once.
+    ASSERT_TRUE(stepUntil(*app, [&] { return app->currentLevelName == "Demo_A"; }, 300));
+    EXPECT_EQ(app->loadingScreen, nullptr);
+    Kit::Widget* shown = app->getCurrentWidget();
+    ASSERT_TRUE(stepUntil(*app, [&] { return alive.expired(); }, 10));
+    seconds(*app, 1.0f);
+    EXPECT_EQ(app->getCurrentWidget(), shown);  // no second hand-over
+    EXPECT_EQ(app->currentLevelName, "Demo_A");
+}
+
+TEST_F(FrontEndDialogs, ANewGameOfAFinishedStoryShowsTheGameOverMessageBox) {
+    auto app = startAtTheMainMenu();
+    GameProfile* active = app->profiles->getActive();
+    ASSERT_NE(active, nullptr);
+    walkStoryChain(app->levelFactory->records(), [&](const std::string& name, const LevelRecord*) {
+        active->setLevelCompleted(name, true);
+        return true;
+    });
+    app->startNewGame();
+    auto* box = topmost<MessageDlg>(*app);
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(box->question().text.find("You have finished every chapter"), std::string::npos);
+    EXPECT_EQ(box->cancelButton(), nullptr);
+    EXPECT_EQ(app->currentLevelName, "Main Menu");
+    ASSERT_TRUE(slidIn(*app, *box));
+    click(*app, centreOf(*box->okButton()));
+    EXPECT_TRUE(stepUntil(*app, [&] { return topmost<MessageDlg>(*app) == nullptr; }, 200));
+}
+
+} // namespace

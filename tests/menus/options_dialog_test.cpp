@@ -1,0 +1,145 @@
+// The options box on a headless game application: the boxes' states on joining, live volumes,
+// the test sound's pace, the screen mode switched by other means, the forced full screen
+// springing back, and what closing applies and saves.
+
+#include "menus/dialogs/options_dialog.h"
+
+#include "effects/four_state_button.h"
+#include "framework/widgets/widget_manager.h"
+#include "game/game_profile.h"
+#include "game/game_profiles.h"
+#include "game/tb_app.h"
+#include "tests/boards/interface_test_support.h"
+#include "tests/menus/menu_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using interface_test::InterfaceAppTest;
+
+// Records the screen-mode switches and the unavailable-mode messages.
+class OptionsApp : public interface_test::TestApp {
+public:
+    using TestApp::TestApp;
+    using TestApp::SwitchScreenMode;
+    void SwitchScreenMode(bool windowed) override { switches.push_back(windowed); }
+    void ShowScreenModeUnavailable() override { ++unavailable; }
+    std::vector<bool> switches;
+    int unavailable = 0;
+};
+
+class OptionsTest : public InterfaceAppTest {
+protected:
+    void SetUp() override {
+        InterfaceAppTest::SetUp();
+        mApp->Shutdown();
+        mApp.reset();
+        auto app = std::make_unique<OptionsApp>(mWiring);
+        mOptionsApp = app.get();
+        mApp = std::move(app);
+        mApp->Init();
+        ASSERT_TRUE(mApp->mInitialized);
+        mApp->windowAnimationTime = 0.5f;
+        (void)mApp->takeSounds();
+        TbApp::screenModeChanged = false;
+    }
+    void TearDown() override {
+        menu_test::dropOpenBoxes(*mApp);
+        InterfaceAppTest::TearDown();
+    }
+    OptionsDialog* open() {
+        auto* box = new OptionsDialog("interface/options.xml", mApp.get());
+        box->createControls();
+        box->Resize(0, 0, 1024, 768);
+        mApp->GetWidgetManager()->AddWidget(box);
+        for (int i = 0; i < 200 && box->isAppearing(); ++i)
+            box->Update();
+        return box;
+    }
+    static void close(OptionsDialog& box) {
+        box.ButtonDepress(OptionsDialog::kOk);
+        for (int i = 0; i < 200 && box.mWidgetManager != nullptr; ++i)
+            box.Update();
+    }
+    static int count(const std::vector<std::string>& sounds, const std::string& id) {
+        return static_cast<int>(std::count(sounds.begin(), sounds.end(), "play " + id));
+    }
+    OptionsApp* mOptionsApp = nullptr;
+};
+
+TEST_F(OptionsTest, ClosingUnchangedStillSwitchesToTheCurrentModeAndTheSwitchesReachEveryProfile) {
+    (void)mApp->profiles->addProfile("Second");
+    OptionsDialog* box = open();
+    EXPECT_EQ(box->box(OptionsDialog::kFullscreen)->IsChecked(), !mApp->mWindowedMode);
+    EXPECT_TRUE(box->box(OptionsDialog::kEyecandies)->IsChecked());
+    EXPECT_TRUE(box->box(OptionsDialog::kTips)->IsChecked());
+    box->box(OptionsDialog::kEyecandies)->SetChecked(false);
+    box->box(OptionsDialog::kTips)->SetChecked(false);
+    close(*box);
+    EXPECT_EQ(mOptionsApp->switches, std::vector<bool>{mApp->mWindowedMode});
+    ASSERT_EQ(mApp->profiles->count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(mApp->profiles->at(i)->disableEyeCandies);
+        EXPECT_TRUE(mApp->profiles->at(i)->disableTips);
+    }
+}
+
+TEST_F(OptionsTest, SlidersAreLiveAndTheTestSoundWaitsFourteenUpdates) {
+    OptionsDialog* box = open();
+    (void)mApp->takeSounds();
+    box->SliderMoved(OptionsDialog::kMusic, 0.25);
+    EXPECT_DOUBLE_EQ(mApp->GetMusicVolume(), 0.25);
+    std::vector<int> playedAt;
+    for (int update = 0; update < 40; ++update) {
+        box->SliderMoved(OptionsDialog::kSfx, 0.5);
+        if (count(mApp->takeSounds(), OptionsDialog::kTestSound) > 0) playedAt.push_back(update);
+        box->Update();
+    }
+    EXPECT_DOUBLE_EQ(mApp->GetSfxVolume(), 0.5);
+    ASSERT_GE(playedAt.size(), 2u);
+    for (std::size_t i = 1; i < playedAt.size(); ++i)
+        EXPECT_EQ(playedAt[i] - playedAt[i - 1], 14);
+}
+
+TEST_F(OptionsTest, TheBoxesAndSliderPlayTheirSounds) {
+    OptionsDialog* box = open();
+    (void)mApp->takeSounds();
+    IFaceCheckBox* tips = box->box(OptionsDialog::kTips);
+    tips->MouseEnter();
+    tips->MouseDown(1, 1, 0, 1);
+    box->slider(OptionsDialog::kMusic)->MouseDown(1, 1, 1);
+    const std::vector<std::string> sounds = mApp->takeSounds();
+    EXPECT_EQ(count(sounds, "checkbox_hover"), 1);
+    EXPECT_EQ(count(sounds, "checkbox_click"), 1);
+    EXPECT_EQ(count(sounds, "slider_click"), 1);
+}
+
+TEST_F(OptionsTest, AModeSwitchedElsewhereShowsOnTheNextUpdate) {
+    OptionsDialog* box = open();
+    IFaceCheckBox* fullscreen = box->box(OptionsDialog::kFullscreen);
+    const bool before = fullscreen->IsChecked();
+    mApp->mWindowedMode = before;  // Alt+Enter: the other mode
+    TbApp::screenModeChanged = true;
+    box->Update();
+    EXPECT_EQ(fullscreen->IsChecked(), !before);
+    EXPECT_FALSE(TbApp::screenModeChanged);
+}
+
+TEST_F(OptionsTest, AForcedFullScreenSpringsBackWithTheMessage) {
+    mApp->mWindowedUnavailable = true;
+    OptionsDialog* box = open();
+    IFaceCheckBox* fullscreen = box->box(OptionsDialog::kFullscreen);
+    EXPECT_TRUE(fullscreen->IsChecked());
+    fullscreen->MouseDown(1, 1, 0, 1);
+    EXPECT_TRUE(fullscreen->IsChecked());
+    EXPECT_EQ(mOptionsApp->unavailable, 1);
+    close(*box);
+    EXPECT_EQ(mOptionsApp->switches, std::vector<bool>{false});
+}
+
+} // namespace

@@ -1,0 +1,72 @@
+#include "tools/art_gen/dialog_art.h"
+
+#include "tools/art_gen/art_canvas.h"
+#include "tools/art_gen/art_palette.h"
+
+#include <utility>
+
+namespace artgen {
+
+namespace {
+
+// A slate body in a gold rim with a heather inner line, filling the picture.
+Picture Panel(int width, int height, double radius) {
+    Picture p(width, height);
+    const double w = width;
+    const double h = height;
+    p.Add(RoundRect(0, 0, w, h, radius), kInk);
+    p.Add(RoundRect(1, 1, w - 1, h - 1, radius - 1), VerticalGradient(kGoldLight, kGold, 0, h));
+    p.Add(RoundRect(6, 6, w - 6, h - 6, radius - 4), VerticalGradient(kSlateTop, kSlate, 6, h - 6));
+    p.Add(Subtract(RoundRect(12, 12, w - 12, h - 12, radius - 7), RoundRect(14, 14, w - 14, h - 14, radius - 8)),
+          kHeather);
+    return p;
+}
+
+} // namespace
+
+std::vector<ArtFile> MakeDialogArt() {
+    std::vector<ArtFile> files;
+    files.push_back(Drawn("interface/dialog_panel.png", Panel(512, 288, 18)));
+    files.push_back(Drawn("interface/menu_panel.png", Panel(280, 320, 18)));
+    files.push_back(Drawn("interface/loading_panel.png", Panel(480, 120, 14)));
+
+    Picture decal(48, 48);
+    decal.Add(Polygon({{24, 1}, {47, 24}, {24, 47}, {1, 24}}), kInk);
+    decal.Add(Polygon({{24, 3}, {45, 24}, {24, 45}, {3, 24}}), VerticalGradient(kGoldLight, kGold, 3, 45));
+    decal.Add(Polygon({{24, 14}, {34, 24}, {24, 34}, {14, 24}}), kHeather);
+    files.push_back(Drawn("interface/dialog_decal.png", decal));
+
+    // The options panel carries the empty check boxes and the sliders' troughs: a checked box
+    // draws only its tick over them, a slider only its filled part.
+    Picture options = Panel(512, 288, 18);
+    for (const auto& [x, y] : {std::pair{40, 130}, {200, 130}, {360, 130}, {40, 176}, {200, 176}}) {
+        const double bx = x;
+        const double by = y;
+        options.Add(RoundRect(bx, by, bx + 32, by + 32, 6), kInk);
+        options.Add(RoundRect(bx + 1, by + 1, bx + 31, by + 31, 5), VerticalGradient(kGoldLight, kGold, by + 1, by + 31));
+        options.Add(RoundRect(bx + 4, by + 4, bx + 28, by + 28, 3), VerticalGradient(kSlateTop, kSlate, by + 4, by + 28));
+    }
+    for (const double y : {36.0, 80.0}) {
+        options.Add(RoundRect(200, y + 4, 456, y + 20, 8), kInk);
+        options.Add(RoundRect(201, y + 5, 455, y + 19, 7), kHeatherDark);
+    }
+    files.push_back(Drawn("interface/options_panel.png", options));
+
+    Picture tick(32, 32);
+    tick.Add(Union(Capsule(8, 16, 14, 23, 2.5), Capsule(14, 23, 25, 8, 2.5)), kParchment);
+    files.push_back(Drawn("interface/checkbox.png", tick));
+
+    Picture track(256, 24);
+    track.Add(RoundRect(0, 4, 256, 20, 8), kInk);
+    track.Add(RoundRect(1, 5, 255, 19, 7), VerticalGradient(kTealLight, kTeal, 5, 19));
+    files.push_back(Drawn("interface/slider_track.png", track));
+
+    Picture thumb(20, 28);
+    thumb.Add(RoundRect(0, 0, 20, 28, 5), kInk);
+    thumb.Add(RoundRect(1, 1, 19, 27, 4), VerticalGradient(kGoldLight, kGold, 1, 27));
+    thumb.Add(RoundRect(8, 6, 12, 22, 2), kHeatherDark);
+    files.push_back(Drawn("interface/slider_thumb.png", thumb));
+    return files;
+}
+
+} // namespace artgen
