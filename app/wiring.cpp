@@ -28,6 +28,8 @@
 #include "media/ambient_sounds.h"
 #include "media/bass_sound_system.h"
 #include "media/tb_ds_sound_system.h"
+#include "media/video_player.h"
+#include "media/video_settings.h"
 
 #include <memory>
 
@@ -95,6 +97,8 @@ void registerGameFeatures() {
 
     // The scene model's classes, actions and effects.
     ispy::registerSceneKeys();
+    // Video layers play through the media layer's video player.
+    movie::registerVideoPlayers();
     // Levels of type "ISpy_New_Test" play on the plain hidden-object board.
     boards.set(BoardSlot::ISpyNewTest, ispy::createNewTestBoard);
     // The darkening and blurring sublocation faders and the move handler of "moving" fades.
@@ -144,6 +148,7 @@ void fillAppWiring(AppWiring& wiring) {
     wiring.createMusicSystem = createGameMusicSystem;
     wiring.releaseLoopingSounds = releaseLoopingSounds;
     wiring.setAmbientGroups = Ambients::setAmbientFolders;
+    wiring.setVideoSettings = movie::setVideoSettings;
     wiring.createClickWidget = [](const Kit::Rect& rect, Kit::ButtonListener* listener) {
         return std::unique_ptr<Kit::Widget>(new SpecialClickWidget(rect, listener));
     };
