@@ -5,6 +5,7 @@
 #include "boards/app_cursor_service.h"
 #include "boards/board_operations.h"
 #include "boards/board_seam_creators.h"
+#include "boards/movie_board_ex.h"
 #include "boards/board_stand_ins.h"
 #include "boards/special_click_widget.h"
 #include "effects/particle_system_cache.h"
@@ -99,6 +100,8 @@ void registerGameFeatures() {
     ispy::registerSceneKeys();
     // Video layers play through the media layer's video player.
     movie::registerVideoPlayers();
+    // "Movie" levels play on the cut-scene board.
+    boards.set(BoardSlot::Movie, createMovieBoard);
     // Levels of type "ISpy_New_Test" play on the plain hidden-object board.
     boards.set(BoardSlot::ISpyNewTest, ispy::createNewTestBoard);
     // The darkening and blurring sublocation faders and the move handler of "moving" fades.
