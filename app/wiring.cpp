@@ -5,6 +5,7 @@
 #include "boards/app_cursor_service.h"
 #include "boards/board_operations.h"
 #include "boards/board_seam_creators.h"
+#include "boards/movie_board_ex.h"
 #include "boards/board_stand_ins.h"
 #include "boards/special_click_widget.h"
 #include "effects/particle_system_cache.h"
@@ -29,6 +30,8 @@
 #include "media/ambient_sounds.h"
 #include "media/bass_sound_system.h"
 #include "media/tb_ds_sound_system.h"
+#include "media/video_player.h"
+#include "media/video_settings.h"
 #include "pet/pet_services.h"
 #include "menus/dialogs/menu_registrations.h"
 
@@ -98,6 +101,10 @@ void registerGameFeatures() {
 
     // The scene model's classes, actions and effects.
     ispy::registerSceneKeys();
+    // Video layers play through the media layer's video player.
+    movie::registerVideoPlayers();
+    // "Movie" levels play on the cut-scene board.
+    boards.set(BoardSlot::Movie, createMovieBoard);
     // Levels of type "ISpy_New_Test" play on the plain hidden-object board.
     boards.set(BoardSlot::ISpyNewTest, ispy::createNewTestBoard);
     // The darkening and blurring sublocation faders and the move handler of "moving" fades.
@@ -146,6 +153,7 @@ void fillAppWiring(AppWiring& wiring) {
     wiring.createMusicSystem = createGameMusicSystem;
     wiring.releaseLoopingSounds = releaseLoopingSounds;
     wiring.setAmbientGroups = Ambients::setAmbientFolders;
+    wiring.setVideoSettings = movie::setVideoSettings;
     wiring.createClickWidget = [](const Kit::Rect& rect, Kit::ButtonListener* listener) {
         return std::unique_ptr<Kit::Widget>(new SpecialClickWidget(rect, listener));
     };

@@ -20,6 +20,9 @@
 #include "platform/window_messages.h"
 #include "platform/window_system.h"
 
+#include <algorithm>
+#include <limits>
+
 bool TbApp::screenModeChanged = false;
 
 TbApp* getTbApp() { return dynamic_cast<TbApp*>(Kit::gAppBase); }
@@ -89,8 +92,13 @@ void TbApp::Init() {
     config.read(XmlDocument("./cfg.xml"));
     if (!config.storyPath.empty())
         story::Texts::instance().load(config.storyPath);
-    if (wiring.setVideoSettings)
-        wiring.setVideoSettings(config.videoFrames, config.videoPackets * 1024, config.videoSleep);
+    if (wiring.setVideoSettings) {
+        // "packets" is in KB; a value too large for the byte count in an int is held to its
+        // largest value rather than overflowing.
+        const long long packetBytes = std::min<long long>(static_cast<long long>(config.videoPackets) * 1024,
+                                                          std::numeric_limits<int>::max());
+        wiring.setVideoSettings(config.videoFrames, static_cast<int>(packetBytes), config.videoSleep);
+    }
     if (wiring.boardOperations)
         wiring.boardOperations->applySettings(globals, config);
     if (config.storyMusicPath && musicPlayer)

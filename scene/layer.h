@@ -24,6 +24,8 @@ namespace Kit {
 class Graphics;
 }
 
+class ISpyButton;
+
 namespace ispy {
 
 class Effect;
@@ -141,6 +143,9 @@ public:
     [[nodiscard]] TransformProvider* getParent() const { return mParent; }
 
     TransformProvider* mParent = nullptr;
+    // The scene button this layer is a look of (hidden_object's ISpyButton), not owned; null
+    // for a layer that belongs to no button.
+    ISpyButton* button = nullptr;
     bool Visible = true;
     // Cleared while a fade runs; the level treats a hit on an inactive layer as a hit on
     // nothing.

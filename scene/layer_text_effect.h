@@ -51,6 +51,8 @@ public:
     [[nodiscard]] std::string getText() const { return text; }
 
     [[nodiscard]] ispy::Layer* getLayer() const { return layer; }
+    // The caption's own font copy (null without an application).
+    [[nodiscard]] Kit::ImageFont* captionFont() const { return font.get(); }
     [[nodiscard]] graphic::ScaledMultilineImageText* getTextGraphic() const;
     [[nodiscard]] int getColorState() const { return colorState; }
     [[nodiscard]] int getMode() const { return mode; }

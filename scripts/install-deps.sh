@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libtinyxml-dev libboost-dev libboost-serialization-dev
   libpng-dev libjpeg-dev zlib1g-dev libopenjp2-7-dev libvorbisidec-dev libvorbis-dev libxmp-dev
-  libbox2d-dev libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
+  libbox2d-dev libavformat-dev libavcodec-dev libavutil-dev libswscale-dev ffmpeg
   libsdl2-dev libx11-dev libxss-dev libpixman-1-dev xvfb
   fonts-dejavu-core libfreetype-dev valgrind
 )

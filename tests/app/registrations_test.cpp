@@ -64,6 +64,7 @@ const std::vector<BoardSlot> kFilledSlots = {
     BoardSlot::PreExit,
     BoardSlot::ISpy,
     BoardSlot::SokobanRooms,
+    BoardSlot::Movie,
 };
 
 template <class Registry>

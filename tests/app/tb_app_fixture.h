@@ -8,6 +8,7 @@
 #include "app/stand_in_test_board.h"
 #include "app/wiring.h"
 #include "boards/base_board.h"
+#include "boards/movie_board_ex.h"
 #include "game/app_wiring.h"
 #include "game/tb_app.h"
 #include "tests/framework/app_test_support.h"
@@ -160,7 +161,9 @@ protected:
             return board->title;
         if (auto* board = dynamic_cast<quendal::StandInTestBoard*>(app.getCurrentWidget()))
             return board->title;
-        // Scene boards are known by their level name.
+        // Cut-scenes and scene boards are known by their level name.
+        if (auto* movie = dynamic_cast<MovieBoardEx*>(app.getCurrentWidget()))
+            return movie->levelName();
         auto* board = dynamic_cast<BaseBoard*>(app.getCurrentWidget());
         return board != nullptr && board->getLevel() != nullptr ? board->levelName() : std::string();
     }

@@ -24,10 +24,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -545,6 +547,30 @@ TEST_F(TbAppTest, SoundSystemsAreSetUpUpdatedAndFollowTheMusicVolume) {
     app.UpdateFrames();
     EXPECT_EQ(music->updateCount(), musicUpdates + 1);
     EXPECT_EQ(sfx->updateCount(), sfxUpdates + 1);
+}
+
+// The "Video" element reaches the video player's settings once, "packets" in KB; a count too
+// large for the bytes in an int is held to the largest one.
+TEST_F(TbAppTest, VideoSettingsArePassedOnceInBytes) {
+    struct Case {
+        const char* video;
+        int frames, packets, sleep;
+    };
+    const Case cases[] = {
+        {"", 0, 0, 0},
+        {R"(<Video frames="8" packets="512" sleep="-1" />)", 8, 524288, -1},
+        {R"(<Video packets="3000000" />)", 0, std::numeric_limits<int>::max(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.video);
+        writeFile("cfg.xml", std::string(R"(<Texts path="texts.xml" />)") + c.video);
+        std::vector<std::array<int, 3>> calls;
+        mWiring.setVideoSettings = [&](int frames, int packets, int sleep) { calls.push_back({frames, packets, sleep}); };
+        TbApp app("", mWiring);
+        app.Init();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0], (std::array<int, 3>{c.frames, c.packets, c.sleep}));
+    }
 }
 
 TEST_F(TbAppTest, AnInvalidSoundDeviceGivesTheSilentSystem) {

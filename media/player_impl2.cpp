@@ -1,0 +1,228 @@
+#include "media/player_impl2.h"
+
+#include "media/video_settings.h"
+
+extern "C" {
+#include <libavutil/imgutils.h>
+}
+
+#include <atomic>
+#include <chrono>
+#include <limits>
+
+namespace movie {
+
+namespace {
+
+constexpr auto kPollPause = std::chrono::milliseconds(10);
+// The picture buffers' row alignment, which the scaler's vector code wants.
+constexpr int kAlign = 32;
+
+boost::intrusive_ptr<Kit::DDImage> makeImage(int width, int height) {
+    boost::intrusive_ptr<Kit::DDImage> image(new Kit::DDImage());
+    image->Create(width, height);
+    image->SetVideoMemory(true);
+    return image;
+}
+
+} // namespace
+
+bool PictureRing::create(int slotCount, int width, int height) {
+    const int size = av_image_get_buffer_size(AV_PIX_FMT_RGB24, width, height, kAlign);
+    if (size <= 0) return false;
+    slots.resize(static_cast<std::size_t>(slotCount));
+    for (Slot& slot : slots) {
+        slot.buffer.reset(static_cast<std::uint8_t*>(av_malloc(static_cast<std::size_t>(size))));
+        if (!slot.buffer) return false;
+        if (av_image_fill_arrays(slot.planes, slot.lineSizes, slot.buffer.get(), AV_PIX_FMT_RGB24, width, height,
+                                 kAlign) < 0)
+            return false;
+    }
+    return true;
+}
+
+PlayerImpl2::PlayerImpl2(bool reportFrontFromStart) : mHasFrame(reportFrontFromStart) {}
+
+PlayerImpl2::~PlayerImpl2() {
+    // The threads call this class's overrides: they end before its parts go.
+    stop();
+    freePictureResources();
+    mFront.reset();
+    mBack.reset();
+}
+
+boost::intrusive_ptr<Kit::DDImage> PlayerImpl2::getFrame() {
+    std::lock_guard<std::recursive_mutex> lock(mLock);
+    return mHasFrame ? mFront : nullptr;
+}
+
+bool PlayerImpl2::createPictureResources() {
+    if (mWidth <= 0 || mHeight <= 0 || av_image_check_size(static_cast<unsigned>(mWidth),
+                                                           static_cast<unsigned>(mHeight), 0, nullptr) < 0)
+        return false;
+    const std::size_t pictureBytes = static_cast<std::size_t>(mWidth) * static_cast<std::size_t>(mHeight) * 4;
+    const auto slots = static_cast<std::size_t>(mFramesSetting);
+    if (pictureBytes > kMaxRingBytes / (slots + 2)) return false;
+    if (mCodecContext->pix_fmt == AV_PIX_FMT_NONE) return false;
+
+    std::lock_guard<std::recursive_mutex> lock(mLock);
+    mLastShown = 0.0;
+    auto ring = std::make_unique<PictureRing>();
+    if (!ring->create(mFramesSetting, mWidth, mHeight)) return false;
+    mScale.reset(sws_getContext(mWidth, mHeight, mCodecContext->pix_fmt, mWidth, mHeight, AV_PIX_FMT_RGB24,
+                                SWS_BILINEAR, nullptr, nullptr, nullptr));
+    if (!mScale) return false;
+    mRing = std::move(ring);
+    mFront = makeImage(mWidth, mHeight);
+    mBack = makeImage(mWidth, mHeight);
+    return true;
+}
+
+void PlayerImpl2::freePictureResources() {
+    std::lock_guard<std::recursive_mutex> lock(mLock);
+    mRing.reset();
+    mScale.reset();
+}
+
+void PlayerImpl2::setTime(double seconds, double lastShownTime) {
+    std::lock_guard<std::recursive_mutex> lock(mLock);
+    PlayerImpl::setTime(seconds, lastShownTime);
+    mLastShown = lastShownTime;
+    if (mRing) {
+        std::lock_guard<std::mutex> ringLock(mRing->lock);
+        mRing->count = 0;
+        mRing->readIndex = 0;
+        mRing->writeIndex = 0;
+    }
+}
+
+bool PlayerImpl2::storePicture(AVFrame* frame, double presentationTime) {
+    PictureRing& ring = *mRing;
+    int slotIndex = 0;
+    {
+        std::lock_guard<std::mutex> ringLock(ring.lock);
+        if (ring.count >= static_cast<int>(ring.slots.size())) return false;
+        slotIndex = ring.writeIndex;
+    }
+    // The write slot is not readable until the count grows, and setTime (which resets the
+    // indices) waits for the main lock this thread holds.
+    PictureRing::Slot& slot = ring.slots[static_cast<std::size_t>(slotIndex)];
+    sws_scale(mScale.get(), frame->data, frame->linesize, 0, mHeight, slot.planes, slot.lineSizes);
+    slot.time = presentationTime;
+    std::lock_guard<std::mutex> ringLock(ring.lock);
+    ring.writeIndex = (ring.writeIndex + 1) % static_cast<int>(ring.slots.size());
+    ++ring.count;
+    ++ring.totalWritten;
+    return true;
+}
+
+void PlayerImpl2::queuePicture(AVFrame* frame, double presentationTime) {
+    // The frame must fit the pictures made at open; a stream that changes size mid-way is not
+    // converted past its first size.
+    if (frame->width != mWidth || frame->height != mHeight) return;
+    std::unique_lock<std::recursive_mutex> lock(mLock);
+    while (!mQuit && mRing) {
+        if (mDecodeGeneration != mSeekGeneration) return;
+        // More than half a second late: never converted.
+        if (presentationTime < clockNow() - 0.5) return;
+        if (storePicture(frame, presentationTime)) return;
+        lock.unlock();
+        videoPause(mSleepMs);
+        lock.lock();
+    }
+}
+
+void PlayerImpl2::showOldest() {
+    PictureRing& ring = *mRing;
+    std::lock_guard<std::mutex> ringLock(ring.lock);
+    if (ring.count == 0) return;
+    // A back image the game still holds (it has not fetched the newer front yet) is not written
+    // while it may be drawn; a fresh one takes its place.
+    if (mBack->use_count() > 1) mBack = makeImage(mWidth, mHeight);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    const PictureRing::Slot& slot = ring.slots[static_cast<std::size_t>(ring.readIndex)];
+    std::uint32_t* bits = mBack->GetBits();
+    for (int y = 0; y < mHeight; ++y) {
+        const std::uint8_t* source = slot.planes[0] + static_cast<std::ptrdiff_t>(y) * slot.lineSizes[0];
+        std::uint32_t* target = bits + static_cast<std::ptrdiff_t>(y) * mWidth;
+        for (int x = 0; x < mWidth; ++x, source += 3)
+            target[x] = 0xFF000000u | (std::uint32_t{source[0]} << 16) | (std::uint32_t{source[1]} << 8) | source[2];
+    }
+    mBack->BitsChanged();
+    mBack->CommitBits();
+    ring.readIndex = (ring.readIndex + 1) % static_cast<int>(ring.slots.size());
+    --ring.count;
+}
+
+bool PlayerImpl2::refresh() {
+    std::unique_lock<std::recursive_mutex> lock(mLock);
+    const double clock = clockNow();
+    if (clock <= mLastShown) {
+        lock.unlock();
+        std::this_thread::sleep_for(kPollPause);
+        return true;
+    }
+    double pictureTime = 0.0;
+    while (true) {
+        if (mQuit || !mRing) return false;
+        bool empty = false;
+        int count = 0;
+        {
+            std::lock_guard<std::mutex> ringLock(mRing->lock);
+            count = mRing->count;
+            empty = count == 0;
+            if (!empty) pictureTime = mRing->slots[static_cast<std::size_t>(mRing->readIndex)].time;
+        }
+        // An empty ring ends playback once decoding is done: the end of the video.
+        if (empty) return !mDecodingDone;
+        if (pictureTime >= clock) break;
+        // Late. The only picture left and the clock well past the last one shown: decoding has
+        // fallen behind, so skip ahead a second rather than decode every frame in between. A
+        // seek the game asked for and the read thread has not served yet is not replaced: it
+        // moves the stream already, and replacing it would lose where the game wanted to go.
+        if (count == 1 && clock > mLastShown + 0.5) {
+            if (!mSeekPending) seek(clock + 1.0, kSeekKeepClock);
+            if (mDecodingDone || pictureTime < clock - 1.0) break;
+        }
+        {
+            std::lock_guard<std::mutex> ringLock(mRing->lock);
+            if (mRing->count > 0) {
+                mRing->readIndex = (mRing->readIndex + 1) % static_cast<int>(mRing->slots.size());
+                --mRing->count;
+            }
+        }
+        lock.unlock();
+        lock.lock();
+    }
+    // After a seek the clock moves to just before the first picture that lies after it.
+    if (mLastShown < 0.0 && clock < pictureTime) setClock(pictureTime - mTick);
+    mLastShown = pictureTime;
+    lock.unlock();
+
+    showOldest();
+    lock.lock();
+    if (!mRing) return false;
+    mHasFrame = true;
+    std::swap(mFront, mBack);
+    mFrontTime = pictureTime;
+    return true;
+}
+
+std::uint64_t PlayerImpl2::picturesWritten() {
+    std::lock_guard<std::recursive_mutex> lock(mLock);
+    if (!mRing) return 0;
+    std::lock_guard<std::mutex> ringLock(mRing->lock);
+    return mRing->totalWritten;
+}
+
+double PlayerImpl2::frontTime() {
+    std::lock_guard<std::recursive_mutex> lock(mLock);
+    return mFrontTime;
+}
+
+double PlayerImpl2::lastShownTime() {
+    std::lock_guard<std::recursive_mutex> lock(mLock);
+    return mLastShown;
+}
+
+} // namespace movie

@@ -1,0 +1,27 @@
+#pragma once
+
+// The video engine's buffering, process-wide: the start-up passes the "Video" element of
+// "./cfg.xml" once (app/ fills the wiring slot with setVideoSettings); players opened afterwards
+// use the values.
+
+namespace movie {
+
+struct VideoSettings {
+    // Slots of the picture ring.
+    int frames = 3;
+    // Byte limit of the packet queue.
+    int packetBytes = 786432;
+    // Milliseconds slept after each queued packet, after each decoded frame and between retries
+    // of a full ring: 0 yields, a negative value does not pause at all.
+    int sleepMs = 0;
+};
+
+// frames and packetBytes of 0 or less take the defaults (3 pictures, 768 KB); sleep is kept as
+// given.
+void setVideoSettings(int frames, int packetBytes, int sleepMs);
+[[nodiscard]] VideoSettings videoSettings();
+
+// The "sleep" pause of the worker threads.
+void videoPause(int sleepMs);
+
+} // namespace movie

@@ -1,0 +1,250 @@
+// The sample cut-scene of data/ ("Sample Movie", movies/sample_movie.xml) played on the game's
+// own path, headless: reached by name from the main menu, its subtitles, phrase sounds, the
+// Next jumps, the Skip button once the main menu is loaded behind it, and the end of the video.
+// The clip is generated at build time (tools/video_gen); without it the runs skip.
+
+#include "tests/app/scripted_run.h"
+
+#include "boards/movie_board_ex.h"
+#include "effects/text_graphics.h"
+#include "media/video_player.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SampleMovieRun : public tbapp_test::ScriptedRunTest {
+protected:
+    void SetUp() override {
+        ScriptedRunTest::SetUp();
+        fs::copy(PROJECT_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+
+    // The game at the main menu, then the cut-scene shown.
+    MovieBoardEx* startMovie(TbApp& app) {
+        app.Init();
+        app.LoadingThreadCompleted();
+        EXPECT_TRUE(stepUntilShown(app, "Main Menu"));
+        app.goToLevel("Sample Movie", 0);
+        EXPECT_TRUE(stepUntilShown(app, "Sample Movie"));
+        return dynamic_cast<MovieBoardEx*>(app.getCurrentWidget());
+    }
+
+    static std::string productLog() { return readFile("quendal.log"); }
+};
+
+#define REQUIRE_SAMPLE_CLIP()                                                                          \
+    do {                                                                                               \
+        if (!fs::exists(std::string(PROJECT_DATA_DIR) + "/movies/sample.avi"))                        \
+            GTEST_SKIP() << "data/movies/sample.avi not generated: install Debian's ffmpeg and rebuild"; \
+    } while (0)
+
+TEST_F(SampleMovieRun, PhrasesSoundsAndNextClicksThenTheEndLeadsToTheMainMenu) {
+    REQUIRE_SAMPLE_CLIP();
+    TbApp app("-nologo", mWiring);
+    MovieBoardEx* board = startMovie(app);
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(board->player(), nullptr);
+    EXPECT_EQ(board->player()->getSize(), std::make_pair(320, 240));
+    EXPECT_EQ(board->player()->getRect().mX, 352);
+    ASSERT_EQ(board->phrases().size(), 3u);
+    ASSERT_EQ(board->sounds().size(), 2u);
+    EXPECT_EQ(board->sounds()[1].id, "MoviePhrase#1");
+    (void)takePlays(app);
+
+    // The first phrase and its sound at 0.2 s; the Next button slid in.
+    seconds(app, 0.3f);
+    EXPECT_EQ(board->subtitle()->getText(), board->phrases()[0].text);
+    EXPECT_TRUE(played(takePlays(app), "orvelaine_phrase_1"));
+    seconds(app, 1.0f);
+    ASSERT_NE(board->nextButton(), nullptr);
+    EXPECT_TRUE(board->nextButton()->mWidgetManager != nullptr);
+    EXPECT_EQ(board->nextButton()->mX, 800);
+
+    // A click on the board jumps to the next phrase and starts its sound there.
+    click(app, 100, 300);
+    EXPECT_FLOAT_EQ(board->movieTime(), 1.5f + 0.01f);
+    EXPECT_EQ(board->sounds()[0].state, MovieSound::kPassed);
+    EXPECT_EQ(board->sounds()[1].state, MovieSound::kStarted);
+    EXPECT_TRUE(played(takePlays(app), "orvelaine_phrase_2"));
+    EXPECT_EQ(board->subtitle()->getText(), board->phrases()[1].text);
+
+    // Space jumps to the last phrase; the Next button then goes, and a click during the last
+    // phrase jumps to its end.
+    windows().InjectKeyPress(MovieBoardEx::kKeySpace);
+    pump(app);
+    tbapp_test::stepGame(app, 0);
+    EXPECT_NEAR(board->movieTime(), 2.8f, 0.02f);
+    EXPECT_EQ(board->subtitle()->getText(), board->phrases()[2].text);
+    EXPECT_FALSE(board->nextButtonWithdrawn());
+    click(app, 100, 300);
+    EXPECT_NEAR(board->movieTime(), 3.9f, 0.02f);
+    EXPECT_TRUE(board->nextButtonWithdrawn());
+    const float afterLast = board->movieTime();
+    click(app, 100, 300);
+    EXPECT_NEAR(board->movieTime(), afterLast, 0.02f);
+
+    // The video runs out; the board logs it and the game goes on to the main menu.
+    EXPECT_TRUE(stepUntilShown(app, "Main Menu", 6000));
+    EXPECT_NE(productLog().find("Movie play: finished"), std::string::npos);
+}
+
+TEST_F(SampleMovieRun, SkipComesOnceTheNextLevelIsLoadedAndLeavesTheMovie) {
+    REQUIRE_SAMPLE_CLIP();
+    TbApp app("-nologo", mWiring);
+    MovieBoardEx* board = startMovie(app);
+    ASSERT_NE(board, nullptr);
+    // The loading text stands in for the Skip button for two seconds at least, and until the
+    // main menu, preloaded five seconds after the start, is ready.
+    seconds(app, 1.5f);
+    EXPECT_EQ(board->skipButton()->mWidgetManager, nullptr);
+    ASSERT_TRUE(stepUntil(app, [&] { return board->skipButton()->mWidgetManager != nullptr; }, 3000));
+    EXPECT_GE(board->movieTime(), 2.0f);
+    EXPECT_LE(board->loadingText()->mColor.mAlpha, 1);
+    seconds(app, 1.0f);  // the slide ends at the button's place
+    const Kit::Point skip = centreOf(*board->skipButton());
+    click(app, skip);
+    EXPECT_TRUE(stepUntilShown(app, "Main Menu"));
+    EXPECT_EQ(productLog().find("Movie play: finished"), std::string::npos);
+}
+
+// Cut-scenes built from descriptions of their own (written into the sandbox), on the game's
+// application, shown as the current board.
+class MovieBoardCases : public SampleMovieRun {
+protected:
+    // The board on a description written as movies/case.xml.
+    static std::unique_ptr<MovieBoardEx> makeBoard(TbApp& app, const std::string& description) {
+        writeFile("movies/case.xml", description);
+        auto board = std::make_unique<MovieBoardEx>(&app, std::string(), std::string(), std::string());
+        board->loadMovie("movies/case.xml", "Case");
+        return board;
+    }
+    // The same, shown: the board becomes the application's current widget.
+    static MovieBoardEx* showBoard(TbApp& app, const std::string& description) {
+        std::unique_ptr<MovieBoardEx> board = makeBoard(app, description);
+        MovieBoardEx* shown = board.get();
+        app.setCurrentWidget(std::move(board));
+        tbapp_test::stepGame(app, 0);
+        return shown;
+    }
+};
+
+TEST_F(MovieBoardCases, DescriptionOptionsAndRectangles) {
+    REQUIRE_SAMPLE_CLIP();
+    struct Case {
+        const char* movie;
+        bool skipPhrase, skipMovie, hasPlayer;
+        Kit::Rect rect;
+    };
+    const Case cases[] = {
+        {R"(<Movie type="video" path="movies/sample.avi"/>)", true, true, true, {0, 90, 320, 240}},
+        {R"(<Movie type="video" path="movies/sample.avi" rect="1 2" skipPhrase="0"/>)", false, true, true, {0, 0, 0, 0}},
+        {R"(<Movie type="video" path="movies/sample.avi" rect="10,20;30 40" skipPhrase="abc" skipMovie="0"/>)", false,
+         false, true, {10, 20, 30, 40}},
+        {R"(<Movie type="video" path="movies/sample.avi" rect="5 6 -1 -1" skipPhrase="2"/>)", true, true, true,
+         {5, 6, 320, 240}},
+        {R"(<Movie type="slides" path="movies/sample.avi"/>)", true, true, false, {}},
+    };
+    TbApp app("-nologo", mWiring);
+    app.Init();
+    app.LoadingThreadCompleted();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.movie);
+        std::unique_ptr<MovieBoardEx> board = makeBoard(app, c.movie);
+        EXPECT_EQ(board->options().skipPhrase, c.skipPhrase);
+        EXPECT_EQ(board->options().skipMovie, c.skipMovie);
+        ASSERT_EQ(board->player() != nullptr, c.hasPlayer);
+        if (!c.hasPlayer) continue;
+        const Kit::Rect rect = board->player()->getRect();
+        EXPECT_EQ(rect.mX, c.rect.mX);
+        EXPECT_EQ(rect.mY, c.rect.mY);
+        EXPECT_EQ(rect.mWidth, c.rect.mWidth);
+        EXPECT_EQ(rect.mHeight, c.rect.mHeight);
+    }
+    // The shared configuration: its fade, loading-text time, overlay and subtitle font.
+    std::unique_ptr<MovieBoardEx> board = makeBoard(app, R"(<Movie type="video" path="movies/sample.avi"/>)");
+    EXPECT_FLOAT_EQ(board->soundFadeDuration(), 0.5f);
+    EXPECT_FLOAT_EQ(board->loadingTextTime(), 2.0f);
+    EXPECT_EQ(board->overlay()->getWidth(), 1024);
+    EXPECT_EQ(board->skipButton()->mWidth, 200);
+    // Without the configuration: empty texts, zero times, the 0.5 s sound fade.
+    fs::remove("movies/config.xml");
+    board = makeBoard(app, R"(<Movie type="video" path="movies/sample.avi"/>)");
+    EXPECT_FLOAT_EQ(board->soundFadeDuration(), 0.5f);
+    EXPECT_FLOAT_EQ(board->loadingTextTime(), 0.0f);
+    EXPECT_EQ(board->skipButton()->mWidth, 0);
+}
+
+TEST_F(MovieBoardCases, WithoutSkipPhraseThereIsNoNextButtonAndNoJumps) {
+    REQUIRE_SAMPLE_CLIP();
+    std::unique_ptr<TbApp> app = startAtTheMainMenu();
+    MovieBoardEx* board = showBoard(*app, R"(<Movie type="video" path="movies/sample.avi" skipPhrase="0"/>
+<Texts><Text text="A" start="1" end="2"/></Texts>)");
+    seconds(*app, 1.2f);
+    EXPECT_EQ(board->nextButton()->mWidgetManager, nullptr);
+    const float before = board->movieTime();
+    click(*app, 100, 300);
+    windows().InjectKeyPress(MovieBoardEx::kKeySpace);
+    pump(*app);
+    EXPECT_NEAR(board->movieTime(), before + 0.01f, 1e-4);
+}
+
+TEST_F(MovieBoardCases, AClickBeforeTheFirstPhraseJumpsToItsStartAndStartsItsSound) {
+    REQUIRE_SAMPLE_CLIP();
+    std::unique_ptr<TbApp> app = startAtTheMainMenu();
+    MovieBoardEx* board = showBoard(*app, R"(<Movie type="video" path="movies/sample.avi"/>
+<Texts><Text text="A" start="1" end="2"/><Text text="B" start="2.5" end="3"/></Texts>
+<Sounds><Sound path="sounds/orvelaine_phrase_1.ogg" start="0.5"/><Sound path="sounds/orvelaine_phrase_2.ogg" start="1"/>
+<Sound path="sounds/orvelaine_phrase_3.ogg" start="1.2"/></Sounds>)");
+    seconds(*app, 0.1f);
+    // Each sound starting before the new time has passed (and is stopped); the one starting at
+    // it starts at once; the later one waits.
+    board->skipToNextPhrase();
+    EXPECT_FLOAT_EQ(board->movieTime(), 1.0f);
+    EXPECT_EQ(board->sounds()[0].state, MovieSound::kPassed);
+    EXPECT_EQ(board->sounds()[1].state, MovieSound::kStarted);
+    EXPECT_EQ(board->sounds()[2].state, MovieSound::kWaiting);
+    EXPECT_NEAR(board->player()->getTime(), 1.0, 1e-6);
+}
+
+TEST_F(MovieBoardCases, AShortPhraseStartsFadingInTheUpdateThatShowsIt) {
+    REQUIRE_SAMPLE_CLIP();
+    std::unique_ptr<TbApp> app = startAtTheMainMenu();
+    // The configuration's disappear time is 0.5 s; the phrase lasts 0.3 s.
+    MovieBoardEx* board = showBoard(*app, R"(<Movie type="video" path="movies/sample.avi"/>
+<Texts><Text text="A" start="0.5" end="0.8"/></Texts>)");
+    ASSERT_TRUE(stepUntil(*app, [&] { return board->phrases()[0].shown; }, 200));
+    EXPECT_TRUE(board->phrases()[0].fading);
+    EXPECT_EQ(board->subtitle()->mEffectors.size(), 2u);
+}
+
+TEST_F(MovieBoardCases, SkipMovieZeroFadesTheLoadingTextButNeverShowsSkip) {
+    REQUIRE_SAMPLE_CLIP();
+    std::unique_ptr<TbApp> app = startAtTheMainMenu();
+    MovieBoardEx* board = showBoard(*app, R"(<Movie type="video" path="movies/sample.avi" skipMovie="0"/>)");
+    ASSERT_TRUE(stepUntil(*app, [&] { return board->loadingText()->mColor.mAlpha <= 1; }, 400));
+    seconds(*app, 1.0f);
+    EXPECT_EQ(board->skipButton()->mWidgetManager, nullptr);
+}
+
+TEST_F(MovieBoardCases, AMovieThatIsNoVideoNeverEndsAndOneThatDoesNotOpenEndsAtOnce) {
+    std::unique_ptr<TbApp> app = startAtTheMainMenu();
+    MovieBoardEx* still = showBoard(*app, R"(<Movie type="slides"/>)");
+    seconds(*app, 2.0f);
+    EXPECT_FALSE(still->isFinished());
+    EXPECT_FLOAT_EQ(still->movieTime(), 0.0f);
+
+    // It leaves at its first playable update, through the level-finished path (the board is
+    // then deleted).
+    MovieBoardEx* broken = showBoard(*app, R"(<Movie type="video" path="movies/missing.avi"/>)");
+    EXPECT_NE(productLog().find("Movie play: finished"), std::string::npos);
+    seconds(*app, 0.05f);
+    EXPECT_NE(app->getCurrentWidget(), broken);
+}
+
+} // namespace

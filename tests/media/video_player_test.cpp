@@ -1,0 +1,310 @@
+// The video engine and VideoPlayer on generated clips (tools/video_gen/make_videos.sh). The
+// clock moves only through update; every wait for the worker threads is bounded.
+
+#include "media/video_player.h"
+#include "media/video_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The lossless clip: 64 × 48, 25 frames per second, 2 s; frame N is red N × 5, green 40, blue 200.
+constexpr double kTick = 0.04;
+constexpr int kFrames = 50;
+
+std::string clip(const char* name) {
+    return std::string(VIDEO_TEST_CLIPS_DIR) + "/" + name;
+}
+
+#define REQUIRE_CLIPS()                                                                                \
+    do {                                                                                               \
+        if (!std::filesystem::exists(clip("numbered.avi")))                                           \
+            GTEST_SKIP() << "video clips not generated: install Debian's ffmpeg and rebuild";         \
+    } while (0)
+
+// Waits up to 20 s (sanitizer builds are slow) for the condition.
+bool waitFor(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(2ms);
+    }
+    return condition();
+}
+
+std::uint32_t firstPixel(VideoPlayer& player) {
+    Kit::DDImage* image = player.getImage();
+    if (image == nullptr || image->GetWidth() == 0) return 0;
+    return image->GetBits()[0];
+}
+
+// The frame number a picture of the lossless clip shows; -1 for anything else.
+int frameOf(std::uint32_t pixel) {
+    if ((pixel & 0xFF00FFFFu) != 0xFF0028C8u) return -1;
+    const int red = static_cast<int>((pixel >> 16) & 0xFF);
+    return red % 5 == 0 ? red / 5 : -1;
+}
+
+// The audio-first clip is plain blue (through a YUV encoding, so not exactly 255).
+bool isBlue(std::uint32_t pixel) {
+    return (pixel >> 24) == 0xFF && ((pixel >> 16) & 0xFF) < 8 && ((pixel >> 8) & 0xFF) < 8 && (pixel & 0xFF) > 0xF0;
+}
+
+// The first frame whose time (as the engine computes it) is at or after the clock.
+int firstDueFrame(double clock) {
+    for (int n = 0; n < kFrames; ++n)
+        if (n * kTick >= clock) return n;
+    return kFrames;
+}
+
+// Waits until the player shows the picture for its clock (or has finished).
+bool waitShown(VideoPlayer& player) {
+    return waitFor([&] { return player.isFinished() || player.engine()->frontTime() >= player.getTime(); });
+}
+
+class VideoPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override { movie::setVideoSettings(0, 0, 0); }
+    void TearDown() override { movie::setVideoSettings(0, 0, 0); }
+};
+
+TEST(VideoSettings, DefaultsAndValues) {
+    struct Case {
+        const char* name;
+        int frames, packetBytes, sleep;
+        movie::VideoSettings expected;
+    };
+    const Case cases[] = {
+        {"no Video element", 0, 0, 0, {3, 786432, 0}},
+        {"packets 512", 0, 512 * 1024, 0, {3, 524288, 0}},
+        {"frames 0", 0, 65536, 5, {3, 65536, 5}},
+        {"negative frames and packets", -2, -1024, 0, {3, 786432, 0}},
+        {"data/ values", 8, 64 * 1024, 5, {8, 65536, 5}},
+        {"sleep -1: no pause", 4, 2048, -1, {4, 2048, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        movie::setVideoSettings(c.frames, c.packetBytes, c.sleep);
+        const movie::VideoSettings s = movie::videoSettings();
+        EXPECT_EQ(s.frames, c.expected.frames);
+        EXPECT_EQ(s.packetBytes, c.expected.packetBytes);
+        EXPECT_EQ(s.sleepMs, c.expected.sleepMs);
+    }
+    movie::setVideoSettings(0, 0, 0);
+}
+
+TEST_F(VideoPlayerTest, FilesWithoutAPlayableVideoFailSilently) {
+    REQUIRE_CLIPS();
+    for (const char* name : {"missing.avi", "audio_only.avi", "text.avi"}) {
+        SCOPED_TRACE(name);
+        VideoPlayer player(clip(name));
+        EXPECT_EQ(player.getSize(), std::make_pair(0, 0));
+        EXPECT_EQ(player.getImageRef(), nullptr);
+        EXPECT_TRUE(player.isFinished());
+        EXPECT_EQ(player.getDuration(), 0.0);
+        // The scene's adapter gives no picture, so a video layer keeps its placeholder.
+        movie::VideoLayerPlayer layerPlayer(clip(name));
+        EXPECT_EQ(layerPlayer.currentFrame(), nullptr);
+    }
+    VideoPlayer empty;
+    EXPECT_EQ(empty.getSize(), std::make_pair(0, 0));
+    EXPECT_TRUE(empty.isFinished());
+}
+
+TEST_F(VideoPlayerTest, OpensWithABlankPictureOfTheVideosSize) {
+    REQUIRE_CLIPS();
+    VideoPlayer player(clip("numbered.avi"));
+    EXPECT_EQ(player.getSize(), std::make_pair(64, 48));
+    EXPECT_NEAR(player.getDuration(), 2.0, 1e-6);
+    const Kit::Rect rect = player.getRect();
+    EXPECT_EQ(rect.mWidth, 64);
+    EXPECT_EQ(rect.mHeight, 48);
+    ASSERT_NE(player.getImageRef(), nullptr);
+    EXPECT_EQ(player.getImage()->GetWidth(), 64);
+    EXPECT_EQ(firstPixel(player), 0u);
+    EXPECT_NE(player.engine()->describe().find("numbered.avi (64x48) \nCodec="), std::string::npos);
+
+    // Without updates the clock stands: nothing new is shown and the video never ends, though
+    // the ring fills.
+    ASSERT_TRUE(waitFor([&] { return player.engine()->picturesWritten() == 3; }));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(firstPixel(player), 0u);
+    EXPECT_FALSE(player.isFinished());
+    EXPECT_EQ(player.getTime(), 0.0);
+
+    player.setRect(10, 20, -1, 30);
+    EXPECT_EQ(player.getRect().mWidth, 64);
+    EXPECT_EQ(player.getRect().mHeight, 30);
+}
+
+TEST_F(VideoPlayerTest, SmallStepsShowTheFirstPictureDueForTheClock) {
+    REQUIRE_CLIPS();
+    VideoPlayer player(clip("numbered.avi"));
+    int lastFrame = -1;
+    for (int step = 0; step < 210 && !player.isFinished(); ++step) {
+        player.update(0.01f);
+        ASSERT_TRUE(waitShown(player)) << "step " << step;
+        if (player.isFinished()) break;
+        const double clock = player.getTime();
+        const int frame = frameOf(firstPixel(player));
+        ASSERT_EQ(frame, firstDueFrame(clock)) << "clock " << clock;
+        EXPECT_GE(frame, lastFrame);
+        lastFrame = frame;
+    }
+    EXPECT_EQ(lastFrame, kFrames - 1);
+    ASSERT_TRUE(waitFor([&] { return player.isFinished(); }));
+    // The last picture stays the current one after the end.
+    EXPECT_EQ(frameOf(firstPixel(player)), kFrames - 1);
+}
+
+TEST_F(VideoPlayerTest, ALargeStepDropsLateFramesBeforeConversion) {
+    REQUIRE_CLIPS();
+    VideoPlayer player(clip("numbered.avi"));
+    // Frames 0–2 fill the ring; frame 3 waits for room.
+    ASSERT_TRUE(waitFor([&] { return player.engine()->picturesWritten() == 3; }));
+    player.update(0.8f);
+    ASSERT_TRUE(waitShown(player));
+    // No late picture is shown. Whether the engine also skipped ahead a second (the only
+    // picture left late while the read thread still reads) depends on the threads' timing.
+    EXPECT_GE(frameOf(firstPixel(player)), firstDueFrame(player.getTime()));
+    while (!player.isFinished()) {
+        player.update(0.04f);
+        ASSERT_TRUE(waitShown(player));
+    }
+    // Frames 3–7 (before 0.3 s) were more than half a second late when they came: never converted.
+    EXPECT_LE(player.engine()->picturesWritten(), static_cast<std::uint64_t>(kFrames - 5));
+}
+
+TEST_F(VideoPlayerTest, AudioFirstFilePlaysItsVideoStream) {
+    REQUIRE_CLIPS();
+    VideoPlayer player(clip("audio_first.avi"));
+    ASSERT_EQ(player.getSize(), std::make_pair(32, 32));
+    player.update(0.1f);
+    ASSERT_TRUE(waitShown(player));
+    EXPECT_TRUE(isBlue(firstPixel(player))) << std::hex << firstPixel(player);
+    for (int i = 0; i < 30 && !player.isFinished(); ++i) {
+        player.update(0.05f);
+        ASSERT_TRUE(waitShown(player));
+    }
+    EXPECT_TRUE(waitFor([&] { return player.isFinished(); }));
+}
+
+class SeekTest : public VideoPlayerTest {
+protected:
+    // A queue limit of one byte keeps the read thread alive (it reads ahead one packet), so it
+    // serves seeks until the end of the file.
+    void SetUp() override { movie::setVideoSettings(3, 1, 0); }
+};
+
+TEST_F(SeekTest, SeekWithoutFlagEightSetsTheClockAndWithItKeepsIt) {
+    REQUIRE_CLIPS();
+    VideoPlayer player(clip("numbered.avi"));
+    player.update(0.2f);
+    ASSERT_TRUE(waitShown(player));
+
+    player.engine()->seek(1.2, movie::PlayerImpl::kSeekKeepClock);
+    ASSERT_TRUE(waitFor([&] { return player.engine()->pendingSeekTarget() < 0; }));
+    // The pictures decoded before the seek come first; then the stream continues at frame 30
+    // while the clock goes on from 0.2 s.
+    float expectedClock = 0.2f;
+    for (int i = 0; i < 10 && frameOf(firstPixel(player)) < 30; ++i) {
+        player.update(0.04f);
+        expectedClock += 0.04f;
+        ASSERT_TRUE(waitShown(player));
+    }
+    EXPECT_GE(frameOf(firstPixel(player)), 30);
+    EXPECT_FLOAT_EQ(static_cast<float>(player.getTime()), expectedClock);
+
+    player.engine()->seek(0.4, 0);
+    ASSERT_TRUE(waitFor([&] { return player.engine()->pendingSeekTarget() < 0; }));
+    EXPECT_FLOAT_EQ(static_cast<float>(player.getTime()), 0.4f);
+    ASSERT_TRUE(waitFor([&] { return frameOf(firstPixel(player)) == firstDueFrame(player.getTime()); }));
+}
+
+TEST_F(SeekTest, FirstPictureAfterASeekSetsTheClockOneTickBeforeIt) {
+    REQUIRE_CLIPS();
+    VideoPlayer player(clip("numbered.avi"));
+    player.update(0.1f);
+    ASSERT_TRUE(waitShown(player));
+    // 1.03 s lies between frames 25 and 26: the first picture after it is frame 26 at 1.04 s.
+    player.seek(1.03f);
+    ASSERT_TRUE(waitFor([&] { return frameOf(firstPixel(player)) == 26; }));
+    EXPECT_NEAR(player.getTime(), 26 * kTick - kTick, 1e-5);
+}
+
+TEST_F(SeekTest, SeekBeyondTheEndIsLoweredToTheDuration) {
+    REQUIRE_CLIPS();
+    movie::PlayerImpl2 engine;
+    ASSERT_TRUE(engine.open(clip("numbered.avi")));
+    // Not started: the request waits for a read thread, so it can be read back as stored.
+    engine.seek(10.0, 0);
+    EXPECT_EQ(engine.pendingSeekTarget(), 2000000);
+    engine.seek(1.5, 0);
+    EXPECT_EQ(engine.pendingSeekTarget(), 1500000);
+}
+
+TEST_F(VideoPlayerTest, DrainedLastFrameOfABFrameClipIsShownBeforeTheEnd) {
+    REQUIRE_CLIPS();
+    VideoPlayer player(clip("bframes.avi"));
+    ASSERT_EQ(player.getSize(), std::make_pair(32, 32));
+    bool sawMarked = false;
+    for (int i = 0; i < 100 && !player.isFinished(); ++i) {
+        player.update(0.02f);
+        ASSERT_TRUE(waitShown(player));
+        if ((firstPixel(player) & 0xFF) > 0xF0) sawMarked = true;
+    }
+    ASSERT_TRUE(waitFor([&] { return player.isFinished(); }));
+    EXPECT_TRUE(sawMarked);
+    EXPECT_GT(firstPixel(player) & 0xFF, 0xF0u);
+}
+
+TEST_F(VideoPlayerTest, DamagedFilesPlayToAnEndOrFailToOpen) {
+    REQUIRE_CLIPS();
+    for (const char* name : {"truncated.avi", "flipped.avi"}) {
+        SCOPED_TRACE(name);
+        VideoPlayer player(clip(name));
+        for (int i = 0; i < 300 && !player.isFinished(); ++i) {
+            player.update(0.04f);
+            std::this_thread::sleep_for(1ms);
+        }
+        EXPECT_TRUE(waitFor([&] { return player.isFinished(); }));
+    }
+}
+
+TEST_F(VideoPlayerTest, OpenAndRestartReplaceTheEngine) {
+    REQUIRE_CLIPS();
+    VideoPlayer player(clip("numbered.avi"));
+    player.update(0.4f);
+    const int shown = firstDueFrame(player.getTime());
+    ASSERT_TRUE(waitFor([&] { return frameOf(firstPixel(player)) == shown; }));
+
+    // The previous picture stays until the new video shows a frame.
+    player.open(clip("audio_first.avi"));
+    EXPECT_EQ(player.getSize(), std::make_pair(32, 32));
+    EXPECT_EQ(player.getRect().mWidth, 32);
+    EXPECT_EQ(frameOf(firstPixel(player)), shown);
+    EXPECT_EQ(player.getTime(), 0.0);
+    player.update(0.1f);
+    ASSERT_TRUE(waitFor([&] { return isBlue(firstPixel(player)); }));
+
+    player.open(clip("numbered.avi"));
+    player.update(0.4f);
+    ASSERT_TRUE(waitFor([&] { return frameOf(firstPixel(player)) == shown; }));
+    player.restart();
+    EXPECT_EQ(player.getTime(), 0.0);
+    EXPECT_FALSE(player.isFinished());
+    player.update(0.2f);
+    ASSERT_TRUE(waitFor([&] { return frameOf(firstPixel(player)) == firstDueFrame(player.getTime()); }));
+    EXPECT_EQ(player.getFileName(), clip("numbered.avi"));
+}
+
+} // namespace
