@@ -108,7 +108,7 @@ TEST_F(TbAppTest, AMinimisedGameQuitsWithoutTheExitScreen) {
     ASSERT_TRUE(app.mInitialized);
     app.LoadingThreadCompleted();
     ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
-    mWindows->InjectMinimize(app.mMainWindow);
+    windows().InjectMinimize(app.mMainWindow);
     stepUpdates(app, 5);
     ASSERT_TRUE(app.mMinimized);
     app.Shutdown();
