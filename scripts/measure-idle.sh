@@ -47,9 +47,12 @@ game_env=(HOME="$work/home" XDG_DATA_HOME="$work/home" SDL_AUDIODRIVER=dummy)
 # one run; the game is stopped right after.
 startup_once() {
   (cd "$work/data" && env -u DISPLAY -u QUENDAL_HEADLESS "${game_env[@]}" "$@" python3 -c '
-import subprocess, sys, time
+import subprocess, sys, threading, time
 start = time.monotonic()
 game = subprocess.Popen(sys.argv[1:], stderr=subprocess.PIPE, stdout=subprocess.DEVNULL)
+watchdog = threading.Timer(60, game.kill)  # a game that never shows its first board
+watchdog.daemon = True
+watchdog.start()
 for line in game.stderr:
     if line.startswith(b"First Board Time"):
         print(round((time.monotonic() - start) * 1000))

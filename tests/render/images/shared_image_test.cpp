@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -270,6 +272,32 @@ TEST(BuiltInHostSharedImages, LoadsFilesOnceAndMakesEmptyImagesForBangNames) {
 
     SharedImageRef missing = Kit::GetImageHost()->GetSharedImage("no_such_file.png", "");
     EXPECT_EQ(missing.GetImage(), nullptr);
+}
+
+// A loaded picture's pixels are the decoded ones, taken over without a copy, with the memory
+// image's guard word right after them; loading again into the same image replaces them.
+TEST(LoadImageFile, TheImageHoldsExactlyTheDecodedPixelsAndItsGuardWord) {
+    struct Case { const char* file; int width; int height; };
+    const Case cases[] = {{"load_a.png", 7, 5}, {"load_b.jpg", 16, 9}, {"load_c.png", 1, 1}};
+    Kit::MemoryImage image(Kit::GetImageHost());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ImageLib::Image picture(c.width, c.height);
+        for (int i = 0; i < c.width * c.height; ++i)
+            picture.mBits[static_cast<std::size_t>(i)] = 0xFF000000u | static_cast<std::uint32_t>(i * 0x0A0B0C);
+        const std::string name = c.file;
+        ASSERT_TRUE(name.ends_with(".png") ? ImageLib::WritePNGImage(name, picture)
+                                           : ImageLib::WriteJPEGImage(name, picture));
+        const std::unique_ptr<ImageLib::Image> decoded = ImageLib::GetImage(name, true);
+        ASSERT_NE(decoded, nullptr);
+        ASSERT_TRUE(Kit::LoadImageFile(image, name, true));
+        ASSERT_EQ(image.GetWidth(), c.width);
+        ASSERT_EQ(image.GetHeight(), c.height);
+        const std::size_t count = static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height);
+        ASSERT_NE(image.mBits, nullptr);
+        EXPECT_TRUE(std::equal(decoded->mBits.begin(), decoded->mBits.end(), image.mBits.get()));
+        EXPECT_EQ(image.mBits[count], Kit::MemoryImage::kGuardWord);
+    }
 }
 
 } // namespace
