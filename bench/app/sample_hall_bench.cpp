@@ -3,8 +3,9 @@
 // HUD, cursor, text) and presented. A frame is the work the loop does each tick while something
 // moves; the run clicks the three coins 100 frames apart, so their pulses, flights and
 // particles are drawn too. Argument "software" is the default drawing (3D off), "3d" the game
-// with the setting Is3D on. Each benchmark draws a fixed 300 frames and reports its median and
-// 99th percentile as counters; the memcpy of one frame's bytes (1024 × 768 × 4) runs in the same
+// with the setting Is3D on. Each benchmark draws a fixed 300 frames and reports the median and
+// 99th percentile of their processor time (of the thread that runs the frame: on a shared machine
+// the wall clock also counts the time others take) as counters; the memcpy of one frame's bytes (1024 × 768 × 4) runs in the same
 // program as the bound they are read against.
 //
 // The program works in a temporary folder holding a copy of data/; the game's settings, log and
@@ -29,6 +30,7 @@
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -47,6 +49,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The processor time of the calling thread, in milliseconds.
+double ThreadMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 constexpr int kFrames = 300;
 constexpr int kFramesPerFind = 100;
@@ -139,7 +148,7 @@ void BM_SampleHallFrame(benchmark::State& state, bool is3D) {
     times.reserve(kFrames);
     int frame = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadMilliseconds();
         if (frame % kFramesPerFind == 0) {
             // Input is part of the frame: the pointer on the next coin, clicked.
             const std::string name = "coin_" + std::to_string(frame / kFramesPerFind + 1);
@@ -160,7 +169,7 @@ void BM_SampleHallFrame(benchmark::State& state, bool is3D) {
         app->GetWidgetManager()->MarkAllDirty();
         app->mForceRedraw = true;
         benchmark::DoNotOptimize(app->DrawDirty());
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(ThreadMilliseconds() - start);
         ++frame;
     }
     std::sort(times.begin(), times.end());
@@ -180,11 +189,11 @@ void BM_FrameMemcpy(benchmark::State& state) {
     std::vector<std::uint32_t> source(1024 * 768, 0xFF336699u), dest(source.size());
     std::vector<double> times;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadMilliseconds();
         std::memcpy(dest.data(), source.data(), source.size() * 4);
         benchmark::DoNotOptimize(dest.data());
         benchmark::ClobberMemory();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(ThreadMilliseconds() - start);
     }
     std::sort(times.begin(), times.end());
     gMemcpyMs = times[times.size() / 2];
