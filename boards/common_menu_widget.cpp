@@ -111,6 +111,14 @@ void CommonMenuWidget::readSounds(const XmlNode& node) {
     mHideSound = node.getString("hide");
 }
 
+void CommonMenuWidget::loadBackground(const XmlDocument& doc) {
+    mBackground = loadImageEx(doc.child("Background").getString("path"), true);
+    if (mBackground) {
+        mContentWidth = mBackground->GetWidth();
+        mContentHeight = mBackground->GetHeight();
+    }
+}
+
 void CommonMenuWidget::loadDecorImages(const XmlNode& node) {
     for (XmlNode decal = node; decal.isValid(); decal.next()) {
         boost::intrusive_ptr<Kit::Image> image = loadImage(decal.getString("path"));

@@ -84,6 +84,8 @@ public:
     // "show" and "hide" of the node: the sound ids played on showing and on the slide-out.
     virtual void readSounds(const XmlNode& node);
 
+    // The document's "Background" image ("path"); when it loads, the content size is its size.
+    void loadBackground(const XmlDocument& doc);
     // The run of same-named elements starting at `node`: each "path" image that loads becomes
     // a decor entry at ("x", "y").
     void loadDecorImages(const XmlNode& node);

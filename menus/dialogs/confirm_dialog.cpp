@@ -34,11 +34,7 @@ ConfirmDialog::ConfirmDialog(BaseApp* app, const std::string& path, CommonMenuWi
     mFileLoaded = doc.isLoaded();
     if (mFileLoaded) {
         readSounds(doc.child("Sounds"));
-        mBackground = loadImageEx(doc.child("Background").getString("path"), true);
-        if (mBackground) {
-            mContentWidth = mBackground->GetWidth();
-            mContentHeight = mBackground->GetHeight();
-        }
+        loadBackground(doc);
         loadDecorImages(doc.child("Decal"));
         loadLabels(doc.child("Texts"));
         mOkButton.reset(createButtonFromXml(labelOr(doc, "ok_button", "BUTTON_YES"), doc, 0, "ok_button", mOkButtonPos));

@@ -40,11 +40,7 @@ GameMenuBoard::GameMenuBoard(BaseApp* app, const std::string& path) : CommonMenu
     BaseApp* game = app != nullptr ? app : boards::gameApp();
     const XmlDocument doc(path);
     if (doc.isLoaded()) {
-        mBackground = loadImageEx(doc.child("Background").getString("path"), true);
-        if (mBackground) {
-            mContentWidth = mBackground->GetWidth();
-            mContentHeight = mBackground->GetHeight();
-        }
+        loadBackground(doc);
         for (int id = 0; id < 4; ++id)
             mButtons[id].reset(createButtonFromXml(kButtons[id].label, doc, id, kButtons[id].element, mButtonPos[id]));
         const XmlNode particles = doc.child("Particles");

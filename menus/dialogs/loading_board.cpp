@@ -35,11 +35,7 @@ LoadingBoard::LoadingBoard(BaseApp* app)
         logDialogProblem(game, std::string("Loading screen file not loaded: ") + kPath);
         return;
     }
-    mBackground = loadImageEx(doc.child("Background").getString("path"), true);
-    if (mBackground) {
-        mContentWidth = mBackground->GetWidth();
-        mContentHeight = mBackground->GetHeight();
-    }
+    loadBackground(doc);
     const XmlNode question = doc.child("QuestionText");
     mText.read(game, question);
     for (const char* attribute : {"text1", "text2", "text3"}) {

@@ -59,11 +59,7 @@ OptionsDialog::OptionsDialog(const std::string& path, BaseApp* app) : CommonMenu
     BaseApp* game = orRunningApp(app);
     const XmlDocument doc(path);
     if (doc.isLoaded()) {
-        mBackground = loadImageEx(doc.child("Background").getString("path"), true);
-        if (mBackground) {
-            mContentWidth = mBackground->GetWidth();
-            mContentHeight = mBackground->GetHeight();
-        }
+        loadBackground(doc);
         mOkButton.reset(createButtonFromXml("BUTTON_OK", doc, kOk, "ok_button", mOkButtonPos));
         const XmlNode boxes = doc.child("CheckBox");
         mBoxImage = loadImage(boxes.getString("path"));

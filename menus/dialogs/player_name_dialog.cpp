@@ -63,11 +63,7 @@ PlayerNameDialog::PlayerNameDialog(BaseApp* app, const std::string& path, bool r
     mEditField->mMaxChars = kMaxNameLength;
     const XmlDocument doc(path);
     if (doc.isLoaded()) {
-        mBackground = loadImageEx(doc.child("Background").getString("path"), true);
-        if (mBackground) {
-            mContentWidth = mBackground->GetWidth();
-            mContentHeight = mBackground->GetHeight();
-        }
+        loadBackground(doc);
         loadDecorImages(doc.child("Decal"));
         loadLabels(doc.child("Texts"));
         mOkButton.reset(createButtonFromXml("BUTTON_OK", doc, 0, "ok_button", mOkButtonPos));

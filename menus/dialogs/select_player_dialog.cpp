@@ -50,11 +50,7 @@ SelectPlayerDialog::SelectPlayerDialog(BaseApp* app, const std::string& path) : 
     BaseApp* game = orRunningApp(app);
     const XmlDocument doc(path);
     if (doc.isLoaded()) {
-        mBackground = loadImageEx(doc.child("Background").getString("path"), true);
-        if (mBackground) {
-            mContentWidth = mBackground->GetWidth();
-            mContentHeight = mBackground->GetHeight();
-        }
+        loadBackground(doc);
         loadDecorImages(doc.child("Decal"));
         loadLabels(doc.child("Texts"));
         for (int id = 0; id < 3; ++id)

@@ -22,11 +22,7 @@ SurveyBoard::SurveyBoard(BaseApp* app) : CommonMenuWidget(app) {
     const XmlDocument doc(kPath);
     mFileLoaded = doc.isLoaded();
     if (mFileLoaded) {
-        mBackground = loadImageEx(doc.child("Background").getString("path"), true);
-        if (mBackground) {
-            mContentWidth = mBackground->GetWidth();
-            mContentHeight = mBackground->GetHeight();
-        }
+        loadBackground(doc);
         const XmlNode ok = doc.child("ok_button");
         const std::string label = ok.hasAttribute("label") ? std::string(ok.getString("label")) : "BUTTON_OK";
         mOkButton.reset(createButtonFromXml(label, doc, 0, "ok_button", mOkButtonPos));

@@ -236,11 +236,16 @@ TEST_F(SampleData, LevelListHasTheStoryChainAndTheHubOnStandInBoards) {
             EXPECT_EQ(record.xml_cfg_path, "levels/ambience.xml");
             continue;
         }
+        if (record.name == "Sample Movie") {  // the cut-scene, off the story chain
+            EXPECT_EQ(record.type, "Movie");
+            EXPECT_EQ(record.xml_cfg_path, "movies/sample_movie.xml");
+            continue;
+        }
         names.push_back(record.name);
         EXPECT_EQ(record.type, "TestBoard") << record.name;
     }
     EXPECT_EQ(names, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour", "Main Menu"}));
-    EXPECT_EQ(records.size(), names.size() + 6);  // the exit screen, the three scenes, the two sample levels
+    EXPECT_EQ(records.size(), names.size() + 7);  // the exit screen, the three scenes, the two sample levels, the cut-scene
 
     std::vector<std::string> chain;
     walkStoryChain(records, [&](const std::string& name, const LevelRecord* record) {
