@@ -2,13 +2,17 @@
 # Runs the real game executable headless under valgrind, from start-up to a clean quit, and fails
 # on any memory error in the run or any memory it leaks (definitely or indirectly lost).
 #
-#   bash scripts/valgrind-run.sh path/to/quendal
+#   bash scripts/valgrind-run.sh path/to/quendal [path/to/libvalgrind_timer_shim.so]
+#
+# The optional library is preloaded into the game (tests/app/valgrind_timer_shim.cpp says why).
 #
 # The executable must come from a build without sanitizers (valgrind and AddressSanitizer do not
 # mix); scripts/test.sh runs it as a test of its optimised build in build/rel. Third-party noise
 # is suppressed in scripts/valgrind.supp, each entry with the reason.
 set -euo pipefail
 exe=$(realpath "$1")
+preload=()
+if [ $# -ge 2 ]; then preload=(env "LD_PRELOAD=$(realpath "$2")"); fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 command -v valgrind > /dev/null || { echo "valgrind is not installed"; exit 1; }
 
@@ -23,7 +27,7 @@ log=$work/run.log
 report=$work/valgrind.log
 # The game data of the tree: a run that loads what there is exercises more than an empty folder.
 cp -r "$root/data/." "$work/game/"
-(cd "$work/game" && exec valgrind --quiet --leak-check=full --show-leak-kinds=definite,indirect \
+(cd "$work/game" && exec "${preload[@]}" valgrind --quiet --leak-check=full --show-leak-kinds=definite,indirect \
     --errors-for-leak-kinds=definite,indirect --error-exitcode=99 --track-fds=no \
     --suppressions="$root/scripts/valgrind.supp" --log-file="$report" "$exe") > "$log" 2>&1 &
 pid=$!
