@@ -216,7 +216,7 @@ void PlayerImpl::readThread() {
     std::unique_lock<std::recursive_mutex> lock(mLock);
     while (!mQuit) {
         if (mSeekPending) {
-            const std::int64_t target = av_rescale_q(mSeekTarget, AV_TIME_BASE_Q, mStream->time_base);
+            const std::int64_t target = av_rescale_q(mSeekTarget, AVRational{1, AV_TIME_BASE}, mStream->time_base);
             if (av_seek_frame(mInput.get(), mStreamIndex, target, mSeekFlags & ~kSeekKeepClock) >= 0) {
                 ++mSeekGeneration;
                 mQueue.clear();
