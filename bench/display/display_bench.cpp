@@ -8,13 +8,13 @@
 // full-screen present (the 1024 × 768 frame stretched to 1440 × 1080 in a 1920 × 1080
 // back buffer) beside pixman's bilinear SRC of the same stretch. Prints the ratios at the end.
 #include "bench/bench_ratios.h"
+#include "bench/display/bench_display_host.h"
 #include "platform/device3d.h"
 #include "platform/frame_sink.h"
 #include "platform/raster3d.h"
 #include "render/display/d3d_interface.h"
 #include "render/display/dd_image.h"
 #include "render/display/dd_interface.h"
-#include "render/display/display_host.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -26,17 +26,10 @@
 
 namespace {
 
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
+using bench_display::BenchHost;
+using bench_display::kHeight;
+using bench_display::kWidth;
 constexpr int kImages = 10;
-
-class BenchHost final : public Kit::DisplayHost {
-public:
-    int GetWidth() const override { return kWidth; }
-    int GetHeight() const override { return kHeight; }
-    int GetDesktopWidth() const override { return 1920; }
-    int GetDesktopHeight() const override { return 1080; }
-};
 
 // Image i: a colour field with alpha varying across it (about half the pixels partly
 // transparent), so every pixel takes the blend.

@@ -7,10 +7,10 @@
 // kernels on the same pixels. Peers in the same run: memcpy of the picture's bytes and pixman's
 // OVER of the same picture. Prints the ratios at the end.
 #include "bench/bench_ratios.h"
+#include "bench/display/bench_display_host.h"
 #include "render/display/d3d_interface.h"
 #include "render/display/dd_image.h"
 #include "render/display/dd_interface.h"
-#include "render/display/display_host.h"
 #include "render/graphics/graphics.h"
 #include "render/images/blit_kernels.h"
 #include "render/images/image_host.h"
@@ -28,16 +28,9 @@
 
 namespace {
 
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
-
-class BenchHost final : public Kit::DisplayHost {
-public:
-    int GetWidth() const override { return kWidth; }
-    int GetHeight() const override { return kHeight; }
-    int GetDesktopWidth() const override { return 1920; }
-    int GetDesktopHeight() const override { return 1080; }
-};
+using bench_display::BenchHost;
+using bench_display::kHeight;
+using bench_display::kWidth;
 
 enum Picture { kOpaque, kSprite, kBands };
 const char* const kPictureNames[] = {"opaque", "sprite", "bands"};
