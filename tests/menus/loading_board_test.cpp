@@ -83,7 +83,9 @@ TEST_F(LoadingBoardTest, TheLoaderIsSpedUpOnlyOnceSlideAndPictureFadeHaveEnded) 
     EXPECT_GE(updates, 50);
     EXPECT_EQ(mApp->levelLoader->getPriority(), 1);
     screen->Update();
-    EXPECT_EQ(mApp->levelLoader->getPriority(), 5);
+    // Released, the loader may build the level and hand its priority back before this reads it.
+    EXPECT_FALSE(mApp->levelLoader->isDelaying());
+    EXPECT_TRUE(mApp->levelLoader->getPriority() == 5 || mApp->levelLoader->isFinished());
 }
 
 TEST_F(LoadingBoardTest, AFinishedLoaderEndsTheScreenAndThePictureStaysWhileItSlidesOut) {
@@ -114,7 +116,7 @@ TEST_F(LoadingBoardTest, ALoaderFinishingOnceTheScreenHasSlidInEndsItOnThatUpdat
     for (int i = 0; i < 200 && screen->isAppearing(); ++i)
         screen->Update();
     screen->Update();  // the first update after the slide-in and fade releases the loader
-    EXPECT_EQ(mApp->levelLoader->getPriority(), 5);
+    EXPECT_FALSE(mApp->levelLoader->isDelaying());
     // This application builds no board for the level: the loader finishes without one.
     for (int i = 0; i < 6000 && !mApp->levelLoader->isFinished(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
