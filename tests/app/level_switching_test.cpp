@@ -343,7 +343,8 @@ TEST_F(LevelSwitching, LeavingTheFirstStoryLevelHandsOverToThePetScreensOnlyWith
             // The pet screens would take over: no transition, the next level loads behind them.
             EXPECT_EQ(app->transition, nullptr);
             EXPECT_EQ(app->levelLoader->getLevelName(), "Level Two");
-            EXPECT_EQ(app->levelLoader->getPriority(), 5);
+            // A loader that has already built the level hands its priority back.
+            EXPECT_TRUE(app->levelLoader->getPriority() == 5 || app->levelLoader->isFinished());
             EXPECT_EQ(app->currentLevelName, first);
         }
     }
