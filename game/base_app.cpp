@@ -113,29 +113,7 @@ BaseApp::~BaseApp() {
     // The game's shutdown hooks must run while the game's part of the object still exists.
     if (!mShutdown)
         Kit::KitAppBase::Shutdown();
-    if (levelLoader)
-        levelLoader->cancel();
-    levelLoader.reset();
-    // Widgets still queued for deletion (a board replaced at shutdown) go now, while the sound
-    // system and the rest of the game they release into still exist.
-    DeleteQueuedWidgets();
-    Kit::AppWidgetManager* manager = mWidgetManager.get();
-    Kit::WidgetManager* tree = GetWidgetManager();
-    if (cursors) {
-        if (tree != nullptr && cursors->widget() != nullptr)
-            tree->RemoveWidget(cursors->widget());
-    }
-    for (Kit::Widget** widget : {&loadingScreen, &currentWidget}) {
-        if (*widget == nullptr)
-            continue;
-        if (tree != nullptr)
-            tree->RemoveWidget(*widget);
-        if (manager != nullptr)
-            manager->DeleteWidget(*widget);
-        else
-            delete *widget;
-        *widget = nullptr;
-    }
+    releaseScreens();
     if (sfxSystem)
         unloadInterfaceSounds(*sfxSystem, baseInterfaceSounds());
     buttonParams.reset();
@@ -167,6 +145,30 @@ BaseApp::~BaseApp() {
     petData.reset();
     if (getGameOwner() == this)
         setGameOwner(nullptr);
+}
+
+void BaseApp::releaseScreens() {
+    if (levelLoader)
+        levelLoader->cancel();
+    levelLoader.reset();
+    // Widgets still queued for deletion (a board replaced at shutdown) go now, while the sound
+    // system and the rest of the game they release into still exist.
+    DeleteQueuedWidgets();
+    Kit::AppWidgetManager* manager = mWidgetManager.get();
+    Kit::WidgetManager* tree = GetWidgetManager();
+    if (cursors && tree != nullptr && cursors->widget() != nullptr && cursors->widget()->mWidgetManager != nullptr)
+        tree->RemoveWidget(cursors->widget());
+    for (Kit::Widget** widget : {&loadingScreen, &currentWidget}) {
+        if (*widget == nullptr)
+            continue;
+        if (tree != nullptr)
+            tree->RemoveWidget(*widget);
+        if (manager != nullptr)
+            manager->DeleteWidget(*widget);
+        else
+            delete *widget;
+        *widget = nullptr;
+    }
 }
 
 // --- start-up ---------------------------------------------------------------------------------

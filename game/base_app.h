@@ -292,6 +292,11 @@ public:
     bool characterNamesLoaded = false;
 
 protected:
+    // Stops the level loader and deletes the queued widgets, the loading screen and the current
+    // board. The most derived destructor calls it first, so no worker thread a board owns (a
+    // video's decoder, the loader) still calls into the application while it is torn down;
+    // a second call does nothing.
+    void releaseScreens();
     // Reads "globals.xml" (both names reach the same file).
     [[nodiscard]] static GlobalsConfig readGlobals(const std::string& fileName);
     // Applies one preload list (fonts, aliases, particles, sounds).

@@ -58,6 +58,7 @@ TbApp::~TbApp() {
             widget->mWidgetManager->RemoveWidget(widget);
         transition.reset();
     }
+    releaseScreens();
     keptBoard = nullptr;
     sharedImages.reset();
 }
