@@ -62,6 +62,15 @@ TgData& TgData::instance() {
     return data;
 }
 
+namespace {
+
+// The pet files are data: a name in them that matches nothing is skipped and told in the log.
+void logSkipped(const std::string& text) {
+    if (BaseApp* app = boards::gameApp()) app->logToFile("Pets: " + text);
+}
+
+} // namespace
+
 bool TgData::featureOn() {
     return !petFeatureOff;
 }
@@ -147,7 +156,13 @@ void TgData::loadBalancing(const std::string& level) {
     const XmlDocument file(kBalancingFile);
     const XmlNode rules = file.child("BalancingRules");
     std::string name = level;
+    std::vector<std::string> met;
     for (int depth = 0; depth < kMaxCopyDepth; ++depth) {
+        if (std::find(met.begin(), met.end(), name) != met.end()) {
+            logSkipped("the balancing of \"" + level + "\" copies itself through \"" + name + "\"; no balancing");
+            return;
+        }
+        met.push_back(name);
         std::vector<std::string> list = levelsBefore(name);
         list.push_back(name);
         XmlNode found;
@@ -162,7 +177,10 @@ void TgData::loadBalancing(const std::string& level) {
             }
             if (!hasFound) list.pop_back();
         }
-        if (!hasFound) return;
+        if (!hasFound) {
+            logSkipped("no balancing for \"" + level + "\"");
+            return;
+        }
         if (found.hasAttribute("tryCopyFrom")) {
             name = found.getString("tryCopyFrom");
             continue;
@@ -227,7 +245,10 @@ void TgData::loadWishTables(const std::string& level) {
             matched = true;
             for (XmlNode change = entry.child("ChangeSpawnPause"); change.isValid(); change.next()) {
                 auto state = mSpawnStates.find(change.getString("name"));
-                if (state == mSpawnStates.end()) continue;
+                if (state == mSpawnStates.end()) {
+                    logSkipped(std::string("a spawn pause names no pet: \"") + change.getString("name") + "\"");
+                    continue;
+                }
                 state->second.pauseChanges.push_back(
                     SpawnPauseChange{change.getFloat("time"), change.getFloat("pause"), change.getFloat("pauseRnd")});
             }
@@ -244,7 +265,10 @@ void TgData::loadWishTables(const std::string& level) {
             if (name != entry.getString("name")) continue;
             for (XmlNode change = entry.child("SwitchScheme"); change.isValid(); change.next()) {
                 auto state = mSpawnStates.find(change.getString("name"));
-                if (state == mSpawnStates.end()) continue;
+                if (state == mSpawnStates.end()) {
+                    logSkipped(std::string("a scheme switch names no pet: \"") + change.getString("name") + "\"");
+                    continue;
+                }
                 state->second.switches.push_back(SchemeSwitch{change.getFloat("time"), change.getString("scheme")});
             }
             return true;
@@ -302,6 +326,7 @@ void TgData::rebuildInventory(const std::string& level, bool collect) {
 void TgData::collectItem(const std::string& objectName, const std::string& level, ispy::Object* sceneObject) {
     TgItem* item = findItem(level, objectName);
     TgItemSpot* spot = item != nullptr ? item->findSpot(level, objectName) : nullptr;
+    if (spot == nullptr) logSkipped("\"" + objectName + "\" on \"" + level + "\" is no item spot");
     FeedingView* view = currentFeedingView();
     ispy::Level* owner = view != nullptr ? view->sceneLevel() : nullptr;
     if (spot != nullptr && owner != nullptr && !spot->collected) {
@@ -391,10 +416,14 @@ void TgData::onMessage(Messaging::Message& message) {
                 if (state != mSpawnStates.end()) state->second.pause = spawnPauseFor(tama->text());
             }
             if (mCareState != 0) balanceSadPets();
-        } else if (tama->mId == kMsgClearIdea) {
-            if (TgPet* pet = findPet(tama->text())) pet->clearIdea();
-        } else if (tama->mId == kMsgShowIdea) {
-            if (TgPet* pet = findPet(tama->text())) pet->showIdea(tama->value());
+        } else if (tama->mId == kMsgClearIdea || tama->mId == kMsgShowIdea) {
+            TgPet* pet = findPet(tama->text());
+            if (pet == nullptr)
+                logSkipped("message " + std::to_string(tama->mId) + " names no pet: \"" + tama->text() + "\"");
+            else if (tama->mId == kMsgClearIdea)
+                pet->clearIdea();
+            else
+                pet->showIdea(tama->value());
         }
     }
     dispatch(&message, false);

@@ -260,7 +260,11 @@ void TgPet::showIdea(int code) {
     FeedingView* view = currentFeedingView();
     Messaging::MessageListener* listener = view != nullptr ? view->messageListener() : nullptr;
     TamaMsg message(mName, kMsgNewIdea, 0);
-    if (listener != nullptr && listener->isEnabled()) listener->deliver(message);
+    if (listener == nullptr) {
+        if (BaseApp* app = boards::gameApp()) app->logToFile("Pets: no pet view for the idea of \"" + mName + "\"");
+        return;
+    }
+    if (listener->isEnabled()) listener->deliver(message);
 }
 
 } // namespace TamagotchiStuff

@@ -345,5 +345,49 @@ TEST_F(PetDataTest, ForwardsPetMessagesAndActsOnIdeas) {
     EXPECT_THAT(mListener.ids(), ElementsAre(317, 320, 303));
 }
 
+TEST_F(PetDataTest, NamesThatMatchNothingAreSkippedAndLogged) {
+    write("tama/tama_balancing.xml", R"(<BalancingRules>
+  <Level name="Self" tryCopyFrom="Self" maxSadPets="1" />
+  <Level name="A" tryCopyFrom="B" /><Level name="B" tryCopyFrom="A" />
+</BalancingRules>)");
+    write("tama/tama_wish_tables.xml", R"(<WishSpawnSchemes />
+<TamaWishSpawnPausesPerLevel><TamaLevel name="default"><ChangeSpawnPause name="ghost" time="0" pause="1" /></TamaLevel></TamaWishSpawnPausesPerLevel>
+<TamaSettingsPerLevel><TamaLevel name="default"><SwitchScheme name="ghost" time="0" scheme="calm" /></TamaLevel></TamaSettingsPerLevel>)");
+    PetApp* app = mApp.get();
+    struct Case {
+        const char* level;
+        const char* balancingLine;
+    };
+    const Case cases[] = {
+        {"Self", "Pets: the balancing of \"Self\" copies itself through \"Self\"; no balancing"},
+        {"A", "Pets: the balancing of \"A\" copies itself through \"A\"; no balancing"},
+        {"Nowhere", "Pets: no balancing for \"Nowhere\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        app->mLog.clear();
+        start(1, c.level);
+        EXPECT_EQ(data().balancing(), nullptr);
+        EXPECT_THAT(app->mLog, ElementsAre(c.balancingLine, "Pets: a spawn pause names no pet: \"ghost\"",
+                                           "Pets: a scheme switch names no pet: \"ghost\""));
+        EXPECT_TRUE(data().mSpawnStates["cavy"].pauseChanges.empty());
+        EXPECT_TRUE(data().mSpawnStates["cavy"].switches.empty());
+    }
+
+    app->mLog.clear();
+    data().collectItem("no_such_object", "Self", nullptr);
+    TamaMsg show("ghost", kMsgShowIdea, 6);
+    data().deliver(show);
+    TamaMsg clearIdea("ghost", kMsgClearIdea, 0);
+    data().deliver(clearIdea);
+    TamagotchiStuff::installFeedingView(nullptr);
+    pet("cavy").showIdea(6);  // no pet view: nothing to tell
+    TamagotchiStuff::installFeedingView(&mView);
+    EXPECT_THAT(app->mLog, ElementsAre("Pets: \"no_such_object\" on \"Self\" is no item spot",
+                                       "Pets: message 317 names no pet: \"ghost\"",
+                                       "Pets: message 320 names no pet: \"ghost\"",
+                                       "Pets: no pet view for the idea of \"cavy\""));
+}
+
 } // namespace
 } // namespace pet_test

@@ -35,7 +35,9 @@ public:
         mSounds = sounds.get();
         sfxSystem = std::move(sounds);
     }
+    void logToFile(const std::string& text) override { mLog.push_back(text); }
     RecordingSoundSystem* mSounds = nullptr;
+    std::vector<std::string> mLog;
 };
 
 // One received message with every field copied, and the payload's fields when it is a wish
