@@ -88,8 +88,10 @@ void TgData::tick(float dt) {
 void TgData::updateCarePhase(float dt) {
     if (mCareState == 0) return;
     spawnWishes(dt);
-    if (mCareState != 2) return;
-    const float target = mBalancing ? mBalancing->targetCommonHap : 1.0f;
+    // Without balancing rules there is no target: only closing the pet screen ends the phase, so
+    // no hint is given away.
+    if (mCareState != 2 || !mBalancing) return;
+    const float target = mBalancing->targetCommonHap;
     const bool content = std::all_of(mPets.begin(), mPets.end(), [&](const auto& pet) {
         return !pet->mFreed || pet->mShownHappiness >= target;
     });
@@ -175,6 +177,7 @@ int TgData::collectAtRiskPets(std::vector<TgPet*>& list) const {
 }
 
 void TgData::balanceSadPets() {
+    if (!mBalancing) return;  // no rules: the floors stay as they are
     const int sad = countSadPets();
     std::vector<TgPet*> atRisk;
     const int risky = collectAtRiskPets(atRisk);

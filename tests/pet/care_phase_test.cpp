@@ -151,6 +151,30 @@ TEST_F(CarePhaseTest, CarePhaseEndsWhenEveryFreedPetIsContent) {
     EXPECT_FLOAT_EQ(data().mLevelTime, 0.2f);
 }
 
+TEST_F(CarePhaseTest, WithoutBalancingOnlyTheCallerTurnsSadAndOnlyClosingEndsThePhase) {
+    write("tama/tama_balancing.xml", "<BalancingRules />");
+    data().startLevel(1, "L2");
+    ASSERT_EQ(data().balancing(), nullptr);
+    data().update(6);
+    const std::string caller = data().mCalledPets.at(0);
+    const std::string other = caller == "cavy" ? "hare" : "cavy";
+    data().enterTamaMode("L2");
+    EXPECT_EQ(data().countSadPets(), 1);
+    EXPECT_EQ(pet(caller).mMoodLevel, kMoodSad);
+    EXPECT_EQ(pet(other).mPenaltyFloor, 0);  // the balancing leaves the floors alone
+    EXPECT_EQ(pet("mole").mPenaltyFloor, 0);
+    petStateHapFillSpeed = 10;
+    pet("cavy").setHappiness(1.0f, true);
+    pet("hare").setHappiness(1.0f, true);
+    mListener.mReceived.clear();
+    for (int i = 0; i < 20; ++i) data().tick(0.1f);
+    EXPECT_EQ(data().mCareState, 2);
+    EXPECT_THAT(mListener.ids(), Not(Contains(301)));
+    EXPECT_EQ(pet("cavy").liveWishCount() + pet("hare").liveWishCount(), 0);  // no wish spawns either
+    data().leaveTamaMode();
+    EXPECT_EQ(data().mCareState, 1);
+}
+
 TEST_F(CarePhaseTest, WishesSpawnFromTheSchemeAndReArmFromThePeriod) {
     start(2, 1);
     data().mCareState = 1;
