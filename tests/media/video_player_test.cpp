@@ -5,12 +5,15 @@
 #include "media/video_settings.h"
 
 #include "game/xml_document.h"
+#include "render/graphics/graphics.h"
+#include "render/images/memory_image.h"
 #include "scene/video_layer.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -149,6 +152,40 @@ TEST_F(VideoPlayerTest, OpensWithABlankPictureOfTheVideosSize) {
     player.setRect(10, 20, -1, 30);
     EXPECT_EQ(player.getRect().mWidth, 64);
     EXPECT_EQ(player.getRect().mHeight, 30);
+}
+
+// draw stretches the current picture into the player's rectangle: twice the size at (8, 4) on
+// a black 160 × 120 canvas covers exactly (8, 4)–(136, 100) with the picture's colour (within
+// the one step per channel that the stretching filler's colour modulation may take).
+TEST_F(VideoPlayerTest, DrawStretchesThePictureIntoTheRectangle) {
+    REQUIRE_CLIPS();
+    VideoPlayer player(clip("numbered.avi"));
+    player.update(0.2f);
+    ASSERT_TRUE(waitShown(player));
+    const std::uint32_t colour = firstPixel(player);
+    ASSERT_EQ(frameOf(colour), firstDueFrame(player.getTime()));
+    player.setRect(8, 4, 128, 96);
+    boost::intrusive_ptr<Kit::MemoryImage> canvas(new Kit::MemoryImage());
+    std::vector<std::uint32_t> pixels(160u * 120u, 0xFF000000u);
+    canvas->SetBits(pixels.data(), 160, 120, true);
+    {
+        Kit::Graphics g(canvas.get());
+        player.draw(&g);
+    }
+    const auto near = [](std::uint32_t a, std::uint32_t b) {
+        for (int shift = 0; shift < 24; shift += 8)
+            if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 1) return false;
+        return true;
+    };
+    const std::uint32_t* drawn = canvas->GetBits();
+    int wrong = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x) {
+            const bool inside = x >= 8 && x < 136 && y >= 4 && y < 100;
+            const std::uint32_t pixel = drawn[y * 160 + x] | 0xFF000000u;
+            if (inside ? !near(pixel, colour) : pixel != 0xFF000000u) ++wrong;
+        }
+    EXPECT_EQ(wrong, 0) << std::hex << "inside " << drawn[50 * 160 + 50] << ", picture " << colour;
 }
 
 TEST_F(VideoPlayerTest, SmallStepsShowTheFirstPictureDueForTheClock) {
