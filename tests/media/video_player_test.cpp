@@ -492,7 +492,7 @@ TEST_F(VideoPlayerTest, AVideoLayerPlaysTheClipThroughTheAdapter) {
     layer->stopped = false;
     for (int i = 0; i < 500 && !layer->stopped; ++i) {
         layer->update(0.04f);
-        std::this_thread::sleep_for(1ms);
+        ASSERT_TRUE(waitShown(player));
     }
     ASSERT_TRUE(layer->stopped);
     EXPECT_TRUE(player.isFinished());
