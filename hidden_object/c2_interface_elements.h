@@ -157,7 +157,7 @@ public:
     // --- behaviour ----------------------------------------------------------------------------------
     // Once a frame while the application is active: slides, flags, highlights, tooltips, small
     // hints, the first pet cut-scene, the hint-earned effect, the phone pickup reminder.
-    void update(float seconds);
+    void update(float seconds) override;
     void applyInterfaceFlags(BaseBoard* board);
     // −1 for either time leaves the recharge untouched.
     void enableSkipButton(bool enabled, float rechargeTime, float elapsedTime);

@@ -170,6 +170,8 @@ public:
     void onHintButtonUsed(const std::string& name) override { onHintRequested(name); }
     [[nodiscard]] BaseBoard* getBoard() override { return this; }
     void readSounds(const XmlDocument& /*levelDocument*/) override {}
+    // The menu widget's reading of a sounds element stays callable beside the interface's.
+    using ISpyBaseBoard::readSounds;
     // The scene interface's message shower.
     [[nodiscard]] ispy::SmallHintShower* getShower() override;
 

@@ -116,7 +116,8 @@ private:
     Layer* mLayer = nullptr;
     float mCloseness = 0;
     float mReach = 300;
-    float mScale = 10;
+    // Kept with the wand's other settings; nothing is drawn, so nothing reads it yet.
+    [[maybe_unused]] float mScale = 10;
     bool mOverObject = false;
     Vec2f mLastPointer;
 };

@@ -1,6 +1,7 @@
 #include "media/player_impl2.h"
 
 #include "media/video_settings.h"
+#include "render/display/dd_interface.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -48,7 +49,7 @@ PlayerImpl2::~PlayerImpl2() {
     stop();
     freePictureResources();
     mFront.reset();
-    mBack.reset();
+    mPool.clear();
 }
 
 boost::intrusive_ptr<Kit::DDImage> PlayerImpl2::getFrame() {
@@ -57,7 +58,7 @@ boost::intrusive_ptr<Kit::DDImage> PlayerImpl2::getFrame() {
 }
 
 bool PlayerImpl2::createPictureResources() {
-    if (mWidth <= 0 || mHeight <= 0 || av_image_check_size(static_cast<unsigned>(mWidth),
+    if (mWidth <= 0 || mHeight <= 0 || mWidth > kMaxSide || mHeight > kMaxSide || av_image_check_size(static_cast<unsigned>(mWidth),
                                                            static_cast<unsigned>(mHeight), 0, nullptr) < 0)
         return false;
     const std::size_t pictureBytes = static_cast<std::size_t>(mWidth) * static_cast<std::size_t>(mHeight) * 4;
@@ -73,8 +74,11 @@ bool PlayerImpl2::createPictureResources() {
                                 SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!mScale) return false;
     mRing = std::move(ring);
-    mFront = makeImage(mWidth, mHeight);
-    mBack = makeImage(mWidth, mHeight);
+    mPixelFormat = mCodecContext->pix_fmt;
+    mPool.clear();
+    for (std::size_t i = 0; i < kPoolImages; ++i)
+        mPool.push_back(makeImage(mWidth, mHeight));
+    mFront = mPool.front();
     return true;
 }
 
@@ -119,7 +123,7 @@ bool PlayerImpl2::storePicture(AVFrame* frame, double presentationTime) {
 void PlayerImpl2::queuePicture(AVFrame* frame, double presentationTime) {
     // The frame must fit the pictures made at open; a stream that changes size mid-way is not
     // converted past its first size.
-    if (frame->width != mWidth || frame->height != mHeight) return;
+    if (frame->width != mWidth || frame->height != mHeight || frame->format != mPixelFormat) return;
     std::unique_lock<std::recursive_mutex> lock(mLock);
     while (!mQuit && mRing) {
         if (mDecodeGeneration != mSeekGeneration) return;
@@ -132,24 +136,44 @@ void PlayerImpl2::queuePicture(AVFrame* frame, double presentationTime) {
     }
 }
 
-void PlayerImpl2::showOldest() {
+boost::intrusive_ptr<Kit::DDImage> PlayerImpl2::freeImage() {
+    for (const boost::intrusive_ptr<Kit::DDImage>& image : mPool)
+        if (image->use_count() == 1) return image;
+    if (mPool.size() >= kMaxPoolImages) return nullptr;
+    mPool.push_back(makeImage(mWidth, mHeight));
+    return mPool.back();
+}
+
+std::size_t PlayerImpl2::poolSize() {
+    std::lock_guard<std::recursive_mutex> lock(mLock);
+    return mPool.size();
+}
+
+void PlayerImpl2::showOldest(Kit::DDImage& target) {
     PictureRing& ring = *mRing;
     std::lock_guard<std::mutex> ringLock(ring.lock);
     if (ring.count == 0) return;
-    // A back image the game still holds (it has not fetched the newer front yet) is not written
-    // while it may be drawn; a fresh one takes its place.
-    if (mBack->use_count() > 1) mBack = makeImage(mWidth, mHeight);
     std::atomic_thread_fence(std::memory_order_acquire);
     const PictureRing::Slot& slot = ring.slots[static_cast<std::size_t>(ring.readIndex)];
-    std::uint32_t* bits = mBack->GetBits();
+    std::uint32_t* bits = target.GetBits();
     for (int y = 0; y < mHeight; ++y) {
         const std::uint8_t* source = slot.planes[0] + static_cast<std::ptrdiff_t>(y) * slot.lineSizes[0];
-        std::uint32_t* target = bits + static_cast<std::ptrdiff_t>(y) * mWidth;
+        std::uint32_t* row = bits + static_cast<std::ptrdiff_t>(y) * mWidth;
         for (int x = 0; x < mWidth; ++x, source += 3)
-            target[x] = 0xFF000000u | (std::uint32_t{source[0]} << 16) | (std::uint32_t{source[1]} << 8) | source[2];
+            row[x] = 0xFF000000u | (std::uint32_t{source[0]} << 16) | (std::uint32_t{source[1]} << 8) | source[2];
     }
-    mBack->BitsChanged();
-    mBack->CommitBits();
+    {
+        // The changed bits release the image's display surface (the main thread builds a new
+        // one when it draws the image): the display's surfaces change only under its lock.
+        Kit::DDInterface* display = target.mDisplay;
+        if (display != nullptr) {
+            std::lock_guard<Kit::CriticalSection> displayLock(display->GetLock());
+            target.BitsChanged();
+        } else {
+            target.BitsChanged();
+        }
+    }
+    target.CommitBits();
     ring.readIndex = (ring.readIndex + 1) % static_cast<int>(ring.slots.size());
     --ring.count;
 }
@@ -194,16 +218,24 @@ bool PlayerImpl2::refresh() {
         lock.unlock();
         lock.lock();
     }
+    // Every image held (the game keeps older pictures): this one waits in the ring.
+    boost::intrusive_ptr<Kit::DDImage> target = freeImage();
+    if (!target) {
+        lock.unlock();
+        std::this_thread::sleep_for(kPollPause);
+        return true;
+    }
     // After a seek the clock moves to just before the first picture that lies after it.
     if (mLastShown < 0.0 && clock < pictureTime) setClock(pictureTime - mTick);
     mLastShown = pictureTime;
     lock.unlock();
 
-    showOldest();
+    // Only the pool and this thread hold the target: getFrame hands out the front alone.
+    showOldest(*target);
     lock.lock();
     if (!mRing) return false;
     mHasFrame = true;
-    std::swap(mFront, mBack);
+    mFront = std::move(target);
     mFrontTime = pictureTime;
     return true;
 }

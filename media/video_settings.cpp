@@ -1,5 +1,6 @@
 #include "media/video_settings.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -16,7 +17,7 @@ std::atomic<int> gSleepMs{VideoSettings{}.sleepMs};
 
 void setVideoSettings(int frames, int packetBytes, int sleepMs) {
     const VideoSettings defaults;
-    gFrames = frames > 0 ? frames : defaults.frames;
+    gFrames = frames > 0 ? std::min(frames, kMaxFrames) : defaults.frames;
     gPacketBytes = packetBytes > 0 ? packetBytes : defaults.packetBytes;
     gSleepMs = sleepMs;
 }

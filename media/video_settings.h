@@ -16,8 +16,11 @@ struct VideoSettings {
     int sleepMs = 0;
 };
 
-// frames and packetBytes of 0 or less take the defaults (3 pictures, 768 KB); sleep is kept as
-// given.
+// The most ring slots a "frames" setting gives.
+constexpr int kMaxFrames = 64;
+
+// frames and packetBytes of 0 or less take the defaults (3 pictures, 768 KB), frames above
+// kMaxFrames are held to it; sleep is kept as given.
 void setVideoSettings(int frames, int packetBytes, int sleepMs);
 [[nodiscard]] VideoSettings videoSettings();
 

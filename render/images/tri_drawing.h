@@ -12,7 +12,7 @@
 namespace Kit {
 
 class MemoryImage;
-struct Matrix3;
+class Matrix3;
 struct TriVertex;
 
 struct TriTarget {

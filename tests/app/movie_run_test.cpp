@@ -5,14 +5,19 @@
 
 #include "tests/app/scripted_run.h"
 
+#include "app/stand_in_screens.h"
 #include "boards/movie_board_ex.h"
 #include "effects/text_graphics.h"
+#include "game/sound/abstract_sound_system.h"
 #include "media/video_player.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -111,6 +116,33 @@ TEST_F(SampleMovieRun, SkipComesOnceTheNextLevelIsLoadedAndLeavesTheMovie) {
     click(app, skip);
     EXPECT_TRUE(stepUntilShown(app, "Main Menu"));
     EXPECT_EQ(productLog().find("Movie play: finished"), std::string::npos);
+}
+
+// In developer mode the game opens on the level list; the cut-scene's row starts it. Nothing
+// is preloaded, so Skip comes once the loading-text time has passed, and the end of the video
+// leaves the level through the level-finished path, which in this mode shows the list again.
+TEST_F(SampleMovieRun, FromTheDeveloperLevelListItPlaysToItsEnd) {
+    REQUIRE_SAMPLE_CLIP();
+    TbApp app("-developer", mWiring);
+    app.Init();
+    app.LoadingThreadCompleted();
+    auto* list = dynamic_cast<quendal::StandInLevelList*>(app.getCurrentWidget());
+    ASSERT_NE(list, nullptr);
+    const auto row = std::find(list->lines.begin(), list->lines.end(), "Sample Movie");
+    ASSERT_NE(row, list->lines.end());
+    const int index = static_cast<int>(row - list->lines.begin());
+    click(app, 30, quendal::StandInLevelList::kTop + index * quendal::StandInLevelList::kRowHeight + 5);
+    ASSERT_TRUE(stepUntilShown(app, "Sample Movie"));
+    auto* board = dynamic_cast<MovieBoardEx*>(app.getCurrentWidget());
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(stepUntil(app, [&] { return board->skipButton()->mWidgetManager != nullptr; }, 400));
+    EXPECT_GE(board->movieTime(), 2.0f);
+    EXPECT_LT(board->movieTime(), 3.0f);
+    // The clip lasts 4 s.
+    EXPECT_TRUE(stepUntil(
+        app, [&] { return dynamic_cast<quendal::StandInLevelList*>(app.getCurrentWidget()) != nullptr; }, 600));
+    EXPECT_NE(productLog().find("Movie play: finished"), std::string::npos);
+    developerMode = false;
 }
 
 // Cut-scenes built from descriptions of their own (written into the sandbox), on the game's
@@ -245,6 +277,88 @@ TEST_F(MovieBoardCases, AMovieThatIsNoVideoNeverEndsAndOneThatDoesNotOpenEndsAtO
     EXPECT_NE(productLog().find("Movie play: finished"), std::string::npos);
     seconds(*app, 0.05f);
     EXPECT_NE(app->getCurrentWidget(), broken);
+}
+
+TEST_F(MovieBoardCases, AClickInTheLastPhraseJumpsToItsEndAndThenNothingAndOnlySpaceIsAKey) {
+    REQUIRE_SAMPLE_CLIP();
+    std::unique_ptr<TbApp> app = startAtTheMainMenu();
+    MovieBoardEx* board = showBoard(*app, R"(<Movie type="video" path="movies/sample.avi"/>
+<Texts><Text text="A" start="0.2" end="0.5"/><Text text="B" start="0.6" end="1.5"/></Texts>)");
+    ASSERT_TRUE(stepUntil(*app, [&] { return board->movieTime() >= 0.7f; }, 100));
+
+    // Enter and Escape neither jump nor open the board base's menu.
+    const float before = board->movieTime();
+    for (int key : {13, 27}) {
+        windows().InjectKeyPress(key);
+        pump(*app);
+    }
+    EXPECT_FLOAT_EQ(board->movieTime(), before);
+    EXPECT_EQ(app->getCurrentWidget(), board);
+    EXPECT_TRUE(board->isPlayable());
+
+    // In the last phrase a click goes to its end (and clears the subtitle); a further one finds
+    // no phrase to go to.
+    click(*app, 100, 300);
+    EXPECT_NEAR(board->movieTime(), 1.5f + 0.01f, 1e-4);
+    EXPECT_TRUE(board->phrases()[1].fading);
+    EXPECT_EQ(board->subtitle()->getText(), "");
+    click(*app, 100, 300);
+    EXPECT_NEAR(board->movieTime(), 1.5f + 0.02f, 1e-4);
+    // The space key is the only key that jumps, and here it finds nothing either.
+    windows().InjectKeyPress(MovieBoardEx::kKeySpace);
+    pump(*app);
+    EXPECT_NEAR(board->movieTime(), 1.5f + 0.02f, 1e-4);
+}
+
+TEST_F(MovieBoardCases, TheNextButtonSlidesInOnTheCosineEaseOverOneSecond) {
+    REQUIRE_SAMPLE_CLIP();
+    std::unique_ptr<TbApp> app = startAtTheMainMenu();
+    MovieBoardEx* board = showBoard(*app, R"(<Movie type="video" path="movies/sample.avi"/>
+<Texts><Text text="A" start="3" end="3.5"/></Texts>)");
+    FourStateButton* next = board->nextButton();
+    ASSERT_NE(next->mWidgetManager, nullptr);
+    // From the right screen edge to the configuration's x = 800; the slide's time is the
+    // movie's, as both move by the same steps.
+    for (int step = 0; step < 110; ++step) {
+        const float t = board->movieTime();
+        const float k = t >= 1.0f ? 1.0f : (1.0f - std::cos(3.14159265358979f * t)) / 2.0f;
+        SCOPED_TRACE(t);
+        EXPECT_NEAR(next->mX, 1024.0f + (800.0f - 1024.0f) * k, 1.0f);
+        EXPECT_EQ(next->mY, 10);
+        tbapp_test::stepGame(*app, 0);
+    }
+    EXPECT_EQ(next->mX, 800);
+}
+
+// A board that embeds a cut-scene is told of its end in place of the level-finished path.
+class RecordingFinishListener : public MovieFinishListener {
+public:
+    void movieFinished(MovieBoardEx* board) override { finished.push_back(board); }
+    std::vector<MovieBoardEx*> finished;
+};
+
+TEST_F(MovieBoardCases, AFinishListenerIsAllThatFinishCallsAndTheBoardUnloadsItsPhraseSounds) {
+    REQUIRE_SAMPLE_CLIP();
+    std::unique_ptr<TbApp> app = startAtTheMainMenu();
+    MovieBoardEx* board = showBoard(*app, R"(<Movie type="video" path="movies/sample.avi"/>
+<Sounds><Sound path="sounds/orvelaine_phrase_1.ogg" start="0.1"/><Sound path="sounds/orvelaine_phrase_2.ogg" start="0.2"/></Sounds>)");
+    AbstractSoundSystem* sounds = app->sfxSystem.get();
+    ASSERT_NE(sounds, nullptr);
+    EXPECT_TRUE(sounds->hasSound("MoviePhrase#0"));
+    EXPECT_TRUE(sounds->hasSound("MoviePhrase#1"));
+
+    RecordingFinishListener listener;
+    board->setFinishListener(&listener);
+    board->finish();
+    EXPECT_EQ(listener.finished, std::vector<MovieBoardEx*>{board});
+    seconds(*app, 0.5f);
+    EXPECT_EQ(app->getCurrentWidget(), board);
+
+    // Gone with the board: every phrase sound, started or not.
+    app->setCurrentWidget(nullptr);
+    tbapp_test::stepGame(*app, 0);
+    EXPECT_FALSE(sounds->hasSound("MoviePhrase#0"));
+    EXPECT_FALSE(sounds->hasSound("MoviePhrase#1"));
 }
 
 } // namespace

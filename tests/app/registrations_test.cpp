@@ -16,9 +16,11 @@
 #include "game/xml_document.h"
 #include "hidden_object/faders.h"
 #include "hidden_object/game_sublocations.h"
+#include "media/video_player.h"
 #include "scene/embedded_ispy.h"
 #include "scene/interface_actions.h"
 #include "scene/sublocation_fader.h"
+#include "scene/video_player.h"
 #include "tests/app/tb_app_fixture.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +87,16 @@ TEST(Registrations, EveryKeyAndBoardSlotOfTheLinkIsPresent) {
                               kFilledSlots.end();
         EXPECT_EQ(getBoardCreators().isFilled(static_cast<BoardSlot>(slot)), expected) << "slot " << slot;
     }
+}
+
+// Video layers get the media layer's player from the scene's slot; a file that does not open
+// gives a player without a picture, so the layer keeps its placeholder.
+TEST(Registrations, VideoLayersGetTheMediaPlayer) {
+    quendal::registerGameFeatures();
+    const std::unique_ptr<ispy::VideoPlayerInterface> player = ispy::createVideoPlayer("movies/no_such_video.avi");
+    EXPECT_NE(dynamic_cast<movie::VideoLayerPlayer*>(player.get()), nullptr);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->currentFrame(), nullptr);
 }
 
 // The game's application replaces the scene's plain "message" action and "embedded_ispy"

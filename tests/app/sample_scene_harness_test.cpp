@@ -4,8 +4,9 @@
 // highlight started and finished again when the mouse leaves it, the layer that wants the
 // mouse (the bell push) gets the moves and presses over it, and the close-ups (the cabinet's,
 // the toolbox's and the window's) open through their gates, take the scene interface's input
-// and updates while open, and close on a press outside. Run on the game's own start-up path,
-// so the highlight profiles are the late data's.
+// and updates while open, and close on a press outside. The screen above the window plays its
+// video on the game's clock, and a press on it pauses and resumes it. Run on the game's own
+// start-up path, so the highlight profiles are the late data's.
 
 #include "tests/app/scripted_run.h"
 
@@ -19,16 +20,22 @@
 #include "scene/object.h"
 #include "scene/rope_layer.h"
 #include "scene/sublocation_base.h"
+#include "scene/video_layer.h"
 
+#include "effects/image_graphics.h"
 #include "effects/rope.h"
 #include "game/tb_app.h"
+#include "media/video_player.h"
 #include "platform/window_system.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -155,6 +162,78 @@ TEST_F(SampleSceneHarness, HighlightsButtonAndSublocationWorkOnThePlainBoard) {
         EXPECT_EQ(ui->getCurrentLevel(), &level);
         EXPECT_TRUE(level.getFlags().checkCondition(c.flag));
     }
+}
+
+// The time of the picture the engine shows once it has caught up with the player's clock (the
+// first picture at or after it): the worker threads may lag behind the updates, so this waits,
+// at most 5 s of real time.
+double shownTime(VideoPlayer& player) {
+    for (int i = 0; i < 500 && !player.isFinished() && player.engine()->frontTime() < player.getTime(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return player.engine()->frontTime();
+}
+
+TEST_F(SampleSceneHarness, TheScreensVideoPlaysOnTheGameClockAndAPressPausesAndResumesIt) {
+    if (!std::filesystem::exists("movies/sample.avi"))
+        GTEST_SKIP() << "movies/sample.avi not generated (Debian's ffmpeg program is missing)";
+    TbApp app("", mWiring);
+    app.Init();
+    app.LoadingThreadCompleted();
+    ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
+    app.goToLevel("Demo_B", 0);
+    ASSERT_TRUE(stepUntilShown(app, "Demo_B"));
+    auto* board = dynamic_cast<ISpyBaseBoard*>(app.getCurrentWidget());
+    ASSERT_NE(board, nullptr);
+    ispy::Level& level = *board->getLevel();
+    auto* screen = dynamic_cast<ispy::VideoLayer*>(level.findLayer("screen"));
+    ASSERT_NE(screen, nullptr);
+    // The level loader opened the clip through the wiring's player slot.
+    auto* video = dynamic_cast<movie::VideoLayerPlayer*>(screen->getPlayer());
+    ASSERT_NE(video, nullptr);
+    VideoPlayer& player = video->player();
+    EXPECT_EQ(player.getSize(), (std::pair<int, int>(320, 240)));
+    // Drawn at half size: hit over (160, 8)–(320, 128) only.
+    EXPECT_FLOAT_EQ(screen->getGraphic()->mXScale, 0.5f);
+    EXPECT_FLOAT_EQ(screen->getGraphic()->mYScale, 0.5f);
+    EXPECT_EQ(level.objectAt(165, 12), level.findObject("screen"));
+    EXPECT_EQ(level.objectAt(315, 124), level.findObject("screen"));
+    EXPECT_NE(level.objectAt(330, 12), level.findObject("screen"));
+
+    // A second of play shows the pictures of that second, drawn at half size on the screen:
+    // the test picture's many colours, where the placeholder showed the wall.
+    seconds(app, 1.0f);
+    EXPECT_GE(player.getTime(), 1.0);
+    EXPECT_LT(player.getTime(), 1.2);
+    EXPECT_GE(shownTime(player), player.getTime());
+    const platform::Frame& frame = drawFrame(app);
+    auto* shown = dynamic_cast<graphic::SharedImageGraphic*>(screen->getGraphic());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->mImage.get(), static_cast<Kit::Image*>(player.getImageRef().get()));
+    std::set<std::uint32_t> colours;
+    for (int y = 12; y < 124; y += 4)
+        for (int x = 164; x < 316; x += 4)
+            colours.insert(frame.pixels[static_cast<std::size_t>(y) * frame.width + x] | 0xFF000000u);
+    EXPECT_GE(colours.size(), 6u);
+
+    // A press pauses it: the clock stops, so however long the game runs no newer picture comes.
+    click(app, pointOn(level.findObject("screen")));
+    EXPECT_TRUE(level.getFlags().checkCondition("screen_paused"));
+    EXPECT_TRUE(screen->stopped);
+    const double clock = player.getTime();
+    const double paused = shownTime(player);
+    seconds(app, 1.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(player.getTime(), clock);
+    EXPECT_EQ(player.engine()->frontTime(), paused);
+    EXPECT_FALSE(player.isFinished());
+
+    // The next press plays it on from there.
+    click(app, pointOn(level.findObject("screen")));
+    EXPECT_FALSE(level.getFlags().checkCondition("screen_paused"));
+    EXPECT_FALSE(screen->stopped);
+    seconds(app, 1.0f);
+    EXPECT_NEAR(player.getTime(), clock + 1.0, 0.025);
+    EXPECT_GE(shownTime(player), player.getTime());
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // Scene buttons on a small level built in code: the look shown for each state, presses and
 // releases of either kind, the level flag of the enabled state, the "Click" actions of a
-// disabled button, and the container's hovering with a press held.
+// disabled button, the container's hovering with a press held, buttons on a close-up's own
+// level, and a button whose look names no layer.
 
 #include "hidden_object/ispy_button.h"
 
 #include "effects/image_graphics.h"
 #include "framework/widgets/button_listener.h"
+#include "scene/embedded_ispy.h"
 #include "scene/layer.h"
 #include "scene/level.h"
 #include "scene/scene_keys.h"
@@ -45,12 +47,13 @@ protected:
         BoardTest::TearDown();
     }
 
-    void addLayer(const std::string& name, int x) {
+    void addLayer(const std::string& name, int x) { addLayerTo(*mLevel, name, x); }
+    static void addLayerTo(ispy::Level& level, const std::string& name, int x) {
         auto layer = std::make_unique<ispy::Layer>();
         layer->mName = name;
         layer->Graphic.reset(new graphic::SharedImageGraphic(interface_test::makeImage(40, 20, 0xFF808080u)));
         layer->Graphic->setLeftTop(static_cast<float>(x), 0.0f);
-        mLevel->addLayer(std::move(layer));
+        level.addLayer(std::move(layer));
     }
     ispy::Layer* layer(const char* name) { return mLevel->findLayer(name); }
     bool flag(const std::string& name) { return mLevel->getFlags().hasFlag(name); }
@@ -180,6 +183,38 @@ TEST_F(ISpyButtonTest, APressedButtonKeepsTheMoveAndAMissingHoverLookKeepsTheNor
     b->mouseUp(110, 10, 1);
     EXPECT_TRUE(mApp->takeSounds().empty());
     EXPECT_EQ(mListener.take(), (std::vector<std::string>{"press 8", "depress 8"}));
+}
+
+TEST_F(ISpyButtonTest, AButtonOfAnEmbeddedLevelLivesThereAndOneWithoutALayerIsNeverHit) {
+    // The close-up "drawer" with its own look "c" at (200, 0).
+    auto drawer = std::make_unique<ispy::EmbeddedISpy>();
+    drawer->mName = "drawer";
+    addLayerTo(*drawer, "c", 200);
+    ispy::EmbeddedISpy* closeUp = drawer.get();
+    mLevel->addSublocation(std::move(drawer));
+
+    ISpyButtonContainer& container = load(R"(<Button id="4" layer="c" level="drawer"/>)"
+                                          R"(<Button id="5" layer="c" level="no_such_sublocation"/>)"
+                                          R"(<Button id="6" layer="nowhere" hover="nowhere_either"/>)");
+    // The level attribute picks the close-up's level: its flag and its layer.
+    EXPECT_TRUE(closeUp->getFlags().hasFlag("ispybtn_4"));
+    EXPECT_FALSE(flag("ispybtn_4"));
+    EXPECT_EQ(closeUp->findLayer("c")->button, container.findButton(4));
+    EXPECT_TRUE(container.findButton(4)->hitTest(210, 10));
+    // An unknown sublocation keeps the container's level, where "c" is no layer.
+    EXPECT_TRUE(flag("ispybtn_5"));
+    EXPECT_FALSE(container.findButton(5)->hitTest(210, 10));
+
+    // No layer shown: never hit, never hovered, and a press over its place does nothing.
+    ISpyButton* lost = container.findButton(6);
+    ASSERT_NE(lost, nullptr);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{10, 10}, std::pair{-5, -5}}) {
+        EXPECT_FALSE(lost->hitTest(x, y));
+        EXPECT_FALSE(lost->mouseMove(x, y));
+    }
+    EXPECT_FALSE(lost->isHovered());
+    EXPECT_EQ(container.buttonAt(300, 300), nullptr);
+    EXPECT_TRUE(mListener.take().empty());
 }
 
 } // namespace

@@ -3,9 +3,13 @@
 // copy of data/: the 15-bit generator seeded, the injectable clock stepped in 10 ms ticks, a
 // script of mouse input (hover and the idle highlight, the two finds, a run of wrong clicks,
 // the gear dragged off its area and onto it, both close-ups opened through their gates and
-// closed). The presented frames at fixed ticks are the same on a second run in the process,
-// two of them match reviewed pictures in tests/data/hidden_object (QUENDAL_UPDATE_REFERENCES
-// writes them instead), and the sound record and the level's flags follow the script.
+// closed), while the screen above the window plays the sample clip on the real video player.
+// The engine's worker threads are waited for after every tick (at most 5 s each), so each
+// frame shows the picture due for the layer's clock, as a frame of the game would once the
+// threads have caught up. The presented frames at fixed ticks are the same on a second run in
+// the process, two of them match reviewed pictures in tests/data/hidden_object
+// (QUENDAL_UPDATE_REFERENCES writes them instead), and the sound record and the level's flags
+// follow the script.
 
 #include "tests/hidden_object/test_host.h"
 #include "tests/render/reference_picture.h"
@@ -18,6 +22,7 @@
 #include "hidden_object/ispy_task_shower.h"
 #include "hidden_object/sublocation_handler.h"
 #include "media/ambient_sounds.h"
+#include "media/video_player.h"
 #include "platform/crt_random.h"
 #include "platform/frame_sink.h"
 #include "render/images/image_lib.h"
@@ -32,16 +37,20 @@
 #include "scene/object.h"
 #include "scene/scene_keys.h"
 #include "scene/sublocation_fader.h"
+#include "scene/video_layer.h"
 #include "tests/boards/board_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -83,6 +92,8 @@ protected:
         Ambients::setAmbientFolders("environmentals/", "ambients/");
         // The highlight profiles, as the game's late data loads them.
         ispy::getHighlightRegistry().loadProfiles(XmlDocument("interface/highlights.xml").child("Profiles"));
+        // Video layers play on the media layer's player, as the game's wiring sets it.
+        movie::registerVideoPlayers();
     }
     void TearDown() override {
         mApp->setCurrentWidget(nullptr);
@@ -91,6 +102,7 @@ protected:
         Ambients::setAmbientFolders("", "");
         ispy::deleteHighlightRegistry();
         ispy::setSublocationFaderCreators(mSavedCreators);
+        ispy::setVideoPlayerCreator(nullptr);
         BoardTest::TearDown();
     }
 
@@ -141,7 +153,17 @@ protected:
             host->Update();
             host->UpdateF(1.0f);
             ++mTick;
+            waitForTheScreen();
         }
+    }
+    // The screen's engine has shown the picture due for its clock, or has ended.
+    void waitForTheScreen() {
+        auto* screen = dynamic_cast<ispy::VideoLayer*>(host->getLevel()->findLayer("screen"));
+        auto* video = screen != nullptr ? dynamic_cast<movie::VideoLayerPlayer*>(screen->getPlayer()) : nullptr;
+        if (video == nullptr) return;
+        VideoPlayer& player = video->player();
+        for (int i = 0; i < 5000 && !player.isFinished() && player.engine()->frontTime() < player.getTime(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     void seconds(float s) { tick(static_cast<int>(s * 100.0f + 0.5f)); }
 
@@ -209,6 +231,8 @@ Playthrough WholeScene::play() {
     EXPECT_NE(idle, nullptr);
     if (idle == nullptr) return run;
     EXPECT_EQ(idle->getCandidates(), std::vector<ispy::Object*>{clock});
+    auto* screen = dynamic_cast<ispy::VideoLayer*>(layer("screen"));
+    EXPECT_TRUE(screen != nullptr && dynamic_cast<movie::VideoLayerPlayer*>(screen->getPlayer()) != nullptr);
     tick(10);
     present(run);
 
@@ -390,6 +414,9 @@ void compareWithReference(const std::vector<std::uint32_t>& pixels, const std::s
 }
 
 TEST_F(WholeScene, ScriptedPlayGivesTheSameFramesSoundsAndFlagsEveryRun) {
+    // The reviewed pictures show the screen's clip.
+    if (!std::filesystem::exists("movies/sample.avi"))
+        GTEST_SKIP() << "movies/sample.avi not generated (Debian's ffmpeg program is missing)";
     const Playthrough first = play();
     ASSERT_FALSE(HasFatalFailure());
     const Playthrough second = play();

@@ -4,14 +4,21 @@
 #include "media/video_player.h"
 #include "media/video_settings.h"
 
+#include "game/xml_document.h"
+#include "render/graphics/graphics.h"
+#include "render/images/memory_image.h"
+#include "scene/video_layer.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -90,6 +97,7 @@ TEST(VideoSettings, DefaultsAndValues) {
         {"negative frames and packets", -2, -1024, 0, {3, 786432, 0}},
         {"data/ values", 8, 64 * 1024, 5, {8, 65536, 5}},
         {"sleep -1: no pause", 4, 2048, -1, {4, 2048, -1}},
+        {"frames above 64 held to 64", 1000, 2048, 0, {64, 2048, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,6 +152,40 @@ TEST_F(VideoPlayerTest, OpensWithABlankPictureOfTheVideosSize) {
     player.setRect(10, 20, -1, 30);
     EXPECT_EQ(player.getRect().mWidth, 64);
     EXPECT_EQ(player.getRect().mHeight, 30);
+}
+
+// draw stretches the current picture into the player's rectangle: twice the size at (8, 4) on
+// a black 160 × 120 canvas covers exactly (8, 4)–(136, 100) with the picture's colour (within
+// the one step per channel that the stretching filler's colour modulation may take).
+TEST_F(VideoPlayerTest, DrawStretchesThePictureIntoTheRectangle) {
+    REQUIRE_CLIPS();
+    VideoPlayer player(clip("numbered.avi"));
+    player.update(0.2f);
+    ASSERT_TRUE(waitShown(player));
+    const std::uint32_t colour = firstPixel(player);
+    ASSERT_EQ(frameOf(colour), firstDueFrame(player.getTime()));
+    player.setRect(8, 4, 128, 96);
+    boost::intrusive_ptr<Kit::MemoryImage> canvas(new Kit::MemoryImage());
+    std::vector<std::uint32_t> pixels(160u * 120u, 0xFF000000u);
+    canvas->SetBits(pixels.data(), 160, 120, true);
+    {
+        Kit::Graphics g(canvas.get());
+        player.draw(&g);
+    }
+    const auto near = [](std::uint32_t a, std::uint32_t b) {
+        for (int shift = 0; shift < 24; shift += 8)
+            if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 1) return false;
+        return true;
+    };
+    const std::uint32_t* drawn = canvas->GetBits();
+    int wrong = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x) {
+            const bool inside = x >= 8 && x < 136 && y >= 4 && y < 100;
+            const std::uint32_t pixel = drawn[y * 160 + x] | 0xFF000000u;
+            if (inside ? !near(pixel, colour) : pixel != 0xFF000000u) ++wrong;
+        }
+    EXPECT_EQ(wrong, 0) << std::hex << "inside " << drawn[50 * 160 + 50] << ", picture " << colour;
 }
 
 TEST_F(VideoPlayerTest, SmallStepsShowTheFirstPictureDueForTheClock) {
@@ -305,6 +347,166 @@ TEST_F(VideoPlayerTest, OpenAndRestartReplaceTheEngine) {
     player.update(0.2f);
     ASSERT_TRUE(waitFor([&] { return frameOf(firstPixel(player)) == firstDueFrame(player.getTime()); }));
     EXPECT_EQ(player.getFileName(), clip("numbered.avi"));
+}
+
+// The picture the game holds (a slow draw, the video layer's graphic) is never written while it
+// is held: the engine writes into an image of its pool that nobody else holds, grows the pool
+// while every image is held (up to its cap), and then lets the due picture wait in the ring.
+TEST_F(VideoPlayerTest, HeldPicturesKeepTheirPixelsAndThePoolStaysWithinItsCap) {
+    REQUIRE_CLIPS();
+    VideoPlayer player(clip("numbered.avi"));
+    movie::PlayerImpl2& engine = *player.engine();
+    EXPECT_EQ(engine.poolSize(), movie::PlayerImpl2::kPoolImages);
+    player.update(0.1f);
+    ASSERT_TRUE(waitShown(player));
+    const boost::intrusive_ptr<Kit::DDImage> held = player.getImageRef();
+    const std::vector<std::uint32_t> heldPixels(held->GetBits(), held->GetBits() + 64 * 48);
+    ASSERT_EQ(frameOf(heldPixels[0]), firstDueFrame(player.getTime()));
+
+    // Ten pictures shown while the game fetches none of them; one shown late, through a step
+    // of more than half a second.
+    for (int i = 0; i < 10; ++i) {
+        player.update(0.04f);
+        ASSERT_TRUE(waitShown(player));
+    }
+    player.update(0.6f);
+    ASSERT_TRUE(waitShown(player));
+    EXPECT_EQ(std::vector<std::uint32_t>(held->GetBits(), held->GetBits() + 64 * 48), heldPixels);
+    EXPECT_EQ(engine.poolSize(), movie::PlayerImpl2::kPoolImages);
+
+    // Every new picture kept: the pool grows to its cap, no further, and the next picture waits.
+    std::vector<boost::intrusive_ptr<Kit::DDImage>> kept;
+    std::vector<int> keptFrames;
+    for (int i = 0; i < 6; ++i) {
+        player.update(0.04f);
+        waitFor([&] { return engine.frontTime() >= player.getTime() || engine.poolSize() == movie::PlayerImpl2::kMaxPoolImages; });
+        std::this_thread::sleep_for(50ms);
+        kept.push_back(player.getImageRef());
+        keptFrames.push_back(frameOf(kept.back()->GetBits()[0]));
+    }
+    EXPECT_EQ(engine.poolSize(), movie::PlayerImpl2::kMaxPoolImages);
+    EXPECT_LT(engine.frontTime(), player.getTime());
+    // What was kept still shows the frames it showed when it was taken.
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(frameOf(kept[i]->GetBits()[0]), keptFrames[i]) << i;
+    EXPECT_EQ(std::vector<std::uint32_t>(held->GetBits(), held->GetBits() + 64 * 48), heldPixels);
+
+    // Let go, the engine catches up with the clock.
+    kept.clear();
+    ASSERT_TRUE(waitShown(player));
+    EXPECT_EQ(frameOf(firstPixel(player)), firstDueFrame(player.getTime()));
+    EXPECT_EQ(engine.poolSize(), movie::PlayerImpl2::kMaxPoolImages);
+}
+
+TEST_F(SeekTest, DestructionWithAFullRingOrAPendingSeekJoinsEveryThread) {
+    REQUIRE_CLIPS();
+    {
+        // Never updated: the ring fills and the decode thread waits for room.
+        VideoPlayer player(clip("numbered.avi"));
+        ASSERT_TRUE(waitFor([&] { return player.engine()->picturesWritten() == 3; }));
+    }
+    {
+        VideoPlayer player(clip("numbered.avi"));
+        player.update(0.1f);
+        player.seek(1.5f);
+        player.engine()->seek(0.5, 0);
+    }
+    SUCCEED();
+}
+
+// Several players at once, one of them opened on another thread as the level loader opens a
+// video layer's player, while this thread updates and draws them all (a ThreadSanitizer case).
+TEST_F(VideoPlayerTest, SeveralPlayersWhileOneIsOpenedOnAnotherThread) {
+    REQUIRE_CLIPS();
+    std::vector<std::unique_ptr<VideoPlayer>> players;
+    players.push_back(std::make_unique<VideoPlayer>(clip("numbered.avi")));
+    players.push_back(std::make_unique<VideoPlayer>(clip("audio_first.avi")));
+    std::unique_ptr<movie::VideoLayerPlayer> loaded;
+    std::thread loader([&] { loaded = std::make_unique<movie::VideoLayerPlayer>(clip("numbered.avi")); });
+    for (int i = 0; i < 20; ++i) {
+        for (auto& player : players) {
+            player->update(0.04f);
+            (void)player->getImageRef();
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    loader.join();
+    ASSERT_NE(loaded, nullptr);
+    players[0]->seek(0.2f);
+    players[1]->restart();
+    for (int i = 0; i < 10; ++i) {
+        loaded->advance(0.04f);
+        ASSERT_NE(loaded->currentFrame(), nullptr);
+        for (auto& player : players)
+            player->update(0.04f);
+    }
+    ASSERT_TRUE(waitShown(loaded->player()));
+    EXPECT_EQ(frameOf(loaded->player().getImageRef()->GetBits()[0]), firstDueFrame(loaded->player().getTime()));
+    players.clear();
+    loaded.reset();
+}
+
+// A video layer of the scene on the real player through the adapter: the frame it shows follows
+// its clock, speed 0 freezes it, a stopped layer keeps its frame, a finished video stops the
+// layer and starts again from its first frame on restart, and a file that does not open leaves
+// the placeholder.
+TEST_F(VideoPlayerTest, AVideoLayerPlaysTheClipThroughTheAdapter) {
+    REQUIRE_CLIPS();
+    movie::registerVideoPlayers();
+    struct EmptySlot {
+        ~EmptySlot() { ispy::setVideoPlayerCreator(nullptr); }
+    } emptySlot;
+    const auto makeLayer = [](const std::string& path) {
+        XmlDocument doc;
+        EXPECT_TRUE(doc.loadFromText("<Layer name=\"tv\" path=\"" + path + "\"/>", "tv.xml"));
+        auto layer = std::make_unique<ispy::VideoLayer>();
+        layer->load(doc.child("Layer"), 0, 0);
+        return layer;
+    };
+    std::unique_ptr<ispy::VideoLayer> layer = makeLayer(clip("numbered.avi"));
+    auto* adapter = dynamic_cast<movie::VideoLayerPlayer*>(layer->getPlayer());
+    ASSERT_NE(adapter, nullptr);
+    VideoPlayer& player = adapter->player();
+    EXPECT_EQ(layer->Graphic->getWidth(), 64);
+    const auto shownFrame = [&] {
+        // What the layer's graphic shows once the engine has caught up.
+        EXPECT_TRUE(waitShown(player));
+        boost::intrusive_ptr<Kit::Image> frame = adapter->currentFrame();
+        auto* image = dynamic_cast<Kit::DDImage*>(frame.get());
+        return image != nullptr ? frameOf(image->GetBits()[0]) : -2;
+    };
+
+    layer->update(0.4f);
+    const int due = firstDueFrame(player.getTime());
+    EXPECT_EQ(shownFrame(), due);
+    layer->speed = 0.0f;
+    layer->update(0.5f);
+    EXPECT_EQ(shownFrame(), due);
+    layer->speed = 1.0f;
+    layer->stopped = true;
+    layer->update(0.5f);
+    EXPECT_EQ(shownFrame(), due);
+    EXPECT_FLOAT_EQ(static_cast<float>(player.getTime()), 0.4f);
+
+    // To the end: the layer stops there, keeping the last frame.
+    layer->stopped = false;
+    for (int i = 0; i < 500 && !layer->stopped; ++i) {
+        layer->update(0.04f);
+        ASSERT_TRUE(waitShown(player));
+    }
+    ASSERT_TRUE(layer->stopped);
+    EXPECT_TRUE(player.isFinished());
+    EXPECT_EQ(frameOf(player.getImageRef()->GetBits()[0]), kFrames - 1);
+    // A restart (what "videocontrol" play 1 does with a finished video) plays from the start.
+    layer->getPlayer()->restart();
+    layer->stopped = false;
+    layer->update(0.05f);
+    EXPECT_EQ(shownFrame(), firstDueFrame(player.getTime()));
+    EXPECT_LE(firstDueFrame(player.getTime()), 2);
+
+    std::unique_ptr<ispy::VideoLayer> broken = makeLayer(clip("text.avi"));
+    EXPECT_EQ(broken->getPlayer(), nullptr);
+    EXPECT_EQ(broken->Graphic->getWidth(), 1);
 }
 
 } // namespace
