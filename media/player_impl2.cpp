@@ -153,7 +153,8 @@ void PlayerImpl2::showOldest(Kit::DDImage& target) {
     PictureRing& ring = *mRing;
     std::lock_guard<std::mutex> ringLock(ring.lock);
     if (ring.count == 0) return;
-    std::atomic_thread_fence(std::memory_order_acquire);
+    // The ring's lock orders the slot's pixels: the writer filled them before it counted the slot
+    // under this lock.
     const PictureRing::Slot& slot = ring.slots[static_cast<std::size_t>(ring.readIndex)];
     std::uint32_t* bits = target.GetBits();
     for (int y = 0; y < mHeight; ++y) {

@@ -8,6 +8,7 @@
 #include "app/stand_in_screens.h"
 #include "boards/movie_board_ex.h"
 #include "effects/text_graphics.h"
+#include "game/level_loader.h"
 #include "game/sound/abstract_sound_system.h"
 #include "media/video_player.h"
 
@@ -262,6 +263,21 @@ TEST_F(MovieBoardCases, SkipMovieZeroFadesTheLoadingTextButNeverShowsSkip) {
     ASSERT_TRUE(stepUntil(*app, [&] { return board->loadingText()->mColor.mAlpha <= 1; }, 400));
     seconds(*app, 1.0f);
     EXPECT_EQ(board->skipButton()->mWidgetManager, nullptr);
+}
+
+TEST_F(MovieBoardCases, TheLoadingTextStaysWhileTheLoaderIsBusy) {
+    REQUIRE_SAMPLE_CLIP();
+    std::unique_ptr<TbApp> app = startAtTheMainMenu();
+    // A load held in its start delay: the loader idles on the stepped clock, which its own sleeps
+    // move on, so the hold is as long as a 32-bit tick allows.
+    ASSERT_TRUE(app->levelLoader->start("Sample Hall", 0, 1, 4.0e6f));
+    MovieBoardEx* board = showBoard(*app, R"(<Movie type="video" path="movies/sample.avi" skipMovie="1"/>)");
+    seconds(*app, 2.0f);
+    EXPECT_GT(board->movieTime(), 1.5f);
+    EXPECT_EQ(board->loadingText()->mColor.mAlpha, 255);
+    EXPECT_EQ(board->skipButton()->mWidgetManager, nullptr);
+    app->levelLoader->cancel();
+    EXPECT_TRUE(stepUntil(*app, [&] { return board->loadingText()->mColor.mAlpha <= 1; }, 400));
 }
 
 TEST_F(MovieBoardCases, AMovieThatIsNoVideoNeverEndsAndOneThatDoesNotOpenEndsAtOnce) {
