@@ -72,3 +72,22 @@ TEST_F(DialogRun, TheHarbourPlaysItsScriptDialogsLineByLineWithVoicesAndASwap) {
 }
 
 } // namespace
+
+namespace {
+
+// Quitting while a dialog shows: the name table goes in the pre-shutdown step while the board's
+// cast still lists its figures, so nothing may update or draw them after that (ASan watches).
+TEST_F(DialogRun, QuittingDuringADialogIsClean) {
+    std::unique_ptr<TbApp> app = startAtTheMainMenu();
+    app->goToLevel(kHarbour, 0);
+    ASSERT_TRUE(stepUntilShown(*app, kHarbour));
+    auto* board = dynamic_cast<BaseBoard*>(app->getCurrentWidget());
+    ASSERT_NE(board, nullptr);
+    auto* player = dynamic_cast<DialogSequence*>(board->dialogs());
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return !player->bubbles().empty(); }, 400));
+    app->Shutdown();
+    app.reset();
+}
+
+} // namespace
