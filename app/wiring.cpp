@@ -24,6 +24,7 @@
 #include "scene/interface_actions.h"
 #include "scene/scene_keys.h"
 #include "story/dialogs/character_name_table.h"
+#include "story/dialogs/dialog_sequence.h"
 #include "game/board_creators.h"
 #include "game/creator_registry.h"
 #include "framework/sound/ds_sound_manager.h"
@@ -120,6 +121,8 @@ void registerGameFeatures() {
     registerBoardStandIns(boardSeamCreators());
     // The front end's dialog boxes replace their stand-ins.
     registerMenuDialogs(boardSeamCreators());
+    // The boards' character dialogs play on the story library's dialog player.
+    boardSeamCreators().createDialogSequence = [] { return std::make_unique<DialogSequence>(); };
 
     // Stand-ins until the boards exist: levels of type "TestBoard" are played on a board base
     // with a goal to click; the main menu shows its name; the exit screen quits after its

@@ -2,8 +2,8 @@
 // tooltip holder (then a bubble shown, typed, moved and hidden), "Button" into the game's
 // button, "MenuButton" and "Desc" into four-state buttons, "Tab" into a tab page with its
 // header, "SmallHints" into the small-hint container, "Texts", "Decal", "Sounds" and
-// "ok_button" into a menu widget (slid in and out), "Sequence" into the stand-in dialog and
-// tutorial players (started and finished); each widget is drawn into a small image,
+// "ok_button" into a menu widget (slid in and out), "Sequence" into the dialog player (with
+// the cast of "Characters") and the stand-in tutorial player (started and finished); each widget is drawn into a small image,
 // clicked and updated. No application exists, so images and fonts do not load; elements that
 // name files are read from the working folder when they exist.
 
@@ -20,6 +20,7 @@
 #include "game/xml_document.h"
 #include "render/graphics/graphics.h"
 #include "render/images/memory_image.h"
+#include "story/dialogs/dialog_sequence.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -168,8 +169,9 @@ void readMenu(const XmlDocument& doc) {
 }
 
 void readSequences(const XmlDocument& doc) {
-    StandInDialogSequence dialogs;
+    DialogSequence dialogs;
     StandInTutorialSequence tutorial;
+    dialogs.loadCharacters(doc.child("Characters"));
     for (XmlNode node = doc.child("Sequence"); node.isValid(); node.next()) {
         dialogs.loadSequence(node);
         tutorial.loadSequence(node);
@@ -179,7 +181,10 @@ void readSequences(const XmlDocument& doc) {
     for (int i = 0; i < dialogs.dialogCount(); ++i) {
         (void)dialogs.loadDialog(dialogs.dialogName(i));
         dialogs.startDialog(&parent, i, &handler, true, false);
-        dialogs.Update();
+        for (int tick = 0; tick < 3; ++tick) {
+            dialogs.Update();
+            dialogs.MouseDown(10, 10, 0, 1);
+        }
         tutorial.setCurrentName(tutorial.sequenceName(i));
         tutorial.startSequence(i, &parent, &handler);
         tutorial.Update();

@@ -90,7 +90,7 @@ void Character::appear() {
 }
 
 void Character::disappear() {
-    if (!isAtHome()) return;
+    if (!mPicture || !isAtHome()) return;
     markBusy();
     mDisappearing = true;
     finishEffectors();
@@ -132,8 +132,10 @@ void Character::highlight() {
         new graphic::ColorizeEffector(0, mTransitionTime, false, mPicture->mColor, kWhite, sinExpand())));
 }
 
+// A figure without a picture counts as at home: a walk-in that moves nothing is over at once,
+// so the line it waits for shows.
 bool Character::isAtHome() const {
-    if (!mPicture) return false;
+    if (!mPicture) return true;
     const Vec2f centre = mPicture->getAbsoluteCenter();
     return std::fabs(centre.x - mHomePoint.x) < 0.1f && std::fabs(centre.y - mHomePoint.y) < 0.1f;
 }

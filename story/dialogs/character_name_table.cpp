@@ -28,15 +28,21 @@ void CharacterNameTable::load(const std::string& path) {
         for (XmlNode character = doc.child("Character"); character.isValid(); character.next())
             loaded[character.getString("pic_path")] = Kit::Utf8ToWide(character.getString("name"));
     }
+    const std::lock_guard<std::mutex> hold(mLock);
     mPicturesToNames = std::move(loaded);
-    for (const auto& [picture, name] : mPicturesToNames) (void)getFigure(name, picture);
+    for (const auto& [picture, name] : mPicturesToNames) (void)getFigureLocked(name, picture);
+}
+
+BaseCharacter* CharacterNameTable::getFigure(const std::wstring& name, const std::string& picturePath) {
+    const std::lock_guard<std::mutex> hold(mLock);
+    return getFigureLocked(name, picturePath);
 }
 
 // 1. No name but a path: the name mapped to the path, else the path itself.
 // 2. A figure of the name: that one.
 // 3. No path: the path of the first entry (path order) with that name; none gives null.
 // 4. A new figure: animated for a path containing ".xml", else still; base scale 1.0.
-BaseCharacter* CharacterNameTable::getFigure(const std::wstring& name, const std::string& picturePath) {
+BaseCharacter* CharacterNameTable::getFigureLocked(const std::wstring& name, const std::string& picturePath) {
     std::wstring key = name;
     std::string path = picturePath;
     if (key.empty() && !path.empty()) {

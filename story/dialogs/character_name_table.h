@@ -6,12 +6,13 @@
 // figures from here, so a figure is shared by all boards that use the name.
 //
 // Threads: loaded by the application's late start-up step (possibly on the level-loading
-// thread); casts are built on the level-loading thread. Nothing is locked: the steps never
-// overlap.
+// thread); casts are built on the level-loading thread, and two board constructions can
+// overlap, so the maps are guarded by one lock (figures, once made, live until destroy).
 
 #include "story/dialogs/base_character.h"
 
 #include <map>
+#include <mutex>
 #include <memory>
 #include <string>
 
@@ -31,9 +32,15 @@ public:
     [[nodiscard]] BaseCharacter* getFigure(const std::wstring& name, const std::string& picturePath);
 
     [[nodiscard]] const std::map<std::string, std::wstring>& picturesToNames() const { return mPicturesToNames; }
-    [[nodiscard]] std::size_t figureCount() const { return mFigures.size(); }
+    [[nodiscard]] std::size_t figureCount() const {
+        const std::lock_guard<std::mutex> hold(mLock);
+        return mFigures.size();
+    }
 
 private:
+    [[nodiscard]] BaseCharacter* getFigureLocked(const std::wstring& name, const std::string& picturePath);
+
+    mutable std::mutex mLock;
     std::map<std::string, std::wstring> mPicturesToNames;  // byte-wise path order
     std::map<std::wstring, std::unique_ptr<BaseCharacter>> mFigures;
 };

@@ -41,18 +41,19 @@ Characters::Characters(const XmlNode& node, CharactersHandler* owner) : mOwner(o
                                     ? table.getFigure(Kit::Utf8ToWide(character.getString("name")), std::string())
                                     : table.getFigure(std::wstring(), character.getString("path"));
         mCharacters.push_back(figure);
+        Placement placement;
         if (figure) {
-            figure->mWalkTime = character.hasAttribute("time") ? character.getFloat("time") : walkTime;
-            figure->mTransitionTime = transitionTime;
-            figure->mDimXScale = dimXScale;
-            figure->mDimYScale = dimYScale;
-            figure->mTint = mTint;
+            placement.walkTime = character.hasAttribute("time") ? character.getFloat("time") : walkTime;
+            placement.transitionTime = transitionTime;
+            placement.dimXScale = dimXScale;
+            placement.dimYScale = dimYScale;
             const Vec2f offset = figure->pictureOffset();
-            figure->mHomePoint = Vec2f(character.getFloat("x") + offset.x, character.getFloat("y") + offset.y);
+            placement.home = Vec2f(character.getFloat("x") + offset.x, character.getFloat("y") + offset.y);
             const float shift = character.getFloat("shift");
-            figure->mAwayPoint = Vec2f(figure->mHomePoint.x + shift, figure->mHomePoint.y + std::fabs(shift * 0.5f));
-            figure->mReducingEnabled = character.hasAttribute("enableReducing") ? character.getBool("enableReducing") : true;
+            placement.away = Vec2f(placement.home.x + shift, placement.home.y + std::fabs(shift * 0.5f));
+            placement.reducing = character.hasAttribute("enableReducing") ? character.getBool("enableReducing") : true;
         }
+        mPlacements.push_back(placement);
         if (character.hasAttribute("insertAfterLayer")) {
             setHidden(index, true);
             mLayerInsertions.emplace_back(index, character.getString("insertAfterLayer"));
@@ -77,8 +78,8 @@ int Characters::indexOf(const std::wstring& name) const {
 }
 
 bool Characters::isOnLeft(const std::wstring& name) const {
-    const BaseCharacter* figure = at(indexOf(name));
-    return figure && figure->mHomePoint.x <= 400.0f;
+    const int index = indexOf(name);
+    return at(index) != nullptr && mPlacements[static_cast<std::size_t>(index)].home.x <= 400.0f;
 }
 
 BaseCharacter* Characters::currentSpeaker() const { return at(mCurrentSpeaker); }
@@ -96,7 +97,7 @@ void Characters::selectSpeaker(int index) {
         if (!figure) continue;
         if (static_cast<int>(i) == index)
             figure->appear();
-        else if (speaker && std::fabs(speaker->mHomePoint.x - figure->mHomePoint.x) < 100.0f)
+        else if (speaker && std::fabs(mPlacements[static_cast<std::size_t>(index)].home.x - mPlacements[i].home.x) < 100.0f)
             figure->disappear();
         else if (!figure->isDimmed())
             figure->dim();
@@ -155,8 +156,25 @@ bool Characters::anyBusy() const {
 void Characters::reset() {
     mLeaving = false;
     mLeft = false;
-    for (BaseCharacter* figure : mCharacters)
-        if (figure) figure->reset();
+    for (std::size_t i = 0; i < mCharacters.size(); ++i) {
+        BaseCharacter* figure = mCharacters[i];
+        if (!figure) continue;
+        applyPlacement(i);
+        figure->reset();
+    }
+}
+
+void Characters::applyPlacement(std::size_t index) {
+    BaseCharacter* figure = mCharacters[index];
+    const Placement& placement = mPlacements[index];
+    figure->mWalkTime = placement.walkTime;
+    figure->mTransitionTime = placement.transitionTime;
+    figure->mDimXScale = placement.dimXScale;
+    figure->mDimYScale = placement.dimYScale;
+    figure->mTint = mTint;
+    figure->mHomePoint = placement.home;
+    figure->mAwayPoint = placement.away;
+    figure->mReducingEnabled = placement.reducing;
 }
 
 void Characters::swapSpeaker(float time, const std::string& particlesPath, int index) {

@@ -72,6 +72,8 @@ public:
     [[nodiscard]] bool anyAppearing() const;
     [[nodiscard]] bool anyDisappearing() const;
     [[nodiscard]] bool anyBusy() const;
+    // Writes this cast's settings into its figures (shared with other boards' casts), then
+    // sends every figure away, unseen: the start of each of its dialogs.
     void reset();
     // The speaker fades out and the figure at the index fades in on their home points over
     // `time` seconds; a particle file (screen-centred coordinates) plays over them.
@@ -97,9 +99,23 @@ public:
     [[nodiscard]] const std::vector<std::pair<int, std::string>>& layerInsertions() const { return mLayerInsertions; }
 
 private:
+    void applyPlacement(std::size_t index);
     [[nodiscard]] BaseCharacter* at(int index) const;
 
     std::vector<BaseCharacter*> mCharacters;  // not owned; null for a character without figure
+    // What this cast read for each figure. The figures are the name table's, shared by every
+    // board, and the next level's board is built on the loading thread while this one plays:
+    // the settings go into the figures only when this cast's dialog starts (reset, main thread).
+    struct Placement {
+        float walkTime = 0;
+        float transitionTime = 0;
+        float dimXScale = 0;
+        float dimYScale = 0;
+        Vec2f home;
+        Vec2f away;
+        bool reducing = true;
+    };
+    std::vector<Placement> mPlacements;  // one per entry of mCharacters
     Kit::Color mTint{0, 0, 0, 0};
     Kit::Color mBackgroundColor{0, 0, 0, 0};
     int mCurrentSpeaker = -1;

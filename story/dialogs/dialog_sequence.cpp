@@ -126,13 +126,15 @@ DialogSequence::~DialogSequence() {
         if (button != nullptr && button->mParent != nullptr) button->mParent->RemoveWidget(button);
     if (mVoiceControl && mVoiceControl->mWidgetManager != nullptr)
         mVoiceControl->mWidgetManager->RemoveWidget(mVoiceControl.get());
-    if (BaseBoard* owner = board(); owner != nullptr && owner->dialogObject == mSkipButton.get())
-        owner->dialogObject = nullptr;
+    if (BaseBoard* owner = board()) {
+        if (owner->dialogObject == mSkipButton.get()) owner->dialogObject = nullptr;
+        if (mScreenshotLock == 2) owner->lockDrawing(false);
+    }
     if (AbstractSoundSystem* system = sounds())
         for (const std::string& id : mLoadedSounds) system->unloadSound(id);
 }
 
-BaseBoard* DialogSequence::board() const { return dynamic_cast<BaseBoard*>(mParent != nullptr ? mParent : mFrameParent); }
+BaseBoard* DialogSequence::board() const { return mOwner; }
 
 void DialogSequence::setBoardInterfaceFlag(bool on) {
     if (BaseBoard* owner = board()) owner->setInterfaceFlags(kSkipButtonFlag, on);
@@ -186,7 +188,8 @@ void DialogSequence::loadSequence(const XmlNode& sequence) {
             line->mSolo = frame.getBool("solo");
             group->mLines.push_back(std::move(line));
         }
-        groups.push_back(std::move(group));
+        // A group without lines would show nothing and wait for a click it cannot take.
+        if (!group->mLines.empty()) groups.push_back(std::move(group));
     }
     mGroups.push_back(std::move(groups));
 }
@@ -325,6 +328,7 @@ void DialogSequence::startDialog(Kit::Widget* parent, int index, ToolTipSequence
     mSkipUsed = false;
     mUseScreenshot = useScreenshot;
     mUseDarkFill = useDarkFill;
+    mOwner = dynamic_cast<BaseBoard*>(parent);
     Resize(0, 0, parent->mWidth, parent->mHeight);
     if (mParent != parent) {
         if (mParent != nullptr) mParent->RemoveWidget(this);
@@ -389,11 +393,9 @@ void DialogSequence::nextLine() {
         clearFrames();
         const DialogLine* next = nextGroupFirstLine();
         mCharacters->selectSpeaker(next->mSpeaker);
-        const int after = mCurrentGroup + 2;
-        if (after < groups) {
-            const auto& lines = mGroups[static_cast<std::size_t>(mCurrentDialog)][static_cast<std::size_t>(after)]->mLines;
-            if (!lines.empty() && lines.front()->mSolo) mCharacters->hideOthers(next->mSpeaker);
-        }
+        // A solo line's speaker walks in while the others walk out: one transition, reported
+        // as charactersAppeared, after which the line shows.
+        if (next->mSolo) mCharacters->hideOthers(next->mSpeaker);
         return;
     }
     stopVoice(line);
@@ -438,6 +440,7 @@ void DialogSequence::nextLine() {
 
 void DialogSequence::showLine(int group, int line, int dialog, Kit::WidgetContainer* parent, bool showSpeaker) {
     mFrameParent = parent;
+    mVoiceEnded = false;
     mCurrentGroup = group;
     mCurrentLine = line;
     mCurrentDialog = dialog;
@@ -603,7 +606,9 @@ void DialogSequence::Update() {
     if (mMagicWindow) mMagicWindow->updateEffectors(0.01f);
     if (const DialogLine* line = currentLine(); line != nullptr && !line->mVoice.empty()) {
         AbstractSoundSystem* system = sounds();
-        if (system != nullptr && system->hasSound(line->mVoice) && !system->isPlaying(line->mVoice)) {
+        // Once per line: stopTalk restarts an idle animation, so every tick would make it flicker.
+        if (!mVoiceEnded && system != nullptr && system->hasSound(line->mVoice) && !system->isPlaying(line->mVoice)) {
+            mVoiceEnded = true;
             system->stop(line->mVoice);
             if (BaseCharacter* speaker = mCharacters->currentSpeaker()) speaker->stopTalk();
         }

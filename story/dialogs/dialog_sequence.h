@@ -129,7 +129,11 @@ public:
 
     // --- cast and bubble
     void charactersAppeared() override { nextLine(); }
-    void charactersLeft() override { nextLine(); }
+    // Only the leaving at a dialog's end moves on: others walking out for a solo line whose
+    // speaker was in place must not end that line before it was read.
+    void charactersLeft() override {
+        if (mCharacters && mCharacters->isLeaving()) nextLine();
+    }
     void speakerChanged(int speaker) override {}
     void placeButtons() override;
     [[nodiscard]] Kit::Point buttonsSize() override;
@@ -199,9 +203,14 @@ private:
     bool mSkipping = false;
     bool mSkipUsed = false;
     Kit::WidgetContainer* mFrameParent = nullptr;
+    // The board that started the last dialog: it holds the skip button as its dialog object
+    // and its drawing lock, both handed back at destruction even after the dialog has ended.
+    BaseBoard* mOwner = nullptr;
     Kit::Insets mInsets;
     bool mHasSettings = false;
     bool mSwapJustEnded = false;
+    // The shown line's voice has ended and its speaker was told to stop talking.
+    bool mVoiceEnded = false;
     // Sounds this player loaded (swap sounds and voices), unloaded at destruction.
     std::vector<std::string> mLoadedSounds;
 };

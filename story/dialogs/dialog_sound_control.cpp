@@ -8,11 +8,23 @@
 #include "game/xml_document.h"
 #include "render/graphics/graphics.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace {
 
 const char* const kGroup = "dlg";
-// A file naming itself would otherwise recurse without end.
-constexpr int kMaxFileDepth = 8;
+// Files a "xml" attribute leads through at most; deeper, or back to a file already on the way,
+// the panel takes its default layout (a file may name itself, or two may name each other).
+constexpr std::size_t kMaxFileDepth = 4;
+
+// The path as the data folder sees it: forward slashes, no leading "./", any letter case.
+std::string chainKey(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    while (path.rfind("./", 0) == 0) path.erase(0, 2);
+    std::transform(path.begin(), path.end(), path.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return path;
+}
 
 AbstractSoundSystem* sounds() {
     BaseApp* app = boards::gameApp();
@@ -28,13 +40,25 @@ DialogSoundControl::DialogSoundControl() {
 
 DialogSoundControl::~DialogSoundControl() = default;
 
-void DialogSoundControl::load(const XmlNode& node) { loadNested(node, 0); }
+void DialogSoundControl::load(const XmlNode& node) {
+    std::vector<std::string> chain;
+    loadNested(node, chain);
+}
 
-void DialogSoundControl::loadNested(const XmlNode& node, int depth) {
+void DialogSoundControl::loadNested(const XmlNode& node, std::vector<std::string>& chain) {
     if (node.hasAttribute("xml")) {
+        const std::string path = node.getString("xml");
+        const std::string key = chainKey(path);
+        if (chain.size() >= kMaxFileDepth || std::find(chain.begin(), chain.end(), key) != chain.end()) {
+            if (BaseApp* app = boards::gameApp())
+                app->LogToFile("Dialogs: the voice panel file \"" + path + "\" leads back or too deep; default panel");
+            defaultLayout();
+            return;
+        }
+        chain.push_back(key);
         XmlDocument file;
-        if (depth < kMaxFileDepth && file.load(node.getString("xml")) && file.child("DlgSoundControl").isValid())
-            loadNested(file.child("DlgSoundControl"), depth + 1);
+        if (file.load(path) && file.child("DlgSoundControl").isValid())
+            loadNested(file.child("DlgSoundControl"), chain);
         else
             defaultLayout();
         return;

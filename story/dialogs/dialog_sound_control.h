@@ -13,6 +13,8 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class XmlNode;
 
@@ -41,7 +43,8 @@ public:
     [[nodiscard]] Kit::Slider* slider() const { return mSlider.get(); }
 
 private:
-    void loadNested(const XmlNode& node, int depth);
+    // `chain`: the files followed so far, outermost first.
+    void loadNested(const XmlNode& node, std::vector<std::string>& chain);
 
     std::unique_ptr<Kit::Checkbox> mCheckbox;
     std::unique_ptr<Kit::Slider> mSlider;

@@ -30,8 +30,8 @@ public:
         apply();
     }
     void apply() override {
-        // A half period of 0 stands at the larger scale.
-        const float p = mHalfPeriod > 0 ? mT / mHalfPeriod : 1.0f;
+        // Without a half period (a magic window without "time") the scale rests at the min scale.
+        const float p = mHalfPeriod > 0 ? mT / mHalfPeriod : 0.0f;
         if (mTarget != nullptr) mTarget->setScale(lerp(mScale.mStart, mScale.mEnd, p));
     }
     [[nodiscard]] EffectorPtr clone() const override { return EffectorPtr(new MegaScaleEffector(*this)); }

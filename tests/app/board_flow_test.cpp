@@ -1,5 +1,5 @@
-// A test level played through on the game's own data, headless, with the executable's wiring
-// and the stand-in players: the start dialog, the gameplay, the tutorial, the pause menu on Escape
+// A test level played through on the game's own data, headless, with the executable's wiring:
+// the start dialog clicked through, the gameplay, the tutorial, the pause menu on Escape
 // (which pauses the board until its resume button gives the focus back), the goal click, the win and its
 // effect, the end dialog and the next level of the story chain, with the statistics written.
 
@@ -79,9 +79,9 @@ TEST_F(BoardFlow, ATestLevelRunsFromItsStartDialogToTheNextLevel) {
     EXPECT_TRUE(first->hasGoal());
     EXPECT_EQ(first->goalText(), "Find the lost basket");
 
-    // The start dialog ends at its first update (stand-in player) and the gameplay starts; the
-    // tutorial follows 1.5 s of play later.
-    stepUpdates(*app, 2);
+    // The start dialog is clicked through and the gameplay starts; the tutorial follows 1.5 s of
+    // play later.
+    EXPECT_FALSE(clickThroughDialog(*app, [&] { return first->isGameplayStarted(); }).empty());
     EXPECT_TRUE(first->isGameplayStarted());
     EXPECT_EQ(first->dialogs()->currentDialog(), 0);
     EXPECT_GT(first->tutorialDelay(), 0.0f);
@@ -136,6 +136,7 @@ TEST_F(BoardFlow, ATestLevelRunsFromItsStartDialogToTheNextLevel) {
     }
     stepUpdates(*app, 190);
     EXPECT_EQ(shownTitle(*app), kFirst);  // the effect still plays
+    EXPECT_FALSE(clickThroughDialog(*app, [&] { return shownTitle(*app) == kSecond; }).empty());
     ASSERT_TRUE(stepUntilShown(*app, kSecond));
     EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(kFirst));
 
@@ -160,9 +161,10 @@ TEST_F(BoardFlow, TabWinsInCheatMode) {
     std::unique_ptr<TbApp> app = startAtTheFirstLevel("-nologo -llmgzzz");
     quendal::StandInTestBoard* first = board(*app);
     ASSERT_NE(first, nullptr);
-    stepUpdates(*app, 2);
+    (void)clickThroughDialog(*app, [&] { return first->isGameplayStarted(); });
     press(*app, platform::VK_TAB);
     EXPECT_TRUE(first->isCompletionStarted());
+    (void)clickThroughDialog(*app, [&] { return shownTitle(*app) == kSecond; });
     ASSERT_TRUE(stepUntilShown(*app, kSecond));
 }
 

@@ -56,6 +56,7 @@ TEST_F(FrontEndDialogs, EscapeOpensThePauseMenuWhichLeavesForTheMainMenuAfterAYe
     ASSERT_TRUE(stepUntilShown(*app, kFruits));
     auto* board = dynamic_cast<BaseBoard*>(app->getCurrentWidget());
     ASSERT_NE(board, nullptr);
+    (void)clickThroughDialog(*app, [&] { return board->isGameplayStarted(); });
     seconds(*app, 0.5f);
 
     press(*app, platform::VK_ESCAPE);

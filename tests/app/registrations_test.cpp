@@ -21,6 +21,7 @@
 #include "scene/interface_actions.h"
 #include "scene/sublocation_fader.h"
 #include "scene/video_player.h"
+#include "story/dialogs/dialog_sequence.h"
 #include "tests/app/tb_app_fixture.h"
 
 #include <gtest/gtest.h>
@@ -157,7 +158,8 @@ TEST(Registrations, TheBoardOperationsHandTheCallerFadeTimeToThePhone) {
 
 // What boards use of the menus, story and mini-game libraries: every slot holds a creator, the
 // stand-ins until those libraries register their own (the menus library's game menu and
-// confirmation box are checked where they are opened, in the whole-game runs).
+// confirmation box are checked where they are opened, in the whole-game runs); the dialogs
+// play on the story library's player.
 TEST(Registrations, TheBoardSeamsHoldTheirStandIns) {
     quendal::registerGameFeatures();
     const BoardSeamCreators& creators = boardSeamCreators();
@@ -168,7 +170,7 @@ TEST(Registrations, TheBoardSeamsHoldTheirStandIns) {
     EXPECT_TRUE(creators.createGeneralHint);
     ASSERT_TRUE(creators.createDialogSequence);
     ASSERT_TRUE(creators.createTutorialSequence);
-    EXPECT_NE(dynamic_cast<StandInDialogSequence*>(creators.createDialogSequence().get()), nullptr);
+    EXPECT_NE(dynamic_cast<DialogSequence*>(creators.createDialogSequence().get()), nullptr);
     EXPECT_NE(dynamic_cast<StandInTutorialSequence*>(creators.createTutorialSequence().get()), nullptr);
 }
 

@@ -113,8 +113,9 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     // No graph line: the graph is there and lists the cabinet.
     EXPECT_EQ(gameLog(*app).find("ISpyLevelGraph"), std::string::npos) << gameLog(*app);
     EXPECT_EQ(gameLog(*app).find("is not listed"), std::string::npos) << gameLog(*app);
+    // The start dialog is the level's "_BEGIN", from the board file: clicked through, it ends.
+    EXPECT_FALSE(clickThroughDialog(*app, [&] { return board->gameplayStartDone(); }, 3000).empty());
     ASSERT_TRUE(stepUntil(*app, [&] { return board->gameplayStartDone(); }, 300));
-    // The start dialog was the level's "_BEGIN" and has ended.
     ASSERT_NE(board->dialogs(), nullptr);
     EXPECT_EQ(board->dialogs()->dialogName(board->dialogs()->currentDialog()), "Sample Hall_BEGIN");
     EXPECT_TRUE(board->dialogs()->isFinished());
@@ -328,7 +329,7 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     EXPECT_EQ(reminders, 1);
     EXPECT_NEAR(firstReminder, CellPhone::pickupMessagePeriod(), 0.05f);
     // The answer button (333): the ring stops; once the waves are gone the call's dialog
-    // plays (the stand-in ends it at its first update) and the board ends the call.
+    // plays (clicked through) and the board ends the call.
     ASSERT_EQ(phone->answerButton()->mId, 333);
     click(*app, screenCentre(*phone->answerButton()));
     EXPECT_EQ(phone->callState(), CellPhone::kAnswered);
@@ -344,6 +345,7 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
         return started;
     }, 600));
     EXPECT_TRUE(wavesGoneFirst);
+    EXPECT_FALSE(clickThroughDialog(*app, [&] { return dialogs->isFinished(); }, 3000).empty());
     ASSERT_TRUE(stepUntil(*app, [&] { return dialogs->isFinished(); }, 5));
     ASSERT_TRUE(stepUntil(*app, [&] { return phone->callState() == CellPhone::kIdle; }, 5));
     EXPECT_EQ(phone->currentCall(), nullptr);
@@ -485,6 +487,7 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     EXPECT_TRUE(played(takePlays(*app), "level_win"));
     EXPECT_NE(board->levelFinishedEffect(), nullptr);
     ASSERT_TRUE(stepUntil(*app, [&] { return dialogs->dialogName(dialogs->currentDialog()) == "Sample Hall_END"; }, 1000));
+    EXPECT_FALSE(clickThroughDialog(*app, [&] { return shownTitle(*app) == "Sample Rooms"; }).empty());
     ASSERT_TRUE(stepUntilShown(*app, "Sample Rooms"));
     EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted("Sample Hall"));
     const auto count = [](const std::string& text, const std::string& what) {

@@ -71,6 +71,7 @@ TEST_F(TabPagesFrame, TheSelectedPageHidesWhatThePagesBehindItHold) {
     ASSERT_TRUE(stepUntilShown(*app, "Sample Hall"));
     auto* board = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
     ASSERT_NE(board, nullptr);
+    (void)clickThroughDialog(*app, [&] { return board->gameplayStartDone(); });
     runUpdates(*app, [&] { return board->gameplayStartDone(); }, 300);
     ASSERT_TRUE(board->gameplayStartDone());
 

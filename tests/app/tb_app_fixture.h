@@ -11,6 +11,7 @@
 #include "boards/movie_board_ex.h"
 #include "game/app_wiring.h"
 #include "game/tb_app.h"
+#include "story/dialogs/dialog_sequence.h"
 #include "tests/framework/app_test_support.h"
 
 #include "platform/data_folder.h"
@@ -180,6 +181,37 @@ protected:
         runUpdates(app, shown, bound);
         return shown();
     }
+    // Plays the current board's character dialogs through as a player does: per line, a click
+    // on its "next" (or "yes") button once it is placed, otherwise on its bubble (a click on a
+    // line still typing only ends the typing; one during a walk-in ends the walk), a click every
+    // few updates, until `done` (say, the board's handler has run) or `bound` updates have
+    // passed. The board is looked up at every update, so a level change on the way is safe.
+    // Returns the texts of the lines in the order they were shown.
+    std::vector<std::string> clickThroughDialog(TbApp& app, const std::function<bool()>& done, int bound = 4000) {
+        std::vector<std::string> shown;
+        for (int i = 0; i < bound && !done(); ++i) {
+            stepGame(app, i);
+            auto* board = dynamic_cast<BaseBoard*>(app.getCurrentWidget());
+            auto* player = board != nullptr ? dynamic_cast<DialogSequence*>(board->dialogs()) : nullptr;
+            if (player == nullptr || !player->isShowing() || player->bubbles().empty())
+                continue;
+            const DialogLine* line = player->currentLine();
+            if (line != nullptr && (shown.empty() || shown.back() != line->mText))
+                shown.push_back(line->mText);
+            if (i % 15 != 0)
+                continue;
+            Kit::Widget* target = player->bubbles().back().get();
+            for (const int id : {DialogSequence::kNextButtonId, DialogSequence::kYesButtonId}) {
+                FourStateButton* button = player->lineButton(id);
+                if (button != nullptr && button->mParent != nullptr && button->mVisible)
+                    target = button;
+            }
+            const Kit::Point at = target->GetAbsPos();
+            injectClick(app, at.mX + target->mWidth / 2, at.mY + target->mHeight / 2);
+        }
+        return shown;
+    }
+
     // The game started with "-nologo" on the fixture's files, showing the main menu.
     std::unique_ptr<TbApp> startAtTheMainMenu() {
         auto app = std::make_unique<TbApp>("-nologo", mWiring);

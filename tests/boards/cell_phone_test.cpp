@@ -4,7 +4,6 @@
 // front overlay and the pet's view behind its seam.
 
 #include "boards/cell_phone.h"
-#include "boards/board_stand_ins.h"
 #include "boards/cell_phone_pet.h"
 
 #include "framework/widgets/widget_manager.h"
@@ -383,18 +382,15 @@ TEST_F(CellPhoneTest, EachRingSendsItsWaves) {
     EXPECT_EQ(seen, 3u);
 }
 
-// Answering stops the ring at once; the dialog starts on the stand-in dialog player only once
+// Answering stops the ring at once; the dialog starts on the board's dialog player only once
 // the last wave has faded (0.05 s), and the call stays connected until stopCall.
 TEST_F(CellPhoneTest, AnswerConnectsToTheDialogOnceTheWavesAreGone) {
-    BoardSeamCreators standIns;
-    registerBoardStandIns(standIns);
-    boardSeamCreators().createDialogSequence = standIns.createDialogSequence;
     // The first dialog is an end dialog, so the board starts without one.
     TestBoard& board = currentBoard(R"(<Characters/><Dialog>
         <Sequence name="Scene_END"><Frames/></Sequence><Sequence name="PhoneTalk"><Frames/></Sequence>
     </Dialog>)",
                                     "");
-    auto* player = dynamic_cast<StandInDialogSequence*>(board.dialogs());
+    board_test::FakeDialogs* player = lastDialogs;
     ASSERT_NE(player, nullptr);
     ASSERT_FALSE(player->isShowing());
     // On a replay, the end of any dialog asks for the end dialog: the board's handler ran.
@@ -430,10 +426,10 @@ TEST_F(CellPhoneTest, AnswerConnectsToTheDialogOnceTheWavesAreGone) {
     EXPECT_EQ(handler.log, (std::vector<std::string>{"started PhoneTalk", "connected PhoneTalk in state 3"}));
     EXPECT_TRUE(player->isShowing());
     EXPECT_EQ(player->dialogName(player->currentDialog()), "PhoneTalk");
-    // The stand-in has no cast: nobody speaks in the phone.
+    // This player has no cast: nobody speaks in the phone.
     EXPECT_EQ(phone.speakingCharacter(), nullptr);
     EXPECT_FALSE(board.isEndDialogRequested());
-    player->Update();
+    player->finish();
     EXPECT_FALSE(player->isShowing());
     EXPECT_TRUE(board.isEndDialogRequested());
 

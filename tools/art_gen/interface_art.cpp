@@ -245,12 +245,63 @@ ArtFile GuidePortrait() {
     return Drawn("characters/guide.png", p);
 }
 
+// The harbour's lighthouse keeper: a broad figure in a sea-blue coat and a flat cap, drawn by
+// the animated figure file "characters/keeper.xml" with its mouth frames.
+ArtFile KeeperPortrait() {
+    const Rgba coat = Colour(52, 84, 122);
+    const Rgba coatDark = Colour(30, 52, 82);
+    const Rgba cap = Colour(44, 44, 52);
+    Picture p(160, 200);
+    const Shape body = RoundRect(6, 112, 154, 260, 70);
+    const Shape head = Circle(80, 84, 36);
+    const Shape brim = RoundRect(34, 46, 126, 60, 7);
+    const Shape crown = RoundRect(44, 30, 116, 56, 14);
+    Rgba hairline = kInk;
+    hairline.a = 0.85;
+    p.Add(Grow(Union(Union(body, head), Union(brim, crown)), 1.5), hairline);
+    p.Add(body, VerticalGradient(coat, coatDark, 112, 200));
+    p.Add(head, VerticalGradient(kParchment, kParchmentShade, 48, 120));
+    p.Add(Circle(80, 116, 20), Colour(200, 200, 206));  // the beard
+    p.Add(crown, cap);
+    p.Add(brim, cap);
+    p.Add(Circle(66, 82, 3.5), kInk);
+    p.Add(Circle(94, 82, 3.5), kInk);
+    p.Add(Circle(80, 150, 6), kGold);
+    return Drawn("characters/keeper.png", p);
+}
+
+// The keeper's mouth, open and half open (talk) and a blink (idle), 40 × 24 each, drawn over
+// the portrait at the mouth by the figure file.
+std::vector<ArtFile> KeeperFrames() {
+    std::vector<ArtFile> files;
+    const double openings[] = {9, 5};
+    const char* const names[] = {"characters/keeper_talk_1.png", "characters/keeper_talk_2.png"};
+    for (int i = 0; i < 2; ++i) {
+        Picture p(40, 24);
+        const double h = openings[i];
+        const Shape mouth = [h](double x, double y) {
+            const double dx = (x - 20) / 11, dy = (y - 12) / h;
+            return (std::sqrt(dx * dx + dy * dy) - 1) * 8;
+        };
+        p.Add(mouth, Colour(96, 32, 36));
+        files.push_back(Drawn(names[i], p));
+    }
+    Picture blink(40, 24);
+    blink.Add(RoundRect(4, 10, 16, 14, 2), kInk);
+    blink.Add(RoundRect(24, 10, 36, 14, 2), kInk);
+    files.push_back(Drawn("characters/keeper_blink.png", blink));
+    return files;
+}
+
 // The interface's own pictures: frames, cursors, the guide's portrait, the transition brush.
 std::vector<ArtFile> MakeFrameArt() {
     std::vector<ArtFile> files = Frames();
     for (ArtFile& f : Cursors())
         files.push_back(std::move(f));
     files.push_back(GuidePortrait());
+    files.push_back(KeeperPortrait());
+    for (ArtFile& f : KeeperFrames())
+        files.push_back(std::move(f));
     files.push_back(MakeTransitionBrush());
     return files;
 }

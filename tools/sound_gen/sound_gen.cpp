@@ -9,7 +9,7 @@
 // its path under the data folder, so a rerun with the same library writes the same files
 // whatever the order of the lists or the sounds added to them. Besides the interface sounds of
 // DATA_FOLDER/sounds it writes one WAV and one mu-law AU effect, the door sound with its
-// parameter file, a dialog voice, two level tracks and a tracker module (DATA_FOLDER/music),
+// parameter file, a dialog voice, the harbour dialogs' voices and the swap sound, two level tracks and a tracker module (DATA_FOLDER/music),
 // the ambient sounds (DATA_FOLDER/ambients), one ambient set per test level
 // (DATA_FOLDER/environmentals), and the second sample scene's close-up sounds and sets.
 
@@ -276,6 +276,17 @@ std::vector<Sound> MoreOggSounds() {
          {{0, 0.22, 190, 240, 1, 3}, {0, 0.22, 570, 720, 0.3, 3}, {0.28, 0.3, 250, 180, 1, 3},
           {0.28, 0.3, 750, 540, 0.3, 3}},
          {}},
+        // The harbour dialogs' voices (a few syllables each) and the speaker swap's whoosh.
+        {"sounds/dialogs/harbour_guide_1.ogg",
+         0.7,
+         {{0, 0.18, 200, 250, 1, 3}, {0.22, 0.2, 260, 210, 1, 3}, {0.46, 0.2, 230, 170, 1, 3}},
+         {}},
+        {"sounds/dialogs/harbour_keeper_1.ogg",
+         0.7,
+         {{0, 0.2, 130, 150, 1, 3}, {0.24, 0.22, 160, 120, 1, 3}, {0.5, 0.18, 140, 110, 1, 3}},
+         {}},
+        {"sounds/dialogs/harbour_guide_2.ogg", 0.5, {{0, 0.2, 240, 300, 1, 3}, {0.24, 0.22, 300, 200, 1, 3}}, {}},
+        {"sounds/char_swap.ogg", 0.5, {{0, 0.45, 300, 1200, 0.5, 4}}, {{0, 0.45, 0.6, 5}}},
         {"ambients/wind.ogg", 3.0, {}, {{0, 3.0, 1, 0.1}}, 0.5},
         {"ambients/bird.ogg",
          0.6,
@@ -404,7 +415,7 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path data(argv[1]);
     std::error_code ec;
-    for (const char* folder : {"sounds", "music", "ambients", "environmentals"})
+    for (const char* folder : {"sounds", "sounds/dialogs", "music", "ambients", "environmentals"})
         std::filesystem::create_directories(data / folder, ec);
     bool ok = true;
     for (const Sound& sound : Sounds())

@@ -6,7 +6,10 @@
 
 #include "effects/effectors.h"
 #include "effects/time_modifiers.h"
+#include "game/xml_document.h"
 #include "platform/crt_random.h"
+#include "render/graphics/graphics.h"
+#include "story/dialogs/complex_animated_group.h"
 #include "tests/boards/interface_test_support.h"
 
 #include <gtest/gtest.h>
@@ -216,7 +219,7 @@ TEST(Character, WithoutPictureEveryMotionActsOnNothing) {
     EXPECT_FALSE(figure.isBusy());
     figure.dim();
     figure.disappear();
-    EXPECT_FALSE(figure.isAtHome());
+    EXPECT_TRUE(figure.isAtHome()) << "counts as at home, so a walk-in ends at once";
     EXPECT_FALSE(figure.isDimmed());
     EXPECT_EQ(figure.pictureOffset(), Vec2f(0, 0));
     figure.draw(nullptr);
@@ -336,4 +339,23 @@ TEST_F(AnimatedCharacterTest, ModesPickTheirContexts) {
     EXPECT_EQ(group.mPreviousContext, "");
     ASSERT_NE(group.mCurrent, nullptr);
     EXPECT_EQ(group.mCurrent->mContext, "talk");
+}
+
+// A "Group" without any "Anim" picks nothing in every mode (no modulo of 0) and draws nothing.
+TEST_F(AnimatedCharacterTest, AnEmptyGroupPicksAndDrawsNothing) {
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadFromText("<Group/>", "group.xml"));
+    ComplexAnimatedGroup group(doc.child("Group"));
+    auto canvas = interface_test::makeImage(20, 20, 0xFF000000u);
+    Kit::Graphics g(canvas.get());
+    for (const int mode : {ComplexAnimatedGroup::kTimedTalk, ComplexAnimatedGroup::kTalk, ComplexAnimatedGroup::kIdle}) {
+        SCOPED_TRACE(mode);
+        group.setMode(mode);
+        group.restartTalk(mode == ComplexAnimatedGroup::kTimedTalk ? 0.0f : 1.0f);
+        group.chooseNext();
+        for (int i = 0; i < 10; ++i) group.update(0.01f);
+        group.draw(&g);
+        EXPECT_EQ(group.mCurrent, nullptr);
+    }
+    EXPECT_EQ(interface_test::pixelAt(*canvas, 10, 10), 0xFF000000u);
 }

@@ -107,6 +107,7 @@ TEST_F(CharactersTest, ReadsGlobalsAndEveryCharacter) {
     // A figure listed twice shares its settings: the later element's walk time holds.
     auto cast = makeCast("<character name=\"Bob\" x=\"150\" y=\"300\" time=\"0.2\"/>");
     ASSERT_EQ(cast->size(), 5);
+    cast->reset();  // the settings reach the shared figures when a dialog starts
     EXPECT_EQ(cast->backgroundColor(), Kit::Color(0, 0, 0, 0xC0));
     EXPECT_EQ(cast->blurCoefficient(), 3);
     EXPECT_EQ(cast->darkness(), 40);
@@ -133,6 +134,31 @@ TEST_F(CharactersTest, ReadsGlobalsAndEveryCharacter) {
     EXPECT_TRUE(cast->isOnLeft(L"Ann"));
     EXPECT_FALSE(cast->isOnLeft(L"Cid"));
     EXPECT_FALSE(cast->isOnLeft(L"Zed"));
+}
+
+// The figures are shared by every board's cast; the next level's board is built while this
+// one's dialog plays. Building it moves nobody: each cast places the figures when its own
+// dialog starts, and decides sides from what it read itself.
+TEST_F(CharactersTest, ACastBuiltMeanwhileLeavesTheSharedFiguresAlone) {
+    auto playing = makeCast();
+    playing->reset();
+    playing->selectSpeaker(0);
+    runIdle(*playing);
+    BaseCharacter* ann = playing->getCharacter(0);
+    ASSERT_TRUE(ann->isAtHome());
+    auto next = std::make_unique<Characters>(
+        element(R"(<Characters><character name="Ann" x="800" y="100" shift="300"/>
+<character name="Bob" x="820" y="100"/></Characters>)",
+                "Characters"),
+        &mHandler);
+    EXPECT_EQ(ann->mHomePoint, Vec2f(110, 320));
+    EXPECT_TRUE(ann->isAtHome());
+    EXPECT_TRUE(playing->isOnLeft(L"Ann"));
+    EXPECT_FALSE(next->isOnLeft(L"Ann"));
+
+    next->reset();
+    EXPECT_EQ(ann->mHomePoint, Vec2f(810, 120));
+    EXPECT_EQ(ann->mAwayPoint, Vec2f(1110, 270));
 }
 
 TEST_F(CharactersTest, WithoutDialogSettingsTransitionsEndInTheFirstTick) {
@@ -246,6 +272,7 @@ TEST_F(CharactersTest, InsertAfterLayerFiguresAreDrawnByTheirLayer) {
 
     // Drawn by the layer, not by the cast.
     BaseCharacter* dee = cast->getCharacter(4);
+    cast->reset();
     dee->placeAtHome();
     auto canvas = interface_test::makeImage(400, 400, 0xFF000000u);
     Kit::Graphics g(canvas.get());

@@ -152,6 +152,20 @@ TEST_F(DialogFrameDiagAppTest, AClickDuringTypingOnlyEndsTheTyping) {
     EXPECT_FALSE(bubble->isTyping());
 }
 
+// A delay of 0 (or a settings file without "char_delay") types nothing one by one: the text
+// counts as typed once the pop-up has ended, never dividing by the delay.
+TEST_F(DialogFrameDiagAppTest, WithoutACharacterDelayTheTextIsTypedWhenThePopUpEnds) {
+    for (const float delay : {0.0f, -1.0f}) {
+        SCOPED_TRACE(delay);
+        DialogFrameDiag bubble("Hello there.", 0, 0.3f, nullptr, false, true, delay, &mButtons, false,
+                               Kit::Point(550, 125), Kit::Point(500, 400), kInsets);
+        tick(bubble, 10);
+        EXPECT_TRUE(bubble.isTyping()) << "still popping up";
+        tick(bubble, 25);
+        EXPECT_FALSE(bubble.isTyping());
+    }
+}
+
 TEST_F(DialogFrameDiagAppTest, ArrowPicturesAndFade) {
     DialogArrowWidget arrow(nullptr, 0.3f);
     arrow.place(Kit::Point(1000, 400), Kit::Rect(724, 224, 300, 100), true, true);

@@ -66,4 +66,9 @@ TEST(MegaScaleEffector, SwingsBetweenItsScalesForEver) {
     big.update(0.7f);
     EXPECT_NEAR(big.mT, 0.3f, 1e-6);
     EXPECT_FALSE(big.mRising);
+    // Without a half period (no "time") it rests at the min scale, never dividing by 0.
+    graphic::MegaScaleEffector still(0.8f, 1.2f, 0.0f);
+    still.setTarget(picture.get());
+    for (int i = 0; i < 3; ++i) still.update(0.01f);
+    EXPECT_FLOAT_EQ(picture->mXScale, 0.8f);
 }

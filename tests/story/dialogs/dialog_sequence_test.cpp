@@ -7,12 +7,15 @@
 #include "game/story_texts.h"
 #include "story/dialogs/character.h"
 #include "story/dialogs/character_name_table.h"
+#include "tests/boards/board_test_support.h"
 #include "tests/boards/interface_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -50,13 +53,18 @@ protected:
         interface_test::writePng("figs/left.png", 20, 40, std::vector<std::uint32_t>(800, 0xFFFFFFFFu));
         interface_test::writePng("figs/right.png", 20, 40, std::vector<std::uint32_t>(800, 0xFFFFFFFFu));
         std::ofstream("figs/map.xml") << R"(<Character name="Lia" pic_path="figs/left.png"/>
-<Character name="Rob" pic_path="figs/right.png"/>)";
+<Character name="Rob" pic_path="figs/right.png"/>
+<Character name="Mia" pic_path="figs/missing.png"/>)";
         CharacterNameTable::destroy();
         CharacterNameTable::instance().load("figs/map.xml");
         story::Texts::instance().loadFromText("Solo\nLia: Just one line.\n\n"
                                               "Chat\nLia: Hello.\nRob: Hi there.\nLia[next]: Shall we?\n\n"
                                               "Ask\nRob[yesno]: Ready?\n\n"
-                                              "Long\nLia: One.\nLia: Two.\nRob: Three.\n\n");
+                                              "Long\nLia: One.\nLia: Two.\nRob: Three.\n\n"
+                                              "Voiced\nLia[350,250][snd,'lia.ogg']: Hello there.\nRob: Hi.\n\n"
+                                              "Swap\nLia[350,250][swapnext,'ps/none.ps',0.3,'swish']: Watch.\nRob: Ta-da.\n\n"
+                                              "Alone\nLia: One.\nRob[solo]: Only me.\n\n"
+                                              "Stranger\nZed: Who is there?\nMia: Me, unseen.\n\n");
         mParent.Resize(0, 0, 1024, 768);
     }
     void TearDown() override {
@@ -64,11 +72,16 @@ protected:
         CharacterNameTable::destroy();
         InterfaceAppTest::TearDown();
     }
+    // Lia on the left, Rob on the right; Mia's picture does not load.
     void makePlayer() {
         mPlayer = std::make_unique<DialogSequence>();
         mPlayer->loadCharacters(element(R"(<Characters><character name="Lia" x="100" y="300" shift="-300"/>
-<character name="Rob" x="700" y="300" shift="300"/></Characters>)",
+<character name="Rob" x="700" y="300" shift="300"/><character name="Mia" x="400" y="300"/></Characters>)",
                                         "Characters"));
+    }
+    BaseCharacter* figure(int index) { return mPlayer->cast()->getCharacter(index); }
+    int countOf(const std::vector<std::string>& calls, const std::string& call) {
+        return static_cast<int>(std::count(calls.begin(), calls.end(), call));
     }
     void tick(int n = 1) {
         for (int i = 0; i < n; ++i) {
@@ -199,4 +212,232 @@ TEST_F(DialogSequenceTest, SkipOnTheFirstLineEndsTheDialogOnce) {
     settle();
     EXPECT_EQ(mHandler.finished, std::vector<int>{index});
     EXPECT_FALSE(mPlayer->isActive());
+}
+
+TEST_F(DialogSequenceTest, BoardSequencesKeepTheirNamesAndOnlyDialogsWithLinesStart) {
+    makePlayer();
+    const XmlNode dialog = element(R"(<Dialog>
+        <Sequence name="Scene_END"><Frames><Frame text="A" char="0" w="300" h="100" x="300" y="300"/></Frames>
+            <Frames/><Frames><Frame text="B" char="1" w="300" h="100" x="600" y="300"/></Frames></Sequence>
+        <Sequence name="Silent"/>
+        <Sequence name="Hollow"><Frames/><Frames/></Sequence>
+    </Dialog>)",
+                                   "Dialog");
+    for (XmlNode s = dialog.child("Sequence"); s.isValid(); s.next()) mPlayer->loadSequence(s);
+    EXPECT_EQ(mPlayer->dialogCount(), 3);
+    // A "Frames" without any "Frame" would show nothing and wait for ever: it is no group.
+    EXPECT_EQ(mPlayer->groups(0).size(), 2u);
+    EXPECT_TRUE(mPlayer->groups(2).empty());
+    // From the script: appended once, found again in any letter case; unknown names give −1.
+    EXPECT_EQ(mPlayer->loadDialog("Chat"), 3);
+    EXPECT_EQ(mPlayer->loadDialog("CHAT"), 3);
+    EXPECT_EQ(mPlayer->loadDialog("No such dialog"), -1);
+    EXPECT_EQ(mPlayer->dialogCount(), 4);
+    EXPECT_EQ(mPlayer->findDialogIndex("Scene_END"), 0);
+    EXPECT_EQ(mPlayer->findDialogIndex("scene_end"), -1);
+    EXPECT_EQ(mPlayer->dialogName(1), "Silent");
+    EXPECT_EQ(mPlayer->dialogName(9), "");
+
+    // Without groups, or out of range, nothing starts: the caller's own handler runs instead.
+    for (const int index : {1, 2, 7, -1}) {
+        SCOPED_TRACE(index);
+        mPlayer->startDialog(&mParent, index, &mHandler, true, false);
+        EXPECT_FALSE(mPlayer->isShowing());
+        EXPECT_TRUE(mPlayer->isFinished());
+        EXPECT_EQ(mPlayer->mParent, nullptr);
+    }
+    EXPECT_EQ(mPlayer->currentDialog(), -1);
+    EXPECT_TRUE(mHandler.finished.empty());
+}
+
+TEST_F(DialogSequenceTest, ADialogStartedFromTheFinishedHandlerRunsToo) {
+    makePlayer();
+    const int first = mPlayer->loadDialog("Solo");
+    const int second = mPlayer->loadDialog("Ask");
+    struct Chain : ToolTipSequenceHandler {
+        void sequenceFinished(int index) override {
+            finished.push_back(index);
+            if (finished.size() == 1) dialogs->startDialog(parent, next, this, false, true);
+        }
+        DialogSequenceInterface* dialogs = nullptr;
+        Kit::Widget* parent = nullptr;
+        int next = -1;
+        std::vector<int> finished;
+    } chain;
+    chain.dialogs = mPlayer.get();
+    chain.parent = &mParent;
+    chain.next = second;
+    mPlayer->startDialog(&mParent, first, &chain, false, true);
+    settle();
+    click();
+    settle();
+    ASSERT_EQ(chain.finished, std::vector<int>{first});
+    EXPECT_EQ(mPlayer->mParent, &mParent) << "the second dialog joined again";
+    EXPECT_TRUE(mPlayer->isShowing());
+    EXPECT_EQ(mPlayer->currentDialog(), second);
+    mPlayer->ButtonDepress(DialogSequence::kYesButtonId);
+    settle();
+    EXPECT_EQ(chain.finished, (std::vector<int>{first, second}));
+}
+
+// The board keeps the player's skip button as its dialog object (the interface slides it); the
+// player hands it back, and the drawing lock, when it goes, during a dialog or after one.
+TEST_F(DialogSequenceTest, TheBoardsDialogObjectAndDrawingLockAreHandedBackAtDestruction) {
+    for (const bool midDialog : {true, false}) {
+        SCOPED_TRACE(midDialog ? "during the dialog" : "after the dialog");
+        board_test::TestBoard board(mApp.get(), "", "");
+        board.Resize(0, 0, 1024, 768);
+        makePlayer();
+        const int index = mPlayer->loadDialog("Long");
+        mPlayer->startDialog(&board, index, &mHandler, true, false);
+        settle();
+        ASSERT_EQ(board.dialogObject, mPlayer->skipButton());
+        EXPECT_EQ(board.drawLockCount(), 1) << "the screenshot has faded in";
+        if (!midDialog) {
+            for (int i = 0; i < 5 && mPlayer->isShowing(); ++i) {
+                mPlayer->ButtonDepress(DialogSequence::kSkipButtonId);
+                settle();
+            }
+            ASSERT_FALSE(mPlayer->isShowing());
+            EXPECT_EQ(board.drawLockCount(), 0);
+        }
+        mPlayer.reset();
+        EXPECT_EQ(board.dialogObject, nullptr);
+        EXPECT_EQ(board.drawLockCount(), 0);
+        EXPECT_TRUE(board.mWidgets.empty());
+    }
+}
+
+TEST_F(DialogSequenceTest, ASpeakerInPlaceDoesNotWaitAndAWalkInWaitsForItsEndOrAClick) {
+    makePlayer();
+    mPlayer->startDialog(&mParent, mPlayer->loadDialog("Long"), &mHandler, false, true);
+    EXPECT_TRUE(mPlayer->bubbles().empty()) << "Lia walks in first";
+    settle();
+    ASSERT_EQ(mPlayer->bubbles().size(), 1u);
+    click();
+    ASSERT_EQ(mPlayer->bubbles().size(), 1u) << "Lia is in place: her next line shows at once";
+    EXPECT_EQ(mPlayer->currentLine()->mText, " Two.");
+    settle();
+    click();
+    EXPECT_TRUE(mPlayer->bubbles().empty()) << "Rob walks in first";
+    EXPECT_TRUE(mPlayer->cast()->anyAppearing());
+    click();  // ends the walk
+    EXPECT_FALSE(mPlayer->cast()->anyBusy());
+    ASSERT_EQ(mPlayer->bubbles().size(), 1u);
+    EXPECT_EQ(mPlayer->currentLine()->mText, " Three.");
+    EXPECT_TRUE(figure(1)->isAtHome());
+}
+
+TEST_F(DialogSequenceTest, ASwapPlaysItsSoundCrossFadesAndItsSuccessorShowsWithoutAWalk) {
+    makePlayer();
+    mPlayer->startDialog(&mParent, mPlayer->loadDialog("Swap"), &mHandler, false, true);
+    settle();
+    (void)mApp->takeSounds();
+    click();
+    EXPECT_EQ(countOf(mApp->takeSounds(), "play swish"), 1);
+    EXPECT_TRUE(mPlayer->bubbles().empty());
+    click();  // ignored while the figures cross-fade
+    EXPECT_TRUE(mPlayer->bubbles().empty());
+    settle();
+    ASSERT_EQ(mPlayer->bubbles().size(), 1u);
+    EXPECT_EQ(mPlayer->currentLine()->mText, " Ta-da.");
+    // Rob faded in where he stands; Lia faded out and went away unseen.
+    EXPECT_TRUE(figure(1)->isAtHome());
+    EXPECT_FALSE(figure(1)->isDimmed());
+    EXPECT_FALSE(figure(0)->isAtHome());
+    EXPECT_TRUE(figure(0)->isIdle());
+}
+
+TEST_F(DialogSequenceTest, ASoloLineSendsTheOthersAway) {
+    makePlayer();
+    mPlayer->startDialog(&mParent, mPlayer->loadDialog("Alone"), &mHandler, false, true);
+    settle();
+    ASSERT_TRUE(figure(0)->isAtHome());
+    click();
+    settle();
+    EXPECT_EQ(mPlayer->currentLine()->mText, " Only me.");
+    EXPECT_TRUE(figure(1)->isAtHome());
+    EXPECT_FALSE(figure(0)->isAtHome()) << "Lia left for Rob's solo line";
+}
+
+// Neither a speaker outside the cast nor one whose picture did not load moves or waits: the
+// bubble stands at the right-hand defaults and the dialog goes on by clicks.
+TEST_F(DialogSequenceTest, SpeakersWithoutAFigureShowTheirLinesAtOnce) {
+    makePlayer();
+    const int index = mPlayer->loadDialog("Stranger");
+    const DialogLine& zed = *mPlayer->groups(index)[0]->mLines[0];
+    EXPECT_EQ(zed.mSpeaker, 3) << "outside the cast: the list size";
+    EXPECT_EQ(std::make_pair(zed.mAnchorX, zed.mAnchorY), std::make_pair(780, 250));
+    EXPECT_TRUE(zed.mMirrored);
+    mPlayer->startDialog(&mParent, index, &mHandler, false, true);
+    ASSERT_EQ(mPlayer->bubbles().size(), 1u);
+    EXPECT_FALSE(mPlayer->cast()->anyAppearing()) << "nobody walks in for Zed";
+    settle();
+    EXPECT_FALSE(figure(0)->isAtHome());
+    EXPECT_FALSE(figure(1)->isAtHome());
+    click();
+    ASSERT_EQ(mPlayer->bubbles().size(), 1u) << "Mia has no picture: counted at home";
+    EXPECT_EQ(mPlayer->currentLine()->mText, " Me, unseen.");
+    settle();
+    click();
+    settle();
+    EXPECT_EQ(mHandler.finished, std::vector<int>{index});
+}
+
+// The voice plays in group "dlg"; when it has ended the speaker stops talking, once, not on
+// every tick; the voice panel slides in for a dialog of several lines and out at its end; the
+// player unloads at destruction what it loaded.
+TEST_F(DialogSequenceTest, VoicesThePanelSlideAndUnloading) {
+    makePlayer();
+    (void)mApp->takeSounds();
+    const int index = mPlayer->loadDialog("Voiced");
+    const std::string voice = "sounds\\dialogs\\lia.ogg";
+    EXPECT_EQ(countOf(mApp->takeSounds(), "loadSound " + voice + " " + voice + " dlg"), 1);
+    mPlayer->startDialog(&mParent, index, &mHandler, false, true);
+    settle();
+    const WidgetAnimationTemplate<Kit::Widget>::Slide* slide = mPlayer->findSlide(mPlayer->voiceControl());
+    EXPECT_TRUE(slide == nullptr || slide->show);
+    EXPECT_NE(mPlayer->currentFlags() & DialogSequence::kVoicePanelFlag, 0) << "slid in";
+    std::vector<std::string> calls = mApp->takeSounds();
+    EXPECT_EQ(countOf(calls, "play " + voice), 1);
+
+    mApp->mSounds->stop(voice);  // the voice has ended
+    (void)mApp->takeSounds();
+    tick(20);
+    EXPECT_EQ(countOf(mApp->takeSounds(), "stop " + voice), 1);
+
+    click();
+    settle();
+    click();
+    tick(5);
+    ASSERT_NE(mPlayer->findSlide(mPlayer->voiceControl()), nullptr);
+    EXPECT_FALSE(mPlayer->findSlide(mPlayer->voiceControl())->show) << "slides out with the last line";
+    settle();
+    EXPECT_EQ(mHandler.finished, std::vector<int>{index});
+    mPlayer.reset();
+    EXPECT_EQ(countOf(mApp->takeSounds(), "unloadSound " + voice), 1);
+}
+
+// The next level's board is built on the loading thread while this board's dialog plays with
+// the same figures (this executable also runs under ThreadSanitizer): the new cast takes its
+// figures from the name table under its lock and writes nothing into them.
+TEST_F(DialogSequenceTest, ACastBuiltOnTheLoadingThreadWhileADialogPlaysMovesNobody) {
+    makePlayer();
+    mPlayer->startDialog(&mParent, mPlayer->loadDialog("Long"), &mHandler, false, true);
+    const XmlNode next = element(R"(<Characters><character name="Rob" x="10" y="10" shift="50"/>
+<character name="Lia" x="900" y="10"/><character name="Newcomer" x="1" y="1"/></Characters>)",
+                                 "Characters");
+    std::unique_ptr<Characters> built;
+    std::thread loader([&] { built = std::make_unique<Characters>(next, nullptr); });
+    for (int i = 0; i < 60; ++i) {
+        tick();
+        if (i % 15 == 0) click();
+    }
+    loader.join();
+    settle();
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built->getCharacter(0), figure(1)) << "the same shared figure";
+    EXPECT_TRUE(figure(0)->isAtHome()) << "Lia still stands where this board put her";
+    EXPECT_TRUE(mPlayer->cast()->isOnLeft(L"Lia"));
+    EXPECT_FALSE(built->isOnLeft(L"Lia"));
 }

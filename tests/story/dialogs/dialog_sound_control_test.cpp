@@ -87,3 +87,32 @@ TEST_F(DialogSoundControlTest, WithoutTheGroupTheSliderStartsAtThreeQuarters) {
     ASSERT_EQ(sounds().findGroup("dlg"), nullptr);
     EXPECT_NEAR(control.slider()->mVal, 0.75, 1e-6);
 }
+
+// The "xml" chain is followed up to four files deep and never back to a file on the way; past
+// that the panel takes the default layout.
+TEST_F(DialogSoundControlTest, XmlChainsEndAtFourFilesOrAtALoop) {
+    std::ofstream("ui/self.xml") << R"(<DlgSoundControl xml="./ui/self.xml"/>)";
+    std::ofstream("ui/a.xml") << R"(<DlgSoundControl xml="ui/b.xml"/>)";
+    std::ofstream("ui/b.xml") << R"(<DlgSoundControl xml="ui\a.xml"/>)";
+    std::ofstream("ui/d1.xml") << R"(<DlgSoundControl xml="ui/d2.xml"/>)";
+    std::ofstream("ui/d2.xml") << R"(<DlgSoundControl xml="ui/d3.xml"/>)";
+    std::ofstream("ui/d3.xml") << R"(<DlgSoundControl xml="ui/panel.xml"/>)";
+    std::ofstream("ui/d0.xml") << R"(<DlgSoundControl xml="ui/d1.xml"/>)";
+    struct Case {
+        const char* first;
+        bool laidOutFromFile;
+    };
+    const Case cases[] = {
+        {"ui/self.xml", false},  // names itself
+        {"ui/a.xml", false},     // two files name each other
+        {"ui/d1.xml", true},     // the fourth file holds the layout
+        {"ui/d0.xml", false},    // the layout is a fifth file
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        DialogSoundControl control;
+        control.load(element(std::string("<DlgSoundControl xml=\"") + c.first + "\"/>", "DlgSoundControl"));
+        EXPECT_EQ(control.slider() != nullptr, c.laidOutFromFile);
+        EXPECT_EQ(control.checkbox() != nullptr, !c.laidOutFromFile);
+    }
+}

@@ -1,0 +1,93 @@
+// The talking characters on data/ through the executable's wiring, headless: the harbour test
+// level's script dialogs played line by line through the input queue, with their voices, the
+// keeper's walk-in, the swap and its sound, between them the level, then the next level.
+
+#include "app/stand_in_test_board.h"
+#include "story/dialogs/characters.h"
+#include "story/dialogs/dialog_sequence.h"
+#include "tests/app/scripted_run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using tbapp_test::GameRunTest;
+
+const std::string kHarbour = "(02)_Tollamberine_02_Harbour";
+
+class DialogRun : public GameRunTest {};
+
+TEST_F(DialogRun, TheHarbourPlaysItsScriptDialogsLineByLineWithVoicesAndASwap) {
+    std::unique_ptr<TbApp> app = startAtTheMainMenu();
+    app->goToLevel(kHarbour, 0);
+    ASSERT_TRUE(stepUntilShown(*app, kHarbour));
+    auto* board = dynamic_cast<quendal::StandInTestBoard*>(app->getCurrentWidget());
+    ASSERT_NE(board, nullptr);
+    auto* player = dynamic_cast<DialogSequence*>(board->dialogs());
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(player->hasSettings());
+    // Both speakers have figures from the name table; the keeper's is an animated one.
+    ASSERT_NE(player->cast(), nullptr);
+    EXPECT_NE(player->cast()->getCharacter(player->cast()->indexOf(L"Guide")), nullptr);
+    EXPECT_NE(player->cast()->getCharacter(player->cast()->indexOf(L"Keeper")), nullptr);
+
+    // The opening dialog: the bubble is drawn over the board once its first line shows.
+    (void)takePlays(*app);
+    ASSERT_TRUE(stepUntil(*app, [&] { return !player->bubbles().empty(); }, 400));
+    const Kit::Rect bubble = player->bubbles().back()->GetRect();
+    stepUpdates(*app, 50);
+    const platform::Frame& frame = drawFrame(*app);
+    const std::uint32_t inside = frame.At(bubble.mX + bubble.mWidth / 2, bubble.mY + 6);
+    EXPECT_NE(inside & 0xFFFFFF, 0x181C28u) << "the bubble covers the board there";
+
+    const std::vector<std::string> opening = clickThroughDialog(*app, [&] { return board->isGameplayStarted(); });
+    EXPECT_EQ(opening, (std::vector<std::string>{
+                           " The harbour at last. Somewhere on these piers the keeper's key is waiting.",
+                           " Who walks my piers in this fog? Speak up!",
+                           " Only friends. We came to help you find your key.",
+                           " Will you search the old piers for it?"}));
+    const std::vector<std::string> openingPlays = takePlays(*app);
+    EXPECT_TRUE(played(openingPlays, "harbour_guide_1"));
+    EXPECT_TRUE(played(openingPlays, "harbour_keeper_1"));
+    ASSERT_TRUE(board->isGameplayStarted());
+    EXPECT_FALSE(player->isActive());
+
+    // The level: its goal wins, and the closing dialog follows the win's effect.
+    click(*app, board->goal.mX + board->goal.mWidth / 2, board->goal.mY + board->goal.mHeight / 2);
+    EXPECT_TRUE(board->isCompletionStarted());
+    ASSERT_TRUE(stepUntil(*app, [&] { return player->isShowing(); }, 1000));
+    const std::vector<std::string> closing = clickThroughDialog(*app, [&] { return !player->isShowing(); });
+    EXPECT_EQ(closing, (std::vector<std::string>{" The key! Keeper, come and see.",
+                                                 " My key! The lighthouse will shine again tonight.",
+                                                 " Safe travels, friend. The lamp needs me now."}));
+    const std::vector<std::string> closingPlays = takePlays(*app);
+    EXPECT_TRUE(played(closingPlays, "harbour_guide_2"));
+    EXPECT_TRUE(played(closingPlays, "char_swap"));
+    ASSERT_TRUE(stepUntilShown(*app, "Sample Hall"));
+    EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(kHarbour));
+    app->Shutdown();
+}
+
+} // namespace
+
+namespace {
+
+// Quitting while a dialog shows: the name table goes in the pre-shutdown step while the board's
+// cast still lists its figures, so nothing may update or draw them after that (ASan watches).
+TEST_F(DialogRun, QuittingDuringADialogIsClean) {
+    std::unique_ptr<TbApp> app = startAtTheMainMenu();
+    app->goToLevel(kHarbour, 0);
+    ASSERT_TRUE(stepUntilShown(*app, kHarbour));
+    auto* board = dynamic_cast<BaseBoard*>(app->getCurrentWidget());
+    ASSERT_NE(board, nullptr);
+    auto* player = dynamic_cast<DialogSequence*>(board->dialogs());
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return !player->bubbles().empty(); }, 400));
+    app->Shutdown();
+    app.reset();
+}
+
+} // namespace
