@@ -243,8 +243,8 @@ TEST_F(MovieBoardCases, AMovieThatIsNoVideoNeverEndsAndOneThatDoesNotOpenEndsAtO
     // then deleted).
     MovieBoardEx* broken = showBoard(*app, R"(<Movie type="video" path="movies/missing.avi"/>)");
     EXPECT_NE(productLog().find("Movie play: finished"), std::string::npos);
-    seconds(*app, 0.05f);
-    EXPECT_NE(app->getCurrentWidget(), broken);
+    // The hub it leads to is built on the loading thread behind the loading screen: waited for.
+    EXPECT_TRUE(stepUntil(*app, [&] { return app->getCurrentWidget() != broken; }, 1000));
 }
 
 } // namespace
