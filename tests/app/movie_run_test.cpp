@@ -103,7 +103,12 @@ TEST_F(SampleMovieRun, SkipComesOnceTheNextLevelIsLoadedAndLeavesTheMovie) {
     // main menu, preloaded five seconds after the start, is ready.
     seconds(app, 1.5f);
     EXPECT_EQ(board->skipButton()->mWidgetManager, nullptr);
-    ASSERT_TRUE(stepUntil(app, [&] { return board->skipButton()->mWidgetManager != nullptr; }, 3000));
+    // The menu is built on the loading thread in real time: each update leaves it a few
+    // milliseconds, so the clip does not run out on a slow machine before it is ready.
+    for (int i = 0; i < 3000 && app.getCurrentWidget() == board && board->skipButton()->mWidgetManager == nullptr; ++i)
+        tbapp_test::stepGame(app, i, std::chrono::milliseconds(5));
+    ASSERT_EQ(app.getCurrentWidget(), board);
+    ASSERT_NE(board->skipButton()->mWidgetManager, nullptr);
     EXPECT_GE(board->movieTime(), 2.0f);
     EXPECT_LE(board->loadingText()->mColor.mAlpha, 1);
     seconds(app, 1.0f);  // the slide ends at the button's place
