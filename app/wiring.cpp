@@ -35,6 +35,7 @@
 #include "media/video_settings.h"
 #include "pet/pet_services.h"
 #include "menus/dialogs/menu_registrations.h"
+#include "menus/c2_main_menu.h"
 
 #include <memory>
 
@@ -83,12 +84,6 @@ void releaseLoopingSounds() {
         app->mSoundManager->ReleaseLoopingInstances();
 }
 
-std::unique_ptr<BoardInterface> makeStandInBoard(const BoardRequest& request) {
-    auto board = std::make_unique<StandInBoard>();
-    board->setLevelDescription(request.record);
-    return board;
-}
-
 } // namespace
 
 // Each feature library adds one call here when it lands: its class, action and effect keys in
@@ -125,12 +120,14 @@ void registerGameFeatures() {
     boardSeamCreators().createDialogSequence = [] { return std::make_unique<DialogSequence>(); };
 
     // Stand-ins until the boards exist: levels of type "TestBoard" are played on a board base
-    // with a goal to click; the main menu shows its name; the exit screen quits after its
-    // "video".
+    // with a goal to click; the exit screen quits after its "video".
     classes.registerCreator("TestBoard", [] {
         return std::unique_ptr<im::FactoryObject>(new StandInTestBoard(dynamic_cast<BaseApp*>(Kit::gAppBase)));
     });
-    boards.set(BoardSlot::MainMenu, makeStandInBoard);
+    // The main menu ("MainMenu" types) on its scene, and the in-game interface's extra pages
+    // with HUD button 122's opener.
+    boards.set(BoardSlot::MainMenu, tb::createMainMenu);
+    tb::registerMenuWindows();
     boards.set(BoardSlot::PreExit, [](const BoardRequest& request) -> std::unique_ptr<BoardInterface> {
         auto board = std::make_unique<StandInExitScreen>();
         board->setLevelDescription(request.record);
@@ -162,8 +159,9 @@ void fillAppWiring(AppWiring& wiring) {
     };
     // The message dialog, the loading screen and the survey screen.
     fillMenuWiring(wiring);
-    // The start-up's hint-blink slot reads the show-object hint's blink settings.
-    wiring.boardOperations = std::make_shared<GameBoardOperations>();
+    // The start-up's hint-blink slot reads the show-object hint's blink settings; the main
+    // menu answers the skip-scene flag and the return to the mini-games list.
+    wiring.boardOperations = std::make_shared<MainMenuBoardOperations>();
     // The talking characters' name table and its figures: loaded at start-up, dropped at
     // shutdown.
     wiring.loadCharacterNames = [](const std::string& path) { CharacterNameTable::instance().load(path); };

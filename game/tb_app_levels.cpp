@@ -40,16 +40,14 @@ void TbApp::changeLevel(const std::string& name, std::uint8_t option, const std:
         loadLevelWithLoadingScreen(name, option, cameFromMovie);
     } else if (name == "Main Menu") {
         if (levelLoader->isFinished() && levelLoader->getLevelName() == "Main Menu") {
+            // loadLevelNow answers a pending return level (the mini-games list) itself.
+            const bool returning = !returnLevel.empty();
             loadLevelNow(name, option, levelLoader->stop());
             BoardOperations* boards = wiring.boardOperations.get();
             if (boards != nullptr && currentWidget != nullptr) {
                 boards->setSkipSceneFlag(currentWidget, true);
-                if (!returnLevel.empty()) {
-                    returnLevel.clear();
+                if (!returning && contains(context, "minigames"))
                     boards->pressMainMenuButton(currentWidget, kMinigamesButton);
-                } else if (contains(context, "minigames")) {
-                    boards->pressMainMenuButton(currentWidget, kMinigamesButton);
-                }
             } else {
                 returnLevel.clear();
             }
@@ -180,6 +178,14 @@ void TbApp::loadLevelNow(const std::string& name, std::uint8_t option, std::uniq
     if (!board && levelLoader->isFinished() && levelLoader->getLevelName() == shown)
         board = levelLoader->stop();
     BaseApp::loadLevelNow(shown, option, std::move(board));
+    // A main menu shown while a return level is pending (a mini-game started from the
+    // mini-games list has ended) opens that list again, whether the menu was preloaded or had
+    // to be loaded behind the loading screen.
+    if (shown == "Main Menu" && !returnLevel.empty()) {
+        returnLevel.clear();
+        if (BoardOperations* boards = wiring.boardOperations.get(); boards != nullptr && currentWidget != nullptr)
+            boards->pressMainMenuButton(currentWidget, kMinigamesButton);
+    }
 }
 
 void TbApp::startLevelWithReturn(const std::string& name, const std::string& reported) {

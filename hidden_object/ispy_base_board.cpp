@@ -33,6 +33,11 @@ ISpyBaseBoard::~ISpyBaseBoard() {
     mSublocationHandler.reset();
 }
 
+void ISpyBaseBoard::replaceSublocationHandler(std::unique_ptr<ispy::SublocationHandler> handler) {
+    if (mInterface) mInterface->setSublocationHandler(handler.get());
+    mSublocationHandler = std::move(handler);
+}
+
 // --- loading ------------------------------------------------------------------------------------
 
 void ISpyBaseBoard::loadLevel(const std::string& type, const std::string& levelPath,

@@ -143,6 +143,9 @@ protected:
     // A board that overrides checkSceneEnd says here that it has handed over, so that neither
     // a later update nor "FinishLevel" hands over again.
     void markHandedOver() { mHandedOver = true; }
+    // A derived board's own sublocation handler in place of the board's; the scene interface,
+    // when there is one, is given it too.
+    void replaceSublocationHandler(std::unique_ptr<ispy::SublocationHandler> handler);
 
 private:
     std::unique_ptr<ispy::Interface> mInterface;

@@ -34,6 +34,15 @@ constexpr int kMouseY = 200;
 
 class CursorSetTest : public tbapp_test::GameDataTest {
 protected:
+    void SetUp() override {
+        GameDataTest::SetUp();
+        // The main menu without its painted scene, so the area under the cursor is one colour.
+        std::string levels = readFile("levels.xml");
+        const std::string layout = R"( xml_cfg_path="tb/main_menu.xml")";
+        const std::size_t at = levels.find(layout);
+        ASSERT_NE(at, std::string::npos);
+        writeFile("levels.xml", levels.erase(at, layout.size()));
+    }
 
     // The game started on its data and shown up to its main menu.
     void start(TbApp& app) {
@@ -45,6 +54,8 @@ protected:
         ASSERT_TRUE(isMainMenu(app));
     }
     static bool isMainMenu(TbApp& app) {
+        if (auto* menu = dynamic_cast<C2MainMenu*>(app.getCurrentWidget()))
+            return menu->record().name == "Main Menu";
         if (auto* board = dynamic_cast<quendal::StandInBoard*>(app.getCurrentWidget()))
             return board->title == "Main Menu";
         auto* board = dynamic_cast<quendal::StandInTestBoard*>(app.getCurrentWidget());

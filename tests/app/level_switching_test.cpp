@@ -168,12 +168,13 @@ TEST_F(LevelSwitching, TheGameRunsFromItsFirstBoardToTheMainMenuAndAlongTheStory
     auto* journal = dynamic_cast<quendal::StandInJournal*>(app.journal.get());
     ASSERT_NE(journal, nullptr);
 
-    // The menu the splash handed over was never asked for by name: the first level is not
-    // its successor, and is loaded behind the loading screen.
+    // The main menu records itself as the level asked for when it is shown, so leaving it
+    // for the first level goes through the transition.
     // The level-option byte travels with the request, to the next level's preload and on.
+    EXPECT_EQ(app.requestedLevelName, "Main Menu");
     app.goToLevel(first, 3);
-    EXPECT_EQ(app.transition, nullptr);
-    EXPECT_NE(dynamic_cast<LoadingBoard*>(app.loadingScreen), nullptr);
+    EXPECT_NE(app.transition, nullptr);
+    EXPECT_EQ(app.loadingScreen, nullptr);
     ASSERT_TRUE(stepUntilShown(app, first));
     // The next level of the chain is loaded in the background, slowly and late.
     EXPECT_EQ(app.levelLoader->getLevelName(), second);
@@ -204,7 +205,7 @@ TEST_F(LevelSwitching, TheGameRunsFromItsFirstBoardToTheMainMenuAndAlongTheStory
     EXPECT_TRUE(app.profiles->getActive()->isLevelCompleted(second));
 
     EXPECT_EQ(changeLines(), (std::vector<std::string>{
-                                 "QD: Changing level to: " + first, "QD: Level changed",
+                                 "QD: Changing level to: " + first, "QD: Level changed", "QD: Transition effect finished",
                                  "QD: Changing level to: " + second, "QD: Level changed", "QD: level finished",
                                  "QD: Transition effect finished", "QD: Changing level to: Main Menu", "QD: Level changed",
                                  "QD: level finished"}));

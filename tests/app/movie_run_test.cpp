@@ -109,7 +109,12 @@ TEST_F(SampleMovieRun, SkipComesOnceTheNextLevelIsLoadedAndLeavesTheMovie) {
     // main menu, preloaded five seconds after the start, is ready.
     seconds(app, 1.5f);
     EXPECT_EQ(board->skipButton()->mWidgetManager, nullptr);
-    ASSERT_TRUE(stepUntil(app, [&] { return board->skipButton()->mWidgetManager != nullptr; }, 3000));
+    // The menu is built on the loading thread in real time: each update leaves it a few
+    // milliseconds, so the clip does not run out on a slow machine before it is ready.
+    for (int i = 0; i < 3000 && app.getCurrentWidget() == board && board->skipButton()->mWidgetManager == nullptr; ++i)
+        tbapp_test::stepGame(app, i, std::chrono::milliseconds(5));
+    ASSERT_EQ(app.getCurrentWidget(), board);
+    ASSERT_NE(board->skipButton()->mWidgetManager, nullptr);
     EXPECT_GE(board->movieTime(), 2.0f);
     EXPECT_LE(board->loadingText()->mColor.mAlpha, 1);
     seconds(app, 1.0f);  // the slide ends at the button's place
@@ -291,8 +296,8 @@ TEST_F(MovieBoardCases, AMovieThatIsNoVideoNeverEndsAndOneThatDoesNotOpenEndsAtO
     // then deleted).
     MovieBoardEx* broken = showBoard(*app, R"(<Movie type="video" path="movies/missing.avi"/>)");
     EXPECT_NE(productLog().find("Movie play: finished"), std::string::npos);
-    seconds(*app, 0.05f);
-    EXPECT_NE(app->getCurrentWidget(), broken);
+    // The hub it leads to is built on the loading thread behind the loading screen: waited for.
+    EXPECT_TRUE(stepUntil(*app, [&] { return app->getCurrentWidget() != broken; }, 1000));
 }
 
 TEST_F(MovieBoardCases, AClickInTheLastPhraseJumpsToItsEndAndThenNothingAndOnlySpaceIsAKey) {

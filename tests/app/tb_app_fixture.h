@@ -11,6 +11,7 @@
 #include "boards/movie_board_ex.h"
 #include "game/app_wiring.h"
 #include "game/tb_app.h"
+#include "menus/c2_main_menu.h"
 #include "story/dialogs/dialog_sequence.h"
 #include "tests/framework/app_test_support.h"
 
@@ -75,6 +76,8 @@ protected:
     void SetUp() override {
         kit_test::HeadlessAppTest::SetUp();
         useGameData();
+        // Every test is a fresh run of the game: the main menu's run flags start cleared.
+        C2MainMenu::resetRunFlags();
         quendal::registerGameFeatures();
         quendal::fillAppWiring(mWiring);
     }
@@ -162,6 +165,9 @@ protected:
             return board->title;
         if (auto* board = dynamic_cast<quendal::StandInTestBoard*>(app.getCurrentWidget()))
             return board->title;
+        // The main menu is known by its level record.
+        if (auto* menu = dynamic_cast<C2MainMenu*>(app.getCurrentWidget()))
+            return menu->record().name;
         // Cut-scenes and scene boards are known by their level name.
         if (auto* movie = dynamic_cast<MovieBoardEx*>(app.getCurrentWidget()))
             return movie->levelName();

@@ -72,7 +72,9 @@ TEST_F(TbAppTest, StartUpRunsInOrderAndTheSplashLeadsToTheMainMenu) {
     EXPECT_EQ(logLines(), (std::vector<std::string>{"QD: cursors init finished", "QD: Creating PETS_CAGE",
                                                      "QD: loading dialogs", "QD: Init finished",
                                                      "SplashScreen started loading", "Dialog characters loaded",
-                                                     "QD: Creating journal", "QD: Main menu started"}));
+                                                     "QD: Creating journal", "QD: MainMenu: loading movies",
+                                                     "QD: MainMenu: loading minigames", "QD: MainMenu: loading topsecret",
+                                                     "QD: MainMenu: loading credits", "QD: Main menu started"}));
 }
 
 TEST_F(TbAppTest, TheGameStartsOnItsDataShowsTheMainMenuAndSavesAtExit) {

@@ -1,0 +1,175 @@
+#include "menus/menu_lists.h"
+
+#include "boards/board_app.h"
+#include "framework/widgets/widget_manager.h"
+#include "game/base_app.h"
+#include "game/game_profile.h"
+#include "game/game_profiles.h"
+#include "game/level_factory.h"
+#include "game/sound/music_player.h"
+#include "game/tb_app.h"
+#include "game/xml_document.h"
+#include "game/xml_node.h"
+#include "hidden_object/interface.h"
+#include "scene/level.h"
+
+namespace {
+
+constexpr int kCloseButton = 100;
+
+GameProfile* activeProfile() {
+    BaseApp* app = boards::gameApp();
+    GameProfiles* profiles = app != nullptr ? app->getProfiles() : nullptr;
+    return profiles != nullptr ? profiles->getActive() : nullptr;
+}
+
+bool completedByActive(const std::string& level) {
+    GameProfile* profile = activeProfile();
+    return profile != nullptr && !level.empty() && profile->isLevelCompleted(level);
+}
+
+} // namespace
+
+// --- mini-games ---------------------------------------------------------------------------------
+
+MinigamesLevel::MinigamesLevel(BaseApp* app, const std::string& name, const std::string& levelPath,
+                               const std::string& interfacePath)
+    : tb::TbMenuSubWindow(app, name, levelPath, interfacePath) {
+    makeDimmer(Kit::Color(0, 0, 0, 128));
+}
+
+void MinigamesLevel::loadLevelSettings(const std::string& type, const XmlDocument& meta, const XmlDocument& config) {
+    tb::TbMenuSubWindow::loadLevelSettings(type, meta, config);
+    for (XmlNode element = meta.child("Minigame"); element.isValid(); element.next()) {
+        MinigameEntry entry;
+        const int id = element.child("Button").getInt("id");
+        entry.button = sceneButton(id, "a mini-game entry");
+        entry.checkId = element.getString("check_id");
+        entry.miniGameName = element.getString("minigame_name");
+        if (entry.button != nullptr) mEntries.push_back(std::move(entry));
+    }
+}
+
+void MinigamesLevel::refresh() {
+    BaseApp* app = boards::gameApp();
+    const bool cheat = app != nullptr && app->cheatWord != 0;
+    for (MinigameEntry& entry : mEntries) {
+        const bool named = !entry.checkId.empty() && !entry.miniGameName.empty();
+        const bool unlocked = named && (completedByActive(entry.checkId) || cheat);
+        entry.button->setDisabled(!unlocked);
+    }
+}
+
+void MinigamesLevel::ButtonDepress(int id) {
+    if (id == kCloseButton) {
+        close();
+        return;
+    }
+    for (const MinigameEntry& entry : mEntries) {
+        if (entry.button->getId() != id) continue;
+        mSelectedMiniGame = entry.miniGameName;
+        if (mSelectedMiniGame.empty()) {
+            close();
+            return;
+        }
+        std::string checkId;
+        for (const MinigameEntry& other : mEntries)
+            if (other.miniGameName == mSelectedMiniGame) {
+                checkId = other.checkId;
+                break;
+            }
+        if (auto* app = dynamic_cast<TbApp*>(boards::gameApp())) {
+            app->returnLevel = "Minigames Board";
+            app->startLevelWithReturn(mSelectedMiniGame, checkId);
+        }
+        return;
+    }
+}
+
+void MinigamesLevel::MouseDown(int x, int y, int signedClickCount) {
+    ispy::Level* level = ISpyBaseBoard::getLevel();
+    if (level != nullptr && level->layerAt(x, y) == nullptr) close();
+    tb::TbMenuSubWindow::MouseDown(x, y, signedClickCount);
+}
+
+// --- movies -------------------------------------------------------------------------------------
+
+MovieList::MovieList(BaseApp* app, const std::string& name, const std::string& levelPath, const std::string& interfacePath)
+    : tb::TbMenuSubWindow(app, name, levelPath, interfacePath) {
+    makeDimmer(Kit::Color(0, 0, 0, 128));
+}
+
+MovieList::~MovieList() {
+    if (mPlayingMovie != nullptr) {
+        mPlayingMovie->setFinishListener(nullptr);
+        if (mPlayingMovie->mParent != nullptr) mPlayingMovie->mParent->RemoveWidget(mPlayingMovie);
+        if (BaseApp* app = boards::gameApp()) app->SafeDeleteWidget(mPlayingMovie);
+        mPlayingMovie = nullptr;
+    }
+}
+
+void MovieList::loadLevelSettings(const std::string& type, const XmlDocument& meta, const XmlDocument& config) {
+    tb::TbMenuSubWindow::loadLevelSettings(type, meta, config);
+    for (XmlNode element = meta.child("MovieList").child("Movie"); element.isValid(); element.next()) {
+        MovieEntry entry;
+        entry.buttonId = element.getInt("btnId");
+        entry.level = element.getString("level");
+        entry.levelToPass = element.hasAttribute("levelToPass") ? element.getString("levelToPass") : entry.level;
+        if (sceneButton(entry.buttonId, "a movie entry") != nullptr) mMovies.push_back(std::move(entry));
+    }
+}
+
+void MovieList::refresh() {
+    for (const MovieEntry& entry : mMovies)
+        if (ISpyButton* button = findButton(entry.buttonId)) button->setDisabled(!completedByActive(entry.levelToPass));
+}
+
+void MovieList::ButtonDepress(int id) {
+    if (id == kCloseButton) {
+        if (ISpyButton* button = findButton(kCloseButton)) button->mouseLeave();
+        close();
+        return;
+    }
+    if (findButton(id) == nullptr) return;
+    std::string level;
+    for (const MovieEntry& entry : mMovies)
+        if (entry.buttonId == id) {
+            level = entry.level;
+            break;
+        }
+    BaseApp* app = boards::gameApp();
+    LevelFactory* factory = app != nullptr ? app->getLevelFactory() : nullptr;
+    if (factory == nullptr || mPlayingMovie != nullptr) return;
+    std::unique_ptr<BoardInterface> board = factory->createLevel(level);
+    auto* movie = dynamic_cast<MovieBoardEx*>(board.get());
+    if (movie == nullptr) return;  // another kind of board is deleted here
+    (void)board.release();
+    mPlayingMovie = movie;
+    movie->setFinishListener(this);
+    movie->Resize(0, 0, app->GetWidth(), app->GetHeight());
+    if (Kit::WidgetManager* manager = app->GetWidgetManager()) {
+        manager->AddWidget(movie);
+        manager->BringToFront(movie);
+    }
+    if (app->musicPlayer) app->musicPlayer->playLevelMusic(std::string());
+}
+
+void MovieList::MouseDown(int x, int y, int signedClickCount) {
+    ispy::Interface* scene = getInterface();
+    ispy::Level* level = ISpyBaseBoard::getLevel();
+    if ((scene == nullptr || scene->currentSublocation().empty()) && level != nullptr && level->layerAt(x, y) == nullptr)
+        close();
+    tb::TbMenuSubWindow::MouseDown(x, y, signedClickCount);
+}
+
+void MovieList::movieFinished(MovieBoardEx* board) {
+    if (board == nullptr || board != mPlayingMovie) return;
+    mPlayingMovie = nullptr;
+    BaseApp* app = boards::gameApp();
+    if (board->mParent != nullptr) board->mParent->RemoveWidget(board);
+    if (app == nullptr) return;
+    app->SafeDeleteWidget(board);
+    if (Kit::WidgetManager* manager = app->GetWidgetManager()) manager->SetFocus(this);
+    if (app->musicPlayer && app->getLevelFactory() != nullptr)
+        app->musicPlayer->playLevelMusic(app->getLevelFactory()->getLevelMusic("Main Menu"));
+}

@@ -1,0 +1,455 @@
+// The main menu on data/ as it is, played headless through the input queue on the stepped
+// clock: the opening and its buttons, the name prompt and the greeting, options and exit, the
+// story's start, the extras sequence and its five windows, the top-secret pages against the
+// profiles' progress, the web cam's clip rectangle, a movie and a mini-game replayed from their
+// lists, and the run flags of a second menu.
+
+#include "tests/app/scripted_run.h"
+
+#include "effects/four_state_button.h"
+#include "game/game_profile.h"
+#include "game/game_profiles.h"
+#include "hidden_object/ispy_button.h"
+#include "menus/c2_main_menu.h"
+#include "menus/credits.h"
+#include "menus/dialogs/confirm_dialog.h"
+#include "menus/dialogs/options_dialog.h"
+#include "menus/dialogs/player_name_dialog.h"
+#include "menus/dialogs/select_player_dialog.h"
+#include "menus/menu_lists.h"
+#include "menus/menu_widget_opener.h"
+#include "menus/top_secret.h"
+#include "platform/headless_window_system.h"
+#include "scene/embedded_ispy.h"
+#include "scene/sublocation_base.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using tbapp_test::GameRunTest;
+using tbapp_test::stepGame;
+
+constexpr int kEnter = 13;
+
+class MainMenuRun : public GameRunTest {
+protected:
+    std::unique_ptr<TbApp> start() {
+        auto app = std::make_unique<TbApp>("-nologo", mWiring);
+        app->Init();
+        app->LoadingThreadCompleted();
+        windows().InjectActivation(true);
+        pump(*app);
+        EXPECT_TRUE(stepUntilShown(*app, "Main Menu"));
+        return app;
+    }
+    static C2MainMenu* menu(TbApp& app) { return dynamic_cast<C2MainMenu*>(app.getCurrentWidget()); }
+    // The screen point of a scene button: the middle of its shown layer.
+    static Kit::Point onButton(ISpyButton* button) {
+        EXPECT_NE(button, nullptr);
+        if (button == nullptr || button->shownLayer() == nullptr) return {0, 0};
+        const Kit::Rect r = button->shownLayer()->getBounds();
+        return {r.mX + r.mWidth / 2, r.mY + r.mHeight / 2};
+    }
+    // Hover, then click a scene button of the widget at the top.
+    void press(TbApp& app, ISpyButton* button) {
+        const Kit::Point p = onButton(button);
+        hoverAt(app, p.mX, p.mY);
+        click(app, p);
+    }
+    // The menu is shown with its first group live (and no prompt left open).
+    void untilButtonsReady(TbApp& app) {
+        ASSERT_NE(menu(app), nullptr);
+        ASSERT_TRUE(stepUntil(app, [&] { return menu(app)->buttonsReady(); }, 300));
+    }
+    // Answers the first-run prompt with a name.
+    void answerPrompt(TbApp& app, const std::string& name) {
+        PlayerNameDialog* prompt = menu(app)->playerNameDialog();
+        ASSERT_NE(prompt, nullptr);
+        ASSERT_TRUE(stepUntil(app, [&] { return !prompt->isAppearing(); }, 300));
+        // The suggestion is selected: typing replaces it.
+        windows().InjectText(name);
+        pump(app);
+        windows().InjectKeyPress(kEnter);
+        pump(app);
+        ASSERT_TRUE(stepUntil(app, [&] { return menu(app)->playerNameDialog() == nullptr; }, 500));
+        app.DeleteQueuedWidgets();
+    }
+    // Whether the widget is on the manager's top level.
+    static bool shown(TbApp& app, Kit::Widget* widget) {
+        return widget != nullptr && widget->mParent == app.GetWidgetManager() && widget->mVisible;
+    }
+    static bool openersDone(TbApp& app) {
+        for (Kit::Widget* widget : app.GetWidgetManager()->mWidgets)
+            if (dynamic_cast<tb::MenuWidgetOpener*>(widget) != nullptr) return false;
+        return true;
+    }
+    // Waits for a window to be fully open (its opener gone).
+    void untilOpen(TbApp& app, Kit::Widget* window) {
+        ASSERT_TRUE(stepUntil(app, [&] { return shown(app, window) && openersDone(app); }, 300));
+    }
+    void untilClosed(TbApp& app, Kit::Widget* window) {
+        ASSERT_TRUE(stepUntil(app, [&] { return window->mParent == nullptr && openersDone(app); }, 300));
+    }
+};
+
+TEST_F(MainMenuRun, AColdStartGreetsTheNewPlayerAndStartsTheStory) {
+    auto app = start();
+    C2MainMenu* shownMenu = menu(*app);
+    ASSERT_NE(shownMenu, nullptr);
+    ASSERT_NE(shownMenu->level(), nullptr);
+    // The first menu of the run plays its opening: the flag is clear and the buttons wait.
+    EXPECT_FALSE(shownMenu->level()->getFlags().checkCondition(C2MainMenu::kSkipSceneFlag));
+    EXPECT_FALSE(shownMenu->buttonsReady());
+    EXPECT_TRUE(shownMenu->findButton(100)->isDisabled());
+    untilButtonsReady(*app);
+    for (int id : {100, 101, 102, 104, 151}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(shownMenu->findButton(id)->isDisabled());
+    }
+    for (int id : {152, 153, 155, 156}) EXPECT_TRUE(shownMenu->findButton(id)->isDisabled()) << id;
+
+    // The first run's only profile carries the default name: the prompt asks for one, with the
+    // suggested name in its field.
+    PlayerNameDialog* prompt = shownMenu->playerNameDialog();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_TRUE(prompt->nameRequired);
+    ASSERT_NE(prompt->editField(), nullptr);
+    EXPECT_EQ(prompt->editField()->mString, L"Traveller");
+    answerPrompt(*app, "Ann_1");
+    EXPECT_EQ(app->profiles->getActive()->playerName, "Ann_1");
+    EXPECT_EQ(shownMenu->welcomeButton()->getText(), "Welcome, Ann_1!");
+    EXPECT_FALSE(shownMenu->welcomeButton()->isDisabled());
+
+    // Options open over the menu and close again.
+    press(*app, shownMenu->findButton(101));
+    OptionsDialog* options = nullptr;
+    for (Kit::Widget* widget : app->GetWidgetManager()->mWidgets)
+        if (auto* box = dynamic_cast<OptionsDialog*>(widget)) options = box;
+    ASSERT_NE(options, nullptr);
+    options->removeAndDelete();
+    app->DeleteQueuedWidgets();
+
+    // Exit asks first: "no" stays on the menu.
+    press(*app, shownMenu->findButton(102));
+    ConfirmDialog* question = nullptr;
+    for (Kit::Widget* widget : app->GetWidgetManager()->mWidgets)
+        if (auto* box = dynamic_cast<ConfirmDialog*>(widget)) question = box;
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return !question->isAppearing(); }, 300));
+    question->ButtonDepress(1);
+    ASSERT_TRUE(stepUntil(*app, [&] {
+        for (Kit::Widget* widget : app->GetWidgetManager()->mWidgets)
+            if (dynamic_cast<ConfirmDialog*>(widget) != nullptr) return false;
+        return true;
+    }, 500));
+    EXPECT_EQ(menu(*app), shownMenu);
+    EXPECT_FALSE(app->mShutdownRequested);
+
+    // Play starts the story chain's first level.
+    press(*app, shownMenu->findButton(100));
+    EXPECT_TRUE(stepUntilShown(*app, "(01)_Tollamberine_01_Fruits"));
+
+    // The log lines of the menu's build, in order.
+    std::vector<std::string> built;
+    for (const std::string& line : logLines())
+        if (line.rfind("QD: MainMenu: loading", 0) == 0) built.push_back(line);
+    ASSERT_GE(built.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(built.begin(), built.begin() + 4),
+              (std::vector<std::string>{"QD: MainMenu: loading movies", "QD: MainMenu: loading minigames",
+                                        "QD: MainMenu: loading topsecret", "QD: MainMenu: loading credits"}));
+}
+
+TEST_F(MainMenuRun, TheExtrasOpenTheirWindowsAndALaterMenuShowsThemAtOnce) {
+    auto app = start();
+    untilButtonsReady(*app);
+    answerPrompt(*app, "Ann_1");
+    C2MainMenu* shownMenu = menu(*app);
+
+    // 151 starts the scene's extras sequence, which ends in the second group.
+    press(*app, shownMenu->findButton(151));
+    EXPECT_TRUE(shownMenu->findButton(151)->isDisabled());
+    EXPECT_TRUE(C2MainMenu::extrasStarted);
+    ASSERT_TRUE(stepUntil(*app, [&] { return shownMenu->magicStickReady(); }, 300));
+    for (int id : {152, 153, 155, 156}) EXPECT_FALSE(shownMenu->findButton(id)->isDisabled()) << id;
+    // A fresh player has not reached the web cam: no window, and its button stays off.
+    EXPECT_EQ(shownMenu->webCam(), nullptr);
+    EXPECT_TRUE(shownMenu->findButton(154)->isDisabled());
+
+    // 152: the menu freezes under the credits; a click closes them and the menu moves again.
+    Credits* credits = shownMenu->credits();
+    ASSERT_NE(credits, nullptr);
+    press(*app, shownMenu->findButton(152));
+    EXPECT_TRUE(shownMenu->isFrozen());
+    untilOpen(*app, credits);
+    EXPECT_TRUE(shownMenu->isFrozen());
+    click(*app, 500, 300);
+    untilClosed(*app, credits);
+    EXPECT_FALSE(shownMenu->isFrozen());
+    EXPECT_EQ(shownMenu->snapshot(), nullptr);
+
+    // 153, 155 and 156 open their windows; each closes by its own button.
+    struct Window {
+        int id;
+        Kit::Widget* window;
+        int close;
+    };
+    const Window windowsToOpen[] = {{153, shownMenu->movieList(), 100},
+                                    {155, shownMenu->miniGames(), 100},
+                                    {156, shownMenu->topSecret(), 115}};
+    for (const Window& w : windowsToOpen) {
+        SCOPED_TRACE(w.id);
+        ASSERT_NE(w.window, nullptr);
+        press(*app, shownMenu->findButton(w.id));
+        untilOpen(*app, w.window);
+        EXPECT_EQ(app->GetWidgetManager()->mFocusWidget, w.window);
+        auto* window = dynamic_cast<ISpyBasedCommonWidget*>(w.window);
+        press(*app, window->findButton(w.close));
+        untilClosed(*app, w.window);
+    }
+    // Closing the dossier ended both of its close-ups' functions.
+    const ispy::Flags& dossier = shownMenu->topSecret()->getLevel()->getFlags();
+    EXPECT_TRUE(dossier.checkCondition("topsecret_deinit"));
+    EXPECT_TRUE(dossier.checkCondition("sketches_deinit"));
+
+    // A level and back: the new menu of the run skips its opening and shows the extras at once.
+    app->goToLevel("Demo_A", 0);
+    ASSERT_TRUE(stepUntilShown(*app, "Demo_A"));
+    app->goToLevel("Main Menu", 0);
+    ASSERT_TRUE(stepUntilShown(*app, "Main Menu"));
+    C2MainMenu* again = menu(*app);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->level()->getFlags().checkCondition(C2MainMenu::kSkipSceneFlag));
+    EXPECT_TRUE(again->buttonsReady());
+    EXPECT_TRUE(again->magicStickReady());
+    EXPECT_TRUE(again->findButton(151)->isDisabled());
+    EXPECT_FALSE(again->findButton(152)->isDisabled());
+    EXPECT_TRUE(again->level()->getFlags().checkCondition("stone_shown"));
+}
+
+TEST_F(MainMenuRun, TheDossierFollowsTheStoryAndItsCloseUpsEndThemselves) {
+    auto app = start();
+    GameProfile* player = app->profiles->getActive();
+    player->levelCompleted["(01)_Tollamberine_01_Fruits"] = true;
+    player->levelCompleted["(02)_Tollamberine_02_Harbour"] = true;
+    const auto load = [&] {
+        auto window = std::make_unique<TopSecret>(app.get(), "", C2MainMenu::kTopSecretFile, C2MainMenu::kEmptyInterface);
+        window->loadWindow(C2MainMenu::kTopSecretFile, C2MainMenu::kEmptyInterface);
+        return window;
+    };
+    auto dossier = load();
+    const ispy::Flags& flags = dossier->getLevel()->getFlags();
+    const auto pages = [&] {
+        std::string open;
+        for (int page = 1; page <= 4; ++page)
+            open += flags.checkCondition("ts_page" + std::to_string(page) + "_unlocked") ? '1' : '0';
+        return open + (flags.checkCondition("ohmygodonemoreflag") ? "+" : "-");
+    };
+    // The first uncompleted level is "Sample Hall": the pages before it, not its own.
+    dossier->refresh();
+    EXPECT_EQ(pages(), "1100+");
+    // The flags reach the embedded close-ups.
+    auto* page = dynamic_cast<ispy::EmbeddedISpy*>(dossier->getLevel()->findSublocation("topsecret"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->getFlags().checkCondition("ts_page2_unlocked"));
+    // The page offered at the end of a level counts that level (HUD button 122's name).
+    dossier->restartLevel("Sample Hall");
+    EXPECT_EQ(pages(), "1110+");
+    // A finished story opens every page.
+    player->levelCompleted["Sample Hall"] = true;
+    player->levelCompleted["Sample Rooms"] = true;
+    dossier->refresh();
+    EXPECT_EQ(pages(), "1111+");
+
+    // "close_main_topsecret" from the scene closes the window and runs both "Deinit".
+    app->GetWidgetManager()->AddWidget(dossier.get());
+    (void)dossier->getLevel()->getFlags().setFlags("close_main_topsecret");
+    stepGame(*app, 0);
+    EXPECT_TRUE(dossier->isClosing());
+    EXPECT_FALSE(flags.checkCondition("close_main_topsecret"));
+    EXPECT_TRUE(flags.checkCondition("topsecret_deinit"));
+    EXPECT_TRUE(flags.checkCondition("sketches_deinit"));
+    untilClosed(*app, dossier.get());
+
+    // Closing the sketches' close-up runs its own "Deinit" inside it and, named in
+    // "FinishIfSublocCloses", closes the window; the dossier's close-up runs its own.
+    auto second = load();
+    app->GetWidgetManager()->AddWidget(second.get());
+    stepGame(*app, 0);
+    auto* sketches = dynamic_cast<ispy::EmbeddedISpy*>(second->getLevel()->findSublocation("sketches"));
+    auto* closeUp = dynamic_cast<ispy::EmbeddedISpy*>(second->getLevel()->findSublocation("topsecret"));
+    ASSERT_NE(sketches, nullptr);
+    ASSERT_NE(closeUp, nullptr);
+    second->getSublocationHandler()->closed(closeUp);
+    EXPECT_TRUE(closeUp->getFlags().checkCondition("page_deinit"));
+    EXPECT_FALSE(sketches->getFlags().checkCondition("sketch_deinit"));
+    EXPECT_FALSE(second->isClosing());
+    second->getSublocationHandler()->closed(sketches);
+    second->getSublocationHandler()->shown(nullptr, sketches, false);
+    EXPECT_TRUE(sketches->getFlags().checkCondition("sketch_deinit"));
+    EXPECT_TRUE(second->isClosing());
+    untilClosed(*app, second.get());
+    // An object the close-up lacks is skipped with a log line.
+    TopSecret::runDeinit(second->getLevel(), "NoSuchFunctions");
+    EXPECT_NE(readFile("quendal.log").find("QD: TopSecret: no object NoSuchFunctions to run Deinit"), std::string::npos);
+}
+
+TEST_F(MainMenuRun, TheWebCamClosesOnAClickOutsideItsPictureOnly) {
+    auto app = start();
+    app->profiles->getActive()->levelCompleted["(01)_Tollamberine_01_Fruits"] = true;
+    WebCam cam(app.get(), "", C2MainMenu::kWebCamFile, C2MainMenu::kEmptyInterface);
+    cam.loadWindow(C2MainMenu::kWebCamFile, C2MainMenu::kEmptyInterface);
+    ASSERT_TRUE(cam.hasClipRect());
+    app->GetWidgetManager()->AddWidget(&cam);
+    // Inside the rectangle, its edges included, never; outside, at once.
+    for (Kit::Point inside : {Kit::Point(500, 400), Kit::Point(112, 144), Kit::Point(911, 683)}) {
+        cam.MouseDown(inside.mX, inside.mY, 1);
+        cam.MouseUp(inside.mX, inside.mY, 1);
+        EXPECT_FALSE(cam.isClosing()) << inside.mX << "," << inside.mY;
+    }
+    cam.MouseDown(912, 400, 1);
+    EXPECT_TRUE(cam.isClosing());
+    untilClosed(*app, &cam);
+}
+
+TEST_F(MainMenuRun, AMiniGameReplayedFromItsListReturnsToTheList) {
+    auto app = start();
+    untilButtonsReady(*app);
+    answerPrompt(*app, "Ann_1");
+    app->profiles->getActive()->levelCompleted["(01)_Tollamberine_01_Fruits"] = true;
+    C2MainMenu* shownMenu = menu(*app);
+    MinigamesLevel* list = shownMenu->miniGames();
+    list->refresh();
+    // Entries unlock with their level; the one without "check_id" never does, cheat or not.
+    EXPECT_FALSE(list->findButton(301)->isDisabled());
+    EXPECT_TRUE(list->findButton(302)->isDisabled());
+    EXPECT_TRUE(list->findButton(303)->isDisabled());
+    app->cheatWord = 1;
+    list->refresh();
+    EXPECT_FALSE(list->findButton(302)->isDisabled());
+    EXPECT_TRUE(list->findButton(303)->isDisabled());
+    app->cheatWord = 0;
+    list->refresh();
+
+    shownMenu->ButtonDepress(155);
+    untilOpen(*app, list);
+    press(*app, list->findButton(301));
+    // The menu and its list have gone with the level change; the return level stays.
+    EXPECT_EQ(app->returnLevel, "Minigames Board");
+    ASSERT_TRUE(stepUntilShown(*app, "Demo_A"));
+    app->levelFinished();
+    ASSERT_TRUE(stepUntilShown(*app, "Main Menu"));
+    EXPECT_TRUE(app->returnLevel.empty()) << readFile("quendal.log");
+    MinigamesLevel* reopened = menu(*app)->miniGames();
+    untilOpen(*app, reopened);
+
+    // A click on no layer of the list's scene closes it.
+    click(*app, 5, 5);
+    untilClosed(*app, reopened);
+}
+
+TEST_F(MainMenuRun, AMovieFromTheListReturnsToTheListWithTheMenuMusic) {
+    auto app = start();
+    untilButtonsReady(*app);
+    answerPrompt(*app, "Ann_1");
+    app->profiles->getActive()->levelCompleted["Sample Movie"] = true;
+    MovieList* list = menu(*app)->movieList();
+    list->refresh();
+    // No "levelToPass": the movie's own level unlocks it; the other waits for its level.
+    EXPECT_FALSE(list->findButton(201)->isDisabled());
+    EXPECT_TRUE(list->findButton(202)->isDisabled());
+    menu(*app)->ButtonDepress(153);
+    untilOpen(*app, list);
+    list->ButtonDepress(999);  // names no button: nothing
+    EXPECT_EQ(list->playingMovie(), nullptr);
+    press(*app, list->findButton(201));
+    MovieBoardEx* movie = list->playingMovie();
+    ASSERT_NE(movie, nullptr);
+    EXPECT_TRUE(app->GetWidgetManager()->HasWidget(movie));
+    EXPECT_EQ(app->musicPlayer->getCurrentTrack(), "");
+    movie->finish();
+    ASSERT_TRUE(stepUntil(*app, [&] { return list->playingMovie() == nullptr; }, 500));
+    app->DeleteQueuedWidgets();
+    EXPECT_EQ(app->GetWidgetManager()->mFocusWidget, list);
+    EXPECT_EQ(app->musicPlayer->getCurrentTrack(), "music/menu_theme.mod");
+    EXPECT_EQ(app->currentLevelName, "Main Menu");
+}
+
+TEST_F(MainMenuRun, HudButton122FadesTheInterfacesPageInAndALevelChangeCancelsTheFade) {
+    auto app = start();
+    app->goToLevel("Sample Hall", 0);
+    ASSERT_TRUE(stepUntilShown(*app, "Sample Hall"));
+    auto* board = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
+    ASSERT_NE(board, nullptr);
+    board->openWebCam();
+    auto* page = dynamic_cast<WebCam*>(board->extraPage());
+    ASSERT_NE(page, nullptr);
+    board->openPage();
+    EXPECT_FALSE(app->GetWidgetManager()->HasWidget(page));
+    untilOpen(*app, page);
+    EXPECT_EQ(app->GetWidgetManager()->mFocusWidget, page);
+    EXPECT_EQ(board->extraPage(), page);
+    page->close();
+    untilClosed(*app, page);
+
+    // A slow fade, and the level changes under it: the page goes with the board's interface and
+    // the opener leaves without touching it.
+    app->windowAnimationTime = 30.0f;
+    board->openPage();
+    stepGame(*app, 0);
+    EXPECT_FALSE(openersDone(*app));
+    app->goToLevel("Demo_A", 0);
+    ASSERT_TRUE(stepUntilShown(*app, "Demo_A"));
+    stepUpdates(*app, 3);
+    EXPECT_TRUE(openersDone(*app));
+}
+
+// A menu scene of the test's own without button 151 or 154 and without the two objects, a
+// mini-games entry naming no button, and a greeting text holding a number format.
+class MainMenuFaults : public tbapp_test::ScriptedRunTest {
+protected:
+    void SetUp() override {
+        ScriptedRunTest::SetUp();
+        writeFile("levels.xml", R"(<Level name="Level One" type="TestBoard" />
+<Level name="Main Menu" type="MainMenu" xml_cfg_path="tb/bare_menu.xml" />
+<Level name="PreExitScreen" type="PreExitScreen" />
+)");
+        writeFile("texts.xml", R"(<text id="DEFAULT_PLAYER" value="Player" />
+<text id="BUTTON_WELCOME_PLAYER" value="%d for %s, not %s: 100%%" />
+)");
+        writeFile("tb/bare_menu.xml", R"(<Layer name="back" path="levels/ambience/meadow.png" x="0" y="0"/>
+<Layer name="b_player" path="interface/btn_normal.png" x="400" y="300"/>)");
+        writeFile("tb/bare_menu_meta.xml", R"(<Button id="104" layer="b_player"><Text text="" font="fonts/Windsor15.txt" color="FFFFFFFF"/></Button>
+<StartActions><Action name="changeflag" set="btns_ready"/></StartActions>)");
+        writeFile("tb/tb_minigames_meta.xml", R"(<ISpyButton id="100" layer="g_close"/>
+<Minigame check_id="Level One" minigame_name="Level One"><Button id="999"/></Minigame>)");
+    }
+};
+
+TEST_F(MainMenuFaults, MissingButtonsObjectsAndEntriesAreSkippedWithALogLine) {
+    C2MainMenu::extrasStarted = true;
+    auto app = std::make_unique<TbApp>("-nologo", mWiring);
+    app->Init();
+    app->profiles->getActive()->playerName = "Ann";
+    app->LoadingThreadCompleted();
+    ASSERT_TRUE(tbapp_test::TbAppTest::stepUntilShown(*app, "Main Menu"));
+    auto* shownMenu = dynamic_cast<C2MainMenu*>(app->getCurrentWidget());
+    ASSERT_NE(shownMenu, nullptr);
+    EXPECT_TRUE(shownMenu->buttonsReady());
+    EXPECT_TRUE(shownMenu->magicStickReady());
+    shownMenu->ButtonDepress(151);
+    EXPECT_TRUE(shownMenu->miniGames()->entries().empty());
+    const std::string log = readFile("quendal.log");
+    for (const char* line : {"QD: MainMenu: no object immediate_stone for show_us_the_stone",
+                             "QD: MainMenu: no scene button 151", "QD: MainMenu: no scene button 154",
+                             "QD: MainMenu: no object monstr_shadow3 for start_extras",
+                             "QD: Menu window ./tb/tb_minigames.xml: no scene button 999 for a mini-game entry"})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+    // The greeting's text is data: only one "%s" and "%%" are formats.
+    EXPECT_EQ(shownMenu->welcomeButton()->getText(), "%d for Ann, not %s: 100%");
+}
+
+} // namespace
