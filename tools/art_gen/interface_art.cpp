@@ -12,6 +12,7 @@
 #include "tools/art_gen/ispy_interface_art.h"
 #include "tools/art_gen/level_finished_art.h"
 #include "tools/art_gen/match3_art.h"
+#include "tools/art_gen/pet_art.h"
 #include "tools/art_gen/particle_art.h"
 #include "tools/art_gen/recharge_art.h"
 #include "tools/art_gen/phone_art.h"
@@ -327,6 +328,7 @@ const std::vector<ArtGroup>& ArtGroups() {
         {"SampleLevels", MakeSampleLevelsArt},
         {"Match3", MakeMatch3Art},
         {"Dialogs", MakeDialogArt},
+        {"Pet", MakePetArt},
     };
     return groups;
 }
