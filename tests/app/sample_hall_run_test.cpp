@@ -100,6 +100,8 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     ASSERT_TRUE(stepUntilShown(*app, "Main Menu"));
     app->goToLevel("Sample Hall", 0);
     ASSERT_TRUE(stepUntilShown(*app, "Sample Hall"));
+    // The journal that covered the load closes over the hall before the first picture.
+    runUpdates(*app, [&] { return !journalOnScreen(*app); }, 200);
 
     // --- 1. the factory's board and scene interface; the start dialog; the task panel ---
     auto* board = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());

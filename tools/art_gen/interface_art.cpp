@@ -13,6 +13,7 @@
 #include "tools/art_gen/level_finished_art.h"
 #include "tools/art_gen/match3_art.h"
 #include "tools/art_gen/particle_art.h"
+#include "tools/art_gen/journal_art.h"
 #include "tools/art_gen/recharge_art.h"
 #include "tools/art_gen/phone_art.h"
 #include "tools/art_gen/sample_hall_art.h"
@@ -276,6 +277,7 @@ const std::vector<ArtGroup>& ArtGroups() {
         {"SampleLevels", MakeSampleLevelsArt},
         {"Match3", MakeMatch3Art},
         {"Dialogs", MakeDialogArt},
+        {"Journal", MakeJournalArt},
     };
     return groups;
 }
