@@ -67,55 +67,6 @@ void StandInSplash::Update() {
     mApp.showMainMenu();
 }
 
-bool handOverWhenLoaded(BaseApp& app) {
-    LevelLoader* loader = app.levelLoader.get();
-    if (loader == nullptr) {
-        app.loadLevelNow(app.requestedLevelName, 0, nullptr);
-        return true;
-    }
-    loader->endDelay();
-    if (loader->getPriority() != 5)
-        loader->setThreadPriority(5);
-    if (!loader->isFinished())
-        return false;
-    std::string name = loader->getLevelName();
-    if (name.empty())
-        name = app.requestedLevelName;
-    const std::uint8_t option = loader->getOption();
-    app.loadLevelNow(name, option, loader->stop());
-    return true;
-}
-
-StandInJournal::StandInJournal(BaseApp& app) : mApp(app), mScreen(app) {}
-
-StandInJournal::~StandInJournal() {
-    if (mScreen.mWidgetManager != nullptr)
-        mScreen.mWidgetManager->RemoveWidget(&mScreen);
-}
-
-bool StandInJournal::open() {
-    Kit::WidgetManager* tree = mApp.GetWidgetManager();
-    if (tree == nullptr)
-        return false;
-    if (mScreen.mWidgetManager == nullptr) {
-        mScreen.Resize(0, 0, mApp.mWidth, mApp.mHeight);
-        tree->AddWidget(&mScreen);
-    }
-    tree->BringToFront(&mScreen);
-    return true;
-}
-
-void StandInJournal::setLoading(bool on) {
-    // The level is shown: the journal closes.
-    if (!on && mScreen.mWidgetManager != nullptr)
-        mScreen.mWidgetManager->RemoveWidget(&mScreen);
-}
-
-void StandInJournal::Screen::Update() {
-    StandInBoard::Update();
-    (void)handOverWhenLoaded(mApp);
-}
-
 StandInLevelList::StandInLevelList(BaseApp& app) : mApp(app) {
     title = "Levels";
     if (LevelFactory* factory = app.levelFactory.get())

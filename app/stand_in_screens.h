@@ -2,9 +2,9 @@
 
 // Working stand-ins for the screens whose features are not built yet, so that the game starts,
 // goes from level to level and quits on data/: a board that shows its level's name, the splash
-// screen that asks the loader for the late data and the main menu, the journal as the waiting
-// screen of a level change, the developer level list, and the exit screen that quits when its
-// "video" (a second) has run. Each feature replaces its stand-in in the wiring when it lands.
+// screen that asks the loader for the late data and the main menu, the developer level list, and
+// the exit screen that quits when its "video" (a second) has run. Each feature replaces its
+// stand-in in the wiring when it lands.
 
 #include "game/app_wiring.h"
 #include "game/board_interface.h"
@@ -44,38 +44,6 @@ private:
     BaseApp& mApp;
     bool mStarted = false;
     bool mDone = false;
-};
-
-// The journal's wait for the level loader, then the hand-over of what it built: ends the
-// loader's start delay, raises it to priority 5 and, once it is finished, hands the loader's
-// level, option and board to loadLevelNow. True once handed over.
-bool handOverWhenLoaded(BaseApp& app);
-
-// The journal as the waiting screen of a level change along the story chain; it has no pages
-// yet. Open, it waits like the loading screen; the level shown closes it.
-class StandInJournal final : public JournalService {
-public:
-    explicit StandInJournal(BaseApp& app);
-    ~StandInJournal() override;
-    void startContentThread() override {}
-    void joinContentThread() override {}
-    [[nodiscard]] Kit::Widget* widget() override { return &mScreen; }
-    void clear() override {}
-    bool open() override;
-    void setLoading(bool on) override;
-    [[nodiscard]] bool isOpen() const { return mScreen.mWidgetManager != nullptr; }
-
-private:
-    class Screen : public StandInBoard {
-    public:
-        explicit Screen(BaseApp& app) : mApp(app) { title = "Journal"; }
-        void Update() override;
-
-    private:
-        BaseApp& mApp;
-    };
-    BaseApp& mApp;
-    Screen mScreen;
 };
 
 // The developer level list: one row per level of the level list; a click shows that level.

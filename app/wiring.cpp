@@ -25,6 +25,7 @@
 #include "scene/scene_keys.h"
 #include "story/dialogs/character_name_table.h"
 #include "story/dialogs/dialog_sequence.h"
+#include "story/journal/tb_journal.h"
 #include "game/board_creators.h"
 #include "game/creator_registry.h"
 #include "framework/sound/ds_sound_manager.h"
@@ -147,7 +148,7 @@ void fillAppWiring(AppWiring& wiring) {
     wiring.createCursors = [](BaseApp& app) { return Cursors::createAppCursorService(app); };
     wiring.createSplash = [](BaseApp& app) { return std::unique_ptr<Kit::Widget>(new StandInSplash(app)); };
     wiring.createLevelMenuBoard = [](BaseApp& app) { return std::unique_ptr<Kit::Widget>(new StandInLevelList(app)); };
-    wiring.createJournal = [](BaseApp& app) { return std::unique_ptr<JournalService>(new StandInJournal(app)); };
+    wiring.createJournal = [](BaseApp& app) { return std::unique_ptr<JournalService>(new tb::TbJournal(app)); };
     wiring.createTransition = createLevelTransition;
     wiring.createSfxSystem = createGameSfxSystem;
     wiring.createMusicSystem = createGameMusicSystem;

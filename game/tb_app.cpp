@@ -290,8 +290,9 @@ void TbApp::PreShutdown() {
     }
     if (journal) {
         journal->joinContentThread();
+        // The service owns its widget: the dialog leaves the list and the tree, undeleted.
         if (journal->dialogId() != 0)
-            KillDialog(journal->dialogId());
+            KillDialog(journal->dialogId(), true, false);
         journal->clear();
     }
     if (petData)

@@ -121,7 +121,10 @@ TEST_F(FailurePaths, ALevelWithMissingOrDamagedFilesIsRefusedAndThePlayerStaysWh
             EXPECT_TRUE(boxesCaptioned(BaseApp::kLevelNotLoadedCaption).empty());
             continue;
         }
-        runUpdates(*app, [&] { return !boxesCaptioned(BaseApp::kLevelNotLoadedCaption).empty(); });
+        runUpdates(*app, [&] {
+            (void)closeWaitingJournal(*app);
+            return !boxesCaptioned(BaseApp::kLevelNotLoadedCaption).empty();
+        });
         stepUpdates(*app, 5);
         const auto boxes = boxesCaptioned(BaseApp::kLevelNotLoadedCaption);
         ASSERT_EQ(boxes.size(), 1u);
@@ -136,7 +139,10 @@ TEST_F(FailurePaths, ALevelWithMissingOrDamagedFilesIsRefusedAndThePlayerStaysWh
         EXPECT_EQ(app->transition, nullptr);
         // Asked for again, it is refused again; the rest of the game goes on.
         app->goToLevel("Scene", 0);
-        runUpdates(*app, [&] { return boxesCaptioned(BaseApp::kLevelNotLoadedCaption).size() == 2; });
+        runUpdates(*app, [&] {
+            (void)closeWaitingJournal(*app);
+            return boxesCaptioned(BaseApp::kLevelNotLoadedCaption).size() == 2;
+        });
         EXPECT_EQ(app->currentLevelName, "Level One");
         app->goToLevel("Main Menu", 0);
         EXPECT_TRUE(stepUntilShown(*app, "Main Menu"));

@@ -100,7 +100,11 @@ TEST_F(GameSound, ALevelChangeCrossFadesTheMusicAndReleasesLoopingSounds) {
     // The change: the old track fades out over 1 s while the new one rises from 0.5 to 1.0
     // over 2.5 s, one volume step per update.
     app.goToLevel("Level Two", 0);
-    for (int i = 0; i < 6000 && streamOf(*mixer, "level_b.ogg") == -1; ++i) tbapp_test::stepGame(app, i);
+    for (int i = 0; i < 6000 && streamOf(*mixer, "level_b.ogg") == -1; ++i) {
+        // The journal covers the load until its close button is pressed.
+        (void)closeWaitingJournal(app);
+        tbapp_test::stepGame(app, i);
+    }
     stepUpdates(app, 300);
     const int second = streamOf(*mixer, "level_b.ogg");
     ASSERT_NE(second, -1);

@@ -165,7 +165,7 @@ TEST_F(LevelSwitching, TheGameRunsFromItsFirstBoardToTheMainMenuAndAlongTheStory
     app.Init();
     app.LoadingThreadCompleted();
     ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
-    auto* journal = dynamic_cast<quendal::StandInJournal*>(app.journal.get());
+    auto* journal = dynamic_cast<tb::TbJournal*>(app.journal.get());
     ASSERT_NE(journal, nullptr);
 
     // The main menu records itself as the level asked for when it is shown, so leaving it
@@ -191,10 +191,12 @@ TEST_F(LevelSwitching, TheGameRunsFromItsFirstBoardToTheMainMenuAndAlongTheStory
     // ...then the journal waits for the loading thread and hands the level over.
     runUpdates(app, [&] { return app.journalShown; });
     ASSERT_TRUE(app.journalShown);
-    EXPECT_TRUE(journal->isOpen());
+    EXPECT_TRUE(journal->isShown());
     EXPECT_EQ(app.transition, nullptr);
     ASSERT_TRUE(stepUntilShown(app, second));
-    EXPECT_FALSE(journal->isOpen());
+    // The book closes over the level it handed over.
+    runUpdates(app, [&] { return !journal->isShown(); }, 200);
+    EXPECT_FALSE(journal->isShown());
     EXPECT_TRUE(app.profiles->getActive()->isLevelCompleted(first));
     EXPECT_EQ(app.levelFactory->findLevel(second)->option, 3);
     // The end of the chain is the hub, loaded behind the loading screen (or shown at once when
@@ -530,7 +532,7 @@ TEST_F(LevelSwitching, TheExitScreenEndsALevelChangeUnderWay) {
         ASSERT_NE(dynamic_cast<quendal::StandInExitScreen*>(app->getCurrentWidget()), nullptr);
         EXPECT_EQ(app->transition, nullptr);
         EXPECT_FALSE(app->journalShown);
-        EXPECT_FALSE(dynamic_cast<quendal::StandInJournal*>(app->journal.get())->isOpen());
+        EXPECT_FALSE(dynamic_cast<tb::TbJournal*>(app->journal.get())->isShown());
         // The level asked for never replaces it: the game ends when its video has run.
         runUpdates(*app, [&] { return app->mShutdown.load(); });
         EXPECT_TRUE(app->mShutdown);

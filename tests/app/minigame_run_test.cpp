@@ -111,7 +111,10 @@ TEST_F(MinigameRun, SkipThenContinueLeadsToTheNextLevel) {
     // No dialogs: the gameplay starts as soon as the board joins the screen, and the skip
     // button's request is applied by the next interface update, which slides it in from the
     // left, disabled, carrying its 30 s recharge.
-    runUpdates(*app, [&] { return mini(*app) != nullptr && mini(*app)->isGameplayStarted(); });
+    runUpdates(*app, [&] {
+        (void)closeWaitingJournal(*app);
+        return mini(*app) != nullptr && mini(*app)->isGameplayStarted();
+    });
     MiniRunBoard* board = mini(*app);
     ASSERT_NE(board, nullptr);
     EXPECT_EQ(board->interfacePath(), "./interface/iface_xmls/iface_minigame_default.xml");

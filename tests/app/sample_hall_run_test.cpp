@@ -1,8 +1,9 @@
 // The game's sample hidden-object levels played to their end, headless, on the executable's
 // own wiring and data/ with its real level list: "Sample Hall" on the game's hidden-object
 // board with the whole in-game interface (task panel, hints through the location graph, the
-// coins' flights, the phone call, the wrong-click penalty, the cabinet, the inventory, the
-// vase behind its dependency, continue), then "Sample Rooms" up to its skip.
+// coins' flights, the phone call, the wrong-click penalty, the cabinet, the journal from the
+// HUD, the inventory, the vase behind its dependency, continue), then "Sample Rooms" up to its
+// skip.
 //
 // Every click point is read from the loaded level or the HUD (an object's layer, a panel
 // entry, a button), never a fixed pixel; every wait steps the clock until its condition holds,
@@ -100,6 +101,8 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     ASSERT_TRUE(stepUntilShown(*app, "Main Menu"));
     app->goToLevel("Sample Hall", 0);
     ASSERT_TRUE(stepUntilShown(*app, "Sample Hall"));
+    // The journal that covered the load closes over the hall before the first picture.
+    runUpdates(*app, [&] { return !journalOnScreen(*app); }, 200);
 
     // --- 1. the factory's board and scene interface; the start dialog; the task panel ---
     auto* board = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
@@ -416,6 +419,19 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     EXPECT_TRUE(played(takePlays(*app), "openworld_steps"));
     ASSERT_TRUE(stepUntil(*app, [&] { return (board->interfaceFlagWord() & C2InterfaceElements::kFlagCloseButton) == 0; }, 100));
     ASSERT_TRUE(stepUntil(*app, [&] { return !closeButton->mVisible; }, 200));
+
+    // The HUD's journal button opens the book over the hall, paused until the book closes.
+    auto* journal = dynamic_cast<tb::TbJournal*>(app->journal.get());
+    ASSERT_NE(journal, nullptr);
+    board->ButtonDepress(C2ISpyBoard::kButtonJournal);
+    EXPECT_TRUE(app->journalShown);
+    ASSERT_TRUE(stepUntil(*app, [&] { return journal->appearState() == C2Journal::kOpen; }, 200));
+    EXPECT_FALSE(board->isRunning());
+    ASSERT_TRUE(journal->canClose());
+    click(*app, journal->buttonCentre(C2Journal::kClose));
+    ASSERT_TRUE(stepUntil(*app, [&] { return !journal->isShown(); }, 200));
+    EXPECT_FALSE(app->journalShown);
+    EXPECT_TRUE(board->isRunning());
     EXPECT_EQ(goals->mCurrentText->getText(), app->resolveText("SAMPLE_HALL_GOAL"));
     // A click on the door does nothing more.
     click(*app, onDoor);

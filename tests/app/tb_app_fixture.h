@@ -15,6 +15,9 @@
 #include "story/dialogs/dialog_sequence.h"
 #include "tests/framework/app_test_support.h"
 
+#include "story/journal/tb_journal.h"
+
+#include "framework/widgets/widget_manager.h"
 #include "platform/data_folder.h"
 #include "platform/shell.h"
 
@@ -96,7 +99,8 @@ protected:
     void SetUp() override {
         GameDataTest::SetUp();
         writeFile("levels.xml", kLevels);
-        writeFile("cfg.xml", R"(<Texts path="texts.xml" />)");
+        writeFile("cfg.xml", R"(<Texts path="texts.xml" />
+<Journal xml="interface/journal/journal.xml" path="interface/journal/layout.xml" />)");
         writeFile("texts.xml", kTexts);
         writeFile("globals.xml", R"(<Tama featureOn="0" /><WindowAnimation time="0.005" />)");
         platform::GetRecordingShell().Reset();
@@ -184,7 +188,10 @@ protected:
             return app.currentLevelName == level && shownTitle(app) == level && app.loadingScreen == nullptr &&
                    !app.journalShown && !app.transition;
         };
-        runUpdates(app, shown, bound);
+        runUpdates(app, [&] {
+            closeWaitingJournal(app);
+            return shown();
+        }, bound);
         return shown();
     }
     // Plays the current board's character dialogs through as a player does: per line, a click
@@ -218,6 +225,25 @@ protected:
         return shown;
     }
 
+    // The journal is in the widget tree (open, or closing over the level it handed over).
+    static bool journalOnScreen(TbApp& app) {
+        auto* journal = dynamic_cast<tb::TbJournal*>(app.journal.get());
+        return journal != nullptr && journal->isShown();
+    }
+    // The journal that covers a level load, once its close button works: a click on it through
+    // the widget tree, as the player's. True when it was pressed.
+    static bool closeWaitingJournal(TbApp& app) {
+        auto* journal = dynamic_cast<tb::TbJournal*>(app.journal.get());
+        if (journal == nullptr || !journal->isShown() || !journal->isLoadingMode() || !journal->canClose() ||
+            journal->appearState() != C2Journal::kOpen)
+            return false;
+        const Kit::Point at = journal->buttonCentre(C2Journal::kClose);
+        Kit::WidgetManager* tree = app.GetWidgetManager();
+        tree->MouseMove(at.mX, at.mY);
+        tree->MouseDown(at.mX, at.mY, 1);
+        tree->MouseUp(at.mX, at.mY, 1);
+        return true;
+    }
     // The game started with "-nologo" on the fixture's files, showing the main menu.
     std::unique_ptr<TbApp> startAtTheMainMenu() {
         auto app = std::make_unique<TbApp>("-nologo", mWiring);

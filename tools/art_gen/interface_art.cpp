@@ -14,6 +14,7 @@
 #include "tools/art_gen/match3_art.h"
 #include "tools/art_gen/pet_art.h"
 #include "tools/art_gen/particle_art.h"
+#include "tools/art_gen/journal_art.h"
 #include "tools/art_gen/recharge_art.h"
 #include "tools/art_gen/phone_art.h"
 #include "tools/art_gen/sample_hall_art.h"
@@ -329,6 +330,7 @@ const std::vector<ArtGroup>& ArtGroups() {
         {"Match3", MakeMatch3Art},
         {"Dialogs", MakeDialogArt},
         {"Pet", MakePetArt},
+        {"Journal", MakeJournalArt},
     };
     return groups;
 }

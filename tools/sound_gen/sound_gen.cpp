@@ -66,6 +66,8 @@ std::vector<Sound> Sounds() {
         {"buttonclick.ogg", 0.1, {{0, 0.09, 990, 880, 1, 35}, {0, 0.05, 1980, 1760, 0.3, 60}}, {}},
         {"ui_click.ogg", 0.06, {{0, 0.05, 1500, 1400, 0.8, 60}}, {}},
         {"popup.ogg", 0.18, {{0, 0.17, 520, 940, 1, 10}}, {}},
+        // The journal opening: paper rustle over a soft falling tone.
+        {"page_turn.ogg", 0.32, {{0, 0.3, 330, 190, 0.5, 8}}, {{0, 0.28, 0.7, 10}}},
         {"pause.ogg", 0.3, {{0, 0.14, 660, 660, 1, 12}, {0.12, 0.17, 440, 440, 1, 12}}, {}},
         {"level_failed.ogg",
          0.7,

@@ -1,0 +1,171 @@
+// The journal in the whole game, headless, on the executable's wiring and the sample journal of
+// data/: covering a level load along the story chain (a board held in its build by a gate), the
+// loader's start delay and priorities while it waits, the close button that works only once the
+// load is over, the minimum time has passed and the loading animation has played out, and the
+// hand-over of the loaded board; and the journal a level opens over a board in play, which
+// pauses the board until it is closed.
+
+#include "tests/app/tb_app_fixture.h"
+
+#include "game/board_creators.h"
+#include "game/game_profile.h"
+#include "game/game_profiles.h"
+#include "game/level_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+using tbapp_test::TbAppTest;
+
+struct Gate {
+    std::atomic<bool> open{true};
+    std::atomic<int> builds{0};
+};
+Gate& gate() {
+    static Gate g;
+    return g;
+}
+// Opens the gate when the test leaves, before the application cancels its loads.
+struct GateOpener {
+    ~GateOpener() { gate().open = true; }
+};
+
+class JournalRun : public TbAppTest {
+protected:
+    void SetUp() override {
+        TbAppTest::SetUp();
+        writeFile("levels.xml", R"(<Level name="Level One" type="TestBoard" level_after="Held Two" />
+<Level name="Held Two" type="MainMenu" />
+<Level name="Main Menu" type="MainMenu" />
+<Level name="PreExitScreen" type="PreExitScreen" />
+)");
+        mCreators = getBoardCreators();
+        mCreators.set(BoardSlot::MainMenu, [](const BoardRequest& request) -> std::unique_ptr<BoardInterface> {
+            if (request.record.name == "Held Two") {
+                ++gate().builds;
+                while (!gate().open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            auto board = std::make_unique<quendal::StandInBoard>();
+            board->setLevelDescription(request.record);
+            return board;
+        });
+        mWiring.boards = &mCreators;
+        // The journal opens at once, without the brush-away transition in front of it.
+        mWiring.createTransition = nullptr;
+        gate().open = true;
+        gate().builds = 0;
+    }
+
+    static tb::TbJournal& journalOf(TbApp& app) { return *dynamic_cast<tb::TbJournal*>(app.journal.get()); }
+
+    BoardCreators mCreators;
+};
+
+TEST_F(JournalRun, TheJournalCoversALevelLoadUntilThePlayerClosesIt) {
+    auto app = startAtTheMainMenu();
+    GateOpener opener;
+    // The next level's preload is held from the start.
+    gate().open = false;
+    app->goToLevel("Level One", 0);
+    ASSERT_TRUE(stepUntilShown(*app, "Level One"));
+    tb::TbJournal& journal = journalOf(*app);
+    app->profiles->getActive()->journalValue = 10.0f;
+
+    // Winning leads on to a level whose board is held in its build.
+    runUpdates(*app, [&] { return !journal.isShown(); }, 200);
+    app->levelFinished();
+    ASSERT_TRUE(app->journalShown);
+    ASSERT_TRUE(journal.isShown());
+    EXPECT_TRUE(journal.isLoadingMode());
+    EXPECT_FALSE(journal.canClose());
+    runUpdates(*app, [&] { return journal.appearState() == C2Journal::kOpen; }, 200);
+    // Once open, the loader's start delay is over and it works at full priority.
+    runUpdates(*app, [&] { return gate().builds > 0; }, 200);
+    EXPECT_EQ(gate().builds, 1);
+    EXPECT_FALSE(app->levelLoader->isFinished());
+    EXPECT_FALSE(app->levelLoader->isDelaying());
+    stepUpdates(*app, 1);
+    EXPECT_EQ(app->levelLoader->getPriority(), 5);
+
+    // A page turn's flip animation lowers it while it plays.
+    journal.ButtonDepress(C2Journal::kNext);
+    ASSERT_TRUE(journal.isFlipping());
+    stepUpdates(*app, 1);
+    EXPECT_EQ(app->levelLoader->getPriority(), 1);
+    runUpdates(*app, [&] { return !journal.isFlipping(); }, 200);
+    stepUpdates(*app, 1);
+    EXPECT_EQ(app->levelLoader->getPriority(), 5);
+
+    // Well past the minimum time the close button still waits for the load.
+    stepUpdates(*app, 300);
+    EXPECT_FALSE(app->levelLoader->isFinished());
+    EXPECT_EQ(journal.loadingState(), 0);
+    EXPECT_FALSE(journal.canClose());
+    EXPECT_FALSE(closeWaitingJournal(*app));
+
+    // The load ends; the animation plays out and the menu plate slides in before it works.
+    gate().open = true;
+    runUpdates(*app, [&] { return app->levelLoader->isFinished(); }, 500);
+    stepUpdates(*app, 1);
+    EXPECT_GE(journal.loadingState(), 1);
+    EXPECT_FALSE(journal.canClose());
+    runUpdates(*app, [&] { return journal.canClose(); }, 500);
+    EXPECT_EQ(journal.loadingState(), 4);
+    EXPECT_EQ(app->currentLevelName, "Level One");
+
+    // The close hands the loaded board over, once, and the book closes over it.
+    ASSERT_TRUE(closeWaitingJournal(*app));
+    EXPECT_EQ(app->currentLevelName, "Held Two");
+    EXPECT_EQ(shownTitle(*app), "Held Two");
+    EXPECT_FALSE(app->journalShown);
+    EXPECT_EQ(journal.appearState(), C2Journal::kClosing);
+    runUpdates(*app, [&] { return !journal.isShown(); }, 200);
+    EXPECT_FALSE(journal.isShown());
+    EXPECT_EQ(shownTitle(*app), "Held Two");
+    EXPECT_EQ(gate().builds, 1);
+    EXPECT_TRUE(stepUntilShown(*app, "Held Two"));
+}
+
+TEST_F(JournalRun, TheJournalOpenedInPlayPausesTheBoardUntilItIsClosed) {
+    auto app = startAtTheMainMenu();
+    app->goToLevel("Level One", 0);
+    ASSERT_TRUE(stepUntilShown(*app, "Level One"));
+    auto* board = dynamic_cast<BaseBoard*>(app->getCurrentWidget());
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(board->pauseCount(), 0);
+    tb::TbJournal& journal = journalOf(*app);
+    // The book that covered the load has closed.
+    runUpdates(*app, [&] { return !journal.isShown(); }, 200);
+
+    // What the HUD's journal button and the "journal" action with "show" do.
+    app->onJournalShown();
+    EXPECT_TRUE(app->journalShown);
+    ASSERT_TRUE(journal.isShown());
+    EXPECT_FALSE(journal.isLoadingMode());
+    EXPECT_FALSE(board->isRunning());
+    runUpdates(*app, [&] { return journal.appearState() == C2Journal::kOpen; }, 200);
+    // Open in play, the close button works at once.
+    ASSERT_TRUE(journal.canClose());
+    const Kit::Point at = journal.buttonCentre(C2Journal::kClose);
+    Kit::WidgetManager* tree = app->GetWidgetManager();
+    tree->MouseMove(at.mX, at.mY);
+    tree->MouseDown(at.mX, at.mY, 1);
+    tree->MouseUp(at.mX, at.mY, 1);
+    EXPECT_EQ(journal.appearState(), C2Journal::kClosing);
+    runUpdates(*app, [&] { return !journal.isShown(); }, 200);
+    EXPECT_FALSE(journal.isShown());
+    EXPECT_FALSE(app->journalShown);
+    EXPECT_EQ(board->pauseCount(), 0);
+    EXPECT_TRUE(board->isRunning());
+    EXPECT_EQ(app->getCurrentWidget(), board);
+    EXPECT_EQ(app->GetDialog(C2Journal::kDialogId), nullptr);
+}
+
+} // namespace
