@@ -74,6 +74,7 @@ bool PlayerImpl2::createPictureResources() {
                                 SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!mScale) return false;
     mRing = std::move(ring);
+    ++mResourceBuilds;
     mPixelFormat = mCodecContext->pix_fmt;
     mPool.clear();
     for (std::size_t i = 0; i < kPoolImages; ++i)
@@ -147,6 +148,11 @@ boost::intrusive_ptr<Kit::DDImage> PlayerImpl2::freeImage() {
 std::size_t PlayerImpl2::poolSize() {
     std::lock_guard<std::recursive_mutex> lock(mLock);
     return mPool.size();
+}
+
+int PlayerImpl2::pictureResourceBuilds() {
+    std::lock_guard<std::recursive_mutex> lock(mLock);
+    return mResourceBuilds;
 }
 
 void PlayerImpl2::showOldest(Kit::DDImage& target) {

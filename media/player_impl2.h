@@ -66,6 +66,8 @@ public:
     [[nodiscard]] double frontTime();
     // Images of the pool (made at open, grown while every one was held).
     [[nodiscard]] std::size_t poolSize();
+    // Times the ring and the scaler were made: once per open, never per picture or seek.
+    [[nodiscard]] int pictureResourceBuilds();
 
 private:
     // Ring lock held: stores the frame unless the ring is full.
@@ -80,6 +82,7 @@ private:
     ScaleContextPtr mScale;
     boost::intrusive_ptr<Kit::DDImage> mFront;
     std::vector<boost::intrusive_ptr<Kit::DDImage>> mPool; // under mLock
+    int mResourceBuilds = 0;                               // under mLock
     int mPixelFormat = -1;                                 // what the ring and scaler were made for
     double mLastShown = 0.0;  // under mLock
     bool mHasFrame = false;   // under mLock

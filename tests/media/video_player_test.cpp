@@ -396,6 +396,15 @@ TEST_F(VideoPlayerTest, HeldPicturesKeepTheirPixelsAndThePoolStaysWithinItsCap) 
     ASSERT_TRUE(waitShown(player));
     EXPECT_EQ(frameOf(firstPixel(player)), firstDueFrame(player.getTime()));
     EXPECT_EQ(engine.poolSize(), movie::PlayerImpl2::kMaxPoolImages);
+    // Pictures, a seek and a restart make no second ring or scaler.
+    player.seek(0.2f);
+    player.update(0.04f);
+    ASSERT_TRUE(waitShown(player));
+    player.restart();
+    player.update(0.04f);
+    ASSERT_TRUE(waitShown(player));
+    EXPECT_EQ(engine.pictureResourceBuilds(), 1);
+    EXPECT_EQ(engine.poolSize(), movie::PlayerImpl2::kMaxPoolImages);
 }
 
 TEST_F(SeekTest, DestructionWithAFullRingOrAPendingSeekJoinsEveryThread) {
