@@ -600,4 +600,5 @@ void BaseApp::PreShutdown() {
             tree->RemoveWidget(cursors->widget());
     if (particleCache)
         particleCache->clear();
+    dropTreeOwnedWidgets();
 }

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -66,6 +68,7 @@ TEST_F(FrontEndDialogs, EscapeOpensThePauseMenuWhichLeavesForTheMainMenuAfterAYe
     // The levels-map button is the developer's.
     EXPECT_FALSE(menu->button(GameMenuBoard::kLevelsMap)->mVisible);
     ASSERT_TRUE(slidIn(*app, *menu));
+    compareFrame(*app, "front_end_pause_menu");
 
     // Main menu asks first; "no" keeps the menu and the level.
     click(*app, centreOf(*menu->button(GameMenuBoard::kMainMenu)));
@@ -101,15 +104,19 @@ TEST_F(FrontEndDialogs, TheLoadingScreenWaitsForTheLoaderAndSlidesOutOverTheNewB
     EXPECT_EQ(app->currentLevelName, kFruits);
     std::weak_ptr<const void> alive = screen->lifetimeToken();
 
-    // The loader done, the screen slides out over the old board, still in the application's slot.
+    // The loader done, the screen hands the board over and slides out in front of it, out of the
+    // application's slot.
     ASSERT_TRUE(stepUntil(*app, [&] { return screen->isDisappearing(); }, 3000));
-    EXPECT_EQ(app->currentLevelName, kFruits);
-    EXPECT_EQ(app->loadingScreen, screen);
-    // Gone, it hands the board over once.
-    ASSERT_TRUE(stepUntil(*app, [&] { return app->currentLevelName == "Demo_A"; }, 300));
+    EXPECT_TRUE(screen->handedOver());
+    EXPECT_EQ(app->currentLevelName, "Demo_A");
     EXPECT_EQ(app->loadingScreen, nullptr);
     Kit::Widget* shown = app->getCurrentWidget();
-    ASSERT_TRUE(stepUntil(*app, [&] { return alive.expired(); }, 10));
+    const auto& tree = app->GetWidgetManager()->mWidgets;
+    const auto at = [&](Kit::Widget* widget) { return std::distance(tree.begin(), std::find(tree.begin(), tree.end(), widget)); };
+    ASSERT_LT(at(shown), static_cast<long>(tree.size()));
+    ASSERT_LT(at(screen), static_cast<long>(tree.size()));
+    EXPECT_LT(at(shown), at(screen));  // later in the list is drawn later, in front
+    ASSERT_TRUE(stepUntil(*app, [&] { return alive.expired(); }, 300));
     seconds(*app, 1.0f);
     EXPECT_EQ(app->getCurrentWidget(), shown);  // no second hand-over
     EXPECT_EQ(app->currentLevelName, "Demo_A");
@@ -130,8 +137,20 @@ TEST_F(FrontEndDialogs, ANewGameOfAFinishedStoryShowsTheGameOverMessageBox) {
     EXPECT_EQ(box->cancelButton(), nullptr);
     EXPECT_EQ(app->currentLevelName, "Main Menu");
     ASSERT_TRUE(slidIn(*app, *box));
+    compareFrame(*app, "front_end_message_box");
     click(*app, centreOf(*box->okButton()));
     EXPECT_TRUE(stepUntil(*app, [&] { return topmost<MessageDlg>(*app) == nullptr; }, 200));
+}
+
+TEST_F(FrontEndDialogs, AMessageBoxStillOpenAtExitIsFreedWithTheApplication) {
+    auto app = startAtTheMainMenu();
+    app->wiring.showMessageDialog(*app, "Still open at exit", "");
+    auto* box = topmost<MessageDlg>(*app);
+    ASSERT_NE(box, nullptr);
+    std::weak_ptr<const void> alive = box->lifetimeToken();
+    stepUntil(*app, [] { return false; }, 5);  // sliding in
+    app.reset();
+    EXPECT_TRUE(alive.expired());
 }
 
 } // namespace
