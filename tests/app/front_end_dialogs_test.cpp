@@ -1,8 +1,8 @@
 // The front end's dialog boxes in the whole game on data/, headless, with the executable's
 // wiring: the pause menu over the fruit market (its focus, the options' music slider, the
 // confirmation before leaving, the main menu), the loading screen of a level change to an
-// unrelated level (shown until the loader has finished, then handing the board over once and
-// sliding out in front of it), the message box of a new game asked of a finished story, and a
+// unrelated level (shown until the loader has finished, then sliding out and handing the board
+// over once), the message box of a new game asked of a finished story, and a
 // message box still open when the game ends. Two frames are compared with reviewed pictures.
 
 #include "tests/app/scripted_run.h"
@@ -20,8 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -128,19 +126,15 @@ TEST_F(FrontEndDialogs, TheLoadingScreenWaitsForTheLoaderAndSlidesOutOverTheNewB
     EXPECT_EQ(app->currentLevelName, kFruits);
     std::weak_ptr<const void> alive = screen->lifetimeToken();
 
-    // The loader done, the screen hands the board over and slides out in front of it, out of the
-    // application's slot.
+    // The loader done, the screen slides out over the old board, still in the application's slot.
     ASSERT_TRUE(stepUntil(*app, [&] { return screen->isDisappearing(); }, 3000));
-    EXPECT_TRUE(screen->handedOver());
-    EXPECT_EQ(app->currentLevelName, "Demo_A");
+    EXPECT_EQ(app->currentLevelName, kFruits);
+    EXPECT_EQ(app->loadingScreen, screen);
+    // Gone, it hands the board over once.
+    ASSERT_TRUE(stepUntil(*app, [&] { return app->currentLevelName == "Demo_A"; }, 300));
     EXPECT_EQ(app->loadingScreen, nullptr);
     Kit::Widget* shown = app->getCurrentWidget();
-    const auto& tree = app->GetWidgetManager()->mWidgets;
-    const auto at = [&](Kit::Widget* widget) { return std::distance(tree.begin(), std::find(tree.begin(), tree.end(), widget)); };
-    ASSERT_LT(at(shown), static_cast<long>(tree.size()));
-    ASSERT_LT(at(screen), static_cast<long>(tree.size()));
-    EXPECT_LT(at(shown), at(screen));  // later in the list is drawn later, in front
-    ASSERT_TRUE(stepUntil(*app, [&] { return alive.expired(); }, 300));
+    ASSERT_TRUE(stepUntil(*app, [&] { return alive.expired(); }, 10));
     seconds(*app, 1.0f);
     EXPECT_EQ(app->getCurrentWidget(), shown);  // no second hand-over
     EXPECT_EQ(app->currentLevelName, "Demo_A");
