@@ -72,7 +72,15 @@ CommonMenuWidget::CommonMenuWidget(BaseApp* app) : mApp(app) {
                                                             kBackdropColor)));
 }
 
-CommonMenuWidget::~CommonMenuWidget() = default;
+CommonMenuWidget::~CommonMenuWidget() {
+    if (mTreeOwner != nullptr) mTreeOwner->forgetTreeOwnedWidget(this);
+}
+
+void CommonMenuWidget::ownItself() {
+    if (mTreeOwner != nullptr) return;
+    mTreeOwner = orRunningApp(mApp);
+    if (mTreeOwner != nullptr) mTreeOwner->adoptTreeOwnedWidget(this);
+}
 
 void CommonMenuWidget::AddedToManager(Kit::WidgetManager* manager) {
     Kit::Widget::AddedToManager(manager);

@@ -138,6 +138,12 @@ public:
     // Leaves the widget manager and goes through the application's safe delete. Once only.
     void removeAndDelete();
 
+    // Marks this widget as owned by the widget tree: its opener keeps no pointer and it deletes
+    // itself once gone. The application takes it out of the tree and deletes it when it ends
+    // with the widget still open (BaseApp::adoptTreeOwnedWidget). Main thread only (boards,
+    // built on the loading thread, never are).
+    void ownItself();
+
 protected:
     BaseApp* mApp;
     boost::intrusive_ptr<Kit::Image> mBackground;
@@ -162,4 +168,6 @@ private:
     float mAnimationTime = 0.5f;
     std::shared_ptr<const void> mLifetime = std::make_shared<int>(0);
     bool mRemoved = false;
+    // The application that deletes this widget at its end, set by ownItself.
+    BaseApp* mTreeOwner = nullptr;
 };

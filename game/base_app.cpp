@@ -602,4 +602,5 @@ void BaseApp::PreShutdown() {
             tree->RemoveWidget(cursors->widget());
     if (particleCache)
         particleCache->clear();
+    dropTreeOwnedWidgets();
 }

@@ -251,6 +251,12 @@ public:
     void releaseLoadingScreen(Kit::Widget* screen) {
         if (loadingScreen == screen) loadingScreen = nullptr;
     }
+    // Widgets the widget tree owns: boxes whose openers keep no pointer and which delete
+    // themselves once gone. One still in the tree when the application ends leaves it at the
+    // pre-shutdown and is deleted with the safe-delete queue, while the sound system and the
+    // rest of the game it releases into still exist. A widget forgets itself when deleted.
+    void adoptTreeOwnedWidget(Kit::Widget* widget);
+    void forgetTreeOwnedWidget(Kit::Widget* widget);
     // Windsor8, Windsor15 (the default font), Windsor16 and a second Windsor16.
     std::unique_ptr<Kit::ImageFont> fonts[4];
     boost::intrusive_ptr<Kit::Image> dialogImage;
@@ -319,6 +325,8 @@ protected:
     void updateSoundSystems(float step);
     // Takes the loading screen off the tree and safe-deletes it.
     void dropLoadingScreen();
+    // The tree-owned widgets still in the tree leave it and go to the safe delete.
+    void dropTreeOwnedWidgets();
     // The names a level steps over when the pet feature is off: each pet level is marked
     // completed in the active profile (saved); the result is the first other level, or "".
     [[nodiscard]] std::string skipPetLevels(std::string name);
@@ -334,6 +342,8 @@ private:
     std::atomic<bool> mSaveFailureReported{false};
     Kit::CriticalSection mSaveFailureLock;
     std::string mPendingSaveFailure;
+    // adoptTreeOwnedWidget's widgets, live, in adoption order. Main thread only.
+    std::vector<Kit::Widget*> mTreeOwnedWidgets;
 
     [[nodiscard]] std::string resolveFontAlias(const std::string& name) const;
 

@@ -17,6 +17,9 @@
 #include "platform/folder.h"
 #include "platform/path.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
@@ -124,6 +127,30 @@ void BaseApp::dropLoadingScreen() {
         tree->RemoveWidget(loadingScreen);
     SafeDeleteWidget(loadingScreen);
     loadingScreen = nullptr;
+}
+
+void BaseApp::adoptTreeOwnedWidget(Kit::Widget* widget) {
+    if (widget != nullptr && std::find(mTreeOwnedWidgets.begin(), mTreeOwnedWidgets.end(), widget) == mTreeOwnedWidgets.end())
+        mTreeOwnedWidgets.push_back(widget);
+}
+
+void BaseApp::forgetTreeOwnedWidget(Kit::Widget* widget) {
+    mTreeOwnedWidgets.erase(std::remove(mTreeOwnedWidgets.begin(), mTreeOwnedWidgets.end(), widget),
+                            mTreeOwnedWidgets.end());
+}
+
+void BaseApp::dropTreeOwnedWidgets() {
+    // A copy to walk: the list changes only when a widget is deleted, which the safe delete
+    // does later, but nothing here should rely on that.
+    const std::vector<Kit::Widget*> widgets = mTreeOwnedWidgets;
+    for (Kit::Widget* widget : widgets) {
+        // Out of the tree it has already gone to the safe delete (or is owned elsewhere for now).
+        if (widget->mWidgetManager == nullptr)
+            continue;
+        if (widget->mParent != nullptr)
+            widget->mParent->RemoveWidget(widget);
+        SafeDeleteWidget(widget);
+    }
 }
 
 void BaseApp::loadLevelNow(const std::string& name, std::uint8_t option, std::unique_ptr<BoardInterface> board) {

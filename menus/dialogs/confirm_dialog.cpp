@@ -28,6 +28,7 @@ std::string labelOr(const XmlDocument& doc, const std::string& element, const ch
 ConfirmDialog::ConfirmDialog(BaseApp* app, const std::string& path, CommonMenuWidget* owner, bool okOnly)
     : CommonMenuWidget(app) {
     mHasTransparencies = true;
+    ownItself();
     setOwner(owner);
     BaseApp* game = orRunningApp(app);
     const XmlDocument doc(path);

@@ -37,6 +37,7 @@ constexpr const char* kConfirmProgressPath = "interface/confirm_progress.xml";
 
 GameMenuBoard::GameMenuBoard(BaseApp* app, const std::string& path) : CommonMenuWidget(app) {
     mHasTransparencies = true;
+    ownItself();
     BaseApp* game = app != nullptr ? app : boards::gameApp();
     const XmlDocument doc(path);
     if (doc.isLoaded()) {

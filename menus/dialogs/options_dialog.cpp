@@ -56,6 +56,7 @@ void IFaceSlider::MouseDown(int x, int y, int signedClickCount) {
 
 OptionsDialog::OptionsDialog(const std::string& path, BaseApp* app) : CommonMenuWidget(app) {
     mHasTransparencies = true;
+    ownItself();
     BaseApp* game = orRunningApp(app);
     const XmlDocument doc(path);
     if (doc.isLoaded()) {

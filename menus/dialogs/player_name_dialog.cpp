@@ -52,6 +52,7 @@ std::wstring lowered(const std::wstring& text) {
 PlayerNameDialog::PlayerNameDialog(BaseApp* app, const std::string& path, bool renameActive)
     : CommonMenuWidget(app), mRenameActive(renameActive) {
     mHasTransparencies = true;
+    ownItself();
     BaseApp* game = orRunningApp(app);
     GameProfile* active = game != nullptr && game->profiles ? game->profiles->getActive() : nullptr;
     if (renameActive && active != nullptr) mPlayerName = active->playerName;

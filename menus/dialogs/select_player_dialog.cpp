@@ -25,8 +25,8 @@ namespace {
 constexpr int kOk = 0;
 constexpr int kNew = 1;
 constexpr int kDelete = 2;
-// Rows count at most this many: the list never holds more profiles.
-constexpr int kMaxRows = 64;
+// "num" from the file is held to this: there are never more profiles to show.
+constexpr int kMaxRows = SelectPlayerDialog::kMaxProfiles;
 
 struct ButtonSpec {
     const char* element;
@@ -47,6 +47,7 @@ void leaveParent(Kit::Widget* widget) {
 
 SelectPlayerDialog::SelectPlayerDialog(BaseApp* app, const std::string& path) : CommonMenuWidget(app) {
     mHasTransparencies = true;
+    ownItself();
     BaseApp* game = orRunningApp(app);
     const XmlDocument doc(path);
     if (doc.isLoaded()) {

@@ -1,8 +1,9 @@
 // The front end's dialog boxes in the whole game on data/, headless, with the executable's
-// wiring: the pause menu over the fruit market (its focus, the confirmation before leaving, the
-// main menu), the loading screen of a level change to an unrelated level (shown until the
-// loader has finished, then sliding out and handing the board over once), and the message
-// box of a new game asked of a finished story.
+// wiring: the pause menu over the fruit market (its focus, the options' music slider, the
+// confirmation before leaving, the main menu), the loading screen of a level change to an
+// unrelated level (shown until the loader has finished, then sliding out and handing the board
+// over once), the message box of a new game asked of a finished story, and a
+// message box still open when the game ends. Two frames are compared with reviewed pictures.
 
 #include "tests/app/scripted_run.h"
 
@@ -14,6 +15,7 @@
 #include "menus/dialogs/confirm_dialog.h"
 #include "menus/dialogs/game_menu_board.h"
 #include "menus/dialogs/loading_board.h"
+#include "menus/dialogs/options_dialog.h"
 #include "platform/window_messages.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +69,29 @@ TEST_F(FrontEndDialogs, EscapeOpensThePauseMenuWhichLeavesForTheMainMenuAfterAYe
     // The levels-map button is the developer's.
     EXPECT_FALSE(menu->button(GameMenuBoard::kLevelsMap)->mVisible);
     ASSERT_TRUE(slidIn(*app, *menu));
+    compareFrame(*app, "front_end_pause_menu");
+
+    // Options: the music slider dragged to a fifth of its track changes the music volume at
+    // once; OK closes the box and leaves the menu open.
+    const double musicBefore = app->GetMusicVolume();
+    click(*app, centreOf(*menu->button(GameMenuBoard::kOptions)));
+    auto* options = topmost<OptionsDialog>(*app);
+    ASSERT_NE(options, nullptr);
+    ASSERT_TRUE(slidIn(*app, *options));
+    IFaceSlider& music = *options->slider(OptionsDialog::kMusic);
+    const int y = music.mY + music.mHeight / 2;
+    moveTo(*app, music.mX + music.GetThumbX() + 2, y);  // on the thumb
+    windows().InjectMouseButton(platform::MouseButton::Left, true);
+    pump(*app);
+    hoverAt(*app, music.mX + music.mWidth / 5, y);
+    windows().InjectMouseButton(platform::MouseButton::Left, false);
+    pump(*app);
+    tbapp_test::stepGame(*app, 0);
+    EXPECT_LT(app->GetMusicVolume(), 0.4);
+    EXPECT_NE(app->GetMusicVolume(), musicBefore);
+    click(*app, centreOf(*options->okButton()));
+    ASSERT_TRUE(stepUntil(*app, [&] { return topmost<OptionsDialog>(*app) == nullptr; }, 200));
+    EXPECT_EQ(openGameMenu(), menu);
 
     // Main menu asks first; "no" keeps the menu and the level.
     click(*app, centreOf(*menu->button(GameMenuBoard::kMainMenu)));
@@ -131,8 +156,20 @@ TEST_F(FrontEndDialogs, ANewGameOfAFinishedStoryShowsTheGameOverMessageBox) {
     EXPECT_EQ(box->cancelButton(), nullptr);
     EXPECT_EQ(app->currentLevelName, "Main Menu");
     ASSERT_TRUE(slidIn(*app, *box));
+    compareFrame(*app, "front_end_message_box");
     click(*app, centreOf(*box->okButton()));
     EXPECT_TRUE(stepUntil(*app, [&] { return topmost<MessageDlg>(*app) == nullptr; }, 200));
+}
+
+TEST_F(FrontEndDialogs, AMessageBoxStillOpenAtExitIsFreedWithTheApplication) {
+    auto app = startAtTheMainMenu();
+    app->wiring.showMessageDialog(*app, "Still open at exit", "");
+    auto* box = topmost<MessageDlg>(*app);
+    ASSERT_NE(box, nullptr);
+    std::weak_ptr<const void> alive = box->lifetimeToken();
+    stepUntil(*app, [] { return false; }, 5);  // sliding in
+    app.reset();
+    EXPECT_TRUE(alive.expired());
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -66,6 +68,36 @@ TEST_F(LoadingBoardTest, HintsChangeByDrawsCountedBeforeTheChoice) {
         ASSERT_EQ(screen->drawCount(), draw);
         const int expected = draw < 10 ? 0 : draw < 20 ? 1 : draw < 30 ? 2 : draw < 40 ? 0 : 1;
         EXPECT_EQ(screen->textForDraw(screen->drawCount()), text[expected]) << "draw " << draw;
+    }
+}
+
+TEST_F(LoadingBoardTest, APeriodBelowOneKeepsThirtyAndAFileThatDoesNotLoadShowsNoText) {
+    struct Case {
+        const char* file;  // null: no file
+        int period;
+        std::size_t texts;
+    };
+    const Case cases[] = {
+        {R"(<QuestionText text1="LOADING_HINT_1" update="0"/>)", 30, 3},
+        {R"(<QuestionText text1="LOADING_HINT_1" update="-4"/>)", 30, 3},
+        {R"(<QuestionText text1="LOADING_HINT_1" update="x"/>)", 30, 3},
+        {"<QuestionText", 30, 0},
+        {nullptr, 30, 0},
+    };
+    auto canvas = interface_test::makeImage(64, 64, 0);
+    Kit::Graphics g(canvas.get());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file != nullptr ? c.file : "no file");
+        std::filesystem::remove(LoadingBoard::kPath);
+        if (c.file != nullptr) std::ofstream(LoadingBoard::kPath) << c.file;
+        LoadingBoard screen(mApp.get());
+        EXPECT_EQ(screen.textPeriod(), c.period);
+        EXPECT_EQ(screen.texts().size(), c.texts);
+        for (int draw = 0; draw < 70; ++draw)
+            screen.Draw(&g);
+        if (c.texts == 0) {
+            EXPECT_EQ(screen.textForDraw(screen.drawCount()), "");
+        }
     }
 }
 

@@ -8,8 +8,10 @@
 #include "framework/widgets/widget_manager.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
+#include "base/settings_store.h"
 #include "game/tb_app.h"
 #include "tests/boards/interface_test_support.h"
+#include "platform/ini_file.h"
 #include "tests/menus/menu_test_support.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +86,41 @@ TEST_F(OptionsTest, ClosingUnchangedStillSwitchesToTheCurrentModeAndTheSwitchesR
     EXPECT_EQ(mOptionsApp->switches, std::vector<bool>{mApp->mWindowedMode});
     ASSERT_EQ(mApp->profiles->count(), 2);
     for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(mApp->profiles->at(i)->disableEyeCandies);
+        EXPECT_TRUE(mApp->profiles->at(i)->disableTips);
+    }
+}
+
+TEST_F(OptionsTest, WhatTheBoxChangedIsThereAfterARestartOnTheSameFolder) {
+    (void)mApp->profiles->addProfile("Second");
+    OptionsDialog* box = open();
+    box->SliderMoved(OptionsDialog::kMusic, 0.25);
+    box->SliderMoved(OptionsDialog::kSfx, 0.75);
+    const bool widescreen = !box->box(OptionsDialog::kWidescreen)->IsChecked();
+    box->box(OptionsDialog::kWidescreen)->SetChecked(widescreen);
+    box->box(OptionsDialog::kCursor)->SetChecked(false);
+    box->box(OptionsDialog::kEyecandies)->SetChecked(false);
+    box->box(OptionsDialog::kTips)->SetChecked(false);
+    close(*box);
+    deleteQueued();
+
+    const std::string settings = Kit::GetSettingsFilePath();
+    const auto stored = [&](const char* key) { return platform::GetIniString("settings", key, "", settings); };
+    mApp->Shutdown();
+    mApp.reset();
+    mApp = std::make_unique<OptionsApp>(mWiring);
+    mApp->Init();
+    ASSERT_TRUE(mApp->mInitialized);
+    EXPECT_EQ(stored("MusicVolume"), "dw:25");
+    EXPECT_EQ(stored("SfxVolume"), "dw:75");
+    EXPECT_EQ(stored("WideScreenMode"), widescreen ? "dw:1" : "dw:0");
+    EXPECT_EQ(stored("CustomCursors"), "dw:0");
+    EXPECT_DOUBLE_EQ(mApp->GetMusicVolume(), 0.25);
+    EXPECT_DOUBLE_EQ(mApp->GetSfxVolume(), 0.75);
+    EXPECT_EQ(mApp->mWideScreenMode, widescreen);
+    ASSERT_EQ(mApp->profiles->count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(mApp->profiles->at(i)->playerName);
         EXPECT_TRUE(mApp->profiles->at(i)->disableEyeCandies);
         EXPECT_TRUE(mApp->profiles->at(i)->disableTips);
     }

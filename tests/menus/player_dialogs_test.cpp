@@ -17,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -101,6 +104,12 @@ TEST_F(PlayerDialogsTest, TypingTakesLettersDigitsAndUnderscoreUpToElevenCharact
     EXPECT_EQ(field.GetText(), "Ab_3xdefghi");  // 11 characters, the twelfth refused
     EXPECT_TRUE(box->TextAllowed(0, L"Anna Lee"));  // a pasted text of allow_chars
     EXPECT_FALSE(box->TextAllowed(0, L"Anna-Lee"));
+
+    // The limit holds for pasted text too.
+    field.SetText(std::string());
+    ASSERT_TRUE(windows().SetClipboardText("Annabel Lee Smith"));
+    field.KeyChar(22);  // Ctrl+V
+    EXPECT_EQ(field.GetText(), "AnnabelLeeS");  // each pasted character passes the typing filter
 }
 
 TEST_F(PlayerDialogsTest, OkTrimsTheNameAndCreatesAProfileKeepingTheActiveSwitches) {
@@ -109,6 +118,8 @@ TEST_F(PlayerDialogsTest, OkTrimsTheNameAndCreatesAProfileKeepingTheActiveSwitch
     auto* box = add(new PlayerNameDialog(mApp.get(), "interface/player_name.xml", false));
     box->editField()->SetText(std::string(" \tAnna Lee  "));  // pasted with blanks at both ends
     box->ButtonDepress(0);
+    box->ButtonDepress(0);  // the same tick (Enter queued with a click): no second profile, no error
+    EXPECT_EQ(errorBox(), nullptr);
     EXPECT_EQ(box->playerName(), "Anna Lee");
     EXPECT_TRUE(box->isDisappearing());
     // The default player's profile is gone; the new one holds the switches.
@@ -206,6 +217,19 @@ TEST_F(PlayerDialogsTest, TheListShowsOneRowPerProfileAndDeletesAfterAConfirmati
     EXPECT_EQ(names(), (std::vector<std::string>{"Anna", "Bert"}));
     EXPECT_EQ(list->selectedIndex(), 0);
     EXPECT_EQ(namesOnDisk(), (std::vector<std::string>{"Anna", "Bert"}));
+}
+
+TEST_F(PlayerDialogsTest, TheRowsOfTheFileAreHeldToTheEightProfilesThereCanBe) {
+    std::ifstream in("interface/players.xml");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t at = text.find("num=\"8\"");
+    ASSERT_NE(at, std::string::npos);
+    for (const auto& [num, rows] : {std::pair{"40", 8}, std::pair{"-3", 0}, std::pair{"5", 5}}) {
+        SCOPED_TRACE(num);
+        std::ofstream("rows.xml") << text.substr(0, at) << "num=\"" << num << '"' << text.substr(at + 7);
+        SelectPlayerDialog list(mApp.get(), "rows.xml");
+        EXPECT_EQ(list.rowCount(), rows);
+    }
 }
 
 TEST_F(PlayerDialogsTest, NewIsRefusedAtEightProfilesAndDeleteWithOne) {
