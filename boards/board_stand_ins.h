@@ -92,57 +92,6 @@ private:
     bool mRunning = false;
 };
 
-// The tutorial and help player: reads each sequence's "name", "reset", "use_subtype" and
-// "always" and counts its "Frames". A reference ("path" and "name") is the sequence of that
-// name in the other file's "Help", then "Tutorial" element, followed at most kMaxReferenceDepth
-// files deep (files may refer to each other); when none is found the node is read itself. A
-// sequence that starts joins the parent as an invisible widget and finishes at its first
-// update, reporting sequenceFinished.
-class StandInTutorialSequence : public Kit::Widget, public TutorialSequenceInterface {
-public:
-    static constexpr int kMaxReferenceDepth = 4;
-
-    StandInTutorialSequence() = default;
-    ~StandInTutorialSequence() override;
-
-    void loadSequence(const XmlNode& sequence) override;
-    [[nodiscard]] bool isRunning() const override { return mRunning; }
-    void startSequence(int index, Kit::Widget* parent, ToolTipSequenceHandler* handler) override;
-    [[nodiscard]] int sequenceCount() const override { return static_cast<int>(mSequences.size()); }
-    [[nodiscard]] std::string sequenceName(int index) const override;
-    [[nodiscard]] bool usesSubtype(int index) const override;
-    [[nodiscard]] bool isAlways(int index) const override;
-    void setCurrentName(const std::string& name) override { mStartByName = name; }
-    [[nodiscard]] std::string currentName() const override { return mStartByName; }
-    [[nodiscard]] int findSequenceIndex(const std::string& name) const override;
-    // The running sequence's "Frames" count; hiding one only records it (nothing is shown).
-    [[nodiscard]] int frameCount() const override;
-    void hideFrame(int index) override { mHiddenFrames.push_back(index); }
-
-    void Update() override;
-
-    [[nodiscard]] int currentSequence() const { return mCurrent; }
-    [[nodiscard]] const std::vector<int>& hiddenFrames() const { return mHiddenFrames; }
-
-private:
-    struct Sequence {
-        std::string name;
-        bool reset = false;
-        bool useSubtype = false;
-        bool always = false;
-        int groups = 0;
-    };
-
-    void loadSequenceAt(const XmlNode& sequence, int depth);
-
-    std::vector<Sequence> mSequences;
-    std::string mStartByName;
-    ToolTipSequenceHandler* mHandler = nullptr;
-    int mCurrent = 0;
-    bool mRunning = false;
-    std::vector<int> mHiddenFrames;
-};
-
 // The general hint: no graphic and no particles.
 class StandInGeneralHint : public GeneralHintInterface {
 public:

@@ -2,9 +2,9 @@
 // tooltip holder (then a bubble shown, typed, moved and hidden), "Button" into the game's
 // button, "MenuButton" and "Desc" into four-state buttons, "Tab" into a tab page with its
 // header, "SmallHints" into the small-hint container, "Texts", "Decal", "Sounds" and
-// "ok_button" into a menu widget (slid in and out), "Sequence" into the stand-in dialog and
-// tutorial players (started and finished); each widget is drawn into a small image,
-// clicked and updated. No application exists, so images and fonts do not load; elements that
+// "ok_button" into a menu widget (slid in and out), "Sequence" into the stand-in dialog player
+// (started and finished; the tutorial player has a harness of its own); each widget is drawn
+// into a small image, clicked and updated. No application exists, so images and fonts do not load; elements that
 // name files are read from the working folder when they exist.
 
 #include "fuzz/reader_probe.h"
@@ -169,10 +169,8 @@ void readMenu(const XmlDocument& doc) {
 
 void readSequences(const XmlDocument& doc) {
     StandInDialogSequence dialogs;
-    StandInTutorialSequence tutorial;
     for (XmlNode node = doc.child("Sequence"); node.isValid(); node.next()) {
         dialogs.loadSequence(node);
-        tutorial.loadSequence(node);
     }
     Kit::Widget parent;
     ToolTipSequenceHandler handler;
@@ -180,9 +178,6 @@ void readSequences(const XmlDocument& doc) {
         (void)dialogs.loadDialog(dialogs.dialogName(i));
         dialogs.startDialog(&parent, i, &handler, true, false);
         dialogs.Update();
-        tutorial.setCurrentName(tutorial.sequenceName(i));
-        tutorial.startSequence(i, &parent, &handler);
-        tutorial.Update();
     }
 }
 

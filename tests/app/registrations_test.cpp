@@ -19,6 +19,7 @@
 #include "scene/embedded_ispy.h"
 #include "scene/interface_actions.h"
 #include "scene/sublocation_fader.h"
+#include "story/tutorial/tutorial_sequence.h"
 #include "tests/app/tb_app_fixture.h"
 
 #include <gtest/gtest.h>
@@ -157,7 +158,7 @@ TEST(Registrations, TheBoardSeamsHoldTheirStandIns) {
     ASSERT_TRUE(creators.createDialogSequence);
     ASSERT_TRUE(creators.createTutorialSequence);
     EXPECT_NE(dynamic_cast<StandInDialogSequence*>(creators.createDialogSequence().get()), nullptr);
-    EXPECT_NE(dynamic_cast<StandInTutorialSequence*>(creators.createTutorialSequence().get()), nullptr);
+    EXPECT_NE(dynamic_cast<TutorialSequence*>(creators.createTutorialSequence().get()), nullptr);
 }
 
 // The sublocation faders of the hidden-object library fill the scene's creator slot.
