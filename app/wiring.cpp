@@ -15,6 +15,7 @@
 #include "game/tb_app.h"
 #include "game/app_wiring.h"
 #include "hidden_object/c2_ispy_board.h"
+#include "hidden_object/c2_ispy_board_seams.h"
 #include "hidden_object/c2_ispy_sokoban_rooms.h"
 #include "hidden_object/faders.h"
 #include "hidden_object/game_layers.h"
@@ -26,6 +27,8 @@
 #include "story/dialogs/character_name_table.h"
 #include "story/dialogs/dialog_sequence.h"
 #include "story/journal/tb_journal.h"
+#include "story/tutorial/tb_tutorial.h"
+#include "story/tutorial/tutorial_sequence.h"
 #include "game/board_creators.h"
 #include "game/creator_registry.h"
 #include "framework/sound/ds_sound_manager.h"
@@ -119,6 +122,14 @@ void registerGameFeatures() {
     registerMenuDialogs(boardSeamCreators());
     // The boards' character dialogs play on the story library's dialog player.
     boardSeamCreators().createDialogSequence = [] { return std::make_unique<DialogSequence>(); };
+    // Boards play their tutorials and help on the story library's player.
+    boardSeamCreators().createTutorialSequence = [] {
+        return std::unique_ptr<TutorialSequenceInterface>(std::make_unique<TutorialSequence>());
+    };
+    // Hidden-object boards with a "TbTutorial" element start their sequences by these rules.
+    c2ISpyBoardSeams().createTutorial = [] {
+        return std::unique_ptr<tb::TbTutorialInterface>(std::make_unique<tb::TbTutorial>());
+    };
 
     // Stand-ins until the boards exist: levels of type "TestBoard" are played on a board base
     // with a goal to click; the exit screen quits after its "video".

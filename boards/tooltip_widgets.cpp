@@ -244,7 +244,9 @@ std::size_t ToolTipFrameDialog::visibleTextEnd() const {
 }
 
 void ToolTipFrameDialog::completeTyping() {
-    mElapsed = static_cast<float>(mDialogLines.size()) * mCharDelay + mFade.mEnd;
+    // One character's delay beyond the end: (length × delay) / delay may round below the length
+    // in float, which left the text one character short of typed after a completing click.
+    mElapsed = static_cast<float>(mDialogLines.size() + 1) * mCharDelay + mFade.mEnd;
 }
 
 void ToolTipFrameDialog::Update() {

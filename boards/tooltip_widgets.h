@@ -103,7 +103,8 @@ public:
     // Visible characters typed by now: (elapsed − fade-in) / character delay within
     // [0, plain length]. A delay of 0 or less types everything once the fade-in has ended.
     [[nodiscard]] std::size_t visibleCharacters() const;
-    // Jumps to the end of the typing: elapsed = raw length × character delay + fade-in.
+    // Jumps to the end of the typing: elapsed = (raw length + 1) × character delay + fade-in, so
+    // the text counts as typed whatever the float rounding.
     void completeTyping();
     [[nodiscard]] int continueFontHeight() const;
 

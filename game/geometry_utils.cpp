@@ -1,6 +1,8 @@
 #include "game/geometry_utils.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -59,4 +61,13 @@ void fitSizeKeepingAspect(int& width, int& height, int maxWidth, int maxHeight) 
         width = static_cast<int>(static_cast<long long>(maxHeight) * width / height);
         height = maxHeight;
     }
+}
+
+Kit::Rect fitRectInside(const Kit::Rect& bounds, const Kit::Rect& wanted) {
+    const auto place = [](std::int64_t lo, std::int64_t extent, std::int64_t pos, std::int64_t size) {
+        const std::int64_t v = std::max(lo, std::min(pos, lo + extent - size));
+        return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
+    };
+    return Kit::Rect(place(bounds.mX, bounds.mWidth, wanted.mX, wanted.mWidth),
+                     place(bounds.mY, bounds.mHeight, wanted.mY, wanted.mHeight), wanted.mWidth, wanted.mHeight);
 }

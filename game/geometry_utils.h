@@ -28,6 +28,12 @@ void inverseTransformPoint(const Kit::Matrix3& matrix, Kit::TPoint<int>& point);
 // so a size smaller than the box is never enlarged.
 void fitSizeKeepingAspect(int& width, int& height, int maxWidth, int maxHeight);
 
+// A rectangle of the wanted size moved inside the bounds: x = max(bounds.x, min(wanted.x,
+// bounds.x + bounds.w − wanted.w)), y likewise. The size is never changed, so a rectangle
+// larger than the bounds sits at their left (top) edge and sticks out on the other side.
+// Computed in 64 bits and held to the int range, so extreme values from data cannot overflow.
+[[nodiscard]] Kit::Rect fitRectInside(const Kit::Rect& bounds, const Kit::Rect& wanted);
+
 // Deletes every element of a list of owned polymorphic pointers, then empties the list.
 template <class Container>
 void deleteAllAndClear(Container& list) {

@@ -60,7 +60,12 @@ std::string resolved(const std::string& text) {
 
 } // namespace
 
-void C2ISpyBoard::onHintRequested(const std::string& kind) { (void)useHint(kind, -1.0f, true); }
+void C2ISpyBoard::onHintRequested(const std::string& kind) {
+    // The rules may show their hint-button help first; the hint mode still starts, without an
+    // automatic pick while that help runs, so the player picks the task once it has been read.
+    if (mGameTutorial) (void)mGameTutorial->onHintButton();
+    (void)useHint(kind, -1.0f, true);
+}
 
 int C2ISpyBoard::useHint(const std::string& kind, float /*unused*/, bool restart) {
     // Every hint belongs to a HUD hint button: without one of this kind there is nothing to

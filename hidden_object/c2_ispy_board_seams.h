@@ -43,6 +43,9 @@ public:
     [[nodiscard]] virtual bool isWaitingForHint() const = 0;
     // A hint was asked for: the rules count it and stop waiting.
     virtual void onHintRequested() = 0;
+    // The player pressed a hint button, before the board enters its hint mode: true when the
+    // rules started their hint-button help instead of letting a task be picked at once.
+    virtual bool onHintButton() { return false; }
 };
 
 } // namespace tb

@@ -3,12 +3,11 @@
 // button, "MenuButton" and "Desc" into four-state buttons, "Tab" into a tab page with its
 // header, "SmallHints" into the small-hint container, "Texts", "Decal", "Sounds" and
 // "ok_button" into a menu widget (slid in and out), "Sequence" into the dialog player (with
-// the cast of "Characters") and the stand-in tutorial player (started and finished); each widget is drawn into a small image,
-// clicked and updated. No application exists, so images and fonts do not load; elements that
+// the cast of "Characters"; the tutorial player has a harness of its own); each widget is drawn
+// into a small image, clicked and updated. No application exists, so images and fonts do not load; elements that
 // name files are read from the working folder when they exist.
 
 #include "fuzz/reader_probe.h"
-#include "boards/board_stand_ins.h"
 #include "boards/c2_tooltip_holder.h"
 #include "boards/common_menu_widget.h"
 #include "boards/four_state_button_container.h"
@@ -170,11 +169,9 @@ void readMenu(const XmlDocument& doc) {
 
 void readSequences(const XmlDocument& doc) {
     DialogSequence dialogs;
-    StandInTutorialSequence tutorial;
     dialogs.loadCharacters(doc.child("Characters"));
     for (XmlNode node = doc.child("Sequence"); node.isValid(); node.next()) {
         dialogs.loadSequence(node);
-        tutorial.loadSequence(node);
     }
     Kit::Widget parent;
     ToolTipSequenceHandler handler;
@@ -185,9 +182,6 @@ void readSequences(const XmlDocument& doc) {
             dialogs.Update();
             dialogs.MouseDown(10, 10, 0, 1);
         }
-        tutorial.setCurrentName(tutorial.sequenceName(i));
-        tutorial.startSequence(i, &parent, &handler);
-        tutorial.Update();
     }
 }
 

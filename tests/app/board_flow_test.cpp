@@ -80,13 +80,18 @@ TEST_F(BoardFlow, ATestLevelRunsFromItsStartDialogToTheNextLevel) {
     EXPECT_EQ(first->goalText(), "Find the lost basket");
 
     // The start dialog is clicked through and the gameplay starts; the tutorial follows 1.5 s of
-    // play later.
+    // play later and holds the board until it is clicked through.
     EXPECT_FALSE(clickThroughDialog(*app, [&] { return first->isGameplayStarted(); }).empty());
     EXPECT_TRUE(first->isGameplayStarted());
     EXPECT_EQ(first->dialogs()->currentDialog(), 0);
     EXPECT_GT(first->tutorialDelay(), 0.0f);
     stepUpdates(*app, 160);
     EXPECT_FLOAT_EQ(first->tutorialDelay(), -1.0f);
+    ASSERT_NE(first->tutorial(), nullptr);
+    EXPECT_TRUE(first->tutorial()->isRunning());
+    EXPECT_FALSE(first->isPlayable());
+    EXPECT_TRUE(clickThroughSequence(*app, first->tutorial()));
+    EXPECT_TRUE(first->isPlayable());
 
     // At a fixed tick the board shows its goal frame and the shuffle button.
     const platform::Frame playing = frameAfter(*app, 10);  // a copy: the sink keeps only the last

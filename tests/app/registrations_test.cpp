@@ -22,6 +22,7 @@
 #include "scene/sublocation_fader.h"
 #include "scene/video_player.h"
 #include "story/dialogs/dialog_sequence.h"
+#include "story/tutorial/tutorial_sequence.h"
 #include "tests/app/tb_app_fixture.h"
 
 #include <gtest/gtest.h>
@@ -171,7 +172,7 @@ TEST(Registrations, TheBoardSeamsHoldTheirStandIns) {
     ASSERT_TRUE(creators.createDialogSequence);
     ASSERT_TRUE(creators.createTutorialSequence);
     EXPECT_NE(dynamic_cast<DialogSequence*>(creators.createDialogSequence().get()), nullptr);
-    EXPECT_NE(dynamic_cast<StandInTutorialSequence*>(creators.createTutorialSequence().get()), nullptr);
+    EXPECT_NE(dynamic_cast<TutorialSequence*>(creators.createTutorialSequence().get()), nullptr);
 }
 
 // The sublocation faders of the hidden-object library fill the scene's creator slot.

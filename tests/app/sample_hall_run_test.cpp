@@ -178,9 +178,14 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     (void)takePlays(*app);
     click(*app, centreOf(*hint));
     EXPECT_TRUE(panel->hintMode);
+    // The first press meets the hall's hint-button tutorial: its help shows over the hint mode,
+    // which asks for no pick while it runs; clicked through, the task is picked by hand.
+    ASSERT_NE(board->help(), nullptr);
+    ASSERT_TRUE(board->help()->isRunning());
     ASSERT_NE(panel->selectItemTips, nullptr);
-    ASSERT_FALSE(panel->selectItemTips->tips().empty());
-    EXPECT_EQ(panel->selectItemTips->tips()[0].text, app->resolveText("SELECT_ITEM_FOR_HINT"));
+    EXPECT_TRUE(panel->selectItemTips->tips().empty());
+    EXPECT_TRUE(clickThroughSequence(*app, board->help()));
+    EXPECT_TRUE(panel->hintMode);
     EXPECT_EQ(scene->getHint(), nullptr);
     tb_ispy::BaseTaskView* keyEntry = nullptr;
     for (tb_ispy::BaseTaskView* entry : panel->shown)

@@ -13,6 +13,7 @@
 #include "game/tb_app.h"
 #include "menus/c2_main_menu.h"
 #include "story/dialogs/dialog_sequence.h"
+#include "story/tutorial/tutorial_sequence.h"
 #include "tests/framework/app_test_support.h"
 
 #include "story/journal/tb_journal.h"
@@ -150,6 +151,26 @@ protected:
     void injectClick(TbApp& app, int x, int y) {
         windows().InjectClick(app.WindowSys().ClientToScreen(app.mMainWindow, {x, y}));
         pump(app);
+    }
+
+    // Clicks a running tutorial or help sequence through, one click and one update at a time:
+    // in the spot of the group shown (so frames that want a spot click take it), the first click
+    // on a typing frame completing its text; the spot's opening after the last group is waited
+    // out without clicks, up to the update in which the player leaves the board. Whether it
+    // ended within the bound.
+    bool clickThroughSequence(TbApp& app, const TutorialSequenceInterface* sequence, int bound = 300) {
+        const auto* player = dynamic_cast<const TutorialSequence*>(sequence);
+        const auto showing = [player] { return player != nullptr && (player->isRunning() || player->mParent != nullptr); };
+        for (int i = 0; i < bound && showing(); ++i) {
+            const auto& groups = player->groups(player->currentSequence());
+            const int group = player->currentGroup();
+            if (group >= 0 && group < static_cast<int>(groups.size())) {
+                const Kit::Rect& spot = groups[static_cast<std::size_t>(group)]->spot;
+                injectClick(app, spot.mX + spot.mWidth / 2, spot.mY + spot.mHeight / 2);
+            }
+            stepGame(app, i);
+        }
+        return !showing();
     }
 
     // Runs updates (10 ms each) until `done`. The loading thread works in real time meanwhile:

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <memory>
 
@@ -144,6 +145,24 @@ TEST(GeometryUtils, FitSizeKeepingAspect) {
         fitSizeKeepingAspect(w, h, c.maxW, c.maxH);
         EXPECT_EQ(w, c.outW);
         EXPECT_EQ(h, c.outH);
+    }
+}
+
+// The size is kept; only the position moves, and a rectangle larger than the bounds keeps
+// to their top-left edge.
+TEST(GeometryUtils, FitRectInside) {
+    struct Case { const char* name; Kit::Rect bounds, wanted, out; };
+    const Case kCases[] = {
+        {"inside stays", {0, 0, 1024, 768}, {10, 20, 100, 50}, {10, 20, 100, 50}},
+        {"off the right and bottom", {0, 0, 1024, 768}, {1000, 740, 100, 50}, {924, 718, 100, 50}},
+        {"off the left and top", {0, 0, 1024, 768}, {-30, -5, 100, 50}, {0, 0, 100, 50}},
+        {"bounds not at the origin", {100, 200, 300, 300}, {50, 480, 40, 40}, {100, 460, 40, 40}},
+        {"larger than the bounds", {0, 0, 100, 100}, {50, 50, 150, 120}, {0, 0, 150, 120}},
+        {"edge sums beyond 32 bits", {INT_MAX - 10, 0, 10, 10}, {INT_MAX, 0, 5, 5}, {INT_MAX - 5, 0, 5, 5}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fitRectInside(c.bounds, c.wanted), c.out);
     }
 }
 

@@ -591,20 +591,28 @@ TEST_F(InterfaceElementsTest, DialogLineQueuesACallThenHidesACharacter) {
     EXPECT_EQ(calls(), std::vector<std::string>{"hide Guide"});
 }
 
+// A tutorial that shows three frames while it runs and records the frames it is asked to hide.
+class FramesTutorial : public board_test::FakeTutorial {
+public:
+    [[nodiscard]] int frameCount() const override { return running ? 3 : 0; }
+    void hideFrame(int index) override { hidden.push_back(index); }
+    std::vector<int> hidden;
+};
+
 TEST_F(InterfaceElementsTest, HideLastFrameHidesTheRunningTutorialsLastFrame) {
     boardSeamCreators().createTutorialSequence = [] {
-        return std::unique_ptr<TutorialSequenceInterface>(std::make_unique<StandInTutorialSequence>());
+        return std::unique_ptr<TutorialSequenceInterface>(std::make_unique<FramesTutorial>());
     };
     mTutorialXml = R"(<Tutorial><Sequence name="t"><Frames/><Frames/><Frames/></Sequence></Tutorial>)";
     InterfaceBoard& board = load("<Button id=\"1\"/>");
-    auto* tutorial = dynamic_cast<StandInTutorialSequence*>(board.tutorial());
+    auto* tutorial = dynamic_cast<FramesTutorial*>(board.tutorial());
     ASSERT_NE(tutorial, nullptr);
     board.executeCommand("hideLastFrame");
-    EXPECT_TRUE(tutorial->hiddenFrames().empty());
+    EXPECT_TRUE(tutorial->hidden.empty());
     tutorial->startSequence(0, &board, nullptr);
     ASSERT_TRUE(tutorial->isRunning());
     board.executeCommand("hideLastFrame");
-    EXPECT_EQ(tutorial->hiddenFrames(), std::vector<int>{2});
+    EXPECT_EQ(tutorial->hidden, std::vector<int>{2});
 }
 
 // --- buttons

@@ -1,0 +1,358 @@
+#include "story/tutorial/tutorial_sequence.h"
+
+#include "base/mersenne_twister.h"
+#include "boards/base_board.h"
+#include "boards/board_app.h"
+#include "effects/four_state_button.h"
+#include "effects/four_state_button_factory.h"
+#include "game/base_app.h"
+#include "game/game_profile.h"
+#include "game/game_profiles.h"
+#include "game/xml_document.h"
+#include "game/xml_node.h"
+#include "story/tutorial/tooltip_shadow_widget.h"
+
+namespace {
+
+const char* placementFor(const ToolTipFrameDesc& frame) {
+    if (frame.vertical) return frame.mirrored ? "top" : "bottom";
+    return frame.mirrored ? "right" : "left";
+}
+
+// Rect::Contains in 64 bits: a spot from data may reach the int limits.
+bool insideSpot(const Kit::Rect& spot, int x, int y) {
+    return x >= spot.mX && static_cast<long long>(x) < static_cast<long long>(spot.mX) + spot.mWidth && y >= spot.mY &&
+           static_cast<long long>(y) < static_cast<long long>(spot.mY) + spot.mHeight;
+}
+
+bool relaxedMode() {
+    BaseApp* app = boards::gameApp();
+    const GameProfile* profile = app != nullptr && app->profiles ? app->profiles->getActive() : nullptr;
+    return profile != nullptr && profile->relaxed;
+}
+
+void leaveParent(Kit::Widget* widget) {
+    if (widget != nullptr && widget->mParent != nullptr) widget->mParent->RemoveWidget(widget);
+}
+
+void joinParent(Kit::Widget* widget, Kit::WidgetContainer* parent) {
+    if (parent == nullptr || widget->mParent == parent) return;
+    leaveParent(widget);
+    parent->AddWidget(widget);
+}
+
+} // namespace
+
+TutorialSequence::TutorialSequence()
+    : mShadow(std::make_unique<ToolTipShadowWidget>(this)), mSkipButtonDesc(std::make_unique<FourStateButtonDesc>()),
+      mHolder(std::make_unique<ToolTipHolder>()) {
+    mHasTransparencies = true;
+    const XmlDocument settings(kSettingsFile);
+    // A missing file leaves every part at its defaults; the player still runs its sequences.
+    mHolder->loadParamsFromElement(settings.child("tooltip"));
+    mShadow->load(settings.child("spotlight"));
+    if (const XmlNode skip = settings.child("skip_button"); skip.isValid()) {
+        readFourStateButtonDesc(skip, *mSkipButtonDesc);
+        mSkipButton.reset(createFourStateButtonFromDesc(*mSkipButtonDesc, kSkipButtonId, this));
+    }
+}
+
+TutorialSequence::~TutorialSequence() {
+    mHolder->hideAllTips(true);
+    if (mSkipButton) {
+        if (mSkipButton->mParent != nullptr) clearTutorialFlag(mBoard);
+        leaveParent(mSkipButton.get());
+        if (mBoard != nullptr && mBoard->tutorialObject == mSkipButton.get()) mBoard->tutorialObject = nullptr;
+    }
+    leaveParent(mShadow.get());
+    leaveParent(this);
+}
+
+// --- loading -------------------------------------------------------------------------------------
+
+void TutorialSequence::loadSequence(const XmlNode& sequence) { loadSequenceAt(sequence, 0); }
+
+void TutorialSequence::loadSequenceAt(const XmlNode& sequence, int depth) {
+    if (sequence.hasAttribute("path") && sequence.hasAttribute("name") && depth < kMaxReferenceDepth) {
+        const std::string name = sequence.getString("name");
+        const XmlDocument other(sequence.getString("path"));
+        if (other.isLoaded()) {
+            for (const char* top : {"Help", "Tutorial"}) {
+                for (XmlNode candidate = other.child(top).child("Sequence"); candidate.isValid(); candidate.next()) {
+                    if (name == candidate.getString("name")) {
+                        loadSequenceAt(candidate, depth + 1);
+                        return;
+                    }
+                }
+            }
+        }
+    }
+    readDefinition(sequence);
+}
+
+void TutorialSequence::readDefinition(const XmlNode& sequence) {
+    std::vector<std::unique_ptr<ToolTipFrames>> groups;
+    for (XmlNode node = sequence.child("Frames"); node.isValid(); node.next()) {
+        auto group = std::make_unique<ToolTipFrames>();
+        const XmlNode spot = node.child("spot");
+        group->spot = Kit::Rect(spot.getInt("x"), spot.getInt("y"), spot.getInt("w"), spot.getInt("h"));
+        for (XmlNode f = node.child("Frame"); f.isValid(); f.next()) {
+            auto frame = std::make_unique<ToolTipFrameDesc>();
+            frame->x = f.getInt("x");
+            frame->y = f.getInt("y");
+            frame->w = f.getInt("w");
+            frame->h = f.getInt("h");
+            frame->text = boards::textFor(f.getString("text"));
+            frame->event = f.getString("event");
+            frame->clickEvent = f.getString("click_event");
+            frame->mirrored = f.getBool("mirrored");
+            frame->vertical = f.getBool("vertical");
+            frame->timedOnly = f.getBool("timed_only");
+            frame->needSpotClick = f.getBool("needSpotClick");
+            // True unless the attribute says otherwise.
+            frame->needClickToContinue = !f.hasAttribute("needClickToContinue") || f.getBool("needClickToContinue");
+            frame->absolutePlacing = f.getBool("absolutePlacing");
+            group->frames.push_back(std::move(frame));
+        }
+        groups.push_back(std::move(group));
+    }
+    mSequences.push_back(std::move(groups));
+    mNames.emplace_back(sequence.getString("name"));
+    mReset.push_back(sequence.getBool("reset"));
+    mUseSubtype.push_back(sequence.getBool("use_subtype"));
+    mAlways.push_back(sequence.getBool("always"));
+    mNoSkip.push_back(sequence.getBool("no_skip"));
+}
+
+// --- queries -------------------------------------------------------------------------------------
+
+bool TutorialSequence::flagAt(const std::vector<bool>& flags, int index) {
+    return index >= 0 && index < static_cast<int>(flags.size()) && flags[static_cast<std::size_t>(index)];
+}
+
+std::string TutorialSequence::sequenceName(int index) const {
+    if (index < 0 || index >= sequenceCount()) return {};
+    return mNames[static_cast<std::size_t>(index)];
+}
+
+int TutorialSequence::findSequenceIndex(const std::string& name) const {
+    for (std::size_t i = 0; i < mNames.size(); ++i)
+        if (mNames[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+const std::vector<std::unique_ptr<ToolTipFrames>>& TutorialSequence::groups(int sequence) const {
+    static const std::vector<std::unique_ptr<ToolTipFrames>> kNone;
+    if (sequence < 0 || sequence >= sequenceCount()) return kNone;
+    return mSequences[static_cast<std::size_t>(sequence)];
+}
+
+bool TutorialSequence::groupPending() const {
+    return mCurrentGroup < static_cast<int>(groups(mCurrentSequence).size());
+}
+
+bool TutorialSequence::isRunning() const {
+    return mParent != nullptr && (groupPending() || mShadow->mElapsed < mShadow->animTime());
+}
+
+const ToolTipFrameDesc* TutorialSequence::currentFrameDesc() const {
+    const auto& list = groups(mCurrentSequence);
+    if (mCurrentGroup < 0 || mCurrentGroup >= static_cast<int>(list.size())) return nullptr;
+    const auto& frames = list[static_cast<std::size_t>(mCurrentGroup)]->frames;
+    if (mCurrentFrame < 0 || mCurrentFrame >= static_cast<int>(frames.size())) return nullptr;
+    return frames[static_cast<std::size_t>(mCurrentFrame)].get();
+}
+
+int TutorialSequence::frameCount() const { return static_cast<int>(mHolder->tips().size()); }
+
+void TutorialSequence::hideFrame(int index) {
+    if (index >= 0) mHolder->hideTip(static_cast<std::size_t>(index));
+}
+
+BaseBoard* TutorialSequence::currentBoard() {
+    BaseApp* app = boards::gameApp();
+    return app != nullptr ? dynamic_cast<BaseBoard*>(app->getCurrentBoard()) : nullptr;
+}
+
+void TutorialSequence::clearTutorialFlag(BaseBoard* board) {
+    if (board != nullptr) board->setInterfaceFlags(kTutorialFlag, false);
+}
+
+// --- playing -------------------------------------------------------------------------------------
+
+void TutorialSequence::startSequence(int index, Kit::Widget* parent, ToolTipSequenceHandler* handler) {
+    if (!mStartByName.empty()) index = findSequenceIndex(mStartByName);
+    if (index < 0 || index >= sequenceCount() || mSequences[static_cast<std::size_t>(index)].empty()) return;
+    if (BaseApp* app = boards::gameApp()) app->SetCursor(0);
+    if (mReset[static_cast<std::size_t>(index)]) mStartByName.clear();
+
+    mHandler = handler;
+    mCurrentSequence = index;
+    mCurrentGroup = -1;
+    mCurrentFrame = -1;
+    mTypingCounter = 0;
+    if (auto* board = dynamic_cast<BaseBoard*>(parent)) mBoard = board;
+    else if (BaseBoard* current = currentBoard()) mBoard = current;
+    if (parent != nullptr) Resize(0, 0, parent->mWidth, parent->mHeight);
+    joinParent(this, parent);
+
+    if ((sequenceCount() == 1 || mNoSkip[static_cast<std::size_t>(index)]) && mSkipButton &&
+        mSkipButton->mParent != nullptr)
+        clearTutorialFlag(currentBoard());
+}
+
+void TutorialSequence::Update() {
+    Kit::Widget::Update();
+    if (mCurrentGroup == -1) nextFrame();
+    if (!isRunning()) finish();
+    if (mHolder->isTyping()) {
+        const int threshold = Kit::Rand(6) + 3;
+        if (mTypingCounter >= threshold) {
+            boards::playSound("char_type");
+            mTypingCounter = 0;
+        } else {
+            ++mTypingCounter;
+        }
+    }
+}
+
+void TutorialSequence::Resize(int x, int y, int width, int height) {
+    Kit::Widget::Resize(x, y, width, height);
+    mShadow->Resize(x, y, width, height);
+}
+
+void TutorialSequence::nextFrame() {
+    // A loop, not recursion: data may hold any number of passed-over frames.
+    while (stepFrame()) {
+    }
+}
+
+bool TutorialSequence::stepFrame() {
+    const auto& list = groups(mCurrentSequence);
+    if (currentFrameDesc() != nullptr && mHandler != nullptr)
+        mHandler->lineDone(mCurrentSequence, mCurrentGroup, mCurrentFrame);
+    if (mCurrentGroup == -1) mCurrentGroup = 0;
+
+    const int groupCount = static_cast<int>(list.size());
+    if (mCurrentGroup < groupCount) {
+        const int frames = static_cast<int>(list[static_cast<std::size_t>(mCurrentGroup)]->frames.size());
+        // At or past the group's last frame (a group without frames ends at once).
+        if (mCurrentFrame >= frames - 1) {
+            if (mSkipButton && mSkipButton->mParent != nullptr) clearTutorialFlag(currentBoard());
+            leaveParent(mShadow.get());
+            mHolder->hideTips(nullptr);
+            ++mCurrentGroup;
+            mCurrentFrame = -1;
+        }
+    }
+    ++mCurrentFrame;
+
+    if (mCurrentGroup >= groupCount) {
+        // Past the last group the spot opens to the full screen.
+        mShadow->setSpot(0, 0, boards::screenWidth(), boards::screenHeight());
+        joinParent(mShadow.get(), mParent);
+        return false;
+    }
+    if (mCurrentFrame > 0) return showFrame();
+
+    const ToolTipFrames& group = *list[static_cast<std::size_t>(mCurrentGroup)];
+    if (group.frames.empty()) return true;
+    const Kit::Rect& spot = group.spot;
+    if (mCurrentGroup == 0)
+        mShadow->setSpotFromScreen(spot.mX, spot.mY, spot.mWidth, spot.mHeight);
+    else
+        mShadow->setSpot(spot.mX, spot.mY, spot.mWidth, spot.mHeight);
+    joinParent(mShadow.get(), mParent);
+    if (groupCount >= 2 || group.frames.size() >= 2) showSkipButton();
+    return showGroupFirstFrame();
+}
+
+bool TutorialSequence::showGroupFirstFrame() {
+    const ToolTipFrameDesc* frame = currentFrameDesc();
+    if (frame == nullptr) return true;
+    if (frame->timedOnly && relaxedMode()) return true;
+    if (!frame->event.empty())
+        if (BaseBoard* board = currentBoard()) board->executeTutorialEvent(frame->event);
+    // The command may have ended the player (a board that changes level); show nothing then.
+    if (currentFrameDesc() != frame) return false;
+    mHolder->showTip(frame->w, frame->h, frame->x, frame->y, placementFor(*frame), frame->text, mParent,
+                     frame->needClickToContinue, this);
+    return false;
+}
+
+bool TutorialSequence::showFrame() {
+    const ToolTipFrameDesc* frame = currentFrameDesc();
+    if (frame == nullptr) return true;
+    if (frame->timedOnly && relaxedMode()) return true;
+    if (!frame->event.empty())
+        if (BaseBoard* board = currentBoard()) board->executeTutorialEvent(frame->event);
+    if (currentFrameDesc() != frame) return false;
+    if (frame->absolutePlacing)
+        mHolder->showTip(frame->w, frame->h, frame->x, frame->y, placementFor(*frame), frame->text, mParent,
+                         frame->needClickToContinue, this);
+    else
+        mHolder->showFollowingTip(frame->w, frame->h, frame->x, frame->y, placementFor(*frame), frame->text, mParent,
+                                  true, this);
+    return false;
+}
+
+void TutorialSequence::MouseDown(int x, int y, int /*buttonIndex*/, int /*clickCount*/) {
+    if (mHolder->isTyping()) {
+        mHolder->finishTyping();
+        return;
+    }
+    if (groupPending()) {
+        const ToolTipFrameDesc* frame = currentFrameDesc();
+        if (frame == nullptr) return;
+        const Kit::Rect& spot = groups(mCurrentSequence)[static_cast<std::size_t>(mCurrentGroup)]->spot;
+        if (!frame->needSpotClick || insideSpot(spot, x, y)) {
+            runClickEvent();
+            nextFrame();
+        }
+        return;
+    }
+    runClickEvent();
+    finish();
+}
+
+void TutorialSequence::runClickEvent() {
+    const ToolTipFrameDesc* frame = currentFrameDesc();
+    if (frame == nullptr || frame->clickEvent.empty()) return;
+    if (BaseBoard* board = currentBoard()) board->executeTutorialClickEvent(frame->clickEvent);
+}
+
+void TutorialSequence::showSkipButton() {
+    if (!mSkipAllowed || !mSkipButton) return;
+    BaseBoard* board = currentBoard();
+    if (board != nullptr) {
+        board->tutorialObject = mSkipButton.get();
+        board->setInterfaceFlags(kTutorialFlag, true);
+    }
+    if (mParent != nullptr && mSkipButton->mParent == mParent) mParent->BringToFront(mSkipButton.get());
+}
+
+void TutorialSequence::ButtonDepress(int id) {
+    if (id != kSkipButtonId || mParent == nullptr) return;
+    // The last frame of the last group that has one: nextFrame reports it done and opens the spot.
+    const auto& list = groups(mCurrentSequence);
+    for (int g = static_cast<int>(list.size()) - 1; g >= 0; --g) {
+        const auto& frames = list[static_cast<std::size_t>(g)]->frames;
+        if (frames.empty()) continue;
+        mCurrentGroup = g;
+        mCurrentFrame = static_cast<int>(frames.size()) - 1;
+        break;
+    }
+    nextFrame();
+    if (BaseBoard* board = currentBoard()) board->helpSuppressed = true;
+}
+
+void TutorialSequence::finish() {
+    if (mParent != nullptr) {
+        mShadow->mElapsed = mShadow->animTime();
+        leaveParent(mShadow.get());
+        leaveParent(this);
+    }
+    ToolTipSequenceHandler* handler = mHandler;
+    mHandler = nullptr;
+    if (handler != nullptr) handler->sequenceFinished(mCurrentSequence);
+}

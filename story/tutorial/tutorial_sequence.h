@@ -1,0 +1,149 @@
+#pragma once
+
+// TutorialSequence: the tutorial and help player of a board. It darkens the screen except a
+// spotlight (ToolTipShadowWidget), points at things with tooltips, lets the player click
+// through the frames of each group ("Frames") and the groups of a sequence, runs the board's
+// tutorial commands on the way and reports the end of a sequence to its handler.
+//
+// Files: "interface/tutorial.xml" is read once at construction ("tooltip" for the holder,
+// "spotlight" for the shadow, "skip_button" for the skip button); a board's "Tutorial" and
+// "Help" elements hand each "Sequence" to loadSequence. A sequence is a definition ("name",
+// "reset", "use_subtype", "always", "no_skip", "Frames" with "spot" and "Frame" children) or a
+// reference ("path" and "name"): the first sequence of that name in the other file's "Help",
+// then "Tutorial". References are followed at most kMaxReferenceDepth files deep, so files
+// that refer to each other (or to themselves) end; past that, and for a missing file or name,
+// the referring node is read as a definition.
+//
+// The board the player works on is the application's current board, except that flag 8 is
+// cleared on destruction on the board the player was started on.
+//
+// Threads: made and loaded on the level-loading thread; everything else on the main thread.
+
+#include "base/geometry.h"
+#include "boards/board_seams.h"
+#include "boards/tooltip_holder.h"
+#include "framework/widgets/button_listener.h"
+#include "framework/widgets/widget.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class BaseBoard;
+class FourStateButton;
+struct FourStateButtonDesc;
+class ToolTipShadowWidget;
+class XmlNode;
+
+// One frame of a group.
+struct ToolTipFrameDesc {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    std::string text;  // resolved at load time
+    std::string event;
+    std::string clickEvent;
+    bool mirrored = false;
+    bool vertical = false;
+    bool timedOnly = false;
+    bool needSpotClick = false;
+    bool needClickToContinue = true;
+    bool absolutePlacing = false;
+};
+
+// One spotlight step: the spot rectangle and its frames.
+struct ToolTipFrames {
+    virtual ~ToolTipFrames() = default;
+    Kit::Rect spot;
+    std::vector<std::unique_ptr<ToolTipFrameDesc>> frames;
+};
+
+class TutorialSequence : public Kit::Widget, public Kit::ButtonListener, public TutorialSequenceInterface {
+public:
+    static constexpr int kMaxReferenceDepth = 8;
+    static constexpr int kSkipButtonId = 1;
+    // The interface flag of the skip button.
+    static constexpr int kTutorialFlag = 8;
+    static constexpr const char* kSettingsFile = "interface/tutorial.xml";
+
+    TutorialSequence();
+    ~TutorialSequence() override;
+
+    // --- TutorialSequenceInterface ---
+    void loadSequence(const XmlNode& sequence) override;
+    // Has a parent, and a group is still pending or the spot still moves.
+    [[nodiscard]] bool isRunning() const override;
+    // Start-by-name, when set, replaces the index; an index outside the sequences or a
+    // sequence without groups does nothing and calls no handler.
+    void startSequence(int index, Kit::Widget* parent, ToolTipSequenceHandler* handler) override;
+    [[nodiscard]] int sequenceCount() const override { return static_cast<int>(mSequences.size()); }
+    [[nodiscard]] std::string sequenceName(int index) const override;
+    [[nodiscard]] bool usesSubtype(int index) const override { return flagAt(mUseSubtype, index); }
+    [[nodiscard]] bool isAlways(int index) const override { return flagAt(mAlways, index); }
+    void setCurrentName(const std::string& name) override { mStartByName = name; }
+    [[nodiscard]] std::string currentName() const override { return mStartByName; }
+    [[nodiscard]] int findSequenceIndex(const std::string& name) const override;
+    // The tooltips the holder shows, and hiding one of them.
+    [[nodiscard]] int frameCount() const override;
+    void hideFrame(int index) override;
+
+    // --- widget ---
+    void Update() override;
+    using Widget::Resize;
+    void Resize(int x, int y, int width, int height) override;
+    using Widget::MouseDown;
+    void MouseDown(int x, int y, int buttonIndex, int clickCount) override;
+    void ButtonDepress(int id) override;
+
+    void nextFrame();
+    void finish();
+
+    // The groups of a sequence (empty out of range).
+    [[nodiscard]] const std::vector<std::unique_ptr<ToolTipFrames>>& groups(int sequence) const;
+    [[nodiscard]] int currentGroup() const { return mCurrentGroup; }
+    [[nodiscard]] int currentSequence() const { return mCurrentSequence; }
+    [[nodiscard]] int currentFrame() const { return mCurrentFrame; }
+    [[nodiscard]] ToolTipShadowWidget* shadow() const { return mShadow.get(); }
+    [[nodiscard]] FourStateButton* skipButton() const { return mSkipButton.get(); }
+    [[nodiscard]] ToolTipHolder& holder() { return *mHolder; }
+
+protected:
+    // The application's current board, or null.
+    [[nodiscard]] static BaseBoard* currentBoard();
+
+private:
+    void loadSequenceAt(const XmlNode& sequence, int depth);
+    void readDefinition(const XmlNode& sequence);
+    // One step of nextFrame; true when the frame it reached was passed over (relaxed mode's
+    // timed-only frames, groups without frames), so the caller steps again.
+    [[nodiscard]] bool stepFrame();
+    [[nodiscard]] bool showGroupFirstFrame();
+    [[nodiscard]] bool showFrame();
+    [[nodiscard]] const ToolTipFrameDesc* currentFrameDesc() const;
+    [[nodiscard]] bool groupPending() const;
+    void runClickEvent();
+    void showSkipButton();
+    void clearTutorialFlag(BaseBoard* board);
+    static bool flagAt(const std::vector<bool>& flags, int index);
+
+    std::vector<std::vector<std::unique_ptr<ToolTipFrames>>> mSequences;
+    int mCurrentGroup = -1;
+    int mCurrentSequence = 0;
+    int mCurrentFrame = -1;
+    std::vector<std::string> mNames;
+    std::vector<bool> mReset;
+    std::vector<bool> mUseSubtype;
+    std::vector<bool> mAlways;
+    std::vector<bool> mNoSkip;
+    std::string mStartByName;
+    std::unique_ptr<ToolTipShadowWidget> mShadow;
+    ToolTipSequenceHandler* mHandler = nullptr;
+    std::unique_ptr<FourStateButton> mSkipButton;
+    std::unique_ptr<FourStateButtonDesc> mSkipButtonDesc;
+    std::unique_ptr<ToolTipHolder> mHolder;
+    bool mSkipAllowed = true;
+    int mTypingCounter = 0;
+    // The board the player was last started on (not owned).
+    BaseBoard* mBoard = nullptr;
+};

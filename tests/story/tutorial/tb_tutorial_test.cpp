@@ -1,0 +1,253 @@
+// The game's tutorial rules on the game's hidden-object board (a small hall with two tasks and
+// the hint button), its story file holding the rules and the sequences they start.
+
+#include "story/tutorial/tb_tutorial.h"
+
+#include "boards/hint_button.h"
+#include "game/base_app.h"
+#include "game/game_profile.h"
+#include "game/game_profiles.h"
+#include "game/statistics.h"
+#include "game/tama_msg.h"
+#include "hidden_object/c2_ispy_board.h"
+#include "hidden_object/c2_ispy_board_seams.h"
+#include "hidden_object/interface.h"
+#include "hidden_object/task_shower.h"
+#include "scene/level.h"
+#include "scene/scene_keys.h"
+#include "tests/story/tutorial/tutorial_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kInterface = R"(
+<Tasks x="772" y="236" w="240" h="300">
+    <Button x="64" y="2"><Images normal="interface/kit/tab_normal" down="interface/kit/tab_down"/>
+        <Rect x="64" y="2" w="112" h="32"/></Button>
+    <Elements x="20" y="44" w="200" h="212" padding="6" max_elemets="5"/>
+    <Font path="fonts/Windsor15.txt"/>
+</Tasks>
+<HintButton hint_type="ShowObject" id="23" x="912" y="670" time="30">
+    <Normal path="interface/tb_ispy/hint/button.png" cols="1" rows="1"/>
+</HintButton>)";
+
+constexpr const char* kLayout = R"(<Layer name="coin" class="rect" rect="100,100,40,40"/>
+<Layer name="vase" class="rect" rect="300,300,60,80"/>)";
+constexpr const char* kObjects = R"(<Object name="coin"><Layer name="coin" active="1"/><Clicker task_name="coins"/></Object>
+<Object name="vase"><Layer name="vase" active="1"/><Clicker task_name="vase"/></Object>
+<TaskShowerParams tasksAddMode="1"/>)";
+
+constexpr const char* kOneFrame = R"(<Frames><spot x="10" y="10" w="30" h="30"/><Frame text="t"/></Frames>)";
+
+// The rules, with the sequences they name; %RULES% is replaced by the test's rules.
+std::string storyFile(const std::string& rules) {
+    return "<TbTutorial>" + rules + "</TbTutorial>\n<Tutorial delay=\"0\">"
+           "<Sequence name=\"cond\">" + kOneFrame + "</Sequence>"
+           "<Sequence name=\"foundWood\">" + kOneFrame + "</Sequence>"
+           "<Sequence name=\"animal_needs_help\">" + kOneFrame + "</Sequence></Tutorial>\n"
+           "<Help><Sequence name=\"hint_help\">" + kOneFrame + "</Sequence></Help>";
+}
+
+class PetFake : public tb::TbTutorialPet {
+public:
+    bool petHasHappinessLevel(const std::string&, int) const override { return true; }
+    bool isPetLaboratory(const BaseBoard*) const override { return true; }
+};
+
+class TbTutorialTest : public tutorial_test::TutorialTest {
+protected:
+    void SetUp() override {
+        TutorialTest::SetUp();
+        ispy::registerSceneKeys();
+        writeFile("hall_iface.xml", kInterface);
+        writeFile("hall.xml", kLayout);
+        writeFile("hall_meta.xml", kObjects);
+        boardSeamCreators().createTutorialSequence = [] {
+            return std::unique_ptr<TutorialSequenceInterface>(std::make_unique<TutorialSequence>());
+        };
+        c2ISpyBoardSeams().createTutorial = [] {
+            return std::unique_ptr<tb::TbTutorialInterface>(std::make_unique<tb::TbTutorial>());
+        };
+        mSavedPetOff = petFeatureOff;
+        petFeatureOff = true;
+    }
+    void TearDown() override {
+        mPlayer.reset();
+        petFeatureOff = mSavedPetOff;
+        c2ISpyBoardSeams().createTutorial = nullptr;
+        TutorialTest::TearDown();
+    }
+    // The hall on the rules, made the current board.
+    C2ISpyBoard& hall(const std::string& rules) {
+        writeFile("story.xml", storyFile(rules));
+        auto board = std::make_unique<C2ISpyBoard>(mApp.get(), "story.xml", "", "story.xml", "Hall");
+        board->loadLevel("C2ISpy", "hall.xml", "hall_iface.xml");
+        C2ISpyBoard& ref = *board;
+        mApp->setCurrentWidget(std::move(board));
+        if (tb_ispy::TaskShower* panel = ref.taskPanel())
+            for (int i = 0; i < 100; ++i) panel->UpdateF(1.0f);
+        if (HintButton* hint = ref.findButtonByName("ShowObject")) hint->finishRecharge();
+        return ref;
+    }
+    static tb::TbTutorial& rules(C2ISpyBoard& board) { return *dynamic_cast<tb::TbTutorial*>(board.gameTutorial()); }
+    static TutorialSequence& tutorial(C2ISpyBoard& board) { return *dynamic_cast<TutorialSequence*>(board.tutorial()); }
+    static TutorialSequence& help(C2ISpyBoard& board) { return *dynamic_cast<TutorialSequence*>(board.help()); }
+    ispy::Flags& flags(C2ISpyBoard& board) { return board.getLevel()->getFlags(); }
+    // Clicks the running sequence through and lets its opening run out.
+    void close(TutorialSequence& p) {
+        for (int i = 0; i < 10 && p.currentGroup() < static_cast<int>(p.groups(p.currentSequence()).size()); ++i) {
+            tick();
+            clickThrough(p, 20, 20);
+        }
+        tickUntilIdle(p);
+    }
+    bool mSavedPetOff = false;
+};
+
+TEST_F(TbTutorialTest, ReadsItsRulesAndKeepsThePeriodWhenMissing) {
+    C2ISpyBoard& board = hall(R"(<AutoHint triggerFlag="a*b" taskName="vase" hintType="ShowText"/>
+        <AutoHint taskName="no trigger"/>
+        <HintButtonTut seqToRun="hint_help"/>
+        <ConditionalTut condition="x" seqName="cond"/><ConditionalTut condition="y" seqName="none"/>
+        <TamaInvitation tutSeqName="animal_needs_help" times="3"/>)");
+    tb::TbTutorial& r = rules(board);
+    ASSERT_EQ(r.autoHints().size(), 1u);
+    EXPECT_EQ(r.autoHints()[0].taskName, "vase");
+    EXPECT_EQ(r.conditionalTuts().size(), 2u);
+    EXPECT_FLOAT_EQ(r.autoStartPeriod(), tb::TbTutorial::kDefaultAutoStartPeriod);
+    EXPECT_FALSE(r.invitationEnabled());  // the pet feature is off
+    EXPECT_EQ(tb::conditionFlagNames("a * !b | (c and d) or e<>f"), "a,b,c,d,e,f");
+}
+
+TEST_F(TbTutorialTest, TipsDisabledFireNothingAndTheHintButtonActsAsUsual) {
+    profile().disableTips = true;
+    C2ISpyBoard& board = hall(R"(<HintButtonTut seqToRun="hint_help" autoStartPeriod="1"/>
+        <ConditionalTut condition="" seqName="cond"/>)");
+    board.ButtonDepress(C2ISpyBoard::kButtonHint);
+    EXPECT_EQ(help(board).mParent, nullptr);
+    EXPECT_TRUE(board.taskPanel()->hintMode);
+    EXPECT_FALSE(rules(board).isWaitingForHint());
+    rules(board).update(5.0f);
+    EXPECT_EQ(tutorial(board).mParent, nullptr);
+}
+
+// The first press shows the help with the hint mode waiting behind it; the help returns every
+// period until a hint is used, and never after that.
+TEST_F(TbTutorialTest, HintButtonHelpRepeatsUntilAHintIsUsed) {
+    C2ISpyBoard& board = hall(R"(<HintButtonTut seqToRun="hint_help" autoStartPeriod="0.5"/>)");
+    tb::TbTutorial& r = rules(board);
+    board.ButtonDepress(C2ISpyBoard::kButtonHint);
+    ASSERT_EQ(help(board).mParent, &board);
+    EXPECT_TRUE(r.isRunning());
+    EXPECT_TRUE(board.taskPanel()->hintMode);
+    EXPECT_TRUE(r.isWaitingForHint());
+    close(help(board));
+
+    r.update(0.4f);
+    EXPECT_EQ(help(board).mParent, nullptr);
+    r.update(0.1f);
+    ASSERT_EQ(help(board).mParent, &board);  // the period came round
+    r.update(1.0f);                          // no time counts while the help shows
+    close(help(board));
+
+    // A hint is used (a task picked): never again on this board.
+    (void)board.requestHint(board.getLevel()->findObject("vase"), "ShowObject", true);
+    EXPECT_EQ(r.hintsUsed(), 1);
+    EXPECT_FALSE(r.isWaitingForHint());
+    r.update(5.0f);
+    EXPECT_EQ(help(board).mParent, nullptr);
+    EXPECT_FALSE(r.onHintButton());
+    r.update(5.0f);
+    EXPECT_EQ(help(board).mParent, nullptr);
+}
+
+TEST_F(TbTutorialTest, ConditionalTutorialFiresOnceOnTheFirstUpdate) {
+    C2ISpyBoard& board = hall(R"(<ConditionalTut condition="ready" seqName="cond"/>)");
+    (void)flags(board).setFlags("ready");
+    tb::TbTutorial& r = rules(board);
+    r.update(0.01f);
+    ASSERT_EQ(tutorial(board).mParent, &board);
+    EXPECT_TRUE(r.conditionalTuts().empty());
+    close(tutorial(board));
+    r.update(0.01f);
+    EXPECT_EQ(tutorial(board).mParent, nullptr);
+}
+
+// The panel's picks as the rules ask for them (the board would count each shown hint as used,
+// which the rules' lowering of the counter makes up for).
+struct RecordingPicks : tb_ispy::TaskShowerHintModeHandler {
+    bool onTaskPicked(const std::string& task, const std::string& kind, bool) override {
+        picks.push_back(task + " " + kind);
+        return false;
+    }
+    std::vector<std::string> picks;
+};
+
+TEST_F(TbTutorialTest, AutomaticHintFiresAgainOnlyWhenItsFlagsAreSetAgain) {
+    C2ISpyBoard& board = hall(R"(<AutoHint triggerFlag="near_vase * !busy" taskName="vase" hintType="ShowObject"/>)");
+    tb::TbTutorial& r = rules(board);
+    RecordingPicks recorder;
+    board.taskPanel()->hintHandler = &recorder;
+    const int before = board.stats().get(BaseBoard::kStatHintsUsed);
+    r.update(0.01f);
+    EXPECT_TRUE(recorder.picks.empty());
+    (void)flags(board).setFlags("near_vase");
+    r.update(0.01f);
+    EXPECT_EQ(recorder.picks, std::vector<std::string>{"vase ShowObject"});
+    EXPECT_EQ(board.stats().get(BaseBoard::kStatHintsUsed), before - 1);
+    EXPECT_FALSE(flags(board).hasFlag("near_vase"));
+    r.update(0.01f);
+    EXPECT_EQ(recorder.picks.size(), 1u);
+    // Not while the panel waits for the player's pick.
+    (void)flags(board).setFlags("near_vase");
+    board.taskPanel()->hintMode = true;
+    r.update(0.01f);
+    EXPECT_EQ(recorder.picks.size(), 1u);
+    board.taskPanel()->hintMode = false;
+    r.update(0.01f);
+    EXPECT_EQ(recorder.picks.size(), 2u);
+    EXPECT_EQ(board.stats().get(BaseBoard::kStatHintsUsed), before - 2);
+    board.taskPanel()->hintHandler = &board;
+}
+
+TEST_F(TbTutorialTest, MessagesStartTheirSequences) {
+    C2ISpyBoard& board = hall("");
+    tb::TbTutorial& r = rules(board);
+    std::string other = "stick";
+    Messaging::Message wrong(tb::TbTutorial::kMessageFoundWood, 0, &other);
+    r.onMessage(wrong);
+    EXPECT_EQ(tutorial(board).mParent, nullptr);
+    std::string wood = "firewood";
+    Messaging::Message found(tb::TbTutorial::kMessageFoundWood, 0, &wood);
+    r.onMessage(found);
+    ASSERT_EQ(tutorial(board).mParent, &board);
+    EXPECT_EQ(tutorial(board).currentSequence(), tutorial(board).findSequenceIndex("foundWood"));
+    close(tutorial(board));
+    // "appliedWood" is not in this file: nothing starts.
+    std::string apply = "apply_wood";
+    Messaging::Message applied(tb::TbTutorial::kMessageAppliedWood, 0, &apply);
+    r.onMessage(applied);
+    EXPECT_EQ(tutorial(board).mParent, nullptr);
+}
+
+TEST_F(TbTutorialTest, EachInvitationRestartsAnimalNeedsHelp) {
+    petFeatureOff = false;
+    C2ISpyBoard& board = hall(R"(<TamaInvitation tutSeqName="animal_needs_help" times="1"/>)");
+    tb::TbTutorial& r = rules(board);
+    PetFake pet;
+    r.setPet(&pet);
+    ASSERT_TRUE(r.invitationEnabled());
+    for (int round = 1; round <= 3; ++round) {
+        TamagotchiStuff::TamaMsg invite("", tb::TbTutorial::kMessageInvite, 0);
+        r.onMessage(invite);
+        ASSERT_EQ(tutorial(board).mParent, &board) << round;
+        EXPECT_EQ(r.invitationCount(), 1 - round);  // counts down and limits nothing
+        close(tutorial(board));
+    }
+}
+
+} // namespace

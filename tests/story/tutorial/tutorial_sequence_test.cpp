@@ -1,0 +1,356 @@
+// The tutorial player on a test board that is the application's current board: groups and
+// frames clicked through, the skip button, relaxed mode, typing, start-by-name, references
+// between files and what data may hold.
+
+#include "story/tutorial/tutorial_sequence.h"
+
+#include "effects/four_state_button.h"
+#include "game/game_profile.h"
+#include "story/tutorial/tooltip_shadow_widget.h"
+#include "tests/story/tutorial/tutorial_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tutorial_test::TutorialTest;
+
+constexpr const char* kTwoGroups = R"(<Tutorial>
+  <Sequence name="intro">
+    <Frames><spot x="100" y="100" w="50" h="40"/>
+      <Frame x="120" y="90" w="200" h="60" text="first" event="ev_a" click_event="click_a"/>
+      <Frame x="10" y="20" w="200" h="60" text="second"/>
+    </Frames>
+    <Frames><spot x="300" y="300" w="60" h="60"/>
+      <Frame x="320" y="290" w="200" h="60" text="third" needSpotClick="1" vertical="1"/>
+    </Frames>
+  </Sequence>
+  <Sequence name="other"><Frames><spot x="0" y="0" w="10" h="10"/><Frame text="only"/></Frames></Sequence>
+</Tutorial>)";
+
+// The interface flags the board asks for sit in the third byte of its flag word.
+bool hasFlag8(BaseBoard& board) { return ((board.interfaceFlagWord() >> 16) & TutorialSequence::kTutorialFlag) != 0; }
+
+TEST_F(TutorialTest, GroupsAndFramesAreClickedThroughToTheOpeningSpot) {
+    BaseBoard& board = currentBoard();
+    TutorialSequence& p = player(kTwoGroups);
+    p.startSequence(0, &board, &mHandler);
+    ASSERT_EQ(p.mParent, &board);
+    EXPECT_EQ(p.mWidth, board.mWidth);
+    EXPECT_TRUE(p.isRunning());
+    EXPECT_EQ(p.currentGroup(), -1);
+    tick();
+    EXPECT_EQ(p.currentGroup(), 0);
+    EXPECT_EQ(p.currentFrame(), 0);
+    EXPECT_EQ(p.frameCount(), 1);
+    EXPECT_EQ(p.shadow()->mParent, &board);
+    // The first group's spot closes in from the whole screen.
+    EXPECT_EQ(p.shadow()->mPrevious, Kit::Rect(0, 0, 1024, 768));
+    EXPECT_EQ(p.shadow()->mTarget, Kit::Rect(100, 100, 50, 40));
+
+    clickThrough(p);
+    EXPECT_EQ(p.currentFrame(), 1);
+    EXPECT_EQ(p.frameCount(), 2);  // the following tip joins the first
+    clickThrough(p);
+    EXPECT_EQ(p.currentGroup(), 1);
+    EXPECT_EQ(p.frameCount(), 1);  // the group's tips went
+    EXPECT_EQ(p.shadow()->mPrevious, Kit::Rect(100, 100, 50, 40));
+    EXPECT_EQ(p.holder().tips().back().arrowSide, "bottom");
+
+    clickThrough(p, 330, 330);  // inside the spot
+    EXPECT_EQ(p.currentGroup(), 2);
+    EXPECT_EQ(p.shadow()->mTarget, Kit::Rect(0, 0, 1024, 768));
+    EXPECT_TRUE(p.isRunning());  // the spot still opens
+    EXPECT_TRUE(mHandler.finished.empty());
+    tickUntilIdle(p);
+    EXPECT_EQ(p.mParent, nullptr);
+    EXPECT_EQ(p.shadow()->mParent, nullptr);
+    EXPECT_EQ(mHandler.finished, std::vector<int>{0});
+    EXPECT_EQ(mHandler.lines, (std::vector<std::string>{"0.0.0", "0.0.1", "0.1.0"}));
+}
+
+// The skip button shows for a sequence of several groups or frames, with flag 8 and the button
+// in the board's tutorial-object slot; one group of one frame shows none.
+TEST_F(TutorialTest, SkipButtonOnlyForMoreThanOneFrame) {
+    struct Case { const char* name; const char* sequence; bool skip; };
+    const Case kCases[] = {
+        {"one frame", R"(<Frames><spot w="5" h="5"/><Frame text="a"/></Frames>)", false},
+        {"two frames", R"(<Frames><spot w="5" h="5"/><Frame text="a"/><Frame text="b"/></Frames>)", true},
+        {"two groups", R"(<Frames><spot w="5" h="5"/><Frame text="a"/></Frames><Frames><spot/><Frame text="b"/></Frames>)", true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        BaseBoard& board = currentBoard();
+        TutorialSequence& p = player(std::string("<Tutorial><Sequence name=\"s\">") + c.sequence + "</Sequence></Tutorial>");
+        p.startSequence(0, &board, nullptr);
+        tick();
+        EXPECT_EQ(hasFlag8(board), c.skip);
+        EXPECT_EQ(board.tutorialObject, c.skip ? static_cast<Kit::Widget*>(p.skipButton()) : nullptr);
+    }
+}
+
+TEST_F(TutorialTest, SkipReportsOnlyTheLastFrameOpensTheSpotAndSuppressesHelp) {
+    BaseBoard& board = currentBoard();
+    TutorialSequence& p = player(kTwoGroups);
+    p.startSequence(0, &board, &mHandler);
+    tick();
+    ASSERT_EQ(p.currentFrame(), 0);
+    p.ButtonDepress(TutorialSequence::kSkipButtonId);
+    EXPECT_EQ(mHandler.lines, std::vector<std::string>{"0.1.0"});
+    EXPECT_EQ(p.currentGroup(), 2);
+    EXPECT_EQ(p.frameCount(), 0);
+    EXPECT_TRUE(board.helpSuppressed);
+    EXPECT_TRUE(p.isRunning());
+    EXPECT_TRUE(mHandler.finished.empty());
+    tick(49);
+    EXPECT_TRUE(mHandler.finished.empty());  // the opening takes anim_time (0.5 s)
+    tickUntilIdle(p);
+    EXPECT_EQ(mHandler.finished, std::vector<int>{0});
+}
+
+TEST_F(TutorialTest, ClickDuringTheOpeningFinishesAtOnce) {
+    BaseBoard& board = currentBoard();
+    TutorialSequence& p = player(R"(<Tutorial><Sequence><Frames><spot w="9" h="9"/><Frame text="a" click_event="c"/></Frames></Sequence></Tutorial>)");
+    p.startSequence(0, &board, &mHandler);
+    tick();
+    clickThrough(p);
+    ASSERT_TRUE(p.isRunning());
+    click(p, 1, 1);
+    EXPECT_EQ(p.mParent, nullptr);
+    EXPECT_EQ(mHandler.finished, std::vector<int>{0});
+}
+
+TEST_F(TutorialTest, RelaxedModePassesTimedOnlyFramesWhileTheSpotMovesAndOpens) {
+    profile().relaxed = true;
+    BaseBoard& board = currentBoard();
+    TutorialSequence& p = player(R"(<Tutorial><Sequence name="t">
+      <Frames><spot x="10" y="10" w="20" h="20"/><Frame text="a" timed_only="1"/><Frame text="b" timed_only="1"/></Frames>
+      <Frames><spot x="50" y="50" w="20" h="20"/><Frame text="c" timed_only="1"/></Frames>
+    </Sequence></Tutorial>)");
+    p.startSequence(0, &board, &mHandler);
+    tick();
+    EXPECT_EQ(p.frameCount(), 0);
+    EXPECT_EQ(p.currentGroup(), 2);
+    EXPECT_EQ(p.shadow()->mPrevious, Kit::Rect(50, 50, 20, 20));  // the spot went through the groups
+    EXPECT_EQ(p.shadow()->mTarget, Kit::Rect(0, 0, 1024, 768));
+    EXPECT_TRUE(p.isRunning());
+    tickUntilIdle(p);
+    EXPECT_EQ(mHandler.finished, std::vector<int>{0});
+
+    // Without relaxed mode the same frames show.
+    profile().relaxed = false;
+    p.startSequence(0, &board, &mHandler);
+    tick();
+    EXPECT_EQ(p.frameCount(), 1);
+}
+
+TEST_F(TutorialTest, SpotClickAndTypingRules) {
+    BaseBoard& board = currentBoard();
+    TutorialSequence& p = player(R"(<Tutorial><Sequence>
+      <Frames><spot x="100" y="100" w="50" h="50"/><Frame text="a long text that types" needSpotClick="1"/><Frame text="b"/></Frames>
+    </Sequence></Tutorial>)");
+    p.startSequence(0, &board, &mHandler);
+    tick();
+    // The first click while the text types only completes it.
+    ASSERT_TRUE(p.holder().isTyping());
+    click(p, 120, 120);
+    EXPECT_FALSE(p.holder().isTyping());
+    EXPECT_EQ(p.currentFrame(), 0);
+    // Outside the spot nothing happens; inside, the next frame.
+    click(p, 10, 10);
+    click(p, 150, 150);  // the right and bottom edges are outside
+    EXPECT_EQ(p.currentFrame(), 0);
+    click(p, 149, 100);
+    EXPECT_EQ(p.currentFrame(), 1);
+}
+
+TEST_F(TutorialTest, TypingSoundPlaysEveryFewTicks) {
+    BaseBoard& board = currentBoard();
+    TutorialSequence& p = player(R"(<Tutorial><Sequence><Frames><spot/><Frame text="abcdefghijklmnopqrstuvwxyzabcdefghij"/></Frames></Sequence></Tutorial>)");
+    p.startSequence(0, &board, nullptr);
+    (void)mApp->takeSounds();
+    tick(40);
+    int typed = 0;
+    for (const std::string& call : mApp->takeSounds()) typed += call.find("char_type") != std::string::npos;
+    // A threshold of 3 to 8 ticks: at least 4 and at most 10 sounds in 40 ticks.
+    EXPECT_GE(typed, 4);
+    EXPECT_LE(typed, 10);
+}
+
+TEST_F(TutorialTest, EventsRunOnTheCurrentBoard) {
+    struct EventBoard : board_test::TestBoard {
+        using TestBoard::TestBoard;
+        void executeTutorialEvent(const std::string& c) override { board_test::calls().push_back("event " + c); }
+        void executeTutorialClickEvent(const std::string& c) override { board_test::calls().push_back("click " + c); }
+    };
+    auto owned = std::make_unique<EventBoard>(mApp.get(), "", "");
+    EventBoard& board = *owned;
+    mApp->setCurrentWidget(std::move(owned));
+    TutorialSequence& p = player(kTwoGroups);
+    p.startSequence(0, &board, nullptr);
+    takeCalls();
+    tick();
+    clickThrough(p);
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"event ev_a", "click click_a"}));
+}
+
+TEST_F(TutorialTest, StartByNameResetAndSequencesThatDoNotStart) {
+    BaseBoard& board = currentBoard();
+    TutorialSequence& p = player(R"(<Tutorial>
+      <Sequence name="a"><Frames><spot/><Frame text="x"/></Frames></Sequence>
+      <Sequence name="b" reset="1"><Frames><spot/><Frame text="y"/></Frames></Sequence>
+      <Sequence name="empty"/>
+    </Tutorial>)");
+    // Out of range, no groups, or a name nobody has: nothing starts and no handler hears.
+    for (const int index : {-1, 3, 2}) {
+        p.startSequence(index, &board, &mHandler);
+        EXPECT_FALSE(p.isRunning()) << index;
+    }
+    p.setCurrentName("nobody");
+    p.startSequence(0, &board, &mHandler);
+    EXPECT_FALSE(p.isRunning());
+    EXPECT_TRUE(mHandler.finished.empty());
+
+    // Start-by-name replaces the index; a sequence without "reset" keeps the name.
+    p.setCurrentName("a");
+    p.startSequence(1, &board, &mHandler);
+    EXPECT_EQ(p.currentSequence(), 0);
+    EXPECT_EQ(p.currentName(), "a");
+    p.finish();
+    // "reset" clears it, so the next start uses the index it is given.
+    p.setCurrentName("b");
+    p.startSequence(0, &board, &mHandler);
+    EXPECT_EQ(p.currentSequence(), 1);
+    EXPECT_EQ(p.currentName(), "");
+    p.finish();
+    p.startSequence(0, &board, &mHandler);
+    EXPECT_EQ(p.currentSequence(), 0);
+    p.finish();
+    EXPECT_EQ(mHandler.finished, (std::vector<int>{0, 1, 0}));
+}
+
+TEST_F(TutorialTest, HideFrameHidesTheTipAtTheIndex) {
+    BaseBoard& board = currentBoard();
+    TutorialSequence& p = player(kTwoGroups);
+    p.startSequence(0, &board, nullptr);
+    tick();
+    clickThrough(p);
+    ASSERT_EQ(p.frameCount(), 2);
+    Kit::Widget* first = p.holder().tips().front().frame;
+    p.hideFrame(p.frameCount() - 1);  // what "hideLastFrame" asks
+    EXPECT_EQ(p.frameCount(), 1);
+    EXPECT_EQ(p.holder().tips().front().frame, first);
+    p.hideFrame(7);
+    p.hideFrame(-1);
+    EXPECT_EQ(p.frameCount(), 1);
+}
+
+TEST_F(TutorialTest, DestroyingAShownPlayerClearsFlag8OnItsBoard) {
+    BaseBoard& board = currentBoard();
+    TutorialSequence& p = player(kTwoGroups);
+    p.startSequence(0, &board, nullptr);
+    tick();
+    ASSERT_EQ(board.tutorialObject, p.skipButton());
+    board.AddWidget(p.skipButton());  // as the interface shows it
+    mPlayer.reset();
+    EXPECT_FALSE(hasFlag8(board));
+    EXPECT_EQ(board.tutorialObject, nullptr);
+    EXPECT_TRUE(board.mWidgets.empty());
+}
+
+// --- references and data --------------------------------------------------------------------
+
+TEST_F(TutorialTest, ReferencesLoadTheNamedSequenceOfTheOtherFile) {
+    std::ofstream("shared_help.xml") << R"(<Tutorial><Sequence name="shared"><Frames/></Sequence></Tutorial>
+<Help><Sequence name="shared" always="1"><Frames/><Frames/></Sequence></Help>)";
+    std::ofstream("self_ref.xml") << R"(<Help><Sequence path="self_ref.xml" name="loop" no_skip="1"><Frames/></Sequence></Help>)";
+    TutorialSequence& p = player(R"(<Tutorial>
+      <Sequence path="shared_help.xml" name="shared"/>
+      <Sequence path="missing.xml" name="lost" use_subtype="1"><Frames/></Sequence>
+      <Sequence path="shared_help.xml" name="nobody"/>
+      <Sequence path="self_ref.xml" name="loop"/>
+    </Tutorial>)");
+    ASSERT_EQ(p.sequenceCount(), 4);
+    // "Help" is searched before "Tutorial".
+    EXPECT_EQ(p.sequenceName(0), "shared");
+    EXPECT_TRUE(p.isAlways(0));
+    EXPECT_EQ(p.groups(0).size(), 2u);
+    // A missing file or name reads the node itself.
+    EXPECT_EQ(p.sequenceName(1), "lost");
+    EXPECT_TRUE(p.usesSubtype(1));
+    EXPECT_EQ(p.groups(1).size(), 1u);
+    EXPECT_EQ(p.sequenceName(2), "nobody");
+    EXPECT_TRUE(p.groups(2).empty());
+    // A file that refers to itself ends: the deepest node is read as it is.
+    EXPECT_EQ(p.sequenceName(3), "loop");
+    EXPECT_EQ(p.groups(3).size(), 1u);
+    EXPECT_EQ(p.findSequenceIndex("loop"), 3);
+    EXPECT_EQ(p.findSequenceIndex("Loop"), -1);
+}
+
+TEST_F(TutorialTest, FrameAttributesAndDefaults) {
+    TutorialSequence& p = player(R"(<Tutorial><Sequence>
+      <Frames><spot x="1" y="2" w="3" h="4"/>
+        <Frame x="5" y="6" w="7" h="8" text="t" event="e" click_event="c" mirrored="1" vertical="1" timed_only="1"
+               needSpotClick="1" needClickToContinue="0" absolutePlacing="1"/>
+        <Frame/>
+      </Frames></Sequence></Tutorial>)");
+    const ToolTipFrames& group = *p.groups(0)[0];
+    EXPECT_EQ(group.spot, Kit::Rect(1, 2, 3, 4));
+    const ToolTipFrameDesc& a = *group.frames[0];
+    EXPECT_EQ(std::vector<int>({a.x, a.y, a.w, a.h}), std::vector<int>({5, 6, 7, 8}));
+    EXPECT_EQ(a.event, "e");
+    EXPECT_EQ(a.clickEvent, "c");
+    EXPECT_TRUE(a.mirrored && a.vertical && a.timedOnly && a.needSpotClick && a.absolutePlacing);
+    EXPECT_FALSE(a.needClickToContinue);
+    const ToolTipFrameDesc& b = *group.frames[1];
+    EXPECT_TRUE(b.needClickToContinue);
+    EXPECT_FALSE(b.mirrored || b.vertical || b.timedOnly || b.needSpotClick || b.absolutePlacing);
+}
+
+// A "Frames" without "Frame" children is passed over; skip goes to the last group that has a
+// frame.
+TEST_F(TutorialTest, GroupsWithoutFramesArePassedOver) {
+    BaseBoard& board = currentBoard();
+    TutorialSequence& p = player(R"(<Tutorial><Sequence>
+      <Frames><spot/></Frames>
+      <Frames><spot x="5" y="5" w="5" h="5"/><Frame text="a"/></Frames>
+      <Frames><spot/></Frames>
+      <Frames><spot x="9" y="9" w="9" h="9"/><Frame text="b"/></Frames>
+      <Frames/>
+    </Sequence></Tutorial>)");
+    p.startSequence(0, &board, &mHandler);
+    tick();
+    EXPECT_EQ(p.currentGroup(), 1);
+    EXPECT_EQ(p.frameCount(), 1);
+    clickThrough(p);
+    EXPECT_EQ(p.currentGroup(), 3);
+    p.ButtonDepress(TutorialSequence::kSkipButtonId);
+    EXPECT_EQ(mHandler.lines, (std::vector<std::string>{"0.1.0", "0.3.0"}));
+    EXPECT_EQ(p.currentGroup(), 5);
+    tickUntilIdle(p);
+    EXPECT_EQ(mHandler.finished, std::vector<int>{0});
+}
+
+TEST_F(TutorialTest, WithoutSettingsTheSequencesStillPlay) {
+    std::filesystem::remove(TutorialSequence::kSettingsFile);
+    BaseBoard& board = currentBoard();
+    TutorialSequence& p = player(kTwoGroups);
+    EXPECT_EQ(p.skipButton(), nullptr);
+    EXPECT_FLOAT_EQ(p.shadow()->animTime(), 1.0f);
+    EXPECT_FLOAT_EQ(p.shadow()->mParticlePulseScale, 1.0f);
+    p.startSequence(0, &board, &mHandler);
+    tick();
+    clickThrough(p);
+    clickThrough(p);
+    clickThrough(p, 310, 310);
+    tickUntilIdle(p);
+    EXPECT_EQ(mHandler.finished, std::vector<int>{0});
+    EXPECT_FALSE(hasFlag8(board));
+}
+
+} // namespace
