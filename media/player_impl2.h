@@ -66,7 +66,8 @@ public:
     [[nodiscard]] double frontTime();
     // Images of the pool (made at open, grown while every one was held).
     [[nodiscard]] std::size_t poolSize();
-    // Times the ring and the scaler were made: once per open, never per picture or seek.
+    // Times the ring and the scaler were made: once per open (a restart opens afresh), never per
+    // picture or seek.
     [[nodiscard]] int pictureResourceBuilds();
 
 private:

@@ -57,6 +57,7 @@ TEST_F(AmbienceScene, TenSecondsOfTheSceneMatchTheReviewedPicture) {
     ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
     app.goToLevel("Ambience", 0);
     ASSERT_TRUE(stepUntilShown(app, "Ambience"));
+    ASSERT_TRUE(stepUntilJournalGone(app));  // the book closes over the shown scene
     auto* board = dynamic_cast<ISpyBaseBoard*>(app.getCurrentWidget());
     ASSERT_NE(board, nullptr);
     ispy::Level* level = board->getLevel();

@@ -52,6 +52,7 @@ TEST_F(SampleSceneHarness, HighlightsButtonAndSublocationWorkOnThePlainBoard) {
     ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
     app.goToLevel("Demo_B", 0);
     ASSERT_TRUE(stepUntilShown(app, "Demo_B"));
+    ASSERT_TRUE(stepUntilJournalGone(app));  // the book closes over the shown scene
     auto* board = dynamic_cast<ISpyBaseBoard*>(app.getCurrentWidget());
     ASSERT_NE(board, nullptr);
     ispy::Interface* ui = board->getInterface();
@@ -202,7 +203,7 @@ TEST_F(SampleSceneHarness, TheScreensVideoPlaysOnTheGameClockAndAPressPausesAndR
     // A second of play shows the pictures of that second, drawn at half size on the screen:
     // the test picture's many colours, where the placeholder showed the wall.
     seconds(app, 1.0f);
-    EXPECT_GE(player.getTime(), 1.0);
+    EXPECT_GE(player.getTime(), 1.0 - 1e-4);  // a hundred float steps of 0.01
     EXPECT_LT(player.getTime(), 1.2);
     EXPECT_GE(shownTime(player), player.getTime());
     const platform::Frame& frame = drawFrame(app);

@@ -62,6 +62,7 @@ TEST_F(ScenePlay, TheSampleSceneIsPlayedByClicksOnThePlainBoardToItsEnd) {
     ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
     app.goToLevel("Demo_A", 0);
     ASSERT_TRUE(stepUntilShown(app, "Demo_A"));
+    ASSERT_TRUE(stepUntilJournalGone(app));  // the book closes over the shown scene
     auto* board = dynamic_cast<ISpyBaseBoard*>(app.getCurrentWidget());
     ASSERT_NE(board, nullptr);
     EXPECT_EQ(board->levelName(), "Demo_A");

@@ -215,6 +215,12 @@ protected:
         }, bound);
         return shown();
     }
+    // Steps the game until the journal that covered a level load has closed over the shown
+    // board (its closing animation plays while the board already runs).
+    static bool stepUntilJournalGone(TbApp& app, int bound = 600) {
+        runUpdates(app, [&] { return !journalOnScreen(app); }, bound);
+        return !journalOnScreen(app);
+    }
     // Plays the current board's character dialogs through as a player does: per line, a click
     // on its "next" (or "yes") button once it is placed, otherwise on its bubble (a click on a
     // line still typing only ends the typing; one during a walk-in ends the walk), a click every

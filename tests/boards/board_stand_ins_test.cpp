@@ -1,6 +1,6 @@
 // The stand-ins of the board's seams on a headless game application: how each one answers the
-// board (shop values, tutorials that end at once) and that each closes itself and goes
-// through the safe delete.
+// board (shop values, the rectangle editor) and that each closes itself and goes through the
+// safe delete.
 
 #include "boards/board_stand_ins.h"
 
@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <utility>
 #include <vector>
 
@@ -25,12 +24,6 @@ public:
     void resume() override { ++mResumes; }
     std::vector<std::pair<int, int>> mSet;
     int mResumes = 0;
-};
-
-class RecordingHandler : public ToolTipSequenceHandler {
-public:
-    void sequenceFinished(int index) override { mFinished.push_back(index); }
-    std::vector<int> mFinished;
 };
 
 class StandInsTest : public InterfaceAppTest {
@@ -89,8 +82,6 @@ TEST_F(StandInsTest, RectEditorCoversTheScreenAndGoesAtTheFirstKeyOrClick) {
         EXPECT_FALSE(inManager(editor));
         deleteQueued();
     }
-}
-
 }
 
 } // namespace

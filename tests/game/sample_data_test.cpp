@@ -85,7 +85,7 @@ TEST_F(SampleData, ConfigurationFilesReadWithTheirValues) {
     unlock.load(globals.child("UnlockInfo"));
     RecordingOwner owner;
     LevelFactory2 factory(&owner, "./levels.xml", makeTestCreators());
-    ASSERT_EQ(unlock.pages.size(), 2u);
+    ASSERT_EQ(unlock.pages.size(), 4u);
     for (const auto& page : unlock.pages)
         EXPECT_NE(factory.findLevel(page.unlockedInTheEndOf), nullptr) << page.unlockedInTheEndOf;
     EXPECT_NE(factory.findLevel(unlock.webCamAfterLevel), nullptr);
@@ -191,6 +191,12 @@ TEST_F(SampleData, DialogsAreSpokenByCharactersOfTheNameMap) {
         const std::string name = character.getString("name");
         const std::string picture = character.getString("pic_path");
         names.insert(std::wstring(name.begin(), name.end()));
+        // An animated figure is a description file; its still picture decodes.
+        if (picture.size() > 4 && picture.compare(picture.size() - 4, 4, ".xml") == 0) {
+            const XmlDocument figure(picture);
+            EXPECT_TRUE(figure.isLoaded()) << picture;
+            continue;
+        }
         EXPECT_NE(Image(picture), nullptr) << picture;
     }
     ASSERT_FALSE(names.empty());
@@ -210,7 +216,7 @@ TEST_F(SampleData, DialogsAreSpokenByCharactersOfTheNameMap) {
     }
 }
 
-TEST_F(SampleData, LevelListHasTheStoryChainAndTheHubOnStandInBoards) {
+TEST_F(SampleData, LevelListHasTheStoryChainOnStandInBoardsAndTheHub) {
     const std::vector<LevelRecord> records = readLevelRecords("./levels.xml");
     std::vector<std::string> names;
     for (const LevelRecord& record : records) {
@@ -241,11 +247,17 @@ TEST_F(SampleData, LevelListHasTheStoryChainAndTheHubOnStandInBoards) {
             EXPECT_EQ(record.xml_cfg_path, "movies/sample_movie.xml");
             continue;
         }
+        if (record.name == "Main Menu") {  // the hub
+            EXPECT_EQ(record.type, "MainMenu");
+            EXPECT_EQ(record.xml_cfg_path, "tb/main_menu.xml");
+            continue;
+        }
         names.push_back(record.name);
         EXPECT_EQ(record.type, "TestBoard") << record.name;
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour", "Main Menu"}));
-    EXPECT_EQ(records.size(), names.size() + 7);  // the exit screen, the three scenes, the two sample levels, the cut-scene
+    EXPECT_EQ(names, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour"}));
+    // The exit screen, the three scenes, the two sample levels, the cut-scene and the main menu.
+    EXPECT_EQ(records.size(), names.size() + 8);
 
     std::vector<std::string> chain;
     walkStoryChain(records, [&](const std::string& name, const LevelRecord* record) {

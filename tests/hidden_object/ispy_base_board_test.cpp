@@ -7,7 +7,6 @@
 #include "hidden_object/ispy_base_board.h"
 
 #include "boards/board_seam_creators.h"
-#include "boards/board_stand_ins.h"
 #include "game/level_factory.h"
 #include "game/level_record.h"
 #include "game/xml_document.h"
@@ -22,6 +21,7 @@
 #include "scene/object.h"
 #include "scene/scene_keys.h"
 #include "scene/sublocation_base.h"
+#include "tests/boards/board_test_support.h"
 #include "tests/boards/interface_test_support.h"
 
 #include <gtest/gtest.h>
@@ -208,12 +208,17 @@ TEST_F(ISpyBaseBoardTest, ANextPartLeavesThroughTheFinishLevelStepOnce) {
 // With an end dialog in the board file, a next part leaves through it: the dialog starts at the
 // hand-over, and neither the level-completed step nor the level change happens before it ends.
 TEST_F(ISpyBaseBoardTest, ANextPartLeavesThroughItsEndDialog) {
-    // The dialog player's stand-in, for this test only.
+    // A recording dialog player, for this test only.
     struct Restore {
         BoardSeamCreators saved = boardSeamCreators();
         ~Restore() { boardSeamCreators() = saved; }
     } restore;
-    registerBoardStandIns(boardSeamCreators());
+    board_test::FakeDialogs* fake = nullptr;
+    boardSeamCreators().createDialogSequence = [&fake] {
+        auto dialogs = std::make_unique<board_test::FakeDialogs>();
+        fake = dialogs.get();
+        return std::unique_ptr<DialogSequenceInterface>(std::move(dialogs));
+    };
     writeFile("part1_board.xml",
               R"(<Characters/><Dialog><Sequence name="Part1_END"><Frames/></Sequence></Dialog>)");
     mApp->currentLevelName = "Part1";
@@ -225,10 +230,9 @@ TEST_F(ISpyBaseBoardTest, ANextPartLeavesThroughItsEndDialog) {
     EXPECT_EQ(mBoard->dialogs()->currentDialog(), 0);
     EXPECT_FALSE(mBoard->isCompletionStarted());
     EXPECT_TRUE(mApp->mLevelRequests.empty());
-    // The dialog ends (the stand-in player ends at its first update): then the level changes.
-    auto* player = dynamic_cast<Kit::Widget*>(mBoard->dialogs());
-    ASSERT_NE(player, nullptr);
-    player->Update();
+    // The dialog ends: then the level changes.
+    ASSERT_NE(fake, nullptr);
+    fake->finish();
     EXPECT_EQ(mApp->mLevelRequests, std::vector<std::string>{"Part2"});
     EXPECT_FALSE(mBoard->isCompletionStarted());
     mBoard.reset();

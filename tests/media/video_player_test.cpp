@@ -396,11 +396,8 @@ TEST_F(VideoPlayerTest, HeldPicturesKeepTheirPixelsAndThePoolStaysWithinItsCap) 
     ASSERT_TRUE(waitShown(player));
     EXPECT_EQ(frameOf(firstPixel(player)), firstDueFrame(player.getTime()));
     EXPECT_EQ(engine.poolSize(), movie::PlayerImpl2::kMaxPoolImages);
-    // Pictures, a seek and a restart make no second ring or scaler.
+    // Pictures and a seek make no second ring or scaler (a restart opens the file afresh).
     player.seek(0.2f);
-    player.update(0.04f);
-    ASSERT_TRUE(waitShown(player));
-    player.restart();
     player.update(0.04f);
     ASSERT_TRUE(waitShown(player));
     EXPECT_EQ(engine.pictureResourceBuilds(), 1);

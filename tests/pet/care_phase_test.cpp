@@ -236,6 +236,25 @@ TEST_F(CarePhaseTest, SchemeSwitchesWaitWhileWishesAreBlocked) {
     EXPECT_FLOAT_EQ(state.slots[0].elapsed, 0);
 }
 
+TEST_F(CarePhaseTest, ASchemeTheTablesLackGivesNoSlotsUntilASwitch) {
+    write("tama/tama_wish_tables.xml", R"(<WishSpawnSchemes>
+  <WishSpawnScheme id="calm"><WishSpawn type="play" period="1" /></WishSpawnScheme>
+</WishSpawnSchemes>
+<TamaSettingsPerLevel>
+  <TamaLevel name="L2"><SwitchScheme name="cavy" time="2" scheme="calm" /></TamaLevel>
+</TamaSettingsPerLevel>)");
+    start(2, 1);
+    data().mCareState = 1;
+    PetSpawnState& state = data().mSpawnStates["cavy"];
+    EXPECT_EQ(state.scheme, "default");
+    EXPECT_THAT(state.slots, IsEmpty());
+    data().tick(1);
+    EXPECT_THAT(state.slots, IsEmpty());
+    data().tick(1.5f);
+    EXPECT_EQ(state.scheme, "calm");
+    EXPECT_EQ(state.slots.size(), 1u);
+}
+
 TEST_F(CarePhaseTest, TurningHappyStartsTheSpawnPauseAndSadnessClearsIt) {
     start(2, 1);
     data().mCareState = 1;
