@@ -267,26 +267,30 @@ bool TutorialSequence::stepFrame() {
     return showGroupFirstFrame();
 }
 
-bool TutorialSequence::showGroupFirstFrame() {
+const ToolTipFrameDesc* TutorialSequence::enterFrame(bool& passed) {
+    passed = true;
     const ToolTipFrameDesc* frame = currentFrameDesc();
-    if (frame == nullptr) return true;
-    if (frame->timedOnly && relaxedMode()) return true;
+    if (frame == nullptr || (frame->timedOnly && relaxedMode())) return nullptr;
     if (!frame->event.empty())
         if (BaseBoard* board = currentBoard()) board->executeTutorialEvent(frame->event);
+    passed = false;
     // The command may have ended the player (a board that changes level); show nothing then.
-    if (currentFrameDesc() != frame) return false;
+    return currentFrameDesc() == frame ? frame : nullptr;
+}
+
+bool TutorialSequence::showGroupFirstFrame() {
+    bool passed = false;
+    const ToolTipFrameDesc* frame = enterFrame(passed);
+    if (frame == nullptr) return passed;
     mHolder->showTip(frame->w, frame->h, frame->x, frame->y, placementFor(*frame), frame->text, mParent,
                      frame->needClickToContinue, this);
     return false;
 }
 
 bool TutorialSequence::showFrame() {
-    const ToolTipFrameDesc* frame = currentFrameDesc();
-    if (frame == nullptr) return true;
-    if (frame->timedOnly && relaxedMode()) return true;
-    if (!frame->event.empty())
-        if (BaseBoard* board = currentBoard()) board->executeTutorialEvent(frame->event);
-    if (currentFrameDesc() != frame) return false;
+    bool passed = false;
+    const ToolTipFrameDesc* frame = enterFrame(passed);
+    if (frame == nullptr) return passed;
     if (frame->absolutePlacing)
         mHolder->showTip(frame->w, frame->h, frame->x, frame->y, placementFor(*frame), frame->text, mParent,
                          frame->needClickToContinue, this);

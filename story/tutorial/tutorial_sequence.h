@@ -118,6 +118,10 @@ private:
     // One step of nextFrame; true when the frame it reached was passed over (relaxed mode's
     // timed-only frames, groups without frames), so the caller steps again.
     [[nodiscard]] bool stepFrame();
+    // Runs the current frame's event and gives the frame to show; null when there is none to
+    // show, with `passed` telling whether it counts as passed (no frame, or a timed-only frame in
+    // relaxed mode) rather than ended by its event.
+    [[nodiscard]] const ToolTipFrameDesc* enterFrame(bool& passed);
     [[nodiscard]] bool showGroupFirstFrame();
     [[nodiscard]] bool showFrame();
     [[nodiscard]] const ToolTipFrameDesc* currentFrameDesc() const;
