@@ -72,8 +72,8 @@ C2MainMenu::C2MainMenu(BaseApp* app) : CommonMenuWidget(app), mApp(app) {
 
 C2MainMenu::~C2MainMenu() {
     Kit::WidgetManager* manager = mApp != nullptr ? mApp->GetWidgetManager() : nullptr;
-    const auto drop = [manager](Kit::Widget* screen) {
-        if (screen == nullptr) return;
+    const auto drop = [this, manager](Kit::Widget* screen) {
+        if (screen == nullptr || !mEverShown) return;
         tb::MenuWidgetOpener::cancelOpenersOf(screen);
         if (screen->mParent != nullptr)
             screen->mParent->RemoveWidget(screen);
@@ -343,6 +343,7 @@ void C2MainMenu::RemoveWidget(Kit::Widget* child) {
 }
 
 void C2MainMenu::AddedToManager(Kit::WidgetManager* manager) {
+    mEverShown = true;
     // Only the children's registration of the plain container: no show sound of the menu base.
     Kit::WidgetContainer::AddedToManager(manager);
     if (mApp != nullptr) mApp->requestedLevelName = "Main Menu";

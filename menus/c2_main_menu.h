@@ -131,6 +131,9 @@ private:
     std::unique_ptr<ispy::Level> mLevel;
     std::string mMetaPath;
     ISpyButton* mWelcomeButton = nullptr;
+    // Set once the menu joined the widget tree (main thread); a menu built for a load that was
+    // replaced is deleted on the loading thread and never touches the tree or the openers.
+    bool mEverShown = false;
     bool mButtonsReady = false;
     bool mMagicStickReady = false;
     PlayerNameDialog* mPlayerNameDialog = nullptr;

@@ -58,16 +58,16 @@ void ISpyBasedCommonWidget::loadLevelSettings(const std::string& type, const Xml
     mButtonLevel = ISpyBaseBoard::getLevel();
     for (XmlNode element = meta.child("ISpyButton"); element.isValid(); element.next())
         ISpyButtonContainer::mButtons.push_back(std::make_unique<ISpyButton>(element, this, mButtonLevel));
-    if (BaseApp* app = boards::gameApp()) {
-        app->SetCursor(0);
-        Resize(0, 0, app->GetWidth(), app->GetHeight());
-    }
+    if (BaseApp* app = boards::gameApp()) Resize(0, 0, app->GetWidth(), app->GetHeight());
     for (XmlNode element = meta.child("FinishIfSublocCloses"); element.isValid(); element.next())
         mFinishIfSublocCloses.emplace_back(element.getString("name"));
 }
 
 void ISpyBasedCommonWidget::AddedToManager(Kit::WidgetManager* manager) {
     mClosing = false;
+    // The plain cursor over the window. Set when it is shown, on the main thread: the windows
+    // are built with the menu on the loading thread, where the cursor is not theirs to change.
+    if (BaseApp* app = boards::gameApp()) app->SetCursor(0);
     C2ISpyBoard::AddedToManager(manager);
     addButtonsTo(this, nullptr);
 }

@@ -60,16 +60,21 @@ protected:
 TEST_F(GameSound, ALevelChangeCrossFadesTheMusicAndReleasesLoopingSounds) {
     TbApp app("-nologo", mWiring);
     app.Init();
-    app.LoadingThreadCompleted();
-    ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
     auto* manager = dynamic_cast<Kit::DSoundManager*>(app.mSoundManager.get());
     ASSERT_NE(manager, nullptr);
+    auto* sfx = dynamic_cast<tb::TbDSoundSoundSystem*>(app.sfxSystem.get());
+    ASSERT_NE(sfx, nullptr);
+    // A sound held by the framework itself (released only when told to), taken before any
+    // channel has ended: the manager tells the game's sound system of ended channels under its
+    // own lock, the reverse of the order the system takes, which a sanitizer reports as a cycle.
+    Kit::SoundInstance* held = manager->GetSoundInstance(sfx->getManagerSoundId("popup"));
+    ASSERT_NE(held, nullptr);
+    app.LoadingThreadCompleted();
+    ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
     platform::AudioMixer* mixer = manager->Mixer();
     ASSERT_NE(mixer, nullptr);
 
     // The start-up sounds are the game's system's, loaded from their files, and play.
-    auto* sfx = dynamic_cast<tb::TbDSoundSoundSystem*>(app.sfxSystem.get());
-    ASSERT_NE(sfx, nullptr);
     for (const InterfaceSound& sound : tbInterfaceSounds()) {
         SCOPED_TRACE(sound.id);
         ASSERT_TRUE(sfx->hasSound(sound.id));
@@ -90,10 +95,7 @@ TEST_F(GameSound, ALevelChangeCrossFadesTheMusicAndReleasesLoopingSounds) {
     const int first = streamOf(*mixer, "level_a.ogg");
     ASSERT_NE(first, -1);
 
-    // A looping sound held by the framework (released only when told to) on the first level.
-    const int heldId = sfx->getManagerSoundId("popup");
-    Kit::SoundInstance* held = manager->GetSoundInstance(heldId);
-    ASSERT_NE(held, nullptr);
+    // The framework's sound loops on the first level.
     held->Play(true, false);
     mixer->ClearRecords();
 

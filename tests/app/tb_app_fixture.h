@@ -10,6 +10,7 @@
 #include "boards/base_board.h"
 #include "boards/movie_board_ex.h"
 #include "game/app_wiring.h"
+#include "game/level_loader.h"
 #include "game/tb_app.h"
 #include "menus/c2_main_menu.h"
 #include "story/dialogs/dialog_sequence.h"
@@ -216,10 +217,11 @@ protected:
         return shown();
     }
     // Steps the game until the journal that covered a level load has closed over the shown
-    // board (its closing animation plays while the board already runs).
-    static bool stepUntilJournalGone(TbApp& app, int bound = 600) {
-        runUpdates(app, [&] { return !journalOnScreen(app); }, bound);
-        return !journalOnScreen(app);
+    // board (its closing animation plays while the board already runs), and no load runs.
+    static bool stepUntilJournalGone(TbApp& app, int bound = 1500) {
+        const auto gone = [&] { return (!app.levelLoader || app.levelLoader->isFinished()) && !journalOnScreen(app); };
+        runUpdates(app, gone, bound);
+        return gone();
     }
     // Plays the current board's character dialogs through as a player does: per line, a click
     // on its "next" (or "yes") button once it is placed, otherwise on its bubble (a click on a
@@ -252,15 +254,21 @@ protected:
         return shown;
     }
 
+    // The application's journal, read only while no load runs: the loading thread makes it
+    // with the late data, and the loader's lock orders that before this read.
+    static tb::TbJournal* journalOf(TbApp& app) {
+        if (app.levelLoader && !app.levelLoader->isFinished()) return nullptr;
+        return dynamic_cast<tb::TbJournal*>(app.journal.get());
+    }
     // The journal is in the widget tree (open, or closing over the level it handed over).
     static bool journalOnScreen(TbApp& app) {
-        auto* journal = dynamic_cast<tb::TbJournal*>(app.journal.get());
+        tb::TbJournal* journal = journalOf(app);
         return journal != nullptr && journal->isShown();
     }
     // The journal that covers a level load, once its close button works: a click on it through
     // the widget tree, as the player's. True when it was pressed.
     static bool closeWaitingJournal(TbApp& app) {
-        auto* journal = dynamic_cast<tb::TbJournal*>(app.journal.get());
+        tb::TbJournal* journal = journalOf(app);
         if (journal == nullptr || !journal->isShown() || !journal->isLoadingMode() || !journal->canClose() ||
             journal->appearState() != C2Journal::kOpen)
             return false;
