@@ -133,11 +133,13 @@ void LevelLoader::run() {
     std::unique_ptr<BoardInterface> board = factory != nullptr ? factory->createLevel(name) : nullptr;
     lock.lock();
 
-    // A board built for a load that was replaced meanwhile is never stored.
-    if (!stillLoading("Loading thread terminated .6"))
-        return;  // `board` is deleted on the way out
-    if (!stillLoading("Loading thread terminated .7"))
+    // A board built for a load that was replaced meanwhile is never stored. It is deleted on
+    // the main thread (when it next joins the retired threads): a board's destructor may touch
+    // the application (cursors, widgets), which belongs to the main thread.
+    if (!stillLoading("Loading thread terminated .6") || !stillLoading("Loading thread terminated .7")) {
+        retireBoard(std::move(board));
         return;
+    }
     mResult = std::move(board);
     mRunning = false;
     forgetThread();
@@ -233,6 +235,13 @@ void LevelLoader::setThreadPriority(int priority) {
     mPriority = priority;
 }
 
+void LevelLoader::retireBoard(std::unique_ptr<BoardInterface> board) {
+    if (!board)
+        return;
+    Lock lock(mLock);
+    mStaleBoards.push_back(std::move(board));
+}
+
 void LevelLoader::joinRetiredThreads(bool all) {
     std::vector<std::unique_ptr<platform::Thread>> joining;
     {
@@ -248,4 +257,10 @@ void LevelLoader::joinRetiredThreads(bool all) {
     }
     for (auto& thread : joining)
         thread->Join();
+    // After the joins, so a joined thread's board is among them; deleted here, on this thread.
+    std::vector<std::unique_ptr<BoardInterface>> stale;
+    {
+        Lock lock(mLock);
+        stale.swap(mStaleBoards);
+    }
 }

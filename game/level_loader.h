@@ -59,13 +59,15 @@ public:
     void setThreadPriority(int priority);
 
     // Joins the threads that were replaced or forgotten and have ended (all of them when
-    // `all`, waiting for those still running). Never called with the lock held.
+    // `all`, waiting for those still running), and deletes the boards built for replaced loads.
+    // Called on the main thread, never with the lock held.
     void joinRetiredThreads(bool all);
 
     [[nodiscard]] static platform::ThreadPriority toThreadPriority(int loaderPriority);
 
 private:
     void run();
+    void retireBoard(std::unique_ptr<BoardInterface> board);
     // Under the lock: the current thread (if any) goes to the lowest priority and is forgotten.
     void forgetThread();
     void log(const std::string& text);
@@ -85,4 +87,6 @@ private:
     float mDelaySeconds = 0.0f;
     // Threads no longer current, joined once they end.
     std::vector<std::unique_ptr<platform::Thread>> mRetired;
+    // Boards built for replaced loads, waiting for the main thread to delete them.
+    std::vector<std::unique_ptr<BoardInterface>> mStaleBoards;
 };

@@ -197,7 +197,12 @@ TEST_F(ScenePlay, TheSampleSceneIsPlayedByClicksOnThePlainBoardToItsEnd) {
     click(app, 500, 100);
     click(app, 800, 400);
     EXPECT_FALSE(flags.checkCondition("door_unlocked"));
-    click(app, 250, 660);
+    // The key's look alternates on its glint timer, whose phase depends on when the scene was
+    // shown: a player who misses clicks again a moment later.
+    for (int i = 0; i < 12 && !flags.checkCondition("has_key"); ++i) {
+        click(app, 250, 660);
+        if (!flags.checkCondition("has_key")) steps(20);
+    }
     EXPECT_TRUE(flags.checkCondition("has_key"));
     click(app, 800, 400);
     // The watcher opens the door in the flag pass of the next update.
