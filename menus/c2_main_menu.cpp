@@ -124,7 +124,7 @@ void C2MainMenu::loadLevel(const std::string& layoutPath) {
         if (!mLevel->load(layoutPath, meta, true)) log("QD: MainMenu: " + layoutPath + " did not load");
         mButtonLevel = mLevel.get();
         mMetaPath = replaceExtension(layoutPath, "_meta.xml");
-        loadButtons();
+        loadMenuButtons();
     }
     buildSubScreens();
     refreshSubScreens();
@@ -133,7 +133,7 @@ void C2MainMenu::loadLevel(const std::string& layoutPath) {
     if (mLevel) mLevel->start();
 }
 
-void C2MainMenu::loadButtons() {
+void C2MainMenu::loadMenuButtons() {
     XmlDocument meta;
     if (!meta.load(mMetaPath)) return;
     for (XmlNode element = meta.child("Button"); element.isValid(); element.next()) {

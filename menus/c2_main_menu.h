@@ -111,7 +111,7 @@ public:
     [[nodiscard]] static std::string formatWelcome(const std::string& format, const std::string& name);
 
 private:
-    void loadButtons();
+    void loadMenuButtons();
     void buildSubScreens();
     void refreshSubScreens();
     // Over every profile: the story finished by one, or the furthest level reached.
