@@ -26,6 +26,24 @@ bool IsAbsoluteName(const std::string& name) {
 
 } // namespace
 
+DSoundManager::Hold::Hold(DSoundManager& manager) : mManager(manager) {
+    mManager.mLock.lock();
+    ++mManager.mHoldDepth;
+}
+
+DSoundManager::Hold::~Hold() {
+    std::vector<std::unique_ptr<DSoundInstance>> retired;
+    DSoundInstanceDeletedHandler* handler = nullptr;
+    if (--mManager.mHoldDepth == 0) {
+        retired.swap(mManager.mRetired);
+        handler = mManager.mDeletedHandler;
+    }
+    mManager.mLock.unlock();
+    if (handler != nullptr)
+        for (const std::unique_ptr<DSoundInstance>& instance : retired)
+            handler->instanceDeleted(instance.get());
+}
+
 DSoundManager::DSoundManager(platform::WindowHandle window, bool useFMod) : mUseFMod(useFMod) {
     if (window == platform::WindowHandle::None)
         return;
@@ -61,7 +79,7 @@ bool DSoundManager::SlotInUse(const Slot& slot) const {
 }
 
 int DSoundManager::LoadSoundByName(const std::string& fileName) {
-    std::lock_guard<std::recursive_mutex> guard(mLock);
+    Hold guard(*this);
     for (int id = 0; id < kMaxSounds; ++id)
         if (!mSlots[id].fileName.empty() && mSlots[id].fileName == fileName)
             return id;
@@ -74,7 +92,7 @@ int DSoundManager::LoadSoundByName(const std::string& fileName) {
 }
 
 int DSoundManager::LoadGeneratedSound(const std::string& name, const std::vector<std::int16_t>& samples, int rate) {
-    std::lock_guard<std::recursive_mutex> guard(mLock);
+    Hold guard(*this);
     for (int id = 0; id < kMaxSounds; ++id)
         if (!mSlots[id].fileName.empty() && mSlots[id].fileName == name)
             return id;
@@ -117,7 +135,7 @@ std::string DSoundManager::CachePathFor(const std::string& baseName) {
 bool DSoundManager::LoadSoundFile(int soundId, const std::string& baseName) {
     if (!ValidId(soundId))
         return false;
-    std::lock_guard<std::recursive_mutex> guard(mLock);
+    Hold guard(*this);
     ReleaseSound(soundId);
     if (!mOutput) {
         mSlots[soundId].fileName = baseName;
@@ -189,7 +207,7 @@ void DSoundManager::WriteCache(const std::string& cachePath, const DecodedSound&
 void DSoundManager::ReleaseSound(int soundId) {
     if (!ValidId(soundId))
         return;
-    std::lock_guard<std::recursive_mutex> guard(mLock);
+    Hold guard(*this);
     // Playing instances hold their own reference: they play to their end.
     mSlots[soundId].samples.reset();
     mSlots[soundId].fileName.clear();
@@ -197,7 +215,7 @@ void DSoundManager::ReleaseSound(int soundId) {
 }
 
 void DSoundManager::SetVolume(double volume) {
-    std::lock_guard<std::recursive_mutex> guard(mLock);
+    Hold guard(*this);
     mMasterVolume = volume;
     for (const std::unique_ptr<DSoundInstance>& instance : mChannels)
         if (instance)
@@ -205,14 +223,14 @@ void DSoundManager::SetVolume(double volume) {
 }
 
 double DSoundManager::GetVolume() {
-    std::lock_guard<std::recursive_mutex> guard(mLock);
+    Hold guard(*this);
     return mMasterVolume;
 }
 
 bool DSoundManager::SetBaseVolume(int soundId, double volume) {
     if (!ValidId(soundId))
         return false;
-    std::lock_guard<std::recursive_mutex> guard(mLock);
+    Hold guard(*this);
     mSlots[soundId].baseVolume = volume;
     return true;
 }
@@ -220,7 +238,7 @@ bool DSoundManager::SetBaseVolume(int soundId, double volume) {
 bool DSoundManager::SetBasePan(int soundId, int pan) {
     if (!ValidId(soundId))
         return false;
-    std::lock_guard<std::recursive_mutex> guard(mLock);
+    Hold guard(*this);
     mSlots[soundId].basePan = pan;
     return true;
 }
@@ -228,7 +246,7 @@ bool DSoundManager::SetBasePan(int soundId, int pan) {
 SoundInstance* DSoundManager::GetSoundInstance(int soundId) {
     if (!ValidId(soundId))
         return nullptr;
-    std::lock_guard<std::recursive_mutex> guard(mLock);
+    Hold guard(*this);
     const int channel = FindFreeChannel();
     if (channel < 0)
         return nullptr;
@@ -252,12 +270,12 @@ void DSoundManager::DeleteChannel(int channel, const char* from) {
                              Address(instance.get()), from);
     else
         GetGameLogger()->Log("DSoundManager", Logger::Debug, "deleted instance at 0x%" PRIXPTR, Address(instance.get()));
-    if (mDeletedHandler != nullptr)
-        mDeletedHandler->instanceDeleted(instance.get());
+    // The handler hears of it once the lock is released (see Hold).
+    mRetired.push_back(std::move(instance));
 }
 
 int DSoundManager::FindFreeChannel() {
-    std::lock_guard<std::recursive_mutex> guard(mLock);
+    Hold guard(*this);
     const std::uint32_t now = platform::GetTickCount();
     if (now - mLastSweepTick > 1000) {
         ReleaseFreeChannels();
@@ -275,14 +293,14 @@ int DSoundManager::FindFreeChannel() {
 }
 
 void DSoundManager::ReleaseFreeChannels() {
-    std::lock_guard<std::recursive_mutex> guard(mLock);
+    Hold guard(*this);
     for (int channel = 0; channel < kMaxInstances; ++channel)
         if (mChannels[channel] && mChannels[channel]->IsReleased())
             DeleteChannel(channel, "ReleaseFreeChannels()");
 }
 
 void DSoundManager::ReleaseLoopingInstances() {
-    std::lock_guard<std::recursive_mutex> guard(mLock);
+    Hold guard(*this);
     for (const std::unique_ptr<DSoundInstance>& instance : mChannels)
         if (instance && instance->IsLooping() && !instance->IsReleased())
             instance->Release();
@@ -290,7 +308,7 @@ void DSoundManager::ReleaseLoopingInstances() {
 }
 
 void DSoundManager::MakeRoomForInstance() {
-    std::lock_guard<std::recursive_mutex> guard(mLock);
+    Hold guard(*this);
     if (FindFreeChannel() >= 0)
         return;
     int quietest = -1;
@@ -311,18 +329,18 @@ void DSoundManager::MakeRoomForInstance() {
 }
 
 void DSoundManager::SetInstanceDeletedHandler(DSoundInstanceDeletedHandler* handler) {
-    std::lock_guard<std::recursive_mutex> guard(mLock);
+    Hold guard(*this);
     mDeletedHandler = handler;
 }
 
 void DSoundManager::ReleaseSounds() {
-    std::lock_guard<std::recursive_mutex> guard(mLock);
+    Hold guard(*this);
     for (int id = 0; id < kMaxSounds; ++id)
         ReleaseSound(id);
 }
 
 void DSoundManager::ReleaseChannels() {
-    std::lock_guard<std::recursive_mutex> guard(mLock);
+    Hold guard(*this);
     for (int channel = 0; channel < kMaxInstances; ++channel)
         DeleteChannel(channel, nullptr);
 }
@@ -345,14 +363,14 @@ void DSoundManager::SetCooperativeWindow(platform::WindowHandle window, bool win
 }
 
 void DSoundManager::StopAllSounds() {
-    std::lock_guard<std::recursive_mutex> guard(mLock);
+    Hold guard(*this);
     for (const std::unique_ptr<DSoundInstance>& instance : mChannels)
         if (instance)
             instance->Stop();
 }
 
 int DSoundManager::FindFreeSoundId() {
-    std::lock_guard<std::recursive_mutex> guard(mLock);
+    Hold guard(*this);
     for (int id = 0; id < kMaxSounds; ++id)
         if (!SlotInUse(mSlots[id]))
             return id;
@@ -360,7 +378,7 @@ int DSoundManager::FindFreeSoundId() {
 }
 
 int DSoundManager::GetNumSounds() {
-    std::lock_guard<std::recursive_mutex> guard(mLock);
+    Hold guard(*this);
     int count = 0;
     for (const Slot& slot : mSlots)
         count += SlotInUse(slot) ? 1 : 0;
@@ -368,17 +386,17 @@ int DSoundManager::GetNumSounds() {
 }
 
 std::string DSoundManager::GetSoundFileName(int soundId) {
-    std::lock_guard<std::recursive_mutex> guard(mLock);
+    Hold guard(*this);
     return ValidId(soundId) ? mSlots[soundId].fileName : std::string();
 }
 
 std::size_t DSoundManager::GetDataLength(int soundId) {
-    std::lock_guard<std::recursive_mutex> guard(mLock);
+    Hold guard(*this);
     return ValidId(soundId) ? mSlots[soundId].dataLength : 0;
 }
 
 DSoundInstance* DSoundManager::GetChannel(int channel) {
-    std::lock_guard<std::recursive_mutex> guard(mLock);
+    Hold guard(*this);
     return channel >= 0 && channel < kMaxInstances ? mChannels[channel].get() : nullptr;
 }
 

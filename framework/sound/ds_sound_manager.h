@@ -29,7 +29,8 @@ namespace Kit {
 
 struct DecodedSound;
 
-// Told just before the manager deletes an instance.
+// Told just before the manager deletes an instance, on the thread that ended it and after the
+// manager has released its lock, so the handler may take locks of its own.
 class DSoundInstanceDeletedHandler {
 public:
     virtual ~DSoundInstanceDeletedHandler() = default;
@@ -106,7 +107,24 @@ private:
     void WriteCache(const std::string& cachePath, const DecodedSound& sound, const std::string& sourceName);
     void DeleteChannel(int channel, const char* from);
 
+    // Holds mLock. Channels deleted meanwhile wait in mRetired; when this thread's outermost hold
+    // ends, the lock is released first and only then is the deleted-instance handler told and the
+    // instances destroyed: the handler takes a lock of its own, which a caller of ours on another
+    // thread may hold while it waits for mLock.
+    class Hold {
+    public:
+        explicit Hold(DSoundManager& manager);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        DSoundManager& mManager;
+    };
+
     std::recursive_mutex mLock;
+    int mHoldDepth = 0;  // nested holds of the thread that has mLock
+    std::vector<std::unique_ptr<DSoundInstance>> mRetired;
     std::shared_ptr<platform::AudioOutput> mOutput;  // null without device
     // The MP3 step of a load belongs to it; no MP3 decoder is used, so nothing reads it yet.
     [[maybe_unused]] bool mUseFMod;

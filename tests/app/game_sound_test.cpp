@@ -64,11 +64,6 @@ TEST_F(GameSound, ALevelChangeCrossFadesTheMusicAndReleasesLoopingSounds) {
     ASSERT_NE(manager, nullptr);
     auto* sfx = dynamic_cast<tb::TbDSoundSoundSystem*>(app.sfxSystem.get());
     ASSERT_NE(sfx, nullptr);
-    // A sound held by the framework itself (released only when told to), taken before any
-    // channel has ended: the manager tells the game's sound system of ended channels under its
-    // own lock, the reverse of the order the system takes, which a sanitizer reports as a cycle.
-    Kit::SoundInstance* held = manager->GetSoundInstance(sfx->getManagerSoundId("popup"));
-    ASSERT_NE(held, nullptr);
     app.LoadingThreadCompleted();
     ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
     platform::AudioMixer* mixer = manager->Mixer();
@@ -95,7 +90,11 @@ TEST_F(GameSound, ALevelChangeCrossFadesTheMusicAndReleasesLoopingSounds) {
     const int first = streamOf(*mixer, "level_a.ogg");
     ASSERT_NE(first, -1);
 
-    // The framework's sound loops on the first level.
+    // A looping sound held by the framework itself (released only when told to) on the first
+    // level, taken after channels of the game's system have ended: the manager sweeps them and
+    // tells the system, whose lock the loading thread may hold while it waits for the manager's.
+    Kit::SoundInstance* held = manager->GetSoundInstance(sfx->getManagerSoundId("popup"));
+    ASSERT_NE(held, nullptr);
     held->Play(true, false);
     mixer->ClearRecords();
 

@@ -297,7 +297,8 @@ TEST_F(MovieBoardCases, AMovieThatIsNoVideoNeverEndsAndOneThatDoesNotOpenEndsAtO
     MovieBoardEx* broken = showBoard(*app, R"(<Movie type="video" path="movies/missing.avi"/>)");
     EXPECT_NE(productLog().find("Movie play: finished"), std::string::npos);
     // The hub it leads to is built on the loading thread behind the loading screen: waited for.
-    EXPECT_TRUE(stepUntil(*app, [&] { return app->getCurrentWidget() != broken; }, 1000));
+    tbapp_test::stepGameUntil(*app, [&] { return app->getCurrentWidget() != broken; }, 1000);
+    EXPECT_NE(app->getCurrentWidget(), broken);
 }
 
 TEST_F(MovieBoardCases, AClickInTheLastPhraseJumpsToItsEndAndThenNothingAndOnlySpaceIsAKey) {

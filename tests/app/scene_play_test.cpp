@@ -81,10 +81,12 @@ TEST_F(ScenePlay, TheSampleSceneIsPlayedByClicksOnThePlainBoardToItsEnd) {
     EXPECT_TRUE(scene->hasMask());
     EXPECT_TRUE(scene->isInPlayArea(494, 595));
     EXPECT_FALSE(scene->isInPlayArea(494, 740));
-    const auto allLayersIdle = [&] {
+    // The layers with effectors or particles still running, by name (a failure shows which).
+    const auto busyLayers = [&] {
+        std::vector<std::string> busy;
         for (const auto& layer : level->getLayers())
-            if (!layer->isIdle()) return false;
-        return true;
+            if (!layer->isIdle()) busy.push_back(layer->getName());
+        return busy;
     };
     // Loaded and started: the nine layers of the layout file, the lamp's light group and
     // "[top]"; the four objects and "[top]"; the two tasks; the start list's flag.
@@ -154,7 +156,7 @@ TEST_F(ScenePlay, TheSampleSceneIsPlayedByClicksOnThePlainBoardToItsEnd) {
     EXPECT_EQ(flame->getAnimation().mSequence, (std::vector<int>{4}));
     EXPECT_TRUE(app.cursors->isLocked());
     EXPECT_TRUE(glow->Visible && pool->Visible);
-    EXPECT_FALSE(allLayersIdle());
+    EXPECT_FALSE(busyLayers().empty());
     ispy::Object* coin = level->findObject("coin");
     ASSERT_NE(coin, nullptr);
     EXPECT_EQ(layerIndex("coin") + 1, layerIndex("lamp"));
@@ -168,7 +170,7 @@ TEST_F(ScenePlay, TheSampleSceneIsPlayedByClicksOnThePlainBoardToItsEnd) {
     steps(70);
     EXPECT_FALSE(glow->Visible || pool->Visible);
     EXPECT_FALSE(app.cursors->isLocked());
-    EXPECT_TRUE(allLayersIdle());
+    EXPECT_EQ(busyLayers(), std::vector<std::string>{});
 
     // Lit again: the light fades back in and the flame plays; no second coin.
     click(app, 494, 595);
@@ -223,7 +225,7 @@ TEST_F(ScenePlay, TheSampleSceneIsPlayedByClicksOnThePlainBoardToItsEnd) {
     steps(70);
     // The key's flight (2.15 s from its press) has ended too.
     steps(90);
-    EXPECT_TRUE(allLayersIdle());
+    EXPECT_EQ(busyLayers(), std::vector<std::string>{});
     EXPECT_TRUE(scene->getFoundFlights().empty());
     EXPECT_TRUE(scene->canFinish());
     // The press runs "FinishLevel": the finish list runs at once and the board hands over:
