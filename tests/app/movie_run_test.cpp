@@ -108,16 +108,20 @@ TEST_F(SampleMovieRun, SkipComesOnceTheNextLevelIsLoadedAndLeavesTheMovie) {
     // The loading text stands in for the Skip button for two seconds at least, and until the
     // main menu, preloaded five seconds after the start, is ready.
     seconds(app, 1.5f);
+    ASSERT_EQ(app.getCurrentWidget(), board);
     EXPECT_EQ(board->skipButton()->mWidgetManager, nullptr);
     // The menu is built on the loading thread in real time: each update leaves it a few
     // milliseconds, so the clip does not run out on a slow machine before it is ready.
     for (int i = 0; i < 3000 && app.getCurrentWidget() == board && board->skipButton()->mWidgetManager == nullptr; ++i)
-        tbapp_test::stepGame(app, i, std::chrono::milliseconds(5));
+        tbapp_test::stepGame(app, i, std::chrono::milliseconds(20));
     ASSERT_EQ(app.getCurrentWidget(), board);
     ASSERT_NE(board->skipButton()->mWidgetManager, nullptr);
     EXPECT_GE(board->movieTime(), 2.0f);
     EXPECT_LE(board->loadingText()->mColor.mAlpha, 1);
     seconds(app, 1.0f);  // the slide ends at the button's place
+    // A loaded machine may have held the menu back until the clip's last second, which it then
+    // ended: the board is gone, and with it the button.
+    ASSERT_EQ(app.getCurrentWidget(), board) << "the clip ended before Skip had slid in";
     const Kit::Point skip = centreOf(*board->skipButton());
     click(app, skip);
     EXPECT_TRUE(stepUntilShown(app, "Main Menu"));
