@@ -1,9 +1,10 @@
 // The front end's dialog boxes in the whole game on data/, headless, with the executable's
 // wiring: the pause menu over the fruit market (its focus, the options' music slider, the
 // confirmation before leaving, the main menu), the loading screen of a level change to an
-// unrelated level (shown until the loader has finished, then sliding out and handing the board
-// over once), the message box of a new game asked of a finished story, and a
-// message box still open when the game ends. Two frames are compared with reviewed pictures.
+// unrelated level (shown until the loader has finished, then handing the board over once and
+// sliding out in front of it, letting the mouse through), the message box of a new game asked of
+// a finished story, and a message box still open when the game ends. Two frames are compared
+// with reviewed pictures.
 
 #include "tests/app/scripted_run.h"
 
@@ -20,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -119,23 +122,50 @@ TEST_F(FrontEndDialogs, TheLoadingScreenWaitsForTheLoaderAndSlidesOutOverTheNewB
     auto app = startAtTheMainMenu();
     app->goToLevel(kFruits, 0);
     ASSERT_TRUE(stepUntilShown(*app, kFruits));
+    Kit::Widget* before = app->getCurrentWidget();
     // "Demo_A" is no successor of the fruit market: it is loaded behind the loading screen.
     app->goToLevel("Demo_A", 0);
     auto* screen = dynamic_cast<LoadingBoard*>(app->loadingScreen);
     ASSERT_NE(screen, nullptr);
     EXPECT_FALSE(screen->blackBackground);
-    EXPECT_EQ(app->currentLevelName, kFruits);
     std::weak_ptr<const void> alive = screen->lifetimeToken();
 
-    // The loader done, the screen slides out over the old board, still in the application's slot.
-    ASSERT_TRUE(stepUntil(*app, [&] { return screen->isDisappearing(); }, 3000));
-    EXPECT_EQ(app->currentLevelName, kFruits);
-    EXPECT_EQ(app->loadingScreen, screen);
-    // Gone, it hands the board over once.
-    ASSERT_TRUE(stepUntil(*app, [&] { return app->currentLevelName == "Demo_A"; }, 300));
+    // Until the loader has finished, the old board stays under the screen, which takes the mouse.
+    Kit::WidgetManager* tree = app->GetWidgetManager();
+    const Kit::Point middle(app->mWidth / 2, app->mHeight / 2);
+    bool heldOldBoard = true;
+    ASSERT_TRUE(stepUntil(*app, [&] {
+        if (!screen->isDisappearing())
+            heldOldBoard = heldOldBoard && app->getCurrentWidget() == before && app->loadingScreen == screen &&
+                           tree->GetWidgetAt(middle.mX, middle.mY, nullptr, nullptr) == screen;
+        return screen->isDisappearing();
+    }, 3000));
+    EXPECT_TRUE(heldOldBoard);
+
+    // The loader done, the screen hands the board over, once, and slides out in front of it, out
+    // of the application's slot: the board has the focus and the mouse from the hand-over on.
+    EXPECT_TRUE(screen->handedOver());
+    EXPECT_EQ(app->currentLevelName, "Demo_A");
     EXPECT_EQ(app->loadingScreen, nullptr);
     Kit::Widget* shown = app->getCurrentWidget();
-    ASSERT_TRUE(stepUntil(*app, [&] { return alive.expired(); }, 10));
+    EXPECT_NE(shown, before);
+    const auto& widgets = tree->mWidgets;
+    const auto at = [&](Kit::Widget* widget) { return std::distance(widgets.begin(), std::find(widgets.begin(), widgets.end(), widget)); };
+    ASSERT_LT(at(shown), static_cast<long>(widgets.size()));
+    ASSERT_LT(at(screen), static_cast<long>(widgets.size()));
+    EXPECT_LT(at(shown), at(screen));  // later in the list is drawn later, in front
+    EXPECT_EQ(tree->mFocusWidget, shown);
+    Kit::Widget* hit = tree->GetWidgetAt(middle.mX, middle.mY, nullptr, nullptr);
+    EXPECT_NE(hit, screen);
+    Kit::WidgetContainer* under = hit;
+    while (under != nullptr && under != shown)
+        under = under->mParent;
+    EXPECT_EQ(under, shown);
+    // The whole-game waits count a sliding screen as part of the level change.
+    EXPECT_TRUE(loadingScreenOnTree(*app));
+
+    ASSERT_TRUE(stepUntil(*app, [&] { return alive.expired(); }, 300));
+    EXPECT_EQ(tree->mFocusWidget, shown);
     seconds(*app, 1.0f);
     EXPECT_EQ(app->getCurrentWidget(), shown);  // no second hand-over
     EXPECT_EQ(app->currentLevelName, "Demo_A");
