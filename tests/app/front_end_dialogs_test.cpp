@@ -22,8 +22,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -75,8 +77,15 @@ TEST_F(FrontEndDialogs, EscapeOpensThePauseMenuWhichLeavesForTheMainMenuAfterAYe
     compareFrame(*app, "front_end_pause_menu");
 
     // Options: the music slider dragged to a fifth of its track changes the music volume at
-    // once; OK closes the box and leaves the menu open.
+    // once, down to the gain the sound sink mixes the music with; OK closes the box and leaves
+    // the menu open.
+    auto* sounds = dynamic_cast<Kit::DSoundManager*>(app->mSoundManager.get());
+    ASSERT_NE(sounds, nullptr);
+    platform::AudioMixer* mixer = sounds->Mixer();
+    ASSERT_NE(mixer, nullptr);
+    mixer->ClearRecords();
     const double musicBefore = app->GetMusicVolume();
+    const int sinkBefore = mixer->GetMusicVolume();
     click(*app, centreOf(*menu->button(GameMenuBoard::kOptions)));
     auto* options = topmost<OptionsDialog>(*app);
     ASSERT_NE(options, nullptr);
@@ -92,6 +101,14 @@ TEST_F(FrontEndDialogs, EscapeOpensThePauseMenuWhichLeavesForTheMainMenuAfterAYe
     tbapp_test::stepGame(*app, 0);
     EXPECT_LT(app->GetMusicVolume(), 0.4);
     EXPECT_NE(app->GetMusicVolume(), musicBefore);
+    const int sinkGain = static_cast<int>(app->GetMusicVolume() * 100.0);
+    EXPECT_EQ(mixer->GetMusicVolume(), sinkGain);
+    EXPECT_NE(mixer->GetMusicVolume(), sinkBefore);
+    std::vector<std::int64_t> asked;
+    for (const platform::AudioRecord& record : mixer->Records())
+        if (record.kind == platform::AudioRecord::Kind::MusicVolume) asked.push_back(record.value);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), sinkGain);
     click(*app, centreOf(*options->okButton()));
     ASSERT_TRUE(stepUntil(*app, [&] { return topmost<OptionsDialog>(*app) == nullptr; }, 200));
     EXPECT_EQ(openGameMenu(), menu);
