@@ -3,7 +3,7 @@
 // confirmation before leaving, the main menu), the loading screen of a level change to an
 // unrelated level (shown until the loader has finished, then handing the board over once and
 // sliding out in front of it, letting the mouse through), the message box of a new game asked of
-// a finished story, and a message box still open when the game ends. Two frames are compared
+// a finished story, and a message box still open when the game ends. Three frames are compared
 // with reviewed pictures.
 
 #include "tests/app/scripted_run.h"
@@ -17,6 +17,7 @@
 #include "menus/dialogs/game_menu_board.h"
 #include "menus/dialogs/loading_board.h"
 #include "menus/dialogs/options_dialog.h"
+#include "platform/crt_random.h"
 #include "platform/window_messages.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,11 @@ TEST_F(FrontEndDialogs, EscapeOpensThePauseMenuWhichLeavesForTheMainMenuAfterAYe
     (void)clickThroughDialog(*app, [&] { return board->isGameplayStarted(); });
     seconds(*app, 0.5f);
 
+    // The menu's slide direction and its particles are drawn at random: the draws are pinned,
+    // as the load before them takes a number of updates that the loading thread decides, and
+    // the preload of the next level, which may draw from the same generator, has ended.
+    ASSERT_TRUE(stepUntil(*app, [&] { return app->levelLoader->isFinished(); }, 3000));
+    platform::SRand(45);
     press(*app, platform::VK_ESCAPE);
     auto* menu = dynamic_cast<GameMenuBoard*>(openGameMenu());
     ASSERT_NE(menu, nullptr);
@@ -73,6 +79,12 @@ TEST_F(FrontEndDialogs, EscapeOpensThePauseMenuWhichLeavesForTheMainMenuAfterAYe
     EXPECT_EQ(board->pauseCount(), 1);
     // The levels-map button is the developer's.
     EXPECT_FALSE(menu->button(GameMenuBoard::kLevelsMap)->mVisible);
+    // Frames at fixed ticks: part-way through the slide-in (the backdrop half dimmed, the panel
+    // on its way in) and once it has ended.
+    for (int tick = 1; tick < 15; ++tick)
+        tbapp_test::stepGame(*app, tick);
+    EXPECT_TRUE(menu->isAppearing());
+    compareFrame(*app, "front_end_pause_menu_sliding");
     ASSERT_TRUE(slidIn(*app, *menu));
     compareFrame(*app, "front_end_pause_menu");
 
