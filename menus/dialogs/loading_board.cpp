@@ -75,6 +75,7 @@ void LoadingBoard::Update() {
 
     BaseApp* game = orRunningApp(mApp);
     LevelLoader* loader = game != nullptr ? game->levelLoader.get() : nullptr;
+    const bool firstFinish = !mLoaderDone;
     const bool finished = mLoaderDone || loader == nullptr || loader->isFinished();
     if (!finished && !isAppearing()) {
         loader->endDelay();
@@ -87,7 +88,17 @@ void LoadingBoard::Update() {
         mScreenshot->setEffector(graphic::EffectorPtr(new graphic::ColorizeEffector(
             0.0f, windowAnimationTime(), false, Kit::Color(255, 255, 255, 255), Kit::Color(0, 0, 0, 0))));
         mLoaderDone = true;
+        // Only the loader's first result is ours: by a later update it may be preloading the
+        // next level.
+        if (firstFinish && loader != nullptr && loader->getResult() != nullptr) handOver(*game, *loader);
+        // In front of the new board, which it slides out over.
         if (mWidgetManager != nullptr) mWidgetManager->BringToFront(this);
+        if (firstFinish) {
+            // Sliding out, the screen covers a board that already runs: presses and hovers go
+            // to that board, never to this screen, from this update on.
+            mMouseVisible = false;
+            if (mWidgetManager != nullptr) mWidgetManager->RehupMouse();
+        }
     }
     mScreenshot->update(kStep);
     MarkDirty();
@@ -107,23 +118,28 @@ void LoadingBoard::Draw(Kit::Graphics* g) {
     mText.draw(g, origin.mX, origin.mY);
 }
 
+void LoadingBoard::handOver(BaseApp& game, LevelLoader& loader) {
+    const std::string name = loader.getLevelName();
+    const std::uint8_t option = loader.getOption();
+    mHandedOver = true;
+    // loadLevelNow drops the screen in the application's slot at once; this one leaves the slot
+    // first and stays to slide out over the new board, owned by the widget tree until it is gone.
+    game.releaseLoadingScreen(this);
+    ownItself();
+    game.loadLevelNow(name, option, loader.stop());
+}
+
 void LoadingBoard::onDisappeared() {
     if (mGone) return;
     mGone = true;
     BaseApp* game = orRunningApp(mApp);
     Kit::WidgetManager* manager = mWidgetManager;
-    LevelLoader* loader = game != nullptr ? game->levelLoader.get() : nullptr;
-    if (loader != nullptr && loader->isFinished() && loader->getResult() != nullptr) {
-        // The hand-over drops this screen from the application's slot (removed, safe-deleted).
-        const std::string name = loader->getLevelName();
-        const std::uint8_t option = loader->getOption();
-        mHandedOver = true;
-        game->loadLevelNow(name, option, loader->stop());
-    }
     if (mWidgetManager != nullptr) {
         if (game != nullptr) game->releaseLoadingScreen(this);
         removeAndDelete();
     }
+    // The new board took the focus when it was shown and may have passed it on since (a menu
+    // opened while this slid out): only a focus left with nobody goes back to the board.
     BoardInterface* board = game != nullptr ? game->getCurrentBoard() : nullptr;
-    if (board != nullptr && manager != nullptr) manager->SetFocus(board->boardWidget());
+    if (board != nullptr && manager != nullptr && manager->mFocusWidget == nullptr) manager->SetFocus(board->boardWidget());
 }

@@ -4,11 +4,13 @@
 // the next board (BaseApp::loadLevelWithLoadingScreen). It slides in over a captured picture of
 // the screen, which fades in, and shows its hint texts in turn, one per "update" draws (30 by
 // default). Once it has fully appeared (slide and picture fade both done) it releases the
-// loader's start hold and raises its thread to priority 5. When the loader has finished it
-// slides out, the picture staying, and once gone it hands the loader's board to the application
-// (BaseApp::loadLevelNow, which drops the screen from its slot), once, and gives the focus to the
-// current board. The screen stays in the application's slot until then, so a level shown by
-// another way drops it and an application that ends deletes it.
+// loader's start hold and raises its thread to priority 5. When the loader has finished it hands
+// the loader's board to the application (BaseApp::loadLevelNow), once, and slides out over it,
+// the picture staying; once gone it removes itself. Sliding out it lets the mouse through to the
+// board below and takes no focus: the board runs and answers the player from the hand-over on.
+// Until the hand-over the screen is the application's (its loading-screen slot), so a level shown
+// by another way drops it and an application that ends deletes it; for the hand-over it leaves
+// the slot, as loadLevelNow would drop it there, and the widget tree owns it while it slides out.
 //
 // A file that does not load (no texts) shows no text; an "update" below 1 keeps 30.
 // Main thread only; the loader's state is read through its own locked operations.
@@ -21,6 +23,8 @@
 
 #include <string>
 #include <vector>
+
+class LevelLoader;
 
 class LoadingBoard : public CommonMenuWidget {
 public:
@@ -51,6 +55,9 @@ public:
     [[nodiscard]] graphic::ScreenshotImage* screenshot() const { return mScreenshot.get(); }
 
 private:
+    // Gives the loader's board to the application, leaving the application's slot first.
+    void handOver(BaseApp& game, LevelLoader& loader);
+
     int mDrawCount = 0;
     int mTextPeriod = kDefaultTextPeriod;
     int mTextIndex = 0;

@@ -1,9 +1,10 @@
 // The front end's dialog boxes in the whole game on data/, headless, with the executable's
 // wiring: the pause menu over the fruit market (its focus, the options' music slider, the
 // confirmation before leaving, the main menu), the loading screen of a level change to an
-// unrelated level (shown until the loader has finished, then sliding out and handing the board
-// over once), the message box of a new game asked of a finished story, and a
-// message box still open when the game ends. Two frames are compared with reviewed pictures.
+// unrelated level (shown until the loader has finished, then handing the board over once and
+// sliding out in front of it, letting the mouse through), the message box of a new game asked of
+// a finished story, and a message box still open when the game ends. Three frames are compared
+// with reviewed pictures.
 
 #include "tests/app/scripted_run.h"
 
@@ -16,11 +17,16 @@
 #include "menus/dialogs/game_menu_board.h"
 #include "menus/dialogs/loading_board.h"
 #include "menus/dialogs/options_dialog.h"
+#include "platform/crt_random.h"
 #include "platform/window_messages.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -61,6 +67,11 @@ TEST_F(FrontEndDialogs, EscapeOpensThePauseMenuWhichLeavesForTheMainMenuAfterAYe
     (void)clickThroughDialog(*app, [&] { return board->isGameplayStarted(); });
     seconds(*app, 0.5f);
 
+    // The menu's slide direction and its particles are drawn at random: the draws are pinned,
+    // as the load before them takes a number of updates that the loading thread decides, and
+    // the preload of the next level, which may draw from the same generator, has ended.
+    ASSERT_TRUE(stepUntil(*app, [&] { return app->levelLoader->isFinished(); }, 3000));
+    platform::SRand(45);
     press(*app, platform::VK_ESCAPE);
     auto* menu = dynamic_cast<GameMenuBoard*>(openGameMenu());
     ASSERT_NE(menu, nullptr);
@@ -68,12 +79,25 @@ TEST_F(FrontEndDialogs, EscapeOpensThePauseMenuWhichLeavesForTheMainMenuAfterAYe
     EXPECT_EQ(board->pauseCount(), 1);
     // The levels-map button is the developer's.
     EXPECT_FALSE(menu->button(GameMenuBoard::kLevelsMap)->mVisible);
+    // Frames at fixed ticks: part-way through the slide-in (the backdrop half dimmed, the panel
+    // on its way in) and once it has ended.
+    for (int tick = 1; tick < 15; ++tick)
+        tbapp_test::stepGame(*app, tick);
+    EXPECT_TRUE(menu->isAppearing());
+    compareFrame(*app, "front_end_pause_menu_sliding");
     ASSERT_TRUE(slidIn(*app, *menu));
     compareFrame(*app, "front_end_pause_menu");
 
     // Options: the music slider dragged to a fifth of its track changes the music volume at
-    // once; OK closes the box and leaves the menu open.
+    // once, down to the gain the sound sink mixes the music with; OK closes the box and leaves
+    // the menu open.
+    auto* sounds = dynamic_cast<Kit::DSoundManager*>(app->mSoundManager.get());
+    ASSERT_NE(sounds, nullptr);
+    platform::AudioMixer* mixer = sounds->Mixer();
+    ASSERT_NE(mixer, nullptr);
+    mixer->ClearRecords();
     const double musicBefore = app->GetMusicVolume();
+    const int sinkBefore = mixer->GetMusicVolume();
     click(*app, centreOf(*menu->button(GameMenuBoard::kOptions)));
     auto* options = topmost<OptionsDialog>(*app);
     ASSERT_NE(options, nullptr);
@@ -89,6 +113,14 @@ TEST_F(FrontEndDialogs, EscapeOpensThePauseMenuWhichLeavesForTheMainMenuAfterAYe
     tbapp_test::stepGame(*app, 0);
     EXPECT_LT(app->GetMusicVolume(), 0.4);
     EXPECT_NE(app->GetMusicVolume(), musicBefore);
+    const int sinkGain = static_cast<int>(app->GetMusicVolume() * 100.0);
+    EXPECT_EQ(mixer->GetMusicVolume(), sinkGain);
+    EXPECT_NE(mixer->GetMusicVolume(), sinkBefore);
+    std::vector<std::int64_t> asked;
+    for (const platform::AudioRecord& record : mixer->Records())
+        if (record.kind == platform::AudioRecord::Kind::MusicVolume) asked.push_back(record.value);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), sinkGain);
     click(*app, centreOf(*options->okButton()));
     ASSERT_TRUE(stepUntil(*app, [&] { return topmost<OptionsDialog>(*app) == nullptr; }, 200));
     EXPECT_EQ(openGameMenu(), menu);
@@ -119,23 +151,50 @@ TEST_F(FrontEndDialogs, TheLoadingScreenWaitsForTheLoaderAndSlidesOutOverTheNewB
     auto app = startAtTheMainMenu();
     app->goToLevel(kFruits, 0);
     ASSERT_TRUE(stepUntilShown(*app, kFruits));
+    Kit::Widget* before = app->getCurrentWidget();
     // "Demo_A" is no successor of the fruit market: it is loaded behind the loading screen.
     app->goToLevel("Demo_A", 0);
     auto* screen = dynamic_cast<LoadingBoard*>(app->loadingScreen);
     ASSERT_NE(screen, nullptr);
     EXPECT_FALSE(screen->blackBackground);
-    EXPECT_EQ(app->currentLevelName, kFruits);
     std::weak_ptr<const void> alive = screen->lifetimeToken();
 
-    // The loader done, the screen slides out over the old board, still in the application's slot.
-    ASSERT_TRUE(stepUntil(*app, [&] { return screen->isDisappearing(); }, 3000));
-    EXPECT_EQ(app->currentLevelName, kFruits);
-    EXPECT_EQ(app->loadingScreen, screen);
-    // Gone, it hands the board over once.
-    ASSERT_TRUE(stepUntil(*app, [&] { return app->currentLevelName == "Demo_A"; }, 300));
+    // Until the loader has finished, the old board stays under the screen, which takes the mouse.
+    Kit::WidgetManager* tree = app->GetWidgetManager();
+    const Kit::Point middle(app->mWidth / 2, app->mHeight / 2);
+    bool heldOldBoard = true;
+    ASSERT_TRUE(stepUntil(*app, [&] {
+        if (!screen->isDisappearing())
+            heldOldBoard = heldOldBoard && app->getCurrentWidget() == before && app->loadingScreen == screen &&
+                           tree->GetWidgetAt(middle.mX, middle.mY, nullptr, nullptr) == screen;
+        return screen->isDisappearing();
+    }, 3000));
+    EXPECT_TRUE(heldOldBoard);
+
+    // The loader done, the screen hands the board over, once, and slides out in front of it, out
+    // of the application's slot: the board has the focus and the mouse from the hand-over on.
+    EXPECT_TRUE(screen->handedOver());
+    EXPECT_EQ(app->currentLevelName, "Demo_A");
     EXPECT_EQ(app->loadingScreen, nullptr);
     Kit::Widget* shown = app->getCurrentWidget();
-    ASSERT_TRUE(stepUntil(*app, [&] { return alive.expired(); }, 10));
+    EXPECT_NE(shown, before);
+    const auto& widgets = tree->mWidgets;
+    const auto at = [&](Kit::Widget* widget) { return std::distance(widgets.begin(), std::find(widgets.begin(), widgets.end(), widget)); };
+    ASSERT_LT(at(shown), static_cast<long>(widgets.size()));
+    ASSERT_LT(at(screen), static_cast<long>(widgets.size()));
+    EXPECT_LT(at(shown), at(screen));  // later in the list is drawn later, in front
+    EXPECT_EQ(tree->mFocusWidget, shown);
+    Kit::Widget* hit = tree->GetWidgetAt(middle.mX, middle.mY, nullptr, nullptr);
+    EXPECT_NE(hit, screen);
+    Kit::WidgetContainer* under = hit;
+    while (under != nullptr && under != shown)
+        under = under->mParent;
+    EXPECT_EQ(under, shown);
+    // The whole-game waits count a sliding screen as part of the level change.
+    EXPECT_TRUE(loadingScreenOnTree(*app));
+
+    ASSERT_TRUE(stepUntil(*app, [&] { return alive.expired(); }, 300));
+    EXPECT_EQ(tree->mFocusWidget, shown);
     seconds(*app, 1.0f);
     EXPECT_EQ(app->getCurrentWidget(), shown);  // no second hand-over
     EXPECT_EQ(app->currentLevelName, "Demo_A");

@@ -80,7 +80,7 @@ protected:
     static MiniRunBoard* mini(TbApp& app) { return dynamic_cast<MiniRunBoard*>(app.getCurrentWidget()); }
     static bool miniShown(TbApp& app) {
         return app.currentLevelName == kMini && mini(app) != nullptr && app.loadingScreen == nullptr &&
-               !app.journalShown && !app.transition;
+               !loadingScreenOnTree(app) && !app.journalShown && !app.transition;
     }
     static void seconds(TbApp& app, float count) { stepUpdates(app, static_cast<int>(count * 100.0f + 0.5f)); }
     // The screen as a person sees it, drawn and presented; a run with QUENDAL_MINIGAME_PNG set

@@ -13,6 +13,7 @@
 #include "game/level_loader.h"
 #include "game/tb_app.h"
 #include "menus/c2_main_menu.h"
+#include "menus/dialogs/loading_board.h"
 #include "story/dialogs/dialog_sequence.h"
 #include "story/tutorial/tutorial_sequence.h"
 #include "tests/framework/app_test_support.h"
@@ -208,13 +209,22 @@ protected:
     static bool stepUntilShown(TbApp& app, const std::string& level, int bound = 3000) {
         const auto shown = [&] {
             return app.currentLevelName == level && shownTitle(app) == level && app.loadingScreen == nullptr &&
-                   !app.journalShown && !app.transition;
+                   !loadingScreenOnTree(app) && !app.journalShown && !app.transition;
         };
         runUpdates(app, [&] {
             closeWaitingJournal(app);
             return shown();
         }, bound);
         return shown();
+    }
+    // A loading screen still in the widget tree: after its hand-over it has left the
+    // application's slot and slides out over the shown board until it is gone.
+    static bool loadingScreenOnTree(TbApp& app) {
+        Kit::WidgetManager* tree = app.GetWidgetManager();
+        if (tree == nullptr) return false;
+        for (Kit::Widget* widget : tree->mWidgets)
+            if (dynamic_cast<LoadingBoard*>(widget) != nullptr) return true;
+        return false;
     }
     // Steps the game until the journal that covered a level load has closed over the shown
     // board (its closing animation plays while the board already runs), and no load runs.
