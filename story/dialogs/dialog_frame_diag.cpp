@@ -66,6 +66,9 @@ DialogFrameDiag::DialogFrameDiag(const std::string& text, int xOffset, float ani
         SetColor(COLOR_LINES, dialog.color);
     }
     mContentInsets = insets;
+    // Left-aligned: the measuring puts the buttons beside the last line when it leaves room at
+    // its right end, which a centred line would cover.
+    mTextAlign = -1;
     mResult = -1;
     if (mFrameImage) mPopRect = Kit::Rect(0, 0, mFrameImage->GetWidth() * 2 / 3, mFrameImage->GetHeight() * 2 / 3);
     mHasAlpha = true;
@@ -106,7 +109,13 @@ DialogFrameDiag::TextMeasure DialogFrameDiag::measureText(Kit::Font& font, const
     for (const int width : widths) measure.widest = std::max(measure.widest, width);
     measure.lastWidth = widths.empty() ? 0 : widths.back();
     measure.height = std::min(static_cast<int>(widths.size()) * spacing, heightLimit);
+    measure.lineWidths = std::move(widths);
     return measure;
+}
+
+Kit::Rect DialogFrameDiag::textArea(Kit::Point bubble, int lineWidth, const Kit::Insets& insets) {
+    return Kit::Rect(insets.mLeft + 2, insets.mTop, lineWidth - (insets.mLeft + insets.mRight + 4),
+                     bubble.mY - insets.mTop);
 }
 
 Kit::Point DialogFrameDiag::bubbleSize(Kit::Font* font, const std::string& text, int lineWidth,
@@ -257,8 +266,7 @@ void DialogFrameDiag::Draw(Kit::Graphics* g) {
         Kit::Color color = GetColor(COLOR_LINES);
         color.mAlpha = alphaOf(progress);
         g->SetColor(color);
-        const Kit::Rect textRect(mContentInsets.mLeft + 2, mContentInsets.mTop,
-                                 mWidth - mContentInsets.mLeft - mContentInsets.mRight - 4, mHeight);
+        const Kit::Rect textRect = textArea(Kit::Point(mWidth, mHeight), mLineSize.mX, mContentInsets);
         WriteWordWrapped(g, textRect, mDialogLines, mLinesFont->GetLineSpacing() + mLineSpacingOffset, mTextAlign);
     }
     g->PopState();

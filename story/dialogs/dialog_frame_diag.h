@@ -15,6 +15,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include <string>
+#include <vector>
 
 namespace Kit {
 class Font;
@@ -37,6 +38,7 @@ public:
         int height = 0;
         int widest = 0;
         int lastWidth = 0;
+        std::vector<int> lineWidths;  // one per wrapped line, top to bottom
     };
 
     // anchor: the speaker's point; lineSize: the line's width and height. owner (not owned, may
@@ -72,6 +74,10 @@ public:
     // The bubble's size: the text (and buttons) measured in the line width, plus the insets.
     [[nodiscard]] static Kit::Point bubbleSize(Kit::Font* font, const std::string& text, int lineWidth,
                                                const Kit::Insets& insets, Kit::Point buttons);
+    // Where the text is drawn inside a bubble of that size: from the left inset (+ 2) and the
+    // top inset, wrapping at the width the bubble was measured with, so the drawn lines are the
+    // measured ones (a narrower wrap would add a line under the bubble's buttons).
+    [[nodiscard]] static Kit::Rect textArea(Kit::Point bubble, int lineWidth, const Kit::Insets& insets);
     // The bubble's top-left for its size and the anchor.
     [[nodiscard]] static Kit::Point bubblePosition(int width, int height, Kit::Point anchor, int xOffset, bool above);
     // The arrow's top-left for a bubble rectangle.

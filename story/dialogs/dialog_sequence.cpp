@@ -132,9 +132,29 @@ DialogSequence::~DialogSequence() {
     }
     if (AbstractSoundSystem* system = sounds())
         for (const std::string& id : mLoadedSounds) system->unloadSound(id);
+    // A board left during its dialog: the level music comes back.
+    endStory();
 }
 
 BaseBoard* DialogSequence::board() const { return mOwner; }
+
+void DialogSequence::beginStory() {
+    if (mStoryBegun) return;
+    mStoryBegun = true;
+    if (BaseApp* app = boards::gameApp()) {
+        app->onStoryOverlayOpened();
+        if (app->musicPlayer) app->musicPlayer->beginStoryMusic();
+    }
+}
+
+void DialogSequence::endStory() {
+    if (!mStoryBegun) return;
+    mStoryBegun = false;
+    if (BaseApp* app = boards::gameApp()) {
+        if (app->musicPlayer) app->musicPlayer->endStoryMusic();
+        app->onStoryOverlayClosed();
+    }
+}
 
 void DialogSequence::setBoardInterfaceFlag(bool on) {
     if (BaseBoard* owner = board()) owner->setInterfaceFlags(kSkipButtonFlag, on);
@@ -315,16 +335,13 @@ void DialogSequence::startDialog(Kit::Widget* parent, int index, ToolTipSequence
     }
     const auto& groups = mGroups[static_cast<std::size_t>(index)];
     if (groups.empty()) return;
-    BaseApp* app = boards::gameApp();
-    if (app != nullptr) {
-        app->onStoryOverlayOpened();
-        if (app->musicPlayer) app->musicPlayer->beginStoryMusic();
-        app->SetCursor(0);
-    }
+    beginStory();
+    if (BaseApp* app = boards::gameApp()) app->SetCursor(0);
     mCurrentGroup = -1;
     mCurrentLine = -1;
     mCurrentDialog = index;
     mHandler = handler;
+    mLineReported = true;
     mSkipUsed = false;
     mUseScreenshot = useScreenshot;
     mUseDarkFill = useDarkFill;
@@ -368,8 +385,7 @@ void DialogSequence::startDialog(Kit::Widget* parent, int index, ToolTipSequence
 void DialogSequence::nextLine() {
     const int groups = groupCount();
     if (mCurrentGroup >= groups) return;
-    if (mCurrentGroup >= 0 && mCurrentLine >= 0 && mHandler != nullptr)
-        mHandler->lineDone(mCurrentDialog, mCurrentGroup, mCurrentLine);
+    reportLineDone();
     if (BaseCharacter* speaker = nextSpeaker())
         speaker->startTalk(static_cast<float>(utf8Bytes(nextGroupFirstLine()->mText)) * 0.2f);
 
@@ -438,6 +454,14 @@ void DialogSequence::nextLine() {
         boards::playSound("popup");
 }
 
+// Once per shown line: nextLine runs again for the same line after a walk-in or a swap, and a
+// skip jumps to a line that was never shown.
+void DialogSequence::reportLineDone() {
+    if (mLineReported || mCurrentGroup < 0 || mCurrentLine < 0) return;
+    mLineReported = true;
+    if (mHandler != nullptr) mHandler->lineDone(mCurrentDialog, mCurrentGroup, mCurrentLine);
+}
+
 void DialogSequence::showLine(int group, int line, int dialog, Kit::WidgetContainer* parent, bool showSpeaker) {
     mFrameParent = parent;
     mVoiceEnded = false;
@@ -446,6 +470,7 @@ void DialogSequence::showLine(int group, int line, int dialog, Kit::WidgetContai
     mCurrentDialog = dialog;
     const DialogLine* shown = currentLine();
     if (shown == nullptr || parent == nullptr) return;
+    mLineReported = false;
     if (showSpeaker) {
         mCharacters->setSpeaker(shown->mSpeaker);
         if (shown->mSolo) mCharacters->hideOthers(shown->mSpeaker);
@@ -524,6 +549,7 @@ void DialogSequence::ButtonDepress(int id) {
             const int groups = groupCount();
             if (mCurrentGroup >= groups) return;
             stopVoice(currentLine());
+            reportLineDone();
             mCurrentGroup = groups - 1;
             mCurrentLine = static_cast<int>(
                                mGroups[static_cast<std::size_t>(mCurrentDialog)][static_cast<std::size_t>(mCurrentGroup)]
@@ -584,11 +610,9 @@ void DialogSequence::Update() {
     Widget::Update();
     if (isFinished() && mParent != nullptr) {
         mParent->RemoveWidget(this);
+        // Also without a handler: the story music began with the dialog.
+        endStory();
         if (mHandler != nullptr) {
-            if (BaseApp* app = boards::gameApp()) {
-                if (app->musicPlayer) app->musicPlayer->endStoryMusic();
-                app->onStoryOverlayClosed();
-            }
             ToolTipSequenceHandler* handler = mHandler;
             mHandler = nullptr;
             handler->sequenceFinished(mCurrentDialog);

@@ -170,6 +170,12 @@ private:
     void stopVoice(const DialogLine* line);
     void readEntryWindow(const XmlNode& node, DialogEntry& entry) const;
     void setBoardInterfaceFlag(bool on);
+    void reportLineDone();
+    // The story music and the application's story overlay, begun once when a dialog shows and
+    // ended once when it ends, with or without a handler, or when the player goes during it
+    // (the music player nests: an unmatched begin would keep the level music silent).
+    void beginStory();
+    void endStory();
 
     std::vector<DialogEntry> mDialogs;
     std::vector<std::vector<std::unique_ptr<DialogFrames>>> mGroups;
@@ -211,6 +217,9 @@ private:
     bool mSwapJustEnded = false;
     // The shown line's voice has ended and its speaker was told to stop talking.
     bool mVoiceEnded = false;
+    // The shown line was reported to the handler as done (or no line is shown).
+    bool mLineReported = true;
+    bool mStoryBegun = false;
     // Sounds this player loaded (swap sounds and voices), unloaded at destruction.
     std::vector<std::string> mLoadedSounds;
 };

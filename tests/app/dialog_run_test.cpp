@@ -42,8 +42,21 @@ TEST_F(DialogRun, TheHarbourPlaysItsScriptDialogsLineByLineWithVoicesAndASwap) {
     const platform::Frame& frame = drawFrame(*app);
     const std::uint32_t inside = frame.At(bubble.mX + bubble.mWidth / 2, bubble.mY + 6);
     EXPECT_NE(inside & 0xFFFFFF, 0x181C28u) << "the bubble covers the board there";
+    // At fixed ticks: the guide's first line over the blurred board and the magic window, then
+    // the keeper's question with its yes and no buttons.
+    compareFrame(*app, "harbour_dialog_first_line");
+    const auto questionShown = [&] {
+        const DialogLine* line = player->currentLine();
+        const FourStateButton* no = player->lineButton(DialogSequence::kNoButtonId);
+        return line != nullptr && line->mButtons == "yesno" && no != nullptr && no->mParent != nullptr;
+    };
+    std::vector<std::string> opening = clickThroughDialog(*app, questionShown);
+    ASSERT_TRUE(questionShown());
+    stepUpdates(*app, 30);
+    compareFrame(*app, "harbour_dialog_question");
 
-    const std::vector<std::string> opening = clickThroughDialog(*app, [&] { return board->isGameplayStarted(); });
+    for (const std::string& text : clickThroughDialog(*app, [&] { return board->isGameplayStarted(); }))
+        if (text != opening.back()) opening.push_back(text);
     EXPECT_EQ(opening, (std::vector<std::string>{
                            " The harbour at last. Somewhere on these piers the keeper's key is waiting.",
                            " Who walks my piers in this fog? Speak up!",

@@ -4,6 +4,7 @@
 
 #include "story/dialogs/dialog_sequence.h"
 
+#include "game/sound/music_player.h"
 #include "game/story_texts.h"
 #include "story/dialogs/character.h"
 #include "story/dialogs/character_name_table.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -20,11 +22,13 @@
 
 namespace {
 
+using LineDone = std::array<int, 3>;  // dialog, group, line
+
 struct RecordingSequenceHandler : ToolTipSequenceHandler {
     void sequenceFinished(int index) override { finished.push_back(index); }
-    void lineDone(int dialog, int group, int line) override { ++lines; }
+    void lineDone(int dialog, int group, int line) override { lines.push_back({dialog, group, line}); }
     std::vector<int> finished;
-    int lines = 0;
+    std::vector<LineDone> lines;
 };
 
 struct RecordingButtonsHandler : DialogSequenceInterface::DialogButtonsHandler {
@@ -64,7 +68,8 @@ protected:
                                               "Voiced\nLia[350,250][snd,'lia.ogg']: Hello there.\nRob: Hi.\n\n"
                                               "Swap\nLia[350,250][swapnext,'ps/none.ps',0.3,'swish']: Watch.\nRob: Ta-da.\n\n"
                                               "Alone\nLia: One.\nRob[solo]: Only me.\n\n"
-                                              "Stranger\nZed: Who is there?\nMia: Me, unseen.\n\n");
+                                              "Stranger\nZed: Who is there?\nMia: Me, unseen.\n\n"
+                                              "Onward\nRob[next]: Onward.\n\n");
         mParent.Resize(0, 0, 1024, 768);
     }
     void TearDown() override {
@@ -196,8 +201,9 @@ TEST_F(DialogSequenceTest, NextLinesAdvanceOnlyByTheirButtonAndNeverSlideTheSkip
     EXPECT_EQ(buttons.calls, std::vector<std::string>{"next"});
     settle();
     EXPECT_EQ(mHandler.finished, std::vector<int>{index});
-    // Told at every step past a shown line: also when Rob's walk-in ends and the line after it shows.
-    EXPECT_EQ(mHandler.lines, 4);
+    // Once per line as the dialog moves past it, also for Lia's first line, after which Rob's
+    // walk-in runs the next step twice.
+    EXPECT_EQ(mHandler.lines, (std::vector<LineDone>{{index, 0, 0}, {index, 1, 0}, {index, 2, 0}}));
 }
 
 TEST_F(DialogSequenceTest, SkipOnTheFirstLineEndsTheDialogOnce) {
@@ -440,4 +446,128 @@ TEST_F(DialogSequenceTest, ACastBuiltOnTheLoadingThreadWhileADialogPlaysMovesNob
     EXPECT_TRUE(figure(0)->isAtHome()) << "Lia still stands where this board put her";
     EXPECT_TRUE(mPlayer->cast()->isOnLeft(L"Lia"));
     EXPECT_FALSE(built->isOnLeft(L"Lia"));
+}
+
+// A swap, like a walk-in, takes two steps past its line; a skip moves past the line on screen
+// and jumps to the last line, which was never shown.
+TEST_F(DialogSequenceTest, EveryShownLineIsReportedDoneOnce) {
+    makePlayer();
+    const int swap = mPlayer->loadDialog("Swap");
+    mPlayer->startDialog(&mParent, swap, &mHandler, false, true);
+    settle();
+    click();
+    settle();
+    click();
+    settle();
+    ASSERT_EQ(mHandler.finished, std::vector<int>{swap});
+    EXPECT_EQ(mHandler.lines, (std::vector<LineDone>{{swap, 0, 0}, {swap, 1, 0}}));
+
+    mHandler.lines.clear();
+    const int skipped = mPlayer->loadDialog("Long");
+    mPlayer->startDialog(&mParent, skipped, &mHandler, false, true);
+    settle();
+    mPlayer->ButtonDepress(DialogSequence::kSkipButtonId);
+    settle();
+    EXPECT_EQ(mHandler.finished, (std::vector<int>{swap, skipped}));
+    EXPECT_EQ(mHandler.lines, (std::vector<LineDone>{{skipped, 0, 0}}));
+}
+
+// The music player nests story music: an end missing for any begin would keep the level music
+// silent for good.
+TEST_F(DialogSequenceTest, StoryMusicBeginsAndEndsOncePerDialog) {
+    ASSERT_NE(mApp->musicPlayer, nullptr);
+    const MusicPlayer& music = *mApp->musicPlayer;
+    makePlayer();
+    const int solo = mPlayer->loadDialog("Solo");
+    for (ToolTipSequenceHandler* handler : {static_cast<ToolTipSequenceHandler*>(&mHandler),
+                                            static_cast<ToolTipSequenceHandler*>(nullptr)}) {
+        SCOPED_TRACE(handler != nullptr ? "with a handler" : "without a handler");
+        mPlayer->startDialog(&mParent, solo, handler, false, true);
+        EXPECT_EQ(music.getStoryDepth(), 1);
+        settle();
+        click();
+        tick();
+        EXPECT_EQ(music.getStoryDepth(), 1) << "until everybody has left";
+        settle();
+        ASSERT_FALSE(mPlayer->isActive());
+        EXPECT_EQ(music.getStoryDepth(), 0);
+    }
+    // A dialog that shows nothing begins nothing.
+    mPlayer->startDialog(&mParent, mPlayer->dialogCount(), &mHandler, false, true);
+    EXPECT_EQ(music.getStoryDepth(), 0);
+    // The board goes while its dialog plays.
+    mPlayer->startDialog(&mParent, mPlayer->loadDialog("Long"), &mHandler, false, true);
+    settle();
+    EXPECT_EQ(music.getStoryDepth(), 1);
+    mPlayer.reset();
+    EXPECT_EQ(music.getStoryDepth(), 0);
+}
+
+// A board "Sequence" group of two frames: both bubbles stay until the group ends, then go
+// together; the texts are ids looked up in the application's texts.
+TEST_F(DialogSequenceTest, ABoardGroupOfTwoFramesShowsBothBubblesInTurnAndClearsThemTogether) {
+    makePlayer();
+    mPlayer->loadSequence(element(R"(<Sequence name="Pair">
+        <Frames><Frame text="BUTTON_YES" char="0" x="300" y="300" w="300" h="100" vertical="1"/>
+                <Frame text="BUTTON_NO" char="1" x="700" y="300" w="300" h="100" vertical="1" mirrored="1"/></Frames>
+        <Frames><Frame text="BUTTON_NEXT" char="0" x="300" y="300" w="300" h="100" vertical="1"/></Frames></Sequence>)",
+                                  "Sequence"));
+    mPlayer->startDialog(&mParent, 0, &mHandler, false, true);
+    settle();
+    ASSERT_EQ(mPlayer->bubbles().size(), 1u);
+    const DialogFrameDiag* first = mPlayer->bubbles()[0].get();
+    EXPECT_EQ(first->mDialogLines, "Yes");
+    click();
+    ASSERT_EQ(mPlayer->bubbles().size(), 2u) << "the first frame stays";
+    EXPECT_EQ(mPlayer->bubbles()[0].get(), first);
+    EXPECT_EQ(first->mParent, &mParent);
+    EXPECT_EQ(mPlayer->bubbles()[1]->mDialogLines, "No");
+    EXPECT_TRUE(mPlayer->bubbles()[1]->isMirrored());
+    settle();
+    click();
+    ASSERT_EQ(mPlayer->bubbles().size(), 1u) << "the group's two bubbles went together";
+    EXPECT_EQ(mPlayer->bubbles()[0]->mDialogLines, "Next");
+    EXPECT_EQ(mParent.mWidgets.size(), 3u) << "the player, the new bubble and the arrow";
+    settle();
+    click();
+    settle();
+    EXPECT_EQ(mHandler.finished, std::vector<int>{0});
+    EXPECT_EQ(mHandler.lines, (std::vector<LineDone>{{0, 0, 0}, {0, 0, 1}, {0, 1, 0}}));
+}
+
+// The line buttons join the bubble's parent once it has appeared, at fixed offsets from its
+// bottom-right corner, each the size of its normal picture.
+TEST_F(DialogSequenceTest, LineButtonsArePlacedAtTheBubblesCornerOnceItHasAppeared) {
+    struct Case {
+        const char* dialog;
+        std::vector<std::pair<int, Kit::Point>> buttons;  // id, offset from the bottom-right corner
+    };
+    const Case cases[] = {
+        {"Onward", {{DialogSequence::kNextButtonId, {-94, -55}}}},
+        {"Ask", {{DialogSequence::kYesButtonId, {-177, -45}}, {DialogSequence::kNoButtonId, {-94, -45}}}},
+    };
+    makePlayer();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        mPlayer->startDialog(&mParent, mPlayer->loadDialog(c.dialog), &mHandler, false, true);
+        click();  // ends Rob's walk-in: the bubble pops up
+        ASSERT_EQ(mPlayer->bubbles().size(), 1u);
+        DialogFrameDiag& bubble = *mPlayer->bubbles()[0];
+        for (const auto& [id, offset] : c.buttons)
+            EXPECT_EQ(mPlayer->lineButton(id)->mParent, nullptr) << "not while the bubble appears";
+        tick(30);
+        const Kit::Rect r = bubble.GetRect();
+        for (const auto& [id, offset] : c.buttons) {
+            const FourStateButton* button = mPlayer->lineButton(id);
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->mParent, &mParent);
+            EXPECT_EQ(Kit::Point(button->mX, button->mY),
+                      Kit::Point(r.mX + r.mWidth + offset.mX, r.mY + r.mHeight + offset.mY));
+            EXPECT_EQ(Kit::Point(button->mWidth, button->mHeight), Kit::Point(200, 48)) << "interface/btn_normal";
+        }
+        mPlayer->ButtonDepress(c.buttons.front().first);
+        settle();
+        ASSERT_FALSE(mPlayer->isActive());
+        for (const auto& [id, offset] : c.buttons) EXPECT_EQ(mPlayer->lineButton(id)->mParent, nullptr);
+    }
 }
