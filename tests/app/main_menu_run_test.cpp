@@ -6,6 +6,8 @@
 
 #include "tests/app/scripted_run.h"
 
+#include "app/stand_in_screens.h"
+
 #include "effects/four_state_button.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
@@ -161,6 +163,47 @@ TEST_F(MainMenuRun, AColdStartGreetsTheNewPlayerAndStartsTheStory) {
     EXPECT_EQ(std::vector<std::string>(built.begin(), built.begin() + 4),
               (std::vector<std::string>{"QD: MainMenu: loading movies", "QD: MainMenu: loading minigames",
                                         "QD: MainMenu: loading topsecret", "QD: MainMenu: loading credits"}));
+}
+
+TEST_F(MainMenuRun, ExitYesShowsTheExitScreenOnceThenQuitsWithProfileAndSettingsSaved) {
+    auto app = start();
+    untilButtonsReady(*app);
+    answerPrompt(*app, "Ann_1");
+    C2MainMenu* shownMenu = menu(*app);
+    // Progress made since the last save.
+    app->profiles->getActive()->levelCompleted["Sample Hall"] = true;
+    press(*app, shownMenu->findButton(102));
+    ConfirmDialog* question = nullptr;
+    for (Kit::Widget* widget : app->GetWidgetManager()->mWidgets)
+        if (auto* box = dynamic_cast<ConfirmDialog*>(widget)) question = box;
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return !question->isAppearing(); }, 300));
+    ASSERT_NE(question->okButton(), nullptr);
+    const Kit::Point yes = centreOf(*question->okButton());
+    hoverAt(*app, yes.mX, yes.mY);
+    click(*app, yes);
+
+    // "yes" asks the application to quit: the exit screen replaces the menu, and neither a
+    // second click there nor a second request starts another shutdown.
+    EXPECT_TRUE(app->shutdownRequested);
+    ASSERT_FALSE(app->mShutdown);
+    Kit::Widget* exitScreen = app->getCurrentWidget();
+    EXPECT_NE(dynamic_cast<quendal::StandInExitScreen*>(exitScreen), nullptr);
+    click(*app, yes);
+    app->Shutdown();
+    EXPECT_EQ(app->getCurrentWidget(), exitScreen);
+    EXPECT_FALSE(app->mShutdown);
+
+    // The screen's video ends and the game quits with its settings written; the profiles are
+    // written as the application goes, as at the end of the executable's run.
+    stepUpdates(*app, quendal::StandInExitScreen::kVideoTicks + 5);
+    EXPECT_TRUE(app->mShutdown);
+    EXPECT_NE(settings().find("tpt=dw:"), std::string::npos) << settings();
+    const std::string folder = userFolder();
+    app.reset();
+    const std::string profile = readFile(folder + "profiles/0.profile");
+    EXPECT_NE(profile.find("Ann_1"), std::string::npos);
+    EXPECT_NE(profile.find("Sample Hall"), std::string::npos);
 }
 
 TEST_F(MainMenuRun, TheExtrasOpenTheirWindowsAndALaterMenuShowsThemAtOnce) {
