@@ -125,6 +125,9 @@ TEST_F(MainMenuRun, AColdStartGreetsTheNewPlayerAndStartsTheStory) {
     EXPECT_EQ(app->profiles->getActive()->playerName, "Ann_1");
     EXPECT_EQ(shownMenu->welcomeButton()->getText(), "Welcome, Ann_1!");
     EXPECT_FALSE(shownMenu->welcomeButton()->isDisabled());
+    // The menu with its greeting, half a second after the prompt has gone.
+    seconds(*app, 0.5f);
+    compareFrame(*app, "main_menu_greeting");
 
     // Options open over the menu and close again.
     press(*app, shownMenu->findButton(101));
@@ -229,6 +232,9 @@ TEST_F(MainMenuRun, TheExtrasOpenTheirWindowsAndALaterMenuShowsThemAtOnce) {
     EXPECT_TRUE(shownMenu->isFrozen());
     untilOpen(*app, credits);
     EXPECT_TRUE(shownMenu->isFrozen());
+    // Four seconds into the scroll, over the frozen menu.
+    seconds(*app, 4.0f);
+    compareFrame(*app, "main_menu_credits");
     click(*app, 500, 300);
     untilClosed(*app, credits);
     EXPECT_FALSE(shownMenu->isFrozen());
