@@ -1,10 +1,13 @@
 // The main menu on data/ as it is, played headless through the input queue on the stepped
-// clock: the opening and its buttons, the name prompt and the greeting, options and exit, the
-// story's start, the extras sequence and its five windows, the top-secret pages against the
-// profiles' progress, the web cam's clip rectangle, a movie and a mini-game replayed from their
-// lists, and the run flags of a second menu.
+// clock: the opening and its buttons, the name prompt and the greeting, options, exit (no, and
+// yes through to the quit), the story's start, the extras sequence and its five windows, the
+// unlocks over all profiles, the top-secret pages against the profiles' progress, the web cam's
+// clip rectangle, a movie and a mini-game replayed from their lists, and the run flags of a
+// second menu; two frames against reviewed pictures.
 
 #include "tests/app/scripted_run.h"
+
+#include "app/stand_in_screens.h"
 
 #include "effects/four_state_button.h"
 #include "game/game_profile.h"
@@ -25,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -123,6 +127,9 @@ TEST_F(MainMenuRun, AColdStartGreetsTheNewPlayerAndStartsTheStory) {
     EXPECT_EQ(app->profiles->getActive()->playerName, "Ann_1");
     EXPECT_EQ(shownMenu->welcomeButton()->getText(), "Welcome, Ann_1!");
     EXPECT_FALSE(shownMenu->welcomeButton()->isDisabled());
+    // The menu with its greeting, half a second after the prompt has gone.
+    seconds(*app, 0.5f);
+    compareFrame(*app, "main_menu_greeting");
 
     // Options open over the menu and close again.
     press(*app, shownMenu->findButton(101));
@@ -163,6 +170,47 @@ TEST_F(MainMenuRun, AColdStartGreetsTheNewPlayerAndStartsTheStory) {
                                         "QD: MainMenu: loading topsecret", "QD: MainMenu: loading credits"}));
 }
 
+TEST_F(MainMenuRun, ExitYesShowsTheExitScreenOnceThenQuitsWithProfileAndSettingsSaved) {
+    auto app = start();
+    untilButtonsReady(*app);
+    answerPrompt(*app, "Ann_1");
+    C2MainMenu* shownMenu = menu(*app);
+    // Progress made since the last save.
+    app->profiles->getActive()->levelCompleted["Sample Hall"] = true;
+    press(*app, shownMenu->findButton(102));
+    ConfirmDialog* question = nullptr;
+    for (Kit::Widget* widget : app->GetWidgetManager()->mWidgets)
+        if (auto* box = dynamic_cast<ConfirmDialog*>(widget)) question = box;
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return !question->isAppearing(); }, 300));
+    ASSERT_NE(question->okButton(), nullptr);
+    const Kit::Point yes = centreOf(*question->okButton());
+    hoverAt(*app, yes.mX, yes.mY);
+    click(*app, yes);
+
+    // "yes" asks the application to quit: the exit screen replaces the menu, and neither a
+    // second click there nor a second request starts another shutdown.
+    EXPECT_TRUE(app->shutdownRequested);
+    ASSERT_FALSE(app->mShutdown);
+    Kit::Widget* exitScreen = app->getCurrentWidget();
+    EXPECT_NE(dynamic_cast<quendal::StandInExitScreen*>(exitScreen), nullptr);
+    click(*app, yes);
+    app->Shutdown();
+    EXPECT_EQ(app->getCurrentWidget(), exitScreen);
+    EXPECT_FALSE(app->mShutdown);
+
+    // The screen's video ends and the game quits with its settings written; the profiles are
+    // written as the application goes, as at the end of the executable's run.
+    stepUpdates(*app, quendal::StandInExitScreen::kVideoTicks + 5);
+    EXPECT_TRUE(app->mShutdown);
+    EXPECT_NE(settings().find("tpt=dw:"), std::string::npos) << settings();
+    const std::string folder = userFolder();
+    app.reset();
+    const std::string profile = readFile(folder + "profiles/0.profile");
+    EXPECT_NE(profile.find("Ann_1"), std::string::npos);
+    EXPECT_NE(profile.find("Sample Hall"), std::string::npos);
+}
+
 TEST_F(MainMenuRun, TheExtrasOpenTheirWindowsAndALaterMenuShowsThemAtOnce) {
     auto app = start();
     untilButtonsReady(*app);
@@ -186,6 +234,9 @@ TEST_F(MainMenuRun, TheExtrasOpenTheirWindowsAndALaterMenuShowsThemAtOnce) {
     EXPECT_TRUE(shownMenu->isFrozen());
     untilOpen(*app, credits);
     EXPECT_TRUE(shownMenu->isFrozen());
+    // Four seconds into the scroll, over the frozen menu.
+    seconds(*app, 4.0f);
+    compareFrame(*app, "main_menu_credits");
     click(*app, 500, 300);
     untilClosed(*app, credits);
     EXPECT_FALSE(shownMenu->isFrozen());
@@ -228,6 +279,60 @@ TEST_F(MainMenuRun, TheExtrasOpenTheirWindowsAndALaterMenuShowsThemAtOnce) {
     EXPECT_TRUE(again->findButton(151)->isDisabled());
     EXPECT_FALSE(again->findButton(152)->isDisabled());
     EXPECT_TRUE(again->level()->getFlags().checkCondition("stone_shown"));
+}
+
+TEST_F(MainMenuRun, AnyProfilesFinishedStoryBuildsTheWebCamWhoseButtonFollowsTheActiveProfile) {
+    auto app = start();
+    GameProfile* traveller = app->profiles->getActive();
+    GameProfile* bea = app->profiles->addProfile("Bea");
+    for (const char* level : {"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour", "Sample Hall", "Sample Rooms"})
+        bea->levelCompleted[level] = true;
+    app->profiles->setActive(traveller);
+    const auto nextMenu = [&] {
+        app->goToLevel("Demo_A", 0);
+        EXPECT_TRUE(stepUntilShown(*app, "Demo_A"));
+        app->goToLevel("Main Menu", 0);
+        EXPECT_TRUE(stepUntilShown(*app, "Main Menu"));
+        return menu(*app);
+    };
+
+    // Another profile's finished story opens the web cam and the sketches for everyone, but the
+    // web cam's button waits for the active player's own progress.
+    C2MainMenu* shownMenu = nextMenu();
+    ASSERT_NE(shownMenu, nullptr);
+    ASSERT_NE(shownMenu->webCam(), nullptr);
+    EXPECT_NE(shownMenu->topSecret()->getLevel()->findSublocation("sketches"), nullptr);
+    EXPECT_TRUE(shownMenu->findButton(154)->isDisabled());
+    // The active profile keeps its default name, yet two profiles ask for no name.
+    untilButtonsReady(*app);
+    EXPECT_EQ(shownMenu->playerNameDialog(), nullptr);
+    // The web cam is built first, then the others as in the first menu.
+    std::vector<std::string> built;
+    for (const std::string& line : logLines()) {
+        if (line == "QD: Changing level to: Main Menu") built.clear();
+        if (line.rfind("QD: MainMenu: loading", 0) == 0) built.push_back(line);
+    }
+    ASSERT_FALSE(built.empty());
+    EXPECT_EQ(built.front(), "QD: MainMenu: loading webcam");
+    for (const char* window : {"webcam", "movies", "minigames", "topsecret", "credits"})
+        EXPECT_NE(std::find(built.begin(), built.end(), std::string("QD: MainMenu: loading ") + window), built.end())
+            << window;
+
+    // Once the active player has passed the web cam's level, 154 opens it and 101 closes it.
+    traveller->levelCompleted["(01)_Tollamberine_01_Fruits"] = true;
+    shownMenu = nextMenu();
+    ASSERT_NE(shownMenu, nullptr);
+    untilButtonsReady(*app);
+    press(*app, shownMenu->findButton(151));
+    ASSERT_TRUE(stepUntil(*app, [&] { return shownMenu->magicStickReady(); }, 300));
+    EXPECT_FALSE(shownMenu->findButton(154)->isDisabled());
+    WebCam* cam = shownMenu->webCam();
+    ASSERT_NE(cam, nullptr);
+    press(*app, shownMenu->findButton(154));
+    untilOpen(*app, cam);
+    EXPECT_EQ(app->GetWidgetManager()->mFocusWidget, cam);
+    press(*app, cam->findButton(101));
+    untilClosed(*app, cam);
 }
 
 TEST_F(MainMenuRun, TheDossierFollowsTheStoryAndItsCloseUpsEndThemselves) {
@@ -378,6 +483,33 @@ TEST_F(MainMenuRun, AMovieFromTheListReturnsToTheListWithTheMenuMusic) {
     EXPECT_EQ(app->currentLevelName, "Main Menu");
 }
 
+TEST_F(MainMenuRun, TheMovieListIgnoresAClickOnNothingWhileACloseUpIsOpen) {
+    // The sample list with a close-up of its own.
+    writeFile("tb/tb_movies_meta.xml",
+              readFile("tb/tb_movies_meta.xml") +
+                  R"(<SubLocation name="closeup" type="embedded_ispy" xml="tb/tb_topsecret_page.xml" offset="262 210"/>)");
+    auto app = start();
+    untilButtonsReady(*app);
+    answerPrompt(*app, "Ann_1");
+    MovieList* list = menu(*app)->movieList();
+    ASSERT_NE(list, nullptr);
+    menu(*app)->ButtonDepress(153);
+    untilOpen(*app, list);
+    ASSERT_TRUE(list->getLevel()->showSublocation("closeup", true));
+    ASSERT_EQ(list->getInterface()->currentSublocation(), "closeup");
+    click(*app, 5, 5);
+    stepUpdates(*app, 3);
+    EXPECT_FALSE(list->isClosing());
+    EXPECT_TRUE(shown(*app, list));
+    // With the close-up gone the same click closes the list.
+    if (!list->getInterface()->currentSublocation().empty()) (void)list->getLevel()->showSublocation("closeup", false);
+    stepUpdates(*app, 50);
+    ASSERT_TRUE(list->getInterface()->currentSublocation().empty());
+    click(*app, 5, 5);
+    EXPECT_TRUE(list->isClosing());
+    untilClosed(*app, list);
+}
+
 TEST_F(MainMenuRun, HudButton122FadesTheInterfacesPageInAndALevelChangeCancelsTheFade) {
     auto app = start();
     app->goToLevel("Sample Hall", 0);
@@ -450,6 +582,40 @@ TEST_F(MainMenuFaults, MissingButtonsObjectsAndEntriesAreSkippedWithALogLine) {
         EXPECT_NE(log.find(line), std::string::npos) << line;
     // The greeting's text is data: only one "%s" and "%%" are formats.
     EXPECT_EQ(shownMenu->welcomeButton()->getText(), "%d for Ann, not %s: 100%");
+}
+
+TEST_F(MainMenuFaults, AMiniGameEntryWithoutANameStaysLockedAndAPressOnItCloses) {
+    writeFile("tb/tb_minigames_meta.xml", R"(<ISpyButton id="100" layer="g_close"/>
+<ISpyButton id="301" layer="g_first"/>
+<ISpyButton id="302" layer="g_second"/>
+<Minigame check_id="Level One" minigame_name=""><Button id="301"/></Minigame>
+<Minigame check_id="Level One" minigame_name="Level One"><Button id="302"/></Minigame>)");
+    auto app = std::make_unique<TbApp>("-nologo", mWiring);
+    app->Init();
+    app->profiles->getActive()->playerName = "Ann";
+    app->profiles->getActive()->levelCompleted["Level One"] = true;
+    app->LoadingThreadCompleted();
+    ASSERT_TRUE(tbapp_test::TbAppTest::stepUntilShown(*app, "Main Menu"));
+    auto* shownMenu = dynamic_cast<C2MainMenu*>(app->getCurrentWidget());
+    ASSERT_NE(shownMenu, nullptr);
+    MinigamesLevel* list = shownMenu->miniGames();
+    ASSERT_EQ(list->entries().size(), 2u);
+    // Its level is done and the cheat is on: the entry without a name still stays locked.
+    for (const std::uint32_t cheat : {0u, 1u}) {
+        app->cheatWord = cheat;
+        list->refresh();
+        EXPECT_TRUE(list->findButton(301)->isDisabled()) << cheat;
+        EXPECT_FALSE(list->findButton(302)->isDisabled()) << cheat;
+    }
+    app->cheatWord = 0;
+    // Pressed anyway, it starts nothing and closes the list.
+    shownMenu->ButtonDepress(155);
+    ASSERT_TRUE(stepUntil(*app, [&] { return list->mParent != nullptr && list->mVisible; }, 300));
+    list->ButtonDepress(301);
+    EXPECT_TRUE(list->isClosing());
+    EXPECT_TRUE(app->returnLevel.empty());
+    ASSERT_TRUE(stepUntil(*app, [&] { return list->mParent == nullptr; }, 300));
+    EXPECT_EQ(app->getCurrentWidget(), shownMenu);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include "effects/four_state_button.h"
 #include "framework/widgets/widget_manager.h"
+#include "game/level_factory.h"
+#include "game/sound/music_player.h"
 #include "game/xml_document.h"
 #include "render/graphics/graphics.h"
 #include "render/images/memory_image.h"
@@ -374,10 +376,14 @@ TEST_F(CreditsTest, AClickAndThenTheEndOfTheScrollCloseOnce) {
     EXPECT_EQ(mHandler.finished, 2);
 }
 
-TEST_F(CreditsTest, AForcedSongFadesForFiveSecondsBeforeTheClose) {
+TEST_F(CreditsTest, AForcedSongFadesForFiveSecondsBeforeTheCloseThenTheLevelMusicReturns) {
+    ASSERT_NE(mApp->getLevelFactory(), nullptr);
+    ASSERT_NE(mApp->musicPlayer, nullptr);
+    mApp->getLevelFactory()->currentLevel = "Main Menu";
     mCredits->forceFinalSong = true;
     mManager->AddWidget(mCredits.get());
     EXPECT_TRUE(mCredits->songPlaying);
+    EXPECT_EQ(mApp->musicPlayer->getCurrentTrack(), "music/level_b.ogg");
     (void)mCredits->layer->update(100.0f);
     mCredits->UpdateF(1.0f);
     EXPECT_TRUE(mCredits->endReached);
@@ -387,6 +393,8 @@ TEST_F(CreditsTest, AForcedSongFadesForFiveSecondsBeforeTheClose) {
     for (int i = 0; i < 20; ++i) mCredits->UpdateF(1.0f);
     EXPECT_EQ(mHandler.finished, 1);
     EXPECT_FALSE(mCredits->songPlaying);
+    EXPECT_EQ(mApp->musicPlayer->getCurrentTrack(), mApp->getLevelFactory()->getLevelMusic("Main Menu"));
+    EXPECT_FALSE(mApp->musicPlayer->getCurrentTrack().empty());
 }
 
 } // namespace
