@@ -7,9 +7,10 @@
 //
 // Every click point is read from the loaded level or the HUD (an object's layer, a panel
 // entry, a button), never a fixed pixel; every wait steps the clock until its condition holds,
-// within a bound. Three frames are compared with reviewed pictures; with QUENDAL_SAMPLE_HALL_PNG
-// naming a file, the run also writes the mid-level one there (the coins' line struck, the
-// phone ringing, the hint button recharging), for a check under a real display.
+// within a bound. Four frames are compared with reviewed pictures (the open journal among
+// them); with QUENDAL_SAMPLE_HALL_PNG naming a file, the run also writes the mid-level one
+// there (the coins' line struck, the phone ringing, the hint button recharging), for a check
+// under a real display.
 
 #include "tests/app/scripted_run.h"
 
@@ -457,6 +458,9 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     EXPECT_TRUE(app->journalShown);
     ASSERT_TRUE(stepUntil(*app, [&] { return journal->appearState() == C2Journal::kOpen; }, 200));
     EXPECT_FALSE(board->isRunning());
+    // The open book over the hall, at a fixed tick after it opened.
+    stepUpdates(*app, 20);
+    compareFrame(*app, "sample_hall_journal");
     ASSERT_TRUE(journal->canClose());
     click(*app, journal->buttonCentre(C2Journal::kClose));
     ASSERT_TRUE(stepUntil(*app, [&] { return !journal->isShown(); }, 200));
