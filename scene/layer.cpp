@@ -229,7 +229,11 @@ void Layer::getHorizontalExtent(int& left, int& right) {
     right = Kit::truncToInt32(static_cast<double>(left) + Kit::truncToInt32(static_cast<double>(Graphic->getWidth()) * Graphic->mXScale));
 }
 
-bool Layer::isIdle() { return Graphic->effectorsFinished() && (!mParticles || mParticles->isFinished()); }
+bool Layer::isIdle() {
+    // A hidden layer is not updated, so effectors left on it (a hint's pulse on an object found
+    // and faded out meanwhile) would never finish and would hold the scene's end for good.
+    return (!Visible || Graphic->effectorsFinished()) && (!mParticles || mParticles->isFinished());
+}
 
 Layer::ImagePtr Layer::getImage() { return Graphic->hasImage() ? Graphic->getImage() : ImagePtr(); }
 

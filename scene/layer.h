@@ -109,7 +109,8 @@ public:
     virtual void drawMask(Kit::Graphics* g);
     // left = offset + top-left x (truncated); right = left + scaled width (truncated).
     virtual void getHorizontalExtent(int& left, int& right);
-    // Every effector finished or forever, and the particles (if any) finished.
+    // Every effector finished or forever (or the layer hidden: nothing advances them then), and
+    // the particles (if any) finished.
     [[nodiscard]] virtual bool isIdle();
     [[nodiscard]] virtual graphic::Graphic* getGraphic() { return Graphic.get(); }
     [[nodiscard]] virtual ImagePtr getImage();

@@ -562,6 +562,25 @@ void C2Journal::close() {
     mAppearState = kClosing;
 }
 
+bool C2Journal::reopenWhileClosing() {
+    if (mWidgetManager == nullptr || mAppearState != kClosing) return false;
+    // Closing ended the story music and, in loading mode, the loading itself: what opens now is
+    // the book in play. The board it closed over keeps the pause it already has; a board handed
+    // over by the close was never paused, so it is paused now.
+    if (mApp != nullptr && mApp->musicPlayer) mApp->musicPlayer->beginStoryMusic();
+    mLoadingMode = false;
+    mOpenedInPlay = true;
+    placeObject(kLoadingAnim, plus(mAnimPos, mLoadShift));
+    placeObject(kLoadingBox, plus(mBoxPos, mLoadShift));
+    placeObject(kMenuButton, mMenuPos);
+    if (ISpyButton* closeButton = findButton(kClose)) closeButton->setDisabled(false);
+    if (mPausedBoard == nullptr) pauseBoard();
+    // The same picture on the way back: opening draws f, closing 1 − f.
+    mAppearTimer = std::max(0.0f, mAppearTime - mAppearTimer);
+    mAppearState = kOpening;
+    return true;
+}
+
 void C2Journal::onOpened() {
     if (mLoadingMode) {
         // The loader may still be in its start delay: the waiting screen ends it.

@@ -129,6 +129,10 @@ public:
     // Starts closing (button 300, a click outside the click rectangle). In loading mode only
     // once the close button is enabled; the loaded board is handed over first.
     void close();
+    // Asked to show while it is still closing (the HUD button pressed as the book closes over a
+    // loaded level): the book turns round and opens again from where its closing had got to, now
+    // in play over the board under it. False, doing nothing, when it is not closing.
+    bool reopenWhileClosing();
     // Loading mode ends without a hand-over (the level was shown another way).
     void abandonLoading();
     // Waits for the content, then drops spreads, blocks, snapshot and screenshot.
@@ -175,6 +179,7 @@ public:
     [[nodiscard]] float shownValue() const { return mShownValue; }
     [[nodiscard]] int appearState() const { return mAppearState; }
     [[nodiscard]] float appearTime() const { return mAppearTime; }
+    [[nodiscard]] float appearTimer() const { return mAppearTimer; }
     [[nodiscard]] bool isLoadingMode() const { return mLoadingMode; }
     [[nodiscard]] int loadingState() const { return mLoadingState; }
     [[nodiscard]] float minLoadingTime() const { return mMinLoadingTime; }

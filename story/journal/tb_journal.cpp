@@ -33,7 +33,11 @@ void TbJournal::setLoading(bool on) {
 }
 
 void TbJournal::showAsDialog() {
-    if (isShown()) return;
+    if (isShown()) {
+        // Still closing: the press opens it again rather than being lost under the closing book.
+        (void)reopenWhileClosing();
+        return;
+    }
     waitForContent(20);
     if (!hasContent()) return;
     soundPlayedByApp = true;

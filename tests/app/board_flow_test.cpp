@@ -1,9 +1,11 @@
 // A test level played through on the game's own data, headless, with the executable's wiring:
-// the start dialog clicked through, the gameplay, the tutorial, the pause menu on Escape
+// the start dialog clicked through, the gameplay, the tutorial under its spotlight (one frame
+// against a reviewed picture), the pause menu on Escape
 // (which pauses the board until its resume button gives the focus back), the goal click, the win and its
 // effect, the end dialog and the next level of the story chain, with the statistics written.
 
 #include "tests/app/tb_app_fixture.h"
+#include "tests/render/reference_picture.h"
 
 #include "app/stand_in_test_board.h"
 #include "boards/game_menu_seam.h"
@@ -90,6 +92,11 @@ TEST_F(BoardFlow, ATestLevelRunsFromItsStartDialogToTheNextLevel) {
     ASSERT_NE(first->tutorial(), nullptr);
     EXPECT_TRUE(first->tutorial()->isRunning());
     EXPECT_FALSE(first->isPlayable());
+    // At a fixed tick, its spot moved in and pulsing in its frame of sparks: the screen around
+    // the spot darkened, the first tip typed out, "click anywhere" at the bottom.
+    const platform::Frame spotlight = frameAfter(*app, 80);
+    render_test::CompareWithReferenceFile(spotlight.pixels.data(), spotlight.width, spotlight.height,
+                                          "app/fruit_market_spotlight.png");
     EXPECT_TRUE(clickThroughSequence(*app, first->tutorial()));
     EXPECT_TRUE(first->isPlayable());
 
@@ -97,6 +104,9 @@ TEST_F(BoardFlow, ATestLevelRunsFromItsStartDialogToTheNextLevel) {
     const platform::Frame playing = frameAfter(*app, 10);  // a copy: the sink keeps only the last
     ASSERT_EQ(playing.width, app->mWidth);
     EXPECT_TRUE(shows(playing.At(20, 600), 24, 28, 40));
+    // The same corner was darkened under the spotlight.
+    const auto brightness = [](std::uint32_t pixel) { return (pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF); };
+    EXPECT_LT(brightness(spotlight.At(20, 600)), brightness(playing.At(20, 600)));
     EXPECT_TRUE(shows(playing.At(first->goal.mX, first->goal.mY + 10), 203, 166, 96));
     EXPECT_FALSE(shows(playing.At(MinigameInterfaceHint::kLeft + 22, MinigameInterfaceHint::kTop + 26), 24, 28, 40));
 

@@ -2,8 +2,8 @@
 // data/: covering a level load along the story chain (a board held in its build by a gate), the
 // loader's start delay and priorities while it waits, the close button that works only once the
 // load is over, the minimum time has passed and the loading animation has played out, and the
-// hand-over of the loaded board; and the journal a level opens over a board in play, which
-// pauses the board until it is closed.
+// hand-over of the loaded board; the journal a level opens over a board in play, which
+// pauses the board until it is closed; and the book opened again while it closes after a load.
 
 #include "tests/app/tb_app_fixture.h"
 
@@ -166,6 +166,47 @@ TEST_F(JournalRun, TheJournalOpenedInPlayPausesTheBoardUntilItIsClosed) {
     EXPECT_TRUE(board->isRunning());
     EXPECT_EQ(app->getCurrentWidget(), board);
     EXPECT_EQ(app->GetDialog(C2Journal::kDialogId), nullptr);
+}
+
+// The HUD's journal button pressed while the book that covered the load is still closing over
+// the new board: the book turns round and opens again, in play, pausing that board until it is
+// closed (the press is not lost under the closing book).
+TEST_F(JournalRun, APressWhileTheBookClosesAfterALoadOpensItAgain) {
+    auto app = startAtTheMainMenu();
+    app->goToLevel("Level One", 0);
+    ASSERT_TRUE(stepUntilShown(*app, "Level One"));
+    tb::TbJournal& journal = journalOf(*app);
+    ASSERT_TRUE(journal.isShown());
+    ASSERT_EQ(journal.appearState(), C2Journal::kClosing);
+    auto* board = dynamic_cast<BaseBoard*>(app->getCurrentWidget());
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(board->pauseCount(), 0);
+    stepUpdates(*app, 5);
+    ASSERT_EQ(journal.appearState(), C2Journal::kClosing);
+    const Kit::Rect halfClosed = journal.snapshotRect(1.0f - journal.appearTimer() / journal.appearTime());
+
+    app->onJournalShown();
+    EXPECT_TRUE(app->journalShown);
+    EXPECT_EQ(journal.appearState(), C2Journal::kOpening);
+    EXPECT_FALSE(journal.isLoadingMode());
+    EXPECT_FALSE(board->isRunning());
+    // It opens from where it had closed to, not from nothing.
+    const Kit::Rect reopened = journal.snapshotRect(journal.appearTimer() / journal.appearTime());
+    EXPECT_NEAR(reopened.mX, halfClosed.mX, 1);
+    EXPECT_NEAR(reopened.mWidth, halfClosed.mWidth, 1);
+    EXPECT_NE(halfClosed, journal.snapshotRect(1.0f));  // part way, not the open book
+    runUpdates(*app, [&] { return journal.appearState() == C2Journal::kOpen; }, 200);
+    EXPECT_TRUE(journal.isShown());
+    EXPECT_TRUE(app->journalShown);
+    EXPECT_FALSE(board->isRunning());
+    ASSERT_TRUE(journal.canClose());
+
+    journal.close();
+    runUpdates(*app, [&] { return !journal.isShown(); }, 200);
+    EXPECT_FALSE(app->journalShown);
+    EXPECT_EQ(board->pauseCount(), 0);
+    EXPECT_TRUE(board->isRunning());
+    EXPECT_EQ(app->getCurrentWidget(), board);
 }
 
 } // namespace

@@ -1,15 +1,16 @@
 // The game's sample hidden-object levels played to their end, headless, on the executable's
 // own wiring and data/ with its real level list: "Sample Hall" on the game's hidden-object
 // board with the whole in-game interface (task panel, hints through the location graph, the
-// coins' flights, the phone call, the wrong-click penalty, the cabinet, the journal from the
-// HUD, the inventory, the vase behind its dependency, continue), then "Sample Rooms" up to its
-// skip.
+// coins' flights, the phone call, the wrong-click penalty, the cabinet and its tutorial, the
+// journal from the HUD, the inventory, the vase behind its dependency with its automatic hint,
+// continue), then "Sample Rooms" up to its skip.
 //
 // Every click point is read from the loaded level or the HUD (an object's layer, a panel
 // entry, a button), never a fixed pixel; every wait steps the clock until its condition holds,
-// within a bound. Three frames are compared with reviewed pictures; with QUENDAL_SAMPLE_HALL_PNG
-// naming a file, the run also writes the mid-level one there (the coins' line struck, the
-// phone ringing, the hint button recharging), for a check under a real display.
+// within a bound. Four frames are compared with reviewed pictures (the open journal among
+// them); with QUENDAL_SAMPLE_HALL_PNG naming a file, the run also writes the mid-level one
+// there (the coins' line struck, the phone ringing, the hint button recharging), for a check
+// under a real display.
 
 #include "tests/app/scripted_run.h"
 
@@ -39,6 +40,7 @@
 #include "scene/layer.h"
 #include "scene/level.h"
 #include "scene/object.h"
+#include "story/tutorial/tutorial_sequence.h"
 
 #include "framework/sound/ds_sound_manager.h"
 #include "framework/widgets/widget_manager.h"
@@ -410,6 +412,30 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     EXPECT_EQ(goals->mCurrentText->getText(), app->resolveText("SAMPLE_HALL_CABINET_GOAL"));
     EXPECT_FALSE(goals->mFadingTexts.empty());  // the hall's goal fades out meanwhile
     ASSERT_TRUE(stepUntil(*app, [&] { return goals->mFadingTexts.empty() && board->animator().findSlide(closeButton) == nullptr; }, 200));
+    // The door set "hall_cabinet_explained": the tutorial rules start the cabinet's tutorial,
+    // once. Its first tip brings the objectives' tab up ("tab=objectives"); its second takes the
+    // first one's place ("hideLastFrame") instead of joining it.
+    auto* cabinetTutorial = dynamic_cast<TutorialSequence*>(board->tutorial());
+    ASSERT_NE(cabinetTutorial, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return cabinetTutorial->isRunning() && cabinetTutorial->currentFrame() == 0; }, 300));
+    EXPECT_EQ(cabinetTutorial->sequenceName(cabinetTutorial->currentSequence()), "cabinet");
+    EXPECT_EQ(board->tabControl().mCurrent, goals->button());
+    ASSERT_EQ(cabinetTutorial->frameCount(), 1);
+    const Kit::Rect& cabinetSpot = cabinetTutorial->groups(cabinetTutorial->currentSequence()).front()->spot;
+    for (int i = 0; i < 20 && cabinetTutorial->currentFrame() == 0; ++i) {
+        click(*app, cabinetSpot.mX + cabinetSpot.mWidth / 2, cabinetSpot.mY + cabinetSpot.mHeight / 2);
+        tbapp_test::stepGame(*app, i);
+    }
+    ASSERT_EQ(cabinetTutorial->currentFrame(), 1);
+    ASSERT_EQ(cabinetTutorial->frameCount(), 1);
+    EXPECT_EQ(cabinetTutorial->holder().tips().front().text, app->resolveText("SAMPLE_HALL_TUTORIAL_CABINET"));
+    EXPECT_TRUE(clickThroughSequence(*app, board->tutorial()));
+    seconds(*app, 0.5f);
+    EXPECT_FALSE(cabinetTutorial->isRunning());  // its condition still holds: it fired once
+    // The scene waited under the tutorial: the cabinet's opening goes on and ends now. The
+    // pointer goes back to the door, where the picture below expects it.
+    ASSERT_TRUE(stepUntil(*app, [&] { return findPointOn(key).has_value(); }, 200));
+    moveTo(*app, onDoor.mX, onDoor.mY);
     // The cabinet open over the hall with its close button and goal (the objectives' tab).
     board->switchTab("objectives");
     compareFrame(*app, "sample_hall_cabinet");
@@ -432,6 +458,9 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     EXPECT_TRUE(app->journalShown);
     ASSERT_TRUE(stepUntil(*app, [&] { return journal->appearState() == C2Journal::kOpen; }, 200));
     EXPECT_FALSE(board->isRunning());
+    // The open book over the hall, at a fixed tick after it opened.
+    stepUpdates(*app, 20);
+    compareFrame(*app, "sample_hall_journal");
     ASSERT_TRUE(journal->canClose());
     click(*app, journal->buttonCentre(C2Journal::kClose));
     ASSERT_TRUE(stepUntil(*app, [&] { return !journal->isShown(); }, 200));
@@ -479,6 +508,14 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     ASSERT_NE(chest, nullptr);
     click(*app, pointOn(chest));
     EXPECT_TRUE(flags.checkCondition("chest_opened"));
+    // With it "hall_hint_vase": the tutorial rules' automatic hint points at the vase on a
+    // following update, clears its flag and is not counted as a hint the player used.
+    const int hintsBefore = board->stats().get(BaseBoard::kStatHintsUsed);
+    ASSERT_TRUE(stepUntil(*app, [&] { return !flags.checkCondition("hall_hint_vase"); }, 50));
+    auto* vaseHint = dynamic_cast<tb::ShowObjectAnimHint*>(scene->getHint());
+    ASSERT_NE(vaseHint, nullptr);
+    EXPECT_EQ(vaseHint->getParams().mTarget, level->findObject("vase"));
+    EXPECT_EQ(board->stats().get(BaseBoard::kStatHintsUsed), hintsBefore);
     EXPECT_NE(scene->appliedOkParticles(), nullptr);
     EXPECT_EQ(board->tabControl().mCurrent, panel->button());
     EXPECT_EQ(scene->getHeldItem(), nullptr);
@@ -492,6 +529,8 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     timer.pauses = 0;
     board->setClock(&timer);
     const Kit::Point onVase = pointOn(vase);
+    // Clicked while the automatic hint still pulses it: hidden with its pulse unfinished, the
+    // vase does not hold the scene's end.
     click(*app, onVase);
 
     // --- 9. the end: "[finish]", the timer paused, continue, the win, the end dialog, the next level ---

@@ -237,6 +237,20 @@ TEST(LayerEffects, StopEffectsFinishingReachesEndStatesElseKeepsThePresentLook) 
     }
 }
 
+// Effectors left on a layer that is then hidden never advance (hidden layers are not updated):
+// they do not keep it busy, or the scene could never settle.
+TEST(LayerEffects, AHiddenLayerIsIdleWhateverEffectorsItHolds) {
+    ispy::Layer layer;
+    layer.Graphic = graphic::GraphicPtr(new effects_test::SizedGraphic(10, 10));
+    layer.Graphic->addEffector(graphic::EffectorPtr(new RecordingEffector(1, 3, false, nullptr)));
+    layer.Visible = true;
+    EXPECT_FALSE(layer.isIdle());
+    layer.Visible = false;
+    EXPECT_TRUE(layer.isIdle());
+    layer.Visible = true;  // shown again, its effectors run on
+    EXPECT_FALSE(layer.isIdle());
+}
+
 TEST(LayerEffects, StopEffectsByIdTerminatesEachEntryOfEachId) {
     ispy::Layer layer;
     RecordingEffect twice, other, kept;

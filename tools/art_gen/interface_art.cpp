@@ -15,6 +15,7 @@
 #include "tools/art_gen/pet_art.h"
 #include "tools/art_gen/particle_art.h"
 #include "tools/art_gen/journal_art.h"
+#include "tools/art_gen/tutorial_art.h"
 #include "tools/art_gen/recharge_art.h"
 #include "tools/art_gen/phone_art.h"
 #include "tools/art_gen/sample_hall_art.h"
@@ -331,6 +332,7 @@ const std::vector<ArtGroup>& ArtGroups() {
         {"Dialogs", MakeDialogArt},
         {"Pet", MakePetArt},
         {"Journal", MakeJournalArt},
+        {"Tutorial", MakeTutorialArt},
     };
     return groups;
 }
