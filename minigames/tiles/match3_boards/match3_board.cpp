@@ -62,8 +62,9 @@ boost::intrusive_ptr<graphic::ImageGraphic> optionalPicture(const XmlNode& node)
 
 } // namespace
 
-Match3Board::Match3Board(BaseApp* app, const std::string& levelFile, const std::string& interfaceFile)
-    : BaseBoard(app, levelFile, levelFile) {
+Match3Board::Match3Board(BaseApp* app, const std::string& levelFile, const std::string& interfaceFile,
+                         int maxInitialRedraws)
+    : BaseBoard(app, levelFile, levelFile), mInterfaceFile(interfaceFile) {
     XmlDocument document;
     if (document.load(levelFile)) {
         background = loadImage(document.child("Background").getString("path"));
@@ -88,7 +89,7 @@ Match3Board::Match3Board(BaseApp* app, const std::string& levelFile, const std::
 
         fillEmptyCells(*grid, types);
         DiscardingHandler discard(*grid);
-        for (int round = 0; round < kMaxInitialRedraws && grid->findMatches(&discard) > 0; ++round)
+        for (int round = 0; round < maxInitialRedraws && grid->findMatches(&discard) > 0; ++round)
             fillEmptyCells(*grid, types);
 
         swapper = std::make_unique<GridSwapper>(grid.get(), document.child("Swapper").getFloat("anim_time"), this);

@@ -69,8 +69,11 @@ public:
     static constexpr int kCounterShufflesLeft = 0;
     static constexpr int kCounterTimeLeft = 4;
 
-    // The interface file gives the score and items centres ("interface/minigames.xml").
-    Match3Board(BaseApp* app, const std::string& levelFile, const std::string& interfaceFile);
+    // The interface file gives the score and items centres ("interface/minigames.xml"). The
+    // initial fill redraws the cells of runs at most maxInitialRedraws times (the fuzz harness
+    // keeps it small).
+    Match3Board(BaseApp* app, const std::string& levelFile, const std::string& interfaceFile,
+                int maxInitialRedraws = kMaxInitialRedraws);
     ~Match3Board() override;
     Match3Board(const Match3Board&) = delete;
     Match3Board& operator=(const Match3Board&) = delete;
@@ -122,6 +125,8 @@ public:
 
     // --- state, for the subclass and the tests ----------------------------------------------------
     [[nodiscard]] bool isLoaded() const { return grid != nullptr; }
+    // The interface file the board was built with.
+    [[nodiscard]] const std::string& interfaceFile() const { return mInterfaceFile; }
     [[nodiscard]] Match3Grid* getGrid() const { return grid.get(); }
     [[nodiscard]] Match3GridDrawer* getGridDrawer() const { return gridDrawer.get(); }
     [[nodiscard]] Match3Selection* getSelection() const { return selection.get(); }
@@ -185,6 +190,7 @@ protected:
     bool shufflePromptPending = true;
     int shufflePromptTicks = kShufflePromptTicks;
     float timeLeftAtStart = 0;
+    std::string mInterfaceFile;
 };
 
 } // namespace GameMatch3

@@ -69,8 +69,9 @@ int Match3ManyEndPlaces::totalFilled() const {
     return sum;
 }
 
-Match3ManyBoard::Match3ManyBoard(BaseApp* app, const std::string& levelFile, const std::string& interfaceFile)
-    : Match3Board(app, levelFile, interfaceFile) {
+Match3ManyBoard::Match3ManyBoard(BaseApp* app, const std::string& levelFile, const std::string& interfaceFile,
+                                 int maxInitialRedraws)
+    : Match3Board(app, levelFile, interfaceFile, maxInitialRedraws) {
     XmlDocument document;
     if (document.load(levelFile)) endPlaces = std::make_unique<Match3ManyEndPlaces>(document.child("ElementEndPlaces"));
 }

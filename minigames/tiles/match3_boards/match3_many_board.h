@@ -66,7 +66,8 @@ class Match3ManyBoard : public Match3Board {
 public:
     static constexpr float kFlightTime = 1.0f;
 
-    Match3ManyBoard(BaseApp* app, const std::string& levelFile, const std::string& interfaceFile);
+    Match3ManyBoard(BaseApp* app, const std::string& levelFile, const std::string& interfaceFile,
+                    int maxInitialRedraws = kMaxInitialRedraws);
     ~Match3ManyBoard() override;
 
     // The key-piece board's tick, the copies' flights while not paused, then the counter.
