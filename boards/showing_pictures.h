@@ -11,6 +11,7 @@
 // drawing.
 
 #include "base/color.h"
+#include "effects/graphic.h"
 
 #include <string>
 #include <vector>
@@ -18,9 +19,6 @@
 class XmlNode;
 namespace Kit {
 class Graphics;
-}
-namespace graphic {
-class Graphic;
 }
 
 // Told once when the sequence is over.
@@ -59,7 +57,7 @@ public:
     [[nodiscard]] int currentIndex() const { return mCurrentIndex; }
     [[nodiscard]] int pictureCount() const { return static_cast<int>(mPictures.size()); }
     [[nodiscard]] graphic::Graphic* picture(int index) const;
-    [[nodiscard]] graphic::Graphic* caption() const { return mCaption; }
+    [[nodiscard]] graphic::Graphic* caption() const { return mCaption.get(); }
     [[nodiscard]] const Kit::Color& backgroundColor() const { return mBackgroundColor; }
     [[nodiscard]] float fadeTime() const { return mFadeTime; }
     [[nodiscard]] float clock() const { return mClock; }
@@ -72,8 +70,8 @@ private:
     int mCurrentIndex = -1;
     float mClock = 0;
     float mFadeTime = 0;
-    std::vector<graphic::Graphic*> mPictures;  // owned (counted)
+    std::vector<graphic::GraphicPtr> mPictures;
     ShowingPicturesHandler* mHandler = nullptr;
     bool mFinished = false;
-    graphic::Graphic* mCaption = nullptr;  // owned (counted)
+    graphic::GraphicPtr mCaption;
 };

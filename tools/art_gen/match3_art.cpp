@@ -123,30 +123,6 @@ Picture MedallionGhost() {
     return p;
 }
 
-// The two end pictures: the medallion whole on a night sky, then on parchment with its ring.
-Picture EndPicture(int index) {
-    Picture p(800, 600);
-    if (index == 0) {
-        p.Add(RoundRect(0, 0, 800, 600, 0), VerticalGradient(kInk, kHeatherDark, 0, 600));
-        for (int i = 0; i < 12; ++i)
-            p.Add(Circle(40 + 67 * i, 60 + (i * 37) % 140, 2), kParchment);
-    } else {
-        p.Add(RoundRect(0, 0, 800, 600, 0), VerticalGradient(kParchment, kParchmentShade, 0, 600));
-        p.Add(Subtract(Circle(400, 300, 190), Circle(400, 300, 176)), kHeather);
-    }
-    p.Add(Circle(400, 300, 150), kInk);
-    p.Add(Circle(400, 300, 144), VerticalGradient(kGoldLight, kGold, 150, 450));
-    p.Add(Subtract(Circle(400, 300, 110), Circle(400, 300, 98)), kHeatherDark);
-    std::vector<std::pair<double, double>> star;
-    for (int i = 0; i < 10; ++i) {
-        const double a = -kPi / 2 + kPi * i / 5;
-        const double r = i % 2 == 0 ? 80 : 35;
-        star.emplace_back(400 + r * std::cos(a), 300 + r * std::sin(a));
-    }
-    p.Add(Polygon(star), kRose);
-    return p;
-}
-
 } // namespace
 
 const std::vector<const char*>& Match3ElementTypeNames() {
@@ -182,8 +158,6 @@ std::vector<ArtFile> MakeMatch3Art() {
     files.push_back(Drawn("minigames/match3/interface.png", Interface()));
     files.push_back(Drawn("minigames/match3/trafaret.png", Trafaret()));
     files.push_back(Drawn("minigames/match3/medallion_ghost.png", MedallionGhost()));
-    for (int i = 0; i < 2; ++i)
-        files.push_back(Drawn("minigames/match3/end_" + std::to_string(i) + ".png", EndPicture(i)));
     return files;
 }
 

@@ -5,13 +5,14 @@
 // owner writes both numbers; `draw` sets the text and draws it. A board file that does not load
 // leaves the counter without text: it then draws nothing (one log line at construction).
 
+#include "effects/text_graphics.h"
+
+#include <boost/intrusive_ptr.hpp>
+
 #include <string>
 
 namespace Kit {
 class Graphics;
-}
-namespace graphic {
-class NonScaledText;
 }
 
 class InterfaceItems {
@@ -25,11 +26,11 @@ public:
     [[nodiscard]] std::string text() const;
     void draw(Kit::Graphics* g);
     // Null when the board file did not load.
-    [[nodiscard]] graphic::NonScaledText* getItemsText() const { return itemsText; }
+    [[nodiscard]] graphic::NonScaledText* getItemsText() const { return itemsText.get(); }
 
     int itemsDone = 0;
     int itemsTotal = 0;
 
 private:
-    graphic::NonScaledText* itemsText = nullptr;  // owned
+    boost::intrusive_ptr<graphic::NonScaledText> itemsText;
 };

@@ -12,6 +12,9 @@
 #include "boards/board_seams.h"
 #include "base/color.h"
 #include "effects/particles_wrapper.h"
+#include "effects/text_graphics.h"
+
+#include <boost/intrusive_ptr.hpp>
 
 #include <memory>
 #include <string>
@@ -21,10 +24,6 @@ namespace Kit {
 class Graphics;
 class ImageFont;
 } // namespace Kit
-namespace graphic {
-class Graphic;
-class ScaledImageText;
-} // namespace graphic
 
 class InterfaceScore : public InterfaceScoreInterface {
 public:
@@ -54,16 +53,18 @@ public:
 
     [[nodiscard]] int getScore() const { return scoreValue; }
     // Null when the score file did not load.
-    [[nodiscard]] graphic::ScaledImageText* getScoreText() const { return scoreText; }
-    [[nodiscard]] const std::vector<graphic::Graphic*>& getPointTexts() const { return pointTexts; }
+    [[nodiscard]] graphic::ScaledImageText* getScoreText() const { return scoreText.get(); }
+    [[nodiscard]] const std::vector<boost::intrusive_ptr<graphic::ScaledImageText>>& getPointTexts() const {
+        return pointTexts;
+    }
     [[nodiscard]] const std::vector<ParticlesWrapperPtr>& getPointParticles() const { return pointParticles; }
     [[nodiscard]] const std::vector<ParticlesWrapperPtr>& getScoreParticles() const { return scoreParticles; }
 
     int scoreValue = 0;
 
 private:
-    graphic::ScaledImageText* scoreText = nullptr;  // owned
-    std::vector<graphic::Graphic*> pointTexts;      // owned
+    boost::intrusive_ptr<graphic::ScaledImageText> scoreText;
+    std::vector<boost::intrusive_ptr<graphic::ScaledImageText>> pointTexts;
     std::unique_ptr<Kit::ImageFont> scoreFont;
     std::unique_ptr<Kit::ImageFont> pointFont;
     Kit::Color pointColor;

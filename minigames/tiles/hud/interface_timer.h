@@ -14,6 +14,10 @@
 // Threads: built on the level-loading thread with its board; everything else on the main thread.
 
 #include "boards/board_seams.h"
+#include "effects/image_graphics.h"
+#include "effects/text_graphics.h"
+
+#include <boost/intrusive_ptr.hpp>
 
 #include <memory>
 #include <string>
@@ -23,10 +27,6 @@ namespace Kit {
 class Graphics;
 class ImageFont;
 } // namespace Kit
-namespace graphic {
-class ImageGraphic;
-class NonScaledText;
-} // namespace graphic
 
 class InterfaceTimer : public InterfaceTimerInterface {
 public:
@@ -75,10 +75,10 @@ private:
     int mPauseCount = 0;
     bool mLowTimeFlag = false;
     std::unique_ptr<Kit::ImageFont> mDigitsFont;
-    graphic::NonScaledText* mDigitsText = nullptr;  // owned
-    graphic::ImageGraphic* mArrow = nullptr;        // owned, like the four below
-    graphic::ImageGraphic* mCenter = nullptr;
-    graphic::ImageGraphic* mCircle1 = nullptr;
-    graphic::ImageGraphic* mCircle2 = nullptr;
-    graphic::ImageGraphic* mCircle3 = nullptr;
+    boost::intrusive_ptr<graphic::NonScaledText> mDigitsText;
+    boost::intrusive_ptr<graphic::ImageGraphic> mArrow;
+    boost::intrusive_ptr<graphic::ImageGraphic> mCenter;
+    boost::intrusive_ptr<graphic::ImageGraphic> mCircle1;
+    boost::intrusive_ptr<graphic::ImageGraphic> mCircle2;
+    boost::intrusive_ptr<graphic::ImageGraphic> mCircle3;
 };

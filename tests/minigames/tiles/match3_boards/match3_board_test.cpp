@@ -270,6 +270,28 @@ TEST_F(Match3BoardTest, ALevelWithoutPiecesIsWonAtItsFirstUpdateAndTheGridStopsT
     EXPECT_EQ(letters(*board), before);
 }
 
+TEST_F(Match3BoardTest, TheFinishEffectLeadsThroughTheEndPicturesToTheClosingDialog) {
+    Level level;
+    level.pieces = 0;
+    level.extra = R"(<Characters/><Dialog><Sequence name="m3_END"/></Dialog>)";
+    auto board = makeLevel(level);
+    board->Update();
+    ASSERT_TRUE(board->isCompletionStarted());
+    (void)takeCalls();
+    board->onLevelFinishedEffectDone();
+    ShowingPictures* pictures = board->getEndPictures();
+    EXPECT_EQ(pictures->currentIndex(), 0);
+    EXPECT_TRUE(takeCalls().empty());
+    updates(*board, 60);  // the fade is over
+    board->MouseDown(cellX(0), cellY(0), 1);
+    EXPECT_EQ(pictures->currentIndex(), 1);
+    updates(*board, 60);
+    EXPECT_TRUE(takeCalls().empty());
+    board->MouseDown(cellX(0), cellY(0), 1);
+    EXPECT_TRUE(pictures->isFinished());
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"dialog m3_END"});
+}
+
 TEST_F(Match3BoardTest, PlacementWithoutPiecesOrColumnsOnlyMarksTheAttempt) {
     Level noPieces;
     noPieces.keyPieces = false;

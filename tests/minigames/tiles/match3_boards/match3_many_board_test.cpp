@@ -123,6 +123,19 @@ TEST_F(Match3ManyBoardTest, TheCounterShowsTheSumOfAllPlaces) {
     EXPECT_FALSE(board->isCompletionStarted());
 }
 
+TEST_F(Match3ManyBoardTest, CopiesHideUnderEndPicturesAndDialogs) {
+    auto board = makeLevel<Match3ManyBoard>(manyLevel());
+    EXPECT_TRUE(board->copiesVisible());
+    ASSERT_NE(lastDialogs, nullptr);
+    lastDialogs->current = 0;
+    lastDialogs->running = true;
+    EXPECT_FALSE(board->copiesVisible());
+    lastDialogs->running = false;
+    EXPECT_TRUE(board->copiesVisible());
+    board->startEndPictures();
+    EXPECT_FALSE(board->copiesVisible());
+}
+
 TEST_F(Match3ManyBoardTest, WithoutPlacesTheGoalIsMetAtOnceAndRefillsPlaceNoPiece) {
     Level level;
     level.keyPieces = false;
