@@ -110,6 +110,7 @@ Match3Board::Match3Board(BaseApp* app, const std::string& levelFile, const std::
                                                  static_cast<InterfaceTimerHandler*>(this));
         items = std::make_unique<InterfaceItems>(interfaceFile);
         score = std::make_unique<InterfaceScore>(interfaceFile);
+        items->itemsTotal = static_cast<int>(keyPieces->allPieces.size());
         trafaret = optionalPicture(document.child("trafaret"));
         endPictures = std::make_unique<ShowingPictures>(document.child("EndPics"),
                                                         static_cast<ShowingPicturesHandler*>(this));
@@ -400,6 +401,10 @@ int Match3Board::getCounter(int key) const {
 // --- drawing --------------------------------------------------------------------------------------
 
 void Match3Board::drawBoard(Kit::Graphics* g) {
+    // The level's pictures may be smaller than the screen: what they leave is black, never the
+    // last screen's pixels.
+    g->SetColor(Kit::Color(0, 0, 0));
+    g->FillRect(0, 0, mWidth, mHeight);
     if (background) g->DrawImage(background.get(), 0, 0);
     if (backgroundParticles) backgroundParticles->draw(g);
     if (specialPicture && (!endPictures || endPictures->currentIndex() < 1)) specialPicture->draw(g);

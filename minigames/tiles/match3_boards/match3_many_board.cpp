@@ -74,6 +74,8 @@ Match3ManyBoard::Match3ManyBoard(BaseApp* app, const std::string& levelFile, con
     : Match3Board(app, levelFile, interfaceFile, maxInitialRedraws) {
     XmlDocument document;
     if (document.load(levelFile)) endPlaces = std::make_unique<Match3ManyEndPlaces>(document.child("ElementEndPlaces"));
+    // The counter is right from the first frame, before the first update.
+    if (items && endPlaces) items->itemsTotal = endPlaces->totalAmount();
 }
 
 Match3ManyBoard::~Match3ManyBoard() = default;
