@@ -16,6 +16,8 @@
 #include "minigames/tiles/hud/interface_timer.h"
 #include "minigames/tiles/match3_boards/match3_many_board.h"
 
+#include "base/mersenne_twister.h"
+#include "platform/crt_random.h"
 #include "platform/headless_window_system.h"
 #include "platform/window_messages.h"
 
@@ -69,6 +71,9 @@ protected:
         auto app = startAtTheMainMenu();
         windows().InjectActivation(true);
         pump(*app);
+        // Both generators seeded here: the grid, the refills and the pieces' places follow.
+        Kit::SeedRand(3);
+        platform::SRand(3);
         app->goToLevel(kLevel, 0);
         EXPECT_TRUE(waitUntilShown(*app));
         return app;
