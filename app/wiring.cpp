@@ -40,6 +40,7 @@
 #include "pet/pet_services.h"
 #include "menus/dialogs/menu_registrations.h"
 #include "menus/c2_main_menu.h"
+#include "minigames/tiles/match3_boards/match3_board_creators.h"
 
 #include <memory>
 
@@ -145,6 +146,10 @@ void registerGameFeatures() {
         board->setLevelDescription(request.record);
         return board;
     });
+    // "Match3Many" levels play on the match-3 board with end places; the base factory's "Match3"
+    // on the key-piece board (the game's factory sends "Match3" to the juicer's slot first).
+    boards.set(BoardSlot::Match3Many, GameMatch3::createMatch3ManyBoard);
+    boards.set(BoardSlot::Match3, GameMatch3::createMatch3Board);
 }
 
 void fillAppWiring(AppWiring& wiring) {

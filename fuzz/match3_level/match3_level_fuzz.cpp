@@ -2,13 +2,18 @@
 // harness (types, pictures, grid and geometry, the initial fill, swapper, selection, remover,
 // falling set, refill, shuffle-out, key pieces, explosions), then plays a few hundred ticks:
 // the scripted player's swaps, clicks taken from the input, one shuffle, and a draw every ten
-// ticks. No application exists: pictures and sounds do not load, particle files are read
-// directly. Grids above 16 × 16 are only read, so one input stays within the fuzzer's time.
+// ticks. Then the match-3 board with end places is built from the same document with the
+// sample's HUD files of data/ and played: updates, clicks on cells and on the shuffle button
+// taken from the input, the win, the end pictures clicked through, drawing every ten ticks. No
+// application exists: pictures and sounds do not load, particle files are read directly. Grids
+// above 16 × 16 are only read, so one input stays within the fuzzer's time.
 
 #include "base/mersenne_twister.h"
 #include "fuzz/reader_probe.h"
 #include "fuzz/scratch_file.h"
+#include "boards/minigame_interface_hint.h"
 #include "game/xml_document.h"
+#include "minigames/tiles/match3_boards/match3_many_board.h"
 #include "platform/crt_random.h"
 #include "render/graphics/graphics.h"
 #include "render/images/memory_image.h"
@@ -27,6 +32,35 @@ namespace {
 
 constexpr int kMaxCells = 256;
 constexpr int kTicks = 300;
+
+// The board with end places on the fuzzed file: a scripted session driven by the input's bytes.
+void playBoard(const std::string& path, const std::uint8_t* data, std::size_t size, Kit::Graphics& g) {
+    GameMatch3::Match3ManyBoard board(nullptr, path, std::string(PROJECT_DATA_DIR) + "/interface/minigames.xml", 20);
+    board.Resize(0, 0, 800, 600);
+    const GameMatch3::Match3GridDrawer* geometry = board.getGridDrawer();
+    for (int tick = 0; tick < kTicks; ++tick) {
+        board.Update();
+        if (size > 0 && tick % 5 == 0 && geometry != nullptr) {
+            const std::uint8_t byte = data[static_cast<std::size_t>(tick) % size];
+            const Vec2f at = geometry->geometry.cellCenter(byte % 17 - 1, (byte >> 4) % 17 - 1);
+            board.MouseMove(static_cast<int>(at.x), static_cast<int>(at.y));
+            board.MouseDown(static_cast<int>(at.x), static_cast<int>(at.y), byte % 3 == 0 ? -1 : 1);
+        }
+        if (tick == kTicks / 3) (void)board.onHintButtonPressed();
+        if (tick % 10 == 0) board.Draw(&g);
+    }
+    // The win, its end pictures clicked through and drawn.
+    board.levelCompleted();
+    board.onLevelFinishedEffectDone();
+    for (int click = 0; click < 6; ++click) {
+        for (int tick = 0; tick < 60; ++tick)
+            board.Update();
+        board.Draw(&g);
+        board.MouseDown(400, 300, 1);
+    }
+    (void)board.getCounter(0);
+    (void)board.getCounter(4);
+}
 
 } // namespace
 
@@ -62,5 +96,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (tick == kTicks / 2) (void)harness.requestShuffle();
         if (tick % 10 == 0) harness.draw(&g);
     }
+    playBoard(path, data, size, g);
     return 0;
 }

@@ -69,6 +69,9 @@ const std::vector<BoardSlot> kFilledSlots = {
     BoardSlot::ISpy,
     BoardSlot::SokobanRooms,
     BoardSlot::Movie,
+    // The match-3 boards: with end places, and the key-piece board of the base factory.
+    BoardSlot::Match3Many,
+    BoardSlot::Match3,
 };
 
 template <class Registry>

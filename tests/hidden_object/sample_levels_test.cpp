@@ -94,7 +94,7 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
         return true;
     });
     EXPECT_EQ(chain, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour",
-                                               "Sample Hall", "Sample Rooms"}));
+                                               "Sample Hall", "Sample Rooms", "Sample Match3"}));
     struct Expected {
         const char* name;
         const char* type;
@@ -104,7 +104,8 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     };
     for (const Expected& e :
          {Expected{"Sample Hall", "C2ISpy", "levels/sample_hall.xml", "levels/sample_hall_story.xml", "Sample Rooms"},
-          Expected{"Sample Rooms", "SokobanRooms", "levels/sample_rooms.xml", "levels/sample_rooms_story.xml", ""}}) {
+          Expected{"Sample Rooms", "SokobanRooms", "levels/sample_rooms.xml", "levels/sample_rooms_story.xml",
+                   "Sample Match3"}}) {
         SCOPED_TRACE(e.name);
         const LevelRecord* record = findRecord(records, e.name);
         ASSERT_NE(record, nullptr);
@@ -124,6 +125,13 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
         named.insert(level.getString("id"));
     EXPECT_TRUE(named.count("Sample Hall"));
     EXPECT_TRUE(named.count("Sample Rooms"));
+    EXPECT_TRUE(named.count("Sample Match3"));
+    // The match-3 sample ends the chain, on the board with end places.
+    const LevelRecord* match3 = findRecord(records, "Sample Match3");
+    ASSERT_NE(match3, nullptr);
+    EXPECT_EQ(match3->type, "Match3Many");
+    EXPECT_EQ(match3->xml_cfg_path, "minigames/match3/sample_many.xml");
+    EXPECT_EQ(match3->level_after, "");
 }
 
 // The hall as its board reads it: the level with its cabinet close-up, the tasks the task

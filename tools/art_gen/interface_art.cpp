@@ -12,6 +12,7 @@
 #include "tools/art_gen/ispy_interface_art.h"
 #include "tools/art_gen/level_finished_art.h"
 #include "tools/art_gen/match3_art.h"
+#include "tools/art_gen/match3_hud_art.h"
 #include "tools/art_gen/pet_art.h"
 #include "tools/art_gen/particle_art.h"
 #include "tools/art_gen/journal_art.h"
@@ -329,6 +330,7 @@ const std::vector<ArtGroup>& ArtGroups() {
         {"HudButtons", MakeHudButtonArt},
         {"SampleLevels", MakeSampleLevelsArt},
         {"Match3", MakeMatch3Art},
+        {"Match3Hud", MakeMatch3HudArt},
         {"Dialogs", MakeDialogArt},
         {"Pet", MakePetArt},
         {"Journal", MakeJournalArt},

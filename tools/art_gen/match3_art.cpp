@@ -84,6 +84,45 @@ ArtFile Quarter(const ArtFile& whole, int index) {
     return file;
 }
 
+// The play area behind the grid: a dusk gradient, a lighter well under the 8 × 8 grid at
+// (208, 108) and a few hills along the bottom.
+Picture Background() {
+    Picture p(800, 600);
+    p.Add(RoundRect(0, 0, 800, 600, 0), VerticalGradient(kHeatherDark, kHeather, 0, 600));
+    p.Add(Circle(140, 640, 220), Colour(64, 50, 86, 0.8));
+    p.Add(Circle(680, 660, 260), Colour(58, 44, 80, 0.8));
+    p.Add(RoundRect(196, 96, 604, 504, 18), Colour(24, 26, 34, 0.55));
+    for (int i = 0; i < 7; ++i)
+        p.Add(Circle(60 + 110 * i, 40 + (i % 3) * 18, 1.6), Colour(244, 236, 216, 0.6));
+    return p;
+}
+
+// What lies over the board: the HUD bar along the bottom (clock at the left, buttons, shuffle,
+// score and counter) and the frame of the medallion at the right; the rest is see-through.
+Picture Interface() {
+    Picture p(800, 600);
+    p.Add(RoundRect(-10, 522, 810, 610, 14), kInk);
+    p.Add(RoundRect(-8, 524, 808, 608, 12), VerticalGradient(kSlateTop, kSlate, 524, 600));
+    p.Add(Subtract(RoundRect(640, 220, 728, 308, 10), RoundRect(646, 226, 722, 302, 6)), kGold);
+    return p;
+}
+
+// A thin gold frame around the grid.
+Picture Trafaret() {
+    Picture p(408, 408);
+    p.Add(Subtract(RoundRect(0, 0, 408, 408, 14), RoundRect(6, 6, 402, 402, 10)), kGold);
+    p.Add(Subtract(RoundRect(2, 2, 406, 406, 13), RoundRect(4, 4, 404, 404, 11)), kGoldLight);
+    return p;
+}
+
+// The medallion's faint outline where the pieces land.
+Picture MedallionGhost() {
+    Picture p(64, 64);
+    p.Add(Subtract(Circle(32, 32, 30), Circle(32, 32, 27)), Colour(236, 208, 150, 0.5));
+    p.Add(Circle(32, 32, 27), Colour(24, 26, 34, 0.35));
+    return p;
+}
+
 } // namespace
 
 const std::vector<const char*>& Match3ElementTypeNames() {
@@ -114,6 +153,11 @@ std::vector<ArtFile> MakeMatch3Art() {
     Picture pieceShadow(32, 32);
     pieceShadow.Add(RoundRect(2, 4, 30, 31, 5), SoftDark(0.25));
     files.push_back(Drawn("minigames/match3/piece_shadow.png", pieceShadow));
+
+    files.push_back(Drawn("minigames/match3/background.png", Background()));
+    files.push_back(Drawn("minigames/match3/interface.png", Interface()));
+    files.push_back(Drawn("minigames/match3/trafaret.png", Trafaret()));
+    files.push_back(Drawn("minigames/match3/medallion_ghost.png", MedallionGhost()));
     return files;
 }
 

@@ -8,6 +8,9 @@
 // rows of glyph cells, advances, horizontal bearings, the font's kerning pairs, and a second
 // "Shadow" layer that only a font tagged SHADOW draws (offset by one pixel, half-transparent
 // black, under the main layer).
+//
+// It also writes "timerFont", the board clock's digits: the digits, the colon and the space of
+// the bold face next to the outline font (DejaVuSans-Bold.ttf by default) at 14 points.
 
 #include "platform/frame_sink.h"
 
@@ -68,14 +71,23 @@ std::string Quoted(char32_t c) {
     return "'" + utf8 + "'";
 }
 
-bool WriteFont(FT_Face face, int pointSize, const std::string& folder) {
+// The clock shows only minutes and seconds.
+std::vector<char32_t> DigitSet() {
+    std::vector<char32_t> codes = {U' ', U':'};
+    for (char32_t c = U'0'; c <= U'9'; ++c)
+        codes.push_back(c);
+    return codes;
+}
+
+bool WriteFont(FT_Face face, int pointSize, const std::string& folder, const std::string& fontName = {},
+               const std::vector<char32_t>& characters = CharacterSet(), const std::string& faceName = "DejaVu Sans") {
     FT_Set_Char_Size(face, 0, pointSize * 64, 96, 96);
     const int ascent = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
     const int descent = static_cast<int>((-face->size->metrics.descender + 63) >> 6);
     const int cellHeight = ascent + descent;
 
     std::vector<Glyph> glyphs;
-    for (char32_t code : CharacterSet()) {
+    for (char32_t code : characters) {
         FT_UInt index = FT_Get_Char_Index(face, code);
         if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0)
             continue;
@@ -109,9 +121,9 @@ bool WriteFont(FT_Face face, int pointSize, const std::string& folder) {
     const int imageHeight = static_cast<int>(rows.size()) * (cellHeight + 1);
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kImageWidth) * imageHeight, 0x00FFFFFF);
 
-    const std::string name = "Windsor" + std::to_string(pointSize);
+    const std::string name = fontName.empty() ? "Windsor" + std::to_string(pointSize) : fontName;
     std::ostringstream d;
-    d << "# " << name << ": DejaVu Sans at " << pointSize << " points (96 dpi), made by tools/font_gen.\n"
+    d << "# " << name << ": " << faceName << " at " << pointSize << " points (96 dpi), made by tools/font_gen.\n"
       << "# Glyphs are white; the drawing colour tints them.\n\n"
       << "SetDefaultPointSize " << pointSize << ";\n"
       << "CreateLayer Main;\n"
@@ -209,6 +221,20 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "font_gen: cannot write size %d into %s\n", size, folder.c_str());
             return 1;
         }
+    }
+
+    std::string boldFile = fontFile;
+    if (const std::size_t ext = boldFile.rfind(".ttf"); ext != std::string::npos && argc <= 2)
+        boldFile.insert(ext, "-Bold");
+    FT_Face rawBold = nullptr;
+    if (FT_New_Face(library.get(), boldFile.c_str(), 0, &rawBold) != 0) {
+        std::fprintf(stderr, "font_gen: cannot open %s\n", boldFile.c_str());
+        return 1;
+    }
+    std::unique_ptr<FT_FaceRec_, FaceDeleter> bold(rawBold);
+    if (!WriteFont(bold.get(), 14, folder, "timerFont", DigitSet(), argc > 2 ? "The outline font" : "DejaVu Sans Bold")) {
+        std::fprintf(stderr, "font_gen: cannot write the timer font into %s\n", folder.c_str());
+        return 1;
     }
     return 0;
 }

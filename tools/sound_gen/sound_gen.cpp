@@ -11,7 +11,8 @@
 // DATA_FOLDER/sounds it writes one WAV and one mu-law AU effect, the door sound with its
 // parameter file, a dialog voice, the harbour dialogs' voices and the swap sound, two level tracks and a tracker module (DATA_FOLDER/music),
 // the ambient sounds (DATA_FOLDER/ambients), one ambient set per test level
-// (DATA_FOLDER/environmentals), and the second sample scene's close-up sounds and sets.
+// (DATA_FOLDER/environmentals), the second sample scene's close-up sounds and sets, and the
+// match-3 boards' and board clock's sounds.
 
 #include "media_writers.h"
 #include "mod_writer.h"
@@ -342,6 +343,24 @@ std::vector<Sound> Match3Sounds() {
     };
 }
 
+// The match-3 boards' own sounds: a run of three, a longer run, a freed key piece, a new element,
+// a swap; and the board clock's tick and its looping low-time pulse (one second, so the loop
+// keeps the beat).
+std::vector<Sound> Match3BoardSounds() {
+    return {
+        {"sounds/match3.ogg", 0.3, {{0, 0.1, 784, 784, 1, 18}, {0.07, 0.1, 988, 988, 1, 18}, {0.14, 0.14, 1175, 1175, 1, 14}}, {}},
+        {"sounds/match4.ogg",
+         0.42,
+         {{0, 0.1, 784, 784, 1, 18}, {0.07, 0.1, 988, 988, 1, 18}, {0.14, 0.1, 1175, 1175, 1, 16}, {0.21, 0.2, 1568, 1568, 1, 10}},
+         {}},
+        {"sounds/match_key.ogg", 0.6, {{0, 0.58, 880, 1760, 0.8, 5}, {0.1, 0.48, 1318.5, 1318.5, 0.5, 7}}, {}},
+        {"sounds/object_spawn.ogg", 0.12, {{0, 0.11, 600, 1100, 0.8, 30}}, {}},
+        {"sounds/swap.ogg", 0.22, {{0, 0.2, 500, 700, 0.4, 12}}, {{0, 0.2, 0.5, 14}}},
+        {"sounds/time_dec.ogg", 0.06, {{0, 0.05, 2000, 1900, 0.7, 80}}, {{0, 0.01, 0.3, 300}}},
+        {"sounds/low_time.ogg", 1.0, {{0, 0.2, 440, 440, 1, 14}, {0.5, 0.2, 440, 440, 0.7, 14}}, {}},
+    };
+}
+
 // A level track: a melody over a slow bass, a few seconds long (it loops).
 Sound Track(const char* file, const std::vector<double>& melody, const std::vector<double>& bass) {
     Sound track{file, 0.5 * static_cast<double>(melody.size()), {}, {}};
@@ -427,6 +446,7 @@ int main(int argc, char** argv) {
     for (Sound& sound : CloseUpSounds()) more.push_back(std::move(sound));
     for (Sound& sound : SceneSounds()) more.push_back(std::move(sound));
     for (Sound& sound : Match3Sounds()) more.push_back(std::move(sound));
+    for (Sound& sound : Match3BoardSounds()) more.push_back(std::move(sound));
     for (const Sound& sound : more)
         ok = ok && Encode(Synthesize(sound), StreamSerial(sound.file), (data / sound.file).string());
 

@@ -1,0 +1,196 @@
+#pragma once
+
+// GameMatch3::Match3Board: the match-3 board with key pieces. The player swaps neighbouring
+// elements with two clicks; runs of three or more fade out and score n × 100, the elements above
+// fall and new ones fall in; a key piece rests in one element at a time and, set free by a match,
+// flies to its place in the picture at the side. The level is won when every piece has been
+// collected and has landed; the end pictures then cross-fade on clicks, then the closing dialog.
+// There is no losing: the clock stops at 00:00 and play goes on. The hint button is the shuffle,
+// which throws the grid away and refills it; help screens come after the first piece has been
+// placed ("FirstPart") and after 60 s of interactive play without a shuffle ("Shuffle").
+//
+// Everything is read from one level file, which also serves as the board base's board and
+// tutorial file. A level file that does not load gives a board without grid, drawers and clock
+// (one log line): it has no pieces, so it is won at its first update and ends by the ordinary path.
+//
+// Random numbers: the side of a freed piece's flight and the placement column come from the
+// 15-bit platform::Rand; every new element from the engine's type table (Kit::RandFloat).
+//
+// Threads: built on the level-loading thread; everything else on the main thread.
+
+#include "boards/base_board.h"
+#include "boards/showing_pictures.h"
+#include "effects/image_graphics.h"
+#include "effects/particles_wrapper.h"
+#include "minigames/tiles/match3/grid_swapper.h"
+#include "minigames/tiles/match3/key_pieces.h"
+#include "minigames/tiles/match3/match3_element.h"
+#include "minigames/tiles/match3/match3_elements_adder.h"
+#include "minigames/tiles/match3/match3_falling_elements.h"
+#include "minigames/tiles/match3/match3_grid.h"
+#include "minigames/tiles/match3/match3_grid_drawer.h"
+#include "minigames/tiles/match3/match3_remover.h"
+#include "minigames/tiles/match3/match3_selection.h"
+#include "minigames/tiles/match3/match3_shuffle_remover.h"
+
+#include <boost/intrusive_ptr.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class InterfaceItems;
+class InterfaceScore;
+class InterfaceTimer;
+class MinigamesButtons;
+namespace Kit {
+class Image;
+}
+
+namespace GameMatch3 {
+
+class Match3Board : public BaseBoard,
+                    public GridSwapperHandler,
+                    public Match3MatchHandler,
+                    public Match3FallingElementsHandler,
+                    public Match3RemoverHandler,
+                    public ShowingPicturesHandler,
+                    public Match3ShuffleRemoverHandler {
+public:
+    static constexpr float kTick = 0.01f;
+    static constexpr int kPointsPerElement = 100;
+    // Initial-fill passes that redraw the cells of runs.
+    static constexpr int kMaxInitialRedraws = 100000;
+    // Random columns tried before the placement scans its row.
+    static constexpr int kPlacementTries = 10000;
+    // Interactive ticks without a shuffle before the "Shuffle" help (60 s).
+    static constexpr int kShufflePromptTicks = 6000;
+    // Statistic keys of getCounter.
+    static constexpr int kCounterShufflesLeft = 0;
+    static constexpr int kCounterTimeLeft = 4;
+
+    // The interface file gives the score and items centres ("interface/minigames.xml"). The
+    // initial fill redraws the cells of runs at most maxInitialRedraws times (the fuzz harness
+    // keeps it small).
+    Match3Board(BaseApp* app, const std::string& levelFile, const std::string& interfaceFile,
+                int maxInitialRedraws = kMaxInitialRedraws);
+    ~Match3Board() override;
+    Match3Board(const Match3Board&) = delete;
+    Match3Board& operator=(const Match3Board&) = delete;
+
+    // --- widget and board-base overrides ---------------------------------------------------------
+    void Update() override;
+    void MouseMove(int x, int y) override;
+    using BaseBoard::MouseDown;
+    // Left button only (click count ≥ 1 and not 3): the end pictures once started, else the
+    // grid unless a swap runs.
+    void MouseDown(int x, int y, int signedClickCount) override;
+    // startEndPictures.
+    void finishLevel() override;
+    void drawBoard(Kit::Graphics* g) override;
+    void drawBoardOverlay(Kit::Graphics* g) override;
+    // Every score animation to its end, then the end pictures (the base's hook is empty and
+    // nothing else would start them).
+    void onFinishEffectDone() override;
+    [[nodiscard]] std::string getMinigameKind() const override { return "Match3"; }
+    // 0: the shuffle button's uses left; 4: the whole seconds left × 10; every other key 0.
+    [[nodiscard]] int getCounter(int key) const override;
+    // The shuffle button: onShuffleRequested.
+    [[nodiscard]] bool onHintButtonPressed() override { return onShuffleRequested(); }
+
+    // --- the board's own ---------------------------------------------------------------------------
+    // Every key piece collected and at rest (true for a level without pieces).
+    [[nodiscard]] virtual bool isGoalReached() const;
+    // A waiting piece into an element of the row that follows the collected share, unless an
+    // element already carries one. No piece in the level or no column: only marks the attempt.
+    virtual void placeKeyPiece();
+    // Runs removed and scored; the number of matched elements.
+    int checkMatches();
+    void onGridClick(int x, int y);
+    // Refused while anything fades or falls, once the completion has started, on a failed
+    // board or without a grid; else the button is busy until the shuffle-out ends.
+    bool onShuffleRequested();
+    void startEndPictures();
+    void updatePrompts();
+
+    // --- engine handlers ---------------------------------------------------------------------------
+    void onSwapFinished() override;
+    void onMatch(int column, int row, Match3Element* element) override;
+    void onAllFallen() override;
+    void onAllRemoved() override;
+    void onKeyPieceReleased(KeyPiece* piece) override;
+    void onElementRemoved(Match3Element* element) override {}
+    void onPicturesFinished() override;
+    void onShuffleDone() override;
+
+    // --- state, for the subclass and the tests ----------------------------------------------------
+    [[nodiscard]] bool isLoaded() const { return grid != nullptr; }
+    // The interface file the board was built with.
+    [[nodiscard]] const std::string& interfaceFile() const { return mInterfaceFile; }
+    [[nodiscard]] Match3Grid* getGrid() const { return grid.get(); }
+    [[nodiscard]] Match3GridDrawer* getGridDrawer() const { return gridDrawer.get(); }
+    [[nodiscard]] Match3Selection* getSelection() const { return selection.get(); }
+    [[nodiscard]] GridSwapper* getSwapper() const { return swapper.get(); }
+    [[nodiscard]] Match3Remover* getRemover() const { return remover.get(); }
+    [[nodiscard]] Match3FallingElements* getFalling() const { return falling.get(); }
+    [[nodiscard]] Match3ShuffleRemover* getShuffle() const { return shuffle.get(); }
+    [[nodiscard]] KeyPieces* getKeyPieces() const { return keyPieces.get(); }
+    [[nodiscard]] const std::vector<KeyPiece*>& getCollected() const { return collected; }
+    [[nodiscard]] InterfaceTimer* getClock() const { return clock.get(); }
+    [[nodiscard]] InterfaceScore* getScore() const { return score.get(); }
+    [[nodiscard]] InterfaceItems* getItems() const { return items.get(); }
+    [[nodiscard]] MinigamesButtons* getButtons() const { return buttons.get(); }
+    [[nodiscard]] ShowingPictures* getEndPictures() const { return endPictures.get(); }
+    [[nodiscard]] const Match3ElementTypes& getTypes() const { return types; }
+    [[nodiscard]] bool isKeyPiecePlaced() const { return keyPiecePlaced; }
+    [[nodiscard]] bool isFirstPartPending() const { return firstPartPending; }
+    [[nodiscard]] bool isShufflePromptPending() const { return shufflePromptPending; }
+    [[nodiscard]] int shufflePromptTicksLeft() const { return shufflePromptTicks; }
+    [[nodiscard]] float startTimeLeft() const { return timeLeftAtStart; }
+    // An end picture is on screen (the sequence has started).
+    [[nodiscard]] bool endPicturesShown() const { return endPictures && endPictures->currentIndex() >= 0; }
+
+protected:
+    // Every collected piece's flight has ended.
+    [[nodiscard]] bool collectedAtRest() const;
+    void dropStoppedEffects();
+
+    boost::intrusive_ptr<Kit::Image> background;
+    boost::intrusive_ptr<Kit::Image> interfacePicture;
+    Match3ElementTypes types;
+    std::unique_ptr<Match3Grid> grid;
+    std::unique_ptr<Match3Drawer> drawer;
+    std::unique_ptr<Match3GridDrawer> gridDrawer;
+    std::unique_ptr<GridSwapper> swapper;
+    std::unique_ptr<Match3SwapperDrawer> swapperDrawer;
+    std::unique_ptr<Match3Selection> selection;
+    std::unique_ptr<Match3Remover> remover;
+    std::unique_ptr<Match3FallingElements> falling;
+    std::unique_ptr<Match3ElementsAdder> adder;
+    std::unique_ptr<KeyPieces> keyPieces;
+    std::unique_ptr<NewKeyPieceInFalling> fallingKeyPieceAdder;
+    std::unique_ptr<NewKeyPieceInFalling> gridKeyPieceAdder;
+    std::vector<KeyPiece*> collected;
+    std::unique_ptr<InterfaceTimer> clock;
+    std::unique_ptr<InterfaceItems> items;
+    std::unique_ptr<InterfaceScore> score;
+    std::unique_ptr<MinigamesButtons> buttons;
+    boost::intrusive_ptr<graphic::ImageGraphic> trafaret;
+    std::unique_ptr<ShowingPictures> endPictures;
+    std::vector<ParticlesWrapperPtr> matchEffects;
+    float matchSumX = 0;
+    float matchSumY = 0;
+    bool keyMatched = false;
+    ParticlesWrapperPtr backgroundParticles;
+    std::unique_ptr<TDifferentParticlesWrapperVector<ParticlesAutoStopWrapper>> explosions;
+    std::unique_ptr<Match3ShuffleRemover> shuffle;
+    boost::intrusive_ptr<graphic::ImageGraphic> specialPicture;
+    bool firstPartPending = true;
+    bool keyPiecePlaced = false;
+    bool shufflePromptPending = true;
+    int shufflePromptTicks = kShufflePromptTicks;
+    float timeLeftAtStart = 0;
+    std::string mInterfaceFile;
+};
+
+} // namespace GameMatch3

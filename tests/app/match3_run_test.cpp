@@ -1,0 +1,315 @@
+// The match-3 boards in the game: the factory's creators on the executable's wiring, and
+// "Sample Match3" of data/ played headless through the input queue to its end.
+
+#include "tests/app/scripted_run.h"
+
+#include "boards/level_finished_effect.h"
+#include "boards/minigame_interface_hint.h"
+#include "effects/graphic.h"
+#include "effects/text_graphics.h"
+#include "game/game_profile.h"
+#include "game/game_profiles.h"
+#include "game/level_factory.h"
+#include "game/level_factory2.h"
+#include "minigames/tiles/hud/interface_items.h"
+#include "minigames/tiles/hud/interface_score.h"
+#include "minigames/tiles/hud/interface_timer.h"
+#include "minigames/tiles/match3_boards/match3_many_board.h"
+
+#include "base/mersenne_twister.h"
+#include "platform/crt_random.h"
+#include "platform/headless_window_system.h"
+#include "platform/window_messages.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+using tbapp_test::GameRunTest;
+
+const std::string kSampleFile = "minigames/match3/sample_many.xml";
+
+class Match3Factory : public GameRunTest {};
+
+TEST_F(Match3Factory, Match3ManyAndTheBaseFactorysMatch3BuildTheMatch3Boards) {
+    writeFile("m3_levels.xml", "<Level name=\"Many\" type=\"Match3Many\" xml_cfg_path=\"" + kSampleFile +
+                                   "\" />\n<Level name=\"Plain\" type=\"Match3\" xml_cfg_path=\"" + kSampleFile + "\" />");
+    auto app = std::make_unique<TbApp>("-nologo", mWiring);
+    app->Init();
+    // The game's own factory has no row for "Match3Many" and falls back to the base slots.
+    auto game = std::make_unique<LevelFactory2>(app.get(), "m3_levels.xml");
+    std::unique_ptr<BoardInterface> many = game->createLevel("Many");
+    auto* manyBoard = dynamic_cast<GameMatch3::Match3ManyBoard*>(many.get());
+    ASSERT_NE(manyBoard, nullptr);
+    EXPECT_TRUE(manyBoard->isLoaded());
+    EXPECT_EQ(manyBoard->levelRecord().xml_cfg_path, kSampleFile);
+    EXPECT_EQ(manyBoard->levelName(), "Many");
+    EXPECT_NE(manyBoard->getEndPlaces(), nullptr);
+    EXPECT_EQ(manyBoard->interfaceFile(), "interface/minigames.xml");
+    LevelFactory base(app.get(), "m3_levels.xml");
+    std::unique_ptr<BoardInterface> plain = base.createLevel("Plain");
+    auto* plainBoard = dynamic_cast<GameMatch3::Match3Board*>(plain.get());
+    ASSERT_NE(plainBoard, nullptr);
+    EXPECT_EQ(dynamic_cast<GameMatch3::Match3ManyBoard*>(plain.get()), nullptr);
+    EXPECT_TRUE(plainBoard->isLoaded());
+    EXPECT_EQ(plainBoard->interfaceFile(), "interface/minigames.xml");
+    many.reset();
+    plain.reset();
+    app->Shutdown();
+}
+
+using GameMatch3::Match3ManyBoard;
+
+class Match3Run : public GameRunTest {
+protected:
+    // The game at the main menu, then "Sample Match3" entered by name and shown.
+    std::unique_ptr<TbApp> startSample() {
+        auto app = startAtTheMainMenu();
+        windows().InjectActivation(true);
+        pump(*app);
+        // Both generators seeded here: the grid, the refills and the pieces' places follow.
+        Kit::SeedRand(3);
+        platform::SRand(3);
+        app->goToLevel(kLevel, 0);
+        EXPECT_TRUE(waitUntilShown(*app));
+        return app;
+    }
+    // The fixture's wait for a shown level, for a board without scene: the board of the level
+    // is current and nothing of the level change is left over it.
+    static bool waitUntilShown(TbApp& app) {
+        const auto shown = [&] {
+            return app.currentLevelName == kLevel && board(app) != nullptr && app.loadingScreen == nullptr &&
+                   !app.journalShown && !app.transition;
+        };
+        runUpdates(app, [&] {
+            closeWaitingJournal(app);
+            return shown();
+        }, 3000);
+        return shown();
+    }
+    static Match3ManyBoard* board(TbApp& app) { return dynamic_cast<Match3ManyBoard*>(app.getCurrentWidget()); }
+
+    static bool atRest(const Match3ManyBoard& b) {
+        return b.getFalling()->fallingCount() == 0 && b.getRemover()->empty() && !b.getSwapper()->isRunning() &&
+               !b.getShuffle()->active;
+    }
+    // The player's own search: the first neighbour pair, column by column, whose exchange makes a
+    // run, preferring runs of a type whose place still has room.
+    static bool findSwap(const Match3ManyBoard& b, int& ax, int& ay, int& bx, int& by) {
+        GameMatch3::Match3Grid& cells = *b.getGrid();
+        bool found = false;
+        const auto tryPair = [&](int x0, int y0, int x1, int y1) {
+            GameMatch3::Match3Element* e0 = cells.getCell(x0, y0);
+            GameMatch3::Match3Element* e1 = cells.getCell(x1, y1);
+            if (e0 == nullptr || e1 == nullptr) return false;
+            cells.setCell(x0, y0, e1);
+            cells.setCell(x1, y1, e0);
+            const std::vector<GameMatch3::Match3Element*> runs = cells.collectMatches();
+            cells.setCell(x0, y0, e0);
+            cells.setCell(x1, y1, e1);
+            if (runs.empty()) return false;
+            bool useful = false;
+            for (const GameMatch3::Match3Element* e : runs)
+                useful = useful || b.getEndPlaces()->hasRoom(e->type);
+            if (useful || !found) {
+                ax = x0;
+                ay = y0;
+                bx = x1;
+                by = y1;
+                found = true;
+            }
+            return useful;
+        };
+        for (int x = 0; x < cells.width; ++x)
+            for (int y = 0; y < cells.height; ++y)
+                if ((x + 1 < cells.width && tryPair(x, y, x + 1, y)) || (y + 1 < cells.height && tryPair(x, y, x, y + 1)))
+                    return true;
+        return found;
+    }
+    // The screen point of a cell's centre, from the board's geometry.
+    static Kit::Point cellPoint(const Match3ManyBoard& b, int column, int row) {
+        const Vec2f at = b.getGridDrawer()->geometry.cellCenter(column, row);
+        return {static_cast<int>(at.x), static_cast<int>(at.y)};
+    }
+    // The shuffle button's middle.
+    static Kit::Point shufflePoint(const Match3ManyBoard& b) {
+        const MinigameInterfaceHint* hint = b.minigameHint();
+        return {MinigameInterfaceHint::kLeft + hint->normalImage.getWidth() / 2,
+                MinigameInterfaceHint::kTop + hint->normalImage.getHeight() / 2};
+    }
+    // The shuffle button pressed. In data/ the menu and help buttons, as large as the
+    // application's button picture, lie over the whole shuffle button, so the press is handed to
+    // the board as the widget manager hands it a click there.
+    static void pressShuffle(TbApp& app, Match3ManyBoard& b) {
+        const Kit::Point at = shufflePoint(b);
+        b.MouseDown(at.mX, at.mY, 1);
+        tbapp_test::stepGame(app, 0);
+    }
+    // A running help is clicked through; true when one ran.
+    bool passHelp(TbApp& app, Match3ManyBoard& b) {
+        if (b.help() == nullptr || !b.help()->isRunning()) return false;
+        EXPECT_TRUE(clickThroughSequence(app, b.help()));
+        return true;
+    }
+    // One swap by two clicks once the grid rests; the grid thrown away when no swap is left.
+    // False when nothing could be done.
+    bool playOneSwap(TbApp& app, Match3ManyBoard& b) {
+        if (!stepUntil(app, [&] { return passHelp(app, b) || atRest(b) || b.isCompletionStarted(); }, 1000)) return false;
+        if (b.isCompletionStarted() || !atRest(b)) return true;
+        int ax = 0, ay = 0, bx = 0, by = 0;
+        if (!findSwap(b, ax, ay, bx, by)) {
+            pressShuffle(app, b);
+            return b.getShuffle()->active;
+        }
+        click(app, cellPoint(b, ax, ay));
+        click(app, cellPoint(b, bx, by));
+        return b.getSwapper()->isRunning();
+    }
+    static std::string digits(int value) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%.7d", value);
+        return text;
+    }
+
+    static constexpr const char* kLevel = "Sample Match3";
+};
+
+TEST_F(Match3Run, TheSampleIsPlayedToItsEndThenWonByTheCheatKey) {
+    auto app = startSample();
+    // --- 1. the factory's board, full and without a run; clock, counter and score ---
+    Match3ManyBoard* b = board(*app);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->getMinigameKind(), "Match3");
+    const GameMatch3::Match3Grid& grid = *b->getGrid();
+    for (int x = 0; x < grid.width; ++x)
+        EXPECT_EQ(grid.countInColumn(x), grid.height) << x;
+    EXPECT_TRUE(grid.collectMatches().empty());
+    drawFrame(*app);
+    EXPECT_EQ(b->getClock()->digits(), "03:00");
+    EXPECT_EQ(b->getItems()->text(), "00/30");
+    const int startScore = app->profiles->getActive()->score;
+    ASSERT_NE(b->getScore()->getScoreText(), nullptr);
+    EXPECT_EQ(b->getScore()->getScoreText()->getText(), digits(startScore));
+    // The journal that covered the load closes over the board before the first picture.
+    ASSERT_TRUE(stepUntilJournalGone(*app));
+    compareFrame(*app, "match3_start");
+
+    // --- 2. swaps by two clicks: scores of n × 100, "+N" texts, places filling, the first piece ---
+    int lastScore = b->getScore()->scoreValue;
+    int lastFilled = 0;
+    bool sawText = false;
+    for (int move = 0; move < 20 && b->getKeyPieces()->releasedPieces.empty(); ++move) {
+        ASSERT_TRUE(playOneSwap(*app, *b));
+        ASSERT_TRUE(stepUntil(*app, [&] { return !b->getSwapper()->isRunning(); }, 100));
+        sawText = sawText || !b->getScore()->getPointTexts().empty();
+        ASSERT_TRUE(stepUntil(*app, [&] { return atRest(*b) || b->help()->isRunning(); }, 1000));
+        const int gained = b->getScore()->scoreValue - lastScore;
+        EXPECT_EQ(gained % 100, 0);
+        lastScore = b->getScore()->scoreValue;
+        EXPECT_GE(b->getEndPlaces()->totalFilled(), lastFilled);
+        lastFilled = b->getEndPlaces()->totalFilled();
+    }
+    EXPECT_TRUE(sawText);
+    EXPECT_GT(lastScore, startScore);
+    tbapp_test::stepGame(*app, 0);
+    EXPECT_EQ(b->getItems()->itemsDone, b->getEndPlaces()->totalFilled());
+    ASSERT_FALSE(b->getKeyPieces()->releasedPieces.empty());
+    // "FirstPart" comes once the piece rests; the clock stands while it shows.
+    ASSERT_TRUE(stepUntil(*app, [&] { return b->help()->isRunning(); }, 300));
+    EXPECT_EQ(b->help()->currentName(), "FirstPart");
+    const float elapsed = b->getClock()->elapsedSeconds;
+    seconds(*app, 0.5f);
+    EXPECT_FLOAT_EQ(b->getClock()->elapsedSeconds, elapsed);
+    compareFrame(*app, "match3_first_part");
+    EXPECT_TRUE(clickThroughSequence(*app, b->help()));
+    seconds(*app, 0.5f);
+    EXPECT_GT(b->getClock()->elapsedSeconds, elapsed);
+
+    // --- 3. the shuffle: refused while elements fall, accepted when the board is idle ---
+    MinigameInterfaceHint* hint = b->minigameHint();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->usesLeft, 3);
+    for (int move = 0; move < 20 && b->getFalling()->fallingCount() == 0; ++move) {
+        ASSERT_TRUE(playOneSwap(*app, *b));
+        stepUntil(*app, [&] { return b->getFalling()->fallingCount() > 0 || atRest(*b); }, 200);
+    }
+    ASSERT_GT(b->getFalling()->fallingCount(), 0);
+    pressShuffle(*app, *b);
+    EXPECT_EQ(hint->usesLeft, 3);
+    EXPECT_FALSE(b->getShuffle()->active);
+    ASSERT_TRUE(stepUntil(*app, [&] { return passHelp(*app, *b) || atRest(*b); }, 1000))
+        << "falling " << b->getFalling()->fallingCount() << " removing " << !b->getRemover()->empty() << " swap "
+        << b->getSwapper()->isRunning() << " shuffle " << b->getShuffle()->active << " completed "
+        << b->isCompletionStarted() << " interact " << b->canInteract() << " filled "
+        << b->getEndPlaces()->totalFilled();
+    ASSERT_TRUE(atRest(*b));
+    pressShuffle(*app, *b);
+    EXPECT_EQ(hint->usesLeft, 2);
+    EXPECT_TRUE(b->getShuffle()->active);
+    EXPECT_EQ(b->getGrid()->countInColumn(0), 0);
+    EXPECT_EQ(b->stats().params.at(BaseBoard::kStatHintsUsed).value, 1);
+    ASSERT_TRUE(stepUntil(*app, [&] { return atRest(*b); }, 500));
+    EXPECT_EQ(b->getGrid()->countInColumn(0), b->getGrid()->height);
+    EXPECT_FALSE(hint->usedUp);
+
+    // --- 4. every place full: the win, the banner, the end pictures, the closing dialog ---
+    (void)takePlays(*app);
+    for (int move = 0; move < 400 && !b->isCompletionStarted(); ++move)
+        ASSERT_TRUE(playOneSwap(*app, *b)) << move;
+    ASSERT_TRUE(b->isCompletionStarted());
+    EXPECT_TRUE(b->getEndPlaces()->allFull());
+    EXPECT_TRUE(played(takePlays(*app), "level_win"));
+    ASSERT_NE(b->levelFinishedEffect(), nullptr);
+    EXPECT_TRUE(b->levelFinishedEffect()->isStarted());
+    ASSERT_TRUE(stepUntil(*app, [&] { return b->endPicturesShown(); }, 1500));
+    for (const auto& text : b->getScore()->getPointTexts())
+        EXPECT_TRUE(text->effectorsFinished());
+    seconds(*app, 0.6f);
+    compareFrame(*app, "match3_end_picture");
+    ShowingPictures* pictures = b->getEndPictures();
+    click(*app, 400, 300);
+    EXPECT_EQ(pictures->currentIndex(), 1);
+    seconds(*app, 0.6f);
+    // The click after the last picture plays the level's closing dialog.
+    click(*app, 400, 300);
+    EXPECT_TRUE(pictures->isFinished());
+    ASSERT_NE(b->dialogs(), nullptr);
+    EXPECT_EQ(b->dialogs()->dialogName(b->dialogs()->currentDialog()), "Sample Match3_END");
+    const std::vector<std::string> lines = clickThroughDialog(*app, [&] { return app->currentLevelName != kLevel; });
+    EXPECT_FALSE(lines.empty());
+    EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(kLevel));
+    const std::string statistics = readFile(app->profiles->getFolder() + "statistics.xml");
+    const std::size_t end = statistics.find("<LevelEnd ", statistics.find(std::string("name=\"") + kLevel + "\""));
+    ASSERT_NE(end, std::string::npos) << statistics;
+    const std::string record = statistics.substr(end, statistics.find('\n', end) - end);
+    EXPECT_NE(record.find("result=\"1\""), std::string::npos) << record;
+    EXPECT_NE(record.find("time_left=\""), std::string::npos) << record;
+    EXPECT_NE(record.find("hints_used=\"1\""), std::string::npos) << record;
+
+    // --- 5. again, won by the cheat key: the grid stops with the places part full ---
+    app->goToLevel(kLevel, 0);
+    ASSERT_TRUE(waitUntilShown(*app));
+    ASSERT_TRUE(stepUntilJournalGone(*app));
+    b = board(*app);
+    ASSERT_NE(b, nullptr);
+    app->cheatWord = 1;
+    windows().InjectKeyPress(platform::VK_TAB);
+    pump(*app);
+    tbapp_test::stepGame(*app, 0);
+    EXPECT_TRUE(b->isCompletionStarted());
+    EXPECT_FALSE(b->getEndPlaces()->allFull());
+    ASSERT_TRUE(stepUntil(*app, [&] { return b->endPicturesShown(); }, 1500));
+    for (int i = 0; i < 2; ++i) {
+        seconds(*app, 0.6f);
+        click(*app, 400, 300);
+    }
+    EXPECT_TRUE(b->getEndPictures()->isFinished());
+    EXPECT_FALSE(clickThroughDialog(*app, [&] { return app->currentLevelName != kLevel; }).empty());
+    app->Shutdown();
+}
+
+} // namespace
