@@ -173,7 +173,7 @@ TEST(MediaSampleData, UncompressedEffectsAndTheModuleHaveTheirHeaders) {
     for (int s = 0; s < 31; ++s) sampleBytes += 2u * ((mod[20 + 30 * s + 22] << 8) | mod[20 + 30 * s + 23]);
     EXPECT_EQ(mod.size(), 1084u + patterns * 1024u + sampleBytes);
 
-    for (const char* track : {"music/level_a.ogg", "music/level_b.ogg", "ambients/wind.ogg"}) {
+    for (const char* track : {"music/level_a.ogg", "music/level_b.ogg", "music/final_song.ogg", "ambients/wind.ogg"}) {
         const auto ogg = readFile(kData + track);
         ASSERT_GE(ogg.size(), 4u) << track;
         EXPECT_EQ(std::string(ogg.begin(), ogg.begin() + 4), "OggS") << track;

@@ -377,6 +377,11 @@ std::vector<Sound> Tracks() {
               {130.81, 174.61, 130.81}),
         Track("music/level_b.ogg", {440, 523.25, 659.26, 523.25, 392, 493.88, 587.33, 493.88, 440, 523.25, 659.26, 880},
               {110, 98, 110}),
+        // The song under the credits of a finished story: a slow falling line that comes home.
+        Track("music/final_song.ogg",
+              {783.99, 659.26, 587.33, 523.25, 659.26, 587.33, 493.88, 392, 440, 493.88, 523.25, 659.26, 587.33, 493.88,
+               523.25, 523.25},
+              {130.81, 110, 98, 130.81}),
     };
 }
 
