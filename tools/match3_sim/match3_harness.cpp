@@ -212,9 +212,7 @@ Vec2f Match3Harness::cellCenter(int column, int row) const { return gridDrawer->
 void Match3Harness::onSwapFinished() {
     swapper->complete();
     if (checkMatches() > 0) return;
-    if (swapper->undoFirst != nullptr && swapper->undoSecond != nullptr)
-        swapper->begin(swapper->undoFirst->column, swapper->undoFirst->row, swapper->undoSecond->column,
-                       swapper->undoSecond->row);
+    swapper->swapBack();
 }
 
 int Match3Harness::checkMatches() {
@@ -262,21 +260,10 @@ void Match3Harness::onShuffleDone() {
 }
 
 void Match3Harness::placeKeyPiece() {
-    for (int x = 0; x < grid->width; ++x)
-        for (int y = 0; y < grid->height; ++y)
-            if (const GameMatch3::Match3Element* e = grid->getCell(x, y); e != nullptr && e->keyPiece != nullptr) return;
+    if (GameMatch3::holdsKeyPiece(*grid)) return;
     if (grid->width < 1 || keyPieces->allPieces.empty()) return;
-    const double share = static_cast<double>(collected.size()) / static_cast<double>(keyPieces->allPieces.size());
-    const int row = static_cast<int>(share * (grid->height - 1));
-    GameMatch3::Match3Element* target = nullptr;
-    for (int i = 0; i < kPlacementTries && target == nullptr; ++i) {
-        GameMatch3::Match3Element* e = grid->getCell(platform::Rand() % grid->width, row);
-        if (e != nullptr && e->keyPiece == nullptr) target = e;
-    }
-    for (int x = 0; x < grid->width && target == nullptr; ++x) {
-        GameMatch3::Match3Element* e = grid->getCell(x, row);
-        if (e != nullptr && e->keyPiece == nullptr) target = e;
-    }
+    GameMatch3::Match3Element* target =
+        GameMatch3::pickKeyPieceTarget(*grid, collected.size(), keyPieces->allPieces.size(), kPlacementTries);
     if (target == nullptr) return;
     GameMatch3::KeyPiece* piece = keyPieces->takeRandomPiece();
     keyPiecePlaced = true;

@@ -64,6 +64,11 @@ float GridSwapper::progress() const {
     return std::min(elapsed / animTime, 1.0f);
 }
 
+void GridSwapper::swapBack() {
+    if (undoFirst != nullptr && undoSecond != nullptr)
+        begin(undoFirst->column, undoFirst->row, undoSecond->column, undoSecond->row);
+}
+
 namespace GameMatch3 {
 
 float Match3SwapperDrawer::easedFraction() const {

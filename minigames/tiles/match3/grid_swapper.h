@@ -41,6 +41,9 @@ public:
     // Puts each element into the other's cell (column and row updated); remembers the pair
     // for a forward swap and forgets it for the swap back. Nothing when idle.
     void complete();
+    // Begins the swap back of the remembered pair (after a forward swap that matched nothing);
+    // nothing when no pair is remembered.
+    void swapBack();
     // Both elements present.
     [[nodiscard]] bool isRunning() const { return first != nullptr && second != nullptr; }
     // The progress elapsed / animTime; 1 with a time of 0 or less (a swap that takes no time

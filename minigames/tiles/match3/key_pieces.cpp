@@ -5,6 +5,7 @@
 #include "effects/effectors.h"
 #include "game/sound/abstract_sound_system.h"
 #include "game/xml_document.h"
+#include "minigames/tiles/match3/match3_grid.h"
 #include "minigames/tiles/match3/match3_sounds.h"
 #include "platform/crt_random.h"
 
@@ -163,6 +164,27 @@ void NewKeyPieceInFalling::tryAttach(Match3Element* element) {
     element->setKeyPiece(piece);
     piece->setParticles(keyPieces->newOnElementParticles());
     piece->appear();
+}
+
+bool holdsKeyPiece(const Match3Grid& grid) {
+    for (int x = 0; x < grid.width; ++x)
+        for (int y = 0; y < grid.height; ++y)
+            if (const Match3Element* e = grid.getCell(x, y); e != nullptr && e->keyPiece != nullptr) return true;
+    return false;
+}
+
+Match3Element* pickKeyPieceTarget(Match3Grid& grid, std::size_t collected, std::size_t total, int tries) {
+    const double share = static_cast<double>(collected) / static_cast<double>(total);
+    const int row = static_cast<int>(share * (grid.height - 1));
+    for (int i = 0; i < tries; ++i) {
+        Match3Element* e = grid.getCell(platform::Rand() % grid.width, row);
+        if (e != nullptr && e->keyPiece == nullptr) return e;
+    }
+    for (int x = 0; x < grid.width; ++x) {
+        Match3Element* e = grid.getCell(x, row);
+        if (e != nullptr && e->keyPiece == nullptr) return e;
+    }
+    return nullptr;
 }
 
 } // namespace GameMatch3

@@ -14,6 +14,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,8 @@ public:
 } // namespace graphic
 
 namespace GameMatch3 {
+
+class Match3Grid;
 
 class KeyPiece {
 public:
@@ -136,5 +139,14 @@ public:
     im::RandomCoeff coefficient;
     KeyPieces* keyPieces = nullptr;  // not owned
 };
+
+// Whether an element of the grid holds a key piece.
+[[nodiscard]] bool holdsKeyPiece(const Match3Grid& grid);
+
+// The element that receives the next key piece: in the row of the collected share of all pieces,
+// trunc(collected ÷ total × (height − 1)), the first free element of up to `tries` random columns
+// (the platform's rand()), else the first free one from the left; null when the row has none.
+// `total` must be above 0 and the grid at least one column wide.
+[[nodiscard]] Match3Element* pickKeyPieceTarget(Match3Grid& grid, std::size_t collected, std::size_t total, int tries);
 
 } // namespace GameMatch3

@@ -266,9 +266,7 @@ void Match3Board::onGridClick(int x, int y) {
 void Match3Board::onSwapFinished() {
     swapper->complete();
     if (checkMatches() > 0) return;
-    if (swapper->undoFirst != nullptr && swapper->undoSecond != nullptr)
-        swapper->begin(swapper->undoFirst->column, swapper->undoFirst->row, swapper->undoSecond->column,
-                       swapper->undoSecond->row);
+    swapper->swapBack();
 }
 
 int Match3Board::checkMatches() {
@@ -324,25 +322,13 @@ void Match3Board::onKeyPieceReleased(KeyPiece* piece) {
 
 void Match3Board::placeKeyPiece() {
     if (!grid || !keyPieces) return;
-    for (int x = 0; x < grid->width; ++x)
-        for (int y = 0; y < grid->height; ++y)
-            if (const Match3Element* e = grid->getCell(x, y); e != nullptr && e->keyPiece != nullptr) return;
+    if (holdsKeyPiece(*grid)) return;
     // No piece to place or no column to place it in: the attempt counts, nothing is divided.
     if (keyPieces->allPieces.empty() || grid->width < 1) {
         keyPiecePlaced = true;
         return;
     }
-    const double share = static_cast<double>(collected.size()) / static_cast<double>(keyPieces->allPieces.size());
-    const int row = static_cast<int>(share * (grid->height - 1));
-    Match3Element* target = nullptr;
-    for (int i = 0; i < kPlacementTries && target == nullptr; ++i) {
-        Match3Element* e = grid->getCell(platform::Rand() % grid->width, row);
-        if (e != nullptr && e->keyPiece == nullptr) target = e;
-    }
-    for (int x = 0; x < grid->width && target == nullptr; ++x) {
-        Match3Element* e = grid->getCell(x, row);
-        if (e != nullptr && e->keyPiece == nullptr) target = e;
-    }
+    Match3Element* target = pickKeyPieceTarget(*grid, collected.size(), keyPieces->allPieces.size(), kPlacementTries);
     if (target == nullptr) return;
     KeyPiece* piece = keyPieces->takeRandomPiece();
     keyPiecePlaced = true;
