@@ -51,6 +51,13 @@ protected:
         return app;
     }
     static C2MainMenu* menu(TbApp& app) { return dynamic_cast<C2MainMenu*>(app.getCurrentWidget()); }
+    // The confirmation box in the widget tree, or null.
+    static ConfirmDialog* shownQuestion(TbApp& app) {
+        ConfirmDialog* question = nullptr;
+        for (Kit::Widget* widget : app.GetWidgetManager()->mWidgets)
+            if (auto* box = dynamic_cast<ConfirmDialog*>(widget)) question = box;
+        return question;
+    }
     // The screen point of a scene button: the middle of its shown layer.
     static Kit::Point onButton(ISpyButton* button) {
         EXPECT_NE(button, nullptr);
@@ -142,17 +149,11 @@ TEST_F(MainMenuRun, AColdStartGreetsTheNewPlayerAndStartsTheStory) {
 
     // Exit asks first: "no" stays on the menu.
     press(*app, shownMenu->findButton(102));
-    ConfirmDialog* question = nullptr;
-    for (Kit::Widget* widget : app->GetWidgetManager()->mWidgets)
-        if (auto* box = dynamic_cast<ConfirmDialog*>(widget)) question = box;
+    ConfirmDialog* question = shownQuestion(*app);
     ASSERT_NE(question, nullptr);
     ASSERT_TRUE(stepUntil(*app, [&] { return !question->isAppearing(); }, 300));
     question->ButtonDepress(1);
-    ASSERT_TRUE(stepUntil(*app, [&] {
-        for (Kit::Widget* widget : app->GetWidgetManager()->mWidgets)
-            if (dynamic_cast<ConfirmDialog*>(widget) != nullptr) return false;
-        return true;
-    }, 500));
+    ASSERT_TRUE(stepUntil(*app, [&] { return shownQuestion(*app) == nullptr; }, 500));
     EXPECT_EQ(menu(*app), shownMenu);
     EXPECT_FALSE(app->mShutdownRequested);
 
@@ -178,9 +179,7 @@ TEST_F(MainMenuRun, ExitYesShowsTheExitScreenOnceThenQuitsWithProfileAndSettings
     // Progress made since the last save.
     app->profiles->getActive()->levelCompleted["Sample Hall"] = true;
     press(*app, shownMenu->findButton(102));
-    ConfirmDialog* question = nullptr;
-    for (Kit::Widget* widget : app->GetWidgetManager()->mWidgets)
-        if (auto* box = dynamic_cast<ConfirmDialog*>(widget)) question = box;
+    ConfirmDialog* question = shownQuestion(*app);
     ASSERT_NE(question, nullptr);
     ASSERT_TRUE(stepUntil(*app, [&] { return !question->isAppearing(); }, 300));
     ASSERT_NE(question->okButton(), nullptr);
