@@ -25,10 +25,13 @@ function(project_target_defaults target)
 endfunction()
 
 # add_project_library(name SOURCES a.cpp b.cpp DEPS lib1 lib2 [PRIVATE_DEPS lib3])
-# A static library whose includes start at the repository root.
+# A library whose includes start at the repository root: static, or shared with
+# -DBUILD_SHARED_LIBS=ON. The sanitized and fuzzing builds link shared: each of their hundred
+# test and fuzzer executables would otherwise carry its own copy of every instrumented library,
+# tens of gigabytes in all.
 function(add_project_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  add_library(${name} ${ARG_SOURCES})
   project_target_defaults(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})

@@ -30,7 +30,7 @@ if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=address,undefined \
-      -DBUILD_FUZZERS=ON -DBUILD_SDL=OFF -DBUILD_BENCHMARKS=OFF \
+      -DBUILD_FUZZERS=ON -DBUILD_SDL=OFF -DBUILD_BENCHMARKS=OFF -DBUILD_SHARED_LIBS=ON \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" >/dev/null
 targets_file="$build/fuzz_targets.txt"
 

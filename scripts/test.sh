@@ -9,6 +9,8 @@
 #    valgrind is one of its tests (valgrind cannot run sanitized programs);
 # 4. fuzzes every harness for a few seconds (scripts/fuzz.sh; FUZZ_SECONDS each, default 5).
 # Each step prints its wall time. With ccache installed every build goes through it.
+# The sanitized and fuzzing builds link the project's libraries shared: linked statically, their
+# hundred executables come to over 20 GB of disk, more than a CI machine has to spare.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -36,7 +38,7 @@ step() {
 
 step "AddressSanitizer and UBSan: build, whole suite"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=address,undefined \
-      -DBUILD_BENCHMARKS=ON "${launcher[@]}"
+      -DBUILD_BENCHMARKS=ON -DBUILD_SHARED_LIBS=ON "${launcher[@]}"
 cmake --build build/asan -j "$jobs"
 ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 300
 
