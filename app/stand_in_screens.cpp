@@ -12,6 +12,11 @@
 
 namespace quendal {
 
+namespace {
+constexpr int kLinesTop = 75;
+constexpr int kLineHeight = 20;
+} // namespace
+
 void StandInBoard::setLevelDescription(const LevelRecord& record) {
     level = record;
     title = record.name;
@@ -27,10 +32,10 @@ void StandInBoard::Draw(Kit::Graphics* g) {
     g->SetFont(font);
     g->SetColor(Kit::Color(255, 255, 255));
     g->DrawString(title, 20, 40);
-    int y = StandInLevelList::kTop + 15;
+    int y = kLinesTop;
     for (const std::string& line : lines) {
         g->DrawString(line, 20, y);
-        y += StandInLevelList::kRowHeight;
+        y += kLineHeight;
     }
 }
 
@@ -65,21 +70,6 @@ void StandInSplash::Update() {
     mDone = true;
     // The menu takes the loader's board; showing it replaces (and safe-deletes) this screen.
     mApp.showMainMenu();
-}
-
-StandInLevelList::StandInLevelList(BaseApp& app) : mApp(app) {
-    title = "Levels";
-    if (LevelFactory* factory = app.levelFactory.get())
-        for (const LevelRecord& record : factory->records())
-            lines.push_back(record.name);
-}
-
-void StandInLevelList::MouseDown(int x, int y, int buttonIndex, int clickCount) {
-    if (buttonIndex != 0 || y < kTop)
-        return;
-    const std::size_t row = static_cast<std::size_t>((y - kTop) / kRowHeight);
-    if (row < lines.size())
-        mApp.goToLevel(lines[row], 0);
 }
 
 StandInExitScreen::StandInExitScreen() { title = "Goodbye"; }

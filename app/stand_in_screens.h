@@ -2,8 +2,7 @@
 
 // Working stand-ins for the screens whose features are not built yet, so that the game starts,
 // goes from level to level and quits on data/: a board that shows its level's name, the splash
-// screen that asks the loader for the late data and the main menu, the developer level list, and
-// the exit screen that quits when its "video" (a second) has run. Each feature replaces its
+// screen that asks the loader for the late data and the main menu, and the exit screen that quits when its "video" (a second) has run. Each feature replaces its
 // stand-in in the wiring when it lands.
 
 #include "game/app_wiring.h"
@@ -44,19 +43,6 @@ private:
     BaseApp& mApp;
     bool mStarted = false;
     bool mDone = false;
-};
-
-// The developer level list: one row per level of the level list; a click shows that level.
-class StandInLevelList : public StandInBoard {
-public:
-    explicit StandInLevelList(BaseApp& app);
-    void MouseDown(int x, int y, int buttonIndex, int clickCount) override;
-
-    static constexpr int kTop = 60;
-    static constexpr int kRowHeight = 20;
-
-private:
-    BaseApp& mApp;
 };
 
 // The exit screen: quits the game once its video time has passed.

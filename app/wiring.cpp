@@ -163,7 +163,6 @@ void fillAppWiring(AppWiring& wiring) {
     };
     wiring.createCursors = [](BaseApp& app) { return Cursors::createAppCursorService(app); };
     wiring.createSplash = [](BaseApp& app) { return std::unique_ptr<Kit::Widget>(new StandInSplash(app)); };
-    wiring.createLevelMenuBoard = [](BaseApp& app) { return std::unique_ptr<Kit::Widget>(new StandInLevelList(app)); };
     wiring.createJournal = [](BaseApp& app) { return std::unique_ptr<JournalService>(new tb::TbJournal(app)); };
     wiring.createTransition = createLevelTransition;
     wiring.createSfxSystem = createGameSfxSystem;
@@ -174,7 +173,7 @@ void fillAppWiring(AppWiring& wiring) {
     wiring.createClickWidget = [](const Kit::Rect& rect, Kit::ButtonListener* listener) {
         return std::unique_ptr<Kit::Widget>(new SpecialClickWidget(rect, listener));
     };
-    // The message dialog, the loading screen and the survey screen.
+    // The message dialog, the loading screen, the survey screen and the developer level list.
     fillMenuWiring(wiring);
     // The start-up's hint-blink slot reads the show-object hint's blink settings; the main
     // menu answers the skip-scene flag and the return to the mini-games list.

@@ -6,6 +6,7 @@
 #include "menus/dialogs/confirm_dialog.h"
 #include "menus/dialogs/game_menu_board.h"
 #include "menus/dialogs/loading_board.h"
+#include "menus/dialogs/menu_board.h"
 #include "menus/dialogs/survey_board.h"
 
 void registerMenuDialogs(BoardSeamCreators& creators) {
@@ -28,4 +29,7 @@ void fillMenuWiring(AppWiring& wiring) {
         return std::unique_ptr<Kit::Widget>(std::move(screen));
     };
     wiring.createSurveyBoard = [](BaseApp& app) { return std::unique_ptr<Kit::Widget>(new SurveyBoard(&app)); };
+    wiring.createLevelMenuBoard = [](BaseApp& app) {
+        return std::unique_ptr<Kit::Widget>(new MenuBoard(&app, "levels.xml"));
+    };
 }

@@ -9,5 +9,6 @@ struct BoardSeamCreators;
 // The confirmation box (ConfirmDialog) and the pause menu (GameMenuBoard).
 void registerMenuDialogs(BoardSeamCreators& creators);
 // The message dialog (MessageDlg), the loading screen (LoadingBoard; the came-from-movie flag is
-// its black background) and the survey screen (SurveyBoard).
+// its black background), the survey screen (SurveyBoard) and the developer level list (MenuBoard
+// on "levels.xml").
 void fillMenuWiring(AppWiring& wiring);

@@ -11,6 +11,7 @@
 #include "game/level_loader.h"
 #include "game/sound/abstract_sound_system.h"
 #include "media/video_player.h"
+#include "menus/dialogs/menu_board.h"
 
 #include <gtest/gtest.h>
 
@@ -136,21 +137,22 @@ TEST_F(SampleMovieRun, FromTheDeveloperLevelListItPlaysToItsEnd) {
     TbApp app("-developer", mWiring);
     app.Init();
     app.LoadingThreadCompleted();
-    auto* list = dynamic_cast<quendal::StandInLevelList*>(app.getCurrentWidget());
-    ASSERT_NE(list, nullptr);
-    const auto row = std::find(list->lines.begin(), list->lines.end(), "Sample Movie");
-    ASSERT_NE(row, list->lines.end());
-    const int index = static_cast<int>(row - list->lines.begin());
-    click(app, 30, quendal::StandInLevelList::kTop + index * quendal::StandInLevelList::kRowHeight + 5);
-    ASSERT_TRUE(stepUntilShown(app, "Sample Movie"));
-    auto* board = dynamic_cast<MovieBoardEx*>(app.getCurrentWidget());
+    auto* board = dynamic_cast<MenuBoard*>(app.getCurrentWidget());
     ASSERT_NE(board, nullptr);
-    ASSERT_TRUE(stepUntil(app, [&] { return board->skipButton()->mWidgetManager != nullptr; }, 400));
-    EXPECT_GE(board->movieTime(), 2.0f);
-    EXPECT_LT(board->movieTime(), 3.0f);
+    Kit::ListWidget* list = board->levelList();
+    const auto row = std::find(list->mLines.begin(), list->mLines.end(), "Sample Movie");
+    ASSERT_NE(row, list->mLines.end());
+    // Rows start 4 pixels below the list's top.
+    const int index = static_cast<int>(row - list->mLines.begin());
+    click(app, list->mX + 10, list->mY + 4 + index * list->GetItemHeight() + list->GetItemHeight() / 2);
+    ASSERT_TRUE(stepUntilShown(app, "Sample Movie"));
+    auto* movie = dynamic_cast<MovieBoardEx*>(app.getCurrentWidget());
+    ASSERT_NE(movie, nullptr);
+    ASSERT_TRUE(stepUntil(app, [&] { return movie->skipButton()->mWidgetManager != nullptr; }, 400));
+    EXPECT_GE(movie->movieTime(), 2.0f);
+    EXPECT_LT(movie->movieTime(), 3.0f);
     // The clip lasts 4 s.
-    EXPECT_TRUE(stepUntil(
-        app, [&] { return dynamic_cast<quendal::StandInLevelList*>(app.getCurrentWidget()) != nullptr; }, 600));
+    EXPECT_TRUE(stepUntil(app, [&] { return dynamic_cast<MenuBoard*>(app.getCurrentWidget()) != nullptr; }, 600));
     EXPECT_NE(productLog().find("Movie play: finished"), std::string::npos);
     developerMode = false;
 }

@@ -13,6 +13,7 @@
 #include "game/sound/sound_setup.h"
 #include "game/texts.h"
 #include "game/xml_document.h"
+#include "menus/dialogs/menu_board.h"
 #include "tests/app/tb_app_fixture.h"
 
 #include "framework/widgets/widget_manager.h"
@@ -202,10 +203,10 @@ TEST_F(TbAppTest, TheLevelListShowsTheLevelClicked) {
     TbApp app("-developer", mWiring);
     app.Init();
     app.LoadingThreadCompleted();
-    auto* list = dynamic_cast<quendal::StandInLevelList*>(app.getCurrentWidget());
+    auto* list = dynamic_cast<MenuBoard*>(app.getCurrentWidget());
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->lines.size(), 4u);
-    list->MouseDown(30, quendal::StandInLevelList::kTop + 2, 0, 1);
+    ASSERT_EQ(list->levelList()->GetLineCount(), 4);
+    list->ListItemClicked(0, 0, 1);
     EXPECT_TRUE(stepUntilShown(app, "Level One"));
     developerMode = false;
 }
