@@ -27,6 +27,10 @@ constexpr int kKeyEnter = 13;
 constexpr int kKeyEscape = 27;
 constexpr int kKeySpace = 32;
 constexpr int kKeyPrint = 42;
+// Developer keys of the board, in developer mode only: nothing in the game opens the shop, and
+// nothing else reaches it to be seen and tried. F6 is used by neither the framework's developer
+// keys (F2, F3, F8, F10, F11, Alt+R) nor any board.
+constexpr int kKeyShop = 117;  // F6
 
 } // namespace
 
@@ -321,6 +325,10 @@ void BaseBoard::KeyDown(int key) {
     case kKeyPrint:
         if (mApp != nullptr)
             mApp->makeScreenshot();
+        break;
+    case kKeyShop:
+        if (developerMode)
+            onShop();
         break;
     case kKeyTab:
         if (mApp != nullptr && mApp->cheatWord != 0) {

@@ -16,31 +16,7 @@ void leaveAndDelete(Kit::Widget* widget) {
 
 void registerBoardStandIns(BoardSeamCreators& creators) {
     creators.createGeneralHint = [](GeneralHintListener*, float) { return std::make_unique<StandInGeneralHint>(); };
-    creators.createShopDialog = [](BaseApp* app, ShopBoardInterface* board, const std::string&) -> ShopDialogBase* {
-        return new StandInShopDialog(app, board);
-    };
     creators.createRectEditor = [](BaseApp*) -> Kit::Widget* { return new StandInRectEditor(); };
-}
-
-// --- shop --------------------------------------------------------------------------------------
-
-StandInShopDialog::StandInShopDialog(BaseApp* app, ShopBoardInterface* board)
-    : ShopDialogBase(app), mBoard(board), mValues(kValueCount, 0) {
-    mHasTransparencies = true;
-    if (mBoard == nullptr) return;
-    for (int i = 0; i < kValueCount; ++i)
-        mValues[static_cast<std::size_t>(i)] = mBoard->getPickerValue(i);
-}
-
-void StandInShopDialog::MouseDown(int, int, int, int) {
-    if (mClosed) return;
-    mClosed = true;
-    if (mBoard != nullptr) {
-        for (int i = 0; i < kValueCount; ++i)
-            mBoard->setPickerValue(i, mValues[static_cast<std::size_t>(i)]);
-        mBoard->resume();
-    }
-    leaveAndDelete(this);
 }
 
 // --- rectangle editor --------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "menus/dialogs/game_menu_board.h"
 #include "menus/dialogs/loading_board.h"
 #include "menus/dialogs/menu_board.h"
+#include "menus/dialogs/shop_dialog.h"
 #include "menus/dialogs/survey_board.h"
 
 void registerMenuDialogs(BoardSeamCreators& creators) {
@@ -16,6 +17,9 @@ void registerMenuDialogs(BoardSeamCreators& creators) {
     };
     creators.createGameMenu = [](BaseApp* app, const std::string& path) -> CommonMenuWidget* {
         return new GameMenuBoard(app, path);
+    };
+    creators.createShopDialog = [](BaseApp* app, ShopBoardInterface* board, const std::string& path) -> ShopDialogBase* {
+        return new ShopDialog(app, board, path);
     };
 }
 

@@ -6,7 +6,7 @@
 struct AppWiring;
 struct BoardSeamCreators;
 
-// The confirmation box (ConfirmDialog) and the pause menu (GameMenuBoard).
+// The confirmation box (ConfirmDialog), the pause menu (GameMenuBoard) and the shop (ShopDialog).
 void registerMenuDialogs(BoardSeamCreators& creators);
 // The message dialog (MessageDlg), the loading screen (LoadingBoard; the came-from-movie flag is
 // its black background), the survey screen (SurveyBoard) and the developer level list (MenuBoard

@@ -163,6 +163,18 @@ TEST_F(BoardTest, MenuKeysAskForTheMenuOnlyWhileRunning) {
     }
 }
 
+TEST_F(BoardTest, TheShopKeyOpensTheShopOnlyInDeveloperMode) {
+    for (const bool developer : {false, true}) {
+        SCOPED_TRACE(developer);
+        developerMode = developer;
+        auto board = makeBoard("", "");
+        (void)takeCalls();
+        board->KeyDown(117);  // F6
+        EXPECT_EQ(takeCalls(), developer ? Calls{"shop interface/shop.xml"} : Calls{});
+    }
+    developerMode = false;
+}
+
 TEST_F(BoardTest, FocusPausesAndResumesOnlyWhileInputIsNotLocked) {
     auto board = makeBoard("", "");
     Kit::WidgetManager* manager = mApp->GetWidgetManager();

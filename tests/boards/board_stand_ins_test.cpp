@@ -1,6 +1,5 @@
-// The stand-ins of the board's seams on a headless game application: how each one answers the
-// board (shop values, the rectangle editor) and that each closes itself and goes through the
-// safe delete.
+// The stand-ins of the board's seams on a headless game application: the rectangle editor closes
+// itself and goes through the safe delete; the general hint draws nothing.
 
 #include "boards/board_stand_ins.h"
 
@@ -16,15 +15,6 @@
 namespace {
 
 using interface_test::InterfaceAppTest;
-
-class ShopBoard : public ShopBoardInterface {
-public:
-    int getPickerValue(int index) override { return 100 + index; }
-    void setPickerValue(int index, int value) override { mSet.emplace_back(index, value); }
-    void resume() override { ++mResumes; }
-    std::vector<std::pair<int, int>> mSet;
-    int mResumes = 0;
-};
 
 class StandInsTest : public InterfaceAppTest {
 protected:
@@ -47,27 +37,11 @@ TEST_F(StandInsTest, EverySlotWithAStandInIsFilled) {
     EXPECT_FALSE(mCreators.createDialogSequence) << "the story library brings the dialog player";
     EXPECT_FALSE(mCreators.createTutorialSequence) << "the story library brings the tutorial player";
     EXPECT_TRUE(mCreators.createGeneralHint);
-    EXPECT_TRUE(mCreators.createShopDialog);
+    EXPECT_FALSE(mCreators.createShopDialog) << "the menus library brings the shop";
     EXPECT_TRUE(mCreators.createRectEditor);
     auto hint = mCreators.createGeneralHint(nullptr, 3.0f);
     hint->update(0.01f);
     EXPECT_EQ(hint->graphicAlpha(), 0.0f);
-}
-
-TEST_F(StandInsTest, ShopHandsTheBoardsValuesBackAndResumesIt) {
-    ShopBoard board;
-    ShopDialogBase* shop = mCreators.createShopDialog(mApp.get(), &board, "interface/shop.xml");
-    shop->setPanelPosition(223, 24);
-    EXPECT_EQ(shop->panelX(), 223);
-    shop->Resize(0, 0, 1024, 768);
-    mManager->AddWidget(shop);
-    EXPECT_TRUE(board.mSet.empty());
-    shop->MouseDown(10, 10, 0, 1);
-    shop->MouseDown(10, 10, 0, 1);  // closed already
-    const std::vector<std::pair<int, int>> expected = {{0, 100}, {1, 101}, {2, 102}, {3, 103}, {4, 104}};
-    EXPECT_EQ(board.mSet, expected);
-    EXPECT_EQ(board.mResumes, 1);
-    EXPECT_FALSE(inManager(shop));
 }
 
 TEST_F(StandInsTest, RectEditorCoversTheScreenAndGoesAtTheFirstKeyOrClick) {

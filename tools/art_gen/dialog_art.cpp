@@ -22,6 +22,18 @@ Picture Panel(int width, int height, double radius) {
     return p;
 }
 
+// A round plus or minus button of the shop's pickers, 26 × 26.
+Picture PickerButton(bool plus, const Rgba& body) {
+    Picture p(26, 26);
+    p.Add(Circle(13, 13, 12.5), kInk);
+    p.Add(Circle(13, 13, 11.5), VerticalGradient(kGoldLight, kGold, 1, 25));
+    p.Add(Circle(13, 13, 9), body);
+    Shape sign = Capsule(8, 13, 18, 13, 1.6);
+    if (plus) sign = Union(std::move(sign), Capsule(13, 8, 13, 18, 1.6));
+    p.Add(std::move(sign), kParchment);
+    return p;
+}
+
 } // namespace
 
 std::vector<ArtFile> MakeDialogArt() {
@@ -66,6 +78,25 @@ std::vector<ArtFile> MakeDialogArt() {
     thumb.Add(RoundRect(1, 1, 19, 27, 4), VerticalGradient(kGoldLight, kGold, 1, 27));
     thumb.Add(RoundRect(8, 6, 12, 22, 2), kHeatherDark);
     files.push_back(Drawn("interface/slider_thumb.png", thumb));
+
+    // The shop: its panel (the four goods' rows end at the pickers' column at x 324), the
+    // pickers' buttons, the bar a picker shows part of, and the note of relaxed mode.
+    Picture shop = Panel(600, 440, 18);
+    for (const double y : {123.0, 184.0, 244.0, 325.0})
+        shop.Add(RoundRect(40, y - 4, 452, y + 30, 8), kHeatherDark);
+    files.push_back(Drawn("interface/shop_panel.png", shop));
+    files.push_back(Drawn("interface/btn_plus.png", PickerButton(true, kHeatherDark)));
+    files.push_back(Drawn("interface/btn_plus_hover.png", PickerButton(true, kHeatherBright)));
+    files.push_back(Drawn("interface/btn_minus.png", PickerButton(false, kHeatherDark)));
+    files.push_back(Drawn("interface/btn_minus_hover.png", PickerButton(false, kHeatherBright)));
+    Picture bar(54, 18);
+    bar.Add(RoundRect(0, 0, 54, 18, 4), VerticalGradient(kTealLight, kTeal, 0, 18));
+    files.push_back(Drawn("interface/shop_value.png", bar));
+    Picture relaxed(240, 44);
+    relaxed.Add(RoundRect(0, 0, 240, 44, 10), kInk);
+    relaxed.Add(RoundRect(2, 2, 238, 42, 8), VerticalGradient(kTealLight, kTeal, 2, 42));
+    relaxed.Add(Circle(24, 22, 9), kParchment);
+    files.push_back(Drawn("interface/shop_relaxed.png", relaxed));
     return files;
 }
 
