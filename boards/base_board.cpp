@@ -28,9 +28,10 @@ constexpr int kKeyEscape = 27;
 constexpr int kKeySpace = 32;
 constexpr int kKeyPrint = 42;
 // Developer keys of the board, in developer mode only: nothing in the game opens the shop, and
-// nothing else reaches it to be seen and tried. F6 is used by neither the framework's developer
-// keys (F2, F3, F8, F10, F11, Alt+R) nor any board.
-constexpr int kKeyShop = 117;  // F6
+// nothing else reaches it to be seen and tried; the same for the rectangle editor. F6 and F7 are
+// used by neither the framework's developer keys (F2, F3, F8, F10, F11, Alt+R) nor any board.
+constexpr int kKeyShop = 117;        // F6
+constexpr int kKeyRectEditor = 118;  // F7
 
 } // namespace
 
@@ -329,6 +330,10 @@ void BaseBoard::KeyDown(int key) {
     case kKeyShop:
         if (developerMode)
             onShop();
+        break;
+    case kKeyRectEditor:
+        if (developerMode)
+            openRectEditor();
         break;
     case kKeyTab:
         if (mApp != nullptr && mApp->cheatWord != 0) {

@@ -13,23 +13,9 @@
 #include <vector>
 
 // Fills the slots of the table that have a stand-in (all but the dialog and tutorial players,
-// which the story library brings, and the game menu, the confirmation box and the shop, which
-// the menus library fills).
+// which the story library brings, and the game menu, the confirmation box, the shop and the
+// rectangle editor, which the menus library fills).
 void registerBoardStandIns(BoardSeamCreators& creators);
-
-// The rectangle editor: removes itself at the first key or click.
-class StandInRectEditor : public Kit::Widget {
-public:
-    StandInRectEditor();
-
-    void KeyDown(int key) override;
-    using Kit::Widget::MouseDown;
-    void MouseDown(int x, int y, int buttonIndex, int clickCount) override;
-
-private:
-    void close();
-    bool mClosed = false;
-};
 
 // The general hint: no graphic and no particles.
 class StandInGeneralHint : public GeneralHintInterface {

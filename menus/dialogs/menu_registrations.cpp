@@ -7,6 +7,7 @@
 #include "menus/dialogs/game_menu_board.h"
 #include "menus/dialogs/loading_board.h"
 #include "menus/dialogs/menu_board.h"
+#include "menus/dialogs/rect_editor.h"
 #include "menus/dialogs/shop_dialog.h"
 #include "menus/dialogs/survey_board.h"
 
@@ -21,6 +22,7 @@ void registerMenuDialogs(BoardSeamCreators& creators) {
     creators.createShopDialog = [](BaseApp* app, ShopBoardInterface* board, const std::string& path) -> ShopDialogBase* {
         return new ShopDialog(app, board, path);
     };
+    creators.createRectEditor = [](BaseApp* app) -> Kit::Widget* { return new RectEditor(app); };
 }
 
 void fillMenuWiring(AppWiring& wiring) {

@@ -6,7 +6,8 @@
 struct AppWiring;
 struct BoardSeamCreators;
 
-// The confirmation box (ConfirmDialog), the pause menu (GameMenuBoard) and the shop (ShopDialog).
+// The confirmation box (ConfirmDialog), the pause menu (GameMenuBoard), the shop (ShopDialog) and
+// the developer's rectangle editor (RectEditor).
 void registerMenuDialogs(BoardSeamCreators& creators);
 // The message dialog (MessageDlg), the loading screen (LoadingBoard; the came-from-movie flag is
 // its black background), the survey screen (SurveyBoard) and the developer level list (MenuBoard

@@ -163,14 +163,19 @@ TEST_F(BoardTest, MenuKeysAskForTheMenuOnlyWhileRunning) {
     }
 }
 
-TEST_F(BoardTest, TheShopKeyOpensTheShopOnlyInDeveloperMode) {
+TEST_F(BoardTest, TheDeveloperKeysOpenTheShopAndTheRectangleEditorOnlyInDeveloperMode) {
+    boardSeamCreators().createRectEditor = [](BaseApp*) -> Kit::Widget* {
+        calls().push_back("rect editor");
+        return nullptr;
+    };
     for (const bool developer : {false, true}) {
         SCOPED_TRACE(developer);
         developerMode = developer;
         auto board = makeBoard("", "");
         (void)takeCalls();
         board->KeyDown(117);  // F6
-        EXPECT_EQ(takeCalls(), developer ? Calls{"shop interface/shop.xml"} : Calls{});
+        board->KeyDown(118);  // F7
+        EXPECT_EQ(takeCalls(), developer ? (Calls{"shop interface/shop.xml", "rect editor"}) : Calls{});
     }
     developerMode = false;
 }

@@ -1,5 +1,5 @@
-// The stand-ins of the board's seams on a headless game application: the rectangle editor closes
-// itself and goes through the safe delete; the general hint draws nothing.
+// The stand-ins of the board's seams on a headless game application: the general hint draws
+// nothing.
 
 #include "boards/board_stand_ins.h"
 
@@ -38,24 +38,10 @@ TEST_F(StandInsTest, EverySlotWithAStandInIsFilled) {
     EXPECT_FALSE(mCreators.createTutorialSequence) << "the story library brings the tutorial player";
     EXPECT_TRUE(mCreators.createGeneralHint);
     EXPECT_FALSE(mCreators.createShopDialog) << "the menus library brings the shop";
-    EXPECT_TRUE(mCreators.createRectEditor);
+    EXPECT_FALSE(mCreators.createRectEditor) << "the menus library brings the rectangle editor";
     auto hint = mCreators.createGeneralHint(nullptr, 3.0f);
     hint->update(0.01f);
     EXPECT_EQ(hint->graphicAlpha(), 0.0f);
-}
-
-TEST_F(StandInsTest, RectEditorCoversTheScreenAndGoesAtTheFirstKeyOrClick) {
-    for (const bool byKey : {true, false}) {
-        Kit::Widget* editor = mCreators.createRectEditor(mApp.get());
-        EXPECT_EQ(editor->GetRect(), Kit::Rect(0, 0, 1024, 768));
-        mManager->AddWidget(editor);
-        if (byKey)
-            editor->KeyDown('W');
-        else
-            editor->MouseDown(1, 1, 0, 1);
-        EXPECT_FALSE(inManager(editor));
-        deleteQueued();
-    }
 }
 
 } // namespace
