@@ -28,6 +28,7 @@
 #include "story/dialogs/dialog_sequence.h"
 #include "story/journal/tb_journal.h"
 #include "story/tutorial/tb_tutorial.h"
+#include "story/tutorial/tutorial_model.h"
 #include "story/tutorial/tutorial_sequence.h"
 #include "game/board_creators.h"
 #include "game/creator_registry.h"
@@ -127,6 +128,9 @@ void registerGameFeatures() {
     boardSeamCreators().createTutorialSequence = [] {
         return std::unique_ptr<TutorialSequenceInterface>(std::make_unique<TutorialSequence>());
     };
+    // The message-driven tutorial model's condition and position frame (nothing in the game
+    // builds a sequence of it yet).
+    tutorial::registerTutorialModelKeys(classes);
     // Hidden-object boards with a "TbTutorial" element start their sequences by these rules.
     c2ISpyBoardSeams().createTutorial = [] {
         return std::unique_ptr<tb::TbTutorialInterface>(std::make_unique<tb::TbTutorial>());
