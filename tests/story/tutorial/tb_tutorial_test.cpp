@@ -3,6 +3,8 @@
 
 #include "story/tutorial/tb_tutorial.h"
 
+#include "story/tutorial/board_game_state.h"
+
 #include "boards/hint_button.h"
 #include "game/base_app.h"
 #include "game/game_profile.h"
@@ -13,7 +15,9 @@
 #include "hidden_object/c2_ispy_board_seams.h"
 #include "hidden_object/interface.h"
 #include "hidden_object/task_shower.h"
+#include "scene/layer.h"
 #include "scene/level.h"
+#include "scene/object.h"
 #include "scene/scene_keys.h"
 #include "tests/story/tutorial/tutorial_test_support.h"
 
@@ -212,6 +216,39 @@ TEST_F(TbTutorialTest, AutomaticHintFiresAgainOnlyWhenItsFlagsAreSetAgain) {
     EXPECT_EQ(recorder.picks.size(), 2u);
     EXPECT_EQ(board.stats().get(BaseBoard::kStatHintsUsed), before - 2);
     board.taskPanel()->hintHandler = &board;
+}
+
+// The tutorial model's questions answered by the hall: objects, tasks, and a sequence started on
+// them.
+TEST_F(TbTutorialTest, TheBoardAnswersTheTutorialModelsQuestions) {
+    C2ISpyBoard& board = hall("");
+    tutorial::BoardGameState state(board);
+    EXPECT_FALSE(state.isObjectFound("vase"));
+    EXPECT_TRUE(state.taskListQuery("vase"));
+    EXPECT_FALSE(state.taskListQuery("no such task"));
+    // The centre of the layer's bounds as the scene reports them (a "rect" layer's picture has
+    // no size).
+    const Kit::Rect vase = board.getLevel()->findObject("vase")->currentLayer()->getBounds();
+    const std::optional<tutorial::PointF> centre = state.objectLayerCentre("vase");
+    ASSERT_TRUE(centre.has_value());
+    EXPECT_EQ(*centre, tutorial::PointF(static_cast<float>(vase.mX) + static_cast<float>(vase.mWidth) / 2.0f,
+                                        static_cast<float>(vase.mY) + static_cast<float>(vase.mHeight) / 2.0f));
+    EXPECT_FALSE(state.objectLayerCentre("no such object").has_value());
+    EXPECT_TRUE(state.taskEntry("vase").has_value());
+    EXPECT_FALSE(state.inventoryItemPlace("vase").has_value());
+
+    board.getLevel()->findObject("vase")->Found = true;
+    EXPECT_TRUE(state.isObjectFound("vase"));
+    tutorial::registerTutorialModelKeys(getClassRegistry());
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadFromText(R"(<Sequence><Frame><Condition message="find_object" param="vase"/></Frame>
+        <Frame class="look_at_frame" align="object" object="coin" point_to="0,-30"/></Sequence>)", "s.xml"));
+    tutorial::Sequence sequence;
+    sequence.load(doc.child("Sequence"), nullptr);
+    ASSERT_TRUE(sequence.start(&state));
+    EXPECT_EQ(sequence.current, 1);
+    const Kit::Rect coin = board.getLevel()->findObject("coin")->currentLayer()->getBounds();
+    EXPECT_EQ(sequence.currentFrame()->point(&state), Kit::Point(coin.mX + coin.mWidth / 2, coin.mY + coin.mHeight / 2 - 30));
 }
 
 TEST_F(TbTutorialTest, MessagesStartTheirSequences) {
