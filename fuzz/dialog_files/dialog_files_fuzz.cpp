@@ -1,8 +1,8 @@
 // Builds every front-end box from one fuzzed dialog file: the confirmation box (with and without
 // cancel), the message box, the player name box (new and rename), the player list, the options
-// box with its controls, the pause menu, and the loading screen (which reads its fixed path,
-// "./interface/loading.xml", so the harness works in a scratch folder that holds the input under
-// both names). Each box slides in, is drawn into a small image, gets its buttons, Enter, Escape,
+// box with its controls, the pause menu, the shop (no board), the extras box and the loading
+// screen (which reads its fixed path, "./interface/loading.xml", so the harness works in a scratch
+// folder that holds the input under that name too, and as "./cfg.xml" for the extras box's keys). Each box slides in, is drawn into a small image, gets its buttons, Enter, Escape,
 // typed characters and a click, slides out and deletes itself, or is deleted by the harness
 // when it stays. The framework's bare application holds the widget manager the boxes join and
 // the safe-delete queue they leave through; there is no game application, so images, fonts,
@@ -14,6 +14,8 @@
 #include "framework/app/kit_app_base.h"
 #include "framework/widgets/widget_manager.h"
 #include "menus/dialogs/confirm_dialog.h"
+#include "menus/dialogs/extras_menu_board.h"
+#include "menus/dialogs/shop_dialog.h"
 #include "menus/dialogs/game_menu_board.h"
 #include "menus/dialogs/loading_board.h"
 #include "menus/dialogs/options_dialog.h"
@@ -92,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)inScratch;
     const std::string text(reinterpret_cast<const char*>(data), size);
-    for (const char* path : {kBoxFile, LoadingBoard::kPath}) {
+    for (const char* path : {kBoxFile, LoadingBoard::kPath, ExtrasMenuBoard::kConfigPath}) {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out << text;
     }
@@ -111,5 +113,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     play(app, options);
     play(app, new GameMenuBoard(nullptr, kBoxFile));
     play(app, new LoadingBoard(nullptr));
+    // The shop without a board (every value 0), and the extras box, whose keys are looked up in
+    // the same file as "./cfg.xml".
+    {
+        auto* shop = new ShopDialog(nullptr, nullptr, kBoxFile);
+        shop->setPanelPosition(190, 24);
+        for (int good = 1; good <= ShopDialog::kPickerCount; ++good)
+            if (SliderPlusMinus* picker = shop->picker(good)) {
+                picker->ButtonDepress(SliderPlusMinus::kPlusId);
+                picker->ButtonDepress(SliderPlusMinus::kMinusId);
+            }
+        play(app, shop);
+    }
+    play(app, new ExtrasMenuBoard(nullptr, kBoxFile));
     return 0;
 }

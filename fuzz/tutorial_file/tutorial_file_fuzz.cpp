@@ -3,7 +3,10 @@
 // its "Sequence" references may name (itself included). Every "Sequence" of "Tutorial" and
 // "Help" is loaded and played: started, updated, clicked inside and outside its spots, skipped,
 // its tips hidden and its spotlight drawn into a small image; "TbTutorial" is read into the
-// game's rules. No application exists, so images and fonts do not load.
+// game's rules. Every top-level "Sequence" is also read as a sequence of the message-driven
+// tutorial model (registry classes, frames and conditions), started, fed events of every channel
+// of the message table and stepped by its runner. No application exists, so images and fonts do
+// not load.
 
 #include "fuzz/reader_probe.h"
 #include "fuzz/scratch_file.h"
@@ -11,7 +14,10 @@
 #include "game/xml_node.h"
 #include "render/graphics/graphics.h"
 #include "render/images/memory_image.h"
+#include "game/creator_registry.h"
 #include "story/tutorial/tb_tutorial.h"
+#include "story/tutorial/tutorial_model.h"
+#include "story/tutorial/tutorial_runner.h"
 #include "story/tutorial/tooltip_shadow_widget.h"
 #include "story/tutorial/tutorial_sequence.h"
 
@@ -76,6 +82,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < player.sequenceCount() && i < 8; ++i) {
         player.setCurrentName(i % 2 == 0 ? std::string() : player.sequenceName(i));
         play(player, i);
+    }
+
+    static const bool keysRegistered = [] {
+        tutorial::registerTutorialModelKeys(getClassRegistry());
+        return true;
+    }();
+    (void)keysRegistered;
+    std::vector<std::unique_ptr<tutorial::Sequence>> models;
+    for (XmlNode node = doc.child("Sequence"); node.isValid() && models.size() < 8; node.next()) {
+        models.push_back(std::make_unique<tutorial::Sequence>());
+        models.back()->load(node, nullptr);
+    }
+    tutorial::Listener listener;
+    tutorial::Runner runner(nullptr, {});
+    for (auto& model : models)
+        runner.request(model.get(), &listener);
+    const int channels[] = {tutorial::kChannelTasks, tutorial::kChannelInventory, tutorial::kChannelButtons,
+                            tutorial::kChannelScene, tutorial::kChannelActionMessages};
+    for (int step = 0; step < 40; ++step) {
+        tutorial::Event event{channels[step % 5], step % 6, nullptr};
+        if (step % 3 == 0) event.payload = new msg::StringData(step % 2 == 0 ? "Door" : "");
+        runner.deliverEvent(event);
+        runner.tick();
+        for (auto& model : models)
+            if (tutorial::FrameBase* frame = model->currentFrame()) (void)frame->point(nullptr);
     }
 
     tb::TbTutorial rules;
