@@ -27,6 +27,16 @@ int topLevelElementCount(const XmlDocument& doc) {
     return count;
 }
 
+// The address as it goes into the log: control characters shown as '?' so a line from the data
+// stays one line, and at most 200 bytes.
+std::string loggable(const std::string& address) {
+    std::string shown = address.substr(0, 200);
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    if (address.size() > shown.size()) shown += "...";
+    return shown;
+}
+
 } // namespace
 
 ExtrasMenuBoard::ExtrasMenuBoard(BaseApp* app, const std::string& path) : CommonMenuWidget(app) {
@@ -117,5 +127,5 @@ void ExtrasMenuBoard::ButtonDepress(int id) {
     if (address.empty()) return;
     BaseApp* game = orRunningApp(mApp);
     if (game == nullptr) return;
-    if (!game->OpenURL(address, false)) logDialogProblem(game, "Extras address refused: " + address);
+    if (!game->OpenURL(address, false)) logDialogProblem(game, "Extras address refused: " + loggable(address));
 }

@@ -173,15 +173,16 @@ TEST_F(DeveloperMenuTest, ExtrasButtonsOpenDefinedAddressesAndOnlyTheOneWithoutK
 TEST_F(DeveloperMenuTest, AddressesOtherThanWebAndMailAreRefusedAndLogged) {
     write("cfg.xml", R"xml(<Texts path="languages/eng_texts.xml"/>
 <Local url="file:///etc/passwd"/><Script url="javascript:alert(1)"/><Program url="/usr/bin/xterm"/>
-<Web url="https://example.org/a"/><Mail url="mailto:team@example.org"/><NoUrl/>)xml");
+<Web url="https://example.org/a"/><Mail url="mailto:team@example.org"/><NoUrl/>
+<Lines url="https://example.org/&#10;Forged line"/>)xml");
     std::string buttons;
-    const char* keys[] = {"Local", "Script", "Program", "Web", "Mail", "NoUrl"};
-    for (int i = 0; i < 6; ++i)
+    const char* keys[] = {"Local", "Script", "Program", "Web", "Mail", "NoUrl", "Lines"};
+    for (int i = 0; i < 7; ++i)
         buttons += "<button_" + std::to_string(i) + " x=\"0\" y=\"0\" url=\"" + keys[i] + "\"/>";
     // More buttons counted than the file could hold are held to its element count.
     write("extras.xml", "<Count buttons=\"1000000\"/>" + buttons);
     ExtrasMenuBoard* extras = addExtras("extras.xml");
-    EXPECT_EQ(extras->buttonCount(), 7);
+    EXPECT_EQ(extras->buttonCount(), 8);
     (void)interface_test::takeAppLog(*mApp);
 
     struct Case {
@@ -192,6 +193,8 @@ TEST_F(DeveloperMenuTest, AddressesOtherThanWebAndMailAreRefusedAndLogged) {
     const Case cases[] = {
         {0, "file:///etc/passwd", false}, {1, "javascript:alert(1)", false}, {2, "/usr/bin/xterm", false},
         {3, "https://example.org/a", true}, {4, "mailto:team@example.org", true}, {5, nullptr, false},
+        // A line feed in the address: refused, and logged on one line.
+        {6, "https://example.org/\nForged line", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -206,7 +209,9 @@ TEST_F(DeveloperMenuTest, AddressesOtherThanWebAndMailAreRefusedAndLogged) {
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(requests[0].arguments.at(0), c.address);
         EXPECT_EQ(requests[0].accepted, c.accepted);
-        EXPECT_EQ(log.find("Extras address refused: " + std::string(c.address)) != std::string::npos, !c.accepted) << log;
+        std::string logged = c.address;
+        std::replace(logged.begin(), logged.end(), '\n', '?');
+        EXPECT_EQ(log.find("Extras address refused: " + logged) != std::string::npos, !c.accepted) << log;
         EXPECT_FALSE(extras->isDisappearing());
     }
 }
