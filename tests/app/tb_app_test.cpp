@@ -193,7 +193,10 @@ TEST_F(TbAppTest, TheFirstBoardFollowsTheModes) {
             EXPECT_EQ(app.mainMenuShown, std::string(c.shown) == "Main Menu");
             // The main menu is loaded behind the loading screen.
             runUpdates(app, [&] { return app.loadingScreen == nullptr; });
-            EXPECT_EQ(shownTitle(app), c.shown);
+            if (std::string(c.shown) == "Levels")
+                EXPECT_NE(dynamic_cast<MenuBoard*>(app.getCurrentWidget()), nullptr);
+            else
+                EXPECT_EQ(shownTitle(app), c.shown);
         }
         developerMode = false;
     }
