@@ -217,8 +217,11 @@ std::vector<ArtFile> Frames() {
     files.push_back(std::move(frame));
     files.push_back(std::move(flipped));
 
-    Picture tail(40, 26);
-    Tail(tail, 40, 26, 11, kSlate);
+    // The tail spans the whole gap the bubble leaves to its speaker: its tip 9 pixels above the
+    // speaker's point both ways, and its base 17 pixels into a bubble above (84 = 93 - 9) and
+    // 4 pixels into one below (71 + 4 + 9), so it joins the frame without a gap.
+    Picture tail(40, 84);
+    Tail(tail, 40, 84, 11, kSlate);
     ArtFile bottom = Drawn("interface/char_dialog_arrow_bottom.png", tail);
     ArtFile top{"interface/char_dialog_arrow_top.png", bottom.width, bottom.height,
                 FlipVertical(bottom.pixels, bottom.width, bottom.height)};
