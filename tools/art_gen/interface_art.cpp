@@ -191,6 +191,19 @@ std::vector<ArtFile> Frames() {
         files.push_back(Drawn(s.path, button));
     }
 
+    // The tile mini-games' menu and help buttons: the same look, small enough for their places
+    // 30 pixels apart left of the shuffle button.
+    const State kSmallStates[] = {
+        {"interface/btn_small_normal.png", kGold, kHeatherLight, kHeather},
+        {"interface/btn_small_hover.png", kGoldLight, kHeatherBright, kHeatherLight},
+        {"interface/btn_small_pressed.png", kGold, kHeatherDark, kHeather},
+    };
+    for (const State& s : kSmallStates) {
+        Picture button(72, 28);
+        Panel(button, 0.5, 0.5, 71.5, 27.5, 9, 1.5, s.rim, VerticalGradient(s.top, s.bottom, 3, 25));
+        files.push_back(Drawn(s.path, button));
+    }
+
     // Tooltip pointers: under the tooltip (tip down) and beside it (tip left).
     Picture arrow(24, 14);
     Tail(arrow, 24, 14, 12, kSlate);
