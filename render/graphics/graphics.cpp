@@ -375,8 +375,12 @@ void Graphics::DrawImageBox(const Rect& dest, const Rect& src, Image* img) {
         g.ClipRect(dest.mX, dest.mY + t, dest.mWidth, dest.mHeight - t - b);
         for (int j = 0; j < m; ++j) {
             const int y = dest.mY + t + j * mh;
+            // The right edge lines up with the right corners: the last r source columns at r
+            // from the box's right edge. With whole corners that is the source's right third;
+            // with halved corners it keeps the outer border (the inner columns from the third's
+            // start, one left-corner width in, would leave a gap in the frame).
             g.DrawImage(img, dest.mX, y, Rect(src.mX, src.mY + ch, l, mh));
-            g.DrawImage(img, dest.mX + dest.mWidth - l, y, Rect(src.mX + cw + mw, src.mY + ch, r, mh));
+            g.DrawImage(img, right, y, Rect(src.mX + src.mWidth - r, src.mY + ch, r, mh));
         }
     }
     if (horizontalMiddle || verticalMiddle) {

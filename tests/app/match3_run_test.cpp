@@ -141,14 +141,8 @@ protected:
         return {MinigameInterfaceHint::kLeft + hint->normalImage.getWidth() / 2,
                 MinigameInterfaceHint::kTop + hint->normalImage.getHeight() / 2};
     }
-    // The shuffle button pressed. In data/ the menu and help buttons, as large as the
-    // application's button picture, lie over the whole shuffle button, so the press is handed to
-    // the board as the widget manager hands it a click there.
-    static void pressShuffle(TbApp& app, Match3ManyBoard& b) {
-        const Kit::Point at = shufflePoint(b);
-        b.MouseDown(at.mX, at.mY, 1);
-        tbapp_test::stepGame(app, 0);
-    }
+    // The shuffle button pressed: a click on its middle through the input queue.
+    void pressShuffle(TbApp& app, Match3ManyBoard& b) { click(app, shufflePoint(b)); }
     // A running help is clicked through; true when one ran.
     bool passHelp(TbApp& app, Match3ManyBoard& b) {
         if (b.help() == nullptr || !b.help()->isRunning()) return false;

@@ -118,10 +118,39 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     // No graph line: the graph is there and lists the cabinet.
     EXPECT_EQ(gameLog(*app).find("ISpyLevelGraph"), std::string::npos) << gameLog(*app);
     EXPECT_EQ(gameLog(*app).find("is not listed"), std::string::npos) << gameLog(*app);
-    // The start dialog is the level's "_BEGIN", from the board file: clicked through, it ends.
-    EXPECT_FALSE(clickThroughDialog(*app, [&] { return board->gameplayStartDone(); }, 3000).empty());
-    ASSERT_TRUE(stepUntil(*app, [&] { return board->gameplayStartDone(); }, 300));
-    ASSERT_NE(board->dialogs(), nullptr);
+    // The start dialog is the level's "_BEGIN", from the board file. Its two lines have no
+    // buttons, so the skip button slides in with the first; a click on it ends the dialog before
+    // the second line.
+    auto* player = dynamic_cast<DialogSequence*>(board->dialogs());
+    ASSERT_NE(player, nullptr);
+    FourStateButton* dialogSkip = player->skipButton();
+    ASSERT_NE(dialogSkip, nullptr);
+    const std::string secondLine = app->resolveText("SAMPLE_HALL_DIALOG_BEGIN_FIND");
+    bool secondShown = false;
+    const auto watchLines = [&] {
+        const DialogLine* line = player->currentLine();
+        if (line != nullptr && !player->bubbles().empty() && line->mText == secondLine) secondShown = true;
+    };
+    ASSERT_TRUE(stepUntil(*app, [&] {
+        watchLines();
+        return !player->bubbles().empty() && board->dialogObject == dialogSkip && dialogSkip->mParent != nullptr &&
+               dialogSkip->mVisible;
+    }, 600));
+    // The slide in takes a second; then the button stands on screen and takes the click.
+    for (int i = 0; i < 120; ++i) {
+        tbapp_test::stepGame(*app, i);
+        watchLines();
+    }
+    ASSERT_TRUE(dialogSkip->mVisible);
+    const Kit::Point skipAt = screenCentre(*dialogSkip);
+    EXPECT_TRUE(skipAt.mX > 0 && skipAt.mX < 1024 && skipAt.mY > 0 && skipAt.mY < 768);
+    EXPECT_FALSE(board->gameplayStartDone());
+    click(*app, skipAt);
+    ASSERT_TRUE(stepUntil(*app, [&] {
+        watchLines();
+        return board->gameplayStartDone();
+    }, 600));
+    EXPECT_FALSE(secondShown) << "the skip ends the dialog before its second line";
     EXPECT_EQ(board->dialogs()->dialogName(board->dialogs()->currentDialog()), "Sample Hall_BEGIN");
     EXPECT_TRUE(board->dialogs()->isFinished());
     const ispy::Flags& flags = level->getFlags();

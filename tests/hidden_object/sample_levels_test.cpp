@@ -249,7 +249,7 @@ TEST_F(SampleLevels, TheHallHasWhatItsScriptedPlayNeeds) {
     ASSERT_TRUE(meta.child("Goal").isValid());
 
     // The story file: the cast, then the start, end and phone dialogs in that order, each of
-    // one "Frames" child.
+    // one "Frames" child but the start dialog's two (a dialog that offers the skip button).
     const XmlDocument story("levels/sample_hall_story.xml");
     ASSERT_TRUE(story.isLoaded());
     EXPECT_TRUE(story.child("Characters").child("character").isValid());
@@ -260,9 +260,10 @@ TEST_F(SampleLevels, TheHallHasWhatItsScriptedPlayNeeds) {
         int frames = 0;
         for (XmlNode child = sequence.child("Frames"); child.isValid(); child.next())
             ++frames;
-        EXPECT_EQ(frames, 1) << sequences.back();
-        for (XmlNode frame = sequence.child("Frames").child("Frame"); frame.isValid(); frame.next())
-            lines.push_back(frame.getString("text"));
+        EXPECT_EQ(frames, sequences.back() == "Sample Hall_BEGIN" ? 2 : 1) << sequences.back();
+        for (XmlNode group = sequence.child("Frames"); group.isValid(); group.next())
+            for (XmlNode frame = group.child("Frame"); frame.isValid(); frame.next())
+                lines.push_back(frame.getString("text"));
     }
     EXPECT_EQ(sequences, (std::vector<std::string>{"Sample Hall_BEGIN", "Sample Hall_END", call.getString("dialog")}));
 

@@ -191,6 +191,19 @@ std::vector<ArtFile> Frames() {
         files.push_back(Drawn(s.path, button));
     }
 
+    // The tile mini-games' menu and help buttons: the same look, small enough for their places
+    // 30 pixels apart left of the shuffle button.
+    const State kSmallStates[] = {
+        {"interface/btn_small_normal.png", kGold, kHeatherLight, kHeather},
+        {"interface/btn_small_hover.png", kGoldLight, kHeatherBright, kHeatherLight},
+        {"interface/btn_small_pressed.png", kGold, kHeatherDark, kHeather},
+    };
+    for (const State& s : kSmallStates) {
+        Picture button(72, 28);
+        Panel(button, 0.5, 0.5, 71.5, 27.5, 9, 1.5, s.rim, VerticalGradient(s.top, s.bottom, 3, 25));
+        files.push_back(Drawn(s.path, button));
+    }
+
     // Tooltip pointers: under the tooltip (tip down) and beside it (tip left).
     Picture arrow(24, 14);
     Tail(arrow, 24, 14, 12, kSlate);
@@ -217,8 +230,11 @@ std::vector<ArtFile> Frames() {
     files.push_back(std::move(frame));
     files.push_back(std::move(flipped));
 
-    Picture tail(40, 26);
-    Tail(tail, 40, 26, 11, kSlate);
+    // The tail spans the whole gap the bubble leaves to its speaker: its tip 9 pixels above the
+    // speaker's point both ways, and its base 17 pixels into a bubble above (84 = 93 - 9) and
+    // 4 pixels into one below (71 + 4 + 9), so it joins the frame without a gap.
+    Picture tail(40, 84);
+    Tail(tail, 40, 84, 11, kSlate);
     ArtFile bottom = Drawn("interface/char_dialog_arrow_bottom.png", tail);
     ArtFile top{"interface/char_dialog_arrow_top.png", bottom.width, bottom.height,
                 FlipVertical(bottom.pixels, bottom.width, bottom.height)};

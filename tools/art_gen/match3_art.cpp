@@ -84,34 +84,37 @@ ArtFile Quarter(const ArtFile& whole, int index) {
     return file;
 }
 
-// The play area behind the grid: a dusk gradient, a lighter well under the 8 × 8 grid at
-// (208, 108) and a few hills along the bottom.
+// The play area behind the grid, the whole 1024 × 768 screen: a dusk gradient, a lighter well
+// under the 8 × 8 grid of 54-pixel cells at (314, 168) and a few hills along the bottom.
 Picture Background() {
-    Picture p(800, 600);
-    p.Add(RoundRect(0, 0, 800, 600, 0), VerticalGradient(kHeatherDark, kHeather, 0, 600));
-    p.Add(Circle(140, 640, 220), Colour(64, 50, 86, 0.8));
-    p.Add(Circle(680, 660, 260), Colour(58, 44, 80, 0.8));
-    p.Add(RoundRect(196, 96, 604, 504, 18), Colour(24, 26, 34, 0.55));
-    for (int i = 0; i < 7; ++i)
-        p.Add(Circle(60 + 110 * i, 40 + (i % 3) * 18, 1.6), Colour(244, 236, 216, 0.6));
+    Picture p(1024, 768);
+    p.Add(RoundRect(0, 0, 1024, 768, 0), VerticalGradient(kHeatherDark, kHeather, 0, 768));
+    p.Add(Circle(180, 820, 280), Colour(64, 50, 86, 0.8));
+    p.Add(Circle(870, 845, 330), Colour(58, 44, 80, 0.8));
+    p.Add(RoundRect(302, 156, 758, 612, 18), Colour(24, 26, 34, 0.55));
+    for (int i = 0; i < 9; ++i)
+        p.Add(Circle(60 + 112 * i, 40 + (i % 3) * 18, 1.6), Colour(244, 236, 216, 0.6));
     return p;
 }
 
-// What lies over the board: the HUD bar along the bottom (clock at the left, buttons, shuffle,
-// score and counter) and the frame of the medallion at the right; the rest is see-through.
+// What lies over the board: the HUD panel at the left (score and counter above the clock, the
+// menu and help buttons and the shuffle button, whose places the board fixes) and the panel at
+// the right with the medallion's frame above the end places; the rest is see-through.
 Picture Interface() {
-    Picture p(800, 600);
-    p.Add(RoundRect(-10, 522, 810, 610, 14), kInk);
-    p.Add(RoundRect(-8, 524, 808, 608, 12), VerticalGradient(kSlateTop, kSlate, 524, 600));
-    p.Add(Subtract(RoundRect(640, 220, 728, 308, 10), RoundRect(646, 226, 722, 302, 6)), kGold);
+    Picture p(1024, 768);
+    p.Add(RoundRect(-10, 408, 294, 614, 14), kInk);
+    p.Add(RoundRect(-8, 410, 292, 612, 12), VerticalGradient(kSlateTop, kSlate, 410, 612));
+    p.Add(RoundRect(770, 156, 1016, 612, 14), kInk);
+    p.Add(RoundRect(772, 158, 1014, 610, 12), VerticalGradient(kSlateTop, kSlate, 158, 610));
+    p.Add(Subtract(RoundRect(848, 184, 936, 272, 10), RoundRect(854, 190, 930, 266, 6)), kGold);
     return p;
 }
 
 // A thin gold frame around the grid.
 Picture Trafaret() {
-    Picture p(408, 408);
-    p.Add(Subtract(RoundRect(0, 0, 408, 408, 14), RoundRect(6, 6, 402, 402, 10)), kGold);
-    p.Add(Subtract(RoundRect(2, 2, 406, 406, 13), RoundRect(4, 4, 404, 404, 11)), kGoldLight);
+    Picture p(456, 456);
+    p.Add(Subtract(RoundRect(0, 0, 456, 456, 14), RoundRect(6, 6, 450, 450, 10)), kGold);
+    p.Add(Subtract(RoundRect(2, 2, 454, 454, 13), RoundRect(4, 4, 452, 452, 11)), kGoldLight);
     return p;
 }
 

@@ -7,7 +7,7 @@
 // seeded with SEED (default 1): the framework's Mersenne Twister and the 15-bit runtime one. The
 // player (tools/match3_sim/scripted_player.h) makes runs until every key piece is home, with
 // one shuffle after the second piece. Every EVERY_TICKS ticks (default 50; 0: none) and at the
-// end, the 800 × 600 play area is written as OUT_PREFIX_<tick>.png. A summary line goes to
+// end, the 1024 × 768 screen is written as OUT_PREFIX_<tick>.png. A summary line goes to
 // standard output; the exit code is 0 when every piece came home within MAX_TICKS (default
 // 100000) and the grid held all its elements at every rest.
 
@@ -35,8 +35,8 @@
 
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
 // A dark slate behind the grid, so the gems and the sparks stand out.
 constexpr std::uint32_t kBackground = 0xFF262A36u;
 

@@ -5,9 +5,20 @@
 // widget with BaseBoard::setInterfaceWidget; it then receives the board's added-to-manager,
 // removed-from-manager and resize, and forwards the presses to the board's LevelButtonsHandler.
 // The buttons keep fixed places, (120, 534) and (120, 564), whatever the widget's rectangle.
+//
+// The places are 30 pixels apart, closer than the application's standard button is high (every
+// dialog box shares that look), so the mini-game's interface file may give the two buttons
+// pictures of their own: a "buttons" element with "normal", "hover" and "pressed" image names.
+// When its normal picture loads, both buttons take those pictures and its size; the label's font
+// and colours stay the ButtonParams'. Without the element (or the file) the standard look holds.
 
 #include "boards/board_seams.h"
 #include "framework/widgets/button_listener.h"
+#include "render/graphics/image.h"
+
+#include <boost/intrusive_ptr.hpp>
+
+#include <string>
 
 class FourStateButton;
 class LevelButtonsHandler;
@@ -24,8 +35,9 @@ public:
     static constexpr int kHelpX = 120;
     static constexpr int kHelpY = 564;
 
-    // The handler is not owned and may be null (presses then do nothing).
-    explicit MinigamesButtons(LevelButtonsHandler* handler);
+    // The handler is not owned and may be null (presses then do nothing). `interfaceFile` is the
+    // mini-game's interface file, read for its "buttons" element only; empty: the standard look.
+    explicit MinigamesButtons(LevelButtonsHandler* handler, const std::string& interfaceFile = {});
     ~MinigamesButtons() override;
     MinigamesButtons(const MinigamesButtons&) = delete;
     MinigamesButtons& operator=(const MinigamesButtons&) = delete;
@@ -42,6 +54,8 @@ public:
 
 private:
     LevelButtonsHandler* mHandler = nullptr;
+    // The pictures named by the interface file; all empty when the standard look is used.
+    boost::intrusive_ptr<Kit::Image> mOwnImages[3];
     FourStateButton* menuButton = nullptr;  // owned
     FourStateButton* helpButton = nullptr;  // owned
 };

@@ -114,7 +114,7 @@ Match3Board::Match3Board(BaseApp* app, const std::string& levelFile, const std::
         trafaret = optionalPicture(document.child("trafaret"));
         endPictures = std::make_unique<ShowingPictures>(document.child("EndPics"),
                                                         static_cast<ShowingPicturesHandler*>(this));
-        buttons = std::make_unique<MinigamesButtons>(static_cast<LevelButtonsHandler*>(this));
+        buttons = std::make_unique<MinigamesButtons>(static_cast<LevelButtonsHandler*>(this), interfaceFile);
         setInterfaceWidget(buttons.get());
         setClock(clock.get());
         setScore(score.get());

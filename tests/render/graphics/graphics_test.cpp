@@ -226,12 +226,43 @@ TEST(Graphics, NinePatchInANarrowBoxHalvesTheCorners) {
     Graphics g(&dest);
     Picture img(30, 30);
     g.DrawImageBox(Rect(0, 0, 15, 40), &img);
-    // Corners 7 and 8 wide; no top, bottom or centre tiles; the sides tile in 10-pixel steps
-    // (the right side is placed one left-corner width from the box's right edge and cut by
-    // the box).
+    // Corners 7 and 8 wide; no top, bottom or centre tiles; the sides tile in 10-pixel steps,
+    // the right one from the same last 8 source columns as the right corners, right below them.
     EXPECT_EQ(dest.Take(),
               "Blt 0,0 0,0,7,10\nBlt 7,0 22,0,8,10\nBlt 0,30 0,20,7,10\nBlt 7,30 22,20,8,10\n"
-              "Blt 0,10 0,10,7,10\nBlt 8,10 20,10,7,10\nBlt 0,20 0,10,7,10\nBlt 8,20 20,10,7,10\n");
+              "Blt 0,10 0,10,7,10\nBlt 7,10 22,10,8,10\nBlt 0,20 0,10,7,10\nBlt 7,20 22,10,8,10\n");
+}
+
+TEST(Graphics, NinePatchFrameStaysClosedInNarrowAndLowBoxes) {
+    // A 30 x 30 frame picture: a 2-pixel opaque border around a transparent inside. Whatever
+    // the box, every pixel of its outer 2-pixel ring is border and nothing inside is.
+    std::vector<std::uint32_t> px(30 * 30, 0u);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x)
+            if (x < 2 || y < 2 || x >= 28 || y >= 28) px[static_cast<size_t>(y * 30 + x)] = 0xFFFFFFFFu;
+    Kit::MemoryImage frame;
+    frame.SetBits(px.data(), 30, 30, true);
+    const Rect boxes[] = {Rect(3, 3, 15, 40), Rect(3, 3, 19, 40), Rect(3, 3, 40, 15), Rect(3, 3, 13, 11),
+                          Rect(3, 3, 45, 47)};
+    for (const Rect& box : boxes) {
+        SCOPED_TRACE(Recorder::R(box));
+        Kit::MemoryImage canvas;
+        canvas.Create(64, 64);
+        Graphics g(&canvas);
+        g.DrawImageBox(box, &frame);
+        const std::uint32_t* bits = canvas.GetBits();
+        int gaps = 0, stray = 0;
+        for (int y = box.mY; y < box.mY + box.mHeight; ++y)
+            for (int x = box.mX; x < box.mX + box.mWidth; ++x) {
+                const bool ring = x < box.mX + 2 || y < box.mY + 2 || x >= box.mX + box.mWidth - 2 ||
+                                  y >= box.mY + box.mHeight - 2;
+                const bool drawn = (bits[y * 64 + x] >> 24) != 0;
+                if (ring && !drawn) ++gaps;
+                if (!ring && drawn) ++stray;
+            }
+        EXPECT_EQ(gaps, 0);
+        EXPECT_EQ(stray, 0);
+    }
 }
 
 TEST(Graphics, TransformsPickTheCheapestBlit) {

@@ -124,8 +124,9 @@ TEST_F(DataBubblesTest, LineButtonsStayClearOfTheTextOnDataBubbles) {
             EXPECT_FALSE(player.isActive());
         }
     }
-    // The fruit market's two, Sample Hall's three, the harbour's next, yes-no and next lines.
-    EXPECT_EQ(checked, 8);
+    // The fruit market's two, Sample Hall's end and phone call (its start has no buttons), the
+    // harbour's next, yes-no and next lines.
+    EXPECT_EQ(checked, 7);
 }
 
 } // namespace

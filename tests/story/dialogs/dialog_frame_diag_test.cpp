@@ -177,3 +177,28 @@ TEST_F(DialogFrameDiagAppTest, ArrowPicturesAndFade) {
     EXPECT_EQ(arrow.mY, 291);
     ASSERT_NE(arrow.image(), nullptr);
 }
+
+// data/'s arrow pictures bridge the gap between the speaker's point and the bubble, whether the
+// bubble stands above or below: the arrow reaches into the bubble and its tip stays short of
+// the point.
+TEST_F(DialogFrameDiagAppTest, DataArrowsTouchTheirBubbles) {
+    const Kit::Point anchor(500, 400);
+    for (const bool above : {true, false}) {
+        SCOPED_TRACE(above ? "above" : "below");
+        const Kit::Point at = DialogFrameDiag::bubblePosition(300, 100, anchor, 0, above);
+        const Kit::Rect bubble(at.mX, at.mY, 300, 100);
+        DialogArrowWidget arrow(nullptr, 0.3f);
+        arrow.place(anchor, bubble, false, above);
+        ASSERT_NE(arrow.image(), nullptr);
+        const Kit::Rect r = arrow.GetRect();
+        if (above) {
+            EXPECT_LE(r.mY, bubble.mY + bubble.mHeight - 3) << "the base reaches under the frame's rim";
+            EXPECT_LE(r.mY + r.mHeight, anchor.mY);
+        } else {
+            EXPECT_GE(r.mY + r.mHeight, bubble.mY + 3) << "the base reaches under the frame's rim";
+            EXPECT_GE(r.mY, anchor.mY - 20);
+        }
+        EXPECT_GE(r.mY + r.mHeight, anchor.mY - 20) << "the tip comes near the speaker";
+        EXPECT_LE(r.mY, anchor.mY);
+    }
+}

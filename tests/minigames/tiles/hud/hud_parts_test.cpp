@@ -6,6 +6,7 @@
 #include "minigames/tiles/hud/interface_score.h"
 #include "minigames/tiles/hud/minigames_buttons.h"
 
+#include "boards/minigame_interface_hint.h"
 #include "effects/four_state_button.h"
 #include "framework/widgets/widget_manager.h"
 #include "render/graphics/graphics.h"
@@ -276,6 +277,35 @@ TEST_F(HudPartsTest, ButtonsKeepTheirPlacesAndForwardTheirPresses) {
     manager->AddWidget(buttons.get());
     manager->RemoveWidget(buttons.get());
     buttons.reset();
+}
+
+// data/'s interface file gives the buttons small pictures of their own: at their fixed places
+// they then cover neither each other nor the shuffle button. A named picture that does not load
+// leaves the standard look.
+TEST_F(HudPartsTest, TheInterfaceFileGivesTheButtonsTheirOwnPictures) {
+    RecordingButtonsHandler handler;
+    MinigamesButtons own(&handler, kBoardFile);
+    own.Resize(0, 0, 1024, 768);
+    FourStateButton* menu = own.getMenuButton();
+    FourStateButton* help = own.getHelpButton();
+    ASSERT_TRUE(menu->mButtonImage);
+    EXPECT_NE(menu->mButtonImage, mApp->buttonParams->mNormalImage);
+    EXPECT_EQ(help->mButtonImage, menu->mButtonImage);
+    EXPECT_EQ(menu->mDisabledImage, menu->mButtonImage);
+    EXPECT_EQ(menu->mLabel, "Menu");
+    const Kit::Rect menuRect(menu->mX, menu->mY, menu->mWidth, menu->mHeight);
+    const Kit::Rect helpRect(help->mX, help->mY, help->mWidth, help->mHeight);
+    EXPECT_EQ(menuRect, Kit::Rect(120, 534, menu->mButtonImage->mWidth, menu->mButtonImage->mHeight));
+    EXPECT_EQ(helpRect.mY, 564);
+    EXPECT_LE(menuRect.mY + menuRect.mHeight, helpRect.mY) << "the menu button stays above the help button";
+    EXPECT_LE(menuRect.mX + menuRect.mWidth, MinigameInterfaceHint::kLeft) << "both stay left of the shuffle button";
+
+    writeFile("broken_minigames.xml", "<buttons normal=\"interface/no_such_button\" hover=\"interface/btn_small_hover\"/>\n");
+    MinigamesButtons standard(&handler, "broken_minigames.xml");
+    standard.Resize(0, 0, 1024, 768);
+    EXPECT_EQ(standard.getMenuButton()->mButtonImage, mApp->buttonParams->mNormalImage);
+    EXPECT_EQ(standard.getHelpButton()->mOverImage, mApp->buttonParams->mHoverImage);
+    EXPECT_EQ(standard.getHelpButton()->mWidth, mApp->buttonParams->mNormalImage->mWidth);
 }
 
 } // namespace

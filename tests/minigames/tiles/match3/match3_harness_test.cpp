@@ -19,6 +19,9 @@
 namespace {
 
 constexpr const char* kSample = "minigames/match3/sample_many.xml";
+// The sample is laid out over the whole screen.
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
 
 class Match3HarnessTest : public match3_test::Match3Test {
 protected:
@@ -28,17 +31,17 @@ protected:
         Kit::SeedRand(1);
         platform::SRand(1);
     }
-    // The 800 × 600 play area on the simulator's slate background against the reviewed picture
+    // The 1024 × 768 screen on the simulator's slate background against the reviewed picture
     // tests/data/match3/<name>.png (QUENDAL_UPDATE_REFERENCES writes it instead). A channel may
     // round by a step or two between build types and a few particle edges may differ more; no
     // more than that.
     static void compareFrame(match3sim::Match3Harness& harness, const std::string& name) {
-        match3_test::Canvas canvas(800, 600);
-        std::fill(canvas.image->GetBits(), canvas.image->GetBits() + 800 * 600, 0xFF262A36u);
+        match3_test::Canvas canvas(kWidth, kHeight);
+        std::fill(canvas.image->GetBits(), canvas.image->GetBits() + kWidth * kHeight, 0xFF262A36u);
         canvas.image->CommitBits();
         harness.draw(&canvas.g);
         const std::string path = std::string(TEST_DATA_DIR) + "/match3/" + name + ".png";
-        ImageLib::Image frame(800, 600);
+        ImageLib::Image frame(kWidth, kHeight);
         std::copy(canvas.image->GetBits(), canvas.image->GetBits() + frame.mBits.size(), frame.mBits.begin());
         if (std::getenv("QUENDAL_UPDATE_REFERENCES") != nullptr) {
             std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -47,8 +50,8 @@ protected:
         }
         const auto reference = ImageLib::ReadPNG(path);
         ASSERT_NE(reference, nullptr) << path;
-        ASSERT_EQ(reference->GetWidth(), 800);
-        ASSERT_EQ(reference->GetHeight(), 600);
+        ASSERT_EQ(reference->GetWidth(), kWidth);
+        ASSERT_EQ(reference->GetHeight(), kHeight);
         int differing = 0;
         for (std::size_t i = 0; i < frame.mBits.size(); ++i)
             for (int shift = 0; shift < 32; shift += 8) {
@@ -109,7 +112,7 @@ TEST_F(Match3HarnessTest, ASelectedElementLeavingPlayIsDeselectedFirst) {
     EXPECT_EQ(harness.selection->selected, nullptr);
     ASSERT_TRUE(picked->particles);
     EXPECT_TRUE(picked->particles->isStopped());
-    match3_test::Canvas canvas(800, 600);
+    match3_test::Canvas canvas(kWidth, kHeight);
     for (int i = 0; i < 40; ++i) {
         harness.update();
         harness.draw(&canvas.g);
