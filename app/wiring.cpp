@@ -41,6 +41,8 @@
 #include "menus/dialogs/menu_registrations.h"
 #include "menus/c2_main_menu.h"
 #include "minigames/tiles/match3_boards/match3_board_creators.h"
+#include "minigames/tiles/word_seek/general_hint.h"
+#include "minigames/tiles/word_seek/word_seek_board.h"
 
 #include <memory>
 
@@ -127,6 +129,10 @@ void registerGameFeatures() {
     boardSeamCreators().createTutorialSequence = [] {
         return std::unique_ptr<TutorialSequenceInterface>(std::make_unique<TutorialSequence>());
     };
+    // Every board's hint spotlight is the word-seek library's.
+    boardSeamCreators().createGeneralHint = [](GeneralHintListener* listener, float time) {
+        return std::unique_ptr<GeneralHintInterface>(std::make_unique<GeneralHint>(listener, time));
+    };
     // Hidden-object boards with a "TbTutorial" element start their sequences by these rules.
     c2ISpyBoardSeams().createTutorial = [] {
         return std::unique_ptr<tb::TbTutorialInterface>(std::make_unique<tb::TbTutorial>());
@@ -150,6 +156,8 @@ void registerGameFeatures() {
     // on the key-piece board (the game's factory sends "Match3" to the juicer's slot first).
     boards.set(BoardSlot::Match3Many, GameMatch3::createMatch3ManyBoard);
     boards.set(BoardSlot::Match3, GameMatch3::createMatch3Board);
+    // "TBWordSeek" levels play on the word-seek board.
+    boards.set(BoardSlot::WordSeek, GameWordSeek::createWordSeekBoard);
 }
 
 void fillAppWiring(AppWiring& wiring) {

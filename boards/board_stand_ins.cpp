@@ -15,7 +15,6 @@ void leaveAndDelete(Kit::Widget* widget) {
 } // namespace
 
 void registerBoardStandIns(BoardSeamCreators& creators) {
-    creators.createGeneralHint = [](GeneralHintListener*, float) { return std::make_unique<StandInGeneralHint>(); };
     creators.createShopDialog = [](BaseApp* app, ShopBoardInterface* board, const std::string&) -> ShopDialogBase* {
         return new StandInShopDialog(app, board);
     };

@@ -13,8 +13,8 @@
 #include <vector>
 
 // Fills the slots of the table that have a stand-in (all but the dialog and tutorial players,
-// which the story library brings, and the game menu and the confirmation box, which the menus
-// library fills).
+// which the story library brings, the game menu and the confirmation box, which the menus
+// library fills, and the general hint, which the word-seek library brings).
 void registerBoardStandIns(BoardSeamCreators& creators);
 
 // The shop: asks the board for its five start values and, at the first click, hands them back
@@ -48,13 +48,4 @@ public:
 private:
     void close();
     bool mClosed = false;
-};
-
-// The general hint: no graphic and no particles.
-class StandInGeneralHint : public GeneralHintInterface {
-public:
-    void update(float seconds) override {}
-    [[nodiscard]] float graphicAlpha() const override { return 0.0f; }
-    void drawGraphic(Kit::Graphics* g) override {}
-    void drawParticles(Kit::Graphics* g) override {}
 };

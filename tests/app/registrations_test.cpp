@@ -17,6 +17,7 @@
 #include "hidden_object/faders.h"
 #include "hidden_object/game_sublocations.h"
 #include "media/video_player.h"
+#include "minigames/tiles/word_seek/general_hint.h"
 #include "scene/embedded_ispy.h"
 #include "scene/interface_actions.h"
 #include "scene/sublocation_fader.h"
@@ -72,6 +73,8 @@ const std::vector<BoardSlot> kFilledSlots = {
     // The match-3 boards: with end places, and the key-piece board of the base factory.
     BoardSlot::Match3Many,
     BoardSlot::Match3,
+    // "TBWordSeek" levels on the word-seek board.
+    BoardSlot::WordSeek,
 };
 
 template <class Registry>
@@ -163,7 +166,7 @@ TEST(Registrations, TheBoardOperationsHandTheCallerFadeTimeToThePhone) {
 // What boards use of the menus, story and mini-game libraries: every slot holds a creator, the
 // stand-ins until those libraries register their own (the menus library's game menu and
 // confirmation box are checked where they are opened, in the whole-game runs); the dialogs
-// play on the story library's player.
+// play on the story library's player and the hint spotlight is the word-seek library's.
 TEST(Registrations, TheBoardSeamsHoldTheirStandIns) {
     quendal::registerGameFeatures();
     const BoardSeamCreators& creators = boardSeamCreators();
@@ -171,7 +174,8 @@ TEST(Registrations, TheBoardSeamsHoldTheirStandIns) {
     EXPECT_TRUE(creators.createShopDialog);
     EXPECT_TRUE(creators.createConfirmDialog);
     EXPECT_TRUE(creators.createRectEditor);
-    EXPECT_TRUE(creators.createGeneralHint);
+    ASSERT_TRUE(creators.createGeneralHint);
+    EXPECT_NE(dynamic_cast<GeneralHint*>(creators.createGeneralHint(nullptr, 3.0f).get()), nullptr);
     ASSERT_TRUE(creators.createDialogSequence);
     ASSERT_TRUE(creators.createTutorialSequence);
     EXPECT_NE(dynamic_cast<DialogSequence*>(creators.createDialogSequence().get()), nullptr);

@@ -46,12 +46,9 @@ protected:
 TEST_F(StandInsTest, EverySlotWithAStandInIsFilled) {
     EXPECT_FALSE(mCreators.createDialogSequence) << "the story library brings the dialog player";
     EXPECT_FALSE(mCreators.createTutorialSequence) << "the story library brings the tutorial player";
-    EXPECT_TRUE(mCreators.createGeneralHint);
+    EXPECT_FALSE(mCreators.createGeneralHint) << "the word-seek library brings the hint spotlight";
     EXPECT_TRUE(mCreators.createShopDialog);
     EXPECT_TRUE(mCreators.createRectEditor);
-    auto hint = mCreators.createGeneralHint(nullptr, 3.0f);
-    hint->update(0.01f);
-    EXPECT_EQ(hint->graphicAlpha(), 0.0f);
 }
 
 TEST_F(StandInsTest, ShopHandsTheBoardsValuesBackAndResumesIt) {
