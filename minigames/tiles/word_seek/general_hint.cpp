@@ -96,7 +96,9 @@ void GeneralHint::update(float seconds) {
         elapsed += seconds;
         if (elapsed > duration) hide();
     }
-    particles->update(seconds);
+    // An idle system is left alone: every board carries a spotlight, and stepping its stopped
+    // system would still draw on the shared random numbers the board's own effects use.
+    if (!particles->isFinished()) particles->update(seconds);
     maskGraphic->updateEffectors(seconds);
 }
 
