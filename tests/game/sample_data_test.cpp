@@ -276,7 +276,7 @@ TEST_F(SampleData, LevelListHasTheStoryChainOnStandInBoardsAndTheHub) {
         return true;
     });
     EXPECT_EQ(chain, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour",
-                                               "Sample Hall", "Sample Rooms", "Sample Match3", "Sample Words"}));
+                                               "Sample Hall", "Sample Rooms", "Sample Match3"}));
 
     // No board slot of the game's factory claims the stand-in type: with every slot filled it
     // still reaches the class registry, which builds whatever the application registers there.

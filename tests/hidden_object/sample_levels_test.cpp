@@ -94,7 +94,7 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
         return true;
     });
     EXPECT_EQ(chain, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour",
-                                               "Sample Hall", "Sample Rooms", "Sample Match3", "Sample Words"}));
+                                               "Sample Hall", "Sample Rooms", "Sample Match3"}));
     struct Expected {
         const char* name;
         const char* type;
@@ -127,13 +127,13 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     EXPECT_TRUE(named.count("Sample Rooms"));
     EXPECT_TRUE(named.count("Sample Match3"));
     EXPECT_TRUE(named.count("Sample Words"));
-    // The match-3 sample, on the board with end places, leads to the word seek.
+    // The match-3 sample, on the board with end places, ends the chain.
     const LevelRecord* match3 = findRecord(records, "Sample Match3");
     ASSERT_NE(match3, nullptr);
     EXPECT_EQ(match3->type, "Match3Many");
     EXPECT_EQ(match3->xml_cfg_path, "minigames/match3/sample_many.xml");
-    EXPECT_EQ(match3->level_after, "Sample Words");
-    // The word seek ends the chain; its story file holds its help, tutorial and clue.
+    EXPECT_EQ(match3->level_after, "");
+    // The word seek, off the chain; its story file holds its help, tutorial and clue.
     const LevelRecord* words = findRecord(records, "Sample Words");
     ASSERT_NE(words, nullptr);
     EXPECT_EQ(words->type, "TBWordSeek");

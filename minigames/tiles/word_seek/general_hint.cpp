@@ -46,6 +46,7 @@ GeneralHint::~GeneralHint() = default;
 void GeneralHint::show() {
     elapsed = 0;
     shown = true;
+    everShown = true;
     if (ParticleSystem* system = particles->getSystem(); system != nullptr && !system->emitters().empty())
         system->emitters().front()->clearSpawnPoints();
     for (const Kit::Rect& r : rects)
@@ -98,7 +99,7 @@ void GeneralHint::update(float seconds) {
     }
     // An idle system is left alone: every board carries a spotlight, and stepping its stopped
     // system would still draw on the shared random numbers the board's own effects use.
-    if (!particles->isFinished()) particles->update(seconds);
+    if (everShown && !particles->isFinished()) particles->update(seconds);
     maskGraphic->updateEffectors(seconds);
 }
 
@@ -106,4 +107,8 @@ float GeneralHint::graphicAlpha() const { return static_cast<float>(maskGraphic-
 
 void GeneralHint::drawGraphic(Kit::Graphics* g) { maskGraphic->draw(g); }
 
-void GeneralHint::drawParticles(Kit::Graphics* g) { particles->draw(g); }
+void GeneralHint::drawParticles(Kit::Graphics* g) {
+    // Never shown: nothing of the system is drawn, so a board that does not use the spotlight
+    // looks as it did without one.
+    if (everShown) particles->draw(g);
+}

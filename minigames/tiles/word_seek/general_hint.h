@@ -70,6 +70,7 @@ private:
 
     ParticlesWrapperPtr particles;
     bool shown = false;
+    bool everShown = false;
     float elapsed = 0;
     float duration = 0;
     std::unique_ptr<graphic::PrerenderSurface> maskSurface;
