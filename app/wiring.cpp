@@ -6,7 +6,6 @@
 #include "boards/board_operations.h"
 #include "boards/board_seam_creators.h"
 #include "boards/movie_board_ex.h"
-#include "boards/board_stand_ins.h"
 #include "boards/special_click_widget.h"
 #include "effects/particle_system_cache.h"
 #include "effects/brush_away_transition.h"
@@ -42,6 +41,8 @@
 #include "menus/dialogs/menu_registrations.h"
 #include "menus/c2_main_menu.h"
 #include "minigames/tiles/match3_boards/match3_board_creators.h"
+#include "minigames/tiles/word_seek/general_hint.h"
+#include "minigames/tiles/word_seek/word_seek_board.h"
 
 #include <memory>
 
@@ -118,9 +119,8 @@ void registerGameFeatures() {
     // Levels whose type contains "SokobanRooms" play on the game's Sokoban-rooms board.
     boards.set(BoardSlot::SokobanRooms, tb_ispy::createSokobanRoomsBoard);
 
-    // What boards use of the menus, story and mini-game libraries: stand-ins until those exist.
-    registerBoardStandIns(boardSeamCreators());
-    // The front end's dialog boxes replace their stand-ins.
+    // What boards use of the menus, story and mini-game libraries: the front end's dialog boxes,
+    // the shop and the rectangle editor.
     registerMenuDialogs(boardSeamCreators());
     // The boards' character dialogs play on the story library's dialog player.
     boardSeamCreators().createDialogSequence = [] { return std::make_unique<DialogSequence>(); };
@@ -131,6 +131,10 @@ void registerGameFeatures() {
     // The message-driven tutorial model's condition and position frame (nothing in the game
     // builds a sequence of it yet).
     tutorial::registerTutorialModelKeys(classes);
+    // Every board's hint spotlight is the word-seek library's.
+    boardSeamCreators().createGeneralHint = [](GeneralHintListener* listener, float time) {
+        return std::unique_ptr<GeneralHintInterface>(std::make_unique<GeneralHint>(listener, time));
+    };
     // Hidden-object boards with a "TbTutorial" element start their sequences by these rules.
     c2ISpyBoardSeams().createTutorial = [] {
         return std::unique_ptr<tb::TbTutorialInterface>(std::make_unique<tb::TbTutorial>());
@@ -154,6 +158,8 @@ void registerGameFeatures() {
     // on the key-piece board (the game's factory sends "Match3" to the juicer's slot first).
     boards.set(BoardSlot::Match3Many, GameMatch3::createMatch3ManyBoard);
     boards.set(BoardSlot::Match3, GameMatch3::createMatch3Board);
+    // "TBWordSeek" levels play on the word-seek board.
+    boards.set(BoardSlot::WordSeek, GameWordSeek::createWordSeekBoard);
 }
 
 void fillAppWiring(AppWiring& wiring) {

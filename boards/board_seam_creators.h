@@ -1,8 +1,8 @@
 #pragma once
 
 // The table of creators through which a board makes the objects of board_seams.h. app/ fills it
-// at start-up, before any board is built (the stand-ins of board_stand_ins.h until the feature
-// libraries register their real classes); boards/ only reads it. An empty slot makes nothing:
+// at start-up, before any board is built, with the feature libraries' real classes; boards/ only
+// reads it. An empty slot makes nothing:
 // the board then goes on without that object.
 //
 // The dialog-player, tutorial-player and general-hint creators run on the level-loading thread

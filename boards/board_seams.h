@@ -3,8 +3,7 @@
 // What a board uses of the players, dialogs and displays that live in the feature libraries
 // above boards/ (story, menus, mini-games), each as one narrow interface. The board reaches
 // them only through these and through the creators of board_seam_creators.h; the feature
-// libraries derive their real classes from them and register creators in app/, and until they
-// do, app/ registers the working stand-ins of board_stand_ins.h.
+// libraries derive their real classes from them and register creators in app/.
 //
 // Threads: the dialog and tutorial players and the general hint are made and loaded on the
 // level-loading thread (board constructors only build objects and read files there); every

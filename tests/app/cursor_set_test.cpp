@@ -122,11 +122,12 @@ TEST_F(CursorSetTest, TheCursorWidgetDrawsTheCursorSetOfTheGlobals) {
     ASSERT_NE(set, nullptr);
     ASSERT_NE(Cursors::getAppCursorWidget(app), nullptr);
     EXPECT_TRUE(app.GetWidgetManager()->HasWidget(Cursors::getAppCursorWidget(app)));
-    EXPECT_EQ(set->cursorCount(), 17u + 1u);  // the built-in ids and "pointer_penalty"
+    EXPECT_EQ(set->cursorCount(), 17u + 2u);  // the built-in ids, "pointer_penalty" and "wordseek_text"
     const int penaltyId = set->idOf("pointer_penalty");
     EXPECT_EQ(penaltyId, 16);
+    EXPECT_EQ(set->idOf("wordseek_text"), 17);
     for (const char* name : {"pointer", "hand", "drag", "text", "circle_slash", "wait", "clickup", "clickdown", "stop",
-                             "pointer_penalty"}) {
+                             "pointer_penalty", "wordseek_text"}) {
         SCOPED_TRACE(name);
         Cursors::Cursor* cursor = set->findCursor(set->idOf(name));
         ASSERT_NE(cursor, nullptr);

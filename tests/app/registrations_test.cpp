@@ -5,7 +5,6 @@
 
 #include "boards/board_seam_creators.h"
 #include "boards/board_operations.h"
-#include "boards/board_stand_ins.h"
 #include "boards/hint_effects.h"
 #include "boards/cell_phone.h"
 #include "game/app_wiring.h"
@@ -17,6 +16,7 @@
 #include "hidden_object/faders.h"
 #include "hidden_object/game_sublocations.h"
 #include "media/video_player.h"
+#include "minigames/tiles/word_seek/general_hint.h"
 #include "scene/embedded_ispy.h"
 #include "scene/interface_actions.h"
 #include "scene/sublocation_fader.h"
@@ -74,6 +74,8 @@ const std::vector<BoardSlot> kFilledSlots = {
     // The match-3 boards: with end places, and the key-piece board of the base factory.
     BoardSlot::Match3Many,
     BoardSlot::Match3,
+    // "TBWordSeek" levels on the word-seek board.
+    BoardSlot::WordSeek,
 };
 
 template <class Registry>
@@ -165,7 +167,7 @@ TEST(Registrations, TheBoardOperationsHandTheCallerFadeTimeToThePhone) {
 // What boards use of the menus, story and mini-game libraries: every slot holds a creator, the
 // stand-ins until those libraries register their own (the menus library's game menu and
 // confirmation box are checked where they are opened, in the whole-game runs); the dialogs
-// play on the story library's player.
+// play on the story library's player and the hint spotlight is the word-seek library's.
 TEST(Registrations, TheBoardSeamsHoldTheirStandIns) {
     quendal::registerGameFeatures();
     const BoardSeamCreators& creators = boardSeamCreators();
@@ -173,7 +175,8 @@ TEST(Registrations, TheBoardSeamsHoldTheirStandIns) {
     EXPECT_TRUE(creators.createShopDialog);
     EXPECT_TRUE(creators.createConfirmDialog);
     EXPECT_TRUE(creators.createRectEditor);
-    EXPECT_TRUE(creators.createGeneralHint);
+    ASSERT_TRUE(creators.createGeneralHint);
+    EXPECT_NE(dynamic_cast<GeneralHint*>(creators.createGeneralHint(nullptr, 3.0f).get()), nullptr);
     ASSERT_TRUE(creators.createDialogSequence);
     ASSERT_TRUE(creators.createTutorialSequence);
     EXPECT_NE(dynamic_cast<DialogSequence*>(creators.createDialogSequence().get()), nullptr);

@@ -1,4 +1,5 @@
 #include "base/color.h"
+#include "base/color_blend.h"
 #include "base/geometry.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,28 @@ TEST(Color, PacksWithoutMasking) {
     EXPECT_EQ(Kit::Color(0x12, 0x34, 0x56, 0x78).ToInt(), 0x78123456u);
     // Red 256 spills its ninth bit into the alpha byte.
     EXPECT_EQ(Kit::Color(256, 0, 0, 0).ToInt(), 0x01000000u);
+}
+
+// Bottom RGB (200, 100, 0) under top RGB (0, 100, 255), every pair of alphas 0, 100, 255.
+TEST(Color, BlendArgbOver) {
+    struct Case {
+        std::uint32_t bottomAlpha, topAlpha, expected;
+    };
+    const Case cases[] = {
+        {0, 0, 0x00C86400u},     {100, 0, 0x64C86400u},   {255, 0, 0xFFC86400u},
+        {0, 100, 0x640064FEu},   {0, 255, 0xFF0064FEu},   {100, 255, 0xFF0064FEu},
+        {255, 255, 0xFF0064FEu},
+        // A = 100 + 155 × 100 / 255 = 160, w = 25500 / 160 = 159.
+        {100, 100, 0xA04B649Eu},
+        // A = 255, w = 100: the bottom keeps 156/256 of its channels.
+        {255, 100, 0xFF796463u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bottomAlpha << " under " << c.topAlpha);
+        const std::uint32_t bottom = c.bottomAlpha << 24 | 0xC86400u;
+        const std::uint32_t top = c.topAlpha << 24 | 0x0064FFu;
+        EXPECT_EQ(Kit::blendArgbOver(bottom, top), c.expected);
+    }
 }
 
 struct RectCase {

@@ -4,7 +4,6 @@
 
 #include "tests/boards/board_test_support.h"
 
-#include "boards/board_stand_ins.h"
 #include "framework/widgets/widget_manager.h"
 #include "boards/minigame_interface_hint.h"
 #include "game/level_factory.h"

@@ -242,6 +242,11 @@ TEST_F(SampleData, LevelListHasTheStoryChainOnStandInBoardsAndTheHub) {
             EXPECT_EQ(record.xml_cfg_path, "minigames/match3/sample_many.xml");
             continue;
         }
+        if (record.name == "Sample Words") {  // the word seek
+            EXPECT_EQ(record.type, "TBWordSeek");
+            EXPECT_EQ(record.xml_cfg_path, "minigames/wordseek/sample_words.xml");
+            continue;
+        }
         if (record.name == "Ambience") {  // the ambience scene, off the story chain too
             EXPECT_EQ(record.type, "ISpy_New_Test");
             EXPECT_EQ(record.xml_cfg_path, "levels/ambience.xml");
@@ -261,8 +266,8 @@ TEST_F(SampleData, LevelListHasTheStoryChainOnStandInBoardsAndTheHub) {
         EXPECT_EQ(record.type, "TestBoard") << record.name;
     }
     EXPECT_EQ(names, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour"}));
-    // The exit screen, the three scenes, the three sample levels, the cut-scene and the main menu.
-    EXPECT_EQ(records.size(), names.size() + 9);
+    // The exit screen, the three scenes, the four sample levels, the cut-scene and the main menu.
+    EXPECT_EQ(records.size(), names.size() + 10);
 
     std::vector<std::string> chain;
     walkStoryChain(records, [&](const std::string& name, const LevelRecord* record) {
@@ -390,7 +395,8 @@ TEST_F(SampleData, InterfaceImagesDecodeAtTheirSizes) {
         ASSERT_EQ(std::sscanf(cursor.getString("hotSpot"), "%d,%d", &x, &y), 2);
         EXPECT_TRUE(x >= 0 && x < image->GetWidth() && y >= 0 && y < image->GetHeight());
     }
-    EXPECT_EQ(cursors, 10);
+    // The ten of the game and the word seek's "wordseek_text".
+    EXPECT_EQ(cursors, 11);
 }
 
 // The level-change transition: a brush-away sweep whose brush starts off the left edge,

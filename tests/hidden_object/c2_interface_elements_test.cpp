@@ -6,7 +6,6 @@
 #include "hidden_object/c2_interface_elements.h"
 
 #include "boards/board_app.h"
-#include "boards/board_stand_ins.h"
 #include "boards/cell_phone.h"
 #include "boards/decor.h"
 #include "boards/cell_phone_pet.h"

@@ -9,7 +9,6 @@
 #include "hidden_object/c2_ispy_board.h"
 
 #include "boards/app_cursor_service.h"
-#include "boards/board_stand_ins.h"
 #include "boards/c2_tooltip_holder.h"
 #include "boards/cell_phone.h"
 #include "boards/cursor_container.h"

@@ -126,12 +126,21 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     EXPECT_TRUE(named.count("Sample Hall"));
     EXPECT_TRUE(named.count("Sample Rooms"));
     EXPECT_TRUE(named.count("Sample Match3"));
-    // The match-3 sample ends the chain, on the board with end places.
+    EXPECT_TRUE(named.count("Sample Words"));
+    // The match-3 sample, on the board with end places, ends the chain.
     const LevelRecord* match3 = findRecord(records, "Sample Match3");
     ASSERT_NE(match3, nullptr);
     EXPECT_EQ(match3->type, "Match3Many");
     EXPECT_EQ(match3->xml_cfg_path, "minigames/match3/sample_many.xml");
     EXPECT_EQ(match3->level_after, "");
+    // The word seek, off the chain; its story file holds its help, tutorial and clue.
+    const LevelRecord* words = findRecord(records, "Sample Words");
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(words->type, "TBWordSeek");
+    EXPECT_EQ(words->xml_cfg_path, "minigames/wordseek/sample_words.xml");
+    EXPECT_EQ(words->story_path, "minigames/wordseek/sample_words_story.xml");
+    EXPECT_TRUE(fs::is_regular_file(words->story_path));
+    EXPECT_EQ(words->level_after, "");
 }
 
 // The hall as its board reads it: the level with its cabinet close-up, the tasks the task

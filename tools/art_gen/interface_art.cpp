@@ -24,6 +24,7 @@
 #include "tools/art_gen/task_panel_art.h"
 #include "tools/art_gen/transition_art.h"
 #include "tools/art_gen/widget_kit_art.h"
+#include "tools/art_gen/word_seek_art.h"
 
 #include <cmath>
 #include <filesystem>
@@ -351,6 +352,7 @@ const std::vector<ArtGroup>& ArtGroups() {
         {"Pet", MakePetArt},
         {"Journal", MakeJournalArt},
         {"Tutorial", MakeTutorialArt},
+        {"WordSeek", MakeWordSeekArt},
     };
     return groups;
 }

@@ -12,7 +12,7 @@
 // parameter file, a dialog voice, the harbour dialogs' voices and the swap sound, two level tracks and a tracker module (DATA_FOLDER/music),
 // the ambient sounds (DATA_FOLDER/ambients), one ambient set per test level
 // (DATA_FOLDER/environmentals), the second sample scene's close-up sounds and sets, and the
-// match-3 boards' and board clock's sounds.
+// match-3 boards' and board clock's sounds, and the word seek's.
 
 #include "media_writers.h"
 #include "mod_writer.h"
@@ -361,6 +361,23 @@ std::vector<Sound> Match3BoardSounds() {
     };
 }
 
+// The word seek's sounds: a found word (two rising notes), the solved puzzle (a rising arpeggio)
+// and the clue dialog's chord.
+std::vector<Sound> WordSeekSounds() {
+    return {
+        {"sounds/combination_right.ogg", 0.32, {{0, 0.14, 880, 880, 1, 14}, {0.1, 0.2, 1318.5, 1318.5, 1, 10}}, {}},
+        {"sounds/puzzle_win.ogg",
+         0.8,
+         {{0, 0.2, 523.25, 523.25, 1, 8}, {0.15, 0.2, 659.26, 659.26, 1, 8}, {0.3, 0.2, 783.99, 783.99, 1, 8},
+          {0.45, 0.33, 1046.5, 1046.5, 1, 5}},
+         {}},
+        {"sounds/clue_found.ogg",
+         0.9,
+         {{0, 0.88, 392, 392, 0.8, 3}, {0, 0.88, 493.88, 493.88, 0.6, 3}, {0, 0.88, 587.33, 587.33, 0.6, 3}},
+         {}},
+    };
+}
+
 // A level track: a melody over a slow bass, a few seconds long (it loops).
 Sound Track(const char* file, const std::vector<double>& melody, const std::vector<double>& bass) {
     Sound track{file, 0.5 * static_cast<double>(melody.size()), {}, {}};
@@ -452,6 +469,7 @@ int main(int argc, char** argv) {
     for (Sound& sound : SceneSounds()) more.push_back(std::move(sound));
     for (Sound& sound : Match3Sounds()) more.push_back(std::move(sound));
     for (Sound& sound : Match3BoardSounds()) more.push_back(std::move(sound));
+    for (Sound& sound : WordSeekSounds()) more.push_back(std::move(sound));
     for (const Sound& sound : more)
         ok = ok && Encode(Synthesize(sound), StreamSerial(sound.file), (data / sound.file).string());
 

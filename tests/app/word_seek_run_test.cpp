@@ -1,0 +1,233 @@
+// The word seek in the game: the factory's creator on the executable's wiring, and "Sample Words"
+// of data/ played headless through the input queue: the help, the hint spotlight, every word
+// dragged, the page change, the clue dialog and the end of the level; then again, skipped.
+
+#include "tests/app/scripted_run.h"
+
+#include "boards/hint_button.h"
+#include "boards/level_finished_effect.h"
+#include "boards/recharge_skip_button.h"
+#include "effects/four_state_button.h"
+#include "game/level_factory2.h"
+#include "minigames/tiles/word_seek/general_hint.h"
+#include "minigames/tiles/word_seek/word_seek_board.h"
+
+#include "base/mersenne_twister.h"
+#include "platform/crt_random.h"
+#include "platform/headless_window_system.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using GameWordSeek::WordPlacement;
+using GameWordSeek::WordSeekBoard;
+using tbapp_test::GameRunTest;
+
+constexpr const char* kLevel = "Sample Words";
+
+TEST_F(GameRunTest, TBWordSeekBuildsTheWordSeekBoardWithItsInterface) {
+    auto app = std::make_unique<TbApp>("-nologo", mWiring);
+    app->Init();
+    LevelFactory2 factory(app.get(), "./levels.xml");
+    std::unique_ptr<BoardInterface> built = factory.createLevel(kLevel);
+    auto* board = dynamic_cast<WordSeekBoard*>(built.get());
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->interfacePath(), "interface/iface_xmls/iface_wordseek.xml");
+    ASSERT_NE(board->getField(), nullptr);
+    EXPECT_EQ(board->getField()->pages, 2);
+    EXPECT_EQ(board->getWords().size(), 5u);
+    EXPECT_NE(board->clue(), nullptr);
+    EXPECT_NE(board->getGeneralHint(), nullptr);
+    built.reset();
+    app->Shutdown();
+}
+
+class WordSeekRun : public GameRunTest {
+protected:
+    std::unique_ptr<TbApp> startSample() {
+        auto app = startAtTheMainMenu();
+        windows().InjectActivation(true);
+        pump(*app);
+        // Both generators seeded here: the filler, the placements and the reading orders follow.
+        Kit::SeedRand(5);
+        platform::SRand(5);
+        app->goToLevel(kLevel, 0);
+        EXPECT_TRUE(waitUntilShown(*app));
+        EXPECT_TRUE(stepUntilJournalGone(*app));
+        return app;
+    }
+    static bool waitUntilShown(TbApp& app) {
+        const auto shown = [&] {
+            return app.currentLevelName == kLevel && board(app) != nullptr && app.loadingScreen == nullptr &&
+                   !app.journalShown && !app.transition;
+        };
+        runUpdates(app, [&] {
+            closeWaitingJournal(app);
+            return shown();
+        }, 3000);
+        return shown();
+    }
+    static WordSeekBoard* board(TbApp& app) { return dynamic_cast<WordSeekBoard*>(app.getCurrentWidget()); }
+
+    // A cell's centre on screen, from the field's geometry.
+    static Kit::Point cellPoint(const WordSeekBoard& b, int column, int row) {
+        const GameWordSeek::WordSeekField& f = *b.getField();
+        return {f.area.mX + static_cast<int>(f.cellWidth() * (static_cast<float>(column) + 0.5f)),
+                f.area.mY + static_cast<int>(f.cellHeight() * (static_cast<float>(row) + 0.5f))};
+    }
+    // The left button pressed on one cell, moved to another and released, through the queue.
+    void dragCells(TbApp& app, const WordSeekBoard& b, int c0, int r0, int c1, int r1) {
+        const Kit::Point from = cellPoint(b, c0, r0);
+        const Kit::Point to = cellPoint(b, c1, r1);
+        moveTo(app, from.mX, from.mY);
+        windows().InjectMouseButton(platform::MouseButton::Left, true);
+        pump(app);
+        tbapp_test::stepGame(app, 0);
+        moveTo(app, (from.mX + to.mX) / 2, (from.mY + to.mY) / 2);
+        moveTo(app, to.mX, to.mY);
+        windows().InjectMouseButton(platform::MouseButton::Left, false);
+        pump(app);
+        tbapp_test::stepGame(app, 0);
+    }
+    void dragPlacement(TbApp& app, const WordSeekBoard& b, const WordPlacement& p, bool backwards) {
+        if (backwards)
+            dragCells(app, b, p.endColumn, p.endRow, p.startColumn, p.startRow);
+        else
+            dragCells(app, b, p.startColumn, p.startRow, p.endColumn, p.endRow);
+    }
+    static bool isReversed(const WordSeekBoard& b, int page, const WordPlacement& p) {
+        const std::wstring& w = p.entry.word;
+        return b.getField()->letterAt(page, p.startColumn, p.startRow) == std::wstring(1, w.back()) &&
+               w.front() != w.back();
+    }
+    static std::string tabText(const WordSeekBoard& b, bool pages) {
+        const graphic::Graphic* line = pages ? b.getInfoTab()->pagesLine() : b.getInfoTab()->wordsLeftLine();
+        return line != nullptr ? line->getText() : std::string();
+    }
+    static std::string statisticsLine(TbApp& app) {
+        const std::string statistics = readFile(app.profiles->getFolder() + "statistics.xml");
+        const std::size_t end = statistics.find("<LevelEnd ", statistics.find(std::string("name=\"") + kLevel + "\""));
+        if (end == std::string::npos) return std::string();
+        return statistics.substr(end, statistics.find('\n', end) - end);
+    }
+    // The clue dialog's continue button pressed, then the slide-out waited for.
+    void closeClue(TbApp& app, WordSeekBoard& b) {
+        FourStateButton* button = b.clue()->button();
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(stepUntil(app, [&] { return !b.clue()->isAppearing(); }, 300));
+        click(app, screenCentre(*button));
+        ASSERT_TRUE(stepUntil(app, [&] { return b.clue()->mWidgetManager == nullptr; }, 300));
+    }
+};
+
+TEST_F(WordSeekRun, TheSampleIsPlayedThroughThenSkipped) {
+    auto app = startSample();
+    WordSeekBoard* b = board(*app);
+    ASSERT_NE(b, nullptr);
+    // --- 1. the factory's board: the tab selected with its lines, the skip disabled ---
+    EXPECT_EQ(b->getMinigameKind(), "Wordseek");
+    ASSERT_NE(b->getInfoTab(), nullptr);
+    EXPECT_EQ(b->tabControl().mCurrent, b->getInfoTab()->button());
+    EXPECT_EQ(tabText(*b, true), "Page 1/2");
+    EXPECT_EQ(tabText(*b, false), "Words to find: 5");
+    ASSERT_NE(b->skipButton(), nullptr);
+    EXPECT_FALSE(b->skipButton()->isReady());
+    ASSERT_EQ(b->getField()->wordsPerPage, (std::vector<int>{3, 2}));
+    compareFrame(*app, "word_seek_start");
+
+    // --- 2. 5 s without a find bring the help once ---
+    ASSERT_TRUE(stepUntil(*app, [&] { return b->help()->isRunning(); }, 700));
+    EXPECT_FALSE(b->isReminderArmed());
+    EXPECT_TRUE(clickThroughSequence(*app, b->help()));
+
+    // --- 3. the hint once recharged: the spotlight on the page's first unfound word ---
+    HintButton* hint = b->findButtonById(C2MinigameBoard::kButtonHint);
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return hint->isReady(); }, 2000));
+    click(*app, screenCentre(*hint));
+    GeneralHint* spot = b->getGeneralHint();
+    ASSERT_NE(spot, nullptr);
+    ASSERT_TRUE(spot->isShown());
+    EXPECT_EQ(b->stats().get(BaseBoard::kStatHintsUsed), 1);
+    const WordPlacement& first = *b->getField()->pagePlacements[0][0];
+    ASSERT_EQ(spot->rects.size(), 1u);
+    EXPECT_EQ(spot->rects[0].mX, static_cast<int>(b->getField()->cellWidth() * first.startColumn) + b->getField()->area.mX - 3);
+    seconds(*app, 0.6f);
+    compareFrame(*app, "word_seek_hint");
+
+    // --- 4. every word of the first page dragged; at least one placement is reversed ---
+    (void)takePlays(*app);
+    bool sawReversed = false;
+    int left = 5;
+    for (const auto& p : b->getField()->pagePlacements[0]) {
+        const bool reversed = isReversed(*b, 0, *p);
+        sawReversed = sawReversed || reversed;
+        // One word from its last cell back to its first, the others from their first.
+        dragPlacement(*app, *b, *p, p.get() == b->getField()->pagePlacements[0][1].get());
+        EXPECT_TRUE(p->found);
+        EXPECT_FALSE(spot->isShown());
+        --left;
+        EXPECT_TRUE(played(takePlays(*app), "combination_right"));
+        if (left >= 2) {
+            EXPECT_EQ(tabText(*b, false), "Words to find: " + std::to_string(left));
+        }
+    }
+    EXPECT_TRUE(sawReversed) << "the seed gives a reversed placement";
+    EXPECT_EQ(b->getFoundCount(), 3);
+
+    // --- 5. the page turns: the tab at once, the letters once the flashes end ---
+    EXPECT_EQ(tabText(*b, true), "Page 2/2");
+    ASSERT_TRUE(stepUntil(*app, [&] { return b->getDrawer()->pageChangeState() == 1; }, 300));
+    ASSERT_TRUE(stepUntil(*app, [&] { return b->getField()->currentPage == 1; }, 500));
+    ASSERT_TRUE(stepUntil(*app, [&] { return b->getDrawer()->pageChangeState() == 0; }, 500));
+    for (const auto& p : b->getField()->pagePlacements[1]) dragPlacement(*app, *b, *p, false);
+    EXPECT_EQ(b->getFoundCount(), 5);
+    EXPECT_TRUE(b->isLocked());
+    EXPECT_TRUE(played(takePlays(*app), "puzzle_win"));
+    EXPECT_EQ(tabText(*b, false), "All words found!");
+
+    // --- 6. the clue dialog, then the end of the level ---
+    ASSERT_TRUE(stepUntil(*app, [&] { return b->getPhase() == "end"; }, 500));
+    ASSERT_NE(b->clue(), nullptr);
+    EXPECT_EQ(b->clue()->panelPosition(), Kit::Point(242, 100));
+    EXPECT_EQ(b->pauseCount(), 1);
+    EXPECT_TRUE(played(takePlays(*app), "clue_found"));
+    seconds(*app, 1.0f);
+    compareFrame(*app, "word_seek_clue");
+    closeClue(*app, *b);
+    EXPECT_EQ(b->pauseCount(), 0);
+    EXPECT_TRUE(played(takePlays(*app), "level_win"));
+    ASSERT_NE(b->levelFinishedEffect(), nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return app->currentLevelName != kLevel; }, 3000));
+    EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(kLevel));
+    EXPECT_NE(statisticsLine(*app).find("result=\"1\""), std::string::npos) << statisticsLine(*app);
+
+    // --- 7. again, skipped once the skip has recharged ---
+    Kit::SeedRand(5);
+    platform::SRand(5);
+    app->goToLevel(kLevel, 0);
+    ASSERT_TRUE(waitUntilShown(*app));
+    ASSERT_TRUE(stepUntilJournalGone(*app));
+    b = board(*app);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] {
+        if (b->help()->isRunning()) clickThroughSequence(*app, b->help());
+        return b->skipButton()->isReady();
+    }, 3000));
+    (void)takePlays(*app);
+    click(*app, screenCentre(*b->skipButton()));
+    EXPECT_TRUE(played(takePlays(*app), "skip_puzzle"));
+    EXPECT_EQ(b->getFoundCount(), 5);
+    ASSERT_TRUE(stepUntil(*app, [&] { return b->getPhase() == "end"; }, 1500));
+    EXPECT_EQ(b->getField()->currentPage, 1);
+    EXPECT_EQ(b->getDrawer()->pageChangeState(), 0);
+    closeClue(*app, *b);
+    ASSERT_TRUE(stepUntil(*app, [&] { return app->currentLevelName != kLevel; }, 3000));
+    app->Shutdown();
+}
+
+} // namespace
