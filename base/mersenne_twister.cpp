@@ -1,8 +1,22 @@
 #include "base/mersenne_twister.h"
 
+#include <mutex>
+
 namespace Kit {
 
 constinit MersenneTwister gMersenneTwister;
+
+namespace {
+
+// The level-loading thread builds boards that draw from the process-wide generator while the
+// main thread draws for its particles; unguarded, two threads could both pass the end-of-state
+// check and read past the state.
+std::mutex& generatorLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+} // namespace
 
 void MersenneTwister::Regenerate() {
     for (std::uint32_t i = 0; i < kStateSize; ++i) {
@@ -32,14 +46,17 @@ float MersenneTwister::NextFloat(float max) {
 }
 
 std::int32_t Rand(std::int32_t n) {
+    const std::lock_guard<std::mutex> guard(generatorLock());
     return static_cast<std::int32_t>(gMersenneTwister.NextBelow(static_cast<std::uint32_t>(n)));
 }
 
 float RandFloat(float max) {
+    const std::lock_guard<std::mutex> guard(generatorLock());
     return gMersenneTwister.NextFloat(max);
 }
 
 void SeedRand(std::uint32_t seed) {
+    const std::lock_guard<std::mutex> guard(generatorLock());
     gMersenneTwister.Seed(seed);
 }
 

@@ -38,7 +38,8 @@ private:
     std::uint32_t mIndex = kStateSize;
 };
 
-// The process-wide generator, seeded with 4357 before start-up.
+// The process-wide generator, seeded with 4357 before start-up. Use it through the functions
+// below, which lock it: the level-loading thread draws from it too.
 extern MersenneTwister gMersenneTwister;
 
 // An integer in [0, n) from the process-wide generator; n is taken as unsigned and must not
