@@ -41,6 +41,7 @@
 #include "menus/dialogs/menu_registrations.h"
 #include "menus/c2_main_menu.h"
 #include "minigames/tiles/match3_boards/match3_board_creators.h"
+#include "minigames/tiles/swap/swap_registrations.h"
 
 #include <memory>
 
@@ -150,6 +151,8 @@ void registerGameFeatures() {
     // on the key-piece board (the game's factory sends "Match3" to the juicer's slot first).
     boards.set(BoardSlot::Match3Many, GameMatch3::createMatch3ManyBoard);
     boards.set(BoardSlot::Match3, GameMatch3::createMatch3Board);
+    // "C2SwapPuzzle" levels play on the swap puzzle.
+    swap_puzzle::registerSwapPuzzle(boards);
 }
 
 void fillAppWiring(AppWiring& wiring) {

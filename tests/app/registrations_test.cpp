@@ -72,6 +72,8 @@ const std::vector<BoardSlot> kFilledSlots = {
     // The match-3 boards: with end places, and the key-piece board of the base factory.
     BoardSlot::Match3Many,
     BoardSlot::Match3,
+    // The swap puzzle.
+    BoardSlot::SwapPuzzle,
 };
 
 template <class Registry>

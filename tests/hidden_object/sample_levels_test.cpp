@@ -94,7 +94,7 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
         return true;
     });
     EXPECT_EQ(chain, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour",
-                                               "Sample Hall", "Sample Rooms", "Sample Match3"}));
+                                               "Sample Hall", "Sample Rooms", "Sample Match3", "Sample Swap"}));
     struct Expected {
         const char* name;
         const char* type;
@@ -131,7 +131,16 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     ASSERT_NE(match3, nullptr);
     EXPECT_EQ(match3->type, "Match3Many");
     EXPECT_EQ(match3->xml_cfg_path, "minigames/match3/sample_many.xml");
-    EXPECT_EQ(match3->level_after, "");
+    EXPECT_EQ(match3->level_after, "Sample Swap");
+    // The swap puzzle follows it, on the default mini-game interface, its scene's pictures in place.
+    const LevelRecord* swap = findRecord(records, "Sample Swap");
+    ASSERT_NE(swap, nullptr);
+    EXPECT_EQ(swap->type, "C2SwapPuzzle");
+    EXPECT_EQ(swap->xml_cfg_path, "minigames/swap/sample_swap.xml");
+    EXPECT_TRUE(named.count("Sample Swap"));
+    expectPictures(swap->xml_cfg_path);
+    EXPECT_TRUE(fs::is_regular_file("minigames/swap/sample_swap_meta.xml"));
+    EXPECT_TRUE(fs::is_regular_file("ps/45_select_hint.ps"));
 }
 
 // The hall as its board reads it: the level with its cabinet close-up, the tasks the task
