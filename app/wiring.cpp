@@ -41,6 +41,7 @@
 #include "menus/dialogs/menu_registrations.h"
 #include "menus/c2_main_menu.h"
 #include "minigames/tiles/match3_boards/match3_board_creators.h"
+#include "minigames/tiles/mahjong/mahjong_layer.h"
 #include "minigames/tiles/swap/swap_registrations.h"
 
 #include <memory>
@@ -153,6 +154,8 @@ void registerGameFeatures() {
     boards.set(BoardSlot::Match3, GameMatch3::createMatch3Board);
     // "C2SwapPuzzle" levels play on the swap puzzle.
     swap_puzzle::registerSwapPuzzle(boards);
+    // The mahjong layers of hidden-object scenes ("mahjong", "mahjong_turn").
+    mahjong::registerMahjongLayers();
 }
 
 void fillAppWiring(AppWiring& wiring) {

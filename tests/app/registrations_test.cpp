@@ -40,7 +40,9 @@ const std::vector<std::string> kClassKeys = {"rect", "ispy_object", "video_layer
     // Sublocations, mini-game objects, the screenshot and rope layers.
     "screenshot", "minigame_handler", "embedded_ispy", "embedded_text", "rope_layer",
     // The game's clipped and shared-image layers.
-    "ClippedLayer", "SharedImageLayer"};
+    "ClippedLayer", "SharedImageLayer",
+    // The mahjong layers.
+    "mahjong", "mahjong_turn"};
 const std::vector<std::string> kActionKeys = {
     "changeflag", "sound", "variable", "randomvar", "varlist",
     // Layers, objects, effects, animation and the cursor.
