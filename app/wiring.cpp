@@ -43,6 +43,8 @@
 #include "minigames/tiles/match3_boards/match3_board_creators.h"
 #include "minigames/tiles/word_seek/general_hint.h"
 #include "minigames/tiles/word_seek/word_seek_board.h"
+#include "minigames/tiles/mahjong/mahjong_layer.h"
+#include "minigames/tiles/swap/swap_registrations.h"
 
 #include <memory>
 
@@ -160,6 +162,10 @@ void registerGameFeatures() {
     boards.set(BoardSlot::Match3, GameMatch3::createMatch3Board);
     // "TBWordSeek" levels play on the word-seek board.
     boards.set(BoardSlot::WordSeek, GameWordSeek::createWordSeekBoard);
+    // "C2SwapPuzzle" levels play on the swap puzzle.
+    swap_puzzle::registerSwapPuzzle(boards);
+    // The mahjong layers of hidden-object scenes ("mahjong", "mahjong_turn").
+    mahjong::registerMahjongLayers();
 }
 
 void fillAppWiring(AppWiring& wiring) {

@@ -9,7 +9,10 @@
 
 #include "base/geometry.h"
 
+#include "game/vectors.h"
+
 #include <string>
+#include <vector>
 
 namespace ispy {
 
@@ -26,6 +29,9 @@ struct HintRequest {
     Object* mObject = nullptr;
     int mValue = 0;
     std::string mText;
+    // Points a mini-game layer's answer shows (tile centres, say), in scene coordinates; empty
+    // in a new record.
+    std::vector<Vec2f> mPoints;
 };
 
 class SpecLayer : public Layer {

@@ -71,6 +71,9 @@ protected:
         auto app = startAtTheMainMenu();
         windows().InjectActivation(true);
         pump(*app);
+        // The next level on the chain is not built ahead: its board's load would draw from the
+        // shared generators on the loading thread while this run plays from its seeds.
+        app->nextLevelPreload = false;
         // Both generators seeded here: the grid, the refills and the pieces' places follow.
         Kit::SeedRand(3);
         platform::SRand(3);
@@ -276,6 +279,13 @@ TEST_F(Match3Run, TheSampleIsPlayedToItsEndThenWonByTheCheatKey) {
     const std::vector<std::string> lines = clickThroughDialog(*app, [&] { return app->currentLevelName != kLevel; });
     EXPECT_FALSE(lines.empty());
     EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(kLevel));
+    // The story chain goes on: the board (which writes its statistics line as it goes) leaves
+    // once the next level is shown.
+    const LevelRecord* sample = app->getLevelFactory()->findLevel(kLevel);
+    ASSERT_NE(sample, nullptr);
+    if (!sample->level_after.empty()) {
+        ASSERT_TRUE(stepUntilShown(*app, sample->level_after));
+    }
     const std::string statistics = readFile(app->profiles->getFolder() + "statistics.xml");
     const std::size_t end = statistics.find("<LevelEnd ", statistics.find(std::string("name=\"") + kLevel + "\""));
     ASSERT_NE(end, std::string::npos) << statistics;

@@ -43,6 +43,8 @@ const std::vector<std::string> kClassKeys = {"rect", "ispy_object", "video_layer
     "ClippedLayer", "SharedImageLayer",
     // The message-driven tutorial model's condition and position frame.
     "tutorial_message", "look_at_frame"};
+    // The mahjong layers.
+    "mahjong", "mahjong_turn"};
 const std::vector<std::string> kActionKeys = {
     "changeflag", "sound", "variable", "randomvar", "varlist",
     // Layers, objects, effects, animation and the cursor.
@@ -76,6 +78,8 @@ const std::vector<BoardSlot> kFilledSlots = {
     BoardSlot::Match3,
     // "TBWordSeek" levels on the word-seek board.
     BoardSlot::WordSeek,
+    // The swap puzzle.
+    BoardSlot::SwapPuzzle,
 };
 
 template <class Registry>

@@ -52,6 +52,9 @@ protected:
         auto app = startAtTheMainMenu();
         windows().InjectActivation(true);
         pump(*app);
+        // The next level on the chain is not built ahead: its board's load would draw from the
+        // shared generators on the loading thread while this run plays from its seeds.
+        app->nextLevelPreload = false;
         // Both generators seeded here: the filler, the placements and the reading orders follow.
         Kit::SeedRand(5);
         platform::SRand(5);

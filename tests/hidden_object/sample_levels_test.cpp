@@ -94,7 +94,8 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
         return true;
     });
     EXPECT_EQ(chain, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour",
-                                               "Sample Hall", "Sample Rooms", "Sample Match3"}));
+                                               "Sample Hall", "Sample Rooms", "Sample Match3", "Sample Words",
+                                               "Sample Swap"}));
     struct Expected {
         const char* name;
         const char* type;
@@ -127,20 +128,29 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     EXPECT_TRUE(named.count("Sample Rooms"));
     EXPECT_TRUE(named.count("Sample Match3"));
     EXPECT_TRUE(named.count("Sample Words"));
-    // The match-3 sample, on the board with end places, ends the chain.
+    // The match-3 sample, on the board with end places.
     const LevelRecord* match3 = findRecord(records, "Sample Match3");
     ASSERT_NE(match3, nullptr);
     EXPECT_EQ(match3->type, "Match3Many");
     EXPECT_EQ(match3->xml_cfg_path, "minigames/match3/sample_many.xml");
-    EXPECT_EQ(match3->level_after, "");
-    // The word seek, off the chain; its story file holds its help, tutorial and clue.
+    EXPECT_EQ(match3->level_after, "Sample Words");
+    // The word seek; its story file holds its help, tutorial and clue.
     const LevelRecord* words = findRecord(records, "Sample Words");
     ASSERT_NE(words, nullptr);
     EXPECT_EQ(words->type, "TBWordSeek");
     EXPECT_EQ(words->xml_cfg_path, "minigames/wordseek/sample_words.xml");
     EXPECT_EQ(words->story_path, "minigames/wordseek/sample_words_story.xml");
     EXPECT_TRUE(fs::is_regular_file(words->story_path));
-    EXPECT_EQ(words->level_after, "");
+    EXPECT_EQ(words->level_after, "Sample Swap");
+    // The swap puzzle follows it, on the default mini-game interface, its scene's pictures in place.
+    const LevelRecord* swap = findRecord(records, "Sample Swap");
+    ASSERT_NE(swap, nullptr);
+    EXPECT_EQ(swap->type, "C2SwapPuzzle");
+    EXPECT_EQ(swap->xml_cfg_path, "minigames/swap/sample_swap.xml");
+    EXPECT_TRUE(named.count("Sample Swap"));
+    expectPictures(swap->xml_cfg_path);
+    EXPECT_TRUE(fs::is_regular_file("minigames/swap/sample_swap_meta.xml"));
+    EXPECT_TRUE(fs::is_regular_file("ps/45_select_hint.ps"));
 }
 
 // The hall as its board reads it: the level with its cabinet close-up, the tasks the task

@@ -13,6 +13,7 @@
 #include "tools/art_gen/level_finished_art.h"
 #include "tools/art_gen/match3_art.h"
 #include "tools/art_gen/match3_hud_art.h"
+#include "tools/art_gen/swap_art.h"
 #include "tools/art_gen/pet_art.h"
 #include "tools/art_gen/particle_art.h"
 #include "tools/art_gen/journal_art.h"
@@ -348,6 +349,7 @@ const std::vector<ArtGroup>& ArtGroups() {
         {"SampleLevels", MakeSampleLevelsArt},
         {"Match3", MakeMatch3Art},
         {"Match3Hud", MakeMatch3HudArt},
+        {"Swap", MakeSwapArt},
         {"Dialogs", MakeDialogArt},
         {"Pet", MakePetArt},
         {"Journal", MakeJournalArt},

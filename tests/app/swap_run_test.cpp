@@ -1,0 +1,176 @@
+// "Sample Swap" of data/ played headless on the executable's wiring, through the input queue:
+// built by the factory's "C2SwapPuzzle" creator with its scene, solved by a scripted player
+// (each loose tile swapped with the tile standing on its home), the closing sparks, "Finisher",
+// the continue button; then again finished by the developer key F, and again by the skip.
+
+#include "tests/app/scripted_run.h"
+
+#include "boards/recharge_skip_button.h"
+#include "effects/four_state_button.h"
+#include "game/game_profile.h"
+#include "game/game_profiles.h"
+#include "minigames/tiles/swap/c2_swap_board.h"
+#include "scene/flags.h"
+#include "scene/level.h"
+
+#include "platform/crt_random.h"
+#include "platform/headless_window_system.h"
+#include "platform/window_messages.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace {
+
+using tbapp_test::GameRunTest;
+
+constexpr const char* kLevel = "Sample Swap";
+
+class SwapRun : public GameRunTest {
+protected:
+    // The game at the main menu, then the swap sample entered by name and shown.
+    std::unique_ptr<TbApp> startSample() {
+        auto app = startAtTheMainMenu();
+        windows().InjectActivation(true);
+        pump(*app);
+        enterSample(*app);
+        return app;
+    }
+    void enterSample(TbApp& app) {
+        // The generator seeded here: the shuffle follows.
+        platform::SRand(11);
+        app.goToLevel(kLevel, 0);
+        EXPECT_TRUE(stepUntilShown(app, kLevel));
+        EXPECT_TRUE(stepUntilJournalGone(app));
+    }
+    static C2SwapBoard* board(TbApp& app) { return dynamic_cast<C2SwapBoard*>(app.getCurrentWidget()); }
+    static Kit::Point at(const Vec2f& p) { return {static_cast<int>(p.x), static_cast<int>(p.y)}; }
+    static bool near(const Vec2f& a, const Vec2f& b) { return std::hypot(a.x - b.x, a.y - b.y) < 10.0f; }
+
+    // The continue button slides in; its click ends the level with "level_win".
+    void continueToTheEnd(TbApp& app, C2SwapBoard& b) {
+        FourStateButton* cont = b.continueButton();
+        ASSERT_NE(cont, nullptr);
+        ASSERT_TRUE(stepUntil(app, [&] { return cont->mVisible && b.animator().findSlide(cont) == nullptr; }, 300));
+        (void)takePlays(app);
+        click(app, screenCentre(*cont));
+        EXPECT_TRUE(played(takePlays(app), "level_win"));
+        ASSERT_TRUE(stepUntil(app, [&] { return app.currentLevelName != kLevel; }, 3000));
+        EXPECT_TRUE(app.profiles->getActive()->isLevelCompleted(kLevel));
+    }
+};
+
+TEST_F(SwapRun, TheSampleIsSolvedByHandThenByTheDeveloperKeyThenBySkipping) {
+    auto app = startSample();
+    // --- 1. the factory's board with its scene; no tile home; the skip button disabled ---
+    C2SwapBoard* b = board(*app);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b->getLevel(), nullptr);
+    EXPECT_EQ(b->interfacePath(), "./interface/iface_xmls/iface_minigame_default.xml");
+    ASSERT_EQ(b->getCells().size(), 6u);
+    for (const SwapCell& c : b->getCells())
+        EXPECT_FALSE(near(c.current, c.home));
+    EXPECT_FLOAT_EQ(b->getSwapDuration(), 0.5f);
+    RechargeSkipButton* skip = b->skipButton();
+    ASSERT_NE(skip, nullptr);
+    EXPECT_TRUE(skip->mVisible);
+    EXPECT_TRUE(skip->mDisabled);
+    EXPECT_FLOAT_EQ(skip->getRechargeTime(), 20.0f);
+    compareFrame(*app, "swap_start");
+
+    // --- 2. the scripted player: each loose tile and the tile on its home ---
+    (void)takePlays(*app);
+    bool framed = false;
+    for (int move = 0; move < 10 && b->getSwapState() == 0; ++move) {
+        const SwapCell* loose = nullptr;
+        const SwapCell* onHome = nullptr;
+        for (const SwapCell& c : b->getCells())
+            if (c.cellState == SwapCell::kLoose && loose == nullptr)
+                loose = &c;
+        ASSERT_NE(loose, nullptr);
+        for (const SwapCell& c : b->getCells())
+            if (&c != loose && c.cellState == SwapCell::kLoose && near(c.current, loose->home))
+                onHome = &c;
+        ASSERT_NE(onHome, nullptr);
+        click(*app, at(loose->current));
+        EXPECT_EQ(b->getSelectedCell(), loose);
+        if (!framed && move == 1) {
+            // Part solved, one tile selected with its sparkle.
+            seconds(*app, 0.6f);
+            compareFrame(*app, "swap_selected");
+            framed = true;
+        }
+        click(*app, at(onHome->current));
+        EXPECT_EQ(b->getMovingTiles().size(), 2u);
+        ASSERT_TRUE(stepUntil(*app, [&] { return b->getMovingTiles().empty(); }, 100));
+        EXPECT_EQ(loose->cellState, SwapCell::kPlaced);
+    }
+    const std::vector<std::string> plays = takePlays(*app);
+    EXPECT_TRUE(played(plays, "swap"));
+    EXPECT_TRUE(played(plays, "object_found"));
+    EXPECT_TRUE(played(plays, "fireworks"));
+    // --- 3. the closing run, "Finisher", the finished mark, continue ---
+    ASSERT_EQ(b->getSwapState(), 1);
+    EXPECT_EQ(b->getFinalEffect().runners.size(), 4u);
+    ASSERT_TRUE(stepUntil(*app, [&] { return b->getSwapState() == 2; }, 1000));
+    EXPECT_TRUE(b->getLevel()->getFlags().checkCondition("finished"));
+    ASSERT_TRUE(stepUntil(*app, [&] { return b->wasSkipped(); }, 10));
+    continueToTheEnd(*app, *b);
+    const std::string statistics = readFile(app->profiles->getFolder() + "statistics.xml");
+    const std::size_t end = statistics.find("<LevelEnd ", statistics.find(std::string("name=\"") + kLevel + "\""));
+    ASSERT_NE(end, std::string::npos) << statistics;
+    const std::string record = statistics.substr(end, statistics.find('\n', end) - end);
+    EXPECT_NE(record.find("result=\"1\""), std::string::npos) << record;
+
+    // --- 4. again, finished by F with the developer keys on (Ctrl+Alt+D) ---
+    enterSample(*app);
+    b = board(*app);
+    ASSERT_NE(b, nullptr);
+    windows().InjectKeyDown(platform::VK_CONTROL);
+    windows().InjectKeyDown(platform::VK_MENU);
+    windows().InjectKeyPress('D');
+    windows().InjectKeyUp(platform::VK_MENU);
+    windows().InjectKeyUp(platform::VK_CONTROL);
+    pump(*app);
+    ASSERT_TRUE(app->mDeveloperKeysOn);
+    windows().InjectKeyPress('F');
+    pump(*app);
+    tbapp_test::stepGame(*app, 0);
+    EXPECT_EQ(b->getSwapState(), 2);
+    for (const SwapCell& c : b->getCells())
+        EXPECT_TRUE(c.placedLayer->Visible);
+    continueToTheEnd(*app, *b);
+    windows().InjectKeyDown(platform::VK_CONTROL);
+    windows().InjectKeyDown(platform::VK_MENU);
+    windows().InjectKeyPress('D');
+    windows().InjectKeyUp(platform::VK_MENU);
+    windows().InjectKeyUp(platform::VK_CONTROL);
+    pump(*app);
+    ASSERT_FALSE(app->mDeveloperKeysOn);
+
+    // --- 5. again, skipped after 20 s of play: the tiles glide home ---
+    enterSample(*app);
+    b = board(*app);
+    ASSERT_NE(b, nullptr);
+    skip = b->skipButton();
+    ASSERT_NE(skip, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return skip->isReady() && !skip->mDisabled; }, 2300));
+    (void)takePlays(*app);
+    click(*app, screenCentre(*skip));
+    EXPECT_TRUE(b->isSkipped());
+    EXPECT_FALSE(b->wasSkipped());
+    ASSERT_TRUE(stepUntil(*app, [&] { return b->getMovingTiles().empty(); }, 150));
+    for (const SwapCell& c : b->getCells())
+        EXPECT_EQ(c.cellState, SwapCell::kPlaced);
+    const std::vector<std::string> skipPlays = takePlays(*app);
+    EXPECT_TRUE(played(skipPlays, "skip_puzzle"));
+    EXPECT_TRUE(played(skipPlays, "fireworks"));
+    ASSERT_TRUE(stepUntil(*app, [&] { return b->wasSkipped(); }, 1000));
+    continueToTheEnd(*app, *b);
+    app->Shutdown();
+}
+
+} // namespace
