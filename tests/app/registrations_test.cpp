@@ -42,7 +42,7 @@ const std::vector<std::string> kClassKeys = {"rect", "ispy_object", "video_layer
     // The game's clipped and shared-image layers.
     "ClippedLayer", "SharedImageLayer",
     // The message-driven tutorial model's condition and position frame.
-    "tutorial_message", "look_at_frame"};
+    "tutorial_message", "look_at_frame",
     // The mahjong layers.
     "mahjong", "mahjong_turn"};
 const std::vector<std::string> kActionKeys = {
