@@ -109,8 +109,9 @@ TEST_F(DeveloperRun, TheLevelListItsExtrasAndTheDeveloperKeysOnAPlayedBoard) {
     ASSERT_NE(board, nullptr);
     (void)clickThroughDialog(*app, [&] { return board->isGameplayStarted(); });
     seconds(*app, 2.0f);
-    if (board->tutorial() != nullptr && board->tutorial()->isRunning())
+    if (board->tutorial() != nullptr && board->tutorial()->isRunning()) {
         ASSERT_TRUE(clickThroughSequence(*app, board->tutorial()));
+    }
     ASSERT_TRUE(stepUntil(*app, [&] { return board->pauseCount() == 0; }, 300));
 
     // F6: the shop over the board, which pauses; every board answers 0, so the budget is 0.
