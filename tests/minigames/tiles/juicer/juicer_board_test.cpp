@@ -1,0 +1,278 @@
+// The juicer board on small level files written by the tests: loading, input, the matching flow,
+// the move search with the idle reshuffle, the hint, the skip and the dialog answers.
+
+#include "base/mersenne_twister.h"
+#include "minigames/tiles/juicer/juicer_board.h"
+#include "platform/crt_random.h"
+#include "scene/level.h"
+#include "tests/boards/board_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+using GameMatch3Juicer::Match3;
+
+namespace {
+
+// Grid of 40-pixel cells at (100, 100); five types "1" to "5" and "6".
+std::string levelXml(const std::string& extra, int width = 7, int height = 7) {
+    std::string xml = R"(<Layer name="background" path="j/bg.png" x="0" y="0"/>
+<Layer name="front_deco" path="j/cell.png" x="0" y="0"/>
+<Layer name="cup_back" path="j/cell.png" x="600" y="100"/>
+<Layer name="cup_front" path="j/cell.png" x="600" y="100"/>
+<Layer name="glass1_shadow" path="j/cell.png" x="600" y="400"/>
+<Layer name="glass1_back" path="j/cell.png" x="600" y="400"/>
+<Layer name="glass1_juice" path="j/cell.png" x="600" y="400"/>
+<Layer name="glass1_front" path="j/cell.png" x="600" y="400"/>
+)";
+    for (const char* t : {"1", "2", "3", "4", "5", "6"})
+        xml += std::string("<Element type=\"") + t + "\" coeff=\"1\" path=\"j/cell.png\" shadow_path=\"j/cell.png\" width=\"40\" height=\"40\"/>\n";
+    xml += "<Grid width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
+           R"(" x="100" y="100" cel_width="40" cel_height="40"/>
+<Swapper anim_time="0.1"/>
+<Selection path="j/cell.png" width="40" height="40"/>
+<Remover anim_time="0.1"/>
+<FallingElements initial_speed="400" max_speed="2000" acceleration="4000" fall_from_y="40"/>
+)" + extra;
+    return xml;
+}
+
+const char* kJuicer = R"(<Juicer glassCount="1" juicePourSpeed="50" glassYScaleMin="0.2" quakeEffectDuration="0.3">
+  <Glass id="1" capacity="3" acceptedElementTypes="1 2 3 4 5 6"/>
+  <JuiceInElement type="1" juice="1"/><JuiceInElement type="2" juice="1"/><JuiceInElement type="3" juice="1"/>
+  <JuiceInElement type="4" juice="1"/><JuiceInElement type="5" juice="1"/><JuiceInElement type="6" juice="1"/>
+</Juicer>)";
+
+class JuicerBoardTest : public board_test::BoardTest {
+protected:
+    void SetUp() override {
+        BoardTest::SetUp();
+        Kit::SeedRand(3);
+        platform::SRand(3);
+        interface_test::writePng("j/cell.png", 40, 40, std::vector<std::uint32_t>(40 * 40, 0xFF20A020u));
+        interface_test::writePng("j/bg.png", 8, 8, std::vector<std::uint32_t>(64, 0xFF000000u));
+    }
+    std::unique_ptr<Match3> make(const std::string& extra, int width = 7, int height = 7) {
+        writeFile("j/level.xml", levelXml(extra, width, height));
+        writeFile("j/level_meta.xml", "<Settings/>");
+        auto board = std::make_unique<Match3>(mApp.get(), "", "");
+        board->Resize(0, 0, 800, 600);
+        board->loadLevel("j/level.xml", "", "minigame");
+        (void)mApp->takeSounds();
+        return board;
+    }
+    // Replaces every element by the digits' types ('.' leaves the cell empty).
+    static void setGrid(Match3& board, const std::vector<std::string>& rows) {
+        GameMatch3::Match3Grid& grid = *board.grid;
+        for (int x = 0; x < grid.width; ++x)
+            for (int y = 0; y < grid.height; ++y) {
+                delete grid.getCell(x, y);
+                grid.setCell(x, y, nullptr);
+            }
+        for (int y = 0; y < grid.height && y < static_cast<int>(rows.size()); ++y)
+            for (int x = 0; x < grid.width && x < static_cast<int>(rows[y].size()); ++x) {
+                const char letter = rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+                if (letter == '.')
+                    continue;
+                GameMatch3::Match3Element* e = board.refillTypes.createElement(std::string(1, letter)).release();
+                e->column = x;
+                e->row = y;
+                const Vec2f c = board.gridDrawer->geometry.cellCenter(x, y);
+                e->setPosition(c.x, c.y);
+                grid.setCell(x, y, e);
+            }
+    }
+    static int cellX(int column) { return 100 + column * 40 + 20; }
+    static int cellY(int row) { return 100 + row * 40 + 20; }
+    static bool atRest(const Match3& b) {
+        return b.falling->fallingCount() == 0 && b.remover->empty() && !b.swapper->isRunning() && !b.shuffleRemover->active;
+    }
+    template <class Condition>
+    static bool stepUntil(Match3& board, Condition condition, int limit = 3000) {
+        for (int i = 0; i < limit; ++i) {
+            if (condition())
+                return true;
+            board.updateBoard(0.01f);
+        }
+        return condition();
+    }
+    std::vector<std::string> played() {
+        std::vector<std::string> out;
+        for (const std::string& call : mApp->takeSounds())
+            if (call.rfind("play ", 0) == 0)
+                out.push_back(call.substr(5));
+        return out;
+    }
+    static int count(const std::vector<std::string>& list, const std::string& id) {
+        return static_cast<int>(std::count(list.begin(), list.end(), id));
+    }
+    static std::vector<std::string> layerNames(const Match3& board) {
+        std::vector<std::string> names;
+        for (const auto& layer : board.IspyLevelContainer::getLevel()->getLayers())
+            names.push_back(layer->getName());
+        return names;
+    }
+};
+
+TEST_F(JuicerBoardTest, LoadFillsTheGridWithPlantedPatternsInsideTheScene) {
+    auto board = make(std::string(kJuicer) + R"(<Match3 before="front_deco" clip="100, 100, 280, 200"/>)");
+    ASSERT_NE(board->getLevel(), nullptr);
+    EXPECT_NE(board->getLevel()->findLayer("glass1_juice"), nullptr);
+    ASSERT_NE(board->juicer, nullptr);
+    EXPECT_EQ(board->juicer->glasses.size(), 1u);
+    for (int x = 0; x < 7; ++x)
+        for (int y = 0; y < 7; ++y)
+            EXPECT_NE(board->grid->getCell(x, y), nullptr);
+    EXPECT_TRUE(board->grid->collectMatches().empty());
+    EXPECT_EQ(board->halfMatches.size(), 3u);
+    // Without "start_coeff" the first fill draws from the refill's weights.
+    EXPECT_EQ(board->startTypes.weights, board->refillTypes.weights);
+    const std::vector<std::string> names = layerNames(*board);
+    const auto at = std::find(names.begin(), names.end(), "match3layer");
+    ASSERT_NE(at, names.end());
+    EXPECT_EQ(*(at + 1), "front_deco");
+    EXPECT_EQ(board->clipRect, Kit::Rect(100, 100, 280, 200));
+    EXPECT_FALSE(board->boardLayer->hitTest(cellX(0), cellY(0)));
+
+    auto plain = make(R"(<Element type="1" coeff="1" start_coeff="0"/><HalfMatches guaranteedOnReshuffle="0"/>)");
+    EXPECT_EQ(plain->juicer, nullptr);
+    EXPECT_TRUE(plain->halfMatches.empty());
+    EXPECT_EQ(plain->boardLayer->getName(), "");
+    EXPECT_EQ(plain->clipRect, Kit::Rect(0, 0, 800, 600));
+    EXPECT_EQ(plain->startTypes.weights.back(), 0.0f);
+    EXPECT_EQ(plain->refillTypes.weights.back(), 1.0f);
+}
+
+TEST_F(JuicerBoardTest, ClicksAndDragsSwapAndANoRunSwapGoesBack) {
+    auto board = make(kJuicer);
+    const std::vector<std::string> rows = {"1213456", "3456123", "5612345", "2345612", "4561234", "6123456", "1131456"};
+    setGrid(*board, rows);
+    // Click counts −1 and 3 do nothing; left of the grid selects nothing.
+    board->MouseDown(cellX(0), cellY(0), -1);
+    board->MouseDown(cellX(0), cellY(0), 3);
+    board->MouseDown(99, cellY(0), 1);
+    EXPECT_EQ(board->selection->selected, nullptr);
+    // A double click selects like a single one; "2" and "1" at the top left make no run.
+    board->MouseDown(cellX(0), cellY(0), 2);
+    EXPECT_EQ(board->selection->selected, board->grid->getCell(0, 0));
+    EXPECT_EQ(played(), std::vector<std::string>{"select"});
+    board->MouseDown(cellX(1), cellY(0), 1);
+    EXPECT_TRUE(board->swapInProgress);
+    ASSERT_TRUE(stepUntil(*board, [&] { return atRest(*board) && !board->swapInProgress; }));
+    std::vector<std::string> now;
+    for (int y = 0; y < 7; ++y) {
+        std::string row;
+        for (int x = 0; x < 7; ++x)
+            row += board->grid->getCell(x, y)->type;
+        now.push_back(row);
+    }
+    EXPECT_EQ(now, rows);
+    EXPECT_EQ(played(), std::vector<std::string>{"swap"});
+
+    // Dragging from the selected element onto its neighbour starts the swap at once.
+    board->MouseDown(cellX(2), cellY(0), 1);
+    board->MouseDrag(cellX(3), cellY(0));
+    EXPECT_TRUE(board->swapInProgress);
+    EXPECT_EQ(board->selection->selected, nullptr);
+}
+
+TEST_F(JuicerBoardTest, RunsOfThreeAndFourPlayTheirSounds) {
+    auto board = make(kJuicer);
+    setGrid(*board, {"1121345", "3456123", "5612345", "2345612", "4561234", "6123456", "1131456"});
+    board->MouseDown(cellX(2), cellY(0), 1);
+    board->MouseDown(cellX(3), cellY(0), 1);
+    ASSERT_TRUE(stepUntil(*board, [&] { return !board->swapper->isRunning(); }));
+    std::vector<std::string> sounds = played();
+    EXPECT_EQ(count(sounds, "match3") + count(sounds, "match4"), 1);
+    EXPECT_EQ(count(sounds, "match3"), 1);
+
+    // "1 1 2 1" with a "1" below the "2": swapped up, four in a row.
+    ASSERT_TRUE(stepUntil(*board, [&] { return atRest(*board) && !board->swapInProgress; }));
+    setGrid(*board, {"1121345", "3416123", "5612345", "2345612", "4561234", "6123456", "1131456"});
+    (void)played();
+    board->MouseDown(cellX(2), cellY(0), 1);
+    board->MouseDown(cellX(2), cellY(1), 1);
+    ASSERT_TRUE(stepUntil(*board, [&] { return !board->swapper->isRunning(); }));
+    sounds = played();
+    EXPECT_GE(count(sounds, "match4"), 1);
+}
+
+TEST_F(JuicerBoardTest, MoveSearchCountsRunsOfExactlyThreeAndTheIdleBoardReshuffles) {
+    auto board = make(kJuicer, 4, 1);
+    Kit::TPoint<int> a;
+    Kit::TPoint<int> b;
+    // "1 1 2 1": the swap of the "2" and the last "1" makes three in a row.
+    setGrid(*board, {"1121"});
+    ASSERT_TRUE(board->findMove(Match3::MoveMode::Best, a, b));
+    EXPECT_EQ(a, (Kit::TPoint<int>{2, 0}));
+    EXPECT_EQ(b, (Kit::TPoint<int>{3, 0}));
+    // The "1" moving into (2, 0) between two pairs counts five: a run longer than three is no
+    // move of this search.
+    setGrid(*board, {"1121"});
+    const Kit::TPoint<int> left[2] = {{1, 0}, {0, 0}};
+    const Kit::TPoint<int> right[2] = {{3, 0}, {4, 0}};
+    EXPECT_EQ(board->runLength({3, 0}, left, right), 4);
+    const Kit::TPoint<int> none[2] = {{-1, -1}, {-2, -2}};
+    EXPECT_EQ(board->runLength({2, 0}, none, none), 1);
+
+    // No move at all: an idle check starts the reshuffle and shows its hint text.
+    auto stuck = make(kJuicer, 5, 2);
+    setGrid(*stuck, {"12345", "34512"});
+    EXPECT_FALSE(stuck->findMove(Match3::MoveMode::Random, a, b));
+    EXPECT_EQ(stuck->checkMatches(), 0);
+    EXPECT_TRUE(stuck->shuffleRemover->active);
+    ASSERT_TRUE(stepUntil(*stuck, [&] { return atRest(*stuck); }));
+    EXPECT_TRUE(stuck->grid->collectMatches().empty());
+    for (int x = 0; x < 5; ++x)
+        EXPECT_NE(stuck->grid->getCell(x, 1), nullptr);
+
+    // Two moves, one moving a "6": the best mode shows the other, the random mode may pick either.
+    auto two = make(kJuicer, 8, 1);
+    setGrid(*two, {"66361121"});
+    std::vector<Kit::TPoint<int>> seen;
+    ASSERT_TRUE(two->findMove(Match3::MoveMode::Best, a, b));
+    EXPECT_EQ(a, (Kit::TPoint<int>{6, 0}));
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+        platform::SRand(seed);
+        ASSERT_TRUE(two->findMove(Match3::MoveMode::Random, a, b));
+        if (std::find(seen.begin(), seen.end(), a) == seen.end())
+            seen.push_back(a);
+    }
+    EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST_F(JuicerBoardTest, HintWigglesTheBestMoveAndCountsOnlyWithAMove) {
+    auto board = make(kJuicer, 5, 1);
+    setGrid(*board, {"12345"});
+    const int before = board->stats().get(BaseBoard::kStatHintsUsed);
+    board->useHint("");
+    EXPECT_EQ(board->stats().get(BaseBoard::kStatHintsUsed), before);
+    EXPECT_TRUE(board->hintParticles.empty());
+    setGrid(*board, {"11213"});
+    board->useHint("");
+    EXPECT_EQ(board->stats().get(BaseBoard::kStatHintsUsed), before + 1);
+    EXPECT_EQ(board->hintParticles.size(), 2u);
+}
+
+TEST_F(JuicerBoardTest, SkipPoursEveryGlassAndTheBoardEndsWhenTheyHaveLeft) {
+    auto board = make(kJuicer);
+    board->skipPuzzle();
+    EXPECT_EQ(count(played(), "skip_puzzle"), 1);
+    EXPECT_FALSE(board->wasSkipped());
+    ASSERT_TRUE(stepUntil(*board, [&] { return board->wasSkipped(); }, 1000));
+    EXPECT_TRUE(board->juicer->allGlassesGone());
+
+    // Without a machine the base's skip marks the board at once; "no" finishes it as well.
+    auto plain = make("");
+    plain->skipPuzzle();
+    EXPECT_TRUE(plain->wasSkipped());
+    auto other = make("");
+    other->noPressed();
+    EXPECT_TRUE(other->wasSkipped());
+}
+
+} // namespace
