@@ -40,6 +40,7 @@
 #include "pet/pet_services.h"
 #include "menus/dialogs/menu_registrations.h"
 #include "menus/c2_main_menu.h"
+#include "minigames/tiles/juicer/juicer_board_creator.h"
 #include "minigames/tiles/match3_boards/match3_board_creators.h"
 
 #include <memory>
@@ -150,6 +151,8 @@ void registerGameFeatures() {
     // on the key-piece board (the game's factory sends "Match3" to the juicer's slot first).
     boards.set(BoardSlot::Match3Many, GameMatch3::createMatch3ManyBoard);
     boards.set(BoardSlot::Match3, GameMatch3::createMatch3Board);
+    // The game's "Match3" levels play the juicer.
+    boards.set(BoardSlot::Match3Juicer, GameMatch3Juicer::createJuicerBoard);
 }
 
 void fillAppWiring(AppWiring& wiring) {

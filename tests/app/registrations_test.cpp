@@ -72,6 +72,8 @@ const std::vector<BoardSlot> kFilledSlots = {
     // The match-3 boards: with end places, and the key-piece board of the base factory.
     BoardSlot::Match3Many,
     BoardSlot::Match3,
+    // The juicer, the game's "Match3" levels.
+    BoardSlot::Match3Juicer,
 };
 
 template <class Registry>

@@ -242,6 +242,11 @@ TEST_F(SampleData, LevelListHasTheStoryChainOnStandInBoardsAndTheHub) {
             EXPECT_EQ(record.xml_cfg_path, "minigames/match3/sample_many.xml");
             continue;
         }
+        if (record.name == "Sample Juicer") {  // the juicer, the game's "Match3"
+            EXPECT_EQ(record.type, "Match3");
+            EXPECT_EQ(record.xml_cfg_path, "minigames/juicer/sample_juicer.xml");
+            continue;
+        }
         if (record.name == "Ambience") {  // the ambience scene, off the story chain too
             EXPECT_EQ(record.type, "ISpy_New_Test");
             EXPECT_EQ(record.xml_cfg_path, "levels/ambience.xml");
@@ -261,8 +266,8 @@ TEST_F(SampleData, LevelListHasTheStoryChainOnStandInBoardsAndTheHub) {
         EXPECT_EQ(record.type, "TestBoard") << record.name;
     }
     EXPECT_EQ(names, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour"}));
-    // The exit screen, the three scenes, the three sample levels, the cut-scene and the main menu.
-    EXPECT_EQ(records.size(), names.size() + 9);
+    // The exit screen, the three scenes, the four sample levels, the cut-scene and the main menu.
+    EXPECT_EQ(records.size(), names.size() + 10);
 
     std::vector<std::string> chain;
     walkStoryChain(records, [&](const std::string& name, const LevelRecord* record) {
@@ -271,7 +276,7 @@ TEST_F(SampleData, LevelListHasTheStoryChainOnStandInBoardsAndTheHub) {
         return true;
     });
     EXPECT_EQ(chain, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour",
-                                               "Sample Hall", "Sample Rooms", "Sample Match3"}));
+                                               "Sample Hall", "Sample Rooms", "Sample Match3", "Sample Juicer"}));
 
     // No board slot of the game's factory claims the stand-in type: with every slot filled it
     // still reaches the class registry, which builds whatever the application registers there.

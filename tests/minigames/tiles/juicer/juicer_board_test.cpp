@@ -4,12 +4,14 @@
 #include "base/mersenne_twister.h"
 #include "minigames/tiles/juicer/juicer_board.h"
 #include "platform/crt_random.h"
+#include "render/graphics/graphics.h"
 #include "scene/level.h"
 #include "tests/boards/board_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -273,6 +275,83 @@ TEST_F(JuicerBoardTest, SkipPoursEveryGlassAndTheBoardEndsWhenTheyHaveLeft) {
     auto other = make("");
     other->noPressed();
     EXPECT_TRUE(other->wasSkipped());
+}
+
+} // namespace
+
+namespace {
+
+// The sample level of data/ played to its end by a solver that always swaps the best move: the
+// fruits fly, the glasses fill and leave one by one, and the board ends as won.
+TEST_F(JuicerBoardTest, TheSampleLevelPlaysToItsEnd) {
+    auto board = std::make_unique<Match3>(mApp.get(), "minigames/juicer/sample_juicer_story.xml",
+                                          "minigames/juicer/sample_juicer_story.xml");
+    board->Resize(0, 0, 1024, 768);
+    board->loadLevel("minigames/juicer/sample_juicer.xml", "./interface/iface_xmls/iface_minigame_default.xml",
+                     "minigame");
+    ASSERT_EQ(board->levelLoadFailure(), "");
+    // The help player records its start and lets play go on.
+    auto* help = dynamic_cast<board_test::FakeTutorial*>(board->help());
+    ASSERT_NE(help, nullptr);
+    help->role = "help";
+    help->startsRunning = false;
+    (void)takeCalls();
+    ASSERT_NE(board->juicer, nullptr);
+    ASSERT_EQ(board->juicer->glasses.size(), 3u);
+    EXPECT_EQ(board->halfMatches.size(), 3u);
+    EXPECT_TRUE(board->grid->collectMatches().empty());
+    EXPECT_EQ(board->boardLayer->getName(), "match3layer");
+    EXPECT_FALSE(board->juicer->nearJuicerSpline.getPoints().empty());
+    EXPECT_EQ(board->juicer->spiralSplines.size(), 2u);
+    EXPECT_EQ(board->hintEffect.splines.size(), 2u);
+    for (const auto& glass : board->juicer->glasses) {
+        EXPECT_NE(glass.juiceLayer, nullptr);
+        EXPECT_NE(glass.frontLayer, nullptr);
+    }
+
+    // The scene with the grid inside it: the kitchen's pixels around the grid, the board layer's
+    // fruits inside the clip. A run with QUENDAL_JUICER_PNG set keeps the frame for a person.
+    auto canvas = interface_test::makeImage(1024, 768, 0xFF000000u);
+    {
+        Kit::Graphics g(canvas.get());
+        board->drawBoard(&g);
+    }
+    if (const char* path = std::getenv("QUENDAL_JUICER_PNG")) {
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < 768; ++y)
+            for (int x = 0; x < 1024; ++x)
+                pixels.push_back(interface_test::pixelAt(*canvas, x, y));
+        interface_test::writePng(path, 1024, 768, pixels);
+    }
+    EXPECT_NE(interface_test::pixelAt(*canvas, 10, 10), 0xFF000000u);
+
+    int moves = 0;
+    std::vector<std::string> heard;
+    while (!board->wasSkipped() && moves < 400) {
+        ASSERT_TRUE(stepUntil(*board, [&] { return atRest(*board) && !board->swapInProgress; }, 5000));
+        Kit::TPoint<int> a;
+        Kit::TPoint<int> b;
+        if (board->findMove(Match3::MoveMode::Best, a, b)) {
+            board->MouseDown(120 + a.mX * 56 + 28, 160 + a.mY * 56 + 28, 1);
+            board->MouseDown(120 + b.mX * 56 + 28, 160 + b.mY * 56 + 28, 1);
+            ++moves;
+        }
+        board->updateBoard(0.01f);
+        for (std::string& call : mApp->takeSounds())
+            heard.push_back(std::move(call));
+    }
+    EXPECT_TRUE(board->wasSkipped()) << moves << " moves";
+    EXPECT_TRUE(board->juicer->allGlassesGone());
+    EXPECT_GT(count(heard, "play juice_glass"), 0);
+    EXPECT_GT(count(heard, "play mixer_run"), 0);
+    EXPECT_EQ(count(heard, "play game_complete"), 1);
+    EXPECT_EQ(count(heard, "play glass_complete"), 2);
+    // The first full glass asked for its help sequence, once.
+    std::vector<std::string> helps;
+    for (const std::string& call : takeCalls())
+        if (call.rfind("help", 0) == 0)
+            helps.push_back(call);
+    EXPECT_EQ(helps.size(), 1u);
 }
 
 } // namespace
