@@ -12,6 +12,7 @@
 #include "platform/crt_random.h"
 #include "render/graphics/graphics.h"
 #include "scene/level.h"
+#include "story/tutorial/tutorial_sequence.h"
 
 #include <algorithm>
 #include <cmath>
@@ -420,6 +421,85 @@ void Match3::useHint(const std::string& name) {
         }
     }
     C2MinigameBoard::useHint(name);
+}
+
+// --- swap tutorial ----------------------------------------------------------------------------------
+
+void Match3::executeTutorialEvent(const std::string& event) {
+    if (event == "insertMatch3SwapTut")
+        (void)insertSwapTutorial();
+    else
+        C2MinigameBoard::executeTutorialEvent(event);
+}
+
+bool Match3::insertSwapTutorial() {
+    if (!grid)
+        return false;
+    const HALF_MATCH* intact = nullptr;
+    for (const HALF_MATCH& pattern : halfMatches) {
+        const bool whole = std::all_of(pattern.cells.begin(), pattern.cells.end(), [&](const HALF_MATCH::Cell& c) {
+            const Match3Element* e = grid->getCell(c.column, c.row);
+            return e != nullptr && e->type == c.type;
+        });
+        if (whole && !pattern.cells.empty()) {
+            intact = &pattern;
+            break;
+        }
+    }
+    auto* player = dynamic_cast<TutorialSequence*>(tutorial());
+    if (intact == nullptr || player == nullptr)
+        return false;
+
+    // 54 × 54 squares centred on the elements; the spot is their union.
+    const auto centre = [&](const HALF_MATCH::Cell& c) {
+        const Vec2f at = gridDrawer->geometry.cellCenter(c.column, c.row);
+        return Kit::Point{Kit::truncToInt32(at.x), Kit::truncToInt32(at.y)};
+    };
+    Kit::Rect spot;
+    for (std::size_t i = 0; i < intact->cells.size(); ++i) {
+        const Kit::Point c = centre(intact->cells[i]);
+        const Kit::Rect square(c.mX - 27, c.mY - 27, 54, 54);
+        spot = i == 0 ? square : spot.Union(square);
+    }
+    const HALF_MATCH::Cell& odd = intact->cells.front();
+    const HALF_MATCH::Cell* partner = nullptr;
+    for (std::size_t i = 1; i < intact->cells.size() && partner == nullptr; ++i) {
+        const HALF_MATCH::Cell& c = intact->cells[i];
+        const Kit::TPoint<int> at{c.column, c.row};
+        if ((at == intact->firstCell || at == intact->lastCell) && std::abs(c.column - odd.column) <= 1 &&
+            std::abs(c.row - odd.row) <= 1)
+            partner = &c;
+    }
+    if (partner == nullptr)
+        return false;
+
+    if (swapTutorialInserted)
+        (void)player->removeLastGroupOfCurrent();
+    auto group = std::make_unique<ToolTipFrames>();
+    group->spot = spot;
+    const auto frame = [&](const HALF_MATCH::Cell& cell, const char* textId, const char* event) {
+        auto desc = std::make_unique<ToolTipFrameDesc>();
+        const Kit::Point c = centre(cell);
+        desc->x = c.mX;
+        desc->y = c.mY;
+        desc->w = 300;
+        desc->h = 0;
+        desc->vertical = true;
+        // Above the middle of the screen the arrow points up from below the frame.
+        desc->mirrored = static_cast<float>(c.mY) < static_cast<float>(mHeight) * 0.5f;
+        desc->timedOnly = false;
+        desc->needSpotClick = false;
+        desc->needClickToContinue = true;
+        desc->absolutePlacing = true;
+        desc->text = textOf(textId);
+        desc->event = event;
+        return desc;
+    };
+    group->frames.push_back(frame(*partner, "TB_MATCH3_TUTORIAL_03", ""));
+    group->frames.push_back(frame(odd, "TB_MATCH3_TUTORIAL_04", "hideLastFrame;"));
+    player->appendGroupToCurrent(std::move(group));
+    swapTutorialInserted = true;
+    return true;
 }
 
 // --- skip, dialogs ----------------------------------------------------------------------------------

@@ -88,6 +88,9 @@ public:
     // With a juicer: every glass poured full fast; the level then ends like a won game.
     void skipPuzzle() override;
     void startGameplay() override { C2MinigameBoard::startGameplay(); }
+    // "insertMatch3SwapTut" points the tutorial at the first intact planted pattern (replacing
+    // the group an earlier call inserted); every other event goes to the interface's commands.
+    void executeTutorialEvent(const std::string& event) override;
     [[nodiscard]] std::string getMinigameKind() const override { return "Match3"; }
     [[nodiscard]] ispy::Level* getLevel() override { return level.get(); }
     using BaseBoard::MouseDown;
@@ -129,6 +132,8 @@ public:
     [[nodiscard]] bool findMove(MoveMode mode, Kit::TPoint<int>& first, Kit::TPoint<int>& second) const;
     [[nodiscard]] std::vector<CandidateMove> candidateMoves() const;
     void startReshuffle();
+    // The swap tutorial's two frames over the first intact pattern; false when none is intact.
+    bool insertSwapTutorial();
     void clickCell(int x, int y);
     // The element under a screen point (floor division by the cell size); null outside.
     [[nodiscard]] GameMatch3::Match3Element* elementAt(int x, int y) const;

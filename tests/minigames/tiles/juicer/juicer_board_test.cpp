@@ -6,6 +6,7 @@
 #include "platform/crt_random.h"
 #include "render/graphics/graphics.h"
 #include "scene/level.h"
+#include "story/tutorial/tutorial_sequence.h"
 #include "tests/boards/board_test_support.h"
 
 #include <gtest/gtest.h>
@@ -352,6 +353,91 @@ TEST_F(JuicerBoardTest, TheSampleLevelPlaysToItsEnd) {
         if (call.rfind("help", 0) == 0)
             helps.push_back(call);
     EXPECT_EQ(helps.size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// The swap tutorial with the real tutorial player, on a sequence of one group started on the
+// board: the inserted group points at a planted pattern's partner end, then at its odd cell.
+class JuicerSwapTutorialTest : public JuicerBoardTest {
+protected:
+    void SetUp() override {
+        JuicerBoardTest::SetUp();
+        boardSeamCreators().createTutorialSequence = [] {
+            return std::unique_ptr<TutorialSequenceInterface>(std::make_unique<TutorialSequence>());
+        };
+        writeFile("j/story.xml", R"(<Tutorial><Sequence name="swap"><Frames><spot x="0" y="0" w="10" h="10"/>
+<Frame x="400" y="300" w="200" h="60" text="first"/></Frames></Sequence></Tutorial>)");
+        writeFile("j/level.xml", levelXml(kJuicer));
+        writeFile("j/level_meta.xml", "<Settings/>");
+        board = std::make_unique<Match3>(mApp.get(), "j/story.xml", "j/story.xml");
+        board->Resize(0, 0, 800, 600);
+        board->loadLevel("j/level.xml", "", "minigame");
+        player = dynamic_cast<TutorialSequence*>(board->tutorial());
+        // Row 3 holds A B A A ("1 2 1 1"), row 5 A A B A ("3 3 4 3").
+        setGrid(*board, {"5656565", "6565656", "5656565", "1211565", "5656565", "3343656", "5656565"});
+    }
+    void TearDown() override {
+        board.reset();
+        JuicerBoardTest::TearDown();
+    }
+    static GameMatch3Juicer::HALF_MATCH pattern(int row, int odd, const std::string& a, const std::string& b) {
+        GameMatch3Juicer::HALF_MATCH p;
+        p.cells.push_back({b, odd, row});
+        for (int x = 0; x < 4; ++x)
+            if (x != odd)
+                p.cells.push_back({a, x, row});
+        p.firstCell = {0, row};
+        p.lastCell = {3, row};
+        p.oddCell = {odd, row};
+        return p;
+    }
+    std::size_t groupCount() const { return player->groups(player->currentSequence()).size(); }
+    const ToolTipFrames& lastGroup() const { return *player->groups(player->currentSequence()).back(); }
+
+    std::unique_ptr<Match3> board;
+    TutorialSequence* player = nullptr;
+};
+
+TEST_F(JuicerSwapTutorialTest, FramesPointAtThePartnerThenTheOddCellAndReplaceEachOther) {
+    ASSERT_NE(player, nullptr);
+    player->startSequence(0, board.get(), nullptr);
+    ASSERT_EQ(groupCount(), 1u);
+
+    // A B A A: the partner is the left end.
+    board->halfMatches = {pattern(3, 1, "1", "2"), pattern(5, 2, "3", "4")};
+    board->executeTutorialEvent("insertMatch3SwapTut");
+    ASSERT_EQ(groupCount(), 2u);
+    const ToolTipFrames& first = lastGroup();
+    EXPECT_EQ(first.spot, Kit::Rect(93, 213, 174, 54));
+    ASSERT_EQ(first.frames.size(), 2u);
+    EXPECT_EQ(first.frames[0]->x, cellX(0));
+    EXPECT_EQ(first.frames[0]->y, cellY(3));
+    EXPECT_EQ(first.frames[1]->x, cellX(1));
+    EXPECT_EQ(first.frames[1]->event, "hideLastFrame;");
+    EXPECT_EQ(first.frames[0]->event, "");
+    EXPECT_TRUE(first.frames[0]->mirrored);  // above the middle of the screen
+    EXPECT_EQ(first.frames[0]->w, 300);
+    EXPECT_TRUE(first.frames[0]->absolutePlacing);
+    EXPECT_FALSE(first.frames[0]->text.empty());
+
+    // The first pattern broken: A A B A, the partner is the right end; the earlier group goes.
+    delete board->grid->getCell(0, 3);
+    board->grid->setCell(0, 3, nullptr);
+    board->executeTutorialEvent("insertMatch3SwapTut");
+    ASSERT_EQ(groupCount(), 2u);
+    EXPECT_EQ(lastGroup().frames[0]->x, cellX(3));
+    EXPECT_EQ(lastGroup().frames[0]->y, cellY(5));
+    EXPECT_EQ(lastGroup().frames[1]->x, cellX(2));
+    EXPECT_FALSE(lastGroup().frames[0]->mirrored);
+
+    // Every pattern broken: nothing is inserted.
+    delete board->grid->getCell(3, 5);
+    board->grid->setCell(3, 5, nullptr);
+    EXPECT_FALSE(board->insertSwapTutorial());
+    EXPECT_EQ(groupCount(), 2u);
 }
 
 } // namespace
