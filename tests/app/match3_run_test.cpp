@@ -69,6 +69,9 @@ protected:
     // The game at the main menu, then "Sample Match3" entered by name and shown.
     std::unique_ptr<TbApp> startSample() {
         auto app = startAtTheMainMenu();
+        // No preload of the next level: loading it on the loading thread would draw from the
+        // same generators while this level plays, and the seeded run would not repeat.
+        app->nextLevelPreload = false;
         windows().InjectActivation(true);
         pump(*app);
         // Both generators seeded here: the grid, the refills and the pieces' places follow.
@@ -282,6 +285,11 @@ TEST_F(Match3Run, TheSampleIsPlayedToItsEndThenWonByTheCheatKey) {
     const std::vector<std::string> lines = clickThroughDialog(*app, [&] { return app->currentLevelName != kLevel; });
     EXPECT_FALSE(lines.empty());
     EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(kLevel));
+    // The chain goes on to the juicer: its loading ends before the statistics line is written.
+    runUpdates(*app, [&] {
+        closeWaitingJournal(*app);
+        return readFile(app->profiles->getFolder() + "statistics.xml").find("<LevelEnd ") != std::string::npos;
+    }, 3000);
     const std::string statistics = readFile(app->profiles->getFolder() + "statistics.xml");
     const std::size_t end = statistics.find("<LevelEnd ", statistics.find(std::string("name=\"") + kLevel + "\""));
     ASSERT_NE(end, std::string::npos) << statistics;
