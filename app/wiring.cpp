@@ -40,6 +40,7 @@
 #include "pet/pet_services.h"
 #include "menus/dialogs/menu_registrations.h"
 #include "menus/c2_main_menu.h"
+#include "minigames/tiles/juicer/juicer_board_creator.h"
 #include "minigames/tiles/match3_boards/match3_board_creators.h"
 #include "minigames/tiles/word_seek/general_hint.h"
 #include "minigames/tiles/word_seek/word_seek_board.h"
@@ -166,6 +167,8 @@ void registerGameFeatures() {
     swap_puzzle::registerSwapPuzzle(boards);
     // The mahjong layers of hidden-object scenes ("mahjong", "mahjong_turn").
     mahjong::registerMahjongLayers();
+    // The game's "Match3" levels play the juicer.
+    boards.set(BoardSlot::Match3Juicer, GameMatch3Juicer::createJuicerBoard);
 }
 
 void fillAppWiring(AppWiring& wiring) {

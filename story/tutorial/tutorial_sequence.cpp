@@ -147,6 +147,19 @@ const std::vector<std::unique_ptr<ToolTipFrames>>& TutorialSequence::groups(int 
     return mSequences[static_cast<std::size_t>(sequence)];
 }
 
+bool TutorialSequence::removeLastGroupOfCurrent() {
+    if (mCurrentSequence < 0 || mCurrentSequence >= sequenceCount()) return false;
+    auto& list = mSequences[static_cast<std::size_t>(mCurrentSequence)];
+    if (list.empty() || static_cast<int>(list.size()) - 1 <= mCurrentGroup) return false;
+    list.pop_back();
+    return true;
+}
+
+void TutorialSequence::appendGroupToCurrent(std::unique_ptr<ToolTipFrames> group) {
+    if (mCurrentSequence < 0 || mCurrentSequence >= sequenceCount() || group == nullptr) return;
+    mSequences[static_cast<std::size_t>(mCurrentSequence)].push_back(std::move(group));
+}
+
 bool TutorialSequence::groupPending() const {
     return mCurrentGroup < static_cast<int>(groups(mCurrentSequence).size());
 }

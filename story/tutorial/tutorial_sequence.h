@@ -101,6 +101,11 @@ public:
 
     // The groups of a sequence (empty out of range).
     [[nodiscard]] const std::vector<std::unique_ptr<ToolTipFrames>>& groups(int sequence) const;
+    // Boards that build frames while a sequence plays change the current sequence: its last
+    // group goes (false when it has none, or when that group is being shown or is already past),
+    // or a group is appended (dropped when there are no sequences).
+    bool removeLastGroupOfCurrent();
+    void appendGroupToCurrent(std::unique_ptr<ToolTipFrames> group);
     [[nodiscard]] int currentGroup() const { return mCurrentGroup; }
     [[nodiscard]] int currentSequence() const { return mCurrentSequence; }
     [[nodiscard]] int currentFrame() const { return mCurrentFrame; }

@@ -69,6 +69,9 @@ protected:
     // The game at the main menu, then "Sample Match3" entered by name and shown.
     std::unique_ptr<TbApp> startSample() {
         auto app = startAtTheMainMenu();
+        // No preload of the next level: loading it on the loading thread would draw from the
+        // same generators while this level plays, and the seeded run would not repeat.
+        app->nextLevelPreload = false;
         windows().InjectActivation(true);
         pump(*app);
         // The next level on the chain is not built ahead: its board's load would draw from the

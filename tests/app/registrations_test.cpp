@@ -80,6 +80,8 @@ const std::vector<BoardSlot> kFilledSlots = {
     BoardSlot::WordSeek,
     // The swap puzzle.
     BoardSlot::SwapPuzzle,
+    // The juicer, the game's "Match3" levels.
+    BoardSlot::Match3Juicer,
 };
 
 template <class Registry>

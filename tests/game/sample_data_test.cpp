@@ -252,6 +252,11 @@ TEST_F(SampleData, LevelListHasTheStoryChainOnStandInBoardsAndTheHub) {
             EXPECT_EQ(record.xml_cfg_path, "minigames/swap/sample_swap.xml");
             continue;
         }
+        if (record.name == "Sample Juicer") {  // the juicer, the game's "Match3"
+            EXPECT_EQ(record.type, "Match3");
+            EXPECT_EQ(record.xml_cfg_path, "minigames/juicer/sample_juicer.xml");
+            continue;
+        }
         if (record.name == "Ambience") {  // the ambience scene, off the story chain too
             EXPECT_EQ(record.type, "ISpy_New_Test");
             EXPECT_EQ(record.xml_cfg_path, "levels/ambience.xml");
@@ -281,8 +286,8 @@ TEST_F(SampleData, LevelListHasTheStoryChainOnStandInBoardsAndTheHub) {
         return true;
     });
     EXPECT_EQ(chain, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour",
-                                               "Sample Hall", "Sample Rooms", "Sample Match3", "Sample Words",
-                                               "Sample Swap"}));
+                                               "Sample Hall", "Sample Rooms", "Sample Match3", "Sample Juicer",
+                                               "Sample Words", "Sample Swap"}));
 
     // No board slot of the game's factory claims the stand-in type: with every slot filled it
     // still reaches the class registry, which builds whatever the application registers there.

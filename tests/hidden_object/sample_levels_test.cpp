@@ -94,8 +94,8 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
         return true;
     });
     EXPECT_EQ(chain, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour",
-                                               "Sample Hall", "Sample Rooms", "Sample Match3", "Sample Words",
-                                               "Sample Swap"}));
+                                               "Sample Hall", "Sample Rooms", "Sample Match3", "Sample Juicer",
+                                               "Sample Words", "Sample Swap"}));
     struct Expected {
         const char* name;
         const char* type;
@@ -128,13 +128,14 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     EXPECT_TRUE(named.count("Sample Rooms"));
     EXPECT_TRUE(named.count("Sample Match3"));
     EXPECT_TRUE(named.count("Sample Words"));
-    // The match-3 sample, on the board with end places.
+    EXPECT_TRUE(named.count("Sample Juicer"));
+    // The match-3 sample, on the board with end places, leads to the juicer.
     const LevelRecord* match3 = findRecord(records, "Sample Match3");
     ASSERT_NE(match3, nullptr);
     EXPECT_EQ(match3->type, "Match3Many");
     EXPECT_EQ(match3->xml_cfg_path, "minigames/match3/sample_many.xml");
-    EXPECT_EQ(match3->level_after, "Sample Words");
-    // The word seek; its story file holds its help, tutorial and clue.
+    EXPECT_EQ(match3->level_after, "Sample Juicer");
+    // The word seek, after the juicer; its story file holds its help, tutorial and clue.
     const LevelRecord* words = findRecord(records, "Sample Words");
     ASSERT_NE(words, nullptr);
     EXPECT_EQ(words->type, "TBWordSeek");
@@ -151,6 +152,16 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     expectPictures(swap->xml_cfg_path);
     EXPECT_TRUE(fs::is_regular_file("minigames/swap/sample_swap_meta.xml"));
     EXPECT_TRUE(fs::is_regular_file("ps/45_select_hint.ps"));
+    // The juicer: its level file is the scene (with its companion file) and the board.
+    const LevelRecord* juicer = findRecord(records, "Sample Juicer");
+    ASSERT_NE(juicer, nullptr);
+    EXPECT_EQ(juicer->type, "Match3");
+    EXPECT_EQ(juicer->xml_cfg_path, "minigames/juicer/sample_juicer.xml");
+    EXPECT_EQ(juicer->story_path, "minigames/juicer/sample_juicer_story.xml");
+    EXPECT_TRUE(fs::is_regular_file("minigames/juicer/sample_juicer_meta.xml"));
+    EXPECT_TRUE(fs::is_regular_file(juicer->story_path));
+    EXPECT_EQ(juicer->level_after, "Sample Words");
+    expectPictures(juicer->xml_cfg_path);
 }
 
 // The hall as its board reads it: the level with its cabinet close-up, the tasks the task

@@ -11,6 +11,7 @@
 #include "tools/art_gen/inventory_art.h"
 #include "tools/art_gen/ispy_interface_art.h"
 #include "tools/art_gen/level_finished_art.h"
+#include "tools/art_gen/juicer_art.h"
 #include "tools/art_gen/match3_art.h"
 #include "tools/art_gen/match3_hud_art.h"
 #include "tools/art_gen/swap_art.h"
@@ -350,6 +351,7 @@ const std::vector<ArtGroup>& ArtGroups() {
         {"Match3", MakeMatch3Art},
         {"Match3Hud", MakeMatch3HudArt},
         {"Swap", MakeSwapArt},
+        {"Juicer", MakeJuicerArt},
         {"Dialogs", MakeDialogArt},
         {"Pet", MakePetArt},
         {"Journal", MakeJournalArt},

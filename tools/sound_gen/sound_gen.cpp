@@ -378,6 +378,20 @@ std::vector<Sound> WordSeekSounds() {
     };
 }
 
+// The juicer's own sounds: the mixer's hum while the cup shakes (it loops), juice pouring into a
+// glass, a glass full, and the last glass full.
+std::vector<Sound> JuicerSounds() {
+    return {
+        {"sounds/mixer_run.ogg", 1.0, {{0, 1.0, 110, 110, 0.6, 1}, {0, 1.0, 220, 220, 0.3, 1}}, {{0, 1.0, 0.25, 1}}, 25},
+        {"sounds/juice_glass.ogg", 0.6, {{0, 0.55, 300, 180, 0.3, 4}}, {{0, 0.55, 0.5, 5}}},
+        {"sounds/glass_complete.ogg", 0.5, {{0, 0.15, 1046.5, 1046.5, 1, 12}, {0.12, 0.3, 1568, 1568, 1, 8}}, {}},
+        {"sounds/game_complete.ogg",
+         1.0,
+         {{0, 0.2, 784, 784, 1, 10}, {0.18, 0.2, 988, 988, 1, 10}, {0.36, 0.2, 1175, 1175, 1, 10}, {0.54, 0.4, 1568, 1568, 1, 5}},
+         {}},
+    };
+}
+
 // A level track: a melody over a slow bass, a few seconds long (it loops).
 Sound Track(const char* file, const std::vector<double>& melody, const std::vector<double>& bass) {
     Sound track{file, 0.5 * static_cast<double>(melody.size()), {}, {}};
@@ -470,6 +484,7 @@ int main(int argc, char** argv) {
     for (Sound& sound : Match3Sounds()) more.push_back(std::move(sound));
     for (Sound& sound : Match3BoardSounds()) more.push_back(std::move(sound));
     for (Sound& sound : WordSeekSounds()) more.push_back(std::move(sound));
+    for (Sound& sound : JuicerSounds()) more.push_back(std::move(sound));
     for (const Sound& sound : more)
         ok = ok && Encode(Synthesize(sound), StreamSerial(sound.file), (data / sound.file).string());
 

@@ -1,0 +1,173 @@
+#pragma once
+
+// GameMatch3Juicer::Match3: the juicer mini-game of the levels of type "Match3". A match-3 grid
+// drawn inside a hidden-object scene (the level file is both the scene's layout and the board
+// file); every matched element flies into the juicer as a fruit and fills a glass; the level is
+// won when every glass has left. The first fill and every reshuffle plant half matches; an idle
+// board without a possible move reshuffles itself; the hint wiggles the two elements of the best
+// move; the skip pours every glass full at twenty times the speed.
+//
+// Random numbers: the move search's random mode uses the 15-bit platform::Rand, the hint's first
+// spline Kit::Rand; the refill, the machine and the shuffle-out draw their own.
+//
+// Threads: built and loaded on the level-loading thread; everything else on the main thread.
+
+#include "effects/natural_cubic_spline.h"
+#include "effects/particles_wrapper.h"
+#include "game/xml_document.h"
+#include "hidden_object/game_layers.h"
+#include "hidden_object/minigame_board.h"
+#include "minigames/tiles/juicer/juicer.h"
+#include "minigames/tiles/juicer/juicer_elements_adder.h"
+#include "minigames/tiles/match3/grid_swapper.h"
+#include "minigames/tiles/match3/match3_element.h"
+#include "minigames/tiles/match3/match3_falling_elements.h"
+#include "minigames/tiles/match3/match3_grid.h"
+#include "minigames/tiles/match3/match3_grid_drawer.h"
+#include "minigames/tiles/match3/match3_remover.h"
+#include "minigames/tiles/match3/match3_selection.h"
+#include "minigames/tiles/match3/match3_shuffle_remover.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace GameMatch3Juicer {
+
+// One possible swap: the two cells, and whether the element the test moved is of type "6".
+struct CandidateMove {
+    Kit::TPoint<int> first;
+    Kit::TPoint<int> second;
+    bool movesSpecial = false;
+};
+
+class Match3 : public C2MinigameBoard,
+               public IspyLevelContainer,
+               public GridSwapperHandler,
+               public GameMatch3::Match3MatchHandler,
+               public GameMatch3::Match3FallingElementsHandler,
+               public GameMatch3::Match3RemoverHandler,
+               public GameMatch3::Match3ShuffleRemoverHandler,
+               public JuicerOwner {
+public:
+    enum class MoveMode { Best, Random };
+
+    // The layer that draws the grid inside the level's layer stack: it never takes a click.
+    class Match3IspyLayer : public ispy::Layer {
+    public:
+        explicit Match3IspyLayer(Match3* board) : board(board) {}
+        void draw(Kit::Graphics* g) override;
+        bool update(float dt) override { return true; }
+        [[nodiscard]] bool hitTest(int x, int y) override { return false; }
+        Match3* board;  // the owner
+    };
+
+    struct HintEffect {
+        std::string particlesPath;
+        std::vector<im::NaturalCubicSpline> splines;
+        float duration = 0;
+    };
+
+    // The story file serves as the dialog and tutorial file.
+    Match3(BaseApp* app, const std::string& dialogXml, const std::string& tutorialXml);
+    ~Match3() override;
+    Match3(const Match3&) = delete;
+    Match3& operator=(const Match3&) = delete;
+
+    // --- mini-game base ---------------------------------------------------------------------------
+    // The board's loadLevel (level, interface, kind) and the scene's (layout file, meta document).
+    using C2MinigameBoard::loadLevel;
+    using IspyLevelContainer::loadLevel;
+    // Loads the scene (the level file and its "_meta.xml") before the interface and loadBoard.
+    void readLevelSettings(const std::string& levelPath, const XmlDocument& levelDocument) override;
+    void loadBoard(const XmlDocument& levelDocument, const XmlDocument& interfaceDocument) override;
+    void updateBoard(float seconds) override;
+    // The best move's two elements wiggle along the hint splines with particles; without a
+    // move nothing happens, not even the base's bookkeeping.
+    void useHint(const std::string& name) override;
+    // With a juicer: every glass poured full fast; the level then ends like a won game.
+    void skipPuzzle() override;
+    void startGameplay() override { C2MinigameBoard::startGameplay(); }
+    // "insertMatch3SwapTut" points the tutorial at the first intact planted pattern (replacing
+    // the group an earlier call inserted); every other event goes to the interface's commands.
+    void executeTutorialEvent(const std::string& event) override;
+    [[nodiscard]] std::string getMinigameKind() const override { return "Match3"; }
+    [[nodiscard]] ispy::Level* getLevel() override { return level.get(); }
+    using BaseBoard::MouseDown;
+    // Click counts 1 and 2 click the cell under the point; nothing while a swap runs or the
+    // small-hint band takes the point.
+    void MouseDown(int x, int y, int signedClickCount) override;
+    // From the selected element onto a neighbour: a swap without a second click.
+    void MouseDrag(int x, int y) override;
+    void drawBoard(Kit::Graphics* g) override;
+    void drawOnTop(Kit::Graphics* g) override;
+    // "yes" of a character dialog restarts the level, "no" finishes it.
+    void yesPressed() override;
+    void noPressed() override;
+
+    // --- engine handlers ------------------------------------------------------------------------
+    void onSwapFinished() override;
+    void onMatch(int column, int row, GameMatch3::Match3Element* element) override;
+    void onAllFallen() override { checkMatches(); }
+    void onAllRemoved() override;
+    void onKeyPieceReleased(GameMatch3::KeyPiece*) override {}
+    void onElementRemoved(GameMatch3::Match3Element* element) override;
+    void onShuffleDone() override;
+
+    // --- machine owner ----------------------------------------------------------------------------
+    [[nodiscard]] Match3ElementTypes* refillTable() override { return &refillTypes; }
+    [[nodiscard]] bool skipPressed() const override { return isSkipPressed(); }
+    void showHelp(const std::string& name) override { BaseBoard::showHelp(name, true); }
+
+    // --- moves --------------------------------------------------------------------------------------
+    // Runs found and their elements handed to the remover; "match4" above minRun, else "match3".
+    // When nothing is found and the board is idle, the move search (random mode) and, without a
+    // move, the reshuffle.
+    int checkMatches();
+    // The type of the element in `moving` against up to two cells on each side: 0 without an
+    // element, else 1 to 5. `sideA`/`sideB` hold the cells in the order they are counted.
+    [[nodiscard]] int runLength(Kit::TPoint<int> moving, const Kit::TPoint<int> sideA[2],
+                                const Kit::TPoint<int> sideB[2]) const;
+    // Every swap that makes a run of exactly minRun; false when there is none.
+    [[nodiscard]] bool findMove(MoveMode mode, Kit::TPoint<int>& first, Kit::TPoint<int>& second) const;
+    [[nodiscard]] std::vector<CandidateMove> candidateMoves() const;
+    void startReshuffle();
+    // The swap tutorial's two frames over the first intact pattern; false when none is intact.
+    bool insertSwapTutorial();
+    void clickCell(int x, int y);
+    // The element under a screen point (floor division by the cell size); null outside.
+    [[nodiscard]] GameMatch3::Match3Element* elementAt(int x, int y) const;
+    [[nodiscard]] bool mayMove(const GameMatch3::Match3Element* a, const GameMatch3::Match3Element* b) const;
+    void startSwap(GameMatch3::Match3Element* from, GameMatch3::Match3Element* to);
+    // The board layer's drawing: the grid, the swap and the falling elements clipped.
+    void drawGridLayer(Kit::Graphics* g);
+
+    HintEffect hintEffect;
+    bool swapTutorialInserted = false;
+    std::vector<HALF_MATCH> halfMatches;
+    Match3ElementTypes refillTypes;
+    Match3ElementTypes startTypes;
+    std::unique_ptr<GameMatch3::Match3Grid> grid;
+    std::unique_ptr<GameMatch3::Match3Drawer> drawer;
+    std::unique_ptr<GameMatch3::Match3GridDrawer> gridDrawer;
+    std::unique_ptr<GridSwapper> swapper;
+    std::unique_ptr<GameMatch3::Match3SwapperDrawer> swapperDrawer;
+    std::unique_ptr<GameMatch3::Match3Selection> selection;
+    std::unique_ptr<GameMatch3::Match3Remover> remover;
+    std::unique_ptr<GameMatch3::Match3FallingElements> falling;
+    std::unique_ptr<JuicerElementsAdder> refillAdder;
+    std::unique_ptr<JuicerElementsAdder> startAdder;
+    std::unique_ptr<Match3ShuffleRemover> shuffleRemover;
+    std::unique_ptr<Juicer> juicer;
+    int guaranteedOnReshuffle = 3;
+    std::vector<ParticlesWrapperPtr> matchParticles;
+    std::vector<ParticlesWrapperPtr> hintParticles;
+    std::unique_ptr<TDifferentParticlesWrapperVector<ParticlesAutoStopWrapper>> explosions;
+    bool swapInProgress = false;
+    Kit::Rect clipRect;
+    int minRun = 3;
+    Match3IspyLayer* boardLayer = nullptr;  // the level's
+    XmlDocument sceneMeta;
+};
+
+} // namespace GameMatch3Juicer

@@ -1,0 +1,202 @@
+// The juicer in the game: the factory's "Match3" creator on the executable's wiring, and
+// "Sample Juicer" of data/ played headless through the input queue: a solver with its own swap
+// search plays by clicks and by a drag until every glass has left, then the continue button ends
+// the level; and a second run ended by the skip button.
+
+#include "tests/app/scripted_run.h"
+
+#include "boards/recharge_skip_button.h"
+#include "effects/four_state_button.h"
+#include "game/game_profile.h"
+#include "game/game_profiles.h"
+#include "game/level_factory2.h"
+#include "minigames/tiles/juicer/juicer_board.h"
+
+#include "base/mersenne_twister.h"
+#include "platform/crt_random.h"
+#include "platform/headless_window_system.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using GameMatch3Juicer::Match3;
+using tbapp_test::GameRunTest;
+
+const std::string kLevel = "Sample Juicer";
+
+class JuicerRun : public GameRunTest {
+protected:
+    std::unique_ptr<TbApp> startSample() {
+        auto app = startAtTheMainMenu();
+        windows().InjectActivation(true);
+        pump(*app);
+        Kit::SeedRand(5);
+        platform::SRand(5);
+        app->goToLevel(kLevel, 0);
+        runUpdates(*app, [&] {
+            closeWaitingJournal(*app);
+            return shown(*app);
+        }, 3000);
+        EXPECT_TRUE(shown(*app));
+        return app;
+    }
+    static bool shown(TbApp& app) {
+        return app.currentLevelName == kLevel && board(app) != nullptr && app.loadingScreen == nullptr &&
+               !app.journalShown && !app.transition;
+    }
+    static Match3* board(TbApp& app) { return dynamic_cast<Match3*>(app.getCurrentWidget()); }
+    static bool atRest(const Match3& b) {
+        return b.falling->fallingCount() == 0 && b.remover->empty() && !b.swapper->isRunning() &&
+               !b.shuffleRemover->active && !b.swapInProgress;
+    }
+    static Kit::Point cellPoint(const Match3& b, int x, int y) {
+        const Vec2f c = b.gridDrawer->geometry.cellCenter(x, y);
+        return {static_cast<int>(c.x), static_cast<int>(c.y)};
+    }
+    // The player's own search: the first neighbour pair, column by column, whose exchange makes
+    // a run.
+    static bool findSwap(const Match3& b, int& ax, int& ay, int& bx, int& by) {
+        GameMatch3::Match3Grid& cells = *b.grid;
+        const auto makesRun = [&](int x0, int y0, int x1, int y1) {
+            GameMatch3::Match3Element* e0 = cells.getCell(x0, y0);
+            GameMatch3::Match3Element* e1 = cells.getCell(x1, y1);
+            if (e0 == nullptr || e1 == nullptr)
+                return false;
+            cells.setCell(x0, y0, e1);
+            cells.setCell(x1, y1, e0);
+            const bool run = !cells.collectMatches().empty();
+            cells.setCell(x0, y0, e0);
+            cells.setCell(x1, y1, e1);
+            return run;
+        };
+        for (int x = 0; x < cells.width; ++x)
+            for (int y = 0; y < cells.height; ++y)
+                for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}})
+                    if (makesRun(x, y, x + dx, y + dy)) {
+                        ax = x;
+                        ay = y;
+                        bx = x + dx;
+                        by = y + dy;
+                        return true;
+                    }
+        return false;
+    }
+    // A help sequence that runs is closed by clicks, as a player would.
+    void passHelp(TbApp& app, Match3& b) {
+        for (int i = 0; i < 20 && b.help() != nullptr && b.help()->isRunning(); ++i) {
+            click(app, 512, 384);
+            seconds(app, 0.3f);
+        }
+    }
+};
+
+TEST_F(JuicerRun, TheFactorysMatch3BuildsTheJuicer) {
+    auto app = std::make_unique<TbApp>("-nologo", mWiring);
+    app->Init();
+    auto game = std::make_unique<LevelFactory2>(app.get(), "./levels.xml");
+    std::unique_ptr<BoardInterface> made = game->createLevel(kLevel);
+    auto* juicer = dynamic_cast<Match3*>(made.get());
+    ASSERT_NE(juicer, nullptr);
+    EXPECT_EQ(juicer->interfacePath(), "./interface/iface_xmls/iface_minigame_default.xml");
+    EXPECT_EQ(juicer->levelLoadFailure(), "");
+    ASSERT_NE(juicer->getLevel(), nullptr);
+    EXPECT_NE(juicer->getLevel()->findLayer("cup_front"), nullptr);
+    made.reset();
+    app->Shutdown();
+}
+
+TEST_F(JuicerRun, SolvedByClicksAndADragThenSkipped) {
+    auto app = startSample();
+    Match3* b = board(*app);
+    ASSERT_NE(b, nullptr);
+    // The grid is complete before the first frame, with no run and three planted patterns.
+    EXPECT_TRUE(b->grid->collectMatches().empty());
+    EXPECT_EQ(b->halfMatches.size(), 3u);
+    ASSERT_NE(b->juicer, nullptr);
+    RechargeSkipButton* skip = b->skipButton();
+    ASSERT_NE(skip, nullptr);
+    seconds(*app, 1.0f);
+    EXPECT_TRUE(skip->mDisabled);
+    (void)takePlays(*app);
+
+    // The solver plays: two clicks per swap, every fifth swap by a drag.
+    std::vector<std::string> plays;
+    int swaps = 0;
+    while (!b->wasSkipped() && swaps < 300) {
+        passHelp(*app, *b);
+        ASSERT_TRUE(stepUntil(*app, [&] { return atRest(*b) || b->wasSkipped() || b->help()->isRunning(); }, 3000));
+        if (b->wasSkipped())
+            break;
+        if (b->help()->isRunning())
+            continue;
+        int ax = 0, ay = 0, bx = 0, by = 0;
+        if (!findSwap(*b, ax, ay, bx, by)) {
+            seconds(*app, 0.1f);
+            continue;
+        }
+        const Kit::Point from = cellPoint(*b, ax, ay);
+        const Kit::Point to = cellPoint(*b, bx, by);
+        if (swaps % 5 == 4) {
+            click(*app, from.mX, from.mY);
+            b->MouseDrag(to.mX, to.mY);
+        } else {
+            click(*app, from.mX, from.mY);
+            click(*app, to.mX, to.mY);
+        }
+        ++swaps;
+        seconds(*app, 0.05f);
+        for (const std::string& p : takePlays(*app))
+            plays.push_back(p);
+    }
+    ASSERT_TRUE(stepUntil(*app, [&] { return b->wasSkipped(); }, 6000));
+    for (const std::string& p : takePlays(*app))
+        plays.push_back(p);
+    EXPECT_TRUE(played(plays, "mixer_run"));
+    EXPECT_TRUE(played(plays, "juice_glass"));
+    EXPECT_TRUE(played(plays, "glass_complete"));
+    EXPECT_EQ(std::count_if(plays.begin(), plays.end(),
+                            [](const std::string& p) { return p.find("game_complete") != std::string::npos; }),
+              1);
+    EXPECT_TRUE(b->juicer->allGlassesGone());
+
+    // The continue button ends the level as won.
+    FourStateButton* cont = b->continueButton();
+    ASSERT_NE(cont, nullptr);
+    seconds(*app, 1.2f);
+    if (cont->mVisible) {
+        const Kit::Point at = centreOf(*cont);
+        click(*app, at.mX, at.mY);
+    }
+    ASSERT_TRUE(stepUntil(*app, [&] { return app->currentLevelName != kLevel; }, 3000));
+    EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(kLevel));
+
+    // Again, ended by the skip button once it has recharged (20 s of playable time).
+    app->goToLevel(kLevel, 0);
+    runUpdates(*app, [&] {
+        closeWaitingJournal(*app);
+        return shown(*app);
+    }, 3000);
+    b = board(*app);
+    ASSERT_NE(b, nullptr);
+    skip = b->skipButton();
+    ASSERT_NE(skip, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return skip->isReady(); }, 4000));
+    (void)takePlays(*app);
+    const Kit::Point at = centreOf(*skip);
+    click(*app, at.mX, at.mY);
+    EXPECT_TRUE(b->isSkipPressed());
+    EXPECT_TRUE(played(takePlays(*app), "skip_puzzle"));
+    EXPECT_FLOAT_EQ(b->juicer->animationTimeScale, 0.5f);
+    ASSERT_TRUE(stepUntil(*app, [&] { return b->wasSkipped(); }, 2000));
+    EXPECT_FALSE(b->help()->isRunning());
+    app->Shutdown();
+}
+
+} // namespace

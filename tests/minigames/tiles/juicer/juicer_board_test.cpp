@@ -1,0 +1,443 @@
+// The juicer board on small level files written by the tests: loading, input, the matching flow,
+// the move search with the idle reshuffle, the hint, the skip and the dialog answers.
+
+#include "base/mersenne_twister.h"
+#include "minigames/tiles/juicer/juicer_board.h"
+#include "platform/crt_random.h"
+#include "render/graphics/graphics.h"
+#include "scene/level.h"
+#include "story/tutorial/tutorial_sequence.h"
+#include "tests/boards/board_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+using GameMatch3Juicer::Match3;
+
+namespace {
+
+// Grid of 40-pixel cells at (100, 100); five types "1" to "5" and "6".
+std::string levelXml(const std::string& extra, int width = 7, int height = 7) {
+    std::string xml = R"(<Layer name="background" path="j/bg.png" x="0" y="0"/>
+<Layer name="front_deco" path="j/cell.png" x="0" y="0"/>
+<Layer name="cup_back" path="j/cell.png" x="600" y="100"/>
+<Layer name="cup_front" path="j/cell.png" x="600" y="100"/>
+<Layer name="glass1_shadow" path="j/cell.png" x="600" y="400"/>
+<Layer name="glass1_back" path="j/cell.png" x="600" y="400"/>
+<Layer name="glass1_juice" path="j/cell.png" x="600" y="400"/>
+<Layer name="glass1_front" path="j/cell.png" x="600" y="400"/>
+)";
+    for (const char* t : {"1", "2", "3", "4", "5", "6"})
+        xml += std::string("<Element type=\"") + t + "\" coeff=\"1\" path=\"j/cell.png\" shadow_path=\"j/cell.png\" width=\"40\" height=\"40\"/>\n";
+    xml += "<Grid width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
+           R"(" x="100" y="100" cel_width="40" cel_height="40"/>
+<Swapper anim_time="0.1"/>
+<Selection path="j/cell.png" width="40" height="40"/>
+<Remover anim_time="0.1"/>
+<FallingElements initial_speed="400" max_speed="2000" acceleration="4000" fall_from_y="40"/>
+)" + extra;
+    return xml;
+}
+
+const char* kJuicer = R"(<Juicer glassCount="1" juicePourSpeed="50" glassYScaleMin="0.2" quakeEffectDuration="0.3">
+  <Glass id="1" capacity="3" acceptedElementTypes="1 2 3 4 5 6"/>
+  <JuiceInElement type="1" juice="1"/><JuiceInElement type="2" juice="1"/><JuiceInElement type="3" juice="1"/>
+  <JuiceInElement type="4" juice="1"/><JuiceInElement type="5" juice="1"/><JuiceInElement type="6" juice="1"/>
+</Juicer>)";
+
+class JuicerBoardTest : public board_test::BoardTest {
+protected:
+    void SetUp() override {
+        BoardTest::SetUp();
+        Kit::SeedRand(3);
+        platform::SRand(3);
+        interface_test::writePng("j/cell.png", 40, 40, std::vector<std::uint32_t>(40 * 40, 0xFF20A020u));
+        interface_test::writePng("j/bg.png", 8, 8, std::vector<std::uint32_t>(64, 0xFF000000u));
+    }
+    std::unique_ptr<Match3> make(const std::string& extra, int width = 7, int height = 7) {
+        writeFile("j/level.xml", levelXml(extra, width, height));
+        writeFile("j/level_meta.xml", "<Settings/>");
+        auto board = std::make_unique<Match3>(mApp.get(), "", "");
+        board->Resize(0, 0, 800, 600);
+        board->loadLevel("j/level.xml", "", "minigame");
+        (void)mApp->takeSounds();
+        return board;
+    }
+    // Replaces every element by the digits' types ('.' leaves the cell empty).
+    static void setGrid(Match3& board, const std::vector<std::string>& rows) {
+        GameMatch3::Match3Grid& grid = *board.grid;
+        for (int x = 0; x < grid.width; ++x)
+            for (int y = 0; y < grid.height; ++y) {
+                delete grid.getCell(x, y);
+                grid.setCell(x, y, nullptr);
+            }
+        for (int y = 0; y < grid.height && y < static_cast<int>(rows.size()); ++y)
+            for (int x = 0; x < grid.width && x < static_cast<int>(rows[y].size()); ++x) {
+                const char letter = rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+                if (letter == '.')
+                    continue;
+                GameMatch3::Match3Element* e = board.refillTypes.createElement(std::string(1, letter)).release();
+                e->column = x;
+                e->row = y;
+                const Vec2f c = board.gridDrawer->geometry.cellCenter(x, y);
+                e->setPosition(c.x, c.y);
+                grid.setCell(x, y, e);
+            }
+    }
+    static int cellX(int column) { return 100 + column * 40 + 20; }
+    static int cellY(int row) { return 100 + row * 40 + 20; }
+    static bool atRest(const Match3& b) {
+        return b.falling->fallingCount() == 0 && b.remover->empty() && !b.swapper->isRunning() && !b.shuffleRemover->active;
+    }
+    template <class Condition>
+    static bool stepUntil(Match3& board, Condition condition, int limit = 3000) {
+        for (int i = 0; i < limit; ++i) {
+            if (condition())
+                return true;
+            board.updateBoard(0.01f);
+        }
+        return condition();
+    }
+    std::vector<std::string> played() {
+        std::vector<std::string> out;
+        for (const std::string& call : mApp->takeSounds())
+            if (call.rfind("play ", 0) == 0)
+                out.push_back(call.substr(5));
+        return out;
+    }
+    static int count(const std::vector<std::string>& list, const std::string& id) {
+        return static_cast<int>(std::count(list.begin(), list.end(), id));
+    }
+    static std::vector<std::string> layerNames(const Match3& board) {
+        std::vector<std::string> names;
+        for (const auto& layer : board.IspyLevelContainer::getLevel()->getLayers())
+            names.push_back(layer->getName());
+        return names;
+    }
+};
+
+TEST_F(JuicerBoardTest, LoadFillsTheGridWithPlantedPatternsInsideTheScene) {
+    auto board = make(std::string(kJuicer) + R"(<Match3 before="front_deco" clip="100, 100, 280, 200"/>)");
+    ASSERT_NE(board->getLevel(), nullptr);
+    EXPECT_NE(board->getLevel()->findLayer("glass1_juice"), nullptr);
+    ASSERT_NE(board->juicer, nullptr);
+    EXPECT_EQ(board->juicer->glasses.size(), 1u);
+    for (int x = 0; x < 7; ++x)
+        for (int y = 0; y < 7; ++y)
+            EXPECT_NE(board->grid->getCell(x, y), nullptr);
+    EXPECT_TRUE(board->grid->collectMatches().empty());
+    EXPECT_EQ(board->halfMatches.size(), 3u);
+    // Without "start_coeff" the first fill draws from the refill's weights.
+    EXPECT_EQ(board->startTypes.weights, board->refillTypes.weights);
+    const std::vector<std::string> names = layerNames(*board);
+    const auto at = std::find(names.begin(), names.end(), "match3layer");
+    ASSERT_NE(at, names.end());
+    EXPECT_EQ(*(at + 1), "front_deco");
+    EXPECT_EQ(board->clipRect, Kit::Rect(100, 100, 280, 200));
+    EXPECT_FALSE(board->boardLayer->hitTest(cellX(0), cellY(0)));
+
+    auto plain = make(R"(<Element type="1" coeff="1" start_coeff="0"/><HalfMatches guaranteedOnReshuffle="0"/>)");
+    EXPECT_EQ(plain->juicer, nullptr);
+    EXPECT_TRUE(plain->halfMatches.empty());
+    EXPECT_EQ(plain->boardLayer->getName(), "");
+    EXPECT_EQ(plain->clipRect, Kit::Rect(0, 0, 800, 600));
+    EXPECT_EQ(plain->startTypes.weights.back(), 0.0f);
+    EXPECT_EQ(plain->refillTypes.weights.back(), 1.0f);
+}
+
+TEST_F(JuicerBoardTest, ClicksAndDragsSwapAndANoRunSwapGoesBack) {
+    auto board = make(kJuicer);
+    const std::vector<std::string> rows = {"1213456", "3456123", "5612345", "2345612", "4561234", "6123456", "1131456"};
+    setGrid(*board, rows);
+    // Click counts −1 and 3 do nothing; left of the grid selects nothing.
+    board->MouseDown(cellX(0), cellY(0), -1);
+    board->MouseDown(cellX(0), cellY(0), 3);
+    board->MouseDown(99, cellY(0), 1);
+    EXPECT_EQ(board->selection->selected, nullptr);
+    // A double click selects like a single one; "2" and "1" at the top left make no run.
+    board->MouseDown(cellX(0), cellY(0), 2);
+    EXPECT_EQ(board->selection->selected, board->grid->getCell(0, 0));
+    EXPECT_EQ(played(), std::vector<std::string>{"select"});
+    board->MouseDown(cellX(1), cellY(0), 1);
+    EXPECT_TRUE(board->swapInProgress);
+    ASSERT_TRUE(stepUntil(*board, [&] { return atRest(*board) && !board->swapInProgress; }));
+    std::vector<std::string> now;
+    for (int y = 0; y < 7; ++y) {
+        std::string row;
+        for (int x = 0; x < 7; ++x)
+            row += board->grid->getCell(x, y)->type;
+        now.push_back(row);
+    }
+    EXPECT_EQ(now, rows);
+    EXPECT_EQ(played(), std::vector<std::string>{"swap"});
+
+    // Dragging from the selected element onto its neighbour starts the swap at once.
+    board->MouseDown(cellX(2), cellY(0), 1);
+    board->MouseDrag(cellX(3), cellY(0));
+    EXPECT_TRUE(board->swapInProgress);
+    EXPECT_EQ(board->selection->selected, nullptr);
+}
+
+TEST_F(JuicerBoardTest, RunsOfThreeAndFourPlayTheirSounds) {
+    auto board = make(kJuicer);
+    setGrid(*board, {"1121345", "3456123", "5612345", "2345612", "4561234", "6123456", "1131456"});
+    board->MouseDown(cellX(2), cellY(0), 1);
+    board->MouseDown(cellX(3), cellY(0), 1);
+    ASSERT_TRUE(stepUntil(*board, [&] { return !board->swapper->isRunning(); }));
+    std::vector<std::string> sounds = played();
+    EXPECT_EQ(count(sounds, "match3") + count(sounds, "match4"), 1);
+    EXPECT_EQ(count(sounds, "match3"), 1);
+
+    // "1 1 2 1" with a "1" below the "2": swapped up, four in a row.
+    ASSERT_TRUE(stepUntil(*board, [&] { return atRest(*board) && !board->swapInProgress; }));
+    setGrid(*board, {"1121345", "3416123", "5612345", "2345612", "4561234", "6123456", "1131456"});
+    (void)played();
+    board->MouseDown(cellX(2), cellY(0), 1);
+    board->MouseDown(cellX(2), cellY(1), 1);
+    ASSERT_TRUE(stepUntil(*board, [&] { return !board->swapper->isRunning(); }));
+    sounds = played();
+    EXPECT_GE(count(sounds, "match4"), 1);
+}
+
+TEST_F(JuicerBoardTest, MoveSearchCountsRunsOfExactlyThreeAndTheIdleBoardReshuffles) {
+    auto board = make(kJuicer, 4, 1);
+    Kit::TPoint<int> a;
+    Kit::TPoint<int> b;
+    // "1 1 2 1": the swap of the "2" and the last "1" makes three in a row.
+    setGrid(*board, {"1121"});
+    ASSERT_TRUE(board->findMove(Match3::MoveMode::Best, a, b));
+    EXPECT_EQ(a, (Kit::TPoint<int>{2, 0}));
+    EXPECT_EQ(b, (Kit::TPoint<int>{3, 0}));
+    // The "1" moving into (2, 0) between two pairs counts five: a run longer than three is no
+    // move of this search.
+    setGrid(*board, {"1121"});
+    const Kit::TPoint<int> left[2] = {{1, 0}, {0, 0}};
+    const Kit::TPoint<int> right[2] = {{3, 0}, {4, 0}};
+    EXPECT_EQ(board->runLength({3, 0}, left, right), 4);
+    const Kit::TPoint<int> none[2] = {{-1, -1}, {-2, -2}};
+    EXPECT_EQ(board->runLength({2, 0}, none, none), 1);
+
+    // No move at all: an idle check starts the reshuffle and shows its hint text.
+    auto stuck = make(kJuicer, 5, 2);
+    setGrid(*stuck, {"12345", "34512"});
+    EXPECT_FALSE(stuck->findMove(Match3::MoveMode::Random, a, b));
+    EXPECT_EQ(stuck->checkMatches(), 0);
+    EXPECT_TRUE(stuck->shuffleRemover->active);
+    ASSERT_TRUE(stepUntil(*stuck, [&] { return atRest(*stuck); }));
+    EXPECT_TRUE(stuck->grid->collectMatches().empty());
+    for (int x = 0; x < 5; ++x)
+        EXPECT_NE(stuck->grid->getCell(x, 1), nullptr);
+
+    // Two moves, one moving a "6": the best mode shows the other, the random mode may pick either.
+    auto two = make(kJuicer, 8, 1);
+    setGrid(*two, {"66361121"});
+    std::vector<Kit::TPoint<int>> seen;
+    ASSERT_TRUE(two->findMove(Match3::MoveMode::Best, a, b));
+    EXPECT_EQ(a, (Kit::TPoint<int>{6, 0}));
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+        platform::SRand(seed);
+        ASSERT_TRUE(two->findMove(Match3::MoveMode::Random, a, b));
+        if (std::find(seen.begin(), seen.end(), a) == seen.end())
+            seen.push_back(a);
+    }
+    EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST_F(JuicerBoardTest, HintWigglesTheBestMoveAndCountsOnlyWithAMove) {
+    auto board = make(kJuicer, 5, 1);
+    setGrid(*board, {"12345"});
+    const int before = board->stats().get(BaseBoard::kStatHintsUsed);
+    board->useHint("");
+    EXPECT_EQ(board->stats().get(BaseBoard::kStatHintsUsed), before);
+    EXPECT_TRUE(board->hintParticles.empty());
+    setGrid(*board, {"11213"});
+    board->useHint("");
+    EXPECT_EQ(board->stats().get(BaseBoard::kStatHintsUsed), before + 1);
+    EXPECT_EQ(board->hintParticles.size(), 2u);
+}
+
+TEST_F(JuicerBoardTest, SkipPoursEveryGlassAndTheBoardEndsWhenTheyHaveLeft) {
+    auto board = make(kJuicer);
+    board->skipPuzzle();
+    EXPECT_EQ(count(played(), "skip_puzzle"), 1);
+    EXPECT_FALSE(board->wasSkipped());
+    ASSERT_TRUE(stepUntil(*board, [&] { return board->wasSkipped(); }, 1000));
+    EXPECT_TRUE(board->juicer->allGlassesGone());
+
+    // Without a machine the base's skip marks the board at once; "no" finishes it as well.
+    auto plain = make("");
+    plain->skipPuzzle();
+    EXPECT_TRUE(plain->wasSkipped());
+    auto other = make("");
+    other->noPressed();
+    EXPECT_TRUE(other->wasSkipped());
+}
+
+} // namespace
+
+namespace {
+
+// The sample level of data/ played to its end by a solver that always swaps the best move: the
+// fruits fly, the glasses fill and leave one by one, and the board ends as won.
+TEST_F(JuicerBoardTest, TheSampleLevelPlaysToItsEnd) {
+    auto board = std::make_unique<Match3>(mApp.get(), "minigames/juicer/sample_juicer_story.xml",
+                                          "minigames/juicer/sample_juicer_story.xml");
+    board->Resize(0, 0, 1024, 768);
+    board->loadLevel("minigames/juicer/sample_juicer.xml", "./interface/iface_xmls/iface_minigame_default.xml",
+                     "minigame");
+    ASSERT_EQ(board->levelLoadFailure(), "");
+    // The help player records its start and lets play go on.
+    auto* help = dynamic_cast<board_test::FakeTutorial*>(board->help());
+    ASSERT_NE(help, nullptr);
+    help->role = "help";
+    help->startsRunning = false;
+    (void)takeCalls();
+    ASSERT_NE(board->juicer, nullptr);
+    ASSERT_EQ(board->juicer->glasses.size(), 3u);
+    EXPECT_EQ(board->halfMatches.size(), 3u);
+    EXPECT_TRUE(board->grid->collectMatches().empty());
+    EXPECT_EQ(board->boardLayer->getName(), "match3layer");
+    EXPECT_FALSE(board->juicer->nearJuicerSpline.getPoints().empty());
+    EXPECT_EQ(board->juicer->spiralSplines.size(), 2u);
+    EXPECT_EQ(board->hintEffect.splines.size(), 2u);
+    for (const auto& glass : board->juicer->glasses) {
+        EXPECT_NE(glass.juiceLayer, nullptr);
+        EXPECT_NE(glass.frontLayer, nullptr);
+    }
+
+    // The scene with the grid inside it: the kitchen's pixels around the grid, the board layer's
+    // fruits inside the clip. A run with QUENDAL_JUICER_PNG set keeps the frame for a person.
+    auto canvas = interface_test::makeImage(1024, 768, 0xFF000000u);
+    {
+        Kit::Graphics g(canvas.get());
+        board->drawBoard(&g);
+    }
+    if (const char* path = std::getenv("QUENDAL_JUICER_PNG")) {
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < 768; ++y)
+            for (int x = 0; x < 1024; ++x)
+                pixels.push_back(interface_test::pixelAt(*canvas, x, y));
+        interface_test::writePng(path, 1024, 768, pixels);
+    }
+    EXPECT_NE(interface_test::pixelAt(*canvas, 10, 10), 0xFF000000u);
+
+    int moves = 0;
+    std::vector<std::string> heard;
+    while (!board->wasSkipped() && moves < 400) {
+        ASSERT_TRUE(stepUntil(*board, [&] { return atRest(*board) && !board->swapInProgress; }, 5000));
+        Kit::TPoint<int> a;
+        Kit::TPoint<int> b;
+        if (board->findMove(Match3::MoveMode::Best, a, b)) {
+            board->MouseDown(120 + a.mX * 56 + 28, 160 + a.mY * 56 + 28, 1);
+            board->MouseDown(120 + b.mX * 56 + 28, 160 + b.mY * 56 + 28, 1);
+            ++moves;
+        }
+        board->updateBoard(0.01f);
+        for (std::string& call : mApp->takeSounds())
+            heard.push_back(std::move(call));
+    }
+    EXPECT_TRUE(board->wasSkipped()) << moves << " moves";
+    EXPECT_TRUE(board->juicer->allGlassesGone());
+    EXPECT_GT(count(heard, "play juice_glass"), 0);
+    EXPECT_GT(count(heard, "play mixer_run"), 0);
+    EXPECT_EQ(count(heard, "play game_complete"), 1);
+    EXPECT_EQ(count(heard, "play glass_complete"), 2);
+    // The first full glass asked for its help sequence, once.
+    std::vector<std::string> helps;
+    for (const std::string& call : takeCalls())
+        if (call.rfind("help", 0) == 0)
+            helps.push_back(call);
+    EXPECT_EQ(helps.size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// The swap tutorial with the real tutorial player, on a sequence of one group started on the
+// board: the inserted group points at a planted pattern's partner end, then at its odd cell.
+class JuicerSwapTutorialTest : public JuicerBoardTest {
+protected:
+    void SetUp() override {
+        JuicerBoardTest::SetUp();
+        boardSeamCreators().createTutorialSequence = [] {
+            return std::unique_ptr<TutorialSequenceInterface>(std::make_unique<TutorialSequence>());
+        };
+        writeFile("j/story.xml", R"(<Tutorial><Sequence name="swap"><Frames><spot x="0" y="0" w="10" h="10"/>
+<Frame x="400" y="300" w="200" h="60" text="first"/></Frames></Sequence></Tutorial>)");
+        writeFile("j/level.xml", levelXml(kJuicer));
+        writeFile("j/level_meta.xml", "<Settings/>");
+        board = std::make_unique<Match3>(mApp.get(), "j/story.xml", "j/story.xml");
+        board->Resize(0, 0, 800, 600);
+        board->loadLevel("j/level.xml", "", "minigame");
+        player = dynamic_cast<TutorialSequence*>(board->tutorial());
+        // Row 3 holds A B A A ("1 2 1 1"), row 5 A A B A ("3 3 4 3").
+        setGrid(*board, {"5656565", "6565656", "5656565", "1211565", "5656565", "3343656", "5656565"});
+    }
+    void TearDown() override {
+        board.reset();
+        JuicerBoardTest::TearDown();
+    }
+    static GameMatch3Juicer::HALF_MATCH pattern(int row, int odd, const std::string& a, const std::string& b) {
+        GameMatch3Juicer::HALF_MATCH p;
+        p.cells.push_back({b, odd, row});
+        for (int x = 0; x < 4; ++x)
+            if (x != odd)
+                p.cells.push_back({a, x, row});
+        p.firstCell = {0, row};
+        p.lastCell = {3, row};
+        p.oddCell = {odd, row};
+        return p;
+    }
+    std::size_t groupCount() const { return player->groups(player->currentSequence()).size(); }
+    const ToolTipFrames& lastGroup() const { return *player->groups(player->currentSequence()).back(); }
+
+    std::unique_ptr<Match3> board;
+    TutorialSequence* player = nullptr;
+};
+
+TEST_F(JuicerSwapTutorialTest, FramesPointAtThePartnerThenTheOddCellAndReplaceEachOther) {
+    ASSERT_NE(player, nullptr);
+    player->startSequence(0, board.get(), nullptr);
+    ASSERT_EQ(groupCount(), 1u);
+
+    // A B A A: the partner is the left end.
+    board->halfMatches = {pattern(3, 1, "1", "2"), pattern(5, 2, "3", "4")};
+    board->executeTutorialEvent("insertMatch3SwapTut");
+    ASSERT_EQ(groupCount(), 2u);
+    const ToolTipFrames& first = lastGroup();
+    EXPECT_EQ(first.spot, Kit::Rect(93, 213, 174, 54));
+    ASSERT_EQ(first.frames.size(), 2u);
+    EXPECT_EQ(first.frames[0]->x, cellX(0));
+    EXPECT_EQ(first.frames[0]->y, cellY(3));
+    EXPECT_EQ(first.frames[1]->x, cellX(1));
+    EXPECT_EQ(first.frames[1]->event, "hideLastFrame;");
+    EXPECT_EQ(first.frames[0]->event, "");
+    EXPECT_TRUE(first.frames[0]->mirrored);  // above the middle of the screen
+    EXPECT_EQ(first.frames[0]->w, 300);
+    EXPECT_TRUE(first.frames[0]->absolutePlacing);
+    EXPECT_FALSE(first.frames[0]->text.empty());
+
+    // The first pattern broken: A A B A, the partner is the right end; the earlier group goes.
+    delete board->grid->getCell(0, 3);
+    board->grid->setCell(0, 3, nullptr);
+    board->executeTutorialEvent("insertMatch3SwapTut");
+    ASSERT_EQ(groupCount(), 2u);
+    EXPECT_EQ(lastGroup().frames[0]->x, cellX(3));
+    EXPECT_EQ(lastGroup().frames[0]->y, cellY(5));
+    EXPECT_EQ(lastGroup().frames[1]->x, cellX(2));
+    EXPECT_FALSE(lastGroup().frames[0]->mirrored);
+
+    // Every pattern broken: nothing is inserted.
+    delete board->grid->getCell(3, 5);
+    board->grid->setCell(3, 5, nullptr);
+    EXPECT_FALSE(board->insertSwapTutorial());
+    EXPECT_EQ(groupCount(), 2u);
+}
+
+} // namespace
