@@ -1,10 +1,9 @@
 #pragma once
 
 // Working stand-ins for the screens whose features are not built yet, so that the game starts,
-// goes from level to level and quits on data/: a board that shows its level's name, the splash
-// screen that asks the loader for the late data and the main menu, the developer level list, and
-// the exit screen that quits when its "video" (a second) has run. Each feature replaces its
-// stand-in in the wiring when it lands.
+// goes from level to level and quits on data/: a board that shows its level's name, the
+// developer level list, and the exit screen that quits when its "video" (a second) has run.
+// Each feature replaces its stand-in in the wiring when it lands.
 
 #include "game/app_wiring.h"
 #include "game/board_interface.h"
@@ -31,19 +30,6 @@ public:
     std::string title;
     std::vector<std::string> lines;
     LevelRecord level;
-};
-
-// The first board without the logo feature: asks the loader for the late data and the main
-// menu and shows the menu once it is built (the developer list when there is none).
-class StandInSplash : public StandInBoard {
-public:
-    explicit StandInSplash(BaseApp& app);
-    void Update() override;
-
-private:
-    BaseApp& mApp;
-    bool mStarted = false;
-    bool mDone = false;
 };
 
 // The developer level list: one row per level of the level list; a click shows that level.

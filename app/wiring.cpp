@@ -40,6 +40,7 @@
 #include "pet/pet_services.h"
 #include "menus/dialogs/menu_registrations.h"
 #include "menus/c2_main_menu.h"
+#include "menus/splash_screen.h"
 #include "minigames/tiles/match3_boards/match3_board_creators.h"
 
 #include <memory>
@@ -162,7 +163,9 @@ void fillAppWiring(AppWiring& wiring) {
         return std::unique_ptr<ParticleSystemCacheService>(new ParticleSystemCache(&app));
     };
     wiring.createCursors = [](BaseApp& app) { return Cursors::createAppCursorService(app); };
-    wiring.createSplash = [](BaseApp& app) { return std::unique_ptr<Kit::Widget>(new StandInSplash(app)); };
+    wiring.createSplash = [](BaseApp& app) {
+        return std::unique_ptr<Kit::Widget>(new SplashScreen(SplashScreen::kFile, &app));
+    };
     wiring.createLevelMenuBoard = [](BaseApp& app) { return std::unique_ptr<Kit::Widget>(new StandInLevelList(app)); };
     wiring.createJournal = [](BaseApp& app) { return std::unique_ptr<JournalService>(new tb::TbJournal(app)); };
     wiring.createTransition = createLevelTransition;

@@ -6,6 +6,7 @@
 
 #include "app/stand_in_screens.h"
 #include "app/wiring.h"
+#include "menus/splash_screen.h"
 #include "game/board_creators.h"
 #include "game/game_profiles.h"
 #include "game/level_loader.h"
@@ -65,16 +66,37 @@ TEST_F(TbAppTest, StartUpRunsInOrderAndTheSplashLeadsToTheMainMenu) {
     // The first board is the splash screen; it loads the late data and the main menu on the
     // loading thread, then shows the menu.
     app.LoadingThreadCompleted();
-    EXPECT_NE(dynamic_cast<quendal::StandInSplash*>(app.getCurrentWidget()), nullptr);
+    EXPECT_NE(dynamic_cast<SplashScreen*>(app.getCurrentWidget()), nullptr);
     EXPECT_TRUE(stepUntilShown(app, "Main Menu"));
     EXPECT_EQ(app.currentWidget->mWidgetManager, app.GetWidgetManager());
     EXPECT_TRUE(app.mainMenuShown);
+    EXPECT_NE(readFile("quendal.log").find("SplashScreen complete"), std::string::npos);
     EXPECT_EQ(logLines(), (std::vector<std::string>{"QD: cursors init finished", "QD: Creating PETS_CAGE",
                                                      "QD: loading dialogs", "QD: Init finished",
                                                      "SplashScreen started loading", "Dialog characters loaded",
                                                      "QD: Creating journal", "QD: MainMenu: loading movies",
                                                      "QD: MainMenu: loading minigames", "QD: MainMenu: loading topsecret",
                                                      "QD: MainMenu: loading credits", "QD: Main menu started"}));
+}
+
+// Without pictures to show (a splash file that does not load, or one without "Splash") the
+// splash screen still loads the main menu and hands over to it.
+TEST_F(TbAppTest, ASplashFileWithoutSplashesStillReachesTheMainMenu) {
+    for (const char* text : {"<Splash path=", "<Loader loader=\"images/splash/loader\" />"}) {
+        SCOPED_TRACE(text);
+        fs::remove("quendal.log");
+        writeFile("splash.xml", text);
+        TbApp app("", mWiring);
+        app.Init();
+        ASSERT_TRUE(app.mInitialized);
+        app.LoadingThreadCompleted();
+        ASSERT_NE(dynamic_cast<SplashScreen*>(app.getCurrentWidget()), nullptr);
+        EXPECT_TRUE(stepUntilShown(app, "Main Menu"));
+        const std::string log = readFile("quendal.log");
+        EXPECT_NE(log.find("SplashScreen started loading"), std::string::npos);
+        EXPECT_NE(log.find("SplashScreen complete"), std::string::npos);
+        app.quitNow();
+    }
 }
 
 TEST_F(TbAppTest, TheGameStartsOnItsDataShowsTheMainMenuAndSavesAtExit) {
@@ -181,7 +203,7 @@ TEST_F(TbAppTest, TheFirstBoardFollowsTheModes) {
         {"-developer", "Levels"},
         {"-developer -nologo", "Levels"},
         {"-nologo", "Main Menu"},
-        {"", "Loading"},
+        {"", "Splash"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -192,7 +214,7 @@ TEST_F(TbAppTest, TheFirstBoardFollowsTheModes) {
             EXPECT_EQ(app.mainMenuShown, std::string(c.shown) == "Main Menu");
             // The main menu is loaded behind the loading screen.
             runUpdates(app, [&] { return app.loadingScreen == nullptr; });
-            EXPECT_EQ(shownTitle(app), c.shown);
+            EXPECT_EQ(dynamic_cast<SplashScreen*>(app.getCurrentWidget()) != nullptr ? "Splash" : shownTitle(app), c.shown);
         }
         developerMode = false;
     }

@@ -11,6 +11,7 @@
 #include "tools/art_gen/inventory_art.h"
 #include "tools/art_gen/ispy_interface_art.h"
 #include "tools/art_gen/level_finished_art.h"
+#include "tools/art_gen/splash_art.h"
 #include "tools/art_gen/match3_art.h"
 #include "tools/art_gen/match3_hud_art.h"
 #include "tools/art_gen/pet_art.h"
@@ -335,6 +336,7 @@ const std::vector<ArtGroup>& ArtGroups() {
         {"Pet", MakePetArt},
         {"Journal", MakeJournalArt},
         {"Tutorial", MakeTutorialArt},
+        {"Splash", MakeSplashArt},
     };
     return groups;
 }

@@ -361,6 +361,13 @@ std::vector<Sound> Match3BoardSounds() {
     };
 }
 
+// The splash screen's title pulse: two quick rising chimes.
+std::vector<Sound> SplashSounds() {
+    return {
+        {"sounds/puzzlematch.ogg", 0.32, {{0, 0.14, 880, 1046.5, 1, 14}, {0.1, 0.2, 1318.5, 1568, 0.8, 10}}, {}},
+    };
+}
+
 // A level track: a melody over a slow bass, a few seconds long (it loops).
 Sound Track(const char* file, const std::vector<double>& melody, const std::vector<double>& bass) {
     Sound track{file, 0.5 * static_cast<double>(melody.size()), {}, {}};
@@ -452,6 +459,7 @@ int main(int argc, char** argv) {
     for (Sound& sound : SceneSounds()) more.push_back(std::move(sound));
     for (Sound& sound : Match3Sounds()) more.push_back(std::move(sound));
     for (Sound& sound : Match3BoardSounds()) more.push_back(std::move(sound));
+    for (Sound& sound : SplashSounds()) more.push_back(std::move(sound));
     for (const Sound& sound : more)
         ok = ok && Encode(Synthesize(sound), StreamSerial(sound.file), (data / sound.file).string());
 
