@@ -41,6 +41,7 @@
 #include "menus/dialogs/menu_registrations.h"
 #include "menus/c2_main_menu.h"
 #include "menus/splash_screen.h"
+#include "menus/final_movie.h"
 #include "minigames/tiles/match3_boards/match3_board_creators.h"
 
 #include <memory>
@@ -107,6 +108,8 @@ void registerGameFeatures() {
     movie::registerVideoPlayers();
     // "Movie" levels play on the cut-scene board.
     boards.set(BoardSlot::Movie, createMovieBoard);
+    // "FinalMovie" levels: the closing video under the credits.
+    boards.set(BoardSlot::FinalMovie, tb::createFinalMovie);
     // Levels of type "ISpy_New_Test" play on the plain hidden-object board.
     boards.set(BoardSlot::ISpyNewTest, ispy::createNewTestBoard);
     // The darkening and blurring sublocation faders and the move handler of "moving" fades.

@@ -94,7 +94,7 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
         return true;
     });
     EXPECT_EQ(chain, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour",
-                                               "Sample Hall", "Sample Rooms", "Sample Match3"}));
+                                               "Sample Hall", "Sample Rooms", "Sample Match3", "FinalMovie"}));
     struct Expected {
         const char* name;
         const char* type;
@@ -126,12 +126,21 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     EXPECT_TRUE(named.count("Sample Hall"));
     EXPECT_TRUE(named.count("Sample Rooms"));
     EXPECT_TRUE(named.count("Sample Match3"));
-    // The match-3 sample ends the chain, on the board with end places.
+    // The match-3 sample, on the board with end places, leads to the final movie, which ends the
+    // chain and goes back to the main menu.
     const LevelRecord* match3 = findRecord(records, "Sample Match3");
     ASSERT_NE(match3, nullptr);
     EXPECT_EQ(match3->type, "Match3Many");
     EXPECT_EQ(match3->xml_cfg_path, "minigames/match3/sample_many.xml");
-    EXPECT_EQ(match3->level_after, "");
+    EXPECT_EQ(match3->level_after, "FinalMovie");
+    const LevelRecord* finalMovie = findRecord(records, "FinalMovie");
+    ASSERT_NE(finalMovie, nullptr);
+    EXPECT_EQ(finalMovie->type, "FinalMovie");
+    EXPECT_EQ(finalMovie->level_after, "Main Menu");
+    const XmlDocument description(finalMovie->xml_cfg_path);
+    EXPECT_EQ(std::string(description.child("Movie").getString("path")), "movies/sample.avi");
+    EXPECT_TRUE(fs::is_regular_file("movies/sample.avi"));
+    EXPECT_TRUE(description.child("FinalMovieParams").isValid());
 }
 
 // The hall as its board reads it: the level with its cabinet close-up, the tasks the task
