@@ -54,13 +54,4 @@ void StandInLevelList::MouseDown(int x, int y, int buttonIndex, int clickCount) 
         mApp.goToLevel(lines[row], 0);
 }
 
-StandInExitScreen::StandInExitScreen() { title = "Goodbye"; }
-
-void StandInExitScreen::Update() {
-    StandInBoard::Update();
-    if (++mTicks == kVideoTicks)
-        if (TbApp* app = getTbApp())
-            app->quitNow();
-}
-
 } // namespace quendal

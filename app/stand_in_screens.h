@@ -1,9 +1,8 @@
 #pragma once
 
 // Working stand-ins for the screens whose features are not built yet, so that the game starts,
-// goes from level to level and quits on data/: a board that shows its level's name, the
-// developer level list, and the exit screen that quits when its "video" (a second) has run.
-// Each feature replaces its stand-in in the wiring when it lands.
+// goes from level to level on data/: a board that shows its level's name and the developer
+// level list. Each feature replaces its stand-in in the wiring when it lands.
 
 #include "game/app_wiring.h"
 #include "game/board_interface.h"
@@ -43,19 +42,6 @@ public:
 
 private:
     BaseApp& mApp;
-};
-
-// The exit screen: quits the game once its video time has passed.
-class StandInExitScreen : public StandInBoard {
-public:
-    StandInExitScreen();
-    void Update() override;
-
-    // Updates (10 ms each) before the screen quits: short, as a closed window waits for it.
-    static constexpr int kVideoTicks = 100;
-
-private:
-    int mTicks = 0;
 };
 
 } // namespace quendal

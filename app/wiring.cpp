@@ -42,6 +42,7 @@
 #include "menus/c2_main_menu.h"
 #include "menus/splash_screen.h"
 #include "menus/final_movie.h"
+#include "menus/pre_exit_window.h"
 #include "minigames/tiles/match3_boards/match3_board_creators.h"
 
 #include <memory>
@@ -137,7 +138,7 @@ void registerGameFeatures() {
     };
 
     // Stand-ins until the boards exist: levels of type "TestBoard" are played on a board base
-    // with a goal to click; the exit screen quits after its "video".
+    // with a goal to click.
     classes.registerCreator("TestBoard", [] {
         return std::unique_ptr<im::FactoryObject>(new StandInTestBoard(dynamic_cast<BaseApp*>(Kit::gAppBase)));
     });
@@ -145,11 +146,8 @@ void registerGameFeatures() {
     // with HUD button 122's opener.
     boards.set(BoardSlot::MainMenu, tb::createMainMenu);
     tb::registerMenuWindows();
-    boards.set(BoardSlot::PreExit, [](const BoardRequest& request) -> std::unique_ptr<BoardInterface> {
-        auto board = std::make_unique<StandInExitScreen>();
-        board->setLevelDescription(request.record);
-        return board;
-    });
+    // The exit screen (types containing "PreExitScreen"): a scene whose video ends the program.
+    boards.set(BoardSlot::PreExit, tb::createPreExitWindow);
     // "Match3Many" levels play on the match-3 board with end places; the base factory's "Match3"
     // on the key-piece board (the game's factory sends "Match3" to the juicer's slot first).
     boards.set(BoardSlot::Match3Many, GameMatch3::createMatch3ManyBoard);

@@ -66,6 +66,16 @@ using GameMatch3::Match3ManyBoard;
 
 class Match3Run : public GameRunTest {
 protected:
+    void SetUp() override {
+        GameRunTest::SetUp();
+        // The level after the sample (the final movie) would be preloaded while the board plays,
+        // drawing on the loading thread from the generator that the refills draw from.
+        std::string globals = readFile("globals.xml");
+        const std::string on = "<NextLevelPreload featureOn=\"1\"/>";
+        if (const std::size_t at = globals.find(on); at != std::string::npos)
+            globals.replace(at, on.size(), "<NextLevelPreload featureOn=\"0\"/>");
+        writeFile("globals.xml", globals);
+    }
     // The game at the main menu, then "Sample Match3" entered by name and shown.
     std::unique_ptr<TbApp> startSample() {
         auto app = startAtTheMainMenu();
@@ -282,6 +292,8 @@ TEST_F(Match3Run, TheSampleIsPlayedToItsEndThenWonByTheCheatKey) {
     const std::vector<std::string> lines = clickThroughDialog(*app, [&] { return app->currentLevelName != kLevel; });
     EXPECT_FALSE(lines.empty());
     EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(kLevel));
+    // The story goes on to the final movie, whose arrival ends the level's record.
+    ASSERT_TRUE(stepUntilShown(*app, "FinalMovie"));
     const std::string statistics = readFile(app->profiles->getFolder() + "statistics.xml");
     const std::size_t end = statistics.find("<LevelEnd ", statistics.find(std::string("name=\"") + kLevel + "\""));
     ASSERT_NE(end, std::string::npos) << statistics;

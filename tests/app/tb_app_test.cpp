@@ -7,6 +7,9 @@
 #include "app/stand_in_screens.h"
 #include "app/wiring.h"
 #include "menus/splash_screen.h"
+#include "scene/level.h"
+#include "game/level_factory.h"
+#include "effects/four_state_button.h"
 #include "game/board_creators.h"
 #include "game/game_profiles.h"
 #include "game/level_loader.h"
@@ -118,7 +121,7 @@ TEST_F(TbAppTest, TheGameStartsOnItsDataShowsTheMainMenuAndSavesAtExit) {
         kit_test::AdvanceClock(3000);
         // The exit screen, then its end.
         app.Shutdown();
-        EXPECT_NE(dynamic_cast<quendal::StandInExitScreen*>(app.getCurrentWidget()), nullptr);
+        EXPECT_NE(dynamic_cast<PreExitWindow*>(app.getCurrentWidget()), nullptr);
         runUpdates(app, [&] { return app.mShutdown.load(); });
         EXPECT_TRUE(app.mShutdown);
     }
@@ -138,7 +141,7 @@ TEST_F(TbAppTest, AMinimisedGameQuitsWithoutTheExitScreen) {
     app.mMinimized = true;  // as a WM_SIZE of the minimised window leaves it
     app.Shutdown();
     EXPECT_TRUE(app.mShutdown);
-    EXPECT_EQ(dynamic_cast<quendal::StandInExitScreen*>(app.getCurrentWidget()), nullptr);
+    EXPECT_EQ(dynamic_cast<PreExitWindow*>(app.getCurrentWidget()), nullptr);
 }
 
 TEST_F(TbAppTest, WithThePetOffNoPetDataIsMade) {
@@ -254,7 +257,7 @@ TEST_F(TbAppTest, AnHourOfPlayShowsTheExitScreenOnceAndOneSecondMoreQuitsAtOnce)
             EXPECT_NE(settings().find("tpt=dw:3601"), std::string::npos) << settings();
             continue;
         }
-        EXPECT_NE(dynamic_cast<quendal::StandInExitScreen*>(app.getCurrentWidget()), nullptr);
+        EXPECT_NE(dynamic_cast<PreExitWindow*>(app.getCurrentWidget()), nullptr);
         Kit::Widget* exitScreen = app.getCurrentWidget();
         // A second request changes nothing: the screen stays until its video ends.
         app.Shutdown();
@@ -267,6 +270,73 @@ TEST_F(TbAppTest, AnHourOfPlayShowsTheExitScreenOnceAndOneSecondMoreQuitsAtOnce)
         EXPECT_GE(storedPlayTime(), 3605) << settings();
         EXPECT_NE(settings().find("fstart=dw:0"), std::string::npos) << settings();
     }
+}
+
+// The exit screen offers its skip button only past 899 s of play ("Skip" unless the meta file
+// names a text); the button ends the program at once, and so does the end of the "video"
+// layer's clip, once.
+TEST_F(TbAppTest, TheExitScreenSkipButtonComesAfter899SecondsAndItsVideoEndsTheGame) {
+    struct Case {
+        int stored;
+        const char* textUtf8;  // null: the sample meta file as it is
+        const char* label;     // null: no button
+    };
+    for (const Case& c : {Case{899, nullptr, nullptr}, Case{900, nullptr, "Skip"}, Case{900, "Leave", "Leave"}}) {
+        SCOPED_TRACE(c.stored);
+        writeSettings("tpt=dw:" + std::to_string(c.stored) + "\n");
+        if (c.textUtf8 != nullptr) {
+            std::string meta = readFile(std::string(PROJECT_DATA_DIR) + "/levels/pre_exit_meta.xml");
+            meta.replace(meta.find("font="), 0, std::string("textUtf8=\"") + c.textUtf8 + "\" ");
+            writeFile("levels/pre_exit_meta.xml", meta);
+        }
+        TbApp app("-nologo", mWiring);
+        app.Init();
+        app.LoadingThreadCompleted();
+        ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
+        app.playTime.runStart = platform::CalendarSeconds();
+        app.Shutdown();
+        auto* screen = dynamic_cast<PreExitWindow*>(app.getCurrentWidget());
+        ASSERT_NE(screen, nullptr);
+        if (c.label == nullptr) {
+            EXPECT_EQ(screen->skipButton(), nullptr);
+            // The clip (4 s) ends the game; its layer leaves the scene.
+            runUpdates(app, [&] { return app.mShutdown.load(); }, 800);
+            EXPECT_TRUE(app.mShutdown);
+            EXPECT_EQ(screen->getLevel()->findLayer("video"), nullptr);
+            continue;
+        }
+        FourStateButton* skip = screen->skipButton();
+        ASSERT_NE(skip, nullptr);
+        EXPECT_EQ(skip->mLabel, c.label);
+        EXPECT_EQ(skip->mId, PreExitWindow::kSkipButton);
+        EXPECT_EQ(skip->mParent, screen);
+        EXPECT_EQ(skip->mX, 804);
+        EXPECT_EQ(skip->mY, 704);
+        EXPECT_EQ(skip->mWidth, 200);
+        EXPECT_EQ(skip->mHeight, 48);
+        EXPECT_EQ(skip->mColors[0], Kit::Color(0xF4, 0xEC, 0xD8, 0xFF));
+        EXPECT_EQ(skip->mColors[1], Kit::Color(0xFF, 0xE8, 0xA0, 0xFF));
+        windows().InjectActivation(true);
+        pump(app);
+        stepUpdates(app, 5);
+        // The button's press, as its listener hears it.
+        skip->mButtonListener->ButtonDepress(skip->mId);
+        EXPECT_TRUE(app.mShutdown);
+    }
+}
+
+// A scene without a "video" layer never ends by itself.
+TEST_F(TbAppTest, AnExitScreenWithoutAVideoLayerStays) {
+    writeFile("levels/pre_exit.xml", R"(<Layer name="backdrop" path="images/splash/title_screen.png" x="0" y="0"/>)");
+    TbApp app("-nologo", mWiring);
+    app.Init();
+    app.LoadingThreadCompleted();
+    ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
+    app.Shutdown();
+    ASSERT_NE(dynamic_cast<PreExitWindow*>(app.getCurrentWidget()), nullptr);
+    stepUpdates(app, 700);
+    EXPECT_FALSE(app.mShutdown);
+    app.quitNow();
 }
 
 TEST_F(TbAppTest, WithoutAnExitScreenLevelTheGameQuitsAtOnce) {
