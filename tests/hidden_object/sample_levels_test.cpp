@@ -136,7 +136,7 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     const LevelRecord* finalMovie = findRecord(records, "FinalMovie");
     ASSERT_NE(finalMovie, nullptr);
     EXPECT_EQ(finalMovie->type, "FinalMovie");
-    EXPECT_EQ(finalMovie->level_after, "Main Menu");
+    EXPECT_EQ(finalMovie->level_after, "");
     const XmlDocument description(finalMovie->xml_cfg_path);
     EXPECT_EQ(std::string(description.child("Movie").getString("path")), "movies/sample.avi");
     EXPECT_TRUE(fs::is_regular_file("movies/sample.avi"));
