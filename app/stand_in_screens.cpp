@@ -44,41 +44,4 @@ void StandInBoard::Update() {
     MarkDirty();
 }
 
-StandInSplash::StandInSplash(BaseApp& app) : mApp(app) { title = "Loading"; }
-
-void StandInSplash::Update() {
-    StandInBoard::Update();
-    if (mDone)
-        return;
-    LevelLoader* loader = mApp.levelLoader.get();
-    if (!mStarted) {
-        mStarted = true;
-        mApp.LogToFile("SplashScreen started loading");
-        if (loader != nullptr) {
-            loader->setLateDataPending();
-            if (loader->start("Main Menu", 0, 3, 0.0f))
-                return;
-        }
-        // No main menu to load: the late data still has to come, then the developer list.
-        mDone = true;
-        mApp.loadLateData();
-        mApp.showMainMenu();
-        return;
-    }
-    if (loader == nullptr || !loader->isFinished())
-        return;
-    mDone = true;
-    // The menu takes the loader's board; showing it replaces (and safe-deletes) this screen.
-    mApp.showMainMenu();
-}
-
-StandInExitScreen::StandInExitScreen() { title = "Goodbye"; }
-
-void StandInExitScreen::Update() {
-    StandInBoard::Update();
-    if (++mTicks == kVideoTicks)
-        if (TbApp* app = getTbApp())
-            app->quitNow();
-}
-
 } // namespace quendal

@@ -1,9 +1,7 @@
 #pragma once
 
-// Working stand-ins for the screens whose features are not built yet, so that the game starts,
-// goes from level to level and quits on data/: a board that shows its level's name, the splash
-// screen that asks the loader for the late data and the main menu, and the exit screen that quits when its "video" (a second) has run. Each feature replaces its
-// stand-in in the wiring when it lands.
+// A plain board that shows its level's name and a few lines: what the whole-game tests put
+// where a level's own board does not matter.
 
 #include "game/app_wiring.h"
 #include "game/board_interface.h"
@@ -30,32 +28,6 @@ public:
     std::string title;
     std::vector<std::string> lines;
     LevelRecord level;
-};
-
-// The first board without the logo feature: asks the loader for the late data and the main
-// menu and shows the menu once it is built (the developer list when there is none).
-class StandInSplash : public StandInBoard {
-public:
-    explicit StandInSplash(BaseApp& app);
-    void Update() override;
-
-private:
-    BaseApp& mApp;
-    bool mStarted = false;
-    bool mDone = false;
-};
-
-// The exit screen: quits the game once its video time has passed.
-class StandInExitScreen : public StandInBoard {
-public:
-    StandInExitScreen();
-    void Update() override;
-
-    // Updates (10 ms each) before the screen quits: short, as a closed window waits for it.
-    static constexpr int kVideoTicks = 100;
-
-private:
-    int mTicks = 0;
 };
 
 } // namespace quendal

@@ -1,6 +1,5 @@
 #include "app/wiring.h"
 
-#include "app/stand_in_screens.h"
 #include "app/stand_in_test_board.h"
 #include "boards/app_cursor_service.h"
 #include "boards/board_operations.h"
@@ -41,6 +40,9 @@
 #include "menus/dialogs/menu_registrations.h"
 #include "menus/c2_main_menu.h"
 #include "minigames/tiles/juicer/juicer_board_creator.h"
+#include "menus/splash_screen.h"
+#include "menus/final_movie.h"
+#include "menus/pre_exit_window.h"
 #include "minigames/tiles/match3_boards/match3_board_creators.h"
 #include "minigames/tiles/word_seek/general_hint.h"
 #include "minigames/tiles/word_seek/word_seek_board.h"
@@ -111,6 +113,8 @@ void registerGameFeatures() {
     movie::registerVideoPlayers();
     // "Movie" levels play on the cut-scene board.
     boards.set(BoardSlot::Movie, createMovieBoard);
+    // "FinalMovie" levels: the closing video under the credits.
+    boards.set(BoardSlot::FinalMovie, tb::createFinalMovie);
     // Levels of type "ISpy_New_Test" play on the plain hidden-object board.
     boards.set(BoardSlot::ISpyNewTest, ispy::createNewTestBoard);
     // The darkening and blurring sublocation faders and the move handler of "moving" fades.
@@ -144,7 +148,7 @@ void registerGameFeatures() {
     };
 
     // Stand-ins until the boards exist: levels of type "TestBoard" are played on a board base
-    // with a goal to click; the exit screen quits after its "video".
+    // with a goal to click.
     classes.registerCreator("TestBoard", [] {
         return std::unique_ptr<im::FactoryObject>(new StandInTestBoard(dynamic_cast<BaseApp*>(Kit::gAppBase)));
     });
@@ -152,11 +156,8 @@ void registerGameFeatures() {
     // with HUD button 122's opener.
     boards.set(BoardSlot::MainMenu, tb::createMainMenu);
     tb::registerMenuWindows();
-    boards.set(BoardSlot::PreExit, [](const BoardRequest& request) -> std::unique_ptr<BoardInterface> {
-        auto board = std::make_unique<StandInExitScreen>();
-        board->setLevelDescription(request.record);
-        return board;
-    });
+    // The exit screen (types containing "PreExitScreen"): a scene whose video ends the program.
+    boards.set(BoardSlot::PreExit, tb::createPreExitWindow);
     // "Match3Many" levels play on the match-3 board with end places; the base factory's "Match3"
     // on the key-piece board (the game's factory sends "Match3" to the juicer's slot first).
     boards.set(BoardSlot::Match3Many, GameMatch3::createMatch3ManyBoard);
@@ -181,7 +182,9 @@ void fillAppWiring(AppWiring& wiring) {
         return std::unique_ptr<ParticleSystemCacheService>(new ParticleSystemCache(&app));
     };
     wiring.createCursors = [](BaseApp& app) { return Cursors::createAppCursorService(app); };
-    wiring.createSplash = [](BaseApp& app) { return std::unique_ptr<Kit::Widget>(new StandInSplash(app)); };
+    wiring.createSplash = [](BaseApp& app) {
+        return std::unique_ptr<Kit::Widget>(new SplashScreen(SplashScreen::kFile, &app));
+    };
     wiring.createJournal = [](BaseApp& app) { return std::unique_ptr<JournalService>(new tb::TbJournal(app)); };
     wiring.createTransition = createLevelTransition;
     wiring.createSfxSystem = createGameSfxSystem;

@@ -219,6 +219,8 @@ double MovieBoardEx::videoTime() const {
     return mPlayer ? mPlayer->getTime() : 0.0;
 }
 
+void MovieBoardEx::setPlayer(std::unique_ptr<VideoPlayer> player) { mPlayer = std::move(player); }
+
 void MovieBoardEx::setVideoRect(float x, float y, float width, float height) {
     if (mPlayer)
         mPlayer->setRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width), static_cast<int>(height));

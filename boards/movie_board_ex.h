@@ -121,6 +121,12 @@ public:
     [[nodiscard]] graphic::Graphic* overlay() const { return mOverlay.get(); }
     [[nodiscard]] graphic::Dimmer* backdrop() const { return mBackdrop.get(); }
     [[nodiscard]] const WidgetAnimationTemplate<Kit::ButtonWidget>& slides() const { return mSlides; }
+    // Replaces the video player (tests drive the board with a player of their own).
+    void setPlayer(std::unique_ptr<VideoPlayer> player);
+
+protected:
+    // Clears the finished mark, so the board goes on updating its video (a board that loops it).
+    void clearFinished() { mFinished = false; }
 
 private:
     void readConfig(const XmlDocument& config);

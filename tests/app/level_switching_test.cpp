@@ -529,7 +529,7 @@ TEST_F(LevelSwitching, TheExitScreenEndsALevelChangeUnderWay) {
             runUpdates(*app, [&] { return app->journalShown; });
         ASSERT_EQ(app->journalShown, journalOpen);
         app->Shutdown();
-        ASSERT_NE(dynamic_cast<quendal::StandInExitScreen*>(app->getCurrentWidget()), nullptr);
+        ASSERT_NE(dynamic_cast<PreExitWindow*>(app->getCurrentWidget()), nullptr);
         EXPECT_EQ(app->transition, nullptr);
         EXPECT_FALSE(app->journalShown);
         EXPECT_FALSE(dynamic_cast<tb::TbJournal*>(app->journal.get())->isShown());

@@ -192,7 +192,7 @@ TEST_F(MainMenuRun, ExitYesShowsTheExitScreenOnceThenQuitsWithProfileAndSettings
     EXPECT_TRUE(app->shutdownRequested);
     ASSERT_FALSE(app->mShutdown);
     Kit::Widget* exitScreen = app->getCurrentWidget();
-    EXPECT_NE(dynamic_cast<quendal::StandInExitScreen*>(exitScreen), nullptr);
+    EXPECT_NE(dynamic_cast<PreExitWindow*>(exitScreen), nullptr);
     click(*app, yes);
     app->Shutdown();
     EXPECT_EQ(app->getCurrentWidget(), exitScreen);
@@ -200,7 +200,7 @@ TEST_F(MainMenuRun, ExitYesShowsTheExitScreenOnceThenQuitsWithProfileAndSettings
 
     // The screen's video ends and the game quits with its settings written; the profiles are
     // written as the application goes, as at the end of the executable's run.
-    stepUpdates(*app, quendal::StandInExitScreen::kVideoTicks + 5);
+    runUpdates(*app, [&] { return app->mShutdown.load(); }, 800);
     EXPECT_TRUE(app->mShutdown);
     EXPECT_NE(settings().find("tpt=dw:"), std::string::npos) << settings();
     const std::string folder = userFolder();

@@ -73,6 +73,7 @@ const std::vector<BoardSlot> kFilledSlots = {
     BoardSlot::ISpy,
     BoardSlot::SokobanRooms,
     BoardSlot::Movie,
+    BoardSlot::FinalMovie,
     // The match-3 boards: with end places, and the key-piece board of the base factory.
     BoardSlot::Match3Many,
     BoardSlot::Match3,

@@ -14,6 +14,7 @@
 #include "game/tb_app.h"
 #include "menus/c2_main_menu.h"
 #include "menus/dialogs/loading_board.h"
+#include "menus/pre_exit_window.h"
 #include "story/dialogs/dialog_sequence.h"
 #include "story/tutorial/tutorial_sequence.h"
 #include "tests/framework/app_test_support.h"
@@ -68,7 +69,7 @@ inline void stepGameUntil(TbApp& app, const std::function<bool()>& done, int bou
 constexpr const char* kLevels = R"(<Level name="Level One" type="TestBoard" level_after="Level Two" />
 <Level name="Level Two" type="TestBoard" />
 <Level name="Main Menu" type="MainMenu" />
-<Level name="PreExitScreen" type="PreExitScreen" />
+<Level name="PreExitScreen" type="PreExitScreen" xml_cfg_path="levels/pre_exit.xml" />
 )";
 constexpr const char* kTexts = R"(<text id="UNSUPPORTED_VIDEO_MODE_XY" value="Needs %dx%d" />
 <text id="DEFAULT_PLAYER" value="Player" />

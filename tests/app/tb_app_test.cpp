@@ -6,6 +6,10 @@
 
 #include "app/stand_in_screens.h"
 #include "app/wiring.h"
+#include "menus/splash_screen.h"
+#include "scene/level.h"
+#include "game/level_factory.h"
+#include "effects/four_state_button.h"
 #include "game/board_creators.h"
 #include "game/game_profiles.h"
 #include "game/level_loader.h"
@@ -66,16 +70,37 @@ TEST_F(TbAppTest, StartUpRunsInOrderAndTheSplashLeadsToTheMainMenu) {
     // The first board is the splash screen; it loads the late data and the main menu on the
     // loading thread, then shows the menu.
     app.LoadingThreadCompleted();
-    EXPECT_NE(dynamic_cast<quendal::StandInSplash*>(app.getCurrentWidget()), nullptr);
+    EXPECT_NE(dynamic_cast<SplashScreen*>(app.getCurrentWidget()), nullptr);
     EXPECT_TRUE(stepUntilShown(app, "Main Menu"));
     EXPECT_EQ(app.currentWidget->mWidgetManager, app.GetWidgetManager());
     EXPECT_TRUE(app.mainMenuShown);
+    EXPECT_NE(readFile("quendal.log").find("SplashScreen complete"), std::string::npos);
     EXPECT_EQ(logLines(), (std::vector<std::string>{"QD: cursors init finished", "QD: Creating PETS_CAGE",
                                                      "QD: loading dialogs", "QD: Init finished",
                                                      "SplashScreen started loading", "Dialog characters loaded",
                                                      "QD: Creating journal", "QD: MainMenu: loading movies",
                                                      "QD: MainMenu: loading minigames", "QD: MainMenu: loading topsecret",
                                                      "QD: MainMenu: loading credits", "QD: Main menu started"}));
+}
+
+// Without pictures to show (a splash file that does not load, or one without "Splash") the
+// splash screen still loads the main menu and hands over to it.
+TEST_F(TbAppTest, ASplashFileWithoutSplashesStillReachesTheMainMenu) {
+    for (const char* text : {"<Splash path=", "<Loader loader=\"images/splash/loader\" />"}) {
+        SCOPED_TRACE(text);
+        fs::remove("quendal.log");
+        writeFile("splash.xml", text);
+        TbApp app("", mWiring);
+        app.Init();
+        ASSERT_TRUE(app.mInitialized);
+        app.LoadingThreadCompleted();
+        ASSERT_NE(dynamic_cast<SplashScreen*>(app.getCurrentWidget()), nullptr);
+        EXPECT_TRUE(stepUntilShown(app, "Main Menu"));
+        const std::string log = readFile("quendal.log");
+        EXPECT_NE(log.find("SplashScreen started loading"), std::string::npos);
+        EXPECT_NE(log.find("SplashScreen complete"), std::string::npos);
+        app.quitNow();
+    }
 }
 
 TEST_F(TbAppTest, TheGameStartsOnItsDataShowsTheMainMenuAndSavesAtExit) {
@@ -97,7 +122,7 @@ TEST_F(TbAppTest, TheGameStartsOnItsDataShowsTheMainMenuAndSavesAtExit) {
         kit_test::AdvanceClock(3000);
         // The exit screen, then its end.
         app.Shutdown();
-        EXPECT_NE(dynamic_cast<quendal::StandInExitScreen*>(app.getCurrentWidget()), nullptr);
+        EXPECT_NE(dynamic_cast<PreExitWindow*>(app.getCurrentWidget()), nullptr);
         runUpdates(app, [&] { return app.mShutdown.load(); });
         EXPECT_TRUE(app.mShutdown);
     }
@@ -117,7 +142,7 @@ TEST_F(TbAppTest, AMinimisedGameQuitsWithoutTheExitScreen) {
     app.mMinimized = true;  // as a WM_SIZE of the minimised window leaves it
     app.Shutdown();
     EXPECT_TRUE(app.mShutdown);
-    EXPECT_EQ(dynamic_cast<quendal::StandInExitScreen*>(app.getCurrentWidget()), nullptr);
+    EXPECT_EQ(dynamic_cast<PreExitWindow*>(app.getCurrentWidget()), nullptr);
 }
 
 TEST_F(TbAppTest, WithThePetOffNoPetDataIsMade) {
@@ -182,7 +207,7 @@ TEST_F(TbAppTest, TheFirstBoardFollowsTheModes) {
         {"-developer", "Levels"},
         {"-developer -nologo", "Levels"},
         {"-nologo", "Main Menu"},
-        {"", "Loading"},
+        {"", "Splash"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -195,6 +220,8 @@ TEST_F(TbAppTest, TheFirstBoardFollowsTheModes) {
             runUpdates(app, [&] { return app.loadingScreen == nullptr; });
             if (std::string(c.shown) == "Levels")
                 EXPECT_NE(dynamic_cast<MenuBoard*>(app.getCurrentWidget()), nullptr);
+            else if (std::string(c.shown) == "Splash")
+                EXPECT_NE(dynamic_cast<SplashScreen*>(app.getCurrentWidget()), nullptr);
             else
                 EXPECT_EQ(shownTitle(app), c.shown);
         }
@@ -236,7 +263,7 @@ TEST_F(TbAppTest, AnHourOfPlayShowsTheExitScreenOnceAndOneSecondMoreQuitsAtOnce)
             EXPECT_NE(settings().find("tpt=dw:3601"), std::string::npos) << settings();
             continue;
         }
-        EXPECT_NE(dynamic_cast<quendal::StandInExitScreen*>(app.getCurrentWidget()), nullptr);
+        EXPECT_NE(dynamic_cast<PreExitWindow*>(app.getCurrentWidget()), nullptr);
         Kit::Widget* exitScreen = app.getCurrentWidget();
         // A second request changes nothing: the screen stays until its video ends.
         app.Shutdown();
@@ -249,6 +276,73 @@ TEST_F(TbAppTest, AnHourOfPlayShowsTheExitScreenOnceAndOneSecondMoreQuitsAtOnce)
         EXPECT_GE(storedPlayTime(), 3605) << settings();
         EXPECT_NE(settings().find("fstart=dw:0"), std::string::npos) << settings();
     }
+}
+
+// The exit screen offers its skip button only past 899 s of play ("Skip" unless the meta file
+// names a text); the button ends the program at once, and so does the end of the "video"
+// layer's clip, once.
+TEST_F(TbAppTest, TheExitScreenSkipButtonComesAfter899SecondsAndItsVideoEndsTheGame) {
+    struct Case {
+        int stored;
+        const char* textUtf8;  // null: the sample meta file as it is
+        const char* label;     // null: no button
+    };
+    for (const Case& c : {Case{899, nullptr, nullptr}, Case{900, nullptr, "Skip"}, Case{900, "Leave", "Leave"}}) {
+        SCOPED_TRACE(c.stored);
+        writeSettings("tpt=dw:" + std::to_string(c.stored) + "\n");
+        if (c.textUtf8 != nullptr) {
+            std::string meta = readFile(std::string(PROJECT_DATA_DIR) + "/levels/pre_exit_meta.xml");
+            meta.replace(meta.find("font="), 0, std::string("textUtf8=\"") + c.textUtf8 + "\" ");
+            writeFile("levels/pre_exit_meta.xml", meta);
+        }
+        TbApp app("-nologo", mWiring);
+        app.Init();
+        app.LoadingThreadCompleted();
+        ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
+        app.playTime.runStart = platform::CalendarSeconds();
+        app.Shutdown();
+        auto* screen = dynamic_cast<PreExitWindow*>(app.getCurrentWidget());
+        ASSERT_NE(screen, nullptr);
+        if (c.label == nullptr) {
+            EXPECT_EQ(screen->skipButton(), nullptr);
+            // The clip (4 s) ends the game; its layer leaves the scene.
+            runUpdates(app, [&] { return app.mShutdown.load(); }, 800);
+            EXPECT_TRUE(app.mShutdown);
+            EXPECT_EQ(screen->getLevel()->findLayer("video"), nullptr);
+            continue;
+        }
+        FourStateButton* skip = screen->skipButton();
+        ASSERT_NE(skip, nullptr);
+        EXPECT_EQ(skip->mLabel, c.label);
+        EXPECT_EQ(skip->mId, PreExitWindow::kSkipButton);
+        EXPECT_EQ(skip->mParent, screen);
+        EXPECT_EQ(skip->mX, 804);
+        EXPECT_EQ(skip->mY, 704);
+        EXPECT_EQ(skip->mWidth, 200);
+        EXPECT_EQ(skip->mHeight, 48);
+        EXPECT_EQ(skip->mColors[0], Kit::Color(0xF4, 0xEC, 0xD8, 0xFF));
+        EXPECT_EQ(skip->mColors[1], Kit::Color(0xFF, 0xE8, 0xA0, 0xFF));
+        windows().InjectActivation(true);
+        pump(app);
+        stepUpdates(app, 5);
+        // The button's press, as its listener hears it.
+        skip->mButtonListener->ButtonDepress(skip->mId);
+        EXPECT_TRUE(app.mShutdown);
+    }
+}
+
+// A scene without a "video" layer never ends by itself.
+TEST_F(TbAppTest, AnExitScreenWithoutAVideoLayerStays) {
+    writeFile("levels/pre_exit.xml", R"(<Layer name="backdrop" path="images/splash/title_screen.png" x="0" y="0"/>)");
+    TbApp app("-nologo", mWiring);
+    app.Init();
+    app.LoadingThreadCompleted();
+    ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
+    app.Shutdown();
+    ASSERT_NE(dynamic_cast<PreExitWindow*>(app.getCurrentWidget()), nullptr);
+    stepUpdates(app, 700);
+    EXPECT_FALSE(app.mShutdown);
+    app.quitNow();
 }
 
 TEST_F(TbAppTest, WithoutAnExitScreenLevelTheGameQuitsAtOnce) {

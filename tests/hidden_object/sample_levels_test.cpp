@@ -95,7 +95,7 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     });
     EXPECT_EQ(chain, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour",
                                                "Sample Hall", "Sample Rooms", "Sample Match3", "Sample Juicer",
-                                               "Sample Words", "Sample Swap"}));
+                                               "Sample Words", "Sample Swap", "FinalMovie"}));
     struct Expected {
         const char* name;
         const char* type;
@@ -162,6 +162,16 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     EXPECT_TRUE(fs::is_regular_file(juicer->story_path));
     EXPECT_EQ(juicer->level_after, "Sample Words");
     expectPictures(juicer->xml_cfg_path);
+    // The final movie ends the chain and goes back to the main menu.
+    EXPECT_EQ(swap->level_after, "FinalMovie");
+    const LevelRecord* finalMovie = findRecord(records, "FinalMovie");
+    ASSERT_NE(finalMovie, nullptr);
+    EXPECT_EQ(finalMovie->type, "FinalMovie");
+    EXPECT_EQ(finalMovie->level_after, "");
+    const XmlDocument description(finalMovie->xml_cfg_path);
+    EXPECT_EQ(std::string(description.child("Movie").getString("path")), "movies/sample.avi");
+    EXPECT_TRUE(fs::is_regular_file("movies/sample.avi"));
+    EXPECT_TRUE(description.child("FinalMovieParams").isValid());
 }
 
 // The hall as its board reads it: the level with its cabinet close-up, the tasks the task

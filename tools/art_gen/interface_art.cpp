@@ -12,6 +12,7 @@
 #include "tools/art_gen/ispy_interface_art.h"
 #include "tools/art_gen/level_finished_art.h"
 #include "tools/art_gen/juicer_art.h"
+#include "tools/art_gen/splash_art.h"
 #include "tools/art_gen/match3_art.h"
 #include "tools/art_gen/match3_hud_art.h"
 #include "tools/art_gen/swap_art.h"
@@ -357,6 +358,7 @@ const std::vector<ArtGroup>& ArtGroups() {
         {"Journal", MakeJournalArt},
         {"Tutorial", MakeTutorialArt},
         {"WordSeek", MakeWordSeekArt},
+        {"Splash", MakeSplashArt},
     };
     return groups;
 }

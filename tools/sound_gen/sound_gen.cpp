@@ -389,6 +389,10 @@ std::vector<Sound> JuicerSounds() {
          1.0,
          {{0, 0.2, 784, 784, 1, 10}, {0.18, 0.2, 988, 988, 1, 10}, {0.36, 0.2, 1175, 1175, 1, 10}, {0.54, 0.4, 1568, 1568, 1, 5}},
          {}},
+// The splash screen's title pulse: two quick rising chimes.
+std::vector<Sound> SplashSounds() {
+    return {
+        {"sounds/puzzlematch.ogg", 0.32, {{0, 0.14, 880, 1046.5, 1, 14}, {0.1, 0.2, 1318.5, 1568, 0.8, 10}}, {}},
     };
 }
 
@@ -485,6 +489,7 @@ int main(int argc, char** argv) {
     for (Sound& sound : Match3BoardSounds()) more.push_back(std::move(sound));
     for (Sound& sound : WordSeekSounds()) more.push_back(std::move(sound));
     for (Sound& sound : JuicerSounds()) more.push_back(std::move(sound));
+    for (Sound& sound : SplashSounds()) more.push_back(std::move(sound));
     for (const Sound& sound : more)
         ok = ok && Encode(Synthesize(sound), StreamSerial(sound.file), (data / sound.file).string());
 

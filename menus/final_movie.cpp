@@ -1,0 +1,92 @@
+#include "menus/final_movie.h"
+
+#include "boards/board_app.h"
+#include "game/base_app.h"
+#include "game/xml_document.h"
+#include "game/xml_node.h"
+#include "media/video_player.h"
+#include "menus/menu_widget_opener.h"
+#include "scene/layer.h"
+
+namespace tb {
+
+FinalMovie::FinalMovie(BaseApp* app, const std::string& descriptionPath, const std::string& storyPath,
+                       const std::string& name)
+    : MovieBoardEx(app, descriptionPath, storyPath, name) {
+    mCredits = std::make_unique<Credits>(app, std::string(), kCreditsFile, ISpyBasedCommonWidget::kEmptyInterface);
+    mCredits->loadWindow(kCreditsFile, ISpyBasedCommonWidget::kEmptyInterface);
+    mCredits->Resize(0, 0, boards::screenWidth(), boards::screenHeight());
+    // The board ends the credits by a click: their close button is not offered.
+    if (ISpyButton* close = mCredits->findButton(Credits::kCloseButton)) {
+        close->visibility = false;
+        if (ispy::Layer* layer = close->shownLayer()) layer->Visible = false;
+    }
+    mCredits->finishHandler = this;
+    mCredits->forceFinalSong = true;
+
+    const XmlDocument description(descriptionPath);
+    const XmlNode params = description.isLoaded() ? description.child("FinalMovieParams") : XmlNode();
+    if (params.isValid()) {
+        mLoopTimeStart = params.getFloat("loopTimeStart");
+        mLoopTimeEnd = params.getFloat("loopTimeEnd");
+    }
+}
+
+FinalMovie::~FinalMovie() {
+    // An opener still fading the credits in holds both the credits and this board.
+    MenuWidgetOpener::cancelOpenersOf(this);
+    if (mCredits) {
+        MenuWidgetOpener::cancelOpenersOf(mCredits.get());
+        if (mCredits->mParent != nullptr)
+            mCredits->mParent->RemoveWidget(mCredits.get());
+        else if (mCredits->mWidgetManager != nullptr)
+            mCredits->mWidgetManager->RemoveWidget(mCredits.get());
+        mCredits.reset();
+    }
+}
+
+void FinalMovie::GotFocus() { Kit::Widget::GotFocus(); }
+
+void FinalMovie::LostFocus() { Kit::Widget::LostFocus(); }
+
+void FinalMovie::finish() {
+    clearFinished();
+    showCredits();
+}
+
+void FinalMovie::showCredits() {
+    if (mCreditsShown || !mCredits) return;
+    mCreditsShown = true;
+    startMenuOpener(gameApp(), mCredits.get(), this, true);
+}
+
+void FinalMovie::UpdateF(float fraction) {
+    MovieBoardEx::UpdateF(fraction);
+    VideoPlayer* video = player();
+    if (video == nullptr) return;
+    // A video that never opened has nothing to loop: it is not reopened every frame.
+    if (video->isFinished() && video->getDuration() > 0.0) {
+        video->restart();
+        video->seek(mLoopTimeStart);
+    }
+    const double time = video->getTime();
+    if (time >= mLoopTimeStart) showCredits();
+    if (time >= mLoopTimeEnd) video->seek(mLoopTimeStart);
+}
+
+void FinalMovie::creditsFinished() {
+    if (mCredits) mCredits->animatedClose = false;
+    if (mLevelFinished) return;
+    mLevelFinished = true;
+    if (BaseApp* app = gameApp()) app->levelFinished();
+}
+
+std::unique_ptr<BoardInterface> createFinalMovie(const BoardRequest& request) {
+    auto board = std::make_unique<FinalMovie>(boards::gameApp(), request.record.xml_cfg_path, request.record.story_path,
+                                              std::string());
+    board->loadMovie(request.record.xml_cfg_path, request.record.name);
+    board->setLevelDescription(request.record);
+    return board;
+}
+
+} // namespace tb

@@ -1,0 +1,224 @@
+// The final movie on a headless application started on a copy of data/: the loop under the
+// credits with a scripted player and with the generated test video, the credits' close that
+// finishes the level once, focus changes, and quitting while the credits fade in.
+
+#include "menus/final_movie.h"
+
+#include "framework/widgets/widget_manager.h"
+#include "media/video_player.h"
+#include "menus/menu_widget_opener.h"
+#include "tests/boards/interface_test_support.h"
+#include "tests/menus/menu_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+class MovieApp : public interface_test::TestApp {
+public:
+    using TestApp::TestApp;
+    void levelFinished() override { ++levelsFinished; }
+    int levelsFinished = 0;
+};
+
+// A video of `length` seconds on the board's clock only.
+class ScriptedVideo : public VideoPlayer {
+public:
+    explicit ScriptedVideo(double length) : mLength(length) {}
+    void update(float seconds) override { time += seconds; }
+    void seek(float seconds) override {
+        time = seconds;
+        ++seeks;
+    }
+    [[nodiscard]] bool isFinished() override { return time >= mLength; }
+    [[nodiscard]] double getDuration() override { return mLength; }
+    [[nodiscard]] double getTime() override { return time; }
+    void restart() override {
+        time = 0;
+        ++restarts;
+    }
+    void draw(Kit::Graphics* /*g*/) override {}
+    void setRect(int /*x*/, int /*y*/, int /*width*/, int /*height*/) override {}
+
+    double time = 0;
+    int seeks = 0;
+    int restarts = 0;
+
+private:
+    double mLength;
+};
+
+class FinalMovieTest : public kit_test::HeadlessAppTest {
+protected:
+    void SetUp() override {
+        HeadlessAppTest::SetUp();
+        namespace fs = std::filesystem;
+        fs::copy(PROJECT_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        mApp = std::make_unique<MovieApp>(mWiring);
+        mApp->Init();
+        ASSERT_TRUE(mApp->mInitialized);
+        mApp->windowAnimationTime = 0.1f;
+        mManager = mApp->GetWidgetManager();
+    }
+    void TearDown() override {
+        if (mApp) {
+            mApp->setCurrentWidget(nullptr);
+            for (int i = 0; i < 3; ++i) frame();
+            menu_test::dropOpenBoxes(*mApp);
+            mApp->Shutdown();
+            mApp.reset();
+        }
+        HeadlessAppTest::TearDown();
+    }
+    // The board on a description with these loop times, shown; with a scripted player of that
+    // length unless `length` is 0 (the description's own video).
+    tb::FinalMovie& show(const std::string& params, double length) {
+        writeFile("final_test.xml", R"(<Movie type="video" path="movies/sample.avi" skipPhrase="0" skipMovie="0"/>)" + params);
+        auto board = std::make_unique<tb::FinalMovie>(mApp.get(), "final_test.xml", "", "");
+        board->loadMovie("final_test.xml", "FinalMovie");
+        if (length > 0) {
+            auto video = std::make_unique<ScriptedVideo>(length);
+            mVideo = video.get();
+            board->setPlayer(std::move(video));
+        }
+        tb::FinalMovie& shown = *board;
+        mApp->setCurrentWidget(std::move(board));
+        return shown;
+    }
+    // One update tick and its fractional update.
+    void frame() {
+        mManager->UpdateFrame();
+        mManager->UpdateFrameF(1.0f);
+        mApp->DeleteQueuedWidgets();
+    }
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) frame();
+    }
+    [[nodiscard]] bool creditsOnBoard(tb::FinalMovie& board) { return board.credits()->mParent == &board; }
+
+    AppWiring mWiring;
+    std::unique_ptr<MovieApp> mApp;
+    Kit::WidgetManager* mManager = nullptr;
+    ScriptedVideo* mVideo = nullptr;
+};
+
+TEST_F(FinalMovieTest, CreditsAreReadyWithTheirCloseButtonHiddenAndParamsDefaultToZero) {
+    tb::FinalMovie& board = show("", 5.0);
+    ASSERT_NE(board.credits(), nullptr);
+    EXPECT_EQ(board.credits()->finishHandler, &board);
+    EXPECT_TRUE(board.credits()->forceFinalSong);
+    ISpyButton* close = board.credits()->findButton(Credits::kCloseButton);
+    ASSERT_NE(close, nullptr);
+    EXPECT_FALSE(close->visibility);
+    EXPECT_EQ(board.loopTimeStart(), 0.0f);
+    EXPECT_EQ(board.loopTimeEnd(), 0.0f);
+    // Without loop times the credits come at once and the picture stands at 0.
+    frame();
+    EXPECT_TRUE(board.creditsShown());
+    EXPECT_EQ(mVideo->time, 0.0);
+}
+
+TEST_F(FinalMovieTest, TheStretchLoopsUnderTheCreditsFromLoopTimeStart) {
+    tb::FinalMovie& board = show(R"(<FinalMovieParams loopTimeStart="1" loopTimeEnd="1.5"/>)", 4.0);
+    frames(90);
+    EXPECT_FALSE(board.creditsShown());
+    frames(15);
+    EXPECT_TRUE(board.creditsShown());
+    // Faded in over the window-animation time, then a child of the board.
+    frames(20);
+    EXPECT_TRUE(creditsOnBoard(board));
+    // The video never passes loopTimeEnd and keeps returning to loopTimeStart.
+    double latest = 0;
+    for (int i = 0; i < 200; ++i) {
+        frame();
+        latest = std::max(latest, mVideo->time);
+        EXPECT_GE(mVideo->time, 1.0 - 1e-6);
+    }
+    EXPECT_LE(latest, 1.5 + 0.011);
+    EXPECT_GE(mVideo->seeks, 3);
+    EXPECT_FALSE(board.isFinished());
+}
+
+TEST_F(FinalMovieTest, AVideoShorterThanLoopTimeStartShowsTheCreditsAtItsEndAndIsReopenedThere) {
+    tb::FinalMovie& board = show(R"(<FinalMovieParams loopTimeStart="3" loopTimeEnd="4"/>)", 2.0);
+    frames(195);
+    EXPECT_FALSE(board.creditsShown());
+    frames(10);
+    EXPECT_TRUE(board.creditsShown());
+    EXPECT_GE(mVideo->restarts, 1);
+    EXPECT_GE(mVideo->time, 3.0);
+    // The board goes on updating: sought past its end, the video is reopened at every frame.
+    EXPECT_FALSE(board.isFinished());
+    const int restarts = mVideo->restarts;
+    frames(10);
+    EXPECT_EQ(mVideo->restarts, restarts + 10);
+}
+
+TEST_F(FinalMovieTest, LoopTimeEndNotAfterLoopTimeStartHoldsThePicture) {
+    show(R"(<FinalMovieParams loopTimeStart="0.5" loopTimeEnd="0.2"/>)", 4.0);
+    frames(80);
+    EXPECT_NEAR(mVideo->time, 0.5, 1e-6);
+    frames(10);
+    EXPECT_NEAR(mVideo->time, 0.5, 1e-6);
+}
+
+TEST_F(FinalMovieTest, AClickOnTheCreditsFinishesTheLevelOnceAndTheyStayInPlace) {
+    tb::FinalMovie& board = show(R"(<FinalMovieParams loopTimeStart="0.1" loopTimeEnd="1"/>)", 4.0);
+    frames(40);
+    ASSERT_TRUE(creditsOnBoard(board));
+    Credits* credits = board.credits();
+    credits->MouseDown(500, 400, 1);
+    credits->MouseDown(500, 400, 1);
+    board.creditsFinished();
+    EXPECT_EQ(mApp->levelsFinished, 1);
+    EXPECT_FALSE(credits->animatedClose);
+    frames(30);
+    EXPECT_TRUE(creditsOnBoard(board));
+    EXPECT_EQ(mApp->levelsFinished, 1);
+}
+
+TEST_F(FinalMovieTest, LosingTheFocusDoesNotPause) {
+    tb::FinalMovie& board = show(R"(<FinalMovieParams loopTimeStart="3" loopTimeEnd="4"/>)", 5.0);
+    frames(10);
+    board.LostFocus();
+    EXPECT_TRUE(board.isPlayable());
+    const double before = mVideo->time;
+    frames(10);
+    EXPECT_GT(mVideo->time, before);
+    board.GotFocus();
+    EXPECT_TRUE(board.isPlayable());
+}
+
+// The board goes (the game quits) while the opener still fades the credits in: the opener is
+// cancelled and nothing is touched after it is gone.
+TEST_F(FinalMovieTest, QuittingWhileTheCreditsFadeInIsClean) {
+    mApp->windowAnimationTime = 1.0f;
+    tb::FinalMovie& board = show(R"(<FinalMovieParams loopTimeStart="0" loopTimeEnd="1"/>)", 4.0);
+    frames(3);
+    ASSERT_TRUE(board.creditsShown());
+    ASSERT_FALSE(creditsOnBoard(board));
+    mApp->setCurrentWidget(nullptr);
+    frames(5);
+    for (Kit::Widget* widget : mManager->mWidgets) EXPECT_EQ(dynamic_cast<tb::MenuWidgetOpener*>(widget), nullptr);
+}
+
+// The generated clip (4 s): past its end the credits have shown and the video runs on in the
+// loop from 2 s.
+TEST_F(FinalMovieTest, WithTheTestVideoTheCreditsComeAndTheVideoLoops) {
+    tb::FinalMovie& board = show(R"(<FinalMovieParams loopTimeStart="2" loopTimeEnd="3"/>)", 0);
+    ASSERT_NE(board.player(), nullptr);
+    ASSERT_NEAR(board.player()->getDuration(), 4.0, 0.1);
+    frames(220);
+    EXPECT_TRUE(board.creditsShown());
+    for (int i = 0; i < 300; ++i) {
+        frame();
+        ASSERT_LE(board.player()->getTime(), 3.0 + 0.011);
+    }
+    EXPECT_GE(board.player()->getTime(), 2.0 - 1e-6);
+    EXPECT_FALSE(board.isFinished());
+}
+
+} // namespace
