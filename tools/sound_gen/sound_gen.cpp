@@ -389,6 +389,9 @@ std::vector<Sound> JuicerSounds() {
          1.0,
          {{0, 0.2, 784, 784, 1, 10}, {0.18, 0.2, 988, 988, 1, 10}, {0.36, 0.2, 1175, 1175, 1, 10}, {0.54, 0.4, 1568, 1568, 1, 5}},
          {}},
+    };
+}
+
 // The splash screen's title pulse: two quick rising chimes.
 std::vector<Sound> SplashSounds() {
     return {
