@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 
+#include <mutex>
 #include <vector>
 
 bool GameProfile::save(const std::string& fileName) {
@@ -110,4 +111,23 @@ bool GameProfile::rebuildLevelState(const std::string& levelName) {
 bool GameProfile::isHelpSeen(const std::string& id) const {
     auto found = helpSeen.find(id);
     return found != helpSeen.end() && found->second;
+}
+
+namespace {
+
+std::mutex& levelStateLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+} // namespace
+
+bool GameProfile::isLevelCompleted(const std::string& name) {
+    const std::lock_guard<std::mutex> guard(levelStateLock());
+    return levelCompleted[name];
+}
+
+void GameProfile::setLevelCompleted(const std::string& name, bool completed) {
+    const std::lock_guard<std::mutex> guard(levelStateLock());
+    levelCompleted[name] = completed;
 }

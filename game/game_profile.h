@@ -32,9 +32,10 @@ public:
     virtual bool rebuildLevelState(const std::string& levelName);
 
     // Looks the level up with the map's insert-or-find access, as the stored files expect:
-    // asking about a level adds it, not completed.
-    [[nodiscard]] bool isLevelCompleted(const std::string& name) { return levelCompleted[name]; }
-    void setLevelCompleted(const std::string& name, bool completed) { levelCompleted[name] = completed; }
+    // asking about a level adds it, not completed. Both take a lock: a level loader building the
+    // main menu asks while another loader (a preload that a level change left running) asks too.
+    [[nodiscard]] bool isLevelCompleted(const std::string& name);
+    void setLevelCompleted(const std::string& name, bool completed);
     [[nodiscard]] bool isHelpSeen(const std::string& id) const;
     void setHelpSeen(const std::string& id, bool seen) { helpSeen[id] = seen; }
 
