@@ -37,6 +37,9 @@ protected:
         auto app = startAtTheMainMenu();
         windows().InjectActivation(true);
         pump(*app);
+        // The next level on the chain is not built ahead: its board's load would draw from the
+        // shared generators on the loading thread while this run plays from its seeds.
+        app->nextLevelPreload = false;
         Kit::SeedRand(5);
         platform::SRand(5);
         app->goToLevel(kLevel, 0);
@@ -174,7 +177,12 @@ TEST_F(JuicerRun, SolvedByClicksAndADragThenSkipped) {
         const Kit::Point at = centreOf(*cont);
         click(*app, at.mX, at.mY);
     }
-    ASSERT_TRUE(stepUntil(*app, [&] { return app->currentLevelName != kLevel; }, 3000));
+    // The chain goes on to the next level, whose load the journal covers until it is closed.
+    runUpdates(*app, [&] {
+        closeWaitingJournal(*app);
+        return app->currentLevelName != kLevel;
+    }, 3000);
+    ASSERT_NE(app->currentLevelName, kLevel);
     EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(kLevel));
 
     // Again, ended by the skip button once it has recharged (20 s of playable time).

@@ -40,6 +40,9 @@ protected:
         return app;
     }
     void enterSample(TbApp& app) {
+        // The next level on the chain is not built ahead: its board's load would draw from the
+        // shared generators on the loading thread while this run plays from its seeds.
+        app.nextLevelPreload = false;
         // The generator seeded here: the shuffle follows.
         platform::SRand(11);
         app.goToLevel(kLevel, 0);
@@ -58,7 +61,12 @@ protected:
         (void)takePlays(app);
         click(app, screenCentre(*cont));
         EXPECT_TRUE(played(takePlays(app), "level_win"));
-        ASSERT_TRUE(stepUntil(app, [&] { return app.currentLevelName != kLevel; }, 3000));
+        // The chain goes on to the next level, whose load the journal covers until it is closed.
+        runUpdates(app, [&] {
+            closeWaitingJournal(app);
+            return app.currentLevelName != kLevel;
+        }, 3000);
+        ASSERT_NE(app.currentLevelName, kLevel);
         EXPECT_TRUE(app.profiles->getActive()->isLevelCompleted(kLevel));
     }
 };

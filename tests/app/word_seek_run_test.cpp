@@ -205,7 +205,12 @@ TEST_F(WordSeekRun, TheSampleIsPlayedThroughThenSkipped) {
     EXPECT_EQ(b->pauseCount(), 0);
     EXPECT_TRUE(played(takePlays(*app), "level_win"));
     ASSERT_NE(b->levelFinishedEffect(), nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return app->currentLevelName != kLevel; }, 3000));
+    // The chain goes on to the next level, whose load the journal covers until it is closed.
+    runUpdates(*app, [&] {
+        closeWaitingJournal(*app);
+        return app->currentLevelName != kLevel;
+    }, 3000);
+    ASSERT_NE(app->currentLevelName, kLevel);
     EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(kLevel));
     EXPECT_NE(statisticsLine(*app).find("result=\"1\""), std::string::npos) << statisticsLine(*app);
 
@@ -229,7 +234,12 @@ TEST_F(WordSeekRun, TheSampleIsPlayedThroughThenSkipped) {
     EXPECT_EQ(b->getField()->currentPage, 1);
     EXPECT_EQ(b->getDrawer()->pageChangeState(), 0);
     closeClue(*app, *b);
-    ASSERT_TRUE(stepUntil(*app, [&] { return app->currentLevelName != kLevel; }, 3000));
+    // The chain goes on to the next level, whose load the journal covers until it is closed.
+    runUpdates(*app, [&] {
+        closeWaitingJournal(*app);
+        return app->currentLevelName != kLevel;
+    }, 3000);
+    ASSERT_NE(app->currentLevelName, kLevel);
     app->Shutdown();
 }
 

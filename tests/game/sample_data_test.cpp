@@ -367,8 +367,8 @@ TEST_F(SampleData, InterfaceImagesDecodeAtTheirSizes) {
         {"interface/btn_pressed", 200, 48},
         {"interface/char_dialog", 560, 150},
         {"interface/char_dialog_flip_vert", 560, 150},
-        {"interface/char_dialog_arrow_top", 40, 26},
-        {"interface/char_dialog_arrow_bottom", 40, 26},
+        {"interface/char_dialog_arrow_top", 40, 84},
+        {"interface/char_dialog_arrow_bottom", 40, 84},
         {"interface/cursors/cursor_empty", 32, 32},
     };
     for (const Case& c : kImages) {
