@@ -66,22 +66,9 @@ using GameMatch3::Match3ManyBoard;
 
 class Match3Run : public GameRunTest {
 protected:
-    void SetUp() override {
-        GameRunTest::SetUp();
-        // The level after the sample (the final movie) would be preloaded while the board plays,
-        // drawing on the loading thread from the generator that the refills draw from.
-        std::string globals = readFile("globals.xml");
-        const std::string on = "<NextLevelPreload featureOn=\"1\"/>";
-        if (const std::size_t at = globals.find(on); at != std::string::npos)
-            globals.replace(at, on.size(), "<NextLevelPreload featureOn=\"0\"/>");
-        writeFile("globals.xml", globals);
-    }
     // The game at the main menu, then "Sample Match3" entered by name and shown.
     std::unique_ptr<TbApp> startSample() {
         auto app = startAtTheMainMenu();
-        // No preload of the next level: loading it on the loading thread would draw from the
-        // same generators while this level plays, and the seeded run would not repeat.
-        app->nextLevelPreload = false;
         windows().InjectActivation(true);
         pump(*app);
         // The next level on the chain is not built ahead: its board's load would draw from the
