@@ -230,6 +230,10 @@ bool Sequence::nextFrame() {
         return false;
     }
     ++current;
+    return settleOnOpenFrame();
+}
+
+bool Sequence::settleOnOpenFrame() {
     while (current < static_cast<int>(frames.size()) && frames[static_cast<std::size_t>(current)]->isCompleted())
         ++current;
     if (current >= static_cast<int>(frames.size())) {
@@ -248,13 +252,7 @@ bool Sequence::start(const GameState* state) {
     for (auto& frame : frames)
         frame->pollConditions(state);
     current = 0;
-    while (current < static_cast<int>(frames.size()) && frames[static_cast<std::size_t>(current)]->isCompleted())
-        ++current;
-    if (current >= static_cast<int>(frames.size())) {
-        completed = true;
-        return false;
-    }
-    return true;
+    return settleOnOpenFrame();
 }
 
 void Sequence::clearCompletion() {

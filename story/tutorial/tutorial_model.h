@@ -193,6 +193,11 @@ public:
     int current = 0;
     // Set when start or next-frame finds no frame left.
     bool completed = false;
+
+private:
+    // From the current index on, the first frame not completed becomes current; false (and the
+    // sequence completed) when none is left.
+    bool settleOnOpenFrame();
 };
 
 // Registers "tutorial_message" and "look_at_frame".

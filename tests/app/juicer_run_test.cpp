@@ -68,16 +68,7 @@ protected:
     static bool findSwap(const Match3& b, int& ax, int& ay, int& bx, int& by) {
         GameMatch3::Match3Grid& cells = *b.grid;
         const auto makesRun = [&](int x0, int y0, int x1, int y1) {
-            GameMatch3::Match3Element* e0 = cells.getCell(x0, y0);
-            GameMatch3::Match3Element* e1 = cells.getCell(x1, y1);
-            if (e0 == nullptr || e1 == nullptr)
-                return false;
-            cells.setCell(x0, y0, e1);
-            cells.setCell(x1, y1, e0);
-            const bool run = !cells.collectMatches().empty();
-            cells.setCell(x0, y0, e0);
-            cells.setCell(x1, y1, e1);
-            return run;
+            return !cells.matchesAfterExchange(x0, y0, x1, y1).empty();
         };
         for (int x = 0; x < cells.width; ++x)
             for (int y = 0; y < cells.height; ++y)

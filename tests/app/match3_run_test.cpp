@@ -106,14 +106,7 @@ protected:
         GameMatch3::Match3Grid& cells = *b.getGrid();
         bool found = false;
         const auto tryPair = [&](int x0, int y0, int x1, int y1) {
-            GameMatch3::Match3Element* e0 = cells.getCell(x0, y0);
-            GameMatch3::Match3Element* e1 = cells.getCell(x1, y1);
-            if (e0 == nullptr || e1 == nullptr) return false;
-            cells.setCell(x0, y0, e1);
-            cells.setCell(x1, y1, e0);
-            const std::vector<GameMatch3::Match3Element*> runs = cells.collectMatches();
-            cells.setCell(x0, y0, e0);
-            cells.setCell(x1, y1, e1);
+            const std::vector<GameMatch3::Match3Element*> runs = cells.matchesAfterExchange(x0, y0, x1, y1);
             if (runs.empty()) return false;
             bool useful = false;
             for (const GameMatch3::Match3Element* e : runs)

@@ -13,6 +13,7 @@
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
 #include "hidden_object/minigame_board.h"
+#include "hidden_object/minigame_board_creator.h"
 #include "render/fonts/image_font.h"
 #include "render/graphics/graphics.h"
 
@@ -62,15 +63,8 @@ protected:
 )");
         writeFile("mini_test_level.xml", R"(<Goal id="HARBOUR_GOAL"/><Recharge skip="30"/>)");
         mSaved = getBoardCreators().get(BoardSlot::Maze);
-        getBoardCreators().set(BoardSlot::Maze, [](const BoardRequest& request) -> std::unique_ptr<BoardInterface> {
-            // The factory's mini-game pattern: the story file as dialog and tutorial file, then
-            // the level loading with the row's interface and the kind "minigame".
-            auto board = std::make_unique<MiniRunBoard>(boards::gameApp(), request.record.story_path,
-                                                         request.record.story_path);
-            board->setLevelDescription(request.record);
-            board->loadLevel(request.record.xml_cfg_path, request.interfaceFile, "minigame");
-            return board;
-        });
+        // The factory's mini-game pattern, as the game's mini-game slots use it.
+        getBoardCreators().set(BoardSlot::Maze, createMinigameBoard<MiniRunBoard>);
     }
     void TearDown() override {
         getBoardCreators().set(BoardSlot::Maze, mSaved);

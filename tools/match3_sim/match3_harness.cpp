@@ -170,15 +170,7 @@ bool Match3Harness::isAtRest() const {
 bool Match3Harness::findSwap(Swap& swap) const {
     GameMatch3::Match3Grid& cells = *grid;
     const auto makesRun = [&cells](int ax, int ay, int bx, int by) {
-        GameMatch3::Match3Element* a = cells.getCell(ax, ay);
-        GameMatch3::Match3Element* b = cells.getCell(bx, by);
-        if (a == nullptr || b == nullptr) return false;
-        cells.setCell(ax, ay, b);
-        cells.setCell(bx, by, a);
-        const bool runs = !cells.collectMatches().empty();
-        cells.setCell(ax, ay, a);
-        cells.setCell(bx, by, b);
-        return runs;
+        return !cells.matchesAfterExchange(ax, ay, bx, by).empty();
     };
     for (int x = 0; x < cells.width; ++x)
         for (int y = 0; y < cells.height; ++y) {

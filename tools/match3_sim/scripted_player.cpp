@@ -21,14 +21,7 @@ bool ScriptedPlayer::chooseSwap(const Match3Harness& harness, Swap& swap) {
     GameMatch3::Match3Grid& grid = *harness.grid;
     bool found = false;
     const auto tryPair = [&](int ax, int ay, int bx, int by) {
-        GameMatch3::Match3Element* a = grid.getCell(ax, ay);
-        GameMatch3::Match3Element* b = grid.getCell(bx, by);
-        if (a == nullptr || b == nullptr) return false;
-        grid.setCell(ax, ay, b);
-        grid.setCell(bx, by, a);
-        const std::vector<GameMatch3::Match3Element*> runs = grid.collectMatches();
-        grid.setCell(ax, ay, a);
-        grid.setCell(bx, by, b);
+        const std::vector<GameMatch3::Match3Element*> runs = grid.matchesAfterExchange(ax, ay, bx, by);
         if (runs.empty()) return false;
         if (!found) {
             swap = {ax, ay, bx, by};

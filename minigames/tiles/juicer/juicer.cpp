@@ -3,6 +3,7 @@
 #include "base/geometry.h"
 #include "base/logger.h"
 #include "base/mersenne_twister.h"
+#include "boards/board_app.h"
 #include "effects/effectors.h"
 #include "effects/graphic.h"
 #include "effects/image_graphics.h"
@@ -31,11 +32,6 @@ constexpr float kBubblesAfter = 1.0f;
 constexpr float kQuakeTurn = 0.01f;
 constexpr float kQuakeAngle = 0.05f;
 constexpr float kFullTurn = 6.2831855f;
-
-void play(const char* id) {
-    if (AbstractSoundSystem* sounds = GameMatch3::effectSounds())
-        sounds->play(id);
-}
 
 void stopSound(const char* id) {
     if (AbstractSoundSystem* sounds = GameMatch3::effectSounds())
@@ -274,7 +270,7 @@ void Juicer::updateFruits(float dt) {
                 quake.duration = 0;
                 quake.active = true;
                 quake.step = 1;
-                play("mixer_run");
+                boards::playSound("mixer_run");
             }
             quake.duration += quakeEffectDuration;
         }
@@ -312,7 +308,7 @@ void Juicer::updateGlass(JuicerGlass& glass, std::size_t index, float dt) {
             for (const float pour : glass.pendingPours)
                 glass.pourTotal += pour;
             glass.pendingPours.clear();
-            play("juice_glass");
+            boards::playSound("juice_glass");
             glass.pouring = true;
             glass.pourDuration = juicePourSpeed > 0 ? glass.pourTotal / juicePourSpeed : 0.0f;
             glass.pourElapsed = 0;
@@ -440,7 +436,7 @@ bool Juicer::allGlassesGone() const {
 }
 
 void Juicer::onGlassFull(JuicerGlass&) {
-    play(glassesFilled == static_cast<int>(glasses.size()) ? "game_complete" : "glass_complete");
+    boards::playSound(glassesFilled == static_cast<int>(glasses.size()) ? "game_complete" : "glass_complete");
     if (glassesFilled == 1 && owner != nullptr && !owner->skipPressed())
         owner->showHelp("tut_glassFull");
 }

@@ -1,14 +1,14 @@
 #include "minigames/tiles/juicer/juicer_board.h"
 
 #include "base/mersenne_twister.h"
+#include "boards/board_app.h"
 #include "boards/small_hint_shower.h"
 #include "effects/move_along_spline_effector.h"
 #include "game/base_app.h"
-#include "game/sound/abstract_sound_system.h"
+#include "game/text_parsing.h"
 #include "game/texts.h"
 #include "game/xml_document.h"
 #include "game/xml_node.h"
-#include "minigames/tiles/match3/match3_sounds.h"
 #include "platform/crt_random.h"
 #include "render/graphics/graphics.h"
 #include "scene/level.h"
@@ -24,31 +24,6 @@ namespace {
 
 using GameMatch3::Match3Element;
 using P = Kit::TPoint<int>;
-
-void play(const char* id) {
-    if (AbstractSoundSystem* sounds = GameMatch3::effectSounds())
-        sounds->play(id);
-}
-
-// Numbers separated by any of blank, comma and semicolon.
-std::vector<float> numbers(const char* text) {
-    std::vector<float> out;
-    if (text == nullptr)
-        return out;
-    std::string item;
-    const std::string s(text);
-    for (std::size_t i = 0; i <= s.size(); ++i) {
-        const char c = i < s.size() ? s[i] : ' ';
-        if (c == ' ' || c == ',' || c == ';' || c == '\t') {
-            if (!item.empty())
-                out.push_back(static_cast<float>(std::atof(item.c_str())));
-            item.clear();
-        } else {
-            item += c;
-        }
-    }
-    return out;
-}
 
 std::string textOf(const std::string& id) {
     auto* app = dynamic_cast<BaseApp*>(Kit::gAppBase);
@@ -83,12 +58,12 @@ void Match3::loadBoard(const XmlDocument& doc, const XmlDocument& interfaceDocum
         startTypes.add(name, element.hasAttribute("start_coeff") ? element.getFloat("start_coeff") : coeff);
     }
     if (const XmlNode params = doc.child("ElementsParams"); params.isValid()) {
-        const std::vector<float> offset = numbers(params.getString("shadowOffset"));
-        if (offset.size() == 2)
-            for (Match3ElementTypes* table : {&refillTypes, &startTypes}) {
-                table->shadowOffsetX = offset[0];
-                table->shadowOffsetY = offset[1];
-            }
+        const char* text = params.getString("shadowOffset");
+        const FloatPair offset = parseFloatPair(text != nullptr ? text : "");
+        for (Match3ElementTypes* table : {&refillTypes, &startTypes}) {
+            table->shadowOffsetX = offset.first;
+            table->shadowOffsetY = offset.second;
+        }
     }
     if (const XmlNode hint = doc.child("HintEffect"); hint.isValid()) {
         hintEffect.duration = hint.getFloat("duration");
@@ -146,9 +121,8 @@ void Match3::loadBoard(const XmlDocument& doc, const XmlDocument& interfaceDocum
         if (const XmlNode placement = doc.child("Match3"); placement.isValid()) {
             layer->setName("match3layer");
             const char* before = placement.getString("before");
-            const std::vector<float> clip = numbers(placement.getString("clip"));
-            if (clip.size() == 4)
-                clipRect = Kit::Rect(clip[0], clip[1], clip[2], clip[3]);
+            const char* clip = placement.getString("clip");
+            clipRect = parseRect(clip != nullptr ? clip : "");
             boardLayer = static_cast<Match3IspyLayer*>(
                 level->insertLayer(std::move(layer), before != nullptr ? before : "", -1));
         } else {
@@ -204,7 +178,7 @@ bool Match3::mayMove(const Match3Element* a, const Match3Element* b) const {
 }
 
 void Match3::startSwap(Match3Element* from, Match3Element* to) {
-    play("swap");
+    boards::playSound("swap");
     // start forgets the undo pair of the last swap.
     swapper->start(from->column, from->row, to->column, to->row);
     swapInProgress = true;
@@ -229,7 +203,7 @@ void Match3::clickCell(int x, int y) {
     }
     if (selected == nullptr) {
         selection->select(clicked);
-        play("select");
+        boards::playSound("select");
         return;
     }
     if (mayMove(selected, clicked))
@@ -263,7 +237,7 @@ int Match3::checkMatches() {
         return 0;
     const int n = grid->findMatches(this);
     if (n >= 1) {
-        play(n > minRun ? "match4" : "match3");
+        boards::playSound(n > minRun ? "match4" : "match3");
     } else if (falling->fallingCount() == 0 && remover->empty() && !swapper->isRunning()) {
         swapInProgress = false;
         P first;
@@ -511,7 +485,7 @@ void Match3::skipPuzzle() {
     }
     juicer->fastFinish();
     enableSkipButton(false, 0.0f, 0.0f);
-    play("skip_puzzle");
+    boards::playSound("skip_puzzle");
 }
 
 void Match3::yesPressed() {

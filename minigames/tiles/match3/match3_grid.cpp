@@ -44,6 +44,18 @@ std::vector<Match3Element*> Match3Grid::collectMatches() const {
     return list;
 }
 
+std::vector<Match3Element*> Match3Grid::matchesAfterExchange(int ax, int ay, int bx, int by) {
+    Match3Element* a = getCell(ax, ay);
+    Match3Element* b = getCell(bx, by);
+    if (a == nullptr || b == nullptr) return {};
+    setCell(ax, ay, b);
+    setCell(bx, by, a);
+    std::vector<Match3Element*> list = collectMatches();
+    setCell(ax, ay, a);
+    setCell(bx, by, b);
+    return list;
+}
+
 int Match3Grid::findMatches(Match3MatchHandler* handler) {
     const std::vector<Match3Element*> list = collectMatches();
     if (handler != nullptr)

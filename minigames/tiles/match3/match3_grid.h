@@ -34,6 +34,9 @@ public:
     int findMatches(Match3MatchHandler* handler);
     // The list alone, in the same order.
     [[nodiscard]] std::vector<Match3Element*> collectMatches() const;
+    // The list an exchange of two cells would make; the grid is left as it was. Empty when
+    // either cell is empty or outside the grid.
+    [[nodiscard]] std::vector<Match3Element*> matchesAfterExchange(int ax, int ay, int bx, int by);
 };
 
 // The scan of one run from one cell in one direction.

@@ -17,6 +17,7 @@
 #include "game/value_readers.h"
 #include "game/xml_document.h"
 #include "game/xml_node.h"
+#include "hidden_object/minigame_board_creator.h"
 #include "minigames/tiles/word_seek/general_hint.h"
 #include "render/fonts/image_font.h"
 #include "render/graphics/graphics.h"
@@ -420,10 +421,7 @@ void WordSeekBoard::sequenceFinished(int index) {}
 namespace GameWordSeek {
 
 std::unique_ptr<BoardInterface> createWordSeekBoard(const BoardRequest& request) {
-    auto board = std::make_unique<WordSeekBoard>(boards::gameApp(), request.record.story_path, request.record.story_path);
-    board->setLevelDescription(request.record);
-    board->loadLevel(request.record.xml_cfg_path, request.interfaceFile, "minigame");
-    return board;
+    return createMinigameBoard<WordSeekBoard>(request);
 }
 
 } // namespace GameWordSeek

@@ -68,6 +68,16 @@ TEST_F(Match3GridTest, AHandlerThatEmptiesCellsStillHearsEveryListedElement) {
     EXPECT_EQ(grid.findMatches(nullptr), 0);
 }
 
+TEST_F(Match3GridTest, AnExchangeIsTriedWithoutChangingTheGrid) {
+    Match3Grid& grid = gridFrom({"aaba", "bcbc"});
+    const std::vector<std::string> before = letters(grid);
+    EXPECT_EQ(grid.matchesAfterExchange(2, 0, 3, 0).size(), 3u);  // "aaab": three a's
+    EXPECT_EQ(letters(grid), before);
+    EXPECT_TRUE(grid.matchesAfterExchange(0, 0, 0, 1).empty());  // "baba" / "acbc": none
+    EXPECT_TRUE(grid.matchesAfterExchange(3, 0, 4, 0).empty());  // a cell outside
+    EXPECT_EQ(letters(grid), before);
+}
+
 TEST_F(Match3GridTest, CellsOutsideTheGridAndOfAnEmptyGridAreNull) {
     Match3Grid& grid = gridFrom({"abc", "cab"});
     EXPECT_EQ(grid.getCell(-1, 0), nullptr);
