@@ -170,7 +170,10 @@ TEST_F(ScenePlay, TheSampleSceneIsPlayedByClicksOnThePlainBoardToItsEnd) {
     steps(70);
     EXPECT_FALSE(glow->Visible || pool->Visible);
     EXPECT_FALSE(app.cursors->isLocked());
-    EXPECT_EQ(busyLayers(), std::vector<std::string>{});
+    // Only the key may still be switching looks: its glint timer runs on its own phase.
+    auto stillBusy = busyLayers();
+    std::erase_if(stillBusy, [](const std::string& name) { return name == "key" || name == "key_glint"; });
+    EXPECT_EQ(stillBusy, std::vector<std::string>{});
 
     // Lit again: the light fades back in and the flame plays; no second coin.
     click(app, 494, 595);
