@@ -8,11 +8,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)loaded;
     fuzz::readerEntered();
     const auto image = ImageLib::ReadJPEG2000(image_fuzz::WriteInput(data, size, ".j2k"));
-    if (image && image->GetBits() != nullptr) {
-        // Touch every pixel so that a short allocation shows.
-        volatile std::uint32_t sum = 0;
-        const std::size_t count = static_cast<std::size_t>(image->GetWidth()) * static_cast<std::size_t>(image->GetHeight());
-        for (std::size_t i = 0; i < count; ++i) sum = sum + image->GetBits()[i];
-    }
+    if (image) image_fuzz::TouchEveryPixel(*image);
     return 0;
 }
