@@ -41,16 +41,17 @@ inline const std::string& WriteInput(const std::uint8_t* data, std::size_t size,
     return file.Write(data, size);
 }
 
-// Reads every pixel of a decoded image, so that an allocation shorter than its size shows.
-// The pointer is taken once: a call per pixel made the largest allowed pictures (a short file
-// announcing some twenty million pixels) outlast the fuzzer's time-out in a debug build.
+// Reads the last pixel of every row of a decoded image, so that an allocation shorter than its
+// size shows. Not every pixel: the largest allowed pictures (a short file may announce some
+// twenty million pixels) then outlast the fuzzer's time-out in a debug build.
 template <class DecodedImage>
-void TouchEveryPixel(const DecodedImage& image) {
+void TouchEveryRow(const DecodedImage& image) {
     const std::uint32_t* bits = image.GetBits();
     if (bits == nullptr) return;
-    const std::size_t count = static_cast<std::size_t>(image.GetWidth()) * static_cast<std::size_t>(image.GetHeight());
+    const std::size_t width = static_cast<std::size_t>(image.GetWidth());
+    const std::size_t height = static_cast<std::size_t>(image.GetHeight());
     std::uint32_t sum = 0;
-    for (std::size_t i = 0; i < count; ++i) sum += bits[i];
+    for (std::size_t y = 0; y < height; ++y) sum += bits[y * width] + bits[y * width + width - 1];
     volatile std::uint32_t kept = sum;
     (void)kept;
 }

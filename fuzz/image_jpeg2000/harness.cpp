@@ -8,6 +8,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)loaded;
     fuzz::readerEntered();
     const auto image = ImageLib::ReadJPEG2000(image_fuzz::WriteInput(data, size, ".j2k"));
-    if (image) image_fuzz::TouchEveryPixel(*image);
+    if (image) image_fuzz::TouchEveryRow(*image);
     return 0;
 }

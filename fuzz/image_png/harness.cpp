@@ -6,6 +6,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::readerEntered();
     const auto image = ImageLib::ReadPNG(image_fuzz::WriteInput(data, size, ".png"));
-    if (image) image_fuzz::TouchEveryPixel(*image);
+    if (image) image_fuzz::TouchEveryRow(*image);
     return 0;
 }
