@@ -146,7 +146,8 @@ std::unique_ptr<Image> ReadTGA(const std::string& path) {
     }
     // A colour map of a true-colour image is not used; entries take whole bytes.
     const long pixelStart = 18L + idLength + (header[1] != 0 ? colorMapLength * ((colorMapEntryBits + 7) / 8) : 0);
-    auto image = std::make_unique<Image>(width, height);
+    // Read straight into the image; only what the file lacks is cleared.
+    auto image = std::make_unique<Image>(width, height, PixelArray::Uninitialized{});
     const std::size_t bytes = image->mBits.size() * 4;
     if (bytes == 0) return image;
     std::size_t got = 0;
@@ -154,7 +155,7 @@ std::unique_ptr<Image> ReadTGA(const std::string& path) {
     if (got < bytes) {
         // A partly read pixel is not a pixel: clear its bytes too.
         const std::size_t whole = got / 4 * 4;
-        std::memset(reinterpret_cast<std::uint8_t*>(image->mBits.data()) + whole, 0, got - whole);
+        std::memset(reinterpret_cast<std::uint8_t*>(image->mBits.data()) + whole, 0, bytes - whole);
         LogImageError(path, "TGA pixel data is truncated; the missing pixels read as transparent");
     }
     return image;
