@@ -16,9 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -111,10 +113,14 @@ TEST_F(SampleMovieRun, SkipComesOnceTheNextLevelIsLoadedAndLeavesTheMovie) {
     seconds(app, 1.5f);
     ASSERT_EQ(app.getCurrentWidget(), board);
     EXPECT_EQ(board->skipButton()->mWidgetManager, nullptr);
-    // The menu is built on the loading thread in real time: each update leaves it a few
-    // milliseconds, so the clip does not run out on a slow machine before it is ready.
-    for (int i = 0; i < 3000 && app.getCurrentWidget() == board && board->skipButton()->mWidgetManager == nullptr; ++i)
-        tbapp_test::stepGame(app, i, std::chrono::milliseconds(20));
+    // The menu is built on the loading thread in real time: while it loads, the game's clock
+    // waits for it (a minute at most), so the clip does not run out on a slow machine first.
+    for (int i = 0; i < 3000 && app.getCurrentWidget() == board && board->skipButton()->mWidgetManager == nullptr; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (app.levelLoader && !app.levelLoader->isFinished() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        tbapp_test::stepGame(app, i);
+    }
     ASSERT_EQ(app.getCurrentWidget(), board);
     ASSERT_NE(board->skipButton()->mWidgetManager, nullptr);
     EXPECT_GE(board->movieTime(), 2.0f);
