@@ -5,7 +5,6 @@
 #include "game/tb_app.h"
 #include "tests/app/tb_app_fixture.h"
 
-#include "app/stand_in_screens.h"
 #include "app/stand_in_test_board.h"
 #include "app/wiring.h"
 #include "boards/app_cursor_service.h"
@@ -56,7 +55,7 @@ protected:
     static bool isMainMenu(TbApp& app) {
         if (auto* menu = dynamic_cast<C2MainMenu*>(app.getCurrentWidget()))
             return menu->record().name == "Main Menu";
-        if (auto* board = dynamic_cast<quendal::StandInBoard*>(app.getCurrentWidget()))
+        if (auto* board = dynamic_cast<tbapp_test::PlainBoard*>(app.getCurrentWidget()))
             return board->title == "Main Menu";
         auto* board = dynamic_cast<quendal::StandInTestBoard*>(app.getCurrentWidget());
         return board != nullptr && board->title == "Main Menu";

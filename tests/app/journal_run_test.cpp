@@ -52,7 +52,7 @@ protected:
                 ++gate().builds;
                 while (!gate().open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
-            auto board = std::make_unique<quendal::StandInBoard>();
+            auto board = std::make_unique<tbapp_test::PlainBoard>();
             board->setLevelDescription(request.record);
             return board;
         });

@@ -91,7 +91,7 @@ BoardCreators withSlowBoard() {
             while (!gate.open)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        auto board = std::make_unique<quendal::StandInBoard>();
+        auto board = std::make_unique<tbapp_test::PlainBoard>();
         board->setLevelDescription(request.record);
         return board;
     });
@@ -120,7 +120,7 @@ struct StatePaths {
     std::vector<std::string> saved;
     std::vector<std::string> loaded;
 };
-class StateBoard final : public quendal::StandInBoard {
+class StateBoard final : public tbapp_test::PlainBoard {
 public:
     explicit StateBoard(StatePaths& paths) : mPaths(paths) {}
     void saveState(const std::string& path) override { mPaths.saved.push_back(path); }

@@ -7,8 +7,6 @@
 
 #include "tests/app/scripted_run.h"
 
-#include "app/stand_in_screens.h"
-
 #include "effects/four_state_button.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"

@@ -5,7 +5,6 @@
 
 #include "tests/app/scripted_run.h"
 
-#include "app/stand_in_screens.h"
 #include "boards/movie_board_ex.h"
 #include "effects/text_graphics.h"
 #include "game/level_loader.h"

@@ -4,13 +4,14 @@
 // path, headless, with the executable's wiring, in a sandbox holding a copy of data/ and a
 // small level list of its own.
 
-#include "app/stand_in_screens.h"
 #include "app/stand_in_test_board.h"
 #include "app/wiring.h"
 #include "boards/base_board.h"
 #include "boards/movie_board_ex.h"
 #include "game/app_wiring.h"
+#include "game/board_interface.h"
 #include "game/level_loader.h"
+#include "game/level_record.h"
 #include "game/tb_app.h"
 #include "menus/c2_main_menu.h"
 #include "menus/dialogs/loading_board.h"
@@ -21,9 +22,11 @@
 
 #include "story/journal/tb_journal.h"
 
+#include "base/color.h"
 #include "framework/widgets/widget_manager.h"
 #include "platform/data_folder.h"
 #include "platform/shell.h"
+#include "render/graphics/graphics.h"
 
 #include <chrono>
 #include <filesystem>
@@ -64,6 +67,24 @@ inline void stepGameUntil(TbApp& app, const std::function<bool()>& done, int bou
         stepGame(app, i, late ? std::chrono::milliseconds(4) : std::chrono::milliseconds(0));
     }
 }
+
+// A plain board that knows its level's name: what tests put where a level's own board does not
+// matter (a slot whose build they hold up or watch). It redraws every update, as a real board
+// does, so what moves over it (the cursor) leaves no trail.
+class PlainBoard : public WidgetBoard {
+public:
+    void setLevelDescription(const LevelRecord& record) override { title = record.name; }
+    void Draw(Kit::Graphics* g) override {
+        g->SetColor(Kit::Color(24, 28, 40));
+        g->FillRect(0, 0, mWidth, mHeight);
+    }
+    void Update() override {
+        WidgetBoard::Update();
+        MarkDirty();
+    }
+
+    std::string title;
+};
 
 // Levels of the flow: the main menu, one board, the exit screen.
 constexpr const char* kLevels = R"(<Level name="Level One" type="TestBoard" level_after="Level Two" />
@@ -189,7 +210,7 @@ protected:
     }
 
     static std::string shownTitle(TbApp& app) {
-        if (auto* board = dynamic_cast<quendal::StandInBoard*>(app.getCurrentWidget()))
+        if (auto* board = dynamic_cast<PlainBoard*>(app.getCurrentWidget()))
             return board->title;
         if (auto* board = dynamic_cast<quendal::StandInTestBoard*>(app.getCurrentWidget()))
             return board->title;

@@ -4,7 +4,6 @@
 
 #include "game/tb_app.h"
 
-#include "app/stand_in_screens.h"
 #include "app/wiring.h"
 #include "menus/splash_screen.h"
 #include "scene/level.h"
@@ -440,7 +439,7 @@ private:
 };
 
 // A board that says when the loading thread drops it.
-class RecordedBoard final : public quendal::StandInBoard {
+class RecordedBoard final : public tbapp_test::PlainBoard {
 public:
     explicit RecordedBoard(Recorder& recorder) : mRecorder(recorder) {}
     ~RecordedBoard() override { mRecorder.add("slow board deleted"); }
@@ -464,7 +463,7 @@ TEST_F(TbAppTest, ShutdownEndsTheThreadsBeforeClearingWhatTheyFill) {
     BoardCreators creators = getBoardCreators();
     creators.set(BoardSlot::MainMenu, [&](const BoardRequest& request) -> std::unique_ptr<BoardInterface> {
         if (request.record.name != "Slow One") {
-            auto board = std::make_unique<quendal::StandInBoard>();
+            auto board = std::make_unique<tbapp_test::PlainBoard>();
             board->setLevelDescription(request.record);
             return board;
         }
