@@ -1,11 +1,14 @@
 // The juicer in the game: the factory's "Match3" creator on the executable's wiring, and
-// "Sample Juicer" of data/ played headless through the input queue: a solver with its own swap
-// search plays by clicks and by a drag until every glass has left, then the continue button ends
-// the level; and a second run ended by the skip button.
+// "Sample Juicer" of data/ played headless through the input queue: the hint button once
+// recharged, then a solver with its own swap search plays by clicks and by a drag until every
+// glass has left, then the continue button ends the level; and a second run ended by the skip
+// button.
 
 #include "tests/app/scripted_run.h"
 
+#include "boards/hint_button.h"
 #include "boards/recharge_skip_button.h"
+#include "effects/graphic.h"
 #include "effects/four_state_button.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
@@ -82,13 +85,29 @@ protected:
                     }
         return false;
     }
-    // A help sequence that runs is closed by clicks, as a player would.
+    // A help sequence that runs is closed by clicks, as a player would; the names of those seen
+    // are kept.
     void passHelp(TbApp& app, Match3& b) {
+        if (b.help() != nullptr && b.help()->isRunning())
+            helpsSeen.push_back(b.help()->currentName());
         for (int i = 0; i < 20 && b.help() != nullptr && b.help()->isRunning(); ++i) {
             click(app, 512, 384);
             seconds(app, 0.3f);
         }
     }
+    // Whether an element's picture is moved by an effector now (the hint's wiggle).
+    static bool wiggling(const Match3& b, const Kit::TPoint<int>& cell) {
+        const GameMatch3::Match3Element* e = b.grid->getCell(cell.mX, cell.mY);
+        return e != nullptr && e->graphic && !e->graphic->effectorsFinished();
+    }
+    // The level's line of the statistics file: the first "LevelEnd" after its name.
+    static std::string statisticsLine(TbApp& app) {
+        const std::string statistics = readFile(app.profiles->getFolder() + "statistics.xml");
+        const std::size_t end = statistics.find("<LevelEnd ", statistics.find("name=\"" + kLevel + "\""));
+        return end == std::string::npos ? std::string() : statistics.substr(end, statistics.find('\n', end) - end);
+    }
+
+    std::vector<std::string> helpsSeen;
 };
 
 TEST_F(JuicerRun, TheFactorysMatch3BuildsTheJuicer) {
@@ -118,6 +137,31 @@ TEST_F(JuicerRun, SolvedByClicksAndADragThenSkipped) {
     ASSERT_NE(skip, nullptr);
     seconds(*app, 1.0f);
     EXPECT_TRUE(skip->mDisabled);
+    compareFrame(*app, "juicer_start");
+
+    // The hint button of the default interface, once recharged: its press wiggles the two cells
+    // of the best move, with a sparkle on each.
+    HintButton* hint = b->findButtonById(C2MinigameBoard::kButtonHint);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->mVisible);
+    EXPECT_FALSE(hint->isReady());
+    ASSERT_TRUE(stepUntil(*app, [&] { return hint->isReady() && atRest(*b); }, 3000));
+    Kit::TPoint<int> bestA;
+    Kit::TPoint<int> bestB;
+    ASSERT_TRUE(b->findMove(Match3::MoveMode::Best, bestA, bestB));
+    EXPECT_FALSE(wiggling(*b, bestA));
+    (void)takePlays(*app);
+    click(*app, screenCentre(*hint));
+    EXPECT_TRUE(played(takePlays(*app), "hint_minigame"));
+    EXPECT_TRUE(wiggling(*b, bestA));
+    EXPECT_TRUE(wiggling(*b, bestB));
+    EXPECT_EQ(b->hintParticles.size(), 2u);
+    EXPECT_EQ(b->stats().get(BaseBoard::kStatHintsUsed), 1);
+    EXPECT_FALSE(hint->isReady());
+    seconds(*app, 0.3f);
+    compareFrame(*app, "juicer_hint");
+    ASSERT_TRUE(stepUntil(*app, [&] { return b->hintParticles.empty(); }, 300));
+    EXPECT_FALSE(wiggling(*b, bestA));
     (void)takePlays(*app);
 
     // The solver plays: two clicks per swap, every fifth swap by a drag.
@@ -159,15 +203,17 @@ TEST_F(JuicerRun, SolvedByClicksAndADragThenSkipped) {
                             [](const std::string& p) { return p.find("game_complete") != std::string::npos; }),
               1);
     EXPECT_TRUE(b->juicer->allGlassesGone());
+    // The first full glass asked for its help through the board's help player.
+    EXPECT_NE(std::find(helpsSeen.begin(), helpsSeen.end(), "tut_glassFull"), helpsSeen.end());
 
-    // The continue button ends the level as won.
+    // The continue button slides in; its click ends the level as won.
     FourStateButton* cont = b->continueButton();
     ASSERT_NE(cont, nullptr);
-    seconds(*app, 1.2f);
-    if (cont->mVisible) {
-        const Kit::Point at = centreOf(*cont);
-        click(*app, at.mX, at.mY);
-    }
+    ASSERT_TRUE(stepUntil(*app, [&] { return cont->mVisible && b->animator().findSlide(cont) == nullptr; }, 300));
+    compareFrame(*app, "juicer_continue");
+    (void)takePlays(*app);
+    click(*app, screenCentre(*cont));
+    EXPECT_TRUE(played(takePlays(*app), "level_win"));
     // The chain goes on to the next level, whose load the journal covers until it is closed.
     runUpdates(*app, [&] {
         closeWaitingJournal(*app);
@@ -175,6 +221,9 @@ TEST_F(JuicerRun, SolvedByClicksAndADragThenSkipped) {
     }, 3000);
     ASSERT_NE(app->currentLevelName, kLevel);
     EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(kLevel));
+    const std::string record = statisticsLine(*app);
+    EXPECT_NE(record.find("result=\"1\""), std::string::npos) << record;
+    EXPECT_NE(record.find("hints_used=\"1\""), std::string::npos) << record;
 
     // Again, ended by the skip button once it has recharged (20 s of playable time).
     app->goToLevel(kLevel, 0);
@@ -193,8 +242,25 @@ TEST_F(JuicerRun, SolvedByClicksAndADragThenSkipped) {
     EXPECT_TRUE(b->isSkipPressed());
     EXPECT_TRUE(played(takePlays(*app), "skip_puzzle"));
     EXPECT_FLOAT_EQ(b->juicer->animationTimeScale, 0.5f);
-    ASSERT_TRUE(stepUntil(*app, [&] { return b->wasSkipped(); }, 2000));
-    EXPECT_FALSE(b->help()->isRunning());
+    // Every glass fills at twenty times the speed and leaves in half the time; no help comes.
+    bool helpRan = false;
+    ASSERT_TRUE(stepUntil(*app, [&] {
+        helpRan = helpRan || b->help()->isRunning();
+        return b->wasSkipped();
+    }, 2000));
+    EXPECT_FALSE(helpRan);
+    EXPECT_TRUE(b->juicer->allGlassesGone());
+    cont = b->continueButton();
+    ASSERT_NE(cont, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return cont->mVisible && b->animator().findSlide(cont) == nullptr; }, 300));
+    (void)takePlays(*app);
+    click(*app, screenCentre(*cont));
+    EXPECT_TRUE(played(takePlays(*app), "level_win"));
+    runUpdates(*app, [&] {
+        closeWaitingJournal(*app);
+        return app->currentLevelName != kLevel;
+    }, 3000);
+    EXPECT_NE(app->currentLevelName, kLevel);
     app->Shutdown();
 }
 

@@ -1,11 +1,13 @@
 // "Sample Swap" of data/ played headless on the executable's wiring, through the input queue:
-// built by the factory's "C2SwapPuzzle" creator with its scene, solved by a scripted player
-// (each loose tile swapped with the tile standing on its home), the closing sparks, "Finisher",
+// built by the factory's "C2SwapPuzzle" creator with its scene, the hint button once recharged,
+// solved by a scripted player (each loose tile swapped with the tile standing on its home), the closing sparks, "Finisher",
 // the continue button; then again finished by the developer key F, and again by the skip.
 
 #include "tests/app/scripted_run.h"
 
+#include "boards/hint_button.h"
 #include "boards/recharge_skip_button.h"
+#include "effects/particle_system.h"
 #include "effects/four_state_button.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
@@ -22,6 +24,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -89,7 +92,36 @@ TEST_F(SwapRun, TheSampleIsSolvedByHandThenByTheDeveloperKeyThenBySkipping) {
     EXPECT_FLOAT_EQ(skip->getRechargeTime(), 20.0f);
     compareFrame(*app, "swap_start");
 
-    // --- 2. the scripted player: each loose tile and the tile on its home ---
+    // --- 2. the hint once recharged: a sparkle on each tile of the hinted pair, whose swap
+    // places at least one of them ---
+    HintButton* hint = b->findButtonById(C2MinigameBoard::kButtonHint);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->mVisible);
+    ASSERT_TRUE(stepUntil(*app, [&] { return hint->isReady(); }, 2000));
+    EXPECT_TRUE(b->getSparkles().empty());
+    (void)takePlays(*app);
+    click(*app, screenCentre(*hint));
+    EXPECT_TRUE(played(takePlays(*app), "hint_minigame"));
+    EXPECT_EQ(b->stats().get(BaseBoard::kStatHintsUsed), 1);
+    ASSERT_EQ(b->getSparkles().size(), 2u);
+    std::vector<const SwapCell*> hinted;
+    for (const ParticlesWrapperPtr& sparkle : b->getSparkles()) {
+        ASSERT_NE(sparkle->getSystem(), nullptr);
+        const Vec2f at{sparkle->getSystem()->getX(), sparkle->getSystem()->getY()};
+        for (const SwapCell& c : b->getCells())
+            if (c.cellState == SwapCell::kLoose && near(c.current, at))
+                hinted.push_back(&c);
+    }
+    ASSERT_EQ(hinted.size(), 2u);
+    EXPECT_TRUE(near(hinted[0]->current, hinted[1]->home) || near(hinted[1]->current, hinted[0]->home));
+    seconds(*app, 0.5f);
+    compareFrame(*app, "swap_hint");
+    click(*app, at(hinted[0]->current));
+    click(*app, at(hinted[1]->current));
+    ASSERT_TRUE(stepUntil(*app, [&] { return b->getMovingTiles().empty(); }, 100));
+    EXPECT_TRUE(hinted[0]->cellState == SwapCell::kPlaced || hinted[1]->cellState == SwapCell::kPlaced);
+
+    // --- 3. the scripted player: each loose tile and the tile on its home ---
     (void)takePlays(*app);
     bool framed = false;
     for (int move = 0; move < 10 && b->getSwapState() == 0; ++move) {
@@ -120,7 +152,7 @@ TEST_F(SwapRun, TheSampleIsSolvedByHandThenByTheDeveloperKeyThenBySkipping) {
     EXPECT_TRUE(played(plays, "swap"));
     EXPECT_TRUE(played(plays, "object_found"));
     EXPECT_TRUE(played(plays, "fireworks"));
-    // --- 3. the closing run, "Finisher", the finished mark, continue ---
+    // --- 4. the closing run, "Finisher", the finished mark, continue ---
     ASSERT_EQ(b->getSwapState(), 1);
     EXPECT_EQ(b->getFinalEffect().runners.size(), 4u);
     ASSERT_TRUE(stepUntil(*app, [&] { return b->getSwapState() == 2; }, 1000));
@@ -132,8 +164,9 @@ TEST_F(SwapRun, TheSampleIsSolvedByHandThenByTheDeveloperKeyThenBySkipping) {
     ASSERT_NE(end, std::string::npos) << statistics;
     const std::string record = statistics.substr(end, statistics.find('\n', end) - end);
     EXPECT_NE(record.find("result=\"1\""), std::string::npos) << record;
+    EXPECT_NE(record.find("hints_used=\"1\""), std::string::npos) << record;
 
-    // --- 4. again, finished by F with the developer keys on (Ctrl+Alt+D) ---
+    // --- 5. again, finished by F with the developer keys on (Ctrl+Alt+D) ---
     enterSample(*app);
     b = board(*app);
     ASSERT_NE(b, nullptr);
@@ -159,7 +192,7 @@ TEST_F(SwapRun, TheSampleIsSolvedByHandThenByTheDeveloperKeyThenBySkipping) {
     pump(*app);
     ASSERT_FALSE(app->mDeveloperKeysOn);
 
-    // --- 5. again, skipped after 20 s of play: the tiles glide home ---
+    // --- 6. again, skipped after 20 s of play: the tiles glide home ---
     enterSample(*app);
     b = board(*app);
     ASSERT_NE(b, nullptr);

@@ -118,6 +118,8 @@ public:
     [[nodiscard]] Match3ElementTypes* refillTable() override { return &refillTypes; }
     [[nodiscard]] bool skipPressed() const override { return isSkipPressed(); }
     void showHelp(const std::string& name) override { BaseBoard::showHelp(name, true); }
+    // The board's own two-argument form stays callable beside the machine's.
+    using BaseBoard::showHelp;
 
     // --- moves --------------------------------------------------------------------------------------
     // Runs found and their elements handed to the remover; "match4" above minRun, else "match3".

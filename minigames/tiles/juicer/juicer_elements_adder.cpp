@@ -49,7 +49,12 @@ void JuicerElementsAdder::fullfillGenerationGrid(int minRun, int patternCount, G
             g.setCell(x, y, nullptr);
 
     const int stretch = minRun + 1;
-    const std::vector<int> lengths(static_cast<std::size_t>(std::max(patternCount, 0)), stretch);
+    // The count comes from the level file. Along rows no more stretches fit than each row holds
+    // side by side; the rest would only come back failed, after a search each (and a vector of
+    // that size first), so the count is cut to what the grid can take.
+    const int perRow = stretch >= 2 ? g.width / stretch : g.width;
+    const int patterns = std::clamp(patternCount, 0, g.height * perRow);
+    const std::vector<int> lengths(static_cast<std::size_t>(patterns), stretch);
     SegmentPlacer placer;
     const std::vector<std::size_t> failed = placer.placeSegments(g.height, g.width, kPlacerShuffles, kAlongRows, lengths);
 

@@ -160,6 +160,12 @@ TEST_F(JuicerRefillTest, StretchesThatDoNotFitAreLeftOut) {
     rig.adder.fullfillGenerationGrid(3, 3, &rig.grid, false, &patterns);
     EXPECT_EQ(patterns.size(), 2u);
     EXPECT_TRUE(full(rig.grid));
+    // A count from a level file far beyond the grid: one stretch per row of 4, nothing sized by
+    // the count itself. The fill takes an emptied grid (the elements are the caller's).
+    GameMatch3::deleteGridElements(rig.grid, &rig.swapper);
+    rig.adder.fullfillGenerationGrid(3, 2000000000, &rig.grid, false, &patterns);
+    EXPECT_EQ(patterns.size(), 2u);
+    EXPECT_TRUE(full(rig.grid));
 }
 
 // The reshuffle: the planning grid, dropped. The same seeds without the drop give the plan, so
