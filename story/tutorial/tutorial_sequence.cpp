@@ -160,6 +160,21 @@ void TutorialSequence::appendGroupToCurrent(std::unique_ptr<ToolTipFrames> group
     mSequences[static_cast<std::size_t>(mCurrentSequence)].push_back(std::move(group));
 }
 
+void TutorialSequence::setFirstFramePoint(int sequence, int group, int x, int y) {
+    const auto& list = groups(sequence);
+    if (group < 0 || group >= static_cast<int>(list.size())) return;
+    auto& frames = list[static_cast<std::size_t>(group)]->frames;
+    if (frames.empty()) return;
+    frames.front()->x = x;
+    frames.front()->y = y;
+}
+
+void TutorialSequence::setGroupSpot(int sequence, int group, const Kit::Rect& spot) {
+    const auto& list = groups(sequence);
+    if (group < 0 || group >= static_cast<int>(list.size())) return;
+    list[static_cast<std::size_t>(group)]->spot = spot;
+}
+
 bool TutorialSequence::groupPending() const {
     return mCurrentGroup < static_cast<int>(groups(mCurrentSequence).size());
 }
@@ -298,6 +313,19 @@ bool TutorialSequence::showGroupFirstFrame() {
     mHolder->showTip(frame->w, frame->h, frame->x, frame->y, placementFor(*frame), frame->text, mParent,
                      frame->needClickToContinue, this);
     return false;
+}
+
+void TutorialSequence::showGroupFirstFrame(int group, int sequence, Kit::WidgetContainer* parent, bool noOwner) {
+    const auto& list = groups(sequence);
+    if (group < 0 || group >= static_cast<int>(list.size())) return;
+    mCurrentSequence = sequence;
+    mCurrentGroup = group;
+    mCurrentFrame = 0;
+    bool passed = false;
+    const ToolTipFrameDesc* frame = enterFrame(passed);
+    if (frame == nullptr) return;
+    mHolder->showTip(frame->w, frame->h, frame->x, frame->y, placementFor(*frame), frame->text, parent,
+                     frame->needClickToContinue, noOwner ? nullptr : this);
 }
 
 bool TutorialSequence::showFrame() {

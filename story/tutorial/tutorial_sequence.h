@@ -106,6 +106,16 @@ public:
     // or a group is appended (dropped when there are no sequences).
     bool removeLastGroupOfCurrent();
     void appendGroupToCurrent(std::unique_ptr<ToolTipFrames> group);
+    // Boards whose tutorial points at what they generated at load time move its frames there:
+    // the point of a group's first frame, and a group's spot rectangle. Out of range (no such
+    // sequence, group or frame) nothing changes.
+    void setFirstFramePoint(int sequence, int group, int x, int y);
+    void setGroupSpot(int sequence, int group, const Kit::Rect& spot);
+    // Shows the first frame of a group as a tip in `parent`, without the spotlight and without
+    // starting the sequence (isRunning stays false, no handler is told). Without owner the tip's
+    // clicks reach nobody, so it stays until the holder hides it. A group without frames, or a
+    // timed-only frame in relaxed mode, shows nothing.
+    void showGroupFirstFrame(int group, int sequence, Kit::WidgetContainer* parent, bool noOwner);
     [[nodiscard]] int currentGroup() const { return mCurrentGroup; }
     [[nodiscard]] int currentSequence() const { return mCurrentSequence; }
     [[nodiscard]] int currentFrame() const { return mCurrentFrame; }

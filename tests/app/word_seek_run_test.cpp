@@ -1,6 +1,7 @@
 // The word seek in the game: the factory's creator on the executable's wiring, and "Sample Words"
-// of data/ played headless through the input queue: the help, the hint spotlight, every word
-// dragged, the page change, the clue dialog and the end of the level; then again, skipped.
+// of data/ played headless through the input queue: the board's tutorial, the help, the hint
+// spotlight, every word dragged, the page change, the clue dialog and the end of the level; then
+// again, skipped.
 
 #include "tests/app/scripted_run.h"
 
@@ -15,6 +16,7 @@
 #include "base/mersenne_twister.h"
 #include "platform/crt_random.h"
 #include "platform/headless_window_system.h"
+#include "story/tutorial/tutorial_sequence.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,7 @@ namespace {
 
 using GameWordSeek::WordPlacement;
 using GameWordSeek::WordSeekBoard;
+using GameWordSeek::WordSeekSelection;
 using tbapp_test::GameRunTest;
 
 constexpr const char* kLevel = "Sample Words";
@@ -142,6 +145,22 @@ TEST_F(WordSeekRun, TheSampleIsPlayedThroughThenSkipped) {
     ASSERT_EQ(b->getField()->wordsPerPage, (std::vector<int>{3, 2}));
     compareFrame(*app, "word_seek_start");
 
+    // --- the board's tutorial, which a new profile sees, clicked through as a player would ---
+    TutorialSequence* tutorial = b->getOwnTutorial();
+    ASSERT_NE(tutorial, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return tutorial->currentGroup() == 0; }, 100));
+    const WordPlacement& tutorialWord = *b->getField()->pagePlacements[0][0];
+    // Its second group lights the first word of the page.
+    WordSeekSelection lit(*b->getField());
+    lit.startColumn = tutorialWord.startColumn;
+    lit.startRow = lit.endRow = tutorialWord.startRow;
+    lit.endColumn = tutorialWord.endColumn;
+    EXPECT_EQ(tutorial->groups(0)[1]->spot, lit.pixelRect());
+    EXPECT_TRUE(clickThroughSequence(*app, tutorial));
+    // The word's frame stays at its right end until the first find.
+    ASSERT_EQ(tutorial->frameCount(), 1);
+    EXPECT_EQ(tutorial->holder().tips().back().anchorX, lit.pixelRect().mX + lit.pixelRect().mWidth);
+
     // --- 2. 5 s without a find bring the help once ---
     ASSERT_TRUE(stepUntil(*app, [&] { return b->help()->isRunning(); }, 700));
     EXPECT_FALSE(b->isReminderArmed());
@@ -175,6 +194,11 @@ TEST_F(WordSeekRun, TheSampleIsPlayedThroughThenSkipped) {
         EXPECT_FALSE(spot->isShown());
         --left;
         EXPECT_TRUE(played(takePlays(*app), "combination_right"));
+        if (p.get() == &tutorialWord) {
+            // The first find ends the word's frame and explains the pictures.
+            EXPECT_EQ(tutorial->currentSequence(), 2);
+            EXPECT_TRUE(clickThroughSequence(*app, tutorial));
+        }
         if (left >= 2) {
             EXPECT_EQ(tabText(*b, false), "Words to find: " + std::to_string(left));
         }
@@ -224,6 +248,7 @@ TEST_F(WordSeekRun, TheSampleIsPlayedThroughThenSkipped) {
     ASSERT_NE(b, nullptr);
     ASSERT_TRUE(stepUntil(*app, [&] {
         if (b->help()->isRunning()) clickThroughSequence(*app, b->help());
+        if (b->getOwnTutorial()->isRunning()) clickThroughSequence(*app, b->getOwnTutorial());
         return b->skipButton()->isReady();
     }, 3000));
     (void)takePlays(*app);

@@ -81,11 +81,14 @@ std::vector<ArtFile> MakeWordSeekArt() {
     panel.Add(RoundRect(180, 30, 360, 166, 10), kParchmentShade);
     files.push_back(Drawn("interface/clues/panel.png", panel, 2));
 
-    Picture clue(160, 120);
-    clue.Add(RoundRect(0, 0, 160, 120, 8), VerticalGradient(kParchment, kParchmentShade, 0, 120));
-    clue.Add(Capsule(40, 60, 100, 60, 8), kGold);
-    clue.Add(Subtract(Circle(112, 60, 22), Circle(112, 60, 12)), kGold);
-    clue.Add(Union(Capsule(52, 60, 52, 80, 5), Capsule(70, 60, 70, 76, 5)), kGold);
+    // The dialog draws a clue picture at the panel's top-left corner: the picture is as large as
+    // the panel's top part and fills the panel's picture square (180, 30)-(360, 166) with the key,
+    // clear elsewhere.
+    Picture clue(360, 166);
+    clue.Add(RoundRect(180, 30, 360, 166, 10), VerticalGradient(kParchment, kParchmentShade, 30, 166));
+    clue.Add(Capsule(230, 98, 290, 98, 8), kGold);
+    clue.Add(Subtract(Circle(302, 98, 22), Circle(302, 98, 12)), kGold);
+    clue.Add(Union(Capsule(242, 98, 242, 118, 5), Capsule(260, 98, 260, 114, 5)), kGold);
     files.push_back(Drawn("interface/clues/sample_clue.png", clue));
 
     Picture cursor(32, 32);

@@ -14,6 +14,8 @@
 #include "effects/text_graphics.h"
 #include "game/app_images.h"
 #include "game/base_app.h"
+#include "game/game_profile.h"
+#include "game/game_profiles.h"
 #include "game/value_readers.h"
 #include "game/xml_document.h"
 #include "game/xml_node.h"
@@ -21,6 +23,7 @@
 #include "minigames/tiles/word_seek/general_hint.h"
 #include "render/fonts/image_font.h"
 #include "render/graphics/graphics.h"
+#include "story/tutorial/tutorial_sequence.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,6 +47,8 @@ WordSeekBoard::WordSeekBoard(BaseApp* app, const std::string& storyFile, const s
 }
 
 WordSeekBoard::~WordSeekBoard() {
+    // The player's tips and widgets sit on this board: they go while it still exists.
+    tutorial.reset();
     letterParticles.reset();
     willParticles.reset();
     selection.reset();
@@ -116,6 +121,7 @@ void WordSeekBoard::loadBoard(const XmlDocument& level, const XmlDocument& inter
         const XmlNode colours = level.child("TextColors");
         foundHighlightColor = readColor(colours.child("found_highlight"), "color");
         foundEndColor = readColor(colours.child("found_end"), "color");
+        if (const XmlNode tut = level.child("Tutorial"); tut.isValid()) loadTutorial(tut);
         if (infoTab && field->pages > 0) {
             infoTab->setPages(1, field->pages);
             infoTab->setWordsLeft(static_cast<int>(words.size()));
@@ -167,19 +173,21 @@ void WordSeekBoard::Update() {
         field->currentPage < field->pages - 1)
         drawer->advancePageChange();
     if (pictures) pictures->update(kTick);
-    if (drawer) drawer->update(kTick);
-    if (isSolved()) {
-        if (endPictures && endPictures->pictureCount() > 0) {
-            levelCompleted();
-        } else if (phase != "end") {
-            phase = "end";
-            if (showClue() != 0) levelCompleted();
+    if (!ownTutorialRuns()) {
+        if (drawer) drawer->update(kTick);
+        if (isSolved()) {
+            if (endPictures && endPictures->pictureCount() > 0) {
+                levelCompleted();
+            } else if (phase != "end") {
+                phase = "end";
+                if (showClue() != 0) levelCompleted();
+            }
+        } else {
+            if (willParticles) willParticles->update(kTick);
+            runReminder();
         }
-    } else {
-        if (willParticles) willParticles->update(kTick);
-        runReminder();
+        if (endPictures) endPictures->update(kTick);
     }
-    if (endPictures) endPictures->update(kTick);
     if (letterParticles) letterParticles->update(kTick);
 }
 
@@ -219,7 +227,7 @@ void WordSeekBoard::drawBoard(Kit::Graphics* g) {
     if (drawer && drawer->isIdle() && letterParticles) letterParticles->draw(g);
     if (endPictures) endPictures->draw(g);
     drawBoardOverlay(g);
-    if (!isSolved() && willParticles) willParticles->draw(g);
+    if (!ownTutorialRuns() && !isSolved() && willParticles) willParticles->draw(g);
 }
 
 // --- hint and skip -----------------------------------------------------------------------------
@@ -253,6 +261,8 @@ void WordSeekBoard::skipPuzzle() {
         foundCount += 1;
         if (pictures) pictures->showFound(wideToUtf8(entry.word));
     }
+    // The tutorial word's frame waits for a first find that no longer comes.
+    if (tutorial && !tutorial->isRunning()) tutorial->holder().hideTips(nullptr);
     boards::playSound("skip_puzzle");
     if (skipButton() != nullptr) {
         setInterfaceFlags(2, false);
@@ -278,7 +288,7 @@ void WordSeekBoard::MouseLeave() { showCursorNamed(std::string()); }
 void WordSeekBoard::MouseMove(int x, int y) {
     mIdleCounter = kIdleTicks;
     if (MinigameInterfaceHint* hint = minigameHint()) hint->mouseMove(x, y);
-    const bool tutorialRuns = mTutorial && mTutorial->isRunning();
+    const bool tutorialRuns = ownTutorialRuns() || (mTutorial && mTutorial->isRunning());
     bool overLetters = false;
     if (!tutorialRuns && !isSolved() && drawer) {
         const Kit::Rect bounds = drawer->fieldBounds();
@@ -391,6 +401,10 @@ void WordSeekBoard::wordFound(const std::wstring& text) {
         }
         drawer->flashCells(extended ? *extended : *selection, foundHighlightColor, foundEndColor);
     }
+    if (foundCount == 1 && tutorial) {
+        tutorial->holder().hideTips(nullptr);
+        tutorial->startSequence(2, this, this);
+    }
     if (infoTab) infoTab->setWordsLeft(static_cast<int>(words.size()) - foundCount);
     if (field && field->allFoundUpToPage(foundCount)) {
         if (foundCount < static_cast<int>(words.size())) {
@@ -414,7 +428,48 @@ void WordSeekBoard::finishLevel() {
         startEndDialog();
 }
 
-void WordSeekBoard::sequenceFinished(int index) {}
+// --- the board's own tutorial ------------------------------------------------------------------
+
+void WordSeekBoard::loadTutorial(const XmlNode& element) {
+    tutorial = std::make_unique<TutorialSequence>();
+    tutorial->loadSequence(element.child("Sequence"));
+    const XmlNode inGameplay = element.child("InGameplayFrame");
+    tutorial->loadSequence(inGameplay);
+    tutorialMirrored = inGameplay.getBool("mirrored");
+    XmlNode second = element.child("Sequence");
+    second.next();
+    tutorial->loadSequence(second);
+
+    // The frames point at the tutorial word: its start cell to its end column on its row.
+    WordSeekSelection word(*field);
+    word.startColumn = field->tutorialColumn;
+    word.startRow = field->tutorialRow;
+    word.endColumn = field->tutorialEndColumn;
+    word.endRow = field->tutorialRow;
+    const Kit::Rect r = word.pixelRect();
+    const int anchorX = tutorialMirrored ? r.mX + r.mWidth : r.mX;
+    const int anchorY = r.mY + r.mHeight / 2;
+    tutorial->setFirstFramePoint(1, 0, anchorX, anchorY);
+    const int lastGroup = static_cast<int>(tutorial->groups(0).size()) - 1;
+    tutorial->setFirstFramePoint(0, lastGroup, anchorX, anchorY);
+    tutorial->setGroupSpot(0, lastGroup, r);
+}
+
+bool WordSeekBoard::ownTutorialRuns() const { return tutorial && tutorial->isRunning(); }
+
+void WordSeekBoard::startGameplay() {
+    C2MinigameBoard::startGameplay();
+    if (!tutorial || helpSuppressed) return;
+    BaseApp* app = gameApp();
+    const GameProfile* profile = app != nullptr && app->profiles ? app->profiles->getActive() : nullptr;
+    if (profile != nullptr && profile->disableTips) return;
+    tutorial->startSequence(0, this, this);
+}
+
+void WordSeekBoard::sequenceFinished(int index) {
+    // The word's frame stays beside it, without spotlight, until the first find.
+    if (tutorial && index == 0) tutorial->showGroupFirstFrame(0, 1, this, true);
+}
 
 } // namespace GameWordSeek
 

@@ -18,6 +18,13 @@
 // by its ordinary path. A board file with a "Tutorial" element is generated like any other; the
 // tutorial word is page 0's first placement.
 //
+// The board's own tutorial (the board file's "Tutorial": a "Sequence", an "InGameplayFrame", a
+// second "Sequence") is the board's, not the story file's: sequence 0 starts with the gameplay
+// (unless the profile disables tips or a skipped tutorial suppressed help), points at the
+// tutorial word and, when it ends, leaves the first frame of "InGameplayFrame" beside that word
+// without a spotlight; the first find hides it and starts sequence 2. While one of its sequences
+// runs the letters, the solved test and the reminder wait.
+//
 // The solved test overrides BaseBoard::isCompletionStarted (the scene's readers use it);
 // BaseBoard::levelCompleted reads its own flag, so completing still works.
 //
@@ -44,6 +51,7 @@
 class GeneralHint;
 class SelectionMaskTilingDrawer;
 class TutorialSequence;
+class XmlNode;
 namespace Kit {
 class Image;
 class ImageFont;
@@ -84,6 +92,8 @@ public:
     void loadBoard(const XmlDocument& level, const XmlDocument& interfaceDocument) override;
     void useHint(const std::string& name) override;
     void skipPuzzle() override;
+    // Starts the board's own tutorial.
+    void startGameplay() override;
 
     // --- interface overrides ---
     void addToBoard(Kit::Widget* board, Kit::WidgetManager* manager) override;
@@ -118,9 +128,13 @@ public:
     [[nodiscard]] const std::string& pageNumberText() const { return pageLine; }
     [[nodiscard]] LetterParticles* getLetterParticles() const { return letterParticles.get(); }
     [[nodiscard]] WillParticles* getWillParticles() const { return willParticles.get(); }
+    [[nodiscard]] TutorialSequence* getOwnTutorial() const { return tutorial.get(); }
+    [[nodiscard]] bool isTutorialMirrored() const { return tutorialMirrored; }
 
 private:
     void runReminder();
+    void loadTutorial(const XmlNode& element);
+    [[nodiscard]] bool ownTutorialRuns() const;
     void showCursorNamed(const std::string& name);
 
     bool locked = false;
@@ -137,6 +151,9 @@ private:
     Kit::Point backgroundOffset{0, 0};
     bool reminderArmed = false;
     int reminderTicks = 0;
+    std::unique_ptr<TutorialSequence> tutorial;
+    // "mirrored" of "InGameplayFrame": the frames then point at the word's right end.
+    bool tutorialMirrored = false;
     std::unique_ptr<ShowingPictures> endPictures;
     std::unique_ptr<SelectionMaskTilingDrawer> selectionMask;
     boost::intrusive_ptr<Kit::Image> background;

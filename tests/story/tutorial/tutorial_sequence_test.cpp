@@ -262,6 +262,50 @@ TEST_F(TutorialTest, DestroyingAShownPlayerClearsFlag8OnItsBoard) {
     EXPECT_TRUE(board.mWidgets.empty());
 }
 
+// A board that points its tutorial at what it generated moves a group's first frame and spot,
+// then shows a group's first frame as a lone tip: no spotlight, no running sequence, no handler,
+// and without owner clicks on it reach nobody.
+TEST_F(TutorialTest, FramesMovedAndAGroupShownAsALoneTip) {
+    BaseBoard& board = currentBoard();
+    TutorialSequence& p = player(kTwoGroups);
+    p.setFirstFramePoint(0, 1, 400, 420);
+    p.setGroupSpot(0, 1, Kit::Rect(380, 400, 90, 30));
+    EXPECT_EQ(p.groups(0)[1]->frames[0]->x, 400);
+    EXPECT_EQ(p.groups(0)[1]->frames[0]->y, 420);
+    EXPECT_EQ(p.groups(0)[1]->spot, Kit::Rect(380, 400, 90, 30));
+    EXPECT_EQ(p.groups(0)[0]->frames[1]->x, 10) << "only the first frame moves";
+    // Out of range changes nothing and does not crash.
+    p.setFirstFramePoint(0, 2, 1, 1);
+    p.setFirstFramePoint(5, 0, 1, 1);
+    p.setGroupSpot(-1, 0, Kit::Rect());
+    p.setGroupSpot(1, 3, Kit::Rect());
+    EXPECT_EQ(p.groups(1)[0]->spot, Kit::Rect(0, 0, 10, 10));
+
+    p.showGroupFirstFrame(1, 0, &board, true);
+    EXPECT_FALSE(p.isRunning());
+    EXPECT_EQ(p.mParent, nullptr);
+    EXPECT_EQ(p.shadow()->mParent, nullptr);
+    ASSERT_EQ(p.frameCount(), 1);
+    const ToolTipRequest& tip = p.holder().tips().back();
+    EXPECT_EQ(tip.anchorX, 400);
+    EXPECT_EQ(tip.anchorY, 420);
+    EXPECT_EQ(tip.arrowSide, "bottom");
+    EXPECT_EQ(tip.frame->mParent, &board);
+    tip.frame->MouseDown(tip.frame->mX + 1, tip.frame->mY + 1, 0, 1);
+    tick(10);
+    EXPECT_EQ(p.frameCount(), 1) << "without owner the click moves nothing";
+    p.holder().hideTips(nullptr);
+    EXPECT_EQ(p.frameCount(), 0);
+
+    // With the player as owner it shows as well; out of range shows nothing.
+    p.showGroupFirstFrame(0, 1, &board, false);
+    EXPECT_EQ(p.frameCount(), 1);
+    p.showGroupFirstFrame(4, 0, &board, false);
+    p.showGroupFirstFrame(0, 7, &board, false);
+    EXPECT_EQ(p.frameCount(), 1);
+    EXPECT_TRUE(mHandler.finished.empty());
+}
+
 // --- references and data --------------------------------------------------------------------
 
 TEST_F(TutorialTest, ReferencesLoadTheNamedSequenceOfTheOtherFile) {

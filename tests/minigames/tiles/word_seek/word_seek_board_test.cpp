@@ -1,7 +1,7 @@
 // The word-seek board on small board files written by the tests and data/'s interface file:
 // selecting and finding (readings, drags, variations, repeats), the pages and the information
 // tab, the skip, the hint spotlight, the reminder, the clue dialog and the end pictures, and a
-// board file that does not load.
+// board file that does not load; the board's own tutorial on a fixture board file.
 
 #include "minigames/tiles/word_seek/word_seek_board.h"
 
@@ -9,12 +9,17 @@
 #include "effects/effectors.h"
 #include "minigames/tiles/word_seek/general_hint.h"
 #include "platform/crt_random.h"
+#include "game/game_profile.h"
 #include "render/graphics/graphics.h"
+#include "story/tutorial/tooltip_shadow_widget.h"
+#include "story/tutorial/tutorial_sequence.h"
 #include "tests/boards/board_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -179,6 +184,76 @@ TEST_F(WordSeekBoardTest, ReadingsDragsAndRepeats) {
     dragPlacement(*board, *star);
     ASSERT_EQ(board->getFoundWords().size(), 2u);
     EXPECT_EQ(board->getFoundWords()[1].word, L"RATS");
+}
+
+// "SUN" accepted for "SUNRAY" on a field exactly as wide as the word, so the word fills its row:
+// the flash takes the extended copy of a short selection when it stays in the field, else the
+// selection itself.
+TEST_F(WordSeekBoardTest, AShorterVariationFlashesTheWholeWordOrItsOwnCells) {
+    struct Case {
+        const char* name;
+        const char* order;
+        int from;
+        int to;
+        int firstFlashed;
+        int lastFlashed;
+    };
+    const Case kCases[] = {
+        {"forwards, dragged from its first letter", "directCharOrder", 0, 2, 0, 5},
+        {"forwards, dragged back: the copy leaves the field", "directCharOrder", 2, 0, 0, 2},
+        {"laid reversed, read backwards", "reversedCharOrder", 3, 5, 0, 5},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        BoardFile file;
+        file.words = {"SUNRAY"};
+        file.columns = 6;
+        file.rows = 3;
+        file.placing = std::string("verticalAllowed=\"1\" ") + c.order + "=\"1\"";
+        std::string xml = boardXml(file);
+        const std::string listed = "word=\"SUNRAY\"";
+        xml.replace(xml.find(listed), listed.size(), listed + " variations=\"SUN\"");
+        writeFile("ws_level.xml", xml);
+        auto board = std::make_unique<ProbeBoard>(mApp.get(), std::string(), std::string());
+        board->loadLevel("ws_level.xml", kInterface, "minigame");
+        const WordPlacement* word = placementOf(*board, L"SUNRAY");
+        ASSERT_NE(word, nullptr);
+        const int row = word->startRow;
+        drag(*board, c.from, row, c.to, row);
+        ASSERT_EQ(board->getFoundCount(), 1);
+        EXPECT_EQ(board->getFoundWords()[0].word, L"SUNRAY");
+        for (int column = 0; column < 6; ++column) {
+            SCOPED_TRACE(column);
+            const bool flashed = !board->getDrawer()->letter(0, column, row)->mEffectors.empty();
+            EXPECT_EQ(flashed, column >= c.firstFlashed && column <= c.lastFlashed);
+        }
+    }
+}
+
+// Only "A" as filler: page 0's filler spells page 1's "AA". It counts, and marks no placement.
+TEST_F(WordSeekBoardTest, ALaterPagesWordSpelledByTheFillerCounts) {
+    BoardFile file;
+    file.words = {"SUN", "AA", "MOON"};
+    file.pages = 2;
+    file.placing = R"(verticalAllowed="1" directCharOrder="1")";
+    std::string xml = boardXml(file);
+    const std::string filler = "chars=\"xyz\"";
+    xml.replace(xml.find(filler), filler.size(), "chars=\"A\"");
+    writeFile("ws_level.xml", xml);
+    auto board = std::make_unique<ProbeBoard>(mApp.get(), std::string(), std::string());
+    board->loadLevel("ws_level.xml", kInterface, "minigame");
+    ASSERT_EQ(board->getField()->wordsPerPage, (std::vector<int>{2, 1}));
+    const WordPlacement& sun = *placementOf(*board, L"SUN");
+    const WordPlacement& moon = *placementOf(*board, L"MOON");
+    int row = 0;
+    while (row == sun.startRow || row == moon.startRow) ++row;
+    drag(*board, 0, row, 1, row);
+    EXPECT_EQ(board->getFoundCount(), 1);
+    ASSERT_EQ(board->getFoundWords().size(), 1u);
+    EXPECT_EQ(board->getFoundWords()[0].word, L"AA");
+    for (const auto& page : board->getField()->pagePlacements)
+        for (const auto& p : page) EXPECT_FALSE(p->found) << std::string(p->entry.word.begin(), p->entry.word.end());
+    EXPECT_EQ(board->getField()->currentPage, 0);
 }
 
 TEST_F(WordSeekBoardTest, DragDirectionAndButtons) {
@@ -358,6 +433,93 @@ TEST_F(WordSeekBoardTest, ABoardFileThatDoesNotLoadEndsByTheOrdinaryPath) {
     EXPECT_TRUE(board->isSolved());
     board->Update();
     EXPECT_TRUE(board->completing());
+}
+
+// The fixture's tutorial (sequence 0 of two groups, a mirrored "InGameplayFrame", sequence 2)
+// on the board that is the application's current board, ticked through the widget manager.
+TEST_F(WordSeekBoardTest, TheTutorialPointsAtTheFirstWordAndTheFirstFindStartsItsLastSequence) {
+    std::filesystem::copy_file(std::string(TEST_DATA_DIR) + "/word_seek/tutorial_words.xml", "ws_tutorial.xml");
+    auto made = std::make_unique<ProbeBoard>(mApp.get(), std::string(), std::string());
+    made->loadLevel("ws_tutorial.xml", kInterface, "minigame");
+    made->Resize(0, 0, 1024, 768);
+    ProbeBoard& board = *made;
+    TutorialSequence* tutorial = board.getOwnTutorial();
+    ASSERT_NE(tutorial, nullptr);
+    ASSERT_EQ(tutorial->sequenceCount(), 3);
+    EXPECT_TRUE(board.isTutorialMirrored());
+
+    // The field is generated, and the frames point at the right end of page 0's first word.
+    ASSERT_NE(board.getField(), nullptr);
+    ASSERT_FALSE(board.getField()->pagePlacements[0].empty());
+    const WordPlacement& word = *board.getField()->pagePlacements[0][0];
+    ASSERT_EQ(word.startRow, word.endRow) << "the fixture lays its words along rows";
+    const int left = std::min(word.startColumn, word.endColumn);
+    const Kit::Rect spot(100 + left * 40 - 3, 100 + word.startRow * 40 - 1,
+                         (std::abs(word.endColumn - word.startColumn) + 1) * 40 + 6, 40 + 6);
+    const Kit::Point anchor(spot.mX + spot.mWidth, spot.mY + spot.mHeight / 2);
+    const auto firstFrameAt = [&](int sequence, int group) {
+        const ToolTipFrameDesc& f = *tutorial->groups(sequence)[static_cast<std::size_t>(group)]->frames.front();
+        return Kit::Point(f.x, f.y);
+    };
+    EXPECT_EQ(firstFrameAt(1, 0), anchor);
+    EXPECT_EQ(firstFrameAt(0, 1), anchor);
+    EXPECT_EQ(tutorial->groups(0)[1]->spot, spot);
+    EXPECT_EQ(firstFrameAt(0, 0), Kit::Point(590, 150)) << "earlier groups keep their own";
+    EXPECT_EQ(tutorial->groups(0)[0]->spot, Kit::Rect(600, 0, 100, 300));
+
+    // Sequence 0 starts with the gameplay; the letters wait for it.
+    mApp->setCurrentWidget(std::move(made));
+    const auto tick = [&](int n) {
+        for (int i = 0; i < n; ++i) mApp->GetWidgetManager()->UpdateFrame();
+    };
+    tick(1);
+    ASSERT_TRUE(tutorial->isRunning());
+    EXPECT_EQ(tutorial->currentSequence(), 0);
+    const auto clickThrough = [&] {
+        for (int i = 0; i < 20 && tutorial->isRunning(); ++i) {
+            if (tutorial->holder().isTyping()) tutorial->holder().finishTyping();
+            tutorial->shadow()->MouseDown(spot.mX + 1, spot.mY + 1, 0, 1);
+            tick(60);
+        }
+    };
+    clickThrough();
+    ASSERT_FALSE(tutorial->isRunning());
+    // Its end leaves the word's frame beside the word, without spotlight or owner.
+    ASSERT_EQ(tutorial->frameCount(), 1);
+    EXPECT_EQ(tutorial->holder().tips().back().anchorX, anchor.mX);
+    EXPECT_EQ(tutorial->holder().tips().back().arrowSide, "right");
+    EXPECT_EQ(tutorial->shadow()->mParent, nullptr);
+    tick(100);
+    EXPECT_EQ(tutorial->frameCount(), 1) << "it stays until the first find";
+
+    // The first find hides it and starts sequence 2; the second find does not start it again.
+    dragPlacement(board, word);
+    EXPECT_EQ(board.getFoundCount(), 1);
+    EXPECT_TRUE(tutorial->isRunning());
+    EXPECT_EQ(tutorial->currentSequence(), 2);
+    EXPECT_EQ(tutorial->frameCount(), 0);
+    tick(150);
+    EXPECT_EQ(tutorial->frameCount(), 1);
+    EXPECT_FALSE(board.getDrawer()->isIdle()) << "the 1 s flash waits for the tutorial";
+    clickThrough();
+    EXPECT_FALSE(tutorial->isRunning());
+    dragPlacement(board, *board.getField()->pagePlacements[0][1]);
+    EXPECT_EQ(board.getFoundCount(), 2);
+    EXPECT_FALSE(tutorial->isRunning());
+}
+
+// A profile that turned tips off never sees the board's tutorial.
+TEST_F(WordSeekBoardTest, TheTutorialDoesNotStartWhenTipsAreOff) {
+    std::filesystem::copy_file(std::string(TEST_DATA_DIR) + "/word_seek/tutorial_words.xml", "ws_tutorial.xml");
+    mApp->profiles->getActive()->disableTips = true;
+    auto made = std::make_unique<ProbeBoard>(mApp.get(), std::string(), std::string());
+    made->loadLevel("ws_tutorial.xml", kInterface, "minigame");
+    TutorialSequence* tutorial = made->getOwnTutorial();
+    ASSERT_NE(tutorial, nullptr);
+    mApp->setCurrentWidget(std::move(made));
+    mApp->GetWidgetManager()->UpdateFrame();
+    EXPECT_FALSE(tutorial->isRunning());
+    EXPECT_EQ(tutorial->frameCount(), 0);
 }
 
 } // namespace
