@@ -95,7 +95,8 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     });
     EXPECT_EQ(chain, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour",
                                                "Sample Hall", "Sample Rooms", "Sample Match3", "Sample Juicer",
-                                               "Sample Words", "Sample Swap", "FinalMovie"}));
+                                               "Sample Words", "Sample Swap", "Sample Mahjong",
+                                               "FinalMovie"}));
     struct Expected {
         const char* name;
         const char* type;
@@ -162,8 +163,20 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     EXPECT_TRUE(fs::is_regular_file(juicer->story_path));
     EXPECT_EQ(juicer->level_after, "Sample Words");
     expectPictures(juicer->xml_cfg_path);
+    // The mahjong follows the swap puzzle: a scene on the game's hidden-object board whose
+    // mahjong layer takes its tile pictures from the scene's own layers.
+    EXPECT_EQ(swap->level_after, "Sample Mahjong");
+    const LevelRecord* mahjong = findRecord(records, "Sample Mahjong");
+    ASSERT_NE(mahjong, nullptr);
+    EXPECT_EQ(mahjong->type, "C2ISpy");
+    EXPECT_EQ(mahjong->xml_cfg_path, "minigames/mahjong/sample_mahjong.xml");
+    EXPECT_EQ(mahjong->story_path, "minigames/mahjong/sample_mahjong_story.xml");
+    EXPECT_TRUE(fs::is_regular_file(mahjong->story_path));
+    EXPECT_TRUE(fs::is_regular_file("minigames/mahjong/sample_mahjong_meta.xml"));
+    EXPECT_TRUE(named.count("Sample Mahjong"));
+    expectPictures(mahjong->xml_cfg_path);
     // The final movie ends the chain and goes back to the main menu.
-    EXPECT_EQ(swap->level_after, "FinalMovie");
+    EXPECT_EQ(mahjong->level_after, "FinalMovie");
     const LevelRecord* finalMovie = findRecord(records, "FinalMovie");
     ASSERT_NE(finalMovie, nullptr);
     EXPECT_EQ(finalMovie->type, "FinalMovie");

@@ -16,6 +16,7 @@
 #include "tools/art_gen/match3_art.h"
 #include "tools/art_gen/match3_hud_art.h"
 #include "tools/art_gen/swap_art.h"
+#include "tools/art_gen/mahjong_art.h"
 #include "tools/art_gen/pet_art.h"
 #include "tools/art_gen/particle_art.h"
 #include "tools/art_gen/journal_art.h"
@@ -352,6 +353,7 @@ const std::vector<ArtGroup>& ArtGroups() {
         {"Match3", MakeMatch3Art},
         {"Match3Hud", MakeMatch3HudArt},
         {"Swap", MakeSwapArt},
+        {"Mahjong", MakeMahjongArt},
         {"Juicer", MakeJuicerArt},
         {"Dialogs", MakeDialogArt},
         {"Pet", MakePetArt},

@@ -1,0 +1,204 @@
+// "Sample Mahjong" of data/ played headless on the executable's wiring, through the input queue:
+// the game's hidden-object board with a scene whose mahjong layer comes from the class key
+// "mahjong"; clicks refused during the fly-in; a scripted player that moves onto each tile of a
+// free pair and clicks it until both fields are cleared; the mini-game object's "OnComplete",
+// the story task, "[finish]" and the continue button; then the level again, skipped once the skip
+// has recharged. Every point is a tile of the loaded layer, never a fixed pixel.
+
+#include "tests/app/scripted_run.h"
+
+#include "boards/recharge_skip_button.h"
+#include "effects/four_state_button.h"
+#include "game/game_profile.h"
+#include "game/game_profiles.h"
+#include "hidden_object/c2_ispy_board.h"
+#include "minigames/tiles/mahjong/mahjong_layer.h"
+#include "scene/flags.h"
+#include "scene/level.h"
+#include "scene/minigame_object.h"
+
+#include "platform/crt_random.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using mahjong::MahjongLayer;
+using mahjong::MahjongTile;
+using tbapp_test::GameRunTest;
+
+constexpr const char* kLevel = "Sample Mahjong";
+
+class MahjongRun : public GameRunTest {
+protected:
+    void enterSample(TbApp& app) {
+        // The next level on the chain is not built ahead: its board's load would draw from the
+        // shared generators on the loading thread while this run plays from its seed.
+        app.nextLevelPreload = false;
+        // The deals follow the seed.
+        platform::SRand(7);
+        (void)takePlays(app);
+        app.goToLevel(kLevel, 0);
+        EXPECT_TRUE(stepUntilShown(app, kLevel));
+        EXPECT_TRUE(stepUntilJournalGone(app));
+    }
+    static C2ISpyBoard* board(TbApp& app) { return dynamic_cast<C2ISpyBoard*>(app.getCurrentWidget()); }
+    static MahjongLayer* layerOf(C2ISpyBoard& b) {
+        return b.getLevel() != nullptr ? dynamic_cast<MahjongLayer*>(b.getLevel()->findLayer("mahjong")) : nullptr;
+    }
+    static Kit::Point centre(const MahjongTile& tile) { return {tile.x + tile.width / 2, tile.y + tile.height / 2}; }
+    // Two free tiles of one kind on the current field, in tile order; none when there is no pair.
+    static std::pair<MahjongTile*, MahjongTile*> freePair(const MahjongLayer& layer) {
+        std::vector<MahjongTile*> free;
+        for (const auto& depth : layer.getCurrentField().depthLayers)
+            for (const auto& tile : depth->tiles)
+                if (tile->isFree() && (tile->tileFlags & MahjongTile::kHidden) == 0)
+                    free.push_back(tile.get());
+        for (std::size_t i = 0; i < free.size(); ++i)
+            for (std::size_t j = i + 1; j < free.size(); ++j)
+                if (free[i]->kind == free[j]->kind)
+                    return {free[i], free[j]};
+        return {nullptr, nullptr};
+    }
+    // The pointer onto the tile (the scene makes the layer under it the active one), then a click.
+    void clickTile(TbApp& app, const MahjongTile& tile) {
+        const Kit::Point at = centre(tile);
+        hoverAt(app, at.mX, at.mY);
+        click(app, at);
+    }
+    static int tileCount(const MahjongLayer& layer) { return layer.getCurrentField().tileCount(); }
+};
+
+TEST_F(MahjongRun, BothFieldsAreClearedByHandThenTheLevelIsSkipped) {
+    auto app = startAtTheMainMenu();
+    windows().InjectActivation(true);
+    pump(*app);
+    enterSample(*app);
+
+    // --- 1. the game's hidden-object board; the layer made through "mahjong" from the scene ---
+    C2ISpyBoard* b = board(*app);
+    ASSERT_NE(b, nullptr);
+    MahjongLayer* layer = layerOf(*b);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(dynamic_cast<mahjong::MahjongLayerTurn*>(layer), nullptr);
+    ASSERT_EQ(layer->getKinds().size(), 4u);
+    for (const mahjong::MahjongTileKind& kind : layer->getKinds()) {
+        EXPECT_TRUE(kind.face && kind.lockedFace && kind.selectedFace);
+        EXPECT_TRUE(kind.depthEdge && kind.lockedDepthEdge && kind.selectedDepthEdge);
+        EXPECT_TRUE(kind.shadow);
+    }
+    ASSERT_EQ(layer->getFields().size(), 2u);
+    EXPECT_EQ(layer->getFields()[0]->tileCount(), 8);
+    EXPECT_EQ(layer->getFields()[1]->tileCount(), 10);
+    // The first field was dealt while the journal closed over the level.
+    EXPECT_TRUE(played(takePlays(*app), "shuffle")) << "mahjong_deal";
+    auto* watcher = dynamic_cast<ispy::MinigameObject*>(b->getLevel()->findObject("mahjong_game"));
+    ASSERT_NE(watcher, nullptr);
+    EXPECT_EQ(watcher->mMinigame, layer);
+    RechargeSkipButton* skip = b->skipButton();
+    ASSERT_NE(skip, nullptr);
+    EXPECT_FLOAT_EQ(skip->getRechargeTime(), 30.0f);
+
+    ASSERT_TRUE(stepUntil(*app, [&] { return !layer->isBusy() && layer->getState() == MahjongLayer::kPlaying; }, 300));
+    EXPECT_TRUE(layer->getTileAnims().empty());
+
+    // --- 2. the scripted player clears both fields, a pair at a time ---
+    (void)takePlays(*app);
+    bool framed = false;
+    std::vector<std::string> plays;
+    for (int field = 0; field < 2; ++field) {
+        SCOPED_TRACE(field);
+        ASSERT_EQ(layer->getFieldCursor(), static_cast<std::size_t>(field));
+        if (field == 1) {
+            // The second field flies in, and clicks are refused until it has landed: the end of
+            // the bottom row is free.
+            EXPECT_TRUE(layer->isBusy());
+            EXPECT_FALSE(layer->getTileAnims().empty());
+            const MahjongTile* end = layer->getCurrentField().depthLayers.front()->at(0);
+            ASSERT_NE(end, nullptr);
+            EXPECT_TRUE(end->isFree());
+            clickTile(*app, *end);
+            EXPECT_EQ(layer->getSelectedTile(), nullptr);
+        }
+        for (int pair = 0; pair < 8 && tileCount(*layer) > 0; ++pair) {
+            // A field without a free pair is dealt again: wait for it to land.
+            ASSERT_TRUE(stepUntil(*app, [&] { return !layer->isBusy() && freePair(*layer).first != nullptr; }, 600));
+            const auto [first, second] = freePair(*layer);
+            const int before = tileCount(*layer);
+            clickTile(*app, *first);
+            EXPECT_EQ(layer->getSelectedTile(), first);
+            if (!framed) {
+                // The first field with a selected tile and its sparkle.
+                seconds(*app, 0.3f);
+                compareFrame(*app, "mahjong_selected");
+                framed = true;
+            }
+            clickTile(*app, *second);
+            EXPECT_EQ(tileCount(*layer), before - 2);
+            EXPECT_EQ(layer->getSelectedTile(), nullptr);
+            const std::vector<std::string> now = takePlays(*app);
+            plays.insert(plays.end(), now.begin(), now.end());
+        }
+        ASSERT_EQ(tileCount(*layer), 0);
+        // The field is won: its burst, then the next field is dealt (or the layer is done).
+        ASSERT_TRUE(stepUntil(*app, [&] {
+            return layer->getState() == MahjongLayer::kDone ||
+                   (layer->getFieldCursor() == static_cast<std::size_t>(field + 1) && tileCount(*layer) > 0);
+        }, 600));
+        const std::vector<std::string> now = takePlays(*app);
+        plays.insert(plays.end(), now.begin(), now.end());
+        EXPECT_TRUE(played(now, "puzzle_win")) << "mahjong_fin";
+    }
+    EXPECT_TRUE(played(plays, "select")) << "mahjong_sel";
+    EXPECT_TRUE(played(plays, "puzzlematch")) << "mahjong_match";
+    EXPECT_TRUE(played(plays, "shuffle")) << "mahjong_deal of the second field";
+
+    // --- 3. the layer is finished; "OnComplete" once; the story task; "[finish]"; continue ---
+    EXPECT_TRUE(layer->isFinished());
+    EXPECT_FALSE(layer->isFailed());
+    ASSERT_TRUE(stepUntil(*app, [&] { return !watcher->Active; }, 100));
+    auto& flags = b->getLevel()->getFlags();
+    EXPECT_FALSE(flags.hasFlag("mahjong_failed"));
+    ASSERT_TRUE(stepUntil(*app, [&] { return b->isFinished(); }, 600));
+    ASSERT_TRUE(stepUntil(*app, [&] { return (b->interfaceFlagWord() & C2InterfaceElements::kFlagContinue) != 0; }, 600));
+    FourStateButton* cont = b->continueButton();
+    ASSERT_NE(cont, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return cont->mVisible && b->animator().findSlide(cont) == nullptr; }, 300));
+    (void)takePlays(*app);
+    click(*app, screenCentre(*cont));
+    EXPECT_TRUE(played(takePlays(*app), "level_win"));
+    runUpdates(*app, [&] {
+        closeWaitingJournal(*app);
+        return app->currentLevelName != kLevel;
+    }, 3000);
+    ASSERT_NE(app->currentLevelName, kLevel);
+    EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(kLevel));
+    const std::string statistics = readFile(app->profiles->getFolder() + "statistics.xml");
+    const std::size_t end = statistics.find("<LevelEnd ", statistics.find(std::string("name=\"") + kLevel + "\""));
+    ASSERT_NE(end, std::string::npos) << statistics;
+    const std::string record = statistics.substr(end, statistics.find('\n', end) - end);
+    EXPECT_NE(record.find("result=\"1\""), std::string::npos) << record;
+
+    // --- 4. again, skipped once the skip has recharged for 30 s ---
+    enterSample(*app);
+    b = board(*app);
+    ASSERT_NE(b, nullptr);
+    skip = b->skipButton();
+    ASSERT_NE(skip, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return skip->isReady() && b->animator().findSlide(skip) == nullptr; }, 3300));
+    click(*app, screenCentre(*skip));
+    EXPECT_TRUE(b->hasHandedOver());
+    runUpdates(*app, [&] {
+        closeWaitingJournal(*app);
+        return app->currentLevelName != kLevel;
+    }, 3000);
+    EXPECT_NE(app->currentLevelName, kLevel);
+    app->Shutdown();
+}
+
+} // namespace
