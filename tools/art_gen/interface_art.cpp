@@ -16,6 +16,7 @@
 #include "tools/art_gen/match3_art.h"
 #include "tools/art_gen/match3_hud_art.h"
 #include "tools/art_gen/swap_art.h"
+#include "tools/art_gen/parking_art.h"
 #include "tools/art_gen/pet_art.h"
 #include "tools/art_gen/particle_art.h"
 #include "tools/art_gen/journal_art.h"
@@ -353,6 +354,7 @@ const std::vector<ArtGroup>& ArtGroups() {
         {"Match3Hud", MakeMatch3HudArt},
         {"Swap", MakeSwapArt},
         {"Juicer", MakeJuicerArt},
+        {"Parking", MakeParkingArt},
         {"Dialogs", MakeDialogArt},
         {"Pet", MakePetArt},
         {"Journal", MakeJournalArt},
