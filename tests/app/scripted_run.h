@@ -52,6 +52,25 @@ protected:
         moveTo(app, x, y);
         stepGame(app, 0);
     }
+    // A drag with the left button through the input queue: the pointer moved to `from` and
+    // pressed, moved to `to` in `steps` equal moves with one update after each, then released,
+    // then one update. Puzzle runs read both points from the loaded puzzle, never fixed pixels.
+    void drag(TbApp& app, Kit::Point from, Kit::Point to, int steps = 8) {
+        moveTo(app, from.mX, from.mY);
+        windows().InjectMouseButton(platform::MouseButton::Left, true);
+        pump(app);
+        stepGame(app, 0);
+        for (int i = 1; i <= steps; ++i) {
+            moveTo(app, from.mX + (to.mX - from.mX) * i / steps, from.mY + (to.mY - from.mY) * i / steps);
+            stepGame(app, i);
+        }
+        windows().InjectMouseButton(platform::MouseButton::Left, false);
+        pump(app);
+        stepGame(app, 0);
+    }
+    // The cursor number the game last asked for (0 normal, 1 over something to take, 2
+    // dragging, 14 grabbing).
+    static int cursorNumber(TbApp& app) { return app.GetCursor(); }
     // Steps until `done`, at most `bound` updates (10 ms each); whether it held.
     static bool stepUntil(TbApp& app, const std::function<bool()>& done, int bound) {
         for (int i = 0; i < bound && !done(); ++i)

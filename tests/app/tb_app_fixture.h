@@ -8,6 +8,7 @@
 #include "app/wiring.h"
 #include "boards/base_board.h"
 #include "boards/movie_board_ex.h"
+#include "hidden_object/minigame_board.h"
 #include "game/app_wiring.h"
 #include "game/board_interface.h"
 #include "game/level_loader.h"
@@ -220,6 +221,10 @@ protected:
         // Cut-scenes and scene boards are known by their level name.
         if (auto* movie = dynamic_cast<MovieBoardEx*>(app.getCurrentWidget()))
             return movie->levelName();
+        // A mini-game board without a scene level (the move puzzle) is known by its level name.
+        auto* minigame = dynamic_cast<C2MinigameBoard*>(app.getCurrentWidget());
+        if (minigame != nullptr && minigame->getLevel() == nullptr)
+            return minigame->levelName();
         auto* board = dynamic_cast<BaseBoard*>(app.getCurrentWidget());
         return board != nullptr && board->getLevel() != nullptr ? board->levelName() : std::string();
     }

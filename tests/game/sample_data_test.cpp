@@ -257,6 +257,11 @@ TEST_F(SampleData, LevelListHasTheStoryChainOnStandInBoardsAndTheHub) {
             EXPECT_EQ(record.xml_cfg_path, "minigames/mahjong/sample_mahjong.xml");
             continue;
         }
+        if (record.name == "Sample Parking") {  // the move puzzle
+            EXPECT_EQ(record.type, "MovePuzzle");
+            EXPECT_EQ(record.xml_cfg_path, "minigames/movepuzzle/sample_parking.xml");
+            continue;
+        }
         if (record.name == "Sample Juicer") {  // the juicer, the game's "Match3"
             EXPECT_EQ(record.type, "Match3");
             EXPECT_EQ(record.xml_cfg_path, "minigames/juicer/sample_juicer.xml");
@@ -286,9 +291,9 @@ TEST_F(SampleData, LevelListHasTheStoryChainOnStandInBoardsAndTheHub) {
         EXPECT_EQ(record.type, "TestBoard") << record.name;
     }
     EXPECT_EQ(names, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour"}));
-    // The exit screen, the three scenes, the seven sample levels, the cut-scene, the final movie and
+    // The exit screen, the three scenes, the eight sample levels, the cut-scene, the final movie and
     // the main menu.
-    EXPECT_EQ(records.size(), names.size() + 14);
+    EXPECT_EQ(records.size(), names.size() + 15);
 
     std::vector<std::string> chain;
     walkStoryChain(records, [&](const std::string& name, const LevelRecord* record) {
@@ -298,7 +303,7 @@ TEST_F(SampleData, LevelListHasTheStoryChainOnStandInBoardsAndTheHub) {
     });
     EXPECT_EQ(chain, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour",
                                                "Sample Hall", "Sample Rooms", "Sample Match3", "Sample Juicer",
-                                               "Sample Words", "Sample Swap", "Sample Mahjong",
+                                               "Sample Words", "Sample Swap", "Sample Mahjong", "Sample Parking",
                                                "FinalMovie"}));
 
     // No board slot of the game's factory claims the stand-in type: with every slot filled it

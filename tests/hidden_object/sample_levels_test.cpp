@@ -95,7 +95,7 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     });
     EXPECT_EQ(chain, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour",
                                                "Sample Hall", "Sample Rooms", "Sample Match3", "Sample Juicer",
-                                               "Sample Words", "Sample Swap", "Sample Mahjong",
+                                               "Sample Words", "Sample Swap", "Sample Mahjong", "Sample Parking",
                                                "FinalMovie"}));
     struct Expected {
         const char* name;
@@ -175,8 +175,23 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     EXPECT_TRUE(fs::is_regular_file("minigames/mahjong/sample_mahjong_meta.xml"));
     EXPECT_TRUE(named.count("Sample Mahjong"));
     expectPictures(mahjong->xml_cfg_path);
+    EXPECT_EQ(mahjong->level_after, "Sample Parking");
+    // The move puzzle follows the mahjong, its pictures and particles in place.
+    const LevelRecord* parking = findRecord(records, "Sample Parking");
+    ASSERT_NE(parking, nullptr);
+    EXPECT_EQ(parking->type, "MovePuzzle");
+    EXPECT_EQ(parking->xml_cfg_path, "minigames/movepuzzle/sample_parking.xml");
+    EXPECT_TRUE(named.count("Sample Parking"));
+    const XmlDocument parkingLevel(parking->xml_cfg_path);
+    const XmlNode parkingNode = parkingLevel.child("Parking");
+    ASSERT_TRUE(parkingNode.isValid());
+    for (const char* attribute : {"path", "exit"})
+        EXPECT_TRUE(fs::is_regular_file(parkingNode.getString(attribute))) << attribute;
+    for (XmlNode car = parkingNode.child("Car"); car.isValid(); car.next())
+        EXPECT_TRUE(fs::is_regular_file(car.getString("path"))) << car.getString("path");
+    EXPECT_TRUE(fs::is_regular_file(parkingNode.child("ParticlesUnderCars").getString("path")));
     // The final movie ends the chain and goes back to the main menu.
-    EXPECT_EQ(mahjong->level_after, "FinalMovie");
+    EXPECT_EQ(parking->level_after, "FinalMovie");
     const LevelRecord* finalMovie = findRecord(records, "FinalMovie");
     ASSERT_NE(finalMovie, nullptr);
     EXPECT_EQ(finalMovie->type, "FinalMovie");

@@ -17,6 +17,7 @@
 #include "tools/art_gen/match3_hud_art.h"
 #include "tools/art_gen/swap_art.h"
 #include "tools/art_gen/mahjong_art.h"
+#include "tools/art_gen/parking_art.h"
 #include "tools/art_gen/pet_art.h"
 #include "tools/art_gen/particle_art.h"
 #include "tools/art_gen/journal_art.h"
@@ -355,6 +356,7 @@ const std::vector<ArtGroup>& ArtGroups() {
         {"Swap", MakeSwapArt},
         {"Mahjong", MakeMahjongArt},
         {"Juicer", MakeJuicerArt},
+        {"Parking", MakeParkingArt},
         {"Dialogs", MakeDialogArt},
         {"Pet", MakePetArt},
         {"Journal", MakeJournalArt},

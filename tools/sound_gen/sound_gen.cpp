@@ -392,6 +392,15 @@ std::vector<Sound> JuicerSounds() {
     };
 }
 
+// The move puzzle's sounds: a car rolling into its bay (the sample cars' move sound) and the
+// knock of a car that changed bays.
+std::vector<Sound> ParkingSounds() {
+    return {
+        {"sounds/car_move.ogg", 0.3, {{0, 0.28, 140, 90, 0.6, 10}}, {{0, 0.25, 0.25, 12}}},
+        {"sounds/car_remove.ogg", 0.25, {{0, 0.2, 330, 220, 0.7, 18}}, {{0, 0.06, 0.4, 40}}},
+    };
+}
+
 // The splash screen's title pulse: two quick rising chimes.
 std::vector<Sound> SplashSounds() {
     return {
@@ -493,6 +502,7 @@ int main(int argc, char** argv) {
     for (Sound& sound : WordSeekSounds()) more.push_back(std::move(sound));
     for (Sound& sound : JuicerSounds()) more.push_back(std::move(sound));
     for (Sound& sound : SplashSounds()) more.push_back(std::move(sound));
+    for (Sound& sound : ParkingSounds()) more.push_back(std::move(sound));
     for (const Sound& sound : more)
         ok = ok && Encode(Synthesize(sound), StreamSerial(sound.file), (data / sound.file).string());
 
@@ -546,6 +556,10 @@ int main(int argc, char** argv) {
                          "; the corridor: a cold draught, a bird far away\r\n"
                          "[wind]\r\nloop=1\r\nfade=3\r\nvolume=0.3/0.4\r\npan=0.2\r\n"
                          "[bird]\r\nvolume=0.1/0.3\r\ndelay=3/6\r\npause=9/15\r\npan=-0.8/-0.4\r\n");
+    ok = ok && WriteText(data / "environmentals/sample_parking.ini",
+                         "; the car park: an open wind, a bird on the lamp posts now and then\r\n"
+                         "[wind]\r\nloop=1\r\nfade=2\r\nvolume=0.25/0.35\r\npan=-0.3\r\n"
+                         "[bird]\r\nvolume=0.2/0.4\r\ndelay=2/5\r\npause=8/14\r\npan=-0.6/0.6\r\n");
     if (!ok) {
         std::fprintf(stderr, "sound_gen: cannot write into %s\n", argv[1]);
         return 1;

@@ -1,0 +1,163 @@
+// "Sample Parking" of data/ played headless on the executable's wiring, through the input queue:
+// built by the factory's "MovePuzzle" creator, solved by two drags whose points are read from
+// the loaded puzzle (the green car two bays right, then the van three bays down), the red car's
+// drive, the next level; then again, skipped: the level ends once although both of its roads
+// reach the end.
+
+#include "tests/app/scripted_run.h"
+
+#include "boards/recharge_skip_button.h"
+#include "effects/four_state_button.h"
+#include "game/game_profile.h"
+#include "game/game_profiles.h"
+#include "minigames/puzzles/movepuzzle/move_puzzle.h"
+
+#include "platform/headless_window_system.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace {
+
+using GameMovePuzzle::MovePuzzle;
+using tbapp_test::GameRunTest;
+
+constexpr const char* kLevel = "Sample Parking";
+
+class ParkingRun : public GameRunTest {
+protected:
+    std::unique_ptr<TbApp> startSample() {
+        auto app = startAtTheMainMenu();
+        windows().InjectActivation(true);
+        pump(*app);
+        enterSample(*app);
+        return app;
+    }
+    void enterSample(TbApp& app) {
+        // The next level is not built ahead while this run plays.
+        app.nextLevelPreload = false;
+        app.goToLevel(kLevel, 0);
+        EXPECT_TRUE(stepUntilShown(app, kLevel));
+        EXPECT_TRUE(stepUntilJournalGone(app));
+    }
+    static MovePuzzle* board(TbApp& app) { return dynamic_cast<MovePuzzle*>(app.getCurrentWidget()); }
+    static Kit::Point anchor(const TrafficJam::Car& car) { return {car.px, car.py}; }
+    static int count(const std::vector<std::string>& plays, const std::string& sound) {
+        return static_cast<int>(std::count_if(plays.begin(), plays.end(),
+                                              [&](const std::string& p) { return p.find(sound) != std::string::npos; }));
+    }
+    static int count(const std::string& text, const std::string& what) {
+        int n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    }
+    // The chain goes on to the next level, whose load the journal covers until it is closed.
+    void leaveForTheNextLevel(TbApp& app) {
+        runUpdates(app, [&] {
+            closeWaitingJournal(app);
+            return app.currentLevelName != kLevel;
+        }, 3000);
+        ASSERT_NE(app.currentLevelName, kLevel);
+        EXPECT_TRUE(app.profiles->getActive()->isLevelCompleted(kLevel));
+    }
+};
+
+TEST_F(ParkingRun, TwoDragsSolveTheSampleThenTheSkipEndsItOnce) {
+    auto app = startSample();
+    // --- 1. the factory's board: three cars, the red one the target, leaves already drifting ---
+    MovePuzzle* b = board(*app);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->interfacePath(), "./interface/iface_xmls/iface_minigame_default.xml");
+    ASSERT_TRUE(b->isLoaded());
+    ASSERT_EQ(b->cars().size(), 3u);
+    ASSERT_EQ(b->targetCar(), b->cars()[0].get());
+    ASSERT_NE(b->particlesUnderCars(), nullptr);
+    compareFrame(*app, "parking_start");
+
+    const TrafficJam::Car& van = *b->cars()[1];
+    const TrafficJam::Car& green = *b->cars()[2];
+    const int cell = b->cellSize();
+    // Over a car the cursor offers it.
+    hoverAt(*app, green.px, green.py);
+    EXPECT_EQ(cursorNumber(*app), TrafficJam::kCursorOverCar);
+
+    // --- 2. the van cannot leave the exit row while the green car blocks it ---
+    (void)takePlays(*app);
+    const Kit::Point vanFrom = anchor(van);
+    drag(*app, vanFrom, {vanFrom.mX, vanFrom.mY + 3 * cell});
+    EXPECT_EQ(van.py, vanFrom.mY + cell);  // one bay down, still across row 2
+    EXPECT_FALSE(b->isSolved());
+    drag(*app, anchor(van), vanFrom);
+    EXPECT_EQ(anchor(van), vanFrom);
+    (void)takePlays(*app);
+
+    // --- 3. the green car two bays right, seen mid-drag; then the van three bays down ---
+    const Kit::Point greenFrom = anchor(green);
+    moveTo(*app, greenFrom.mX, greenFrom.mY);
+    windows().InjectMouseButton(platform::MouseButton::Left, true);
+    pump(*app);
+    tbapp_test::stepGame(*app, 0);
+    EXPECT_EQ(b->heldCar(), &green);
+    for (int step = 1; step <= 5; ++step) {
+        moveTo(*app, greenFrom.mX + step * cell / 4, greenFrom.mY);
+        tbapp_test::stepGame(*app, step);
+    }
+    EXPECT_EQ(green.px, greenFrom.mX + 5 * cell / 4);
+    EXPECT_EQ(cursorNumber(*app), TrafficJam::kCursorDragging);
+    compareFrame(*app, "parking_mid_drag");
+    moveTo(*app, greenFrom.mX + 2 * cell, greenFrom.mY);
+    windows().InjectMouseButton(platform::MouseButton::Left, false);
+    pump(*app);
+    tbapp_test::stepGame(*app, 0);
+    EXPECT_EQ(green.px, greenFrom.mX + 2 * cell);
+    drag(*app, anchor(van), {vanFrom.mX, vanFrom.mY + 3 * cell});
+    EXPECT_EQ(van.py, vanFrom.mY + 3 * cell);
+    const std::vector<std::string> plays = takePlays(*app);
+    EXPECT_EQ(count(plays, "car_remove"), 2);
+    EXPECT_EQ(count(plays, "car_move"), 2);
+
+    // --- 4. solved: the red car drives to the gate, the level completes, the next one loads ---
+    ASSERT_TRUE(b->isSolved());
+    const float start = b->targetCar()->getAbsoluteCenter().x;
+    seconds(*app, 0.5f);
+    EXPECT_LT(b->targetCar()->getAbsoluteCenter().x, start);
+    EXPECT_FALSE(b->isCompletionStarted());
+    ASSERT_TRUE(stepUntil(*app, [&] { return b->isCompletionStarted(); }, 100));
+    EXPECT_NEAR(b->targetCar()->getAbsoluteCenter().x, start - 3.0f * static_cast<float>(cell), 0.1f);
+    compareFrame(*app, "parking_solved");
+    leaveForTheNextLevel(*app);
+    EXPECT_EQ(count(readFile("quendal.log"), "QD: level finished"), 1);
+
+    // --- 5. again, skipped once the skip has recharged: the level ends once by both roads ---
+    enterSample(*app);
+    b = board(*app);
+    ASSERT_NE(b, nullptr);
+    RechargeSkipButton* skip = b->skipButton();
+    ASSERT_NE(skip, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return skip->isReady() && !skip->mDisabled; }, 2300));
+    (void)takePlays(*app);
+    const Vec2f target = b->targetCar()->getAbsoluteCenter();
+    click(*app, screenCentre(*skip));
+    EXPECT_TRUE(played(takePlays(*app), "skip_puzzle"));
+    EXPECT_TRUE(b->wasSkipped());
+    tbapp_test::stepGame(*app, 0);
+    // The frame update completed the level without a drive; the skip path slides continue in.
+    EXPECT_TRUE(b->isCompletionStarted());
+    EXPECT_TRUE(b->isFinishAfterSkipStarted());
+    EXPECT_TRUE(b->targetCar()->mEffectors.empty());
+    EXPECT_FLOAT_EQ(b->targetCar()->getAbsoluteCenter().x, target.x);
+    FourStateButton* cont = b->continueButton();
+    ASSERT_NE(cont, nullptr);
+    EXPECT_TRUE(b->continueFlag);
+    ASSERT_TRUE(stepUntil(*app, [&] { return cont->mVisible && b->animator().findSlide(cont) == nullptr; }, 300));
+    click(*app, screenCentre(*cont));
+    leaveForTheNextLevel(*app);
+    EXPECT_EQ(count(readFile("quendal.log"), "QD: level finished"), 2);
+    app->Shutdown();
+}
+
+} // namespace
