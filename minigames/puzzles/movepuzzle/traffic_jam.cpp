@@ -1,0 +1,326 @@
+#include "minigames/puzzles/movepuzzle/traffic_jam.h"
+
+#include "base/logger.h"
+#include "boards/board_app.h"
+#include "effects/app_images.h"
+#include "effects/effectors.h"
+#include "effects/time_modifiers.h"
+#include "game/base_app.h"
+#include "game/text_parsing.h"
+#include "game/xml_node.h"
+#include "render/graphics/graphics.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// A quarter turn in single precision, as the car's rotation is written.
+constexpr float kQuarterTurn = 1.5707964f;
+
+void logWarning(const char* format, int value) {
+    if (Kit::Logger* log = Kit::GetGameLogger())
+        log->Log("TrafficJam", Kit::Logger::Warning, format, value);
+}
+
+int floorDiv(int a, int b) {
+    const int q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+} // namespace
+
+// --- cars ------------------------------------------------------------------------------------------
+
+TrafficJam::Car::Car(const XmlNode& node) {
+    oy = node.getInt("oy");
+    ox = node.getInt("ox");
+    mImage = loadImage(node.getString("path"));
+    mAnchor = Vec2f(static_cast<float>(getWidth() / 2 - ox), static_cast<float>(getHeight() / 2 - oy));
+    angle = node.getInt("angle");
+    setRotation(static_cast<float>(angle) * kQuarterTurn);
+    extent = node.getInt("length") - 1;
+    needCursorChange = node.hasAttribute("needCursorChange") ? node.getBool("needCursorChange") : true;
+}
+
+void TrafficJam::Car::moveTo(int x, int y) {
+    px = x;
+    py = y;
+    setLeftTop(static_cast<float>(px - ox), static_cast<float>(py - oy));
+}
+
+// --- loading ---------------------------------------------------------------------------------------
+
+TrafficJam::~TrafficJam() = default;
+
+bool TrafficJam::load(const XmlNode& parking) {
+    Kit::Point position{-1, 0};
+    if (parking.hasAttribute("position")) {
+        const IntPair pair = parseIntPair(parking.getString("position"));
+        position = Kit::Point(pair.first, pair.second);
+    }
+    const int size = parking.getInt("size");
+    const Kit::Rect rect(parking.getInt("x"), parking.getInt("y"), parking.getInt("w"), parking.getInt("h"));
+    const int exitColumn = parking.getInt("exit_x");
+    const int exitRow = parking.getInt("exit_y");
+
+    // Every mouse event divides by the cell size and the solution check reads the exit row, so
+    // a grid that cannot hold them is refused before anything is allocated.
+    const char* refusal = nullptr;
+    if (!parking.isValid())
+        refusal = "no \"Parking\" element, the puzzle is refused (size %d)";
+    else if (size < 1 || size > kMaxSize)
+        refusal = "\"Parking\" size %d is outside 1 to 64, the puzzle is refused";
+    else if (std::abs(rect.mX) > kMaxCoordinate || std::abs(rect.mY) > kMaxCoordinate ||
+             rect.mWidth > kMaxCoordinate || rect.mHeight > kMaxCoordinate)
+        refusal = "\"Parking\" grid rectangle lies too far out, the puzzle is refused (size %d)";
+    else if (rect.mWidth / size < 1)
+        refusal = "\"Parking\" cell size is below 1 pixel, the puzzle is refused (size %d)";
+    else if (exitColumn < 0 || exitColumn >= size || exitRow < 0 || exitRow >= size)
+        refusal = "\"Parking\" exit cell lies outside the grid, the puzzle is refused (size %d)";
+    if (refusal != nullptr) {
+        logWarning(refusal, parking.isValid() ? size : 0);
+        return false;
+    }
+
+    mPosition = position;
+    mSize = size;
+    mRect = rect;
+    mExitColumn = exitColumn;
+    mExitRow = exitRow;
+    if (const std::string exit = parking.getString("exit"); !exit.empty())
+        mExitImage = loadImage(exit);
+    mExitOffset = parking.getInt("exit_dx");
+    mGrid.assign(static_cast<std::size_t>(mSize) * static_cast<std::size_t>(mSize), nullptr);
+    if (const std::string background = parking.getString("path"); !background.empty())
+        mBackground = loadImage(background);
+    mCellSize = mRect.mWidth / mSize;
+
+    const int maxCars = mSize * mSize;
+    for (XmlNode node = parking.child("Car"); node.isValid(); node.next()) {
+        if (static_cast<int>(mCars.size()) >= maxCars) {
+            logWarning("more than %d \"Car\" elements, the rest are left out", maxCars);
+            break;
+        }
+        const int c = node.getInt("x");
+        const int r = node.getInt("y");
+        if (c < -mSize || r < -mSize || c >= 2 * mSize || r >= 2 * mSize) {
+            logWarning("a \"Car\" anchored far outside the grid is left out (car %d)", static_cast<int>(mCars.size()));
+            continue;
+        }
+        CarPtr car(new Car(node));
+        car->extent = std::clamp(car->extent, -1, mSize);
+        if (node.hasAttribute("sndMove"))
+            car->moveSound = node.getString("sndMove");
+        mCars.push_back(car);
+        placeCar(car.get(), c, r);
+        if (node.getBool("target"))
+            mTarget = car.get();
+    }
+    if (mTarget == nullptr)
+        logWarning("\"Parking\" has no target car: the puzzle can never be solved (%d cars)",
+                   static_cast<int>(mCars.size()));
+    return true;
+}
+
+// --- the grid ------------------------------------------------------------------------------------------
+
+TrafficJam::Car* TrafficJam::carAt(int c, int r) const {
+    if (!insideGrid(c, r))
+        return nullptr;
+    return mGrid[static_cast<std::size_t>(c + r * mSize)];
+}
+
+void TrafficJam::placeCar(Car* car, int c, int r) {
+    if (car == nullptr || mSize < 1)
+        return;
+    car->moveTo(columnCentre(c), rowCentre(r));
+    for (int i = 0; i <= car->extent; ++i) {
+        int cc = c;
+        int rr = r;
+        switch (car->angle) {
+        case 0: cc = c + i; break;
+        case 1: rr = r - i; break;
+        case 2: cc = c - i; break;
+        case 3: rr = r + i; break;
+        default: continue;  // an angle outside 0..3 covers no cell
+        }
+        if (insideGrid(cc, rr))
+            mGrid[static_cast<std::size_t>(cc + rr * mSize)] = car;
+    }
+}
+
+void TrafficJam::removeCar(Car* car) { std::replace(mGrid.begin(), mGrid.end(), car, static_cast<Car*>(nullptr)); }
+
+bool TrafficJam::insideRect(int x, int y) const {
+    return x >= mRect.mX && x < mRect.mX + mRect.mWidth && y >= mRect.mY && y < mRect.mY + mRect.mHeight;
+}
+
+int TrafficJam::columnAt(int x) const { return floorDiv(x - mRect.mX, mCellSize); }
+
+int TrafficJam::rowAt(int y) const { return floorDiv(y - mRect.mY, mCellSize); }
+
+void TrafficJam::setCursor(int number) const {
+    if (BaseApp* app = boards::gameApp())
+        app->SetCursor(number);
+}
+
+// --- input -------------------------------------------------------------------------------------------------
+
+void TrafficJam::mouseDown(int clickCount, int x, int y) {
+    if (mSize < 1 || !insideRect(x, y) || mDragButton != 0)
+        return;
+    mDragButton = clickCount >= 1 && clickCount != 3 ? 1 : 2;
+    const int c = columnAt(x);
+    const int r = rowAt(y);
+    Car* car = carAt(c, r);
+    // An empty cell keeps the button recorded until the matching release.
+    if (car == nullptr)
+        return;
+    mHeld = car;
+    if (car->needCursorChange)
+        setCursor(kCursorGrab);
+    mGrabDx = car->px - x;
+    mGrabDy = car->py - y;
+    removeCar(car);
+    mGrabColumn = columnAt(car->px);
+    mGrabRow = rowAt(car->py);
+    computeDragLimits();
+}
+
+int TrafficJam::reach(int from, int step, bool vertical, int fixed) const {
+    auto free = [&](int i) { return vertical ? isFree(fixed, i) : isFree(i, fixed); };
+    if (!free(from))
+        return from - step;
+    int i = from;
+    while (free(i + step))
+        i += step;
+    return i;
+}
+
+void TrafficJam::computeDragLimits() {
+    const int a = mGrabColumn;
+    const int b = mGrabRow;
+    const int e = mHeld->extent;
+    int smallest = 0;
+    int largest = 0;
+    switch (mHeld->angle) {
+    case 0:
+        smallest = reach(a, -1, false, b);
+        largest = reach(a + e, 1, false, b) - e;
+        break;
+    case 2:
+        smallest = reach(a - e, -1, false, b) + e;
+        largest = reach(a, 1, false, b);
+        break;
+    case 1:
+        smallest = reach(b - e, -1, true, a) + e;
+        largest = reach(b, 1, true, a);
+        break;
+    case 3:
+        smallest = reach(b, -1, true, a);
+        largest = reach(b + e, 1, true, a) - e;
+        break;
+    default:
+        // Not a direction: the car cannot move.
+        smallest = 1;
+        largest = 0;
+        break;
+    }
+    const bool vertical = mHeld->isVertical();
+    if (smallest > largest) {
+        // An overlapping car or one partly outside the grid can block its own anchor cell: the
+        // limits cross, and the car stays where it is.
+        mDragMin = mDragMax = vertical ? mHeld->py : mHeld->px;
+        return;
+    }
+    mDragMin = vertical ? rowCentre(smallest) : columnCentre(smallest);
+    mDragMax = vertical ? rowCentre(largest) : columnCentre(largest);
+}
+
+void TrafficJam::mouseDrag(int x, int y) {
+    if (mSize < 1)
+        return;
+    setCursor(kCursorNormal);
+    if (!insideRect(x, y))
+        return;
+    const int c = columnAt(x);
+    const int r = rowAt(y);
+    if (!insideGrid(c, r))
+        return;
+    if (Car* car = carAt(c, r); car != nullptr && car->needCursorChange)
+        setCursor(kCursorOverCar);
+    if (mHeld == nullptr)
+        return;
+    if (mHeld->needCursorChange)
+        setCursor(kCursorDragging);
+    if (mHeld->isVertical())
+        mHeld->moveTo(mHeld->px, std::clamp(y + mGrabDy, mDragMin, mDragMax));
+    else
+        mHeld->moveTo(std::clamp(x + mGrabDx, mDragMin, mDragMax), mHeld->py);
+}
+
+void TrafficJam::mouseUp(int clickCount) {
+    // Only the release of the recorded kind: left + left or other + other sum to 2.
+    if (mDragButton + (clickCount >= 1 && clickCount != 3 ? 1 : 0) != 2)
+        return;
+    mDragButton = 0;
+    if (mHeld == nullptr)
+        return;
+    if (!mHeld->moveSound.empty())
+        boards::playSound(mHeld->moveSound);
+    // The anchor lies between two limits that are cell centres, so the cell under it is the
+    // nearest cell centre.
+    const int c = columnAt(mHeld->px);
+    const int r = rowAt(mHeld->py);
+    if (c != mGrabColumn || r != mGrabRow)
+        boards::playSound("car_remove");
+    placeCar(mHeld, c, r);
+    mHeld = nullptr;
+    checkSolved();
+    setCursor(kCursorNormal);
+}
+
+// --- solution and exit -----------------------------------------------------------------------------------------
+
+void TrafficJam::checkSolved() {
+    if (mTarget == nullptr || mTarget->isVertical())
+        return;
+    int column = mExitColumn;
+    while (column < mSize && carAt(column, mExitRow) == nullptr)
+        ++column;
+    if (column < mSize && carAt(column, mExitRow) != mTarget)
+        return;
+    mSolved = true;
+    const ExitParams params{0.0f, column};
+    startExit(&params);
+}
+
+void TrafficJam::startExit(const ExitParams* params) {
+    if (mTarget == nullptr || params == nullptr)
+        return;
+    const Vec2f from = mTarget->getAbsoluteCenter();
+    const Vec2f to(from.x - static_cast<float>(params->column * mCellSize), from.y);
+    mTarget->addEffector(graphic::EffectorPtr(new graphic::MoveEffector(
+        params->delay, params->delay + 1.0f, false, from, to, graphic::modifiers::ModifierPtr(new graphic::modifiers::SinExpand()))));
+}
+
+bool TrafficJam::isExitFinished() { return mTarget != nullptr && mSolved && mTarget->effectorsFinished(); }
+
+void TrafficJam::update(float dt) {
+    if (mSolved && mTarget != nullptr)
+        mTarget->update(dt);
+}
+
+void TrafficJam::draw(Kit::Graphics* g) {
+    if (mBackground)
+        g->DrawImage(mBackground.get(), 0, 0);
+    if (mExitImage) {
+        const int x = mRect.mX + mExitOffset - mExitImage->mWidth;
+        const int y = mRect.mY + mExitRow * mCellSize + mCellSize / 2 - mExitImage->mHeight / 2;
+        g->DrawImage(mExitImage.get(), x, y);
+    }
+    drawUnderCars(g);
+    for (const CarPtr& car : mCars)
+        car->draw(g);
+}
