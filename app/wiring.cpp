@@ -48,6 +48,7 @@
 #include "minigames/tiles/word_seek/word_seek_board.h"
 #include "minigames/tiles/mahjong/mahjong_layer.h"
 #include "minigames/tiles/swap/swap_registrations.h"
+#include "minigames/puzzles/movepuzzle/movepuzzle_registrations.h"
 
 #include <memory>
 
@@ -170,6 +171,9 @@ void registerGameFeatures() {
     mahjong::registerMahjongLayers();
     // The game's "Match3" levels play the juicer.
     boards.set(BoardSlot::Match3Juicer, GameMatch3Juicer::createJuicerBoard);
+    // "MovePuzzle" levels play the traffic-jam puzzle; its board also answers the class key
+    // "TrafficJam".
+    GameMovePuzzle::registerMovePuzzle(boards, classes);
 }
 
 void fillAppWiring(AppWiring& wiring) {

@@ -44,7 +44,9 @@ const std::vector<std::string> kClassKeys = {"rect", "ispy_object", "video_layer
     // The message-driven tutorial model's condition and position frame.
     "tutorial_message", "look_at_frame",
     // The mahjong layers.
-    "mahjong", "mahjong_turn"};
+    "mahjong", "mahjong_turn",
+    // The move puzzle's board.
+    "TrafficJam"};
 const std::vector<std::string> kActionKeys = {
     "changeflag", "sound", "variable", "randomvar", "varlist",
     // Layers, objects, effects, animation and the cursor.
@@ -83,6 +85,8 @@ const std::vector<BoardSlot> kFilledSlots = {
     BoardSlot::SwapPuzzle,
     // The juicer, the game's "Match3" levels.
     BoardSlot::Match3Juicer,
+    // "MovePuzzle" levels on the move-puzzle board.
+    BoardSlot::MovePuzzle,
 };
 
 template <class Registry>

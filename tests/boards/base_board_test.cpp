@@ -302,6 +302,21 @@ TEST_F(BoardTest, CtrlRClosesTheGameMenuReloadsAndRestartsTheLevel) {
     deleteQueued();
 }
 
+TEST_F(BoardTest, FinishLevelRunsOncePerBoard) {
+    // Two roads to the end of one level (a continue press and the frame update's completion)
+    // both reach finishLevel; the application hears of the end once.
+    struct CountingBoard : TestBoard {
+        using TestBoard::TestBoard;
+        void onLoadingStartEffectsDone() override { ++left; }
+        int left = 0;
+    };
+    CountingBoard board(mApp.get(), "", "");
+    board.finishLevel();
+    board.finishLevel();
+    board.resumeAndFinish();
+    EXPECT_EQ(board.left, 1);
+}
+
 TEST_F(BoardTest, TheReportedResultSaysHowTheBoardWasLeft) {
     auto statistics = std::make_unique<RecordingStatistics>();
     RecordingStatistics* recorded = statistics.get();
