@@ -171,8 +171,8 @@ void registerGameFeatures() {
     mahjong::registerMahjongLayers();
     // The game's "Match3" levels play the juicer.
     boards.set(BoardSlot::Match3Juicer, GameMatch3Juicer::createJuicerBoard);
-    // "MovePuzzle" levels play the traffic-jam puzzle; its board also answers the class key
-    // "TrafficJam".
+    // "MovePuzzle" levels play the traffic-jam puzzle; the class key "TrafficJam" makes it a
+    // room of a hidden-object scene.
     GameMovePuzzle::registerMovePuzzle(boards, classes);
 }
 

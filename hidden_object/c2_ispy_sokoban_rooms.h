@@ -6,9 +6,9 @@
 // inventory tab hidden, and the player's stored hint progress cleared at the start.
 //
 // The traffic-jam rooms belong to the puzzle library above this one: a room is recognised
-// through the narrow TrafficJamRoom interface that its sublocation implements. Until that
-// library provides one, no sublocation does, so every open room answers "not a traffic-jam
-// room" and the skip button only finishes a level in recharge mode.
+// through the narrow TrafficJamRoom interface that its sublocation ("TrafficJam", in
+// minigames/puzzles/movepuzzle/) implements. Any other open sublocation, or none, is not a
+// traffic-jam room: then the skip button only finishes a level in recharge mode.
 
 #include "hidden_object/c2_ispy_board.h"
 

@@ -91,6 +91,9 @@ public:
 
     // --- state, for derived boards and tests ---------------------------------------------------------------
     [[nodiscard]] bool isSublocation() const { return mSublocation; }
+    // A board driven by a scene's sublocation instead of the level switch: it borrows the skip
+    // button of the board it plays on and reports no level end to the statistics.
+    void setSublocation(bool sublocation) { mSublocation = sublocation; }
     [[nodiscard]] float skipRechargeTime() const { return mSkipRechargeTime; }
     [[nodiscard]] bool isSkipPressed() const { return mSkipPressed; }
     [[nodiscard]] bool isFinishAfterSkipStarted() const { return mFinishAfterSkipStarted; }

@@ -45,7 +45,7 @@ const std::vector<std::string> kClassKeys = {"rect", "ispy_object", "video_layer
     "tutorial_message", "look_at_frame",
     // The mahjong layers.
     "mahjong", "mahjong_turn",
-    // The move puzzle's board.
+    // The traffic-jam sublocation.
     "TrafficJam"};
 const std::vector<std::string> kActionKeys = {
     "changeflag", "sound", "variable", "randomvar", "varlist",

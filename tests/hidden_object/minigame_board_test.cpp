@@ -550,6 +550,13 @@ TEST_F(MinigameBoardTest, StatisticsAreReportedExceptForASublocationMinigame) {
     EXPECT_EQ(sub.getSkipButton(), nullptr);
     removeBoard();
     EXPECT_EQ(recorded->ended.size(), 1u);
+    // A board that a scene drives is put in sublocation mode by its owner, whatever its name.
+    MiniTestBoard& driven = load("<Other/>", kInterface, "minigame", false);
+    ASSERT_NE(driven.getSkipButton(), nullptr);
+    driven.setSublocation(true);
+    EXPECT_EQ(driven.getSkipButton(), nullptr);
+    removeBoard();
+    EXPECT_EQ(recorded->ended.size(), 1u);
 }
 
 // --- the interface on the board ---------------------------------------------------------------------------------

@@ -384,7 +384,13 @@ TEST_F(SampleLevels, TheRoomsLevelAndTheInterfaceFiles) {
     auto* room = dynamic_cast<ispy::EmbeddedISpy*>(rooms.findSublocation("room"));
     ASSERT_NE(room, nullptr);
     EXPECT_EQ(room->getGate(), rooms.findObject("room_door"));
-    EXPECT_EQ(rooms.getSublocations().size(), 1u);
+    // Beside it the garage, a traffic-jam room (its class lives above this library: here it is
+    // only found by name and gate).
+    ispy::SubLocationBase* garage = rooms.findSublocation("garage");
+    ASSERT_NE(garage, nullptr);
+    EXPECT_EQ(garage->getGate(), rooms.findObject("garage_door"));
+    EXPECT_NE(rooms.findObject("garage_oil"), nullptr);
+    EXPECT_EQ(rooms.getSublocations().size(), 2u);
     ASSERT_TRUE(meta.child("Recharge").isValid());
     EXPECT_GT(meta.child("Recharge").getFloat("skip"), 0.0f);
     EXPECT_FALSE(meta.child("ISpyLevelGraph").isValid());

@@ -27,6 +27,7 @@
 #include "tools/art_gen/sample_hall_art.h"
 #include "tools/art_gen/scene_art.h"
 #include "tools/art_gen/task_panel_art.h"
+#include "tools/art_gen/traffic_room_art.h"
 #include "tools/art_gen/transition_art.h"
 #include "tools/art_gen/widget_kit_art.h"
 #include "tools/art_gen/word_seek_art.h"
@@ -363,6 +364,7 @@ const std::vector<ArtGroup>& ArtGroups() {
         {"Tutorial", MakeTutorialArt},
         {"WordSeek", MakeWordSeekArt},
         {"Splash", MakeSplashArt},
+        {"TrafficRoom", MakeTrafficRoomArt},
     };
     return groups;
 }

@@ -4,6 +4,7 @@
 #include "game/board_creators.h"
 #include "hidden_object/minigame_board_creator.h"
 #include "minigames/puzzles/movepuzzle/move_puzzle.h"
+#include "minigames/puzzles/movepuzzle/traffic_jam_sublocation.h"
 
 #include <memory>
 
@@ -11,9 +12,8 @@ namespace GameMovePuzzle {
 
 void registerMovePuzzle(BoardCreators& boards, ClassRegistry& classes) {
     boards.set(BoardSlot::MovePuzzle, createMinigameBoard<MovePuzzle>);
-    classes.registerCreator("TrafficJam", [] {
-        return std::unique_ptr<im::FactoryObject>(std::make_unique<MovePuzzle>(boards::gameApp(), "", ""));
-    });
+    // A level's "SubLocation" of type "TrafficJam" is the puzzle as a room of its scene.
+    classes.registerCreator("TrafficJam", trafficJamSubLocationCreator());
 }
 
 } // namespace GameMovePuzzle

@@ -10,8 +10,7 @@ namespace GameMovePuzzle {
 
 // Fills BoardSlot::MovePuzzle ("MovePuzzle" levels) with the move-puzzle board, built by the
 // mini-game pattern (hidden_object/minigame_board_creator.h), and gives the class key
-// "TrafficJam" the same board on the running application (a level or scene that names the class
-// gets a board it still has to load).
+// "TrafficJam" the traffic-jam sublocation, which a scene's "SubLocation" of that type makes.
 void registerMovePuzzle(BoardCreators& boards, ClassRegistry& classes);
 
 } // namespace GameMovePuzzle

@@ -1,0 +1,218 @@
+#include "minigames/puzzles/movepuzzle/traffic_jam_sublocation.h"
+
+#include "minigames/puzzles/movepuzzle/move_puzzle.h"
+
+#include "base/logger.h"
+#include "boards/board_app.h"
+#include "game/base_app.h"
+#include "game/xml_document.h"
+#include "render/graphics/graphics.h"
+#include "scene/level.h"
+#include "scene/object.h"
+#include "scene/sublocation_fader.h"
+
+#include <sstream>
+#include <vector>
+
+namespace GameMovePuzzle {
+
+namespace {
+
+void logWarning(const char* format, const std::string& name) {
+    if (Kit::Logger* log = Kit::GetGameLogger()) log->Log("TrafficJam", Kit::Logger::Warning, format, name.c_str());
+}
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+// The objects of the level named in a comma-separated list, in order; names it does not know
+// are left out.
+std::vector<ispy::Object*> namedObjects(ispy::Level* level, const std::string& names) {
+    std::vector<ispy::Object*> objects;
+    if (level == nullptr) return objects;
+    std::stringstream list(names);
+    for (std::string name; std::getline(list, name, ',');) {
+        name = trimmed(name);
+        if (name.empty()) continue;
+        if (ispy::Object* object = level->findObject(name)) objects.push_back(object);
+    }
+    return objects;
+}
+
+// An object of the owner level that holds the list of the element's `child`, when it has one.
+std::unique_ptr<ispy::Object> actionHolder(ispy::Level* level, const XmlNode& node, const char* child) {
+    auto holder = std::make_unique<ispy::Object>(level);
+    if (const XmlNode list = node.child(child); list.isValid()) holder->getClickActions().load(holder.get(), list);
+    return holder;
+}
+
+} // namespace
+
+TrafficJamSubLocation::TrafficJamSubLocation() = default;
+
+TrafficJamSubLocation::~TrafficJamSubLocation() {
+    if (mBoard) reportStatistics(&mBoard->stats());
+    mCompleteObject.reset();
+    mFailObject.reset();
+    mBoard.reset();
+}
+
+void TrafficJamSubLocation::init(const std::string& name, ispy::Object* gate, ispy::Level* level, XmlNode node) {
+    TbBaseSubloc::init(name, gate, level, node);
+    if (node.hasAttribute("start_fade")) mStartFade = node.getBool("start_fade");
+    if (node.hasAttribute("end_fade")) mEndFade = node.getBool("end_fade");
+
+    mBoard.reset();
+    mBoard = std::make_unique<MovePuzzle>(boards::gameApp(), "", "");
+    if (node.hasAttribute("config")) {
+        const std::string config = node.getString("config");
+        const XmlDocument document(config);
+        if (!document.isLoaded()) logWarning("the config file %s does not load", config);
+        // A file that does not load, or has no "Parking", reads as an empty puzzle, which the
+        // model refuses.
+        mBoard->loadTrafficJam(document.child("Parking"));
+    } else {
+        mBoard->loadTrafficJam(node.child("Parking"));
+    }
+    mBoard->setSublocation(true);
+
+    if (mBoard->position().mX < 0) {
+        const Kit::Image* background = mBoard->backgroundImage();
+        if (background == nullptr)
+            logWarning("sublocation %s has no position and no background: centred as 0 x 0", name);
+        const int width = background != nullptr ? background->mWidth : 0;
+        const int height = background != nullptr ? background->mHeight : 0;
+        mPuzzleX = (boards::screenWidth() - width) / 2;
+        mPuzzleY = (boards::screenHeight() - height) / 2;
+    } else {
+        mPuzzleX = mBoard->position().mX;
+        mPuzzleY = mBoard->position().mY;
+    }
+
+    mCompleteObject = actionHolder(level, node, "OnComplete");
+    mFailObject = actionHolder(level, node, "OnFail");
+    if (!mBoard->objectNames().empty()) mBoard->setNamedObjects(namedObjects(level, mBoard->objectNames()));
+    mModal = node.hasAttribute("modal") && node.getBool("modal");
+}
+
+void TrafficJamSubLocation::setShown(ispy::SceneInterface* sceneInterface, bool shown) {
+    auto* scene = dynamic_cast<ispy::Interface*>(sceneInterface);
+    if (shown) {
+        if (mStartFade && mFader) {
+            mFader->prepare(sceneInterface, this);
+            mFader->fadeIn();
+        }
+        if (scene != nullptr) {
+            // Shown again while it holds the slot: the handler it saved stays the one to give back.
+            if (!(mHoldsRedirect && scene == mInterface && scene->getModalHandler() == this)) {
+                if (mHoldsRedirect && mInterface != nullptr && mInterface != scene) giveRedirectBack();
+                mInterface = scene;
+                mSavedRedirect = scene->getModalHandler();
+                scene->setModalHandler(this);
+                mHoldsRedirect = true;
+            }
+            if (ispy::SublocationHandler* handler = scene->getSublocationHandler()) handler->opened(this);
+        }
+    } else {
+        if (mBoard) mBoard->hideNamedObjects();
+        if (mEndFade && mFader && mHoldsRedirect) {
+            mFader->repaintFront(this);
+            mFader->fadeOut();
+        }
+        // Without a fade-out running, the scene gets its input back now; otherwise when the
+        // fader reports the fade-out finished.
+        if (!(mFader && mFader->mState == ispy::SublocationFader::kFadingOut)) giveRedirectBack();
+        if (scene != nullptr)
+            if (ispy::SublocationHandler* handler = scene->getSublocationHandler()) handler->closed(this);
+    }
+    TbBaseSubloc::setShown(sceneInterface, shown);
+}
+
+void TrafficJamSubLocation::giveRedirectBack() {
+    if (!mHoldsRedirect) return;
+    mHoldsRedirect = false;
+    // Only the handler in the slot gives it back: one opened over this one hands the slot back
+    // to this one when it closes, and this one then to the handler it found.
+    if (mInterface != nullptr && mInterface->getModalHandler() == this) mInterface->setModalHandler(mSavedRedirect);
+    mSavedRedirect = nullptr;
+}
+
+bool TrafficJamSubLocation::fadeRunning() const { return mFader && !mFader->isIdle(); }
+
+void TrafficJamSubLocation::skip() {
+    if (mBoard) mBoard->skipPuzzle();
+    TbBaseSubloc::skip();
+}
+
+void TrafficJamSubLocation::update(float seconds) {
+    if (mFader) {
+        const int ended = mFader->update(seconds);
+        if (ended == ispy::SublocationFader::kFadingIn && mInterface != nullptr) {
+            if (ispy::SublocationHandler* handler = mInterface->getSublocationHandler()) handler->opened(this);
+        } else if (ended == ispy::SublocationFader::kFadingOut) {
+            giveRedirectBack();
+        }
+    }
+    if (!mBoard) return;
+    mBoard->update(seconds);
+    if (!mCompleted && !fadeRunning() && mBoard->isExitFinished()) complete();
+}
+
+void TrafficJamSubLocation::complete() {
+    mCompleted = true;
+    ispy::Interface* scene = mInterface;
+    setShown(scene, false);
+    if (scene != nullptr) scene->setSublocationShown(this, false);
+    if (mCompleteObject) mCompleteObject->runClick();
+}
+
+void TrafficJamSubLocation::draw(Kit::Graphics* g) {
+    if (mFader) mFader->draw(g);
+    if (!fadeRunning()) drawContent(g);
+}
+
+void TrafficJamSubLocation::drawContent(Kit::Graphics* g) {
+    if (!mBoard || g == nullptr) return;
+    Kit::Graphics translated(*g);
+    translated.Translate(mPuzzleX, mPuzzleY);
+    mBoard->draw(&translated);
+}
+
+bool TrafficJamSubLocation::takesInput() const { return mBoard && !mBoard->isInputBlocked(); }
+
+void TrafficJamSubLocation::mouseMove(int x, int y) {
+    if (takesInput()) mBoard->mouseDrag(x - mPuzzleX, y - mPuzzleY);
+}
+
+void TrafficJamSubLocation::mouseDrag(int x, int y) {
+    if (!takesInput() || (mBoard->heldCar() != nullptr && mBoard->heldCar() == mBoard->targetCar())) return;
+    mBoard->mouseDrag(x - mPuzzleX, y - mPuzzleY);
+}
+
+bool TrafficJamSubLocation::mouseDown(int x, int y, int clickCount) {
+    if (takesInput()) mBoard->mouseDown(clickCount, x - mPuzzleX, y - mPuzzleY);
+    return true;
+}
+
+bool TrafficJamSubLocation::mouseUp(int x, int y, int clickCount) {
+    if (takesInput()) mBoard->mouseUp(clickCount);
+    return true;
+}
+
+int TrafficJamSubLocation::puzzleState() const { return mBoard ? mBoard->skipState() : 0; }
+
+void TrafficJamSubLocation::skipPuzzleAtOnce() {
+    if (mBoard) mBoard->skipPuzzleAtOnce();
+}
+
+ClassRegistry::Creator trafficJamSubLocationCreator() {
+    return [] {
+        return std::unique_ptr<im::FactoryObject>(static_cast<tb_ispy::TbBaseSubloc*>(new TrafficJamSubLocation));
+    };
+}
+
+} // namespace GameMovePuzzle

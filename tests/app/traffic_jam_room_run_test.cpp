@@ -1,0 +1,219 @@
+// The garage of "Sample Rooms" on data/, played headless on the executable's wiring through the
+// input queue: its door opens the traffic-jam room over the darkened corridor, two drags read
+// from the loaded puzzle free the red car, the driver walks out in its place, the room fades out
+// and runs its "OnComplete" once, and the corridor takes clicks again. Then again, solved at
+// once by the HUD skip: the room ignores input, the other cars fade, the driver walks after a
+// second, and five seconds after the skip the rooms board ends the level.
+
+#include "tests/app/scripted_run.h"
+
+#include "boards/recharge_skip_button.h"
+#include "effects/animated_image_graphic.h"
+#include "game/game_profile.h"
+#include "game/game_profiles.h"
+#include "hidden_object/c2_ispy_sokoban_rooms.h"
+#include "hidden_object/interface.h"
+#include "minigames/puzzles/movepuzzle/move_puzzle.h"
+#include "minigames/puzzles/movepuzzle/traffic_jam_sublocation.h"
+#include "scene/flags.h"
+#include "scene/level.h"
+#include "scene/sublocation_fader.h"
+
+#include "platform/headless_window_system.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using GameMovePuzzle::TrafficJamSubLocation;
+using tbapp_test::GameRunTest;
+using tbapp_test::stepGame;
+
+constexpr const char* kLevel = "Sample Rooms";
+
+class TrafficJamRoomRun : public GameRunTest {
+protected:
+    // The game at the main menu, then "Sample Rooms" entered by name and shown.
+    std::unique_ptr<TbApp> startRooms() {
+        auto app = startAtTheMainMenu();
+        windows().InjectActivation(true);
+        pump(*app);
+        // The next level on the chain is not built ahead while this run plays.
+        app->nextLevelPreload = false;
+        app->goToLevel(kLevel, 0);
+        EXPECT_TRUE(stepUntilShown(*app, kLevel));
+        EXPECT_TRUE(stepUntilJournalGone(*app));
+        return app;
+    }
+    static C2ISpySokobanRooms* rooms(TbApp& app) { return dynamic_cast<C2ISpySokobanRooms*>(app.getCurrentWidget()); }
+    // The garage door clicked; the room opened with its fade and the fade waited out.
+    TrafficJamSubLocation* openGarage(TbApp& app) {
+        C2ISpySokobanRooms* board = rooms(app);
+        if (board == nullptr) return nullptr;
+        ispy::Level* level = board->getInterface()->getCurrentLevel();
+        auto* garage = dynamic_cast<TrafficJamSubLocation*>(level->findSublocation("garage"));
+        if (garage == nullptr) return nullptr;
+        click(app, pointOn(level->findObject("garage_door")));
+        EXPECT_EQ(board->getInterface()->topSublocation(), garage);
+        EXPECT_EQ(board->getInterface()->getModalHandler(), static_cast<ispy::ModalInputHandler*>(garage));
+        EXPECT_EQ(garage->mFader->mState, ispy::SublocationFader::kFadingIn);
+        EXPECT_TRUE(stepUntil(app, [&] { return garage->mFader->isIdle(); }, 200));
+        return garage;
+    }
+    // The screen point of a cell's centre in the room, from the loaded puzzle.
+    static Kit::Point cellPoint(const TrafficJamSubLocation& room, int column, int row) {
+        const GameMovePuzzle::MovePuzzle& puzzle = *room.board();
+        return {room.puzzleX() + puzzle.columnCentre(column), room.puzzleY() + puzzle.rowCentre(row)};
+    }
+    // The top-left cell a car covers (rows first), or (−1, −1).
+    static std::pair<int, int> topLeftCell(const GameMovePuzzle::MovePuzzle& puzzle, const TrafficJam::Car* car) {
+        for (int r = 0; r < puzzle.gridSize(); ++r)
+            for (int c = 0; c < puzzle.gridSize(); ++c)
+                if (puzzle.carAt(c, r) == car) return {c, r};
+        return {-1, -1};
+    }
+    // A drag through the input queue: pressed at one point, moved there in four steps with an
+    // update after each, released.
+    void dragAlong(TbApp& app, Kit::Point from, Kit::Point to) {
+        auto& w = windows();
+        w.InjectMouseMove(app.WindowSys().ClientToScreen(app.mMainWindow, {from.mX, from.mY}));
+        w.InjectMouseButton(platform::MouseButton::Left, true);
+        pump(app);
+        stepGame(app, 0);
+        for (int i = 1; i <= 4; ++i) {
+            const Kit::Point at{from.mX + (to.mX - from.mX) * i / 4, from.mY + (to.mY - from.mY) * i / 4};
+            w.InjectMouseMove(app.WindowSys().ClientToScreen(app.mMainWindow, {at.mX, at.mY}));
+            pump(app);
+            stepGame(app, i);
+        }
+        w.InjectMouseButton(platform::MouseButton::Left, false);
+        pump(app);
+        stepGame(app, 5);
+    }
+};
+
+TEST_F(TrafficJamRoomRun, TheGarageIsSolvedByTwoDragsAndTheDriverWalksOut) {
+    auto app = startRooms();
+    C2ISpySokobanRooms* board = rooms(*app);
+    ASSERT_NE(board, nullptr);
+    ispy::Interface* scene = board->getInterface();
+    ispy::Level* level = scene->getCurrentLevel();
+    ASSERT_NE(level, nullptr);
+
+    // --- 1. the door opens the room over the darkened corridor ---
+    TrafficJamSubLocation* garage = openGarage(*app);
+    ASSERT_NE(garage, nullptr);
+    GameMovePuzzle::MovePuzzle& puzzle = *garage->board();
+    ASSERT_TRUE(puzzle.isLoaded());
+    // Centred by its 600 × 400 yard.
+    EXPECT_EQ(garage->puzzleX(), (1024 - 600) / 2);
+    EXPECT_EQ(garage->puzzleY(), (768 - 400) / 2);
+    ASSERT_NE(puzzle.characterAnimation(), nullptr);
+    ASSERT_EQ(puzzle.namedObjects().size(), 1u);
+
+    // --- 2. the drags: the car under the truck moves right, the truck down out of the exit row ---
+    TrafficJam::Car* target = puzzle.targetCar();
+    ASSERT_NE(target, nullptr);
+    const int exitRow = puzzle.exitRow();
+    TrafficJam::Car* truck = nullptr;
+    for (int c = puzzle.exitColumn(); c < puzzle.gridSize() && truck == nullptr; ++c)
+        if (puzzle.carAt(c, exitRow) != nullptr && puzzle.carAt(c, exitRow) != target) truck = puzzle.carAt(c, exitRow);
+    ASSERT_NE(truck, nullptr);
+    ASSERT_TRUE(truck->isVertical());
+    const auto [truckColumn, truckTop] = topLeftCell(puzzle, truck);
+    ASSERT_GE(truckTop, 0);
+    const int truckLength = truck->extent + 1;
+    // The truck must end below the exit row; the car in its way there moves right.
+    const int truckNewTop = exitRow + 1;
+    TrafficJam::Car* blocker = nullptr;
+    for (int r = truckNewTop; r < truckNewTop + truckLength && blocker == nullptr; ++r)
+        blocker = puzzle.carAt(truckColumn, r);
+    ASSERT_NE(blocker, nullptr);
+    ASSERT_FALSE(blocker->isVertical());
+    const auto [blockerColumn, blockerRow] = topLeftCell(puzzle, blocker);
+    (void)takePlays(*app);
+    dragAlong(*app, cellPoint(*garage, blockerColumn, blockerRow), cellPoint(*garage, truckColumn + 1, blockerRow));
+    EXPECT_EQ(puzzle.carAt(truckColumn, blockerRow), nullptr);
+    EXPECT_FALSE(puzzle.isSolved());
+    dragAlong(*app, cellPoint(*garage, truckColumn, truckTop), cellPoint(*garage, truckColumn, truckNewTop));
+    EXPECT_EQ(puzzle.carAt(truckColumn, exitRow), nullptr);
+    ASSERT_TRUE(puzzle.isSolved());
+
+    // --- 3. the driver walks out in the red car's place; the room fades out, then completes ---
+    graphic::AnimatedImageGraphic* driver = puzzle.characterAnimation();
+    const float driverStart = driver->getAbsoluteCenter().x;
+    const float targetStart = target->getAbsoluteCenter().x;
+    ASSERT_TRUE(stepUntil(*app, [&] { return garage->isCompleted(); }, 300));
+    EXPECT_FLOAT_EQ(target->getAbsoluteCenter().x, targetStart);
+    EXPECT_LT(driver->getAbsoluteCenter().x, driverStart - puzzle.cellSize());
+    EXPECT_EQ(scene->topSublocation(), nullptr);
+    EXPECT_FALSE(level->findLayer("garage_oil")->Visible);
+    // The corridor is still darkened behind the fade-out, and then has its input back.
+    EXPECT_EQ(scene->getModalHandler(), static_cast<ispy::ModalInputHandler*>(garage));
+    ASSERT_TRUE(stepUntil(*app, [&] { return scene->getModalHandler() == nullptr; }, 200));
+    ASSERT_TRUE(stepUntil(*app, [&] { return level->findLayer("garage_lamp")->Visible; }, 200));
+    EXPECT_TRUE(level->getFlags().checkCondition("garage_cleared"));
+    // "OnComplete" ran once, however long the room stays closed.
+    seconds(*app, 1.0f);
+    EXPECT_TRUE(level->getFlags().checkCondition("garage_cleared"));
+    click(*app, pointOn(level->findObject("room_door")));
+    EXPECT_EQ(scene->currentSublocation(), "room");
+    app->Shutdown();
+}
+
+TEST_F(TrafficJamRoomRun, TheHudSkipSolvesTheOpenGarageAtOnceAndTheLevelEnds) {
+    auto app = startRooms();
+    C2ISpySokobanRooms* board = rooms(*app);
+    ASSERT_NE(board, nullptr);
+    ispy::Interface* scene = board->getInterface();
+    TrafficJamSubLocation* garage = openGarage(*app);
+    ASSERT_NE(garage, nullptr);
+    GameMovePuzzle::MovePuzzle& puzzle = *garage->board();
+
+    // --- 1. the HUD skip, offered with the room's own recharge ---
+    RechargeSkipButton* skip = board->skipButton();
+    ASSERT_NE(skip, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return skip->isReady() && board->animator().findSlide(skip) == nullptr; }, 800));
+    click(*app, screenCentre(*skip));
+    EXPECT_TRUE(board->isRoomSkipped());
+    EXPECT_EQ(garage->puzzleState(), GameMovePuzzle::MovePuzzle::kSkipCounting);
+    EXPECT_TRUE(puzzle.isSolved());
+
+    // --- 2. input to the room is ignored; the other cars fade; the driver walks after 1 s ---
+    std::vector<TrafficJam::Car*> others;
+    for (const TrafficJam::CarPtr& car : puzzle.cars())
+        if (car.get() != puzzle.targetCar()) others.push_back(car.get());
+    ASSERT_FALSE(others.empty());
+    TrafficJam::Car* other = others.front();
+    const int otherX = other->px;
+    const int otherY = other->py;
+    const Kit::Point at{garage->puzzleX() + other->px, garage->puzzleY() + other->py};
+    dragAlong(*app, at, {at.mX + puzzle.cellSize(), at.mY + puzzle.cellSize()});
+    EXPECT_EQ(puzzle.heldCar(), nullptr);
+    EXPECT_EQ(other->px, otherX);
+    EXPECT_EQ(other->py, otherY);
+    graphic::AnimatedImageGraphic* driver = puzzle.characterAnimation();
+    ASSERT_NE(driver, nullptr);
+    const float driverStart = driver->getAbsoluteCenter().x;
+    seconds(*app, 1.1f);
+    for (TrafficJam::Car* car : others) EXPECT_EQ(car->mColor.mAlpha, 0);
+    seconds(*app, 0.5f);
+    EXPECT_LT(driver->getAbsoluteCenter().x, driverStart);
+
+    // --- 3. the room stays open until the skip state reads 2; then the level ends ---
+    seconds(*app, 2.0f);
+    EXPECT_EQ(scene->topSublocation(), garage);
+    EXPECT_FALSE(board->hasHandedOver());
+    ASSERT_TRUE(stepUntil(*app, [&] { return board->hasHandedOver(); }, 300));
+    EXPECT_EQ(garage->puzzleState(), GameMovePuzzle::MovePuzzle::kSkipOver);
+    runUpdates(*app, [&] { return app->profiles->getActive()->isLevelCompleted(kLevel); });
+    EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(kLevel));
+    app->Shutdown();
+}
+
+} // namespace
