@@ -48,6 +48,7 @@
 #include "minigames/tiles/word_seek/word_seek_board.h"
 #include "minigames/tiles/mahjong/mahjong_layer.h"
 #include "minigames/tiles/swap/swap_registrations.h"
+#include "serialization/registration.h"
 
 #include <memory>
 
@@ -170,6 +171,10 @@ void registerGameFeatures() {
     mahjong::registerMahjongLayers();
     // The game's "Match3" levels play the juicer.
     boards.set(BoardSlot::Match3Juicer, GameMatch3Juicer::createJuicerBoard);
+    // The save and load declarations of the effect and graphic classes, under their type keys.
+    quendal::ser::registerEffectorBaseKeys();
+    quendal::ser::registerEffectorKeys();
+    quendal::ser::registerGraphicKeys();
 }
 
 void fillAppWiring(AppWiring& wiring) {
