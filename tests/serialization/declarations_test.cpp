@@ -286,6 +286,29 @@ class TextGraphics : public kit_test::HeadlessAppTest {};
 
 } // namespace
 
+TEST(Graphics, ALoadedAnimationOutsideItsListsAndBelowTheFpsFloorIsSafe) {
+    AnimatedImageGraphic saved;
+    FrameAnimation& a = saved.mAnimation;
+    a.mSequence = {4, -1};
+    a.mCurFrame = 2147483647;
+    a.mPrevFrame = -2147483647;
+    a.mFPS = 0.0005f;
+    a.mFlags |= FrameAnimation::kPlaying;
+    for (Kind kind : kKinds) {
+        SCOPED_TRACE(ser_test::kindName(kind));
+        GraphicPtr loaded;
+        ser_test::load(kind, ser_test::save(kind, GraphicPtr(new AnimatedImageGraphic(saved))), loaded);
+        auto& g = static_cast<AnimatedImageGraphic&>(*loaded);
+        EXPECT_FLOAT_EQ(g.mAnimation.mFrameDelay, 1.0f / 12);  // the frame time stays as it was
+        EXPECT_EQ(g.mAnimation.mCurFrame, 2147483647);
+        for (int i = 0; i < 20; ++i) {
+            g.update(0.5f);
+            EXPECT_FALSE(g.hitTest(0, 0, true, 0));
+            EXPECT_EQ(g.mAnimation.currentFrame(), nullptr);
+        }
+    }
+}
+
 TEST_F(TextGraphics, ATextKeepsItsFontByNameAndRendersAgain) {
     std::filesystem::copy(PROJECT_DATA_DIR, std::filesystem::current_path(), std::filesystem::copy_options::recursive);
     AppWiring wiring;
