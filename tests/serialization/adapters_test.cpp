@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <typeinfo>
 
@@ -214,6 +215,34 @@ TEST(List, ATextArchiveOfLibraryVersion3LoadsWithoutItemVersions) {
     std::vector<Kit::Point> loadedPoints;
     loadAsVersion3(points, loadedPoints);
     EXPECT_EQ(loadedPoints, points);
+}
+
+TEST(List, AForgedCountEndsWithTheStreamWithoutAHugeAllocation) {
+    const std::vector<int> numbers{1, 2, 3};
+    const std::uint64_t huge = 1000000000000ull;
+
+    std::string text = ser_test::save(Kind::Text, numbers);
+    const std::size_t at = text.find(" 3 0 1 2 3");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, 2, " " + std::to_string(huge));
+
+    std::string binary = ser_test::save(Kind::Binary, numbers);
+    const std::uint64_t three = 3;
+    const std::size_t countAt = binary.find(std::string(reinterpret_cast<const char*>(&three), sizeof three));
+    ASSERT_NE(countAt, std::string::npos);
+    binary.replace(countAt, sizeof huge, std::string(reinterpret_cast<const char*>(&huge), sizeof huge));
+
+    for (const auto& [kind, data] : {std::pair{Kind::Text, text}, std::pair{Kind::Binary, binary}}) {
+        SCOPED_TRACE(ser_test::kindName(kind));
+        std::vector<int> target;
+        try {
+            ser_test::load(kind, data, target);
+            ADD_FAILURE() << "no input_stream_error";
+        } catch (const archive_exception& e) {
+            EXPECT_EQ(e.code, archive_exception::input_stream_error);
+        }
+        EXPECT_LE(target.capacity(), 2 * quendal::ser::kMaxReserve);
+    }
 }
 
 // --- in-place forms ------------------------------------------------------------------------
