@@ -311,6 +311,9 @@ void FrameAnimation::update(float dt) {
         }
         mElapsed -= mFrameDelay;
         if (getSmooth() == 2) mPrevFrame = mCurFrame;
+        // A position outside the sequence (a restored state may hold one) starts again at the
+        // first; stepping on from it would never meet the last and could overflow.
+        if (mCurFrame < 0 || mCurFrame >= length) mCurFrame = first;
         if (mCurFrame != last) {
             mCurFrame += step;
         } else if ((mFlags & kPingPong) != 0) {

@@ -17,6 +17,10 @@
 class XmlDocument;
 class XmlNode;
 
+namespace quendal::ser {
+struct Access;
+}
+
 namespace Kit {
 class Graphics;
 }
@@ -118,6 +122,9 @@ public:
     [[nodiscard]] const std::vector<Cubic>& getYCubics() const { return mYCubics; }
 
 private:
+    // The save and load declarations read and refill the private lists.
+    friend struct quendal::ser::Access;
+
     // The segment and its t at arc length s; false past the curve.
     bool locate(float s, int& segment, float& t) const;
     [[nodiscard]] PointD evalAt(int segment, float t) const;

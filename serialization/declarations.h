@@ -1,0 +1,119 @@
+#pragma once
+
+// The save and load declarations of the effect and graphic classes, declared for every
+// translation unit that saves or loads them. Each declaration unit (effector_base.cpp,
+// effectors.cpp, graphics.cpp) defines its classes' bodies and instantiates them for the six
+// archives, so a base or member declared in one unit is used from another without its body.
+//
+// `serialize` is one body for both directions; `load_construct_data` is the construct
+// function a pointer load runs on the memory the library allocated.
+
+#include "serialization/adapters.h"
+#include "serialization/in_place.h"
+#include "serialization/type_keys.h"
+
+#include "effects/frame_animation.h"
+#include "effects/natural_cubic_spline.h"
+
+// Classes declared here, with one construct function each where a pointer load may create
+// them (every exported class and graphic::Graphic).
+#define QUENDAL_SER_POINTER_CLASSES(X)  \
+    X(graphic::modifiers::BaseModifier) \
+    X(graphic::modifiers::SinExpand)    \
+    X(graphic::modifiers::SinDiminish)  \
+    X(graphic::modifiers::FullArc)      \
+    X(graphic::modifiers::InvFullArc)   \
+    X(graphic::Effector)                \
+    X(graphic::EffectorWithTimeModifier) \
+    X(graphic::AlphaEffector)           \
+    X(graphic::AlphaEffectorEx)         \
+    X(graphic::RotateEffector)          \
+    X(graphic::ScaleEffector)           \
+    X(graphic::RelativeRotateEffector)  \
+    X(graphic::AnchorEffector)          \
+    X(graphic::FloatEffector)           \
+    X(graphic::AnimationEffector)       \
+    X(graphic::SoundEffector)           \
+    X(graphic::ParticleEffector)        \
+    X(graphic::CompositeEffector)       \
+    X(graphic::MoveEffector)            \
+    X(graphic::OffsetEffector)          \
+    X(graphic::ScaleAdvEffector)        \
+    X(graphic::ColorizeEffector)        \
+    X(graphic::MoveAlongSplineEffector) \
+    X(graphic::RelativeMoveEffector)    \
+    X(graphic::BlinkEffector)           \
+    X(graphic::MegaScaleEffector)       \
+    X(graphic::Graphic)                 \
+    X(graphic::SharedImageGraphic)      \
+    X(graphic::ImageGraphic)            \
+    X(graphic::AnimatedImageGraphic)    \
+    X(graphic::MetaGraphic)             \
+    X(graphic::ScaledImageText)         \
+    X(graphic::ScaledMultilineImageText) \
+    X(graphic::Rope)
+
+// Declared classes saved only as members.
+#define QUENDAL_SER_MEMBER_CLASSES(X) \
+    X(graphic::Effector::Range)       \
+    X(graphic::FrameAnimation)        \
+    X(im::NaturalCubicSpline)
+
+namespace boost::serialization {
+
+#define QUENDAL_SER_DECLARE_SERIALIZE(T) \
+    template <class Archive>             \
+    void serialize(Archive& ar, T& object, const unsigned int version);
+#define QUENDAL_SER_DECLARE_CONSTRUCT(T) \
+    template <class Archive>             \
+    void load_construct_data(Archive& ar, T* object, const unsigned int version);
+
+QUENDAL_SER_POINTER_CLASSES(QUENDAL_SER_DECLARE_SERIALIZE)
+QUENDAL_SER_MEMBER_CLASSES(QUENDAL_SER_DECLARE_SERIALIZE)
+QUENDAL_SER_POINTER_CLASSES(QUENDAL_SER_DECLARE_CONSTRUCT)
+
+#undef QUENDAL_SER_DECLARE_SERIALIZE
+#undef QUENDAL_SER_DECLARE_CONSTRUCT
+
+} // namespace boost::serialization
+
+// For the declaration units: the bodies of T for the six archives.
+#define QUENDAL_SER_INSTANTIATE_SERIALIZE(T)                                                                  \
+    namespace boost::serialization {                                                                          \
+    template void serialize<boost::archive::xml_oarchive>(boost::archive::xml_oarchive&, T&, const unsigned int); \
+    template void serialize<boost::archive::xml_iarchive>(boost::archive::xml_iarchive&, T&, const unsigned int); \
+    template void serialize<boost::archive::text_oarchive>(boost::archive::text_oarchive&, T&, const unsigned int); \
+    template void serialize<boost::archive::text_iarchive>(boost::archive::text_iarchive&, T&, const unsigned int); \
+    template void serialize<boost::archive::binary_oarchive>(boost::archive::binary_oarchive&, T&,            \
+                                                             const unsigned int);                             \
+    template void serialize<boost::archive::binary_iarchive>(boost::archive::binary_iarchive&, T&,            \
+                                                             const unsigned int);                             \
+    }
+
+#define QUENDAL_SER_INSTANTIATE_CONSTRUCT(T)                                                                  \
+    namespace boost::serialization {                                                                          \
+    template void load_construct_data<boost::archive::xml_iarchive>(boost::archive::xml_iarchive&, T*,        \
+                                                                    const unsigned int);                      \
+    template void load_construct_data<boost::archive::text_iarchive>(boost::archive::text_iarchive&, T*,      \
+                                                                     const unsigned int);                     \
+    template void load_construct_data<boost::archive::binary_iarchive>(boost::archive::binary_iarchive&, T*,  \
+                                                                       const unsigned int);                   \
+    }
+
+// The usual construct function: the class's default construction, noted as not yet held.
+#define QUENDAL_SER_DEFAULT_CONSTRUCT(T)                                          \
+    namespace boost::serialization {                                              \
+    template <class Archive>                                                      \
+    void load_construct_data(Archive&, T* object, const unsigned int) {           \
+        ::new (object) T();                                                       \
+        quendal::ser::notePending(object);                                        \
+    }                                                                             \
+    }                                                                             \
+    QUENDAL_SER_INSTANTIATE_CONSTRUCT(T)
+
+// Registers T's type record, declaration and base relations and, for an exported class, its
+// key with the pointer savers and loaders of the six archives. Idempotent.
+#define QUENDAL_SER_REGISTER(T)                                                                    \
+    boost::serialization::singleton<boost::archive::detail::extra_detail::guid_initializer<T>>::   \
+        get_mutable_instance()                                                                     \
+            .export_guid();

@@ -1,0 +1,17 @@
+#pragma once
+
+// Start-up registration of the declarations: each declaration unit registers its classes
+// (type record, declaration, base relations) and its exported classes' keys with their
+// pointer savers and loaders for the six archives. app/'s registerGameFeatures calls them;
+// the call also keeps each unit in the link.
+
+namespace quendal::ser {
+
+// The effector base, its time window and the time modifiers.
+void registerEffectorBaseKeys();
+// The nineteen effectors and the spline.
+void registerEffectorKeys();
+// The graphics and the frame animation.
+void registerGraphicKeys();
+
+} // namespace quendal::ser
