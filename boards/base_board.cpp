@@ -19,8 +19,6 @@
 #include "render/fonts/image_font.h"
 #include "render/graphics/graphics.h"
 
-#include <unordered_set>
-
 namespace {
 
 constexpr int kKeyRightButton = 2;
@@ -34,14 +32,6 @@ constexpr int kKeyPrint = 42;
 // used by neither the framework's developer keys (F2, F3, F8, F10, F11, Alt+R) nor any board.
 constexpr int kKeyShop = 117;        // F6
 constexpr int kKeyRectEditor = 118;  // F7
-
-// The boards whose finishLevel has run (its once-only mark); a board leaves the set when it is
-// destroyed, so a new board at the same address starts unmarked. Boards finish and die on the
-// main thread only.
-std::unordered_set<const BaseBoard*>& levelFinishMarks() {
-    static std::unordered_set<const BaseBoard*> marks;
-    return marks;
-}
 
 } // namespace
 
@@ -69,7 +59,6 @@ void BaseBoard::reportStatisticsNow() {
 }
 
 BaseBoard::~BaseBoard() {
-    levelFinishMarks().erase(this);
     reportStatisticsNow();
     mZoom.reset();
     deleteParticlesWrapper(mHelpParticles);
@@ -140,11 +129,9 @@ void BaseBoard::resumeAndFinish() {
 }
 
 void BaseBoard::finishLevel() {
-    // Once per board: a level can reach its end by two roads (a mini-game's skip presses
-    // continue while its frame update completes the level), and the application must hear of
-    // it once.
-    if (!levelFinishMarks().insert(this).second)
+    if (mLevelFinishing)
         return;
+    mLevelFinishing = true;
     startEndDialog();
 }
 

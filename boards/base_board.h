@@ -402,6 +402,9 @@ protected:
     HelpFinishedRedirector mHelpRedirector{this};
     ParticlesWrapperPtr mHelpParticles;
     bool mCompletionStarted = false;
+    // finishLevel has run: a level can reach its end by two roads (a mini-game's skip presses
+    // continue while its frame update completes the level), and the application hears of it once.
+    bool mLevelFinishing = false;
     std::unique_ptr<BoardZoom> mZoom;
 
 private:

@@ -77,24 +77,6 @@ protected:
                 if (puzzle.carAt(c, r) == car) return {c, r};
         return {-1, -1};
     }
-    // A drag through the input queue: pressed at one point, moved there in four steps with an
-    // update after each, released.
-    void dragAlong(TbApp& app, Kit::Point from, Kit::Point to) {
-        auto& w = windows();
-        w.InjectMouseMove(app.WindowSys().ClientToScreen(app.mMainWindow, {from.mX, from.mY}));
-        w.InjectMouseButton(platform::MouseButton::Left, true);
-        pump(app);
-        stepGame(app, 0);
-        for (int i = 1; i <= 4; ++i) {
-            const Kit::Point at{from.mX + (to.mX - from.mX) * i / 4, from.mY + (to.mY - from.mY) * i / 4};
-            w.InjectMouseMove(app.WindowSys().ClientToScreen(app.mMainWindow, {at.mX, at.mY}));
-            pump(app);
-            stepGame(app, i);
-        }
-        w.InjectMouseButton(platform::MouseButton::Left, false);
-        pump(app);
-        stepGame(app, 5);
-    }
 };
 
 TEST_F(TrafficJamRoomRun, TheGarageIsSolvedByTwoDragsAndTheDriverWalksOut) {
@@ -137,10 +119,10 @@ TEST_F(TrafficJamRoomRun, TheGarageIsSolvedByTwoDragsAndTheDriverWalksOut) {
     ASSERT_FALSE(blocker->isVertical());
     const auto [blockerColumn, blockerRow] = topLeftCell(puzzle, blocker);
     (void)takePlays(*app);
-    dragAlong(*app, cellPoint(*garage, blockerColumn, blockerRow), cellPoint(*garage, truckColumn + 1, blockerRow));
+    drag(*app, cellPoint(*garage, blockerColumn, blockerRow), cellPoint(*garage, truckColumn + 1, blockerRow), 4);
     EXPECT_EQ(puzzle.carAt(truckColumn, blockerRow), nullptr);
     EXPECT_FALSE(puzzle.isSolved());
-    dragAlong(*app, cellPoint(*garage, truckColumn, truckTop), cellPoint(*garage, truckColumn, truckNewTop));
+    drag(*app, cellPoint(*garage, truckColumn, truckTop), cellPoint(*garage, truckColumn, truckNewTop), 4);
     EXPECT_EQ(puzzle.carAt(truckColumn, exitRow), nullptr);
     ASSERT_TRUE(puzzle.isSolved());
 
@@ -193,7 +175,7 @@ TEST_F(TrafficJamRoomRun, TheHudSkipSolvesTheOpenGarageAtOnceAndTheLevelEnds) {
     const int otherX = other->px;
     const int otherY = other->py;
     const Kit::Point at{garage->puzzleX() + other->px, garage->puzzleY() + other->py};
-    dragAlong(*app, at, {at.mX + puzzle.cellSize(), at.mY + puzzle.cellSize()});
+    drag(*app, at, {at.mX + puzzle.cellSize(), at.mY + puzzle.cellSize()}, 4);
     EXPECT_EQ(puzzle.heldCar(), nullptr);
     EXPECT_EQ(other->px, otherX);
     EXPECT_EQ(other->py, otherY);
