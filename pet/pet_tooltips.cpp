@@ -42,6 +42,13 @@ int clampTo(int v, int lo, int hi) {
     return std::min(std::max(v, lo), hi);
 }
 
+// (width − n × size) / (n + 1) in integers, worked in 64 bits and held to the tooltip
+// coordinate range: sizes and counts come from data.
+int evenSpacing(int width, int n, int size) {
+    const long long spacing = (static_cast<long long>(width) - static_cast<long long>(n) * size) / (n + 1);
+    return tooltipCoordinate(static_cast<int>(std::clamp(spacing, -(1LL << 24), 1LL << 24)));
+}
+
 void logLine(const std::string& text) {
     if (BaseApp* app = boards::gameApp()) app->logToFile(text);
 }
@@ -190,8 +197,8 @@ void PetTooltipFrameDialog::removeWishView(TgPetWish* wish) {
 void PetTooltipFrameDialog::layoutWishes(bool animate) {
     const int n = static_cast<int>(mWishViews.size());
     if (n == 0) return;
-    const int size = mWishSize[0];
-    const int spacing = (mWishArea.mWidth - n * size) / (n + 1);
+    const int size = tooltipCoordinate(mWishSize[0]);
+    const int spacing = evenSpacing(mWishArea.mWidth, n, size);
     const Kit::Point origin = wishOrigin();
     for (int i = 0; i < n; ++i) {
         WishEntry& entry = mWishViews[static_cast<std::size_t>(i)];
@@ -201,11 +208,12 @@ void PetTooltipFrameDialog::layoutWishes(bool animate) {
         if (entry.placed) {
             from = view.getAbsoluteCenter();
         } else {
-            from = Vec2f(static_cast<float>(origin.mX + mWishArea.mWidth) - static_cast<float>(size) * 0.5f,
+            from = Vec2f(static_cast<float>(origin.mX) + static_cast<float>(mWishArea.mWidth) - static_cast<float>(size) * 0.5f,
                          static_cast<float>(origin.mY) + static_cast<float>(mWishArea.mHeight) * 0.5f);
             entry.placed = true;
         }
-        const Vec2f target(static_cast<float>(origin.mX + (i + 1) * spacing + i * size) + static_cast<float>(size) * 0.5f,
+        const Vec2f target(static_cast<float>(origin.mX) + static_cast<float>(i + 1) * static_cast<float>(spacing) +
+                               static_cast<float>(i) * static_cast<float>(size) + static_cast<float>(size) * 0.5f,
                            static_cast<float>(origin.mY) + static_cast<float>(mWishArea.mHeight) * 0.5f);
         if (animate) {
             view.setCenter(from.x - view.mOffset.x, from.y - view.mOffset.y);
@@ -396,32 +404,37 @@ void PetToolTipHolder::addTooltip(const TamaMessageParams& request) {
     entry.arrow->place(request.pointX, request.pointY, request.placement, request.anchor);
     entry.arrow->mMouseVisible = false;
 
-    const bool petTip = request.pet != nullptr;
-    const int contentWidth = petTip ? request.wishArea[0] + request.wishArea[2] : request.contentWidth;
-    const int contentHeight = petTip ? request.wishArea[1] + request.wishArea[3] : request.contentHeight;
-    const int width = tooltipCoordinate(request.outerInsets[0] + request.outerInsets[2] + request.innerInsets[0] +
-                                        request.innerInsets[2] + tooltipCoordinate(contentWidth));
-    const int height = tooltipCoordinate(request.outerInsets[1] + request.outerInsets[3] + request.innerInsets[1] +
-                                         request.innerInsets[3] + tooltipCoordinate(contentHeight));
+    // Every number comes from data: each is held to the tooltip range first, so the sums fit.
+    TamaMessageParams r = request;
+    for (int* v : {r.outerInsets, r.innerInsets, r.wishArea})
+        for (int i = 0; i < 4; ++i) v[i] = tooltipCoordinate(v[i]);
+    r.wishSize[0] = tooltipCoordinate(r.wishSize[0]);
+    const bool petTip = r.pet != nullptr;
+    const int contentWidth = tooltipCoordinate(petTip ? r.wishArea[0] + r.wishArea[2] : r.contentWidth);
+    const int contentHeight = tooltipCoordinate(petTip ? r.wishArea[1] + r.wishArea[3] : r.contentHeight);
+    const int width = tooltipCoordinate(r.outerInsets[0] + r.outerInsets[2] + r.innerInsets[0] + r.innerInsets[2] +
+                                        contentWidth);
+    const int height = tooltipCoordinate(r.outerInsets[1] + r.outerInsets[3] + r.innerInsets[1] + r.innerInsets[3] +
+                                         contentHeight);
 
-    auto* frame = new PetTooltipFrameDialog(mFrameImage, request.text, mAnimTime);
+    auto* frame = new PetTooltipFrameDialog(mFrameImage, r.text, mAnimTime);
     if (petTip) {
-        frame->mPet = request.pet;
-        frame->mRecord = request.record;
-        frame->mWishArea = Kit::Rect(request.wishArea[0], request.wishArea[1], request.wishArea[2], request.wishArea[3]);
-        frame->mWishSize[0] = request.wishSize[0];
-        frame->mWishSize[1] = request.wishSize[1];
+        frame->mPet = r.pet;
+        frame->mRecord = r.record;
+        frame->mWishArea = Kit::Rect(r.wishArea[0], r.wishArea[1], r.wishArea[2], r.wishArea[3]);
+        frame->mWishSize[0] = r.wishSize[0];
+        frame->mWishSize[1] = r.wishSize[1];
         frame->mFont = mFont;
         frame->mLineSpacing = mLineSpacing;
         for (int id : {kMsgWishAdded, kMsgWishRemoved, kMsgWishFulfilled, kMsgWishPenalty})
             TgData::instance().subscribe(id, frame);
     }
-    frame->mAnchor = request.anchor;
-    frame->mBackgroundInsets = Kit::Insets(request.outerInsets[0], request.outerInsets[1], request.outerInsets[2],
-                                           request.outerInsets[3]);
-    frame->mContentInsets = Kit::Insets(request.innerInsets[0], request.innerInsets[1], request.innerInsets[2],
-                                        request.innerInsets[3]);
-    frame->place(request.placement, width, height, request.pointX, request.pointY);
+    frame->mAnchor = r.anchor;
+    frame->mBackgroundInsets = Kit::Insets(r.outerInsets[0], r.outerInsets[1], r.outerInsets[2],
+                                           r.outerInsets[3]);
+    frame->mContentInsets = Kit::Insets(r.innerInsets[0], r.innerInsets[1], r.innerInsets[2],
+                                        r.innerInsets[3]);
+    frame->place(r.placement, width, height, r.pointX, r.pointY);
     entry.frame = frame;
     mTips.push_back(entry);
 }
@@ -473,11 +486,12 @@ void loadWishSlots(const XmlNode& petTooltips) {
         gWishSlots.push_back(entry);
     }
     const int n = static_cast<int>(gWishSlots.size());
-    const int size = publishedWishSize[0];
-    const int spacing = (publishedWishArea.mWidth - n * size) / (n + 1);
+    const int size = tooltipCoordinate(publishedWishSize[0]);
+    const int spacing = evenSpacing(publishedWishArea.mWidth, n, size);
     for (int i = 0; i < n; ++i) {
         WishSlot& slot = gWishSlots[static_cast<std::size_t>(i)];
-        slot.x = static_cast<float>(publishedWishArea.mX + spacing * (i + 1) + i * size) + static_cast<float>(size) * 0.5f;
+        slot.x = static_cast<float>(publishedWishArea.mX) + static_cast<float>(spacing) * static_cast<float>(i + 1) +
+                 static_cast<float>(i) * static_cast<float>(size) + static_cast<float>(size) * 0.5f;
         slot.y = static_cast<float>(publishedWishArea.mY) + static_cast<float>(publishedWishArea.mHeight) * 0.5f;
     }
 }
