@@ -490,6 +490,10 @@ void BaseApp::replaceCurrentWidget(std::unique_ptr<Kit::Widget> widget) {
         SafeDeleteWidget(currentWidget);
     }
     currentWidget = widget.release();
+    if (auto* board = dynamic_cast<BoardInterface*>(currentWidget); board != nullptr && board->leavesRelaxedModeWhenShown) {
+        board->leavesRelaxedModeWhenShown = false;
+        if (profiles && profiles->getActive() != nullptr) profiles->getActive()->relaxed = false;
+    }
 }
 
 void BaseApp::showCurrentWidget() {

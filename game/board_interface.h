@@ -62,6 +62,12 @@ public:
     // The widget to show: usually the board itself; a board made of parts may show one of them.
     [[nodiscard]] virtual Kit::Widget* shownWidget() { return boardWidget(); }
 
+    // Set by the level factory on a pet level's board: the first time the board becomes the
+    // application's current widget (main thread), the active profile leaves relaxed mode. The
+    // factory runs on the loading thread, also for a preloaded next level, so it must not
+    // switch the mode itself.
+    bool leavesRelaxedModeWhenShown = false;
+
 private:
     StatsParams mStatsParams;
 };

@@ -52,9 +52,10 @@ std::unique_ptr<BoardInterface> LevelFactory2::createBoard(const LevelRecord& re
     if (contains(type, "TbTama")) {
         if (mOwner == nullptr || !mOwner->isPetFeatureOn())
             return nullptr;
-        if (GameProfiles* profiles = mOwner->getProfiles(); profiles != nullptr && profiles->getActive() != nullptr)
-            profiles->getActive()->relaxed = false;
-        return mCreators.create(BoardSlot::TamaFeeding, record, "interface/iface_xmls/iface_tama_quest.xml");
+        std::unique_ptr<BoardInterface> board =
+            mCreators.create(BoardSlot::TamaFeeding, record, "interface/iface_xmls/iface_tama_quest.xml");
+        if (board) board->leavesRelaxedModeWhenShown = true;
+        return board;
     }
     if (contains(type, "PreExitScreen"))
         return mCreators.create(BoardSlot::PreExit, record, "interface/tb_ispy/ispy_empty.xml");

@@ -117,6 +117,13 @@ void TgData::loadFromXml(const XmlNode& tamagotchi) {
     }
 }
 
+void TgData::setWishDesc(std::unique_ptr<TgWishDesc> desc) {
+    if (desc) {
+        const std::string type = desc->type;
+        mWishDescs[type] = std::move(desc);
+    }
+}
+
 const TgWishDesc* TgData::wishDesc(const std::string& type) const {
     auto it = mWishDescs.find(type);
     return it != mWishDescs.end() ? it->second.get() : nullptr;

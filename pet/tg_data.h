@@ -162,6 +162,8 @@ public:
     [[nodiscard]] const std::vector<std::unique_ptr<TgPet>>& pets() const { return mPets; }
     [[nodiscard]] const std::vector<std::unique_ptr<TgItem>>& items() const { return mItems; }
     [[nodiscard]] const TgWishDesc* wishDesc(const std::string& type) const;
+    // Replaces the description of its type, as a later "Wish" element does.
+    void setWishDesc(std::unique_ptr<TgWishDesc> desc);
 
     int mLevelMode = 0;
     // 0 idle, 2 care phase running, 1 care phase over or pet screen closed.

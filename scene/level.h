@@ -223,6 +223,8 @@ public:
     // Removes the first timer with that id.
     void stopTimer(const std::string& name);
     [[nodiscard]] const std::vector<lvlTimer>& getTimers() const { return Timers; }
+    // Puts a saved timer list back (a scene snapshot), as it was.
+    void setTimers(std::vector<lvlTimer> timers) { Timers = std::move(timers); }
     [[nodiscard]] float getElapsedTime() const { return ElapsedTime; }
     // Queues the list to run, for the object, at the end of the next update's deferred step.
     void deferActionList(Object* object, ActionList* list);

@@ -131,7 +131,7 @@ TEST_F(FactoryTest, ABoardWhoseLevelFilesFailedIsRefusedWithItsReason) {
     EXPECT_EQ(factory.loadFailure("Hall"), "");
 }
 
-TEST_F(FactoryTest, ThePetBoardNeedsThePetFeatureAndLeavesRelaxedMode) {
+TEST_F(FactoryTest, ThePetBoardNeedsThePetFeatureAndIsMarkedToLeaveRelaxedModeWhenShown) {
     GameProfiles profiles;
     profiles.addProfile("Ann");
     profiles.selectByIndex(0);
@@ -141,8 +141,13 @@ TEST_F(FactoryTest, ThePetBoardNeedsThePetFeatureAndLeavesRelaxedMode) {
     EXPECT_EQ(builtBy(factory.createLevel("Pet")), "null");
     EXPECT_TRUE(profiles.getActive()->relaxed);
     owner.petFeature = true;
-    EXPECT_EQ(builtBy(factory.createLevel("Pet")), "TamaFeeding");
-    EXPECT_FALSE(profiles.getActive()->relaxed);
+    std::unique_ptr<BoardInterface> board = factory.createLevel("Pet");
+    EXPECT_EQ(builtBy(board), "TamaFeeding");
+    ASSERT_NE(board, nullptr);
+    EXPECT_TRUE(board->leavesRelaxedModeWhenShown);
+    // Built on the loading thread: the profile is left alone until the board is shown.
+    EXPECT_TRUE(profiles.getActive()->relaxed);
+    EXPECT_FALSE(factory.createLevel("Hall") != nullptr && factory.createLevel("Hall")->leavesRelaxedModeWhenShown);
 }
 
 TEST_F(FactoryTest, ListQueriesAndTheStoryChain) {
