@@ -207,20 +207,10 @@ TEST_F(JuicerRun, SolvedByClicksAndADragThenSkipped) {
     EXPECT_NE(std::find(helpsSeen.begin(), helpsSeen.end(), "tut_glassFull"), helpsSeen.end());
 
     // The continue button slides in; its click ends the level as won.
-    FourStateButton* cont = b->continueButton();
+    FourStateButton* cont = continueShown(*app, *b);
     ASSERT_NE(cont, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return cont->mVisible && b->animator().findSlide(cont) == nullptr; }, 300));
     compareFrame(*app, "juicer_continue");
-    (void)takePlays(*app);
-    click(*app, screenCentre(*cont));
-    EXPECT_TRUE(played(takePlays(*app), "level_win"));
-    // The chain goes on to the next level, whose load the journal covers until it is closed.
-    runUpdates(*app, [&] {
-        closeWaitingJournal(*app);
-        return app->currentLevelName != kLevel;
-    }, 3000);
-    ASSERT_NE(app->currentLevelName, kLevel);
-    EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(kLevel));
+    continueToTheNextLevel(*app, cont, kLevel);
     const std::string record = statisticsLine(*app);
     EXPECT_NE(record.find("result=\"1\""), std::string::npos) << record;
     EXPECT_NE(record.find("hints_used=\"1\""), std::string::npos) << record;
@@ -250,17 +240,7 @@ TEST_F(JuicerRun, SolvedByClicksAndADragThenSkipped) {
     }, 2000));
     EXPECT_FALSE(helpRan);
     EXPECT_TRUE(b->juicer->allGlassesGone());
-    cont = b->continueButton();
-    ASSERT_NE(cont, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return cont->mVisible && b->animator().findSlide(cont) == nullptr; }, 300));
-    (void)takePlays(*app);
-    click(*app, screenCentre(*cont));
-    EXPECT_TRUE(played(takePlays(*app), "level_win"));
-    runUpdates(*app, [&] {
-        closeWaitingJournal(*app);
-        return app->currentLevelName != kLevel;
-    }, 3000);
-    EXPECT_NE(app->currentLevelName, kLevel);
+    continueToTheNextLevel(*app, continueShown(*app, *b), kLevel);
     app->Shutdown();
 }
 

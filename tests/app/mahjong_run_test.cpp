@@ -166,18 +166,7 @@ TEST_F(MahjongRun, BothFieldsAreClearedByHandThenTheLevelIsSkipped) {
     EXPECT_FALSE(flags.hasFlag("mahjong_failed"));
     ASSERT_TRUE(stepUntil(*app, [&] { return b->isFinished(); }, 600));
     ASSERT_TRUE(stepUntil(*app, [&] { return (b->interfaceFlagWord() & C2InterfaceElements::kFlagContinue) != 0; }, 600));
-    FourStateButton* cont = b->continueButton();
-    ASSERT_NE(cont, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return cont->mVisible && b->animator().findSlide(cont) == nullptr; }, 300));
-    (void)takePlays(*app);
-    click(*app, screenCentre(*cont));
-    EXPECT_TRUE(played(takePlays(*app), "level_win"));
-    runUpdates(*app, [&] {
-        closeWaitingJournal(*app);
-        return app->currentLevelName != kLevel;
-    }, 3000);
-    ASSERT_NE(app->currentLevelName, kLevel);
-    EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(kLevel));
+    continueToTheNextLevel(*app, continueShown(*app, *b), kLevel);
     const std::string statistics = readFile(app->profiles->getFolder() + "statistics.xml");
     const std::size_t end = statistics.find("<LevelEnd ", statistics.find(std::string("name=\"") + kLevel + "\""));
     ASSERT_NE(end, std::string::npos) << statistics;

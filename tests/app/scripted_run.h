@@ -180,6 +180,31 @@ protected:
         ScriptedRunTest::SetUp();
         useGameData();
     }
+
+    // A mini-game's continue button once it has slid in (null, with a failure, when it never
+    // does).
+    FourStateButton* continueShown(TbApp& app, C2InterfaceElements& ui) {
+        FourStateButton* cont = ui.continueButton();
+        EXPECT_NE(cont, nullptr);
+        if (cont == nullptr) return nullptr;
+        const bool shown = stepUntil(app, [&] { return cont->mVisible && ui.animator().findSlide(cont) == nullptr; }, 300);
+        EXPECT_TRUE(shown);
+        return shown ? cont : nullptr;
+    }
+    // A click on it plays "level_win"; the chain goes on to the next level, whose load the
+    // journal covers until it is closed, and `level` is completed.
+    void continueToTheNextLevel(TbApp& app, FourStateButton* cont, const std::string& level) {
+        ASSERT_NE(cont, nullptr);
+        (void)takePlays(app);
+        click(app, screenCentre(*cont));
+        EXPECT_TRUE(played(takePlays(app), "level_win"));
+        runUpdates(app, [&] {
+            closeWaitingJournal(app);
+            return app.currentLevelName != level;
+        }, 3000);
+        ASSERT_NE(app.currentLevelName, level);
+        EXPECT_TRUE(app.profiles->getActive()->isLevelCompleted(level));
+    }
 };
 
 } // namespace tbapp_test

@@ -57,21 +57,7 @@ protected:
     static bool near(const Vec2f& a, const Vec2f& b) { return std::hypot(a.x - b.x, a.y - b.y) < 10.0f; }
 
     // The continue button slides in; its click ends the level with "level_win".
-    void continueToTheEnd(TbApp& app, C2SwapBoard& b) {
-        FourStateButton* cont = b.continueButton();
-        ASSERT_NE(cont, nullptr);
-        ASSERT_TRUE(stepUntil(app, [&] { return cont->mVisible && b.animator().findSlide(cont) == nullptr; }, 300));
-        (void)takePlays(app);
-        click(app, screenCentre(*cont));
-        EXPECT_TRUE(played(takePlays(app), "level_win"));
-        // The chain goes on to the next level, whose load the journal covers until it is closed.
-        runUpdates(app, [&] {
-            closeWaitingJournal(app);
-            return app.currentLevelName != kLevel;
-        }, 3000);
-        ASSERT_NE(app.currentLevelName, kLevel);
-        EXPECT_TRUE(app.profiles->getActive()->isLevelCompleted(kLevel));
-    }
+    void continueToTheEnd(TbApp& app, C2SwapBoard& b) { continueToTheNextLevel(app, continueShown(app, b), kLevel); }
 };
 
 TEST_F(SwapRun, TheSampleIsSolvedByHandThenByTheDeveloperKeyThenBySkipping) {
