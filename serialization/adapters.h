@@ -9,6 +9,7 @@
 #include "base/color.h"
 #include "base/geometry.h"
 #include "game/vectors.h"
+#include "serialization/archives.h"
 
 #include <boost/archive/archive_exception.hpp>
 #include <boost/archive/basic_archive.hpp>

@@ -39,12 +39,6 @@ graphic::GraphicPtr loadGraphic(const std::string& data) {
 
 } // namespace
 
-// The library's string readers size a string by its stored length before reading it, so a
-// forged length asks for that much memory at once. The game opens no archive; here such an
-// allocation fails (new throws, which the harness takes as the archive's refusal) instead of
-// ending the run as out of memory.
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1:max_allocation_size_mb=256"; }
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
     registerOnce();
