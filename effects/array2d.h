@@ -12,8 +12,9 @@ template <class T>
 class Array2d {
 public:
     Array2d() = default;
-    // Not virtual: owners destroy the concrete type.
-    ~Array2d() = default;
+    // Virtual, as its resize and fill are: a derived array destroyed through its base
+    // destroys whole.
+    virtual ~Array2d() = default;
 
     // rows rows of columns cells each; cells that exist keep their values, new cells are
     // default values (0, the empty string). Both counts are stored.
