@@ -37,15 +37,10 @@ constexpr const char* kLevel = "Sample Mahjong";
 class MahjongRun : public GameRunTest {
 protected:
     void enterSample(TbApp& app) {
-        // The next level on the chain is not built ahead: its board's load would draw from the
-        // shared generators on the loading thread while this run plays from its seed.
-        app.nextLevelPreload = false;
         // The deals follow the seed.
         platform::SRand(7);
         (void)takePlays(app);
-        app.goToLevel(kLevel, 0);
-        EXPECT_TRUE(stepUntilShown(app, kLevel));
-        EXPECT_TRUE(stepUntilJournalGone(app));
+        enterLevelAlone(app, kLevel);
     }
     static C2ISpyBoard* board(TbApp& app) { return dynamic_cast<C2ISpyBoard*>(app.getCurrentWidget()); }
     static MahjongLayer* layerOf(C2ISpyBoard& b) {
@@ -75,9 +70,7 @@ protected:
 };
 
 TEST_F(MahjongRun, BothFieldsAreClearedByHandThenTheLevelIsSkipped) {
-    auto app = startAtTheMainMenu();
-    windows().InjectActivation(true);
-    pump(*app);
+    auto app = startActiveAtTheMainMenu();
     enterSample(*app);
 
     // --- 1. the game's hidden-object board; the layer made through "mahjong" from the scene ---

@@ -68,9 +68,7 @@ class Match3Run : public GameRunTest {
 protected:
     // The game at the main menu, then "Sample Match3" entered by name and shown.
     std::unique_ptr<TbApp> startSample() {
-        auto app = startAtTheMainMenu();
-        windows().InjectActivation(true);
-        pump(*app);
+        auto app = startActiveAtTheMainMenu();
         // The next level on the chain is not built ahead: its board's load would draw from the
         // shared generators on the loading thread while this run plays from its seeds.
         app->nextLevelPreload = false;

@@ -30,19 +30,11 @@ constexpr const char* kLevel = "Sample Parking";
 class ParkingRun : public GameRunTest {
 protected:
     std::unique_ptr<TbApp> startSample() {
-        auto app = startAtTheMainMenu();
-        windows().InjectActivation(true);
-        pump(*app);
+        auto app = startActiveAtTheMainMenu();
         enterSample(*app);
         return app;
     }
-    void enterSample(TbApp& app) {
-        // The next level is not built ahead while this run plays.
-        app.nextLevelPreload = false;
-        app.goToLevel(kLevel, 0);
-        EXPECT_TRUE(stepUntilShown(app, kLevel));
-        EXPECT_TRUE(stepUntilJournalGone(app));
-    }
+    void enterSample(TbApp& app) { enterLevelAlone(app, kLevel); }
     static MovePuzzle* board(TbApp& app) { return dynamic_cast<MovePuzzle*>(app.getCurrentWidget()); }
     static Kit::Point anchor(const TrafficJam::Car& car) { return {car.px, car.py}; }
     static int count(const std::vector<std::string>& plays, const std::string& sound) {

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -179,6 +180,23 @@ protected:
     void SetUp() override {
         ScriptedRunTest::SetUp();
         useGameData();
+    }
+
+    // The game at the main menu, its window active.
+    std::unique_ptr<TbApp> startActiveAtTheMainMenu() {
+        auto app = startAtTheMainMenu();
+        windows().InjectActivation(true);
+        pump(*app);
+        return app;
+    }
+    // `level` entered by name and shown, the journal over it closed. The next level on the chain
+    // is not built ahead: its board's load would draw from the shared generators on the loading
+    // thread while a run plays from its seeds.
+    void enterLevelAlone(TbApp& app, const std::string& level) {
+        app.nextLevelPreload = false;
+        app.goToLevel(level, 0);
+        EXPECT_TRUE(stepUntilShown(app, level));
+        EXPECT_TRUE(stepUntilJournalGone(app));
     }
 
     // A mini-game's continue button once it has slid in (null, with a failure, when it never

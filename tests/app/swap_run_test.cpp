@@ -36,21 +36,14 @@ class SwapRun : public GameRunTest {
 protected:
     // The game at the main menu, then the swap sample entered by name and shown.
     std::unique_ptr<TbApp> startSample() {
-        auto app = startAtTheMainMenu();
-        windows().InjectActivation(true);
-        pump(*app);
+        auto app = startActiveAtTheMainMenu();
         enterSample(*app);
         return app;
     }
     void enterSample(TbApp& app) {
-        // The next level on the chain is not built ahead: its board's load would draw from the
-        // shared generators on the loading thread while this run plays from its seeds.
-        app.nextLevelPreload = false;
         // The generator seeded here: the shuffle follows.
         platform::SRand(11);
-        app.goToLevel(kLevel, 0);
-        EXPECT_TRUE(stepUntilShown(app, kLevel));
-        EXPECT_TRUE(stepUntilJournalGone(app));
+        enterLevelAlone(app, kLevel);
     }
     static C2SwapBoard* board(TbApp& app) { return dynamic_cast<C2SwapBoard*>(app.getCurrentWidget()); }
     static Kit::Point at(const Vec2f& p) { return {static_cast<int>(p.x), static_cast<int>(p.y)}; }

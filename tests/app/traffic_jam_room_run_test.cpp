@@ -40,14 +40,8 @@ class TrafficJamRoomRun : public GameRunTest {
 protected:
     // The game at the main menu, then "Sample Rooms" entered by name and shown.
     std::unique_ptr<TbApp> startRooms() {
-        auto app = startAtTheMainMenu();
-        windows().InjectActivation(true);
-        pump(*app);
-        // The next level on the chain is not built ahead while this run plays.
-        app->nextLevelPreload = false;
-        app->goToLevel(kLevel, 0);
-        EXPECT_TRUE(stepUntilShown(*app, kLevel));
-        EXPECT_TRUE(stepUntilJournalGone(*app));
+        auto app = startActiveAtTheMainMenu();
+        enterLevelAlone(*app, kLevel);
         return app;
     }
     static C2ISpySokobanRooms* rooms(TbApp& app) { return dynamic_cast<C2ISpySokobanRooms*>(app.getCurrentWidget()); }

@@ -52,9 +52,7 @@ TEST_F(GameRunTest, TBWordSeekBuildsTheWordSeekBoardWithItsInterface) {
 class WordSeekRun : public GameRunTest {
 protected:
     std::unique_ptr<TbApp> startSample() {
-        auto app = startAtTheMainMenu();
-        windows().InjectActivation(true);
-        pump(*app);
+        auto app = startActiveAtTheMainMenu();
         // The next level on the chain is not built ahead: its board's load would draw from the
         // shared generators on the loading thread while this run plays from its seeds.
         app->nextLevelPreload = false;
