@@ -62,10 +62,10 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # Third-party leaks on damaged input (fuzz/lsan.supp).
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/fuzz/lsan.supp}
-failed=()
-for entry in "${selected[@]}"; do
-  name=${entry%% *}
-  corpus=${entry#* }
+# One harness: fuzzes it on a fresh copy of its corpus, prints its summary, and fails when it
+# crashed or fuzzed nothing. Its output goes to a file of its own so parallel runs don't interleave.
+fuzz_one() {
+  local name=$1 corpus=$2 binary run coverage
   binary=$(find "$root/$build/fuzz" -type f -name "${name}_fuzzer" | head -n 1)
   # Absolute paths throughout: several harnesses change the working folder on their first
   # input (to load the sample level), after which a relative corpus or artifact path would
@@ -75,21 +75,42 @@ for entry in "${selected[@]}"; do
   mkdir -p "$run/corpus"
   cp -r "$corpus"/. "$run/corpus/"
   echo "== $name: $seconds s (log in $run/fuzz.log)"
-  if (cd "$run" && "$binary" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2560 \
+  if ! (cd "$run" && "$binary" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2560 \
         -artifact_prefix="$run/" -print_final_stats=1 "$run/corpus" >fuzz.log 2>&1); then
-    grep -E '^(Done|stat::number_of_executed_units|#[0-9]+.*DONE)' "$run/fuzz.log" | tail -n 2 || true
-  else
     echo "!! $name failed; see $run/fuzz.log and $run/crash-* $run/leak-* $run/timeout-*"
-    failed+=("$name")
-    continue
+    return 1
   fi
+  grep -E '^(Done|stat::number_of_executed_units|#[0-9]+.*DONE)' "$run/fuzz.log" | tail -n 2 || true
   # A run that never saw its code covered fuzzed nothing, whatever its exit status says:
   # libFuzzer found no input to start from, or the reader is not instrumented.
   coverage=$(grep -oE ' cov: [0-9]+' "$run/fuzz.log" | tail -n 1 | grep -oE '[0-9]+' || true)
   if grep -q 'no interesting inputs were found' "$run/fuzz.log" || [ "${coverage:-0}" -eq 0 ]; then
     echo "!! $name fuzzed nothing (no coverage reported); see $run/fuzz.log"
-    failed+=("$name")
+    return 1
   fi
+}
+
+# Each harness is one process on one processor: run as many side by side as there are jobs,
+# printing each one's summary when it ends.
+failed=()
+mkdir -p "$build/run"
+running=0
+for entry in "${selected[@]}"; do
+  name=${entry%% *}
+  corpus=${entry#* }
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  rm -f "$build/run/$name.failed"
+  (fuzz_one "$name" "$corpus" >"$build/run/$name.summary" 2>&1 || touch "$build/run/$name.failed"
+   cat "$build/run/$name.summary") &
+  running=$((running + 1))
+done
+wait
+for entry in "${selected[@]}"; do
+  name=${entry%% *}
+  if [ -e "$build/run/$name.failed" ]; then failed+=("$name"); fi
 done
 
 if [ ${#failed[@]} -gt 0 ]; then
