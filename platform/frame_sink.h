@@ -19,6 +19,9 @@ public:
     // width × height pixels 0xAARRGGBB, rows from the top, pitch in pixels. False when the
     // frame could not be shown.
     virtual bool PresentFrame(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch) = 0;
+    // Whether the last frame presented held the same pixels as the one before it. A sink that
+    // does not compare frames never says so, and the loop then composes every frame it owes.
+    [[nodiscard]] virtual bool LastFrameUnchanged() const { return false; }
 };
 
 // A copy of a presented frame.

@@ -10,6 +10,7 @@
 #include "framework/app/demo_file.h"
 #include "framework/sound/music_interface.h"
 #include "platform/clock.h"
+#include "platform/frame_sink.h"
 #include "platform/thread.h"
 #include "platform/window_messages.h"
 #include "platform/window_system.h"
@@ -25,6 +26,11 @@ namespace {
 constexpr double kMaxOwedMs = 200.0;
 // The longest wait of a minimised loop: ten updates' worth, well inside what may be owed.
 constexpr int kMinimizedWaitMs = 100;
+// A picture that came out the same this many frames in a row is still: it is then composed at
+// most once per kStillComposeMs until a frame differs or a message arrives, so whatever starts
+// to move on its own is on the screen within that time.
+constexpr int kStillFramesBeforeSlowing = 30;
+constexpr std::uint32_t kStillComposeMs = 50;
 
 std::int32_t SignedDiff(std::uint32_t a, std::uint32_t b) {
     return static_cast<std::int32_t>(a - b);
@@ -335,6 +341,13 @@ bool KitAppBase::DrawDirty() {
         mLastDrawSkipped = true;
         return false;
     }
+    if (mStillFrames >= kStillFramesBeforeSlowing && !mForceRedraw && !mDemoPlaying &&
+        !mCursorMoveRequested.load() && now - mLastComposeTick < kStillComposeMs) {
+        mUpdatedSinceDraw = false;
+        mLastDrawSkipped = true;
+        return false;
+    }
+    mLastComposeTick = now;
     // In widescreen mode the frame is drawn into the application-sized target, which the
     // present stretches onto the display.
     if (mDDInterface && mDDInterface->IsWidescreenTargetInUse() && mDDInterface->GetDevice())
@@ -370,6 +383,9 @@ bool KitAppBase::DrawDirty() {
     DrawStatsOverlay();
     DrawDemoClock();
     Redraw();
+    // Only a sink that compares frames (a real window's) reports one unchanged; a demo replays
+    // every frame as recorded.
+    mStillFrames = !mDemoPlaying && platform::GetFrameSink().LastFrameUnchanged() ? mStillFrames + 1 : 0;
     NotePresentedCursor();
     const std::uint32_t presentEnd = platform::GetTickCount();
     static bool firstBoardReported = false;  // once a process: it measures the process's start

@@ -327,6 +327,7 @@ bool KitAppBase::DispatchQueuedMessage() {
         return false;
     const platform::Message msg = mInputQueue.front();
     mInputQueue.pop_front();
+    mStillFrames = 0;  // input or a window change: every owed frame is composed again
     const std::uint32_t message = msg.message;
     RecordDemoMessage(msg);
 

@@ -592,6 +592,10 @@ public:
     int mFastCheckStrikes = 0;
     std::atomic<std::uint32_t> mLastPresentTick{0};  // also read by the cursor thread
     std::uint32_t mNextDrawTick = 0;
+    // Frames presented in a row that held the same pixels as the one before (as the frame sink
+    // tells), and when a frame was last composed: a still picture is composed less often.
+    int mStillFrames = 0;
+    std::uint32_t mLastComposeTick = 0;
     bool mForceRedraw = false;
     bool mInsideDrawScreen = false;
     int mFrozen = 0;

@@ -97,6 +97,7 @@ bool SdlFrameSink::SameAsShown(const std::uint32_t* pixels, int width, int heigh
 }
 
 bool SdlFrameSink::PresentFrame(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch) {
+    mLastUnchanged = false;
     SDL_Window* native = mWindows.NativeWindow(window);
     if (!native || !pixels || width <= 0 || height <= 0) return false;
     if (window != mHandle || native != mWindow) {
@@ -113,7 +114,8 @@ bool SdlFrameSink::PresentFrame(WindowHandle window, const std::uint32_t* pixels
     const bool unchangedWindow = exposes == mShownExposes && view == mShownView;
     mShownExposes = exposes;
     mShownView = view;
-    if (SameAsShown(pixels, width, height, pitch) && unchangedWindow) return true;
+    mLastUnchanged = SameAsShown(pixels, width, height, pitch);
+    if (mLastUnchanged && unchangedWindow) return true;
 
     // The game's window is the only one: an accelerated renderer is used when the window has
     // one, never made for it, since SDL would replace the window with one fit for its context.

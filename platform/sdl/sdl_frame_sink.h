@@ -42,6 +42,7 @@ public:
     SdlFrameSink& operator=(const SdlFrameSink&) = delete;
 
     bool PresentFrame(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch) override;
+    [[nodiscard]] bool LastFrameUnchanged() const override { return mLastUnchanged; }
 
 private:
     // Destroys the texture while its window still exists; forgets the window.
@@ -70,6 +71,7 @@ private:
     int mShownHeight = 0;
     std::uint64_t mShownExposes = 0;
     Rect mShownView{};
+    bool mLastUnchanged = false;
 };
 
 } // namespace platform

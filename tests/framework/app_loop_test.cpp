@@ -6,8 +6,10 @@
 #include "tests/framework/recording_widget_manager.h"
 
 #include "platform/clock.h"
+#include "platform/frame_sink.h"
 #include "platform/headless_window_system.h"
 #include "platform/thread.h"
+#include "platform/window_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +179,62 @@ TEST_F(AppLoopTest, CleanScreenIsPresentedOnceASecond) {
         EXPECT_GE(app.presents[i] - app.presents[i - 1], 1000u);
         EXPECT_LE(app.presents[i] - app.presents[i - 1], 1010u);
     }
+}
+
+// A window's sink that says whether each frame held the same pixels as the one before.
+class StillnessSink : public platform::FrameSink {
+public:
+    bool PresentFrame(platform::WindowHandle, const std::uint32_t*, int, int, int) override { return true; }
+    [[nodiscard]] bool LastFrameUnchanged() const override { return unchanged; }
+    bool unchanged = true;
+};
+
+// A board that marks itself dirty every update while its picture stays the same is composed
+// twenty times a second instead of a hundred; a frame that differs or any message brings back
+// every frame at once, and the updates keep their rate throughout.
+TEST_F(AppLoopTest, StillPictureIsComposedLessOftenUntilItChangesOrInputArrives) {
+    StillnessSink sink;
+    platform::SetFrameSink(&sink);
+    {
+        LoopApp app;
+        app.mLoaded = true;
+        app.tree->stayDirty = true;
+        const auto presentsOver = [&app](std::uint32_t ms) {
+            const std::size_t before = app.presents.size();
+            app.RunFor(ms);
+            return static_cast<int>(app.presents.size() - before);
+        };
+        EXPECT_GE(presentsOver(300), 29) << "every frame until the picture has been still for a while";
+        app.RunFor(200);
+        const int updates = app.tree->updates;
+        EXPECT_NEAR(presentsOver(1000), 20, 1);
+        EXPECT_EQ(app.tree->updates - updates, 100);
+
+        sink.unchanged = false;
+        app.RunFor(60);  // the next composed frame differs
+        EXPECT_GE(presentsOver(200), 19);
+
+        sink.unchanged = true;
+        app.RunFor(1000);
+        EXPECT_NEAR(presentsOver(500), 10, 1);
+        platform::Message input;
+        input.message = platform::WM_MOUSEMOVE;
+        app.mInputQueue.push_back(input);
+        EXPECT_GE(presentsOver(200), 19) << "input ends the slow pace at once";
+    }
+    platform::SetFrameSink(nullptr);
+}
+
+// The headless sink compares nothing: every frame owed is composed and presented, as the
+// whole-game runs' pictures expect.
+TEST_F(AppLoopTest, WithoutAComparingSinkEveryDirtyFrameIsPresented) {
+    LoopApp app;
+    app.mLoaded = true;
+    app.tree->stayDirty = true;
+    app.RunFor(2000);
+    const std::size_t before = app.presents.size();
+    app.RunFor(1000);
+    EXPECT_GE(app.presents.size() - before, 99u);
 }
 
 // Minimised, the updates go on at their rate, but in batches: the loop waits on the window
