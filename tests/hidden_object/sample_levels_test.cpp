@@ -96,7 +96,7 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     EXPECT_EQ(chain, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour",
                                                "Sample Hall", "Sample Rooms", "Sample Match3", "Sample Juicer",
                                                "Sample Words", "Sample Swap", "Sample Mahjong", "Sample Parking",
-                                               "FinalMovie"}));
+                                               "Sample Photo Robot", "FinalMovie"}));
     struct Expected {
         const char* name;
         const char* type;
@@ -190,8 +190,17 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     for (XmlNode car = parkingNode.child("Car"); car.isValid(); car.next())
         EXPECT_TRUE(fs::is_regular_file(car.getString("path"))) << car.getString("path");
     EXPECT_TRUE(fs::is_regular_file(parkingNode.child("ParticlesUnderCars").getString("path")));
+    EXPECT_EQ(parking->level_after, "Sample Photo Robot");
+    // The photo robot follows the move puzzle, on its own interface, its pictures in place.
+    const LevelRecord* robot = findRecord(records, "Sample Photo Robot");
+    ASSERT_NE(robot, nullptr);
+    EXPECT_EQ(robot->type, "C2PhotoRobot");
+    EXPECT_EQ(robot->xml_cfg_path, "minigames/photorobot/sample_photo_robot.xml");
+    EXPECT_TRUE(named.count("Sample Photo Robot"));
+    EXPECT_TRUE(fs::is_regular_file("interface/iface_xmls/iface_photorobot.xml"));
+    expectPictures(robot->xml_cfg_path);
     // The final movie ends the chain and goes back to the main menu.
-    EXPECT_EQ(parking->level_after, "FinalMovie");
+    EXPECT_EQ(robot->level_after, "FinalMovie");
     const LevelRecord* finalMovie = findRecord(records, "FinalMovie");
     ASSERT_NE(finalMovie, nullptr);
     EXPECT_EQ(finalMovie->type, "FinalMovie");

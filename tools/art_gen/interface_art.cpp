@@ -16,6 +16,7 @@
 #include "tools/art_gen/match3_art.h"
 #include "tools/art_gen/match3_hud_art.h"
 #include "tools/art_gen/swap_art.h"
+#include "tools/art_gen/photo_robot_art.h"
 #include "tools/art_gen/mahjong_art.h"
 #include "tools/art_gen/parking_art.h"
 #include "tools/art_gen/pet_art.h"
@@ -365,6 +366,7 @@ const std::vector<ArtGroup>& ArtGroups() {
         {"WordSeek", MakeWordSeekArt},
         {"Splash", MakeSplashArt},
         {"TrafficRoom", MakeTrafficRoomArt},
+        {"PhotoRobot", MakePhotoRobotArt},
     };
     return groups;
 }

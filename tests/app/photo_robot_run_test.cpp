@@ -1,0 +1,163 @@
+// "Sample Photo Robot" of data/ played headless on the executable's wiring, through the input
+// queue: built by the factory's "C2PhotoRobot" creator on its own interface; a hint with the
+// projector off, the projector's button, a box of slides dropped beside the slot, both boxes put
+// in (with the second hint in between), the remote control's arrows turning each part to its
+// right slide, the found face and the next level. Then again, skipped before any box is in: the
+// board sets the parts right one after the other and the level ends. Points are read from the
+// loaded scene's layers. The hint and skip buttons are recharged at once instead of waiting out
+// their recharge.
+
+#include "tests/app/scripted_run.h"
+
+#include "boards/hint_button.h"
+#include "boards/recharge_skip_button.h"
+#include "boards/tb_message_shower.h"
+#include "effects/four_state_button.h"
+#include "minigames/puzzles/photorobot/photo_robot_board.h"
+#include "scene/flags.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using GamePhotoRobot::C2PhotoRobotBoard;
+using GamePhotoRobot::PhotoRobotPart;
+using tbapp_test::GameRunTest;
+
+constexpr const char* kLevel = "Sample Photo Robot";
+
+class PhotoRobotRun : public GameRunTest {
+protected:
+    C2PhotoRobotBoard* enterSample(TbApp& app) {
+        enterLevelAlone(app, kLevel);
+        auto* b = dynamic_cast<C2PhotoRobotBoard*>(app.getCurrentWidget());
+        EXPECT_NE(b, nullptr);
+        return b;
+    }
+    static Kit::Point centre(ispy::Layer* layer) {
+        const Vec2f c = layer->getGraphic()->getAbsoluteCenter();
+        return {static_cast<int>(c.x), static_cast<int>(c.y)};
+    }
+    static Kit::Point slot(const C2PhotoRobotBoard& b) {
+        const Kit::Rect& r = b.slideDropArea();
+        return {r.mX + r.mWidth / 2, r.mY + r.mHeight / 2};
+    }
+    // The hint button, recharged, pressed.
+    void hint(TbApp& app, C2PhotoRobotBoard& b) {
+        HintButton* button = b.findButtonByName("ShowObject");
+        ASSERT_NE(button, nullptr);
+        button->finishRecharge();
+        click(app, screenCentre(*button));
+    }
+    // A remote button pressed, then its slide effects played out.
+    void press(TbApp& app, C2PhotoRobotBoard& b, int id) {
+        click(app, centre(b.findButton(id)->shownLayer()));
+        seconds(app, 0.5f);
+    }
+    static tb::TbMessageShower* shower(C2PhotoRobotBoard& b) { return dynamic_cast<tb::TbMessageShower*>(b.getShower()); }
+};
+
+TEST_F(PhotoRobotRun, TheFaceIsPutTogetherThenTheSkipSetsItRight) {
+    auto app = startActiveAtTheMainMenu();
+    C2PhotoRobotBoard* b = enterSample(*app);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(b->interfacePath().find("iface_photorobot.xml"), std::string::npos);
+    ASSERT_EQ(b->parts().size(), 2u);
+    ASSERT_EQ(b->remoteButtons().size(), 4u);
+    ASSERT_NE(shower(*b), nullptr);
+    const PhotoRobotPart& eyes = *b->parts()[0];
+    const PhotoRobotPart& mouth = *b->parts()[1];
+
+    // --- 1. a hint with the projector off points at the projector ---
+    (void)takePlays(*app);
+    hint(*app, *b);
+    EXPECT_TRUE(played(takePlays(*app), "hint_minigame"));
+    EXPECT_TRUE(stepUntil(*app, [&] { return shower(*b)->hasTips(); }, 100));
+
+    // --- 2. the projector goes on: its light fades in, its button stays pressed ---
+    click(*app, centre(b->findButton(C2PhotoRobotBoard::kProjectorButton)->shownLayer()));
+    ASSERT_TRUE(b->isProjectorOn());
+    EXPECT_FALSE(b->scene()->getFlags().checkCondition("ispybtn_200"));
+    seconds(*app, 1.0f);
+    EXPECT_EQ(b->scene()->findLayer("screen_light")->getGraphic()->mColor.mAlpha, 255);
+
+    // --- 3. a box dropped beside the slot glides home ---
+    const Kit::Point eyesHome = centre(eyes.stock);
+    hoverAt(*app, eyesHome.mX, eyesHome.mY);
+    EXPECT_EQ(cursorNumber(*app), 1);
+    drag(*app, eyesHome, {eyesHome.mX + 150, eyesHome.mY - 250});
+    EXPECT_EQ(eyes.current, -1);
+    EXPECT_FALSE(eyes.stock->getGraphic()->mEffectors.empty());
+    seconds(*app, 0.5f);
+    EXPECT_EQ(centre(eyes.stock), eyesHome);
+    EXPECT_TRUE(b->remoteButtons()[0]->isDisabled());
+
+    // --- 4. both boxes in, the second hint in between ---
+    (void)takePlays(*app);
+    drag(*app, eyesHome, slot(*b));
+    EXPECT_FALSE(eyes.stock->Visible);
+    EXPECT_TRUE(played(takePlays(*app), "select"));
+    EXPECT_FALSE(b->remoteButtons()[1]->isDisabled());
+    seconds(*app, 0.3f);
+    compareFrame(*app, "photo_robot_one_inserted");
+    shower(*b)->hideNow();
+    hint(*app, *b);
+    EXPECT_TRUE(stepUntil(*app, [&] { return shower(*b)->hasTips(); }, 100));
+    EXPECT_FALSE(b->areAllInserted());
+    drag(*app, centre(mouth.stock), slot(*b));
+    ASSERT_TRUE(b->areAllInserted());
+
+    // --- 5. the eyes two slides forward, the mouth one back: each right, the face found ---
+    (void)takePlays(*app);
+    click(*app, centre(b->findButton(202)->shownLayer()));
+    EXPECT_EQ(b->scene()->findLayer("next"), eyes.slides[0]);
+    EXPECT_TRUE(played(takePlays(*app), "page_turn"));
+    seconds(*app, 0.5f);
+    press(*app, *b, 202);
+    EXPECT_EQ(eyes.current, eyes.correct);
+    EXPECT_EQ(eyes.slides[0]->getGraphic()->mColor.mAlpha, 0);
+    seconds(*app, 1.0f);
+    EXPECT_TRUE(eyes.hintLayer->Visible);
+    EXPECT_EQ(eyes.hintLayer->getGraphic()->mColor.mAlpha, 255);
+    EXPECT_EQ(b->getState(), C2PhotoRobotBoard::kStatePlaying);
+    (void)takePlays(*app);
+    press(*app, *b, 203);
+    EXPECT_EQ(mouth.current, mouth.correct);
+    EXPECT_EQ(b->getState(), C2PhotoRobotBoard::kStateFound);
+    EXPECT_TRUE(played(takePlays(*app), "puzzle_win"));
+    for (const ISpyButton* button : b->remoteButtons())
+        EXPECT_TRUE(button->isDisabled());
+    continueToTheNextLevel(*app, continueShown(*app, *b), kLevel);
+
+    // --- 6. again, skipped before any box is in ---
+    b = enterSample(*app);
+    ASSERT_NE(b, nullptr);
+    RechargeSkipButton* skip = b->skipButton();
+    ASSERT_NE(skip, nullptr);
+    skip->finishRecharge();
+    ASSERT_TRUE(stepUntil(*app, [&] {
+        return skip->isReady() && !skip->mDisabled && b->animator().findSlide(skip) == nullptr;
+    }, 1100));
+    (void)takePlays(*app);
+    click(*app, screenCentre(*skip));
+    EXPECT_TRUE(played(takePlays(*app), "skip_puzzle"));
+    EXPECT_TRUE(b->isProjectorOn());
+    for (const auto& part : b->parts())
+        EXPECT_EQ(part->remoteImage->getGraphic()->mColor, b->inactiveColour());
+    ASSERT_NE(b->findButtonByName("ShowObject"), nullptr);
+    EXPECT_TRUE(b->findButtonByName("ShowObject")->mDisabled);
+    const PhotoRobotPart& first = *b->parts()[0];
+    const PhotoRobotPart& second = *b->parts()[1];
+    tbapp_test::stepGame(*app, 0);
+    EXPECT_EQ(first.current, first.correct);
+    EXPECT_EQ(second.current, -1);
+    ASSERT_TRUE(stepUntil(*app, [&] { return second.current == second.correct; }, 100));
+    ASSERT_TRUE(stepUntil(*app, [&] { return b->getState() == C2PhotoRobotBoard::kStateFound; }, 100));
+    continueToTheNextLevel(*app, continueShown(*app, *b), kLevel);
+    app->Shutdown();
+}
+
+} // namespace
