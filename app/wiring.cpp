@@ -182,6 +182,9 @@ void registerGameFeatures() {
     quendal::ser::registerEffectorBaseKeys();
     quendal::ser::registerEffectorKeys();
     quendal::ser::registerGraphicKeys();
+    quendal::ser::registerLevelEffectKeys();
+    quendal::ser::registerTextEffectKeys();
+    quendal::ser::registerLayerKeys();
 }
 
 void fillAppWiring(AppWiring& wiring) {

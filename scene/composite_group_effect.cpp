@@ -47,7 +47,8 @@ bool CompositeEffectOnTargetBase::isFinished() { return !mRunning || mRunning->i
 void CompositeEffectOnTargetBase::start() {
     Layer* layer = partLayer();
     graphic::Graphic* graphic = layer != nullptr ? layer->getGraphic() : nullptr;
-    if (graphic == nullptr) return;
+    // A restored part may hold no prototype: nothing to run.
+    if (graphic == nullptr || !mPrototype) return;
     Effect::start();
     if (mRunning) graphic->removeEffector(mRunning);
     mRunning = mPrototype->clone();
@@ -79,7 +80,7 @@ void CompositeEffectOnGraphicBase::update(float dt) {
 bool CompositeEffectOnGraphicBase::isFinished() { return !mGraphic || mGraphic->effectorsFinished(); }
 
 void CompositeEffectOnGraphicBase::start() {
-    if (mLayer == nullptr || !mGraphic) return;
+    if (mLayer == nullptr || !mGraphic || !mPrototype) return;
     Effect::start();
     mGraphic->mEffectors.clear();
     mGraphic->addEffector(mPrototype->clone());

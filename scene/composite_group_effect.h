@@ -26,8 +26,8 @@ public:
     CompositeEffectOnTargetBase();
     // The running clone, or none (idle).
     [[nodiscard]] bool isFinished() override;
-    // Nothing without a layer. The common start; the running clone leaves the layer's
-    // graphic; a fresh clone of the prototype (with a new random delay) runs on it.
+    // Nothing without a layer or a prototype. The common start; the running clone leaves the
+    // layer's graphic; a fresh clone of the prototype (with a new random delay) runs on it.
     void start() override;
     // Nothing without a layer. The running clone leaves the layer's graphic and is released.
     void stop() override;
@@ -73,8 +73,9 @@ public:
     void update(float dt) override;
     // Every effector of the graphic is done.
     [[nodiscard]] bool isFinished() override;
-    // Nothing without a layer. The common start; the graphic's effectors are dropped, a
-    // fresh clone of the prototype is added, and the part attaches itself to the layer.
+    // Nothing without a layer, a graphic or a prototype. The common start; the graphic's
+    // effectors are dropped, a fresh clone of the prototype is added, and the part attaches
+    // itself to the layer.
     void start() override;
     // With a layer: the part leaves it and the graphic drops its effectors.
     void stop() override;

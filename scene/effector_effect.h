@@ -14,6 +14,10 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+namespace quendal::ser {
+struct Access;
+}
+
 namespace ispy {
 
 template <class E>
@@ -82,6 +86,8 @@ public:
     [[nodiscard]] E* getEffector() const { return mEffector.get(); }
 
 protected:
+    friend struct quendal::ser::Access;
+
     // The target layer's graphic, or none.
     [[nodiscard]] graphic::Graphic* targetGraphic() const {
         Layer* layer = getTargetLayer();

@@ -16,6 +16,10 @@
 #include <memory>
 #include <vector>
 
+namespace quendal::ser {
+struct Access;
+}
+
 namespace ispy {
 
 class EffectIdleWrapper : public Effect {
@@ -62,6 +66,8 @@ public:
     float mRemaining = -1;
 
 protected:
+    friend struct quendal::ser::Access;
+
     // For the group: no wrapped effect and no timing yet.
     EffectIdleWrapper() = default;
 
@@ -84,6 +90,8 @@ public:
     // The effects of the `Group` element (owner `owner`, the owner level's offset) and its
     // timing.
     GroupIdleWrapper(const XmlNode& group, Object* owner);
+    // A group of no effects and no timing yet (what a restore starts from).
+    GroupIdleWrapper() = default;
     ~GroupIdleWrapper() override;
 
     [[nodiscard]] const EffectList& getEffects() const { return mEffects; }

@@ -55,6 +55,10 @@ Layer::Layer() : Graphic(new graphic::Graphic()) {}
 Layer::~Layer() {
     // Fades still on the graphic (which may be held elsewhere) must not reach a deleted layer.
     if (mFadeHold) mFadeHold->mLayer = nullptr;
+    // The restored effects may be attached here: out of the lists before they go.
+    AssignedEffects.clear();
+    NamedEffects.clear();
+    mRestoredEffects.clear();
 }
 
 TransformProvider* Layer::setParent(TransformProvider* parent) {

@@ -64,7 +64,8 @@ public:
 
     Layer();
     // Deletes the particles and the graphic and releases the mask; the effects in the two
-    // lists belong to others and are not deleted.
+    // lists belong to others and are not deleted, except those a restore of the lists created
+    // (mRestoredEffects).
     ~Layer() override;
     Layer(const Layer&) = delete;
     Layer& operator=(const Layer&) = delete;
@@ -171,6 +172,10 @@ public:
     int GroupFlags = 0;
     // Shared with the layer fades made for this layer; created by the first of them.
     std::shared_ptr<LayerFadeHold> mFadeHold;
+    // The effects a restore of the two lists created from a saved state, which nobody else
+    // owns. The layer deletes them when it is destroyed, or when a later restore leaves them
+    // in neither list.
+    std::vector<std::unique_ptr<Effect>> mRestoredEffects;
 };
 
 } // namespace ispy

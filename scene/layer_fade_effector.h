@@ -13,6 +13,10 @@
 
 #include <memory>
 
+namespace quendal::ser {
+struct Access;
+}
+
 namespace ispy {
 
 class Layer;
@@ -42,6 +46,8 @@ public:
     [[nodiscard]] bool holdsActive() const { return mHolding; }
 
 private:
+    friend struct quendal::ser::Access;
+
     // Gives up this fade's hold; the last hold of the layer restores the saved flag.
     void release();
 

@@ -58,6 +58,8 @@ ISpyLayerTextEffect::ISpyLayerTextEffect(const XmlNode& node) {
     graphic->setText(text);
 }
 
+ISpyLayerTextEffect::ISpyLayerTextEffect() { colors.fill(Kit::Color(0, 0, 0, 255)); }
+
 ISpyLayerTextEffect::~ISpyLayerTextEffect() {
     // The graphic writes with the font copy, so it goes first.
     textGraphic.reset();
@@ -87,7 +89,7 @@ void ISpyLayerTextEffect::placeAtLayer(ispy::Layer* target) {
         return;
     }
     if (mode == kAbsolute) {
-        textGraphic->setLeftTop(static_cast<float>(offset.mX), static_cast<float>(offset.mY));
+        if (textGraphic) textGraphic->setLeftTop(static_cast<float>(offset.mX), static_cast<float>(offset.mY));
         return;
     }
     bounds = boundsOf(target);
@@ -95,13 +97,14 @@ void ISpyLayerTextEffect::placeAtLayer(ispy::Layer* target) {
         placedPos = Kit::Point(bounds.mX + bounds.mWidth / 2 + offset.mX, bounds.mY + bounds.mHeight / 2 + offset.mY);
         placed = true;
         followLayer = target;
-        textGraphic->setCenter(static_cast<float>(placedPos.mX), static_cast<float>(placedPos.mY));
+        if (textGraphic)
+            textGraphic->setCenter(static_cast<float>(placedPos.mX), static_cast<float>(placedPos.mY));
         return;
     }
     if (withLayer) followLayer = target;
     placedPos = Kit::Point(bounds.mX + offset.mX, bounds.mY + offset.mY);
     placed = true;
-    textGraphic->setLeftTop(static_cast<float>(placedPos.mX), static_cast<float>(placedPos.mY));
+    if (textGraphic) textGraphic->setLeftTop(static_cast<float>(placedPos.mX), static_cast<float>(placedPos.mY));
 }
 
 void ISpyLayerTextEffect::placeFrom(const Kit::Rect& rect) {
@@ -113,6 +116,7 @@ void ISpyLayerTextEffect::placeFrom(const Kit::Rect& rect) {
 }
 
 void ISpyLayerTextEffect::draw(Kit::Graphics* g) {
+    if (!textGraphic) return;
     if (withLayer || !placed) {
         if (mode == kAbsolute)
             textGraphic->setLeftTop(static_cast<float>(offset.mX), static_cast<float>(offset.mY));
@@ -125,5 +129,5 @@ void ISpyLayerTextEffect::draw(Kit::Graphics* g) {
 
 void ISpyLayerTextEffect::setText(const std::string& newText) {
     text = newText;
-    textGraphic->setText(text);
+    if (textGraphic) textGraphic->setText(text);
 }

@@ -22,6 +22,9 @@ class ImageFont;
 namespace graphic {
 class ScaledMultilineImageText;
 }
+namespace quendal::ser {
+struct Access;
+}
 
 class ISpyLayerTextEffect : public ispy::Effect {
 public:
@@ -35,6 +38,10 @@ public:
     // "angle" (degrees), "width" and "align"; then makes the text graphic: white, tinted at
     // draw by the state's colour, wrapped at "width" when above 0.
     explicit ISpyLayerTextEffect(const XmlNode& node);
+    // A text with nothing yet (what a restore starts from): no font, no text, no text
+    // graphic, opaque black in every state, no layers. Without a text graphic it draws and
+    // places nothing.
+    ISpyLayerTextEffect();
     ~ISpyLayerTextEffect() override;
 
     [[nodiscard]] bool isFinished() override { return false; }
@@ -60,6 +67,8 @@ public:
     [[nodiscard]] const Kit::Color& getColor(int state) const { return colors[static_cast<std::size_t>(state & 3)]; }
 
 private:
+    friend struct quendal::ser::Access;
+
     // The layer's rectangle; empty for a layer without a graphic.
     [[nodiscard]] static Kit::Rect boundsOf(ispy::Layer* layer);
     void placeFrom(const Kit::Rect& bounds);

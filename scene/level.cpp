@@ -5,6 +5,7 @@
 #include "scene/scene_interface.h"
 
 #include "scene/action_list.h"
+#include "scene/effect.h"
 #include "scene/ambient_holder_service.h"
 #include "base/geometry.h"
 #include "scene/layer.h"
@@ -32,6 +33,9 @@ namespace ispy {
 Level::Level() : mLevelObject(this) {}
 
 Level::~Level() {
+    // Effects a restore of the layers' lists made are deleted first, while the objects they
+    // name and the layers they sit on are still there, and no list keeps them afterwards.
+    dropRestoredEffects();
     // Sublocations and objects let go before any layer goes, and no layer's effect lists are
     // read once the layers start going.
     mLevelObject.releaseData();
@@ -47,6 +51,32 @@ Level::~Level() {
     // The layers they sat on are gone: nothing is detached, only the texts are deleted.
     TextEffects.clear();
     unloadSounds();
+}
+
+void Level::dropRestoredEffects() {
+    std::vector<std::unique_ptr<Effect>> restored;
+    auto collect = [&restored](Layer& layer) {
+        for (auto& effect : layer.mRestoredEffects) restored.push_back(std::move(effect));
+        layer.mRestoredEffects.clear();
+    };
+    for (const std::unique_ptr<Layer>& layer : mLayers) collect(*layer);
+    for (const std::unique_ptr<Layer>& layer : mRemovedLayers) collect(*layer);
+    if (restored.empty()) return;
+    auto forget = [&restored](std::vector<Effect*>& list) {
+        std::erase_if(list, [&restored](const Effect* effect) {
+            return std::any_of(restored.begin(), restored.end(),
+                               [effect](const std::unique_ptr<Effect>& r) { return r.get() == effect; });
+        });
+    };
+    auto forgetIn = [&forget](Layer& layer) {
+        forget(layer.AssignedEffects);
+        forget(layer.NamedEffects);
+    };
+    for (const std::unique_ptr<Layer>& layer : mLayers) forgetIn(*layer);
+    for (const std::unique_ptr<Layer>& layer : mRemovedLayers) forgetIn(*layer);
+    // Deleted one by one from the newest; a destructor that takes its effect off a layer
+    // finds it gone already.
+    while (!restored.empty()) restored.pop_back();
 }
 
 void Level::start() {

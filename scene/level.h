@@ -256,6 +256,10 @@ public:
     void setOffset(const Vec2f& offset) { mOffset = offset; }
 
 private:
+    // Deletes the effects the layers own from a restore of their lists, after taking them
+    // out of every layer's lists.
+    void dropRestoredEffects();
+
     struct DeferredList {
         Object* mObject = nullptr;
         ActionList* mList = nullptr;  // held by its object

@@ -136,7 +136,13 @@ void narrow(double base, double slope, double limit, bool below, double& lo, dou
 
 ScrollEffect::ScrollEffect() = default;
 
-ScrollEffect::~ScrollEffect() = default;
+ScrollEffect::~ScrollEffect() { dropMemberDrawers(); }
+
+void ScrollEffect::dropMemberDrawers() {
+    for (const auto& drawer : mMemberDrawers)
+        if (Layer* member = drawer->getMember()) member->detachEffect(drawer.get());
+    mMemberDrawers.clear();
+}
 
 graphic::Graphic* ScrollEffect::movedGraphic(Layer& layer) {
     if (auto* group = dynamic_cast<LayerGroup*>(&layer)) return &group->getMetaGraphic();
@@ -200,13 +206,15 @@ void ScrollEffect::start() {
         for (Layer* member : group->getMembers())
             mMemberDrawers.push_back(std::make_unique<GroupScrollHelper>(*this, *member, *group));
     }
-    for (const auto& drawer : mMemberDrawers) drawer->getMember().attachEffect(drawer.get());
+    for (const auto& drawer : mMemberDrawers)
+        if (Layer* member = drawer->getMember()) member->attachEffect(drawer.get());
 
     if (mCycleX || mCycleY) {
         // The tiles are drawn here; a picture the layers drew themselves would show once more
         // where the last tile of the previous frame left it.
         layer->Draw = false;
-        for (const auto& drawer : mMemberDrawers) drawer->getMember().Draw = false;
+        for (const auto& drawer : mMemberDrawers)
+            if (Layer* member = drawer->getMember()) member->Draw = false;
     }
 }
 
@@ -332,8 +340,9 @@ void ScrollEffect::drawScrolled(graphic::Graphic& moved, graphic::Graphic& drawn
 }
 
 void GroupScrollHelper::draw(Kit::Graphics* g) {
-    graphic::Graphic* drawn = mMember.getGraphic();
-    if (drawn != nullptr) mScroll.drawScrolled(mGroup.getMetaGraphic(), *drawn, g);
+    if (mScroll == nullptr || mMember == nullptr || mGroup == nullptr) return;
+    graphic::Graphic* drawn = mMember->getGraphic();
+    if (drawn != nullptr) mScroll->drawScrolled(mGroup->getMetaGraphic(), *drawn, g);
 }
 
 } // namespace ispy

@@ -7,8 +7,9 @@
 // and each member is tiled by an ispy::GroupScrollHelper attached to that member.
 //
 // A scroll effect never finishes: it runs until its layer's stop-all takes it off, or its
-// holder deletes it. Neither it nor its member drawers leave the layers they are attached to
-// when deleted, so it may only be deleted once those layers are no longer updated or drawn.
+// holder deletes it. It does not leave the layer it is attached to when deleted, so it may only
+// be deleted once that layer is no longer updated or drawn; its member drawers do leave their
+// member layers first (a member may outlive the effect and would draw a freed drawer).
 
 #include "scene/effect.h"
 
@@ -18,6 +19,10 @@
 
 #include <memory>
 #include <vector>
+
+namespace quendal::ser {
+struct Access;
+}
 
 namespace ispy {
 
@@ -79,6 +84,11 @@ public:
     int mHeight = 0;
 
 private:
+    friend struct quendal::ser::Access;
+
+    // Takes every member drawer off its member layer and deletes it.
+    void dropMemberDrawers();
+
     // The graphic that carries the position: a group's own graphic, else the layer's.
     [[nodiscard]] static graphic::Graphic* movedGraphic(Layer& layer);
 
@@ -92,22 +102,30 @@ private:
 
 // Tiles one member of a group a scroll effect moves. Made and owned by the scroll effect,
 // attached to the member layer, which calls its draw with the context that already carries
-// the group's transform. It has no owner and is never started or loaded.
+// the group's transform. It has no owner and is never started. A restored one may have lost
+// its scroll effect, member or group (a name that no longer resolves): without a member or a
+// group it draws nothing, and it counts as finished with its scroll effect, or at once
+// without one.
 class GroupScrollHelper : public Effect {
 public:
+    GroupScrollHelper() = default;
     GroupScrollHelper(ScrollEffect& scroll, Layer& member, LayerGroup& group)
-        : mScroll(scroll), mMember(member), mGroup(group) {}
+        : mScroll(&scroll), mMember(&member), mGroup(&group) {}
 
     // drawScrolled(the group's graphic, the member's graphic).
     void draw(Kit::Graphics* g) override;
-    [[nodiscard]] bool isFinished() override { return mScroll.isFinished(); }
+    [[nodiscard]] bool isFinished() override { return mScroll == nullptr || mScroll->isFinished(); }
 
-    [[nodiscard]] Layer& getMember() const { return mMember; }
+    [[nodiscard]] Layer* getMember() const { return mMember; }
+    [[nodiscard]] LayerGroup* getGroup() const { return mGroup; }
+    [[nodiscard]] ScrollEffect* getScroll() const { return mScroll; }
 
 private:
-    ScrollEffect& mScroll;
-    Layer& mMember;
-    LayerGroup& mGroup;
+    friend struct quendal::ser::Access;
+
+    ScrollEffect* mScroll = nullptr;
+    Layer* mMember = nullptr;
+    LayerGroup* mGroup = nullptr;
 };
 
 } // namespace ispy

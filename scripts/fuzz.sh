@@ -40,9 +40,9 @@ if [ "$which" = list ]; then
 fi
 
 # Harnesses whose corpus the normal test run replays but that "all" does not fuzz: the archive
-# harness reaches the serialization library's own readers, which size a string by a stored
-# length before reading it (serialization/README.md), so fuzzing it finds that allocation at once.
-replay_only=" scene_archive "
+# harnesses reach the serialization library's own readers, which size a string by a stored
+# length before reading it (serialization/README.md), so fuzzing them finds that allocation at once.
+replay_only=" scene_archive layer_archive "
 selected=()
 while read -r name corpus; do
   [ -n "$name" ] || continue

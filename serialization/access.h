@@ -8,6 +8,20 @@
 
 #include <vector>
 
+class ISpyLayerTextEffect;
+namespace boost {
+template <class T>
+class intrusive_ptr;
+}
+namespace ispy {
+template <class E>
+class EffectorEffect;
+class EffectIdleWrapper;
+class GroupScrollHelper;
+class LayerFadeEffector;
+class ScrollEffect;
+} // namespace ispy
+
 namespace quendal::ser {
 
 struct Access {
@@ -17,6 +31,25 @@ struct Access {
     static std::vector<float>& ys(im::NaturalCubicSpline& s) { return s.mYs; }
     static bool& closed(im::NaturalCubicSpline& s) { return s.mClosed; }
     static int& granularity(im::NaturalCubicSpline& s) { return s.mGranularity; }
+
+    // An effector effect's own effector.
+    template <class E>
+    static boost::intrusive_ptr<E>& effectorOf(ispy::EffectorEffect<E>& e) {
+        return e.mEffector;
+    }
+
+    // The scene classes whose saved members are private: their bodies, defined in the
+    // declaration units (level_effects.cpp, text_effects.cpp).
+    template <class Archive>
+    static void serialize(Archive& ar, ispy::LayerFadeEffector& e, unsigned int version);
+    template <class Archive>
+    static void serialize(Archive& ar, ispy::ScrollEffect& e, unsigned int version);
+    template <class Archive>
+    static void serialize(Archive& ar, ispy::GroupScrollHelper& e, unsigned int version);
+    template <class Archive>
+    static void serialize(Archive& ar, ISpyLayerTextEffect& e, unsigned int version);
+    // The idle wrapper's default construction, which only the group may use otherwise.
+    static void constructIdleWrapper(ispy::EffectIdleWrapper* at);
 };
 
 } // namespace quendal::ser

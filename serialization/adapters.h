@@ -70,6 +70,19 @@ void adoptPending(const boost::basic_counted* object);
 // Deletes every object noted after the mark, newest first.
 void dropPendingSince(std::size_t mark);
 
+// The same for objects that are not reference counted (scene effects and layers): noted with
+// the function that deletes them, and looked up by the address they were noted under (always
+// a pointer to the same class: the effect base or the layer base).
+void notePendingWith(const void* object, void (*destroy)(const void*));
+void adoptPendingAt(const void* object);
+// Whether the object was noted after the mark and no holder has taken it yet: a pointer load
+// created it just now, rather than finding an object loaded before.
+[[nodiscard]] bool isPendingSince(std::size_t mark, const void* object);
+template <class Base>
+void notePendingObject(const Base* object) {
+    notePendingWith(object, [](const void* p) { delete static_cast<const Base*>(p); });
+}
+
 // The font adapter's two sides: the application's name for the font ("" when it has none or
 // there is no application) and a new copy of the font the application resolves for a name
 // (null without an application).

@@ -53,6 +53,39 @@
     X(graphic::ScaledMultilineImageText) \
     X(graphic::Rope)
 
+// The scene classes: level effects, their effectors, the composite and text effects and the
+// layers. Each has a construct function; all but the effect base have a key.
+#define QUENDAL_SER_SCENE_CLASSES(X)     \
+    X(ispy::Effect)                      \
+    X(ispy::ShakeEffector)               \
+    X(ispy::LayerFadeEffector)           \
+    X(ispy::EffectIdleWrapper)           \
+    X(ispy::GroupIdleWrapper)            \
+    X(ispy::MoveEffect)                  \
+    X(ispy::RotateEffect)                \
+    X(ispy::EnhancedMoveEffect)          \
+    X(ispy::SplineMoveEffect)            \
+    X(ispy::ScaleEffect)                 \
+    X(ispy::AlphaEffect)                 \
+    X(ispy::SoundEffect)                 \
+    X(ispy::CompositeEffect)             \
+    X(ispy::ShakeEffect)                 \
+    X(ispy::VisibilityEffect)            \
+    X(ispy::AnimateEffect)               \
+    X(ispy::ScrollEffect)                \
+    X(ispy::GroupScrollHelper)           \
+    X(ispy::ParticleEffect)              \
+    X(ispy::CursorChangeEffect)          \
+    X(ispy::CompositeEffectOnGraphicBase) \
+    X(ispy::CompositeEffectOnObject)     \
+    X(ispy::CompositeEffectOnLayer)      \
+    X(ISpyLayerTextEffect)               \
+    X(ispy::Layer)                       \
+    X(ispy::EffectLayer)                 \
+    X(ispy::SpecLayer)                   \
+    X(ispy::NullLayer)                   \
+    X(ispy::LayerGroup)
+
 // Declared classes saved only as members.
 #define QUENDAL_SER_MEMBER_CLASSES(X) \
     X(graphic::Effector::Range)       \
@@ -71,6 +104,14 @@ namespace boost::serialization {
 QUENDAL_SER_POINTER_CLASSES(QUENDAL_SER_DECLARE_SERIALIZE)
 QUENDAL_SER_MEMBER_CLASSES(QUENDAL_SER_DECLARE_SERIALIZE)
 QUENDAL_SER_POINTER_CLASSES(QUENDAL_SER_DECLARE_CONSTRUCT)
+QUENDAL_SER_SCENE_CLASSES(QUENDAL_SER_DECLARE_SERIALIZE)
+QUENDAL_SER_SCENE_CLASSES(QUENDAL_SER_DECLARE_CONSTRUCT)
+QUENDAL_SER_DECLARE_SERIALIZE(ispy::EffectLayer::Scroller)
+QUENDAL_SER_DECLARE_SERIALIZE(ispy::Shaker)
+
+// The effector effects' common part, one body over the eight effector classes.
+template <class Archive, class E>
+void serialize(Archive& ar, ispy::EffectorEffect<E>& effect, const unsigned int version);
 
 #undef QUENDAL_SER_DECLARE_SERIALIZE
 #undef QUENDAL_SER_DECLARE_CONSTRUCT
@@ -99,6 +140,18 @@ QUENDAL_SER_POINTER_CLASSES(QUENDAL_SER_DECLARE_CONSTRUCT)
     template void load_construct_data<boost::archive::binary_iarchive>(boost::archive::binary_iarchive&, T*,  \
                                                                        const unsigned int);                   \
     }
+
+// The construct function of a scene class: its default construction, noted as not yet held
+// under its base (the effect base or the layer base), with the deleter of that base.
+#define QUENDAL_SER_SCENE_CONSTRUCT(T, Base)                                      \
+    namespace boost::serialization {                                              \
+    template <class Archive>                                                      \
+    void load_construct_data(Archive&, T* object, const unsigned int) {           \
+        ::new (object) T();                                                       \
+        quendal::ser::notePendingObject<Base>(object);                            \
+    }                                                                             \
+    }                                                                             \
+    QUENDAL_SER_INSTANTIATE_CONSTRUCT(T)
 
 // The usual construct function: the class's default construction, noted as not yet held.
 #define QUENDAL_SER_DEFAULT_CONSTRUCT(T)                                          \

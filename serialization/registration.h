@@ -13,5 +13,11 @@ void registerEffectorBaseKeys();
 void registerEffectorKeys();
 // The graphics and the frame animation.
 void registerGraphicKeys();
+// The level effects, the shake and layer-fade effectors and the scroll effect's helper.
+void registerLevelEffectKeys();
+// The composite-on effects and the layer text.
+void registerTextEffectKeys();
+// The layer, effect, special, null and group layers.
+void registerLayerKeys();
 
 } // namespace quendal::ser

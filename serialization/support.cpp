@@ -12,31 +12,50 @@ namespace quendal::ser {
 
 namespace {
 
-std::vector<const boost::basic_counted*>& pending() {
-    thread_local std::vector<const boost::basic_counted*> objects;
+struct Pending {
+    const void* mObject;
+    void (*mDestroy)(const void*);
+};
+
+std::vector<Pending>& pending() {
+    thread_local std::vector<Pending> objects;
     return objects;
 }
+
+void deleteCounted(const void* object) { delete static_cast<const boost::basic_counted*>(object); }
 
 BaseApp* baseApp() { return dynamic_cast<BaseApp*>(Kit::gAppBase); }
 
 } // namespace
 
-void notePending(const boost::basic_counted* object) { pending().push_back(object); }
+void notePendingWith(const void* object, void (*destroy)(const void*)) { pending().push_back(Pending{object, destroy}); }
+
+void notePending(const boost::basic_counted* object) { notePendingWith(object, deleteCounted); }
 
 std::size_t pendingMark() { return pending().size(); }
 
-void adoptPending(const boost::basic_counted* object) {
+void adoptPendingAt(const void* object) {
     auto& objects = pending();
-    const auto found = std::find(objects.rbegin(), objects.rend(), object);
+    const auto found =
+        std::find_if(objects.rbegin(), objects.rend(), [object](const Pending& p) { return p.mObject == object; });
     if (found != objects.rend()) objects.erase(std::next(found).base());
+}
+
+void adoptPending(const boost::basic_counted* object) { adoptPendingAt(object); }
+
+bool isPendingSince(std::size_t mark, const void* object) {
+    const auto& objects = pending();
+    for (std::size_t i = mark; i < objects.size(); ++i)
+        if (objects[i].mObject == object) return true;
+    return false;
 }
 
 void dropPendingSince(std::size_t mark) {
     auto& objects = pending();
     while (objects.size() > mark) {
-        const boost::basic_counted* object = objects.back();
+        const Pending object = objects.back();
         objects.pop_back();
-        delete object;
+        object.mDestroy(object.mObject);
     }
 }
 
