@@ -44,6 +44,7 @@ void TgPetService::clear() {
         if (mLaboratory->mParent != nullptr) mLaboratory->mParent->RemoveWidget(mLaboratory.get());
         mLaboratory.reset();
     }
+    loadWishSlots(XmlNode());
     TgData::instance().clear();
 }
 

@@ -92,6 +92,8 @@ TgFeedingView::~TgFeedingView() {
     mHintEffect.reset();
     // The hearts still flying lose their happiness: the board goes with the game.
     mHearts.clear();
+    // The slot table holds the pet data's icons; it must not outlive the application's images.
+    loadWishSlots(XmlNode());
 }
 
 void TgFeedingView::setTutorial(std::unique_ptr<FeedingTutorial> tutorial) {

@@ -87,6 +87,8 @@ const std::vector<BoardSlot> kFilledSlots = {
     BoardSlot::Match3Juicer,
     // "MovePuzzle" levels on the move-puzzle board.
     BoardSlot::MovePuzzle,
+    // Pet levels in the pet laboratory.
+    BoardSlot::TamaFeeding,
 };
 
 template <class Registry>
