@@ -37,6 +37,7 @@
 #include "media/video_player.h"
 #include "media/video_settings.h"
 #include "pet/pet_services.h"
+#include "pet/tg_feeding_view.h"
 #include "menus/dialogs/menu_registrations.h"
 #include "menus/c2_main_menu.h"
 #include "minigames/tiles/juicer/juicer_board_creator.h"
@@ -178,6 +179,8 @@ void registerGameFeatures() {
     GameMovePuzzle::registerMovePuzzle(boards, classes);
     // "C2PhotoRobot" levels play the photo robot.
     GamePhotoRobot::registerPhotoRobot(boards);
+    // Pet levels (types containing "TbTama", pet feature on) play in the pet laboratory.
+    boards.set(BoardSlot::TamaFeeding, TamagotchiStuff::createPetLevelBoard);
     // The save and load declarations of the effect and graphic classes, under their type keys.
     quendal::ser::registerEffectorBaseKeys();
     quendal::ser::registerEffectorKeys();

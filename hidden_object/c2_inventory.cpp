@@ -360,6 +360,17 @@ void C2Inventory::useHeldEntry() {
         app->beginCursorOverride();
 }
 
+void C2Inventory::clearItems() {
+    hideEntryTooltip();
+    if (mHeldEntry != nullptr) clearHeldPicture();
+    mHeldEntry = nullptr;
+    mHoveredEntry = nullptr;
+    mEntries.clear();
+    mFirstVisible = 0;
+    mVisibleEnd = 0;
+    chooseLayout();
+}
+
 void C2Inventory::dropHeldItem() {
     hideEntryTooltip();
     if (mHeldEntry != nullptr && !mHeldEntry->objects.empty()) {

@@ -116,6 +116,10 @@ public:
     // The "takeInvItem=" command: the held item is dropped, then every entry whose first
     // object has that name is taken onto the cursor in turn (the last one stays held).
     void takeItem(const std::string& objectName);
+    // Every entry goes (a held one stops being held without refusing its use) and the grid
+    // scrolls back to its start: the pet laboratory empties its inventories before it
+    // collects the pet items again.
+    void clearItems();
     // The first object of the first entry whose first object has that task name, or null.
     [[nodiscard]] ispy::Object* findObjectByTaskName(const std::string& taskName);
     // The last layout in file order whose minimum count the entry count reaches becomes the

@@ -7,12 +7,23 @@ namespace TamagotchiStuff {
 
 namespace {
 FeedingView* gInstalledView = nullptr;
-}
+FeedingView* gLaboratory = nullptr;
+} // namespace
 
 FeedingView* currentFeedingView() {
     if (gInstalledView != nullptr) return gInstalledView;
     BaseApp* app = boards::gameApp();
-    return app != nullptr ? dynamic_cast<FeedingView*>(app->getCurrentWidget()) : nullptr;
+    if (FeedingView* current = app != nullptr ? dynamic_cast<FeedingView*>(app->getCurrentWidget()) : nullptr)
+        return current;
+    return gLaboratory;
+}
+
+void setLaboratoryView(FeedingView* view) {
+    gLaboratory = view;
+}
+
+FeedingView* laboratoryView() {
+    return gLaboratory;
 }
 
 void installFeedingView(FeedingView* view) {

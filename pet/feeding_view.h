@@ -39,8 +39,13 @@ public:
 };
 
 // The pet view of the application's current board: the installed view (the laboratory puts
-// itself here while it is shown), else the current widget when it is a pet view, else null.
+// itself here while it is shown), else the current widget when it is a pet view, else the
+// game's laboratory (the pet screen of ordinary levels, which holds the pet items while it
+// is closed), else null.
 [[nodiscard]] FeedingView* currentFeedingView();
 void installFeedingView(FeedingView* view);
+// The game's laboratory, set by the pet service that owns it; null: none.
+void setLaboratoryView(FeedingView* view);
+[[nodiscard]] FeedingView* laboratoryView();
 
 } // namespace TamagotchiStuff

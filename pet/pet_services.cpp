@@ -1,8 +1,13 @@
 #include "pet/pet_services.h"
 
+#include "boards/board_app.h"
 #include "game/base_app.h"
 #include "hidden_object/c2_ispy_board_seams.h"
+#include "pet/pet_record.h"
+#include "pet/pet_state_layer.h"
+#include "pet/pet_tooltips.h"
 #include "pet/tg_data.h"
+#include "pet/tg_feeding_view.h"
 #include "scene/object.h"
 
 namespace TamagotchiStuff {
@@ -34,7 +39,49 @@ void TgPetService::loadFromXml(const XmlNode& tamagotchi) {
 
 void TgPetService::clear() {
     uninstall();
+    if (mLaboratory) {
+        if (laboratoryView() == mLaboratory.get()) setLaboratoryView(nullptr);
+        if (mLaboratory->mParent != nullptr) mLaboratory->mParent->RemoveWidget(mLaboratory.get());
+        mLaboratory.reset();
+    }
+    loadWishSlots(XmlNode());
     TgData::instance().clear();
+}
+
+void TgPetService::createLaboratory() {
+    if (mLaboratory) return;
+    mLaboratory = TamagotchiStuff::createLaboratory(boards::gameApp());
+    setLaboratoryView(mLaboratory.get());
+}
+
+Kit::Widget* TgPetService::petWidget() {
+    return mLaboratory.get();
+}
+
+bool TgPetService::isFeedingView(Kit::Widget* widget) const {
+    return dynamic_cast<TgFeedingView*>(widget) != nullptr;
+}
+
+void TgPetService::entryCommand(const std::string& command) {
+    if (mLaboratory) mLaboratory->executeCommand(command);
+}
+
+void TgPetService::entryClickCommand(const std::string& command) {
+    if (mLaboratory) mLaboratory->executeClickCommand(command);
+}
+
+void TgPetService::openEntry() {
+    if (mLaboratory) mLaboratory->onTamaOpen();
+}
+
+void TgPetService::closeEntry() {
+    if (!mLaboratory) return;
+    mLaboratory->onTamaClose();
+    if (ispy::Interface* scene = mLaboratory->getInterface()) scene->completeFoundAnimations();
+}
+
+void TgPetService::leaveEntry() {
+    if (mLaboratory) mLaboratory->leavePetScreen();
 }
 
 void TgPetService::advanceClock(float seconds) {
@@ -116,6 +163,17 @@ ScriptPet* TgScriptService::findPet(const std::string& name) {
     std::unique_ptr<ScriptPet>& adapter = mPets[name];
     if (!adapter) adapter = std::make_unique<ScriptPetAdapter>(name);
     return adapter.get();
+}
+
+PetStateView* TgScriptService::findPetState(const std::string& name) {
+    auto* view = dynamic_cast<TgFeedingView*>(currentFeedingView());
+    PetRecord* record = view != nullptr ? view->findPetRecord(name) : nullptr;
+    return record != nullptr ? record->mStateLayer : nullptr;
+}
+
+void TgScriptService::addTooltip(const TamaMessageParams& params) {
+    auto* view = dynamic_cast<TgFeedingView*>(currentFeedingView());
+    if (PetToolTipHolder* holder = view != nullptr ? view->getTooltipHolder() : nullptr) holder->addTooltip(params);
 }
 
 void TgScriptService::ensurePetData() {

@@ -8,8 +8,8 @@
 // The process-wide seams (setInterfacePetData, setCellPhonePetData, setTbInterfacePetHooks,
 // the board's pet message queue) are installed by TgPetService's constructor and taken out by
 // its clear (and destructor): with the feature off no service is made and the game runs as
-// without a pet. The laboratory's parts (the pet widget, entry commands, open effect, phone
-// view, first cut-scene, state entries, tooltips) answer none and do nothing here.
+// without a pet. The service owns the game's laboratory (the pet entry of the in-game
+// interface); the open effect, the phone view and the first cut-scene answer none here.
 
 #include "boards/cell_phone_pet.h"
 #include "game/app_wiring.h"
@@ -23,6 +23,8 @@
 
 namespace TamagotchiStuff {
 
+class TgFeedingView;
+
 class TgPetService final : public PetService,
                            public InterfacePetData,
                            public CellPhonePetData,
@@ -33,12 +35,14 @@ public:
 
     // PetService
     void loadFromXml(const XmlNode& tamagotchi) override;
-    // The late data's laboratory: made by the laboratory's own library; nothing here.
-    void createLaboratory() override {}
+    // The late data's laboratory (the pet screen of ordinary levels): built and loaded on the
+    // loading thread, once.
+    void createLaboratory() override;
     void clear() override;
 
     // InterfacePetData
-    [[nodiscard]] Kit::Widget* petWidget() override { return nullptr; }
+    // The laboratory, or null before the late data made it.
+    [[nodiscard]] Kit::Widget* petWidget() override;
     // The phone timer (TgData::update), not the pet clock.
     void advanceClock(float seconds) override;
     [[nodiscard]] int levelMode() const override;
@@ -46,12 +50,12 @@ public:
     [[nodiscard]] bool hasActivePets() const override;
     void enterTamaMode(const std::string& levelName) override;
     void startLevel(int mode, const std::string& levelName) override;
-    [[nodiscard]] bool isFeedingView(Kit::Widget* widget) const override { return false; }
-    void entryCommand(const std::string&) override {}
-    void entryClickCommand(const std::string&) override {}
-    void openEntry() override {}
-    void closeEntry() override {}
-    void leaveEntry() override {}
+    [[nodiscard]] bool isFeedingView(Kit::Widget* widget) const override;
+    void entryCommand(const std::string& command) override;
+    void entryClickCommand(const std::string& command) override;
+    void openEntry() override;
+    void closeEntry() override;
+    void leaveEntry() override;
     [[nodiscard]] std::unique_ptr<PetOpenEffect> createOpenEffect(C2InterfaceElements*, const std::string&,
                                                                   Kit::Widget*) override {
         return nullptr;
@@ -70,9 +74,12 @@ public:
     void reactToFound(const std::string& levelName, ispy::Object* object) override;
     [[nodiscard]] std::unique_ptr<FirstTamaCutsceneEffect> createFirstCutscene() override { return nullptr; }
 
+    [[nodiscard]] TgFeedingView* laboratory() const { return mLaboratory.get(); }
+
 private:
     void uninstall();
     bool mInstalled = false;
+    std::unique_ptr<TgFeedingView> mLaboratory;
 };
 
 // The scripts' pets: one adapter per name, which finds the pet afresh at every call, so an
@@ -80,8 +87,10 @@ private:
 class TgScriptService final : public PetScriptService {
 public:
     [[nodiscard]] ScriptPet* findPet(const std::string& name) override;
-    [[nodiscard]] PetStateView* findPetState(const std::string&) override { return nullptr; }
-    void addTooltip(const TamaMessageParams&) override {}
+    // The state layer of the pet's record in the current pet view.
+    [[nodiscard]] PetStateView* findPetState(const std::string& name) override;
+    // To the current pet view's tooltip holder.
+    void addTooltip(const TamaMessageParams& params) override;
     void ensurePetData() override;
 
 private:

@@ -89,6 +89,8 @@ const std::vector<BoardSlot> kFilledSlots = {
     BoardSlot::MovePuzzle,
     // "C2PhotoRobot" levels on the photo-robot board.
     BoardSlot::PhotoRobot,
+    // Pet levels in the pet laboratory.
+    BoardSlot::TamaFeeding,
 };
 
 template <class Registry>

@@ -112,9 +112,24 @@ protected:
     }
 
     // Copies data/ into the working folder, over whatever a fixture wrote there: the game's own
-    // level list, texts and configuration.
+    // level list, texts and configuration. The copy's pet is switched off: the runs written
+    // before the pet existed play as they always did; a run that wants the pet switches it on.
     static void useGameData() {
         fs::copy(PROJECT_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        setPetFeature(false);
+    }
+
+    // The pet switch of the run: the copy's "./globals.xml" "Tama" "featureOn", the rest of
+    // the file as data/ has it.
+    static void setPetFeature(bool on) {
+        std::string globals = readFile("globals.xml");
+        const std::string wanted = std::string("<Tama featureOn=\"") + (on ? "1" : "0") + "\"";
+        const std::size_t at = globals.find("<Tama featureOn=\"");
+        if (at == std::string::npos) return;
+        const std::size_t end = globals.find('"', at + 17);
+        if (end == std::string::npos) return;
+        globals.replace(at, end + 1 - at, wanted);
+        writeFile("globals.xml", globals);
     }
 
     AppWiring mWiring;

@@ -282,6 +282,11 @@ TEST_F(SampleData, LevelListHasTheStoryChainOnStandInBoardsAndTheHub) {
             EXPECT_EQ(record.xml_cfg_path, "movies/sample_movie.xml");
             continue;
         }
+        if (record.name == "(03)_Tamagochi_Animal_Quest") {  // the pet level, the laboratory
+            EXPECT_EQ(record.type, "TbTama_Quest");
+            EXPECT_EQ(record.xml_cfg_path, "tb/tama_quest.xml");
+            continue;
+        }
         if (record.name == "FinalMovie") {  // the closing video, the end of the story chain
             EXPECT_EQ(record.type, "FinalMovie");
             EXPECT_EQ(record.xml_cfg_path, "movies/final_movie.xml");
@@ -296,9 +301,9 @@ TEST_F(SampleData, LevelListHasTheStoryChainOnStandInBoardsAndTheHub) {
         EXPECT_EQ(record.type, "TestBoard") << record.name;
     }
     EXPECT_EQ(names, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour"}));
-    // The exit screen, the three scenes, the nine sample levels, the cut-scene, the final movie and
-    // the main menu.
-    EXPECT_EQ(records.size(), names.size() + 16);
+    // The exit screen, the three scenes, the nine sample levels, the pet level, the cut-scene, the
+    // final movie and the main menu.
+    EXPECT_EQ(records.size(), names.size() + 17);
 
     std::vector<std::string> chain;
     walkStoryChain(records, [&](const std::string& name, const LevelRecord* record) {
@@ -309,7 +314,7 @@ TEST_F(SampleData, LevelListHasTheStoryChainOnStandInBoardsAndTheHub) {
     EXPECT_EQ(chain, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour",
                                                "Sample Hall", "Sample Rooms", "Sample Match3", "Sample Juicer",
                                                "Sample Words", "Sample Swap", "Sample Mahjong", "Sample Parking",
-                                               "Sample Photo Robot", "FinalMovie"}));
+                                               "Sample Photo Robot", "(03)_Tamagochi_Animal_Quest", "FinalMovie"}));
 
     // No board slot of the game's factory claims the stand-in type: with every slot filled it
     // still reaches the class registry, which builds whatever the application registers there.

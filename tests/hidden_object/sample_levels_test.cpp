@@ -96,7 +96,7 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     EXPECT_EQ(chain, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour",
                                                "Sample Hall", "Sample Rooms", "Sample Match3", "Sample Juicer",
                                                "Sample Words", "Sample Swap", "Sample Mahjong", "Sample Parking",
-                                               "Sample Photo Robot", "FinalMovie"}));
+                                               "Sample Photo Robot", "(03)_Tamagochi_Animal_Quest", "FinalMovie"}));
     struct Expected {
         const char* name;
         const char* type;
@@ -199,8 +199,17 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     EXPECT_TRUE(named.count("Sample Photo Robot"));
     EXPECT_TRUE(fs::is_regular_file("interface/iface_xmls/iface_photorobot.xml"));
     expectPictures(robot->xml_cfg_path);
+    EXPECT_EQ(robot->level_after, "(03)_Tamagochi_Animal_Quest");
+    // The pet level follows on the laboratory's files, a pet level by its name.
+    const LevelRecord* pets = findRecord(records, "(03)_Tamagochi_Animal_Quest");
+    ASSERT_NE(pets, nullptr);
+    EXPECT_EQ(pets->type, "TbTama_Quest");
+    EXPECT_EQ(pets->name.compare(5, 16, "Tamagochi_Animal"), 0);
+    EXPECT_TRUE(named.count("(03)_Tamagochi_Animal_Quest"));
+    expectPictures(pets->xml_cfg_path);
+    EXPECT_TRUE(fs::is_regular_file(pets->story_path));
     // The final movie ends the chain and goes back to the main menu.
-    EXPECT_EQ(robot->level_after, "FinalMovie");
+    EXPECT_EQ(pets->level_after, "FinalMovie");
     const LevelRecord* finalMovie = findRecord(records, "FinalMovie");
     ASSERT_NE(finalMovie, nullptr);
     EXPECT_EQ(finalMovie->type, "FinalMovie");

@@ -1,0 +1,252 @@
+#pragma once
+
+// TamagotchiStuff::TgFeedingView: the pet laboratory. A hidden-object board whose scene holds
+// the pets; it shows their happiness bars and ideas (PetRecord, PetStateLayer), their wishes in
+// tooltips (PetToolTipHolder), carries happiness as hearts (HeartsEffect) and keeps the pet
+// items in three inventory tabs of its in-game interface, from which the player drops them on
+// the pets (CTamaInterface).
+//
+// Mode 1 (the pet screen): one board per game, made by the pet service from the late data,
+// shown over an ordinary hidden-object level through its in-game interface's pet entry; it
+// never completes, and its scene is put back from a snapshot at each level start. Mode 2 (a
+// pet level): built by the level factory and played like a hidden-object level.
+//
+// The pet data's messages 300..321 reach onMessage on the main thread; the board listens from
+// setViewMode on and stops in leavePetScreen and its destructor.
+//
+// Sources: tg_feeding_view.cpp (construction, view file, settings, messages, frame),
+// tg_feeding_inventories.cpp (the pet inventories and their commands).
+
+#include "base/color.h"
+#include "base/geometry.h"
+#include "game/message_queue.h"
+#include "hidden_object/c2_ispy_board.h"
+#include "pet/feeding_view.h"
+#include "pet/hearts_effect.h"
+
+#include <boost/intrusive_ptr.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class C2Inventory;
+class TabButton;
+namespace Kit {
+class Image;
+}
+
+namespace TamagotchiStuff {
+
+class LevelState;
+class PetRecord;
+class PetToolTipHolder;
+class TgFeedingView;
+class TgPet;
+
+// What the board asks of the feeding tutorial, at its fixed points. The step machine is not
+// part of this library: the stand-in the board starts with never starts, so every hook stays
+// inert until one is installed.
+class FeedingTutorial {
+public:
+    virtual ~FeedingTutorial() = default;
+    // The pet screen opened on the tutorial's level and the tutorial is not done yet.
+    virtual void start(TgFeedingView& view) { (void)view; }
+    virtual void end(TgFeedingView& view) { (void)view; }
+    // The board's counter ran out or one of its events came; the step moves on.
+    virtual void advance(TgFeedingView& view) { (void)view; }
+    // Every frame at step 9: whether the play wish can be served.
+    virtual void checkPlayWish(TgFeedingView& view) { (void)view; }
+    // A named sequence of the laboratory's story document ("cavy_happy" once the pets are content).
+    virtual void startSequence(TgFeedingView& view, const std::string& name) {
+        (void)view;
+        (void)name;
+    }
+};
+
+class TgFeedingView : public C2ISpyBoard,
+                      public Messaging::MessageListener,
+                      public FeedingView,
+                      public PetEffectsBoard {
+public:
+    static constexpr const char* kViewFile = "./tama/tama_view.xml";
+    static constexpr const char* kUnlockHighlight = "./ps/interface/btn_highlight2.ps";
+    static constexpr int kButtonClose = 126;
+    // The frame counter's blink period and one blink's length.
+    static constexpr float kBlinkPeriod = 0.75f;
+    static constexpr float kBlinkDuration = 0.5f;
+    // The hint-granted particles' emission.
+    static constexpr float kHintEmission = 4.0f;
+    // The scroll-back presses of one inventory at most.
+    static constexpr int kMaxScrollBack = 101;
+
+    struct TooltipPlace {
+        int x = 0;
+        int y = 0;
+        std::string arrowPos;
+    };
+
+    // Hidden, sized with its scene interface to the application's screen.
+    TgFeedingView(BaseApp* app, const std::string& boardXml, const std::string& tutorialXml,
+                  const std::string& storyXml, const std::string& levelName, int mode);
+    // The pet inventories (replaced ones too) leave the tab control and go; the snapshot, the
+    // tooltip holder, the effects and the bar images go; the pet data forgets the board.
+    ~TgFeedingView() override;
+
+    // --- operations, in slot order -----------------------------------------------------------------
+    // The level start (see the .cpp for the steps).
+    void setViewMode(int mode) override;
+    // Stops listening to the pet data, then onTamaClose.
+    virtual void leavePetScreen();
+    [[nodiscard]] virtual int getViewMode() const { return mMode; }
+    [[nodiscard]] virtual PetToolTipHolder* getTooltipHolder() const { return mTooltipHolder.get(); }
+    [[nodiscard]] Kit::Image* getWishProgressBack() const { return mWishProgressBack.get(); }
+    [[nodiscard]] Kit::Image* getWishProgressFront() const { return mWishProgressFront.get(); }
+    virtual void onTamaOpen();
+    virtual void onTamaClose();
+    [[nodiscard]] PetRecord* findPetRecord(const std::string& name) override;
+    // The scene interface's current inventory becomes the category's (none without one); the
+    // one that was current lets go of its held item first.
+    virtual void selectCategory(int category);
+    // Into the inventory of the item's category ("hunger", "health", "play" in that order);
+    // without pet inventories into the ordinary one. False when the item has no category.
+    virtual bool addPetItemTo(ispy::Object* object, TgItem* item);
+    void clearPetInventories() override;
+    virtual void restoreSceneState();
+
+    // --- FeedingView ---------------------------------------------------------------------------------
+    void scrollInventoriesBack() override;
+    [[nodiscard]] ispy::Level* sceneLevel() override { return getLevel(); }
+    void addPetItem(ispy::Object* object, TgItem* item) override { (void)addPetItemTo(object, item); }
+    [[nodiscard]] bool tutorialRunning() const override { return mTutorialRunning; }
+    [[nodiscard]] int tutorialStep() const override { return mTutorialStep; }
+    [[nodiscard]] Messaging::MessageListener* messageListener() override { return this; }
+
+    // --- PetEffectsBoard -------------------------------------------------------------------------------
+    [[nodiscard]] float heartsDuration() const override { return mHeartsDuration; }
+    [[nodiscard]] std::vector<std::unique_ptr<HeartsEffect>>& heartsList() override { return mHearts; }
+
+    // --- the board's own parts -------------------------------------------------------------------------
+    // The category of an inventory type: "hunger" 0, "play" 1, "health" 2, else -1.
+    [[nodiscard]] static int categoryOf(const std::string& type);
+    // Every pet inventory presses its scroll-left button while scrolled, at most 101 times.
+    void scrollBack();
+    // The three pet inventories let go of their held item; the category's takes the named one.
+    void takePetItem(int category, const std::string& itemName);
+    // For every scene object: no clicker mark, click time 0, marked for clicker reset,
+    // unclickable, disabled, both runtime lists emptied.
+    void resetScene();
+    // The pet's tooltip through the holder (at once when asked); `anchored` false gives it to
+    // the widget manager.
+    void showPetTooltip(TgPet& pet, PetRecord& record, bool immediately, bool anchored = true);
+    // The tutorial's: that pet's tooltip at once, unless it already shows.
+    void forcePetTooltip(const std::string& petName);
+    // The pet under (x, y) among freed pets' layers; a change resets the hover.
+    void hoverTest(int x, int y);
+    [[nodiscard]] C2Inventory* petInventory(int category) const;
+    [[nodiscard]] const std::map<int, std::unique_ptr<C2Inventory>>& petInventories() const {
+        return mPetInventories;
+    }
+    [[nodiscard]] const std::map<std::string, std::unique_ptr<PetRecord>>& petRecords() const { return mPetRecords; }
+    [[nodiscard]] PetRecord* hoveredRecord() const { return mHoveredRecord; }
+    [[nodiscard]] float hoverTime() const { return mHoverTime; }
+    [[nodiscard]] float tooltipDelay() const { return mTooltipDelay; }
+    [[nodiscard]] HintGrantedEffect* hintEffect() const { return mHintEffect.get(); }
+    [[nodiscard]] LevelState* sceneState() const { return mSceneState.get(); }
+    [[nodiscard]] bool questMode() const { return mQuestMode; }
+    [[nodiscard]] bool viewLoaded() const { return mViewLoaded; }
+    [[nodiscard]] float blinkClock() const { return mBlinkClock; }
+    [[nodiscard]] const std::map<std::string, TooltipPlace>& tooltipPlaces() const { return mTooltipPlaces; }
+    // Replaces the feeding tutorial's stand-in (tests and the tutorial's library).
+    void setTutorial(std::unique_ptr<FeedingTutorial> tutorial);
+
+    // --- overrides ----------------------------------------------------------------------------------
+    void onMessage(Messaging::Message& message) override;
+    void loadLevelSettings(const std::string& type, const XmlDocument& meta, const XmlDocument& config) override;
+    [[nodiscard]] std::unique_ptr<ispy::Interface> createInterface(const std::string& type) override;
+    [[nodiscard]] bool canFinishScene() override;
+    void setHelpTopic() override;
+    void ButtonDepress(int id) override;
+    void onTutorialFinished() override;
+    void onCharDialogFinished() override;
+    void onHelpFinished() override;
+    void drawOnTop(Kit::Graphics* g) override;
+    void dropHeldItem() override;
+    void executeClickCommand(const std::string& command) override;
+    void switchTab(const std::string& name) override;
+    void AddedToManager(Kit::WidgetManager* manager) override;
+    void RemovedFromManager(Kit::WidgetManager* manager) override;
+    void UpdateF(float fraction) override;
+    void Draw(Kit::Graphics* g) override;
+    void MouseMove(int x, int y) override;
+    using C2ISpyBoard::MouseDown;
+    void MouseDown(int x, int y, int signedClickCount) override;
+    // The in-game interface's hint button: refused (0) while the pet data's level mode is 1.
+    int useHint(const std::string& kind, float unused, bool restart) override;
+
+    // The feeding tutorial's state (the tutorial writes it through its hooks).
+    bool mTutorialRunning = false;
+    bool mTutorialDone = false;
+    int mTutorialStep = 0;
+    float mTutorialTimer = 0;
+
+protected:
+    // The pet screen closes through the in-game interface of the board kept under it.
+    virtual void closeThroughKeptBoard();
+    // That interface; null without a kept board or when it is itself a laboratory.
+    [[nodiscard]] virtual C2InterfaceElements* keptInterface() const;
+
+private:
+    void readViewFile();
+    void readPetInventories(const XmlDocument& meta);
+    void readUnlockedStuffButton(const XmlDocument& meta);
+    // The end of a sequence: the tutorial's steps 2 and 6, then the hover test again.
+    void sequenceEnded();
+    // Pet tooltips go (pinned ones only with force).
+    void hideTips(bool force);
+    void unsubscribeFromPets();
+
+    int mMode = 0;
+    bool mViewLoaded = false;
+    bool mQuestMode = false;
+    bool mListening = false;
+    std::map<std::string, std::unique_ptr<PetRecord>> mPetRecords;
+    PetRecord* mHoveredRecord = nullptr;
+    float mHoverTime = 0;
+    float mTooltipDelay = 1.0f;
+    std::map<std::string, TooltipPlace> mTooltipPlaces;
+    std::unique_ptr<PetToolTipHolder> mTooltipHolder;
+    int mWishArea[4] = {0, 0, 250, 160};
+    int mWishSize[2] = {0, 0};
+    int mInsetsBg[4] = {0, 0, 0, 0};
+    int mInsetsContents[4] = {0, 0, 0, 0};
+    Kit::Color mHealthColourBack{0, 0, 0, 255};
+    Kit::Color mHealthColourFront{255, 255, 255, 255};
+    boost::intrusive_ptr<Kit::Image> mWishProgressBack;
+    boost::intrusive_ptr<Kit::Image> mWishProgressFront;
+    boost::intrusive_ptr<Kit::Image> mHealthProgressBack;
+    boost::intrusive_ptr<Kit::Image> mHealthProgressFront;
+    std::vector<std::unique_ptr<HeartsEffect>> mHearts;
+    std::unique_ptr<HintGrantedEffect> mHintEffect;
+    float mHeartsDuration = 2.0f;
+    float mBlinkClock = 0;
+    float mPetHeartsBlinkMinHappiness = 0;
+    std::map<int, std::unique_ptr<C2Inventory>> mPetInventories;
+    // A later "TamaInv" of the same category replaces the map entry; the earlier one's tab
+    // stays in the tab control, so the board keeps it here and deletes it with the others.
+    std::vector<std::unique_ptr<C2Inventory>> mReplacedInventories;
+    std::unique_ptr<LevelState> mSceneState;
+    std::unique_ptr<FeedingTutorial> mTutorial;
+    bool mPetInventoriesAreChildren = false;
+};
+
+// The level factory's pet level (mode 2): built on the record's story file like the game's
+// hidden-object boards, loaded with the request's interface file, given the record.
+[[nodiscard]] std::unique_ptr<BoardInterface> createPetLevelBoard(const BoardRequest& request);
+
+// The pet library's laboratory (mode 1) as the pet data and the in-game interface reach it:
+// made from the late data, loaded at once and reset; null while none was made.
+[[nodiscard]] std::unique_ptr<TgFeedingView> createLaboratory(BaseApp* app);
+
+} // namespace TamagotchiStuff
