@@ -87,6 +87,8 @@ const std::vector<BoardSlot> kFilledSlots = {
     BoardSlot::Match3Juicer,
     // "MovePuzzle" levels on the move-puzzle board.
     BoardSlot::MovePuzzle,
+    // "Maze" levels on the maze board.
+    BoardSlot::Maze,
 };
 
 template <class Registry>
