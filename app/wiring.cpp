@@ -51,6 +51,7 @@
 #include "minigames/tiles/swap/swap_registrations.h"
 #include "minigames/puzzles/movepuzzle/movepuzzle_registrations.h"
 #include "minigames/puzzles/photorobot/photorobot_registrations.h"
+#include "minigames/puzzles/maze/maze_registrations.h"
 #include "serialization/registration.h"
 
 #include <memory>
@@ -181,6 +182,8 @@ void registerGameFeatures() {
     GamePhotoRobot::registerPhotoRobot(boards);
     // Pet levels (types containing "TbTama", pet feature on) play in the pet laboratory.
     boards.set(BoardSlot::TamaFeeding, TamagotchiStuff::createPetLevelBoard);
+    // "Maze" levels play the maze.
+    GameMaze::registerMaze(boards);
     // The save and load declarations of the effect and graphic classes, under their type keys.
     quendal::ser::registerEffectorBaseKeys();
     quendal::ser::registerEffectorKeys();

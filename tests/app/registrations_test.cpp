@@ -91,6 +91,8 @@ const std::vector<BoardSlot> kFilledSlots = {
     BoardSlot::PhotoRobot,
     // Pet levels in the pet laboratory.
     BoardSlot::TamaFeeding,
+    // "Maze" levels on the maze board.
+    BoardSlot::Maze,
 };
 
 template <class Registry>

@@ -96,7 +96,7 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     EXPECT_EQ(chain, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour",
                                                "Sample Hall", "Sample Rooms", "Sample Match3", "Sample Juicer",
                                                "Sample Words", "Sample Swap", "Sample Mahjong", "Sample Parking",
-                                               "Sample Photo Robot", "(03)_Tamagochi_Animal_Quest", "FinalMovie"}));
+                                               "Sample Photo Robot", "Sample Maze", "(03)_Tamagochi_Animal_Quest", "FinalMovie"}));
     struct Expected {
         const char* name;
         const char* type;
@@ -199,7 +199,29 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     EXPECT_TRUE(named.count("Sample Photo Robot"));
     EXPECT_TRUE(fs::is_regular_file("interface/iface_xmls/iface_photorobot.xml"));
     expectPictures(robot->xml_cfg_path);
-    EXPECT_EQ(robot->level_after, "(03)_Tamagochi_Animal_Quest");
+    EXPECT_EQ(robot->level_after, "Sample Maze");
+    // The maze follows the move puzzle: its tile set, decals, looks, particles and footsteps.
+    const LevelRecord* mazeRecord = findRecord(records, "Sample Maze");
+    ASSERT_NE(mazeRecord, nullptr);
+    EXPECT_EQ(mazeRecord->type, "Maze");
+    EXPECT_EQ(mazeRecord->xml_cfg_path, "minigames/maze/sample_maze.xml");
+    EXPECT_TRUE(named.count("Sample Maze"));
+    const XmlDocument mazeLevel(mazeRecord->xml_cfg_path);
+    const XmlNode mazeNode = mazeLevel.child("Maze");
+    ASSERT_TRUE(mazeNode.isValid());
+    for (const char* tile : {"ground_light_n", "ground_light_corner_se", "corner_out_nw", "corner_in_se", "wall_gorizont_n_01",
+                             "wall_vert_e_03", "ground_tile", "global_shadow", "small_circle"})
+        EXPECT_TRUE(fs::is_regular_file(std::string("images/maze/") + tile + ".png")) << tile;
+    EXPECT_TRUE(fs::is_regular_file(mazeNode.child("StepsSound").getString("path")));
+    for (XmlNode decal = mazeNode.child("Images").child("Decal"); decal.isValid(); decal.next())
+        EXPECT_TRUE(fs::is_regular_file(decal.getString("path"))) << decal.getString("path");
+    for (XmlNode hero = mazeNode.child("Heroes").child("Hero"); hero.isValid(); hero.next())
+        for (XmlNode look = hero.child("Look"); look.isValid(); look.next())
+            EXPECT_TRUE(fs::is_regular_file(look.getString("path"))) << look.getString("path");
+    const XmlNode minimap = mazeNode.child("Minimap");
+    for (const char* attribute : {"bkg", "position", "exit"})
+        EXPECT_TRUE(fs::is_regular_file(minimap.getString(attribute))) << attribute;
+    EXPECT_EQ(mazeRecord->level_after, "(03)_Tamagochi_Animal_Quest");
     // The pet level follows on the laboratory's files, a pet level by its name.
     const LevelRecord* pets = findRecord(records, "(03)_Tamagochi_Animal_Quest");
     ASSERT_NE(pets, nullptr);

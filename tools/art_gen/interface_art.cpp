@@ -19,6 +19,7 @@
 #include "tools/art_gen/photo_robot_art.h"
 #include "tools/art_gen/mahjong_art.h"
 #include "tools/art_gen/parking_art.h"
+#include "tools/art_gen/maze_art.h"
 #include "tools/art_gen/pet_art.h"
 #include "tools/art_gen/particle_art.h"
 #include "tools/art_gen/journal_art.h"
@@ -367,6 +368,7 @@ const std::vector<ArtGroup>& ArtGroups() {
         {"Splash", MakeSplashArt},
         {"TrafficRoom", MakeTrafficRoomArt},
         {"PhotoRobot", MakePhotoRobotArt},
+        {"Maze", MakeMazeArt},
     };
     return groups;
 }

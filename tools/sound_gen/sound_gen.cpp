@@ -401,6 +401,14 @@ std::vector<Sound> ParkingSounds() {
     };
 }
 
+// The maze's footsteps: two soft scuffs a second, a whole second so that the sound loops.
+std::vector<Sound> MazeSounds() {
+    return {
+        {"sounds/maze_steps.ogg", 1.0, {{0, 0.12, 120, 90, 0.4, 20}, {0.5, 0.12, 110, 85, 0.4, 20}},
+         {{0, 0.1, 0.5, 30}, {0.5, 0.1, 0.5, 30}}},
+    };
+}
+
 // The splash screen's title pulse: two quick rising chimes.
 std::vector<Sound> SplashSounds() {
     return {
@@ -503,6 +511,7 @@ int main(int argc, char** argv) {
     for (Sound& sound : JuicerSounds()) more.push_back(std::move(sound));
     for (Sound& sound : SplashSounds()) more.push_back(std::move(sound));
     for (Sound& sound : ParkingSounds()) more.push_back(std::move(sound));
+    for (Sound& sound : MazeSounds()) more.push_back(std::move(sound));
     for (const Sound& sound : more)
         ok = ok && Encode(Synthesize(sound), StreamSerial(sound.file), (data / sound.file).string());
 

@@ -1,0 +1,198 @@
+// "Sample Maze" of data/ played headless on the executable's wiring, through the input queue:
+// built by the factory's "Maze" creator, the view centred on the start cell and the minimap
+// showing only it; the hint once recharged (two steps towards the exit, blinking for five
+// seconds; a second press changes nothing); the clicks of a way the test computes from the
+// loaded maze, each within the click's reach and on the screen, the party walking with its
+// footsteps and uncovering the minimap until it stops in the exit; the continue button and the
+// next level. Then again, skipped where the party stands.
+
+#include "tests/app/scripted_run.h"
+
+#include "boards/hint_button.h"
+#include "boards/recharge_skip_button.h"
+#include "effects/four_state_button.h"
+#include "minigames/puzzles/maze/maze_board.h"
+#include "render/images/memory_image.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using GameMaze::Maze;
+using GameMaze::MazeBoard;
+using tbapp_test::GameRunTest;
+
+constexpr const char* kLevel = "Sample Maze";
+constexpr int kCell = Maze::kCellSize;
+using CellPos = std::pair<int, int>;
+
+class MazeRun : public GameRunTest {
+protected:
+    static MazeBoard* board(TbApp& app) { return dynamic_cast<MazeBoard*>(app.getCurrentWidget()); }
+    // Where a cell's centre is on the screen now.
+    static Kit::Point onScreen(const Maze& m, CellPos cell) {
+        return {kCell * cell.first + kCell / 2 - m.partyX() + m.screenWidth() / 2,
+                kCell * cell.second + kCell / 2 - m.partyY() + m.screenHeight() / 2};
+    }
+    // The way from the party's cell to the exit through the walls of the cells left, found
+    // breadth-first (the sample has no loops, so it is the way).
+    static std::vector<CellPos> wayToTheExit(Maze& m) {
+        const CellPos start{m.partyColumn(), m.partyRow()};
+        const CellPos exit{m.exitColumn(), m.exitRow()};
+        std::map<CellPos, CellPos> from{{start, start}};
+        std::deque<CellPos> open{start};
+        while (!open.empty()) {
+            const CellPos c = open.front();
+            open.pop_front();
+            const int walls = m.cell(c.first, c.second).walls;
+            const std::pair<int, CellPos> steps[] = {{Maze::kNorth, {c.first, c.second - 1}},
+                                                     {Maze::kSouth, {c.first, c.second + 1}},
+                                                     {Maze::kEast, {c.first + 1, c.second}},
+                                                     {Maze::kWest, {c.first - 1, c.second}}};
+            for (const auto& [wall, next] : steps) {
+                if ((walls & wall) != 0 || !m.inGrid(next.first, next.second) || from.count(next) != 0) continue;
+                from[next] = c;
+                open.push_back(next);
+            }
+        }
+        std::vector<CellPos> way;
+        if (from.count(exit) == 0) return way;
+        for (CellPos c = exit; c != start; c = from[c])
+            way.insert(way.begin(), c);
+        return way;
+    }
+    // The furthest cell of the way whose cells all lie in the click's search window and which
+    // itself shows on the screen (two columns and one row around the party).
+    static std::size_t nextClick(const std::vector<CellPos>& way, std::size_t from, CellPos party) {
+        std::size_t best = from;
+        for (std::size_t i = from; i < way.size(); ++i) {
+            const int dc = std::abs(way[i].first - party.first);
+            const int dr = std::abs(way[i].second - party.second);
+            if (dc > Maze::kClickColumnBound || dr > Maze::kClickRowBound) break;
+            if (dc <= 2 && dr <= 1) best = i;
+        }
+        return best;
+    }
+    static int mapAlpha(Maze& m, CellPos cell) {
+        Kit::MemoryImage* map = m.minimapImage();
+        const int mc = m.minimapCellSize();
+        const int x = 1 + cell.first * mc + mc / 2;
+        const int y = 1 + cell.second * mc + mc / 2;
+        return static_cast<int>(map->GetBits()[static_cast<std::size_t>(y) * map->mWidth + x] >> 24);
+    }
+};
+
+TEST_F(MazeRun, TheHintAndTheClicksWalkThePartyOutThenTheSkipEndsIt) {
+    auto app = startActiveAtTheMainMenu();
+    enterLevelAlone(*app, kLevel);
+    // --- 1. the factory's board; the view on the start cell, the minimap showing only it ---
+    MazeBoard* b = board(*app);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->interfacePath(), "./interface/iface_xmls/iface_minigame_default.xml");
+    Maze& m = b->maze();
+    ASSERT_TRUE(m.isLoaded());
+    EXPECT_EQ(m.width(), 4);
+    EXPECT_EQ(m.height(), 4);
+    EXPECT_EQ(m.partyX(), m.startColumn() * kCell + kCell / 2);
+    EXPECT_EQ(m.partyY(), m.startRow() * kCell + kCell / 2);
+    const CellPos start{m.startColumn(), m.startRow()};
+    ASSERT_NE(m.minimapImage(), nullptr);
+    EXPECT_EQ(mapAlpha(m, start), 255);
+    for (int r = 0; r < m.height(); ++r) {
+        for (int c = 0; c < m.width(); ++c) {
+            if (CellPos(c, r) != start) {
+                EXPECT_EQ(mapAlpha(m, {c, r}), 0) << c << ", " << r;
+            }
+        }
+    }
+    // The soft edge: three pixels right of the start square, 255 less three tenths.
+    {
+        Kit::MemoryImage* map = m.minimapImage();
+        const int mc = m.minimapCellSize();
+        const int x = 1 + (start.first + 1) * mc + 3;
+        const int y = 1 + start.second * mc + mc / 2;
+        EXPECT_EQ(static_cast<int>(map->GetBits()[static_cast<std::size_t>(y) * map->mWidth + x] >> 24), 255 - 76);
+    }
+    ASSERT_EQ(m.party()->heroes.size(), 2u);
+    compareFrame(*app, "maze_start");
+
+    // --- 2. the hint once recharged: two steps towards the exit, for five seconds ---
+    HintButton* hint = b->findButtonById(C2MinigameBoard::kButtonHint);
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return hint->isReady(); }, 3000));
+    const std::vector<CellPos> way = wayToTheExit(m);
+    ASSERT_GE(way.size(), 3u);
+    (void)takePlays(*app);
+    click(*app, screenCentre(*hint));
+    EXPECT_TRUE(played(takePlays(*app), "hint_minigame"));
+    EXPECT_EQ(b->stats().get(BaseBoard::kStatHintsUsed), 1);
+    ASSERT_FALSE(b->hintPath().empty());
+    EXPECT_EQ(b->hintPath().back().endX, way[1].first * kCell + kCell / 2);
+    EXPECT_EQ(b->hintPath().back().endY, way[1].second * kCell + kCell / 2);
+    EXPECT_NEAR(b->hintTimer(), MazeBoard::kHintDuration, 0.02f);
+    // A second press while it shows changes nothing.
+    click(*app, screenCentre(*hint));
+    EXPECT_FALSE(played(takePlays(*app), "hint_minigame"));
+    EXPECT_EQ(b->stats().get(BaseBoard::kStatHintsUsed), 1);
+    seconds(*app, 0.5f);
+    compareFrame(*app, "maze_hint");
+    ASSERT_TRUE(stepUntil(*app, [&] { return b->hintPath().empty(); }, 500));
+    EXPECT_LT(b->hintTimer(), 0.0f);
+
+    // --- 3. the clicks along the way: footsteps, the minimap uncovered, the stop in the exit ---
+    std::size_t at = 0;
+    bool pictured = false;
+    while (!b->wasSkipped()) {
+        const CellPos party{m.partyColumn(), m.partyRow()};
+        at = nextClick(way, at, party);
+        ASSERT_LT(at, way.size());
+        ASSERT_NE(way[at], party);
+        (void)takePlays(*app);
+        click(*app, onScreen(m, way[at]));
+        ASSERT_FALSE(m.moveQueue().empty()) << way[at].first << ", " << way[at].second;
+        EXPECT_TRUE(played(takePlays(*app), "maze_steps"));
+        if (!pictured && at > 0) {
+            seconds(*app, 0.6f);
+            compareFrame(*app, "maze_mid_walk");
+            pictured = true;
+        }
+        ASSERT_TRUE(stepUntil(*app, [&] { return m.moveQueue().empty(); }, 1500));
+        EXPECT_EQ(CellPos(m.partyColumn(), m.partyRow()), way[at]);
+        tbapp_test::stepGame(*app, 0);
+    }
+    EXPECT_EQ(CellPos(m.partyColumn(), m.partyRow()), CellPos(m.exitColumn(), m.exitRow()));
+    EXPECT_TRUE(m.cell(start.first, start.second).revealed);
+    for (const CellPos& c : way) {
+        EXPECT_TRUE(m.cell(c.first, c.second).revealed) << c.first << ", " << c.second;
+        EXPECT_EQ(mapAlpha(m, c), 255);
+    }
+    continueToTheNextLevel(*app, continueShown(*app, *b), kLevel);
+
+    // --- 4. again, skipped once the skip has recharged: the party stays where it stands ---
+    enterLevelAlone(*app, kLevel);
+    b = board(*app);
+    ASSERT_NE(b, nullptr);
+    RechargeSkipButton* skip = b->skipButton();
+    ASSERT_NE(skip, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return skip->isReady() && !skip->mDisabled; }, 2300));
+    const int x = b->maze().partyX();
+    const int y = b->maze().partyY();
+    (void)takePlays(*app);
+    click(*app, screenCentre(*skip));
+    EXPECT_TRUE(played(takePlays(*app), "skip_puzzle"));
+    EXPECT_TRUE(b->wasSkipped());
+    FourStateButton* cont = continueShown(*app, *b);
+    EXPECT_EQ(b->maze().partyX(), x);
+    EXPECT_EQ(b->maze().partyY(), y);
+    continueToTheNextLevel(*app, cont, kLevel);
+}
+
+} // namespace
