@@ -96,7 +96,7 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     EXPECT_EQ(chain, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour",
                                                "Sample Hall", "Sample Rooms", "Sample Match3", "Sample Juicer",
                                                "Sample Words", "Sample Swap", "Sample Mahjong", "Sample Parking",
-                                               "FinalMovie"}));
+                                               "Sample Flask", "FinalMovie"}));
     struct Expected {
         const char* name;
         const char* type;
@@ -190,8 +190,26 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     for (XmlNode car = parkingNode.child("Car"); car.isValid(); car.next())
         EXPECT_TRUE(fs::is_regular_file(car.getString("path"))) << car.getString("path");
     EXPECT_TRUE(fs::is_regular_file(parkingNode.child("ParticlesUnderCars").getString("path")));
+    EXPECT_EQ(parking->level_after, "Sample Flask");
+    // The find-single flask follows the move puzzle, its pictures, outline and path in place.
+    const LevelRecord* flask = findRecord(records, "Sample Flask");
+    ASSERT_NE(flask, nullptr);
+    EXPECT_EQ(flask->type, "FindSingle");
+    EXPECT_TRUE(named.count("Sample Flask"));
+    const XmlDocument flaskLevel(flask->xml_cfg_path);
+    const XmlNode findSingle = flaskLevel.child("FindSingle");
+    ASSERT_TRUE(findSingle.isValid());
+    for (const char* attribute : {"sndSelection", "sndMatch"})
+        EXPECT_TRUE(fs::is_regular_file(findSingle.getString(attribute))) << attribute;
+    for (XmlNode object = findSingle.child("Objects").child("Object"); object.isValid(); object.next())
+        EXPECT_TRUE(fs::is_regular_file(object.getString("imgPath"))) << object.getString("imgPath");
+    EXPECT_TRUE(fs::is_regular_file(findSingle.child("Kolba").getString("splinePath")));
+    for (const char* attribute : {"bkg", "front"})
+        EXPECT_TRUE(fs::is_regular_file(flaskLevel.child("Layout").getString(attribute))) << attribute;
+    EXPECT_TRUE(fs::is_regular_file(flaskLevel.child("FinalEffect").getString("particles")));
+    EXPECT_TRUE(fs::is_regular_file(flaskLevel.child("FinalEffect").child("Spline").getString("path")));
     // The final movie ends the chain and goes back to the main menu.
-    EXPECT_EQ(parking->level_after, "FinalMovie");
+    EXPECT_EQ(flask->level_after, "FinalMovie");
     const LevelRecord* finalMovie = findRecord(records, "FinalMovie");
     ASSERT_NE(finalMovie, nullptr);
     EXPECT_EQ(finalMovie->type, "FinalMovie");
