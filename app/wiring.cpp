@@ -52,6 +52,7 @@
 #include "minigames/puzzles/movepuzzle/movepuzzle_registrations.h"
 #include "minigames/puzzles/photorobot/photorobot_registrations.h"
 #include "minigames/puzzles/maze/maze_registrations.h"
+#include "minigames/puzzles/findsingle/findsingle_registrations.h"
 #include "serialization/registration.h"
 
 #include <memory>
@@ -184,6 +185,9 @@ void registerGameFeatures() {
     boards.set(BoardSlot::TamaFeeding, TamagotchiStuff::createPetLevelBoard);
     // "Maze" levels play the maze.
     GameMaze::registerMaze(boards);
+    // "FindSingle" levels play the molecules flask; the class key "FindSingle" opens it as a
+    // sublocation of a hidden-object scene.
+    GameFindSingle::registerFindSingle(boards, classes);
     // The save and load declarations of the effect and graphic classes, under their type keys.
     quendal::ser::registerEffectorBaseKeys();
     quendal::ser::registerEffectorKeys();

@@ -46,7 +46,9 @@ const std::vector<std::string> kClassKeys = {"rect", "ispy_object", "video_layer
     // The mahjong layers.
     "mahjong", "mahjong_turn",
     // The traffic-jam sublocation.
-    "TrafficJam"};
+    "TrafficJam",
+    // The find-single sublocation.
+    "FindSingle"};
 const std::vector<std::string> kActionKeys = {
     "changeflag", "sound", "variable", "randomvar", "varlist",
     // Layers, objects, effects, animation and the cursor.
@@ -93,6 +95,8 @@ const std::vector<BoardSlot> kFilledSlots = {
     BoardSlot::TamaFeeding,
     // "Maze" levels on the maze board.
     BoardSlot::Maze,
+    // "FindSingle" levels on the find-single board.
+    BoardSlot::FindSingle,
 };
 
 template <class Registry>

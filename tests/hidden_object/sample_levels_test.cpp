@@ -96,7 +96,7 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     EXPECT_EQ(chain, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour",
                                                "Sample Hall", "Sample Rooms", "Sample Match3", "Sample Juicer",
                                                "Sample Words", "Sample Swap", "Sample Mahjong", "Sample Parking",
-                                               "Sample Photo Robot", "Sample Maze", "(03)_Tamagochi_Animal_Quest", "FinalMovie"}));
+                                               "Sample Photo Robot", "Sample Maze", "Sample Flask", "(03)_Tamagochi_Animal_Quest", "FinalMovie"}));
     struct Expected {
         const char* name;
         const char* type;
@@ -221,7 +221,25 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     const XmlNode minimap = mazeNode.child("Minimap");
     for (const char* attribute : {"bkg", "position", "exit"})
         EXPECT_TRUE(fs::is_regular_file(minimap.getString(attribute))) << attribute;
-    EXPECT_EQ(mazeRecord->level_after, "(03)_Tamagochi_Animal_Quest");
+    EXPECT_EQ(mazeRecord->level_after, "Sample Flask");
+    // The find-single flask follows the move puzzle, its pictures, outline and path in place.
+    const LevelRecord* flask = findRecord(records, "Sample Flask");
+    ASSERT_NE(flask, nullptr);
+    EXPECT_EQ(flask->type, "FindSingle");
+    EXPECT_TRUE(named.count("Sample Flask"));
+    const XmlDocument flaskLevel(flask->xml_cfg_path);
+    const XmlNode findSingle = flaskLevel.child("FindSingle");
+    ASSERT_TRUE(findSingle.isValid());
+    for (const char* attribute : {"sndSelection", "sndMatch"})
+        EXPECT_TRUE(fs::is_regular_file(findSingle.getString(attribute))) << attribute;
+    for (XmlNode object = findSingle.child("Objects").child("Object"); object.isValid(); object.next())
+        EXPECT_TRUE(fs::is_regular_file(object.getString("imgPath"))) << object.getString("imgPath");
+    EXPECT_TRUE(fs::is_regular_file(findSingle.child("Kolba").getString("splinePath")));
+    for (const char* attribute : {"bkg", "front"})
+        EXPECT_TRUE(fs::is_regular_file(flaskLevel.child("Layout").getString(attribute))) << attribute;
+    EXPECT_TRUE(fs::is_regular_file(flaskLevel.child("FinalEffect").getString("particles")));
+    EXPECT_TRUE(fs::is_regular_file(flaskLevel.child("FinalEffect").child("Spline").getString("path")));
+    EXPECT_EQ(flask->level_after, "(03)_Tamagochi_Animal_Quest");
     // The pet level follows on the laboratory's files, a pet level by its name.
     const LevelRecord* pets = findRecord(records, "(03)_Tamagochi_Animal_Quest");
     ASSERT_NE(pets, nullptr);

@@ -6,8 +6,8 @@
 
 namespace hidden_object_test {
 
-TestHostBoard::TestHostBoard(BaseApp* app, ispy::SublocationHandler* handler)
-    : BaseBoard(app, "", ""), mHandler(handler) {}
+TestHostBoard::TestHostBoard(BaseApp* app, ispy::SublocationHandler* handler, const std::string& boardXml)
+    : BaseBoard(app, boardXml, ""), mHandler(handler) {}
 
 TestHostBoard::~TestHostBoard() {
     // The task list and the interface point into the level: they go first.

@@ -23,8 +23,9 @@ namespace hidden_object_test {
 
 class TestHostBoard : public BaseBoard {
 public:
-    // The handler is not owned and may be null.
-    TestHostBoard(BaseApp* app, ispy::SublocationHandler* handler);
+    // The handler is not owned and may be null. A board file with "Characters" gives the board
+    // its dialog player (the seam's), as a story level's board has one.
+    TestHostBoard(BaseApp* app, ispy::SublocationHandler* handler, const std::string& boardXml = "");
     ~TestHostBoard() override;
 
     // Takes the level: it is told its interface, the interface gets the handler, the

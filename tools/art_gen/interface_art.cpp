@@ -30,6 +30,7 @@
 #include "tools/art_gen/scene_art.h"
 #include "tools/art_gen/task_panel_art.h"
 #include "tools/art_gen/traffic_room_art.h"
+#include "tools/art_gen/findsingle_art.h"
 #include "tools/art_gen/transition_art.h"
 #include "tools/art_gen/widget_kit_art.h"
 #include "tools/art_gen/word_seek_art.h"
@@ -369,6 +370,7 @@ const std::vector<ArtGroup>& ArtGroups() {
         {"TrafficRoom", MakeTrafficRoomArt},
         {"PhotoRobot", MakePhotoRobotArt},
         {"Maze", MakeMazeArt},
+        {"FindSingle", MakeFindSingleArt},
     };
     return groups;
 }
