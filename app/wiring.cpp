@@ -49,6 +49,7 @@
 #include "minigames/tiles/mahjong/mahjong_layer.h"
 #include "minigames/tiles/swap/swap_registrations.h"
 #include "minigames/puzzles/movepuzzle/movepuzzle_registrations.h"
+#include "minigames/puzzles/jigsaw/jigsaw_registrations.h"
 #include "serialization/registration.h"
 
 #include <memory>
@@ -175,6 +176,8 @@ void registerGameFeatures() {
     // "MovePuzzle" levels play the traffic-jam puzzle; the class key "TrafficJam" makes it a
     // room of a hidden-object scene.
     GameMovePuzzle::registerMovePuzzle(boards, classes);
+    // "C2JigSaw" levels play the jigsaw board.
+    GameJigSaw::registerJigSaw(boards);
     // The save and load declarations of the effect and graphic classes, under their type keys.
     quendal::ser::registerEffectorBaseKeys();
     quendal::ser::registerEffectorKeys();

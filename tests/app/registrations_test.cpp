@@ -87,6 +87,8 @@ const std::vector<BoardSlot> kFilledSlots = {
     BoardSlot::Match3Juicer,
     // "MovePuzzle" levels on the move-puzzle board.
     BoardSlot::MovePuzzle,
+    // "C2JigSaw" levels on the jigsaw board.
+    BoardSlot::JigSaw,
 };
 
 template <class Registry>

@@ -96,7 +96,7 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     EXPECT_EQ(chain, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour",
                                                "Sample Hall", "Sample Rooms", "Sample Match3", "Sample Juicer",
                                                "Sample Words", "Sample Swap", "Sample Mahjong", "Sample Parking",
-                                               "FinalMovie"}));
+                                               "Sample Jigsaw", "FinalMovie"}));
     struct Expected {
         const char* name;
         const char* type;
@@ -190,8 +190,21 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     for (XmlNode car = parkingNode.child("Car"); car.isValid(); car.next())
         EXPECT_TRUE(fs::is_regular_file(car.getString("path"))) << car.getString("path");
     EXPECT_TRUE(fs::is_regular_file(parkingNode.child("ParticlesUnderCars").getString("path")));
+    // The jigsaw follows the move puzzle: its scene's layers, spline and particles in place.
+    EXPECT_EQ(parking->level_after, "Sample Jigsaw");
+    const LevelRecord* jigsaw = findRecord(records, "Sample Jigsaw");
+    ASSERT_NE(jigsaw, nullptr);
+    EXPECT_EQ(jigsaw->type, "C2JigSaw");
+    EXPECT_EQ(jigsaw->xml_cfg_path, "minigames/jigsaw/sample_jigsaw.xml");
+    EXPECT_TRUE(named.count("Sample Jigsaw"));
+    EXPECT_TRUE(fs::is_regular_file("minigames/jigsaw/sample_jigsaw_meta.xml"));
+    expectPictures(jigsaw->xml_cfg_path);
+    const XmlDocument jigsawLevel(jigsaw->xml_cfg_path);
+    EXPECT_TRUE(fs::is_regular_file(jigsawLevel.child("HereWord").child("Spline").getString("path")));
+    EXPECT_TRUE(fs::is_regular_file(jigsawLevel.child("HereWord").child("Particles").getString("path")));
+    EXPECT_TRUE(fs::is_regular_file(jigsawLevel.child("JigSaw").child("FixParticles").getString("path")));
     // The final movie ends the chain and goes back to the main menu.
-    EXPECT_EQ(parking->level_after, "FinalMovie");
+    EXPECT_EQ(jigsaw->level_after, "FinalMovie");
     const LevelRecord* finalMovie = findRecord(records, "FinalMovie");
     ASSERT_NE(finalMovie, nullptr);
     EXPECT_EQ(finalMovie->type, "FinalMovie");

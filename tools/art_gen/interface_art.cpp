@@ -18,6 +18,7 @@
 #include "tools/art_gen/swap_art.h"
 #include "tools/art_gen/mahjong_art.h"
 #include "tools/art_gen/parking_art.h"
+#include "tools/art_gen/jigsaw_art.h"
 #include "tools/art_gen/pet_art.h"
 #include "tools/art_gen/particle_art.h"
 #include "tools/art_gen/journal_art.h"
@@ -365,6 +366,7 @@ const std::vector<ArtGroup>& ArtGroups() {
         {"WordSeek", MakeWordSeekArt},
         {"Splash", MakeSplashArt},
         {"TrafficRoom", MakeTrafficRoomArt},
+        {"Jigsaw", MakeJigsawArt},
     };
     return groups;
 }
