@@ -53,6 +53,7 @@
 #include "minigames/puzzles/photorobot/photorobot_registrations.h"
 #include "minigames/puzzles/maze/maze_registrations.h"
 #include "minigames/puzzles/findsingle/findsingle_registrations.h"
+#include "minigames/puzzles/jigsaw/jigsaw_registrations.h"
 #include "serialization/registration.h"
 
 #include <memory>
@@ -188,6 +189,8 @@ void registerGameFeatures() {
     // "FindSingle" levels play the molecules flask; the class key "FindSingle" opens it as a
     // sublocation of a hidden-object scene.
     GameFindSingle::registerFindSingle(boards, classes);
+    // "C2JigSaw" levels play the jigsaw board.
+    GameJigSaw::registerJigSaw(boards);
     // The save and load declarations of the effect and graphic classes, under their type keys.
     quendal::ser::registerEffectorBaseKeys();
     quendal::ser::registerEffectorKeys();

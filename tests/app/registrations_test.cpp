@@ -97,6 +97,8 @@ const std::vector<BoardSlot> kFilledSlots = {
     BoardSlot::Maze,
     // "FindSingle" levels on the find-single board.
     BoardSlot::FindSingle,
+    // "C2JigSaw" levels on the jigsaw board.
+    BoardSlot::JigSaw,
 };
 
 template <class Registry>

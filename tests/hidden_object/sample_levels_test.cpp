@@ -96,7 +96,7 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     EXPECT_EQ(chain, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour",
                                                "Sample Hall", "Sample Rooms", "Sample Match3", "Sample Juicer",
                                                "Sample Words", "Sample Swap", "Sample Mahjong", "Sample Parking",
-                                               "Sample Photo Robot", "Sample Maze", "Sample Flask", "(03)_Tamagochi_Animal_Quest", "FinalMovie"}));
+                                               "Sample Photo Robot", "Sample Maze", "Sample Flask", "Sample Jigsaw", "(03)_Tamagochi_Animal_Quest", "FinalMovie"}));
     struct Expected {
         const char* name;
         const char* type;
@@ -239,7 +239,20 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
         EXPECT_TRUE(fs::is_regular_file(flaskLevel.child("Layout").getString(attribute))) << attribute;
     EXPECT_TRUE(fs::is_regular_file(flaskLevel.child("FinalEffect").getString("particles")));
     EXPECT_TRUE(fs::is_regular_file(flaskLevel.child("FinalEffect").child("Spline").getString("path")));
-    EXPECT_EQ(flask->level_after, "(03)_Tamagochi_Animal_Quest");
+    EXPECT_EQ(flask->level_after, "Sample Jigsaw");
+    // The jigsaw follows the flask: its scene's layers, spline and particles in place.
+    const LevelRecord* jigsaw = findRecord(records, "Sample Jigsaw");
+    ASSERT_NE(jigsaw, nullptr);
+    EXPECT_EQ(jigsaw->type, "C2JigSaw");
+    EXPECT_EQ(jigsaw->xml_cfg_path, "minigames/jigsaw/sample_jigsaw.xml");
+    EXPECT_TRUE(named.count("Sample Jigsaw"));
+    EXPECT_TRUE(fs::is_regular_file("minigames/jigsaw/sample_jigsaw_meta.xml"));
+    expectPictures(jigsaw->xml_cfg_path);
+    const XmlDocument jigsawLevel(jigsaw->xml_cfg_path);
+    EXPECT_TRUE(fs::is_regular_file(jigsawLevel.child("HereWord").child("Spline").getString("path")));
+    EXPECT_TRUE(fs::is_regular_file(jigsawLevel.child("HereWord").child("Particles").getString("path")));
+    EXPECT_TRUE(fs::is_regular_file(jigsawLevel.child("JigSaw").child("FixParticles").getString("path")));
+    EXPECT_EQ(jigsaw->level_after, "(03)_Tamagochi_Animal_Quest");
     // The pet level follows on the laboratory's files, a pet level by its name.
     const LevelRecord* pets = findRecord(records, "(03)_Tamagochi_Animal_Quest");
     ASSERT_NE(pets, nullptr);

@@ -20,6 +20,7 @@
 #include "tools/art_gen/mahjong_art.h"
 #include "tools/art_gen/parking_art.h"
 #include "tools/art_gen/maze_art.h"
+#include "tools/art_gen/jigsaw_art.h"
 #include "tools/art_gen/pet_art.h"
 #include "tools/art_gen/particle_art.h"
 #include "tools/art_gen/journal_art.h"
@@ -371,6 +372,7 @@ const std::vector<ArtGroup>& ArtGroups() {
         {"PhotoRobot", MakePhotoRobotArt},
         {"Maze", MakeMazeArt},
         {"FindSingle", MakeFindSingleArt},
+        {"Jigsaw", MakeJigsawArt},
     };
     return groups;
 }

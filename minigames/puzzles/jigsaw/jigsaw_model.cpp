@@ -1,0 +1,192 @@
+#include "minigames/puzzles/jigsaw/jigsaw_model.h"
+
+#include "base/logger.h"
+#include "boards/board_app.h"
+#include "effects/alpha_masks.h"
+#include "game/text_parsing.h"
+#include "game/xml_document.h"
+#include "game/xml_node.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace GameJigSaw {
+
+namespace {
+
+void logLine(const char* format, int value) {
+    if (Kit::Logger* logger = Kit::GetGameLogger())
+        logger->Log("JigSaw", Kit::Logger::Warning, format, value);
+}
+
+std::int32_t toInt32(const std::string& text) {
+    errno = 0;
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    return static_cast<std::int32_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
+}
+
+} // namespace
+
+std::vector<std::int32_t> parseConnectIds(const std::string& text) {
+    std::vector<std::string> parts;
+    SplitString(parts, text, ",;");
+    std::vector<std::int32_t> ids;
+    for (const std::string& part : parts) {
+        if (static_cast<int>(ids.size()) == JigSaw::kMaxLinks) {
+            logLine("more than %d links on a piece: the rest dropped", JigSaw::kMaxLinks);
+            break;
+        }
+        ids.push_back(toInt32(part));
+    }
+    return ids;
+}
+
+JigSaw::~JigSaw() = default;
+
+std::unique_ptr<JigSaw::Piece> JigSaw::createPiece(const XmlNode& element) {
+    auto piece = std::make_unique<Piece>();
+    piece->id = element.getInt("id");
+    piece->fixed = element.getBool("fixed");
+    const char* connect = element.getString("connect");
+    for (const std::int32_t id : parseConnectIds(connect != nullptr ? connect : ""))
+        piece->links.push_back(jigsaw::Link{id, 0.0f, 0.0f, nullptr});
+    return piece;
+}
+
+void JigSaw::load(const XmlDocument& document) {
+    const XmlNode root = document.child("JigSaw");
+    mThreshold = std::max(kMinThreshold, root.getFloat("threshold"));
+    // NaN compares false both ways: keep the least snapping distance then.
+    if (!(mThreshold >= kMinThreshold))
+        mThreshold = kMinThreshold;
+    mFixToPlace = !root.getBool("no_fix_place");
+
+    for (XmlNode element = root.child("Piece"); element.isValid(); element.next()) {
+        if (static_cast<int>(mPieces.size()) == kMaxPieces) {
+            logLine("more than %d pieces: the rest dropped", kMaxPieces);
+            break;
+        }
+        if (std::unique_ptr<Piece> piece = createPiece(element)) {
+            piece->visited = false;
+            piece->home = Vec2f();
+            mPieces.push_back(std::move(piece));
+        }
+    }
+
+    int index = 0;
+    for (const auto& piece : mPieces) {
+        piece->group = index++;
+        const Vec2f at = piece->getPosition();
+        piece->home = at;
+        auto& links = piece->links;
+        links.erase(std::remove_if(links.begin(), links.end(), [&](jigsaw::Link& link) {
+                        const Piece* neighbour = findPiece(link.id);
+                        if (neighbour == nullptr) {
+                            logLine("a link names piece %d, which the puzzle does not have: dropped", link.id);
+                            return true;
+                        }
+                        return false;
+                    }),
+                    links.end());
+        for (jigsaw::Link& link : links) {
+            const Vec2f there = findPiece(link.id)->getPosition();
+            link.offsetX = there.x - at.x;
+            link.offsetY = there.y - at.y;
+        }
+    }
+
+    const XmlNode area = root.child("WorkingArea");
+    mWorkingRect = Kit::Rect(area.getInt("x"), area.getInt("y"), area.getInt("w"), area.getInt("h"));
+}
+
+void JigSaw::mouseDown(int x, int y, int) {
+    mDragged = pieceAt(x, y);
+    if (mDragged == nullptr)
+        return;
+    boards::playSound("paper_take");
+    bringToFront(mDragged);
+    mGrab = mDragged->offsetFrom(Vec2f(static_cast<float>(x), static_cast<float>(y)));
+}
+
+void JigSaw::mouseDrag(int x, int y) {
+    // In 64 bits: a rectangle from data may reach past the int range.
+    const long long left = mWorkingRect.mX;
+    const long long top = mWorkingRect.mY;
+    const long long right = left + mWorkingRect.mWidth;
+    const long long bottom = top + mWorkingRect.mHeight;
+    const long long cx = std::min<long long>(std::max<long long>(x, left), right - 1);
+    const long long cy = std::min<long long>(std::max<long long>(y, top), bottom - 1);
+    if (mDragged == nullptr || cx < left || cx >= right || cy < top || cy >= bottom)
+        return;
+    mDragged->moveTo(Vec2f(static_cast<float>(cx) - mGrab.x, static_cast<float>(cy) - mGrab.y));
+    clearVisited();
+}
+
+void JigSaw::mouseUp(int, int) {
+    if (mDragged == nullptr)
+        return;
+    boards::playSound("piece_release");
+    mDragged->setGroup(mDragged->group);
+    connectPieces();
+    fixPieces();
+    mDragged = nullptr;
+    clearVisited();
+}
+
+void JigSaw::connectPieces() {
+    std::set<Piece*> connected;
+    for (const auto& p : mPieces) {
+        for (std::size_t i = 0; i < p->links.size(); ++i) {
+            if (p->links[i].partner != nullptr)
+                continue;
+            Piece* q = findPiece(p->links[i].id);
+            if (q == nullptr || !p->canConnect(*q, mThreshold))
+                continue;
+            p->connect(*q);
+            if (p.get() != mDragged)
+                connected.insert(p.get());
+            if (q != mDragged)
+                connected.insert(q);
+            clearVisited();
+        }
+    }
+    if (mDragged != nullptr && !mDragged->fixed)
+        bringToFront(mDragged);
+    onPiecesConnected(connected, mDragged);
+}
+
+void JigSaw::fixPieces() {
+    if (!mFixToPlace)
+        return;
+    for (const auto& piece : mPieces)
+        if (piece->tryFix(mThreshold)) {
+            clearVisited();
+            onPieceFixed(piece.get());
+        }
+}
+
+bool JigSaw::isComplete() const {
+    if (mFixToPlace)
+        return std::all_of(mPieces.begin(), mPieces.end(), [](const auto& p) { return p->fixed; });
+    return std::all_of(mPieces.begin(), mPieces.end(), [](const auto& p) { return p->isFullyConnected(); });
+}
+
+std::map<int, std::vector<JigSaw::Piece*>> JigSaw::collectGroups() const {
+    std::map<int, std::vector<Piece*>> groups;
+    for (const auto& piece : mPieces)
+        groups[piece->group].push_back(piece.get());
+    return groups;
+}
+
+void JigSaw::buildOutline(Kit::MemoryImage* source, Kit::MemoryImage* dest) { BuildOutlineMask(source, dest, 1); }
+
+std::optional<Kit::Point> JigSaw::buildSeamMask(GroupOverlapMask& builder, Kit::MemoryImage* dest) {
+    Kit::Point centre;
+    if (!builder.build(dest, centre))
+        return std::nullopt;
+    return centre;
+}
+
+} // namespace GameJigSaw

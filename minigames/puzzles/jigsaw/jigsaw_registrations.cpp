@@ -1,0 +1,11 @@
+#include "minigames/puzzles/jigsaw/jigsaw_registrations.h"
+
+#include "game/board_creators.h"
+#include "hidden_object/minigame_board_creator.h"
+#include "minigames/puzzles/jigsaw/jigsaw_board.h"
+
+namespace GameJigSaw {
+
+void registerJigSaw(BoardCreators& boards) { boards.set(BoardSlot::JigSaw, createMinigameBoard<JigSawIspy>); }
+
+} // namespace GameJigSaw

@@ -1,0 +1,118 @@
+#pragma once
+
+// jigsaw::PieceCore and the piece rules every jigsaw of the game follows: the board's model
+// (GameJigSaw::JigSaw) and the engine that runs a jigsaw inside a scene both keep their pieces
+// as PieceCore subclasses and call these rules, so picking, raising, grouping, joining and
+// snapping behave the same wherever a jigsaw is played.
+//
+// Pieces stay in data-file order, and that order breaks every tie. A piece's group names its
+// connected set and is also its depth: a higher group is drawn and picked in front; fixed pieces
+// have group −1. Two pieces are connected when each one's link to the other has its partner
+// set; walks over partners are bounded by the visited marks, which every walk clears after.
+
+#include "game/vectors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace jigsaw {
+
+class PieceCore;
+
+struct Link {
+    std::int32_t id = 0;      // the neighbour's id
+    float offsetX = 0.0f;     // neighbour's home minus this piece's home
+    float offsetY = 0.0f;
+    PieceCore* partner = nullptr;  // the neighbour once the two are joined
+};
+
+class PieceCore {
+public:
+    PieceCore() = default;
+    PieceCore(const PieceCore&) = delete;
+    PieceCore& operator=(const PieceCore&) = delete;
+    virtual ~PieceCore() = default;
+
+    // Moves the piece to p, then every partner not yet visited to p + its link offset: one call
+    // moves the whole connected set rigidly. The caller clears the visited marks afterwards.
+    virtual void moveTo(Vec2f p);
+    [[nodiscard]] virtual bool hitTest(int x, int y) { return true; }
+    [[nodiscard]] virtual Vec2f offsetFrom(Vec2f point) {
+        const Vec2f at = getPosition();
+        return {point.x - at.x, point.y - at.y};
+    }
+    [[nodiscard]] virtual Vec2f getPosition() { return {}; }
+    // Some link names the other's id and the other stands within the threshold (strictly, on
+    // both axes) of where that link expects it. The link's partner is not looked at.
+    [[nodiscard]] virtual bool canConnect(PieceCore& other, float threshold);
+    // Every link naming the other that has no partner takes it and pulls the other's set into
+    // place; then the other does the same towards this piece.
+    virtual void connect(PieceCore& other);
+    // Within the threshold of home (strictly, both axes): moved home with its set, fixed,
+    // group −1, true. False for a fixed piece.
+    virtual bool tryFix(float threshold);
+    [[nodiscard]] virtual bool isFullyConnected() const;
+    [[nodiscard]] virtual bool hasConnection() const;
+    [[nodiscard]] virtual bool isLoose() const { return !fixed && !isFullyConnected(); }
+    virtual bool update(float seconds) { return true; }
+
+    // The whole connected set takes group g.
+    void setGroup(int g);
+
+    std::int32_t id = 0;
+    bool fixed = false;
+    bool visited = false;
+    int group = 0;
+    Vec2f home;
+    std::vector<Link> links;
+};
+
+// The piece whose hit test takes the point, highest group first, the later piece among equals;
+// null for none.
+template <class P>
+[[nodiscard]] P* pieceAt(const std::vector<std::unique_ptr<P>>& pieces, int x, int y) {
+    P* best = nullptr;
+    int bestGroup = -5;
+    for (const auto& piece : pieces)
+        if (piece->hitTest(x, y) && piece->group >= bestGroup) {
+            best = piece.get();
+            bestGroup = piece->group;
+        }
+    return best;
+}
+
+template <class P>
+void clearVisited(const std::vector<std::unique_ptr<P>>& pieces) {
+    for (const auto& piece : pieces)
+        piece->visited = false;
+}
+
+// The piece's set above every other, then the groups renumbered 0 … k − 1 in their order;
+// fixed pieces keep −1.
+template <class P>
+void bringToFront(const std::vector<std::unique_ptr<P>>& pieces, PieceCore& piece) {
+    piece.setGroup(static_cast<int>(pieces.size()) + 2);
+    std::map<int, int> ranks;
+    for (const auto& p : pieces)
+        ranks.emplace(p->group, 0);
+    int next = 0;
+    for (auto& [group, rank] : ranks)
+        rank = group == -1 ? -1 : next++;
+    for (const auto& p : pieces)
+        p->group = ranks[p->group];
+}
+
+// The first piece with that id in list order, or null.
+template <class P>
+[[nodiscard]] P* findPiece(const std::vector<std::unique_ptr<P>>& pieces, std::int32_t id) {
+    for (const auto& piece : pieces)
+        if (piece->id == id)
+            return piece.get();
+    return nullptr;
+}
+
+} // namespace jigsaw
