@@ -49,6 +49,7 @@
 #include "minigames/tiles/mahjong/mahjong_layer.h"
 #include "minigames/tiles/swap/swap_registrations.h"
 #include "minigames/puzzles/movepuzzle/movepuzzle_registrations.h"
+#include "minigames/puzzles/wirepuzzle/wirepuzzle_registrations.h"
 #include "serialization/registration.h"
 
 #include <memory>
@@ -175,6 +176,9 @@ void registerGameFeatures() {
     // "MovePuzzle" levels play the traffic-jam puzzle; the class key "TrafficJam" makes it a
     // room of a hidden-object scene.
     GameMovePuzzle::registerMovePuzzle(boards, classes);
+    // The wire puzzle as sublocations of hidden-object scenes: "Level5Sirene" (with goals, skip
+    // and hint) and "wire_puzzle_subloc" (plain).
+    GameWirePuzzle::registerWirePuzzle(classes);
     // The save and load declarations of the effect and graphic classes, under their type keys.
     quendal::ser::registerEffectorBaseKeys();
     quendal::ser::registerEffectorKeys();

@@ -46,7 +46,9 @@ const std::vector<std::string> kClassKeys = {"rect", "ispy_object", "video_layer
     // The mahjong layers.
     "mahjong", "mahjong_turn",
     // The traffic-jam sublocation.
-    "TrafficJam"};
+    "TrafficJam",
+    // The wire-puzzle sublocations.
+    "Level5Sirene", "wire_puzzle_subloc"};
 const std::vector<std::string> kActionKeys = {
     "changeflag", "sound", "variable", "randomvar", "varlist",
     // Layers, objects, effects, animation and the cursor.
