@@ -28,6 +28,7 @@
 #include "tools/art_gen/scene_art.h"
 #include "tools/art_gen/task_panel_art.h"
 #include "tools/art_gen/traffic_room_art.h"
+#include "tools/art_gen/workshop_art.h"
 #include "tools/art_gen/transition_art.h"
 #include "tools/art_gen/widget_kit_art.h"
 #include "tools/art_gen/word_seek_art.h"
@@ -365,6 +366,7 @@ const std::vector<ArtGroup>& ArtGroups() {
         {"WordSeek", MakeWordSeekArt},
         {"Splash", MakeSplashArt},
         {"TrafficRoom", MakeTrafficRoomArt},
+        {"Workshop", MakeWorkshopArt},
     };
     return groups;
 }
