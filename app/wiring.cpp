@@ -54,6 +54,7 @@
 #include "minigames/puzzles/maze/maze_registrations.h"
 #include "minigames/puzzles/findsingle/findsingle_registrations.h"
 #include "minigames/puzzles/jigsaw/jigsaw_registrations.h"
+#include "minigames/puzzles/wirepuzzle/wirepuzzle_registrations.h"
 #include "serialization/registration.h"
 
 #include <memory>
@@ -191,6 +192,9 @@ void registerGameFeatures() {
     GameFindSingle::registerFindSingle(boards, classes);
     // "C2JigSaw" levels play the jigsaw board.
     GameJigSaw::registerJigSaw(boards);
+    // The wire puzzle as sublocations of hidden-object scenes: "Level5Sirene" (with goals, skip
+    // and hint) and "wire_puzzle_subloc" (plain).
+    GameWirePuzzle::registerWirePuzzle(classes);
     // The save and load declarations of the effect and graphic classes, under their type keys.
     quendal::ser::registerEffectorBaseKeys();
     quendal::ser::registerEffectorKeys();

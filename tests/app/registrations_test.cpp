@@ -49,6 +49,8 @@ const std::vector<std::string> kClassKeys = {"rect", "ispy_object", "video_layer
     "TrafficJam",
     // The find-single sublocation.
     "FindSingle"};
+    // The wire-puzzle sublocations.
+    "Level5Sirene", "wire_puzzle_subloc"};
 const std::vector<std::string> kActionKeys = {
     "changeflag", "sound", "variable", "randomvar", "varlist",
     // Layers, objects, effects, animation and the cursor.

@@ -96,7 +96,7 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     EXPECT_EQ(chain, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour",
                                                "Sample Hall", "Sample Rooms", "Sample Match3", "Sample Juicer",
                                                "Sample Words", "Sample Swap", "Sample Mahjong", "Sample Parking",
-                                               "Sample Photo Robot", "Sample Maze", "Sample Flask", "Sample Jigsaw", "(03)_Tamagochi_Animal_Quest", "FinalMovie"}));
+                                               "Sample Photo Robot", "Sample Maze", "Sample Flask", "Sample Jigsaw", "Sample Workshop", "(03)_Tamagochi_Animal_Quest", "FinalMovie"}));
     struct Expected {
         const char* name;
         const char* type;
@@ -252,7 +252,28 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     EXPECT_TRUE(fs::is_regular_file(jigsawLevel.child("HereWord").child("Spline").getString("path")));
     EXPECT_TRUE(fs::is_regular_file(jigsawLevel.child("HereWord").child("Particles").getString("path")));
     EXPECT_TRUE(fs::is_regular_file(jigsawLevel.child("JigSaw").child("FixParticles").getString("path")));
-    EXPECT_EQ(jigsaw->level_after, "(03)_Tamagochi_Animal_Quest");
+    EXPECT_EQ(jigsaw->level_after, "Sample Workshop");
+    // The wire puzzles follow the jigsaw, their configurations and pictures in place.
+    const LevelRecord* workshop = findRecord(records, "Sample Workshop");
+    ASSERT_NE(workshop, nullptr);
+    EXPECT_EQ(workshop->type, "C2ISpy");
+    EXPECT_EQ(workshop->xml_cfg_path, "levels/sample_workshop.xml");
+    EXPECT_TRUE(fs::is_regular_file(workshop->story_path));
+    EXPECT_TRUE(named.count("Sample Workshop"));
+    expectPictures(workshop->xml_cfg_path);
+    const XmlDocument workshopMeta("levels/sample_workshop_meta.xml");
+    EXPECT_FALSE(workshopMeta.child("Recharge").isValid());
+    for (XmlNode sublocation = workshopMeta.child("SubLocation"); sublocation.isValid(); sublocation.next()) {
+        const XmlDocument config(sublocation.getString("config"));
+        ASSERT_TRUE(config.isLoaded()) << sublocation.getString("config");
+        EXPECT_TRUE(fs::is_regular_file(config.child("Layout").getString("bkg")));
+        for (XmlNode wire = config.child("Wire"); wire.isValid(); wire.next())
+            for (const char* attribute : {"red", "white", "cred", "cwhite"})
+                EXPECT_TRUE(fs::is_regular_file(wire.getString(attribute))) << wire.getString(attribute);
+        for (const char* attribute : {"ok", "fail", "sirene"})
+            EXPECT_TRUE(fs::is_regular_file(config.child("Lamps").getString(attribute))) << attribute;
+    }
+    EXPECT_EQ(workshop->level_after, "(03)_Tamagochi_Animal_Quest");
     // The pet level follows on the laboratory's files, a pet level by its name.
     const LevelRecord* pets = findRecord(records, "(03)_Tamagochi_Animal_Quest");
     ASSERT_NE(pets, nullptr);

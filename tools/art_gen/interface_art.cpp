@@ -32,6 +32,7 @@
 #include "tools/art_gen/task_panel_art.h"
 #include "tools/art_gen/traffic_room_art.h"
 #include "tools/art_gen/findsingle_art.h"
+#include "tools/art_gen/workshop_art.h"
 #include "tools/art_gen/transition_art.h"
 #include "tools/art_gen/widget_kit_art.h"
 #include "tools/art_gen/word_seek_art.h"
@@ -373,6 +374,7 @@ const std::vector<ArtGroup>& ArtGroups() {
         {"Maze", MakeMazeArt},
         {"FindSingle", MakeFindSingleArt},
         {"Jigsaw", MakeJigsawArt},
+        {"Workshop", MakeWorkshopArt},
     };
     return groups;
 }
