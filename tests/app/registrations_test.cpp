@@ -48,7 +48,7 @@ const std::vector<std::string> kClassKeys = {"rect", "ispy_object", "video_layer
     // The traffic-jam sublocation.
     "TrafficJam",
     // The find-single sublocation.
-    "FindSingle"};
+    "FindSingle",
     // The wire-puzzle sublocations.
     "Level5Sirene", "wire_puzzle_subloc"};
 const std::vector<std::string> kActionKeys = {
