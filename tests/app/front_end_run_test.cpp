@@ -275,6 +275,13 @@ TEST_F(FrontEndRun, FromTheSplashAlongTheStoryToTheFinalMovieAndTheExit) {
     std::string next = records.front().name;
     while (!next.empty() && next != "FinalMovie") {
         SCOPED_TRACE(next);
+        // A pet level ("Tamagochi_Animal" from the sixth character) is passed over while the pet
+        // is off (this run pins it off): counted as completed, the chain goes on past it.
+        if (next.size() > 5 && next.compare(5, 16, "Tamagochi_Animal") == 0) {
+            EXPECT_TRUE(app.profiles->getActive()->isLevelCompleted(next));
+            next = after(next);
+            continue;
+        }
         ASSERT_TRUE(waitUntilShown(app, next));
         plays.push_back({next});
         ASSERT_TRUE(playStoryLevel(app, plays.back()));
