@@ -54,29 +54,13 @@ void FindSinglePuzzleSublocation::setShown(ispy::SceneInterface* sceneInterface,
     auto* scene = dynamic_cast<ispy::Interface*>(sceneInterface);
     if (shown) {
         if (scene != nullptr) {
-            // Shown again while it holds the slot: the handler it saved stays the one to give back.
-            if (!(mHoldsRedirect && scene == mInterface && scene->getModalHandler() == this)) {
-                if (mHoldsRedirect && mInterface != nullptr && mInterface != scene) giveRedirectBack();
-                mInterface = scene;
-                mSavedRedirect = scene->getModalHandler();
-                scene->setModalHandler(this);
-                mHoldsRedirect = true;
-            }
+            mRedirect.take(scene, this);
             if (ispy::SublocationHandler* handler = scene->getSublocationHandler()) handler->opened(this);
         }
     } else {
-        giveRedirectBack();
+        mRedirect.giveBack(this);
     }
     TbBaseSubloc::setShown(sceneInterface, shown);
-}
-
-void FindSinglePuzzleSublocation::giveRedirectBack() {
-    if (!mHoldsRedirect) return;
-    mHoldsRedirect = false;
-    // Only the handler in the slot gives it back: one opened over this one hands the slot back
-    // to this one when it closes, and this one then to the handler it found.
-    if (mInterface != nullptr && mInterface->getModalHandler() == this) mInterface->setModalHandler(mSavedRedirect);
-    mSavedRedirect = nullptr;
 }
 
 void FindSinglePuzzleSublocation::skip() {
@@ -100,7 +84,7 @@ void FindSinglePuzzleSublocation::update(float seconds) {
     }
     if (sceneDialogRunning()) return;
     mCompleted = true;
-    ispy::Interface* scene = mInterface;
+    ispy::Interface* scene = mRedirect.scene();
     setShown(scene, false);
     if (scene != nullptr) scene->setSublocationShown(this, false);
     if (mBoard->isWon()) {

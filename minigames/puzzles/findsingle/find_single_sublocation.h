@@ -13,6 +13,7 @@
 
 #include "hidden_object/game_sublocations.h"
 #include "hidden_object/interface.h"
+#include "hidden_object/modal_redirect.h"
 
 #include "game/creator_registry.h"
 
@@ -59,16 +60,13 @@ public:
     // --- state, for tests -------------------------------------------------------------------------------
     [[nodiscard]] FindSinglePuzzle* board() const { return mBoard.get(); }
     [[nodiscard]] bool isCompleted() const { return mCompleted; }
-    [[nodiscard]] bool holdsRedirect() const { return mHoldsRedirect; }
+    [[nodiscard]] bool holdsRedirect() const { return mRedirect.holds(); }
 
 private:
-    void giveRedirectBack();
     [[nodiscard]] static bool sceneDialogRunning();
 
     std::unique_ptr<FindSinglePuzzle> mBoard;
-    ispy::Interface* mInterface = nullptr;
-    ispy::ModalInputHandler* mSavedRedirect = nullptr;
-    bool mHoldsRedirect = false;
+    ispy::ModalRedirect mRedirect;
     std::unique_ptr<ispy::Object> mCompleteObject;
     std::unique_ptr<ispy::Object> mFailObject;
     bool mCompleted = false;

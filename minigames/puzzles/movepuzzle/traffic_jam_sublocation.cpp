@@ -107,38 +107,22 @@ void TrafficJamSubLocation::setShown(ispy::SceneInterface* sceneInterface, bool 
             mFader->fadeIn();
         }
         if (scene != nullptr) {
-            // Shown again while it holds the slot: the handler it saved stays the one to give back.
-            if (!(mHoldsRedirect && scene == mInterface && scene->getModalHandler() == this)) {
-                if (mHoldsRedirect && mInterface != nullptr && mInterface != scene) giveRedirectBack();
-                mInterface = scene;
-                mSavedRedirect = scene->getModalHandler();
-                scene->setModalHandler(this);
-                mHoldsRedirect = true;
-            }
+            mRedirect.take(scene, this);
             if (ispy::SublocationHandler* handler = scene->getSublocationHandler()) handler->opened(this);
         }
     } else {
         if (mBoard) mBoard->hideNamedObjects();
-        if (mEndFade && mFader && mHoldsRedirect) {
+        if (mEndFade && mFader && mRedirect.holds()) {
             mFader->repaintFront(this);
             mFader->fadeOut();
         }
         // Without a fade-out running, the scene gets its input back now; otherwise when the
         // fader reports the fade-out finished.
-        if (!(mFader && mFader->mState == ispy::SublocationFader::kFadingOut)) giveRedirectBack();
+        if (!(mFader && mFader->mState == ispy::SublocationFader::kFadingOut)) mRedirect.giveBack(this);
         if (scene != nullptr)
             if (ispy::SublocationHandler* handler = scene->getSublocationHandler()) handler->closed(this);
     }
     TbBaseSubloc::setShown(sceneInterface, shown);
-}
-
-void TrafficJamSubLocation::giveRedirectBack() {
-    if (!mHoldsRedirect) return;
-    mHoldsRedirect = false;
-    // Only the handler in the slot gives it back: one opened over this one hands the slot back
-    // to this one when it closes, and this one then to the handler it found.
-    if (mInterface != nullptr && mInterface->getModalHandler() == this) mInterface->setModalHandler(mSavedRedirect);
-    mSavedRedirect = nullptr;
 }
 
 bool TrafficJamSubLocation::fadeRunning() const { return mFader && !mFader->isIdle(); }
@@ -151,10 +135,10 @@ void TrafficJamSubLocation::skip() {
 void TrafficJamSubLocation::update(float seconds) {
     if (mFader) {
         const int ended = mFader->update(seconds);
-        if (ended == ispy::SublocationFader::kFadingIn && mInterface != nullptr) {
-            if (ispy::SublocationHandler* handler = mInterface->getSublocationHandler()) handler->opened(this);
+        if (ended == ispy::SublocationFader::kFadingIn && mRedirect.scene() != nullptr) {
+            if (ispy::SublocationHandler* handler = mRedirect.scene()->getSublocationHandler()) handler->opened(this);
         } else if (ended == ispy::SublocationFader::kFadingOut) {
-            giveRedirectBack();
+            mRedirect.giveBack(this);
         }
     }
     if (!mBoard) return;
@@ -164,7 +148,7 @@ void TrafficJamSubLocation::update(float seconds) {
 
 void TrafficJamSubLocation::complete() {
     mCompleted = true;
-    ispy::Interface* scene = mInterface;
+    ispy::Interface* scene = mRedirect.scene();
     setShown(scene, false);
     if (scene != nullptr) scene->setSublocationShown(this, false);
     if (mCompleteObject) mCompleteObject->runClick();

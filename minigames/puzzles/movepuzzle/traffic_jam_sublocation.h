@@ -15,6 +15,7 @@
 #include "hidden_object/c2_ispy_sokoban_rooms.h"
 #include "hidden_object/game_sublocations.h"
 #include "hidden_object/interface.h"
+#include "hidden_object/modal_redirect.h"
 
 #include "game/creator_registry.h"
 
@@ -88,19 +89,16 @@ public:
     [[nodiscard]] bool hasEndFade() const { return mEndFade; }
     [[nodiscard]] bool isCompleted() const { return mCompleted; }
     // Whether the interface's modal handler is this one's to give back.
-    [[nodiscard]] bool holdsRedirect() const { return mHoldsRedirect; }
+    [[nodiscard]] bool holdsRedirect() const { return mRedirect.holds(); }
 
 private:
     [[nodiscard]] bool fadeRunning() const;
     // A board that was solved at once takes no more input.
     [[nodiscard]] bool takesInput() const;
-    void giveRedirectBack();
     void complete();
 
     std::unique_ptr<MovePuzzle> mBoard;
-    ispy::Interface* mInterface = nullptr;
-    ispy::ModalInputHandler* mSavedRedirect = nullptr;
-    bool mHoldsRedirect = false;
+    ispy::ModalRedirect mRedirect;
     std::unique_ptr<ispy::Object> mCompleteObject;
     std::unique_ptr<ispy::Object> mFailObject;
     int mPuzzleX = 0;

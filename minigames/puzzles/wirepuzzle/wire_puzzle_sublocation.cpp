@@ -38,24 +38,7 @@ void WireInput::loadPuzzle(ispy::Level* level, const XmlNode& node) {
 }
 
 void WireInput::takeRedirect(ispy::SceneInterface* sceneInterface) {
-    auto* scene = dynamic_cast<ispy::Interface*>(sceneInterface);
-    if (scene == nullptr) return;
-    // Shown again while it holds the slot: the handler it saved stays the one to give back.
-    if (mHoldsRedirect && scene == mInterface && scene->getModalHandler() == this) return;
-    if (mHoldsRedirect && mInterface != nullptr && mInterface != scene) giveRedirectBack();
-    mInterface = scene;
-    mSavedRedirect = scene->getModalHandler();
-    scene->setModalHandler(this);
-    mHoldsRedirect = true;
-}
-
-void WireInput::giveRedirectBack() {
-    if (!mHoldsRedirect) return;
-    mHoldsRedirect = false;
-    // Only the handler in the slot gives it back: one opened over this one hands the slot back
-    // to this one when it closes, and this one then to the handler it found.
-    if (mInterface != nullptr && mInterface->getModalHandler() == this) mInterface->setModalHandler(mSavedRedirect);
-    mSavedRedirect = nullptr;
+    mRedirect.take(dynamic_cast<ispy::Interface*>(sceneInterface), this);
 }
 
 void WireInput::update(float seconds) {
@@ -63,7 +46,7 @@ void WireInput::update(float seconds) {
     mPuzzle->update(seconds);
     if (!mPuzzle->isFinished()) return;
     ispy::SubLocationBase* sublocation = self();
-    ispy::Interface* scene = mInterface;
+    ispy::Interface* scene = mRedirect.scene();
     sublocation->setShown(scene, false);
     if (scene != nullptr) scene->setSublocationShown(sublocation, false);
     ispy::Object* result = mPuzzle->isWon() ? mWinObject.get() : mLossObject.get();
@@ -104,7 +87,7 @@ void WirePuzzleSublocation::setShown(ispy::SceneInterface* sceneInterface, bool 
         if (mPuzzle && mPuzzle->isFinished() && !mPuzzle->isWon()) mPuzzle->reset();
         takeRedirect(sceneInterface);
     } else {
-        giveRedirectBack();
+        mRedirect.giveBack(this);
     }
     SubLocationBase::setShown(sceneInterface, shown);
 }
@@ -137,10 +120,10 @@ void WirePuzzleSublocation::setShown(ispy::SceneInterface* sceneInterface, bool 
         }
         if (mPuzzle && !mPuzzle->isWon()) mPuzzle->reset();
         takeRedirect(sceneInterface);
-        if (mInterface != nullptr && mInterface == sceneInterface)
-            if (ispy::SublocationHandler* handler = mInterface->getSublocationHandler()) handler->opened(this);
+        if (mRedirect.scene() != nullptr && mRedirect.scene() == sceneInterface)
+            if (ispy::SublocationHandler* handler = mRedirect.scene()->getSublocationHandler()) handler->opened(this);
     } else {
-        giveRedirectBack();
+        mRedirect.giveBack(this);
     }
     TbBaseSubloc::setShown(sceneInterface, shown);
 }

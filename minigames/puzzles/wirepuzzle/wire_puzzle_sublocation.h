@@ -17,6 +17,7 @@
 
 #include "hidden_object/game_sublocations.h"
 #include "hidden_object/interface.h"
+#include "hidden_object/modal_redirect.h"
 #include "scene/sublocation_base.h"
 
 #include "game/creator_registry.h"
@@ -56,24 +57,21 @@ public:
     [[nodiscard]] ispy::Object* winObject() const { return mWinObject.get(); }
     [[nodiscard]] ispy::Object* lossObject() const { return mLossObject.get(); }
     // Whether the interface's modal handler is this one's to give back.
-    [[nodiscard]] bool holdsRedirect() const { return mHoldsRedirect; }
+    [[nodiscard]] bool holdsRedirect() const { return mRedirect.holds(); }
 
 protected:
     // The puzzle of "config" and the "OnComplete" and "OnFail" lists.
     void loadPuzzle(ispy::Level* level, const XmlNode& node);
     void takeRedirect(ispy::SceneInterface* sceneInterface);
-    void giveRedirectBack();
     // The owning sublocation (hides itself through its own setShown).
     [[nodiscard]] virtual ispy::SubLocationBase* self() = 0;
     void destroyPuzzle();
 
     std::unique_ptr<WirePuzzle> mPuzzle;
-    ispy::ModalInputHandler* mSavedRedirect = nullptr;
-    ispy::Interface* mInterface = nullptr;
+    ispy::ModalRedirect mRedirect;
     ispy::Level* mLevel = nullptr;
     std::unique_ptr<ispy::Object> mWinObject;
     std::unique_ptr<ispy::Object> mLossObject;
-    bool mHoldsRedirect = false;
 };
 
 } // namespace wirepuzzle_detail
