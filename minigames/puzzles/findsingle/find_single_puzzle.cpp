@@ -57,12 +57,16 @@ void FindSinglePuzzle::loadLevel(const std::string& levelPath, const std::string
         mSpeed = std::isfinite(speed) ? speed : 0.0f;
     }
     MoleculasModel::load(boards::screenWidth(), boards::screenHeight(), levelPath, mOffsetX, mOffsetY);
-    if (BaseApp* app = gameApp()) app->SetCursor(0);
+    mCursorResetPending = true;
 }
 
 // --- the frame ----------------------------------------------------------------------------------------
 
 void FindSinglePuzzle::updateBoard(float seconds) {
+    if (mCursorResetPending) {
+        mCursorResetPending = false;
+        if (BaseApp* app = gameApp()) app->SetCursor(0);
+    }
     if (mPhase == kPhasePlaying) {
         MoleculasModel::update(seconds);
         if (removing().empty() && molecules().size() == 1) startFinalEffect();

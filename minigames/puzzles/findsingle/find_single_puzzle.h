@@ -78,6 +78,9 @@ private:
     void finish();
 
     int mPhase = kPhasePlaying;
+    // The load asks for the normal cursor; the factory loads boards on the loading thread, so the
+    // cursor is set by the first update, on the main thread.
+    bool mCursorResetPending = false;
     bool mFinished = false;
     bool mWon = false;
     int mOffsetX = 0;

@@ -119,7 +119,10 @@ TEST_F(FindSinglePuzzleTest, LoadsThePicturesOffsetPathAndModel) {
     EXPECT_EQ(b.finalSpline().getPoint(0).mY, 120);
     EXPECT_FLOAT_EQ(b.speed(), 400.0f);
     EXPECT_EQ(b.molecules().size(), 5u);
-    EXPECT_FALSE(mApp->mCursors.empty());
+    // The normal cursor comes with the first update: a board is loaded on the loading thread.
+    EXPECT_TRUE(mApp->mCursors.empty());
+    play(1);
+    ASSERT_FALSE(mApp->mCursors.empty());
     EXPECT_EQ(mApp->mCursors.back(), 0);
 }
 
