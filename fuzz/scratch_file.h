@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -44,6 +46,24 @@ inline const std::string& ScratchFolder(const char* tag = "fuzz") {
     };
     static const Folder folder(tag);
     return folder.path;
+}
+
+// A whole file as text (empty when it cannot be read).
+inline std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The "Layer" lines of a sample level file: harnesses write them before the fuzzed elements, so
+// the board's layer lookups meet the sample scene's layers.
+inline std::string SceneLayerLines(const std::string& levelFile) {
+    std::istringstream in(ReadText(levelFile));
+    std::string out;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("<Layer ", 0) == 0) out += line + "\n";
+    return out;
 }
 
 } // namespace fuzz_support

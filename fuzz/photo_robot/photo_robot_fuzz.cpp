@@ -18,7 +18,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,22 +25,10 @@ namespace {
 
 constexpr int kFrames = 300;
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
+// The sample scene's "Layer" lines (their pictures do not load without an application).
 const std::string& sampleLayers() {
-    static const std::string layers = [] {
-        std::istringstream in(readText(std::string(PROJECT_DATA_DIR) + "/minigames/photorobot/sample_photo_robot.xml"));
-        std::string out;
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind("<Layer ", 0) == 0)
-                out += line + "\n";
-        return out;
-    }();
+    static const std::string layers =
+        fuzz_support::SceneLayerLines(std::string(PROJECT_DATA_DIR) + "/minigames/photorobot/sample_photo_robot.xml");
     return layers;
 }
 

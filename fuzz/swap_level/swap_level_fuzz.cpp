@@ -20,7 +20,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,24 +27,10 @@ namespace {
 
 constexpr int kTicks = 400;
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The sample scene's "Layer" lines (their pictures do not load without an application).
 const std::string& sampleLayers() {
-    static const std::string layers = [] {
-        const std::string data = PROJECT_DATA_DIR;
-        std::istringstream in(readText(data + "/minigames/swap/sample_swap.xml"));
-        std::string out;
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind("<Layer ", 0) == 0)
-                out += line + "\n";
-        return out;
-    }();
+    static const std::string layers =
+        fuzz_support::SceneLayerLines(std::string(PROJECT_DATA_DIR) + "/minigames/swap/sample_swap.xml");
     return layers;
 }
 
@@ -61,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     {
         std::ofstream meta(folder + "/swap_level_meta.xml", std::ios::binary | std::ios::trunc);
-        meta << readText(std::string(PROJECT_DATA_DIR) + "/minigames/swap/sample_swap_meta.xml");
+        meta << fuzz_support::ReadText(std::string(PROJECT_DATA_DIR) + "/minigames/swap/sample_swap_meta.xml");
     }
     fuzz::readerEntered();
     Kit::SeedRand(1);
