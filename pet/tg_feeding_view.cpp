@@ -15,6 +15,8 @@
 #include "game/xml_document.h"
 #include "game/xml_node.h"
 #include "hidden_object/c2_inventory.h"
+#include "hidden_object/interface.h"
+#include "hidden_object/pending_object_view.h"
 #include "pet/level_state.h"
 #include "pet/pet_messages.h"
 #include "pet/pet_record.h"
@@ -27,6 +29,7 @@
 #include "scene/layer.h"
 #include "scene/level.h"
 #include "scene/object.h"
+#include "scene/sublocation_base.h"
 
 #include <algorithm>
 
@@ -324,6 +327,11 @@ void TgFeedingView::onTamaClose() {
     mHintEffect.reset();
     callSceneFunction(getLevel(), "OnTamaClose");
     hideTips(false);
+    // An object left pending in the open sublocation goes; the sublocation starts over.
+    if (ispy::Interface* scene = getInterface()) {
+        auto* pending = dynamic_cast<ispy::PendingObjectView*>(scene->topSublocation());
+        if (pending != nullptr && pending->hasPendingObject()) pending->dropPendingObject();
+    }
     if (mMode == 1 && mTutorialRunning) {
         ispy::Level* scene = getLevel();
         if (scene != nullptr && scene->getFlags().checkCondition(kTutorialPlace) && currentLevelName() == kTutorialLevel)

@@ -10,6 +10,7 @@
 #include "game/tama_msg.h"
 #include "hidden_object/c2_inventory.h"
 #include "hidden_object/interface.h"
+#include "hidden_object/pending_object_view.h"
 #include "hidden_object/task_shower.h"
 #include "pet/feeding_view.h"
 #include "pet/hearts_effect.h"
@@ -26,6 +27,7 @@
 #include "scene/level.h"
 #include "scene/object.h"
 #include "scene/scene_keys.h"
+#include "scene/sublocation_base.h"
 #include "tests/boards/board_test_support.h"
 
 #include <gtest/gtest.h>
@@ -297,6 +299,49 @@ TEST_F(FeedingViewTest, ClosingWhileHeartsFlyAddsTheirHappinessOnceWithinRange) 
     EXPECT_FLOAT_EQ(pet("marten").mTargetHappiness, 0.0f);
     v.onTamaClose();
     EXPECT_FLOAT_EQ(pet("cavy").mTargetHappiness, 1.0f);
+}
+
+// An open sublocation keeping an object pending, which records what closing the pet screen does to it.
+class PendingSublocation : public ispy::SubLocationBase, public ispy::PendingObjectView {
+public:
+    explicit PendingSublocation(std::string name, bool pending) : mPending(pending) { mName = std::move(name); }
+    [[nodiscard]] bool hasPendingObject() const override { return mPending; }
+    void dropPendingObject() override {
+        mPending = false;
+        ++drops;
+    }
+    bool mPending;
+    int drops = 0;
+};
+
+TEST_F(FeedingViewTest, ClosingDropsThePendingObjectOfTheOpenSublocationOnly) {
+    TestView& v = load(1);
+    ispy::Interface& sceneInterface = *v.getInterface();
+    PendingSublocation below("below", true);
+    PendingSublocation open("open", true);
+    PendingSublocation idle("idle", false);
+
+    // Only the open (last opened) sublocation is asked; the one under it keeps its object.
+    sceneInterface.setSublocationShown(&below, true);
+    sceneInterface.setSublocationShown(&open, true);
+    v.onTamaOpen();
+    v.onTamaClose();
+    EXPECT_EQ(open.drops, 1);
+    EXPECT_EQ(below.drops, 0);
+    // Nothing pending any more: a second close drops nothing.
+    v.onTamaClose();
+    EXPECT_EQ(open.drops, 1);
+
+    // An open sublocation with nothing pending is left alone.
+    sceneInterface.setSublocationShown(&idle, true);
+    v.onTamaClose();
+    EXPECT_EQ(idle.drops, 0);
+
+    // With no sublocation open, a pending one that was closed is not reached.
+    for (PendingSublocation* sub : {&idle, &open, &below}) sceneInterface.setSublocationShown(sub, false);
+    below.mPending = true;
+    v.onTamaClose();
+    EXPECT_EQ(below.drops, 0);
 }
 
 // --- hover and tooltips -------------------------------------------------------------------------------
