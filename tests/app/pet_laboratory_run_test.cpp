@@ -1,29 +1,44 @@
 // The pet laboratory on data/ with the pet switched on, headless, on the executable's wiring.
-// The pet level "(03)_Tamagochi_Animal_Quest" (mode 2) is built ahead by the factory's pet slot
+//
+// Mode 2: the pet level "(03)_Tamagochi_Animal_Quest" is built ahead by the factory's pet slot
 // while "Sample Workshop" before it is played, leaving the profile's relaxed mode alone until it
 // is shown; its view file is read at the level start, the records made, the level's script fades
 // the freed cavy's bar in, and the three coins found end it and go on to the final movie.
+//
+// Mode 1: the game starts through its splash, so the late data builds the pet screen on the
+// loading thread (under "-nologo" the late data runs before the pet data exists). Over "Sample
+// Hall" the first pet call is answered by "tamaEnter"; a resting pointer shows a pet's tooltip
+// with its wishes, the food tab's seed coin dropped on a hungry pet flies hearts, the care phase
+// ends with the hall's hint recharged and the screen closed, and the next start of the hall puts
+// the pet screen's scene back.
 
 #include "tests/app/scripted_run.h"
 
+#include "boards/recharging_button.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
 #include "hidden_object/c2_inventory.h"
-#include "hidden_object/interface_pet_data.h"
+#include "hidden_object/c2_ispy_board.h"
+#include "pet/feeding_view.h"
+#include "pet/pet_messages.h"
 #include "pet/pet_record.h"
 #include "pet/pet_state_layer.h"
 #include "pet/pet_tooltips.h"
 #include "pet/tg_data.h"
 #include "pet/tg_feeding_view.h"
+#include "pet/tg_item.h"
 #include "pet/tg_pet.h"
+#include "pet/tg_wish.h"
 #include "scene/flags.h"
 #include "scene/level.h"
 #include "scene/object.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -95,6 +110,133 @@ TEST_F(PetLaboratoryRun, ThePetLevelIsBuiltAheadShownPlayedByItsCoinsAndGoesOn) 
     ASSERT_TRUE(stepUntil(*app, [&] { return board->isFinished(); }, 600));
     continueToTheNextLevel(*app, continueShown(*app, *board), kPetLevel);
     EXPECT_EQ(app->currentLevelName, "FinalMovie");
+}
+
+// What the pet data says on its queue, in order.
+class PetMessages : public Messaging::MessageListener {
+public:
+    void onMessage(Messaging::Message& message) override { ids.push_back(message.mId); }
+    [[nodiscard]] bool heard(int id) const { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+    std::vector<int> ids;
+};
+
+TEST_F(PetLaboratoryRun, ThePetScreenOpensOverTheHallIsCaredForAndCloses) {
+    // Through the splash: the late data builds the pet screen on the loading thread.
+    TbApp app("", mWiring);
+    app.Init();
+    ASSERT_TRUE(app.isPetFeatureOn());
+    app.LoadingThreadCompleted();
+    windows().InjectActivation(true);
+    pump(app);
+    ASSERT_TRUE(stepUntilShown(app, "Main Menu", 6000));
+    auto* lab = dynamic_cast<TgFeedingView*>(laboratoryView());
+    ASSERT_NE(lab, nullptr);
+    EXPECT_EQ(lab->getViewMode(), 1);
+
+    PetMessages heard;
+    pets().subscribeRange(300, 321, false, &heard);
+    enterLevelAlone(app, "Sample Hall");
+    auto* hall = dynamic_cast<C2ISpyBoard*>(app.getCurrentWidget());
+    ASSERT_NE(hall, nullptr);
+    EXPECT_EQ(pets().mLevelMode, 1);
+    EXPECT_FALSE(hall->getLevel()->getFlags().checkCondition("[no_tamagotchi]"));
+    // The start dialog, played through; the first coin found goes to the pet's food.
+    (void)clickThroughDialog(app, [&] { return hall->gameplayStartDone(); });
+    ASSERT_TRUE(hall->gameplayStartDone());
+    click(app, pointOn(hall->getLevel()->findObject("coin_1")));
+    seconds(app, 2.0f);
+    C2Inventory* food = lab->petInventory(0);
+    ASSERT_NE(food, nullptr);
+    ASSERT_EQ(food->entries().size(), 1u) << "the seed coin waits in the pet screen's food";
+
+    // --- 1. after the first call, "tamaEnter" (as the tutorial line sends it) opens the screen ---
+    ASSERT_TRUE(stepUntil(app, [&] { return heard.heard(kMsgPhoneCall); }, 3000));
+    ASSERT_FALSE(pets().mCalledPets.empty());
+    const std::string caller = pets().mCalledPets.front();
+    hall->executeClickCommand("tamaEnter");
+    ASSERT_TRUE(hall->isPetViewOpen());
+    EXPECT_EQ(pets().mCareState, 2);
+    EXPECT_TRUE(lab->getLevel()->getFlags().hasFlag("lab_open")) << "\"OnTamaOpen\" ran";
+    EXPECT_EQ(pets().findPet(caller)->mMoodLevel, kMoodSad);
+    EXPECT_EQ(app.GetWidgetManager()->HasWidget(lab), true);
+
+    // --- 2. wishes come; the pointer resting on a pet with a hunger wish shows its tooltip ---
+    TgPet* hungry = nullptr;
+    ASSERT_TRUE(stepUntil(app, [&] {
+        for (const auto& pet : pets().pets())
+            if (pet->mFreed && pet->findWish("hunger") != nullptr) hungry = pet.get();
+        return hungry != nullptr;
+    }, 3000));
+    PetRecord* record = lab->findPetRecord(hungry->mName);
+    ASSERT_NE(record, nullptr);
+    const Kit::Point onPet = pointOn(lab->getLevel()->findObject(hungry->mName));
+    hoverAt(app, onPet.mX, onPet.mY);
+    EXPECT_EQ(lab->hoveredRecord(), record);
+    PetToolTipHolder* tips = lab->getTooltipHolder();
+    ASSERT_NE(tips, nullptr);
+    seconds(app, 0.3f);
+    EXPECT_TRUE(tips->tips().empty() || !tips->tips().front().shown) << "not before the delay";
+    seconds(app, 0.5f);
+    ASSERT_EQ(tips->tips().size(), 1u);
+    EXPECT_TRUE(tips->tips().front().shown);
+    PetTooltipFrameDialog* tip = tips->tips().front().frame;
+    ASSERT_NE(tip, nullptr);
+    const auto iconOf = [&](const std::string& type) {
+        for (const auto& entry : tip->mWishViews)
+            if (entry.wish != nullptr && entry.wish->type == type && !entry.removing) return true;
+        return false;
+    };
+    EXPECT_TRUE(iconOf("hunger"));
+
+    // --- 3. the food tab, the seed coin, the pet: hearts fly, the happiness rises on arrival ---
+    click(app, screenCentre(*food->button()));
+    EXPECT_EQ(lab->tabControl().mCurrent, food->button());
+    const Kit::Point inventoryAt = food->GetAbsPos();
+    const Kit::Point cell = food->cellOrigin(0);
+    click(app, inventoryAt.mX + cell.mX + food->entries().front()->iconX + food->entries().front()->iconWidth / 2,
+          inventoryAt.mY + cell.mY + food->entries().front()->iconY + food->entries().front()->iconHeight / 2);
+    ASSERT_NE(lab->getInterface()->getHeldItem(), nullptr);
+    const float before = hungry->mTargetHappiness;
+    click(app, onPet);
+    ASSERT_EQ(lab->heartsList().size(), 1u);
+    EXPECT_FLOAT_EQ(hungry->mTargetHappiness, before) << "the happiness waits for the hearts";
+    EXPECT_FALSE(iconOf("hunger")) << "the served wish's icon fades";
+    ASSERT_TRUE(stepUntil(app, [&] { return lab->heartsList().empty(); }, 400));
+    EXPECT_GT(hungry->mTargetHappiness, before);
+
+    // --- 4. every freed pet content: the hall's hint recharges, the screen closes ---
+    // The rest of the care phase is served through the pet data: each wish gets the item meant
+    // for it as it comes.
+    BaseRechargingButton* hint = hall->getShowObjectRecharger();
+    ASSERT_NE(hint, nullptr);
+    const float charge = hint->getElapsed();
+    for (int step = 0; step < 600 && pets().mCareState == 2 && !heard.heard(kMsgCarePhaseOver); ++step) {
+        tbapp_test::stepGame(app, step);
+        for (const auto& pet : pets().pets()) {
+            if (!pet->mFreed || pet->liveWishCount() == 0) continue;
+            const std::string type = pet->wishes().front()->type;
+            for (const auto& item : pets().items())
+                if (item->servesWish(type) && item->isForPet(pet->mName)) {
+                    (void)pets().applyItem(pet->mName, item->mName);
+                    break;
+                }
+        }
+    }
+    ASSERT_TRUE(heard.heard(kMsgCarePhaseOver));
+    EXPECT_TRUE(hint->isReady() || hint->getElapsed() > charge) << "301 advances the hall's hint";
+    EXPECT_NE(hall->hintEarnedEffect(), nullptr);
+    EXPECT_NE(lab->hintEffect(), nullptr);
+    ASSERT_TRUE(stepUntil(app, [&] { return !hall->isPetViewOpen(); }, 1500));
+    EXPECT_EQ(pets().mCareState, 1);
+    EXPECT_TRUE(lab->getLevel()->getFlags().hasFlag("lab_closed"));
+
+    // --- 5. the hall restarted: the pet screen's scene is put back from its snapshot ---
+    pets().unsubscribeAll(&heard);
+    enterLevelAlone(app, "Sample Hall");
+    EXPECT_FALSE(lab->getLevel()->getFlags().hasFlag("lab_closed"));
+    EXPECT_FALSE(lab->getLevel()->getFlags().hasFlag("lab_open"));
+    EXPECT_TRUE(lab->getLevel()->getFlags().hasFlag("tama_mode"));
+    pets().unsubscribeAll(&heard);
 }
 
 } // namespace
