@@ -69,7 +69,7 @@ TEST_F(SampleData, ConfigurationFilesReadWithTheirValues) {
     ASSERT_TRUE(globals.isLoaded());
     GlobalsConfig config;
     config.read(globals);
-    EXPECT_TRUE(config.petFeatureOff);   // no pet until its screens exist
+    EXPECT_FALSE(config.petFeatureOff);  // the game started on data/ has the pet
     EXPECT_TRUE(config.nextLevelPreload);
     EXPECT_EQ(config.maxClicks, 3);
     EXPECT_EQ(config.blinksCount, 3);
