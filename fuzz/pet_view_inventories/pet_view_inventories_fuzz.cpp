@@ -68,11 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t sum = 0;
     {
         std::vector<std::unique_ptr<TamagotchiStuff::TgItem>> items;
-        TamagotchiStuff::TgFeedingView view(nullptr, std::string(), std::string(), std::string(), "TbTama_Feeding", 1);
+        TamagotchiStuff::TgFeedingView view(nullptr, std::string(), std::string(), std::string(),
+                                            "TbTama_Feeding", 1);
         fuzz::readerEntered();
         view.loadLevel("TbTama_Feeding", folder + "/lab.xml",
                        std::string(PROJECT_DATA_DIR) + "/interface/iface_xmls/iface_tama.xml");
-        for (int category = -1; category <= 3; ++category) view.selectCategory(category);
+        for (int category = -1; category <= 3; ++category)
+            view.selectCategory(category);
         if (ispy::Level* scene = view.getLevel()) {
             for (int copy = 0; copy < 3; ++copy) {
                 for (const char* wish : kWishes) {
@@ -89,15 +91,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 }
             }
         }
-        for (const char* command : {"takeFoodItem=hunger_item", "takeGameItem=play_item", "takeHealthItem=health_item",
-                                    "takeFoodItem=nothing", "takeInvItem=rock_item"})
+        for (const char* command :
+             {"takeFoodItem=hunger_item", "takeGameItem=play_item", "takeHealthItem=health_item",
+              "takeFoodItem=nothing", "takeInvItem=rock_item"})
             view.executeClickCommand(command);
         for (const char* tab : {"tamatab_food", "tamatab_game", "tamatab_health", "tamatab_", "tamatab_rock"})
             view.switchTab(tab);
         view.scrollBack();
         view.dropHeldItem();
         for (int category = 0; category < 3; ++category)
-            if (C2Inventory* inventory = view.petInventory(category)) sum += static_cast<std::size_t>(inventory->firstVisible());
+            if (C2Inventory* inventory = view.petInventory(category))
+                sum += static_cast<std::size_t>(inventory->firstVisible());
         sum += view.petInventories().size();
         view.clearPetInventories();
     }

@@ -107,7 +107,8 @@ TEST_F(PetLaboratoryRun, ThePetLevelIsBuiltAheadShownPlayedByItsCoinsAndGoesOn) 
         EXPECT_EQ(board->getInterface()->getFoundFlights().size(), static_cast<std::size_t>(i));
     }
     // The level ends once the flights have landed and the coins' line is struck through.
-    ASSERT_TRUE(stepUntil(*app, [&] { return board->isFinished(); }, 600));
+    ASSERT_TRUE(stepUntil(
+        *app, [&] { return board->isFinished(); }, 600));
     continueToTheNextLevel(*app, continueShown(*app, *board), kPetLevel);
     EXPECT_EQ(app->currentLevelName, "FinalMovie");
 }
@@ -150,7 +151,8 @@ TEST_F(PetLaboratoryRun, ThePetScreenOpensOverTheHallIsCaredForAndCloses) {
     ASSERT_EQ(food->entries().size(), 1u) << "the seed coin waits in the pet screen's food";
 
     // --- 1. after the first call, "tamaEnter" (as the tutorial line sends it) opens the screen ---
-    ASSERT_TRUE(stepUntil(app, [&] { return heard.heard(kMsgPhoneCall); }, 3000));
+    ASSERT_TRUE(stepUntil(
+        app, [&] { return heard.heard(kMsgPhoneCall); }, 3000));
     ASSERT_FALSE(pets().mCalledPets.empty());
     const std::string caller = pets().mCalledPets.front();
     hall->executeClickCommand("tamaEnter");
@@ -162,11 +164,14 @@ TEST_F(PetLaboratoryRun, ThePetScreenOpensOverTheHallIsCaredForAndCloses) {
 
     // --- 2. wishes come; the pointer resting on a pet with a hunger wish shows its tooltip ---
     TgPet* hungry = nullptr;
-    ASSERT_TRUE(stepUntil(app, [&] {
-        for (const auto& pet : pets().pets())
-            if (pet->mFreed && pet->findWish("hunger") != nullptr) hungry = pet.get();
-        return hungry != nullptr;
-    }, 3000));
+    ASSERT_TRUE(stepUntil(
+        app,
+        [&] {
+            for (const auto& pet : pets().pets())
+                if (pet->mFreed && pet->findWish("hunger") != nullptr) hungry = pet.get();
+            return hungry != nullptr;
+        },
+        3000));
     PetRecord* record = lab->findPetRecord(hungry->mName);
     ASSERT_NE(record, nullptr);
     const Kit::Point onPet = pointOn(lab->getLevel()->findObject(hungry->mName));
@@ -193,15 +198,18 @@ TEST_F(PetLaboratoryRun, ThePetScreenOpensOverTheHallIsCaredForAndCloses) {
     EXPECT_EQ(lab->tabControl().mCurrent, food->button());
     const Kit::Point inventoryAt = food->GetAbsPos();
     const Kit::Point cell = food->cellOrigin(0);
-    click(app, inventoryAt.mX + cell.mX + food->entries().front()->iconX + food->entries().front()->iconWidth / 2,
-          inventoryAt.mY + cell.mY + food->entries().front()->iconY + food->entries().front()->iconHeight / 2);
+    click(app,
+          inventoryAt.mX + cell.mX + food->entries().front()->iconX + food->entries().front()->iconWidth / 2,
+          inventoryAt.mY + cell.mY + food->entries().front()->iconY +
+              food->entries().front()->iconHeight / 2);
     ASSERT_NE(lab->getInterface()->getHeldItem(), nullptr);
     const float before = hungry->mTargetHappiness;
     click(app, onPet);
     ASSERT_EQ(lab->heartsList().size(), 1u);
     EXPECT_FLOAT_EQ(hungry->mTargetHappiness, before) << "the happiness waits for the hearts";
     EXPECT_FALSE(iconOf("hunger")) << "the served wish's icon fades";
-    ASSERT_TRUE(stepUntil(app, [&] { return lab->heartsList().empty(); }, 400));
+    ASSERT_TRUE(stepUntil(
+        app, [&] { return lab->heartsList().empty(); }, 400));
     EXPECT_GT(hungry->mTargetHappiness, before);
 
     // --- 4. every freed pet content: the hall's hint recharges, the screen closes ---
@@ -226,7 +234,8 @@ TEST_F(PetLaboratoryRun, ThePetScreenOpensOverTheHallIsCaredForAndCloses) {
     EXPECT_TRUE(hint->isReady() || hint->getElapsed() > charge) << "301 advances the hall's hint";
     EXPECT_NE(hall->hintEarnedEffect(), nullptr);
     EXPECT_NE(lab->hintEffect(), nullptr);
-    ASSERT_TRUE(stepUntil(app, [&] { return !hall->isPetViewOpen(); }, 1500));
+    ASSERT_TRUE(stepUntil(
+        app, [&] { return !hall->isPetViewOpen(); }, 1500));
     EXPECT_EQ(pets().mCareState, 1);
     EXPECT_TRUE(lab->getLevel()->getFlags().hasFlag("lab_closed"));
 
