@@ -1,4 +1,6 @@
 // "Sample Study" of data/, played headless on the executable's wiring through the input queue:
+// the guide's start line clicked away (the board plays the story file's first sequence at the
+// start, so the flask's ending dialog comes second there), then
 // the flask on the shelf opens the find-single close-up over the study (the study stays drawn
 // around the flask); both pairs are collected by clicks at the molecules' bodies; once the last
 // molecule has flown out, the ending dialog plays on the scene's board and is clicked through;
@@ -31,11 +33,23 @@ using GameFindSingle::FindSinglePuzzle;
 using GameFindSingle::FindSinglePuzzleSublocation;
 using GameFindSingle::MovingMolecula;
 using tbapp_test::GameRunTest;
+using tbapp_test::stepGame;
 
 constexpr const char* kLevel = "Sample Study";
 
 class StudyRun : public GameRunTest {
 protected:
+    // The study entered and its start dialog clicked through (the guide's one line).
+    std::unique_ptr<TbApp> startStudy() {
+        auto app = startActiveAtTheMainMenu();
+        enterLevelAlone(*app, kLevel);
+        C2ISpyBoard* b = board(*app);
+        EXPECT_NE(b, nullptr);
+        if (b == nullptr) return app;
+        EXPECT_EQ(clickThroughDialog(*app, [&] { return b->isGameplayStarted(); }),
+                  std::vector<std::string>{"Listen: something rattles in the flask on the shelf."});
+        return app;
+    }
     static C2ISpyBoard* board(TbApp& app) { return dynamic_cast<C2ISpyBoard*>(app.getCurrentWidget()); }
     static FindSinglePuzzleSublocation* flaskOf(C2ISpyBoard& b) {
         return dynamic_cast<FindSinglePuzzleSublocation*>(b.getLevel()->findSublocation("flask"));
@@ -127,8 +141,7 @@ protected:
 };
 
 TEST_F(StudyRun, TheFlaskOpensOverTheStudyIsPlayedTalkedAboutAndEndsTheLevel) {
-    auto app = startActiveAtTheMainMenu();
-    enterLevelAlone(*app, kLevel);
+    auto app = startStudy();
     C2ISpyBoard* b = board(*app);
     ASSERT_NE(b, nullptr);
     ASSERT_NE(b->taskPanel(), nullptr);
@@ -170,8 +183,7 @@ TEST_F(StudyRun, TheFlaskOpensOverTheStudyIsPlayedTalkedAboutAndEndsTheLevel) {
 }
 
 TEST_F(StudyRun, TheHudSkipSkipsTheOpenFlaskAndTheLevelEndsTheSameWay) {
-    auto app = startActiveAtTheMainMenu();
-    enterLevelAlone(*app, kLevel);
+    auto app = startStudy();
     C2ISpyBoard* b = board(*app);
     ASSERT_NE(b, nullptr);
     FindSinglePuzzleSublocation* flask = openFlask(*app, *b);

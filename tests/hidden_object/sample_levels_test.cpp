@@ -263,11 +263,15 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     EXPECT_TRUE(fs::is_regular_file(studyConfig.child("FindSingle").child("Kolba").getString("splinePath")));
     const std::string ending = studyFlask.child("EndingDialog").getString("id");
     ASSERT_FALSE(ending.empty());
+    // The board plays its first sequence at the level's start (unless its name holds "_END"): the
+    // close-up's dialog comes later, or its bubble would cover the scene from the start.
     const XmlDocument studyStory(study->story_path);
-    bool endingFound = false;
+    std::vector<std::string> sequences;
     for (XmlNode sequence = studyStory.child("Dialog").child("Sequence"); sequence.isValid(); sequence.next())
-        endingFound = endingFound || sequence.getString("name") == ending;
-    EXPECT_TRUE(endingFound) << ending;
+        sequences.push_back(sequence.getString("name"));
+    ASSERT_GE(sequences.size(), 2u);
+    EXPECT_EQ(sequences.front(), "Sample Study_BEGIN");
+    EXPECT_NE(std::find(sequences.begin() + 1, sequences.end(), ending), sequences.end()) << ending;
     EXPECT_EQ(study->level_after, "Sample Jigsaw");
     // The jigsaw follows the study: its scene's layers, spline and particles in place.
     const LevelRecord* jigsaw = findRecord(records, "Sample Jigsaw");
