@@ -1,12 +1,12 @@
 // "Sample Study" of data/, played headless on the executable's wiring through the input queue:
 // the guide's start line clicked away (the board plays the story file's first sequence at the
-// start, so the flask's ending dialog comes second there), then
-// the flask on the shelf opens the find-single close-up over the study (the study stays drawn
-// around the flask); both pairs are collected by clicks at the molecules' bodies; once the last
-// molecule has flown out, the ending dialog plays on the scene's board and is clicked through;
-// only then does "OnComplete" run, once: the close-up closes, the scene takes clicks again, the
-// level's task completes and the level ends; the statistics hold the close-up's line. A second
-// run skips the open flask through the HUD and ends the same way.
+// start, so the flask's ending dialog comes second there), then the flask on the shelf opens the
+// find-single close-up over the study (the study stays drawn around the flask); both pairs are
+// collected by clicks at the molecules' bodies; once the last molecule has flown out, the ending
+// dialog plays on the scene's board and is clicked through; only then does "OnComplete" run,
+// once: the close-up closes, the scene takes clicks again, the level's task completes and the
+// level ends; the statistics hold the close-up's line. A second run skips the open flask through
+// the HUD and ends the same way.
 
 #include "tests/app/scripted_run.h"
 
@@ -117,10 +117,12 @@ protected:
         EXPECT_FALSE(flask.holdsRedirect());
         EXPECT_TRUE(flags.checkCondition("flask_calmed"));
         EXPECT_FALSE(level->findObject("desk_flask")->Active);
-        // ... once: the flag taken away again stays away while the close-up's frames would run.
+        // ... once: with the flag taken away, a further frame of the closed close-up sets nothing.
         flags.clearFlags("flask_calmed");
+        flask.update(0.01f);
         stepGame(app, 0);
         EXPECT_FALSE(flags.checkCondition("flask_calmed"));
+        EXPECT_EQ(scene->topSublocation(), nullptr);
         flags.setFlags("flask_calmed");
 
         // The scene takes clicks again: one on empty space reaches it as a wrong click.
@@ -148,7 +150,7 @@ TEST_F(StudyRun, TheFlaskOpensOverTheStudyIsPlayedTalkedAboutAndEndsTheLevel) {
     EXPECT_EQ(b->taskPanel()->countTasks(true), 1);
 
     // --- 1. the flask opens over the study, which stays drawn around it ---
-    const Kit::Point outside(900, 380);  // the study's remote-control panel, right of the flask
+    const Kit::Point outside(320, 120);  // the study's light projection screen, left of the flask's neck
     const Kit::Point inside(512, 600);   // the flask's bulb, below where molecules start
     const std::uint32_t outsideBefore = drawFrame(*app).At(outside.mX, outside.mY);
     const std::uint32_t insideBefore = drawFrame(*app).At(inside.mX, inside.mY);
@@ -158,6 +160,7 @@ TEST_F(StudyRun, TheFlaskOpensOverTheStudyIsPlayedTalkedAboutAndEndsTheLevel) {
     ASSERT_NE(puzzle, nullptr);
     const platform::Frame& open = drawFrame(*app);
     EXPECT_EQ(open.At(outside.mX, outside.mY), outsideBefore);
+    EXPECT_GT((outsideBefore >> 16) & 0xFF, 150u) << "the screen's light cloth";
     EXPECT_NE(open.At(inside.mX, inside.mY), insideBefore);
 
     // --- 2. both pairs collected by clicks at the molecules' bodies ---
