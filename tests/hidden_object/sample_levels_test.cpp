@@ -252,7 +252,7 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     EXPECT_FALSE(studyMeta.child("Recharge").isValid());
     const XmlNode studyFlask = studyMeta.child("SubLocation");
     ASSERT_TRUE(studyFlask.isValid());
-    EXPECT_EQ(studyFlask.getString("type"), "FindSingle");
+    EXPECT_EQ(std::string(studyFlask.getString("type")), "FindSingle");
     EXPECT_GT(studyFlask.getFloat("skip_time"), 0.0f);
     EXPECT_TRUE(studyFlask.child("OnComplete").isValid());
     const XmlDocument studyConfig(studyFlask.getString("config"));
