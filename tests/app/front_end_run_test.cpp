@@ -334,6 +334,9 @@ TEST_F(FrontEndRun, FromTheSplashAlongTheStoryToTheFinalMovieAndTheExit) {
         ASSERT_TRUE(description.load("movies/final_movie.xml"));
         int x = 0, y = 0, w = 0, h = 0;
         ASSERT_EQ(std::sscanf(description.child("Movie").getString("rect"), "%d %d %d %d", &x, &y, &w, &h), 4);
+        // The pointer rests where the chain's last click left it: moved over the blacked-out
+        // clip, so the frame does not follow which level clicked last.
+        moveTo(app, x + w / 2, y + h / 2);
         compareFrameOutside(app, "front_end_final_movie_credits", Kit::Rect(x, y, w, h));
     }
     // Once the column has run up the screen the song fades out for 5 s, then the credits close

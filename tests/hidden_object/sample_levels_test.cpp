@@ -96,7 +96,7 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     EXPECT_EQ(chain, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour",
                                                "Sample Hall", "Sample Rooms", "Sample Match3", "Sample Juicer",
                                                "Sample Words", "Sample Swap", "Sample Mahjong", "Sample Parking",
-                                               "Sample Photo Robot", "Sample Maze", "Sample Flask", "Sample Jigsaw", "Sample Workshop", "(03)_Tamagochi_Animal_Quest", "FinalMovie"}));
+                                               "Sample Photo Robot", "Sample Maze", "Sample Flask", "Sample Study", "Sample Jigsaw", "Sample Workshop", "(03)_Tamagochi_Animal_Quest", "FinalMovie"}));
     struct Expected {
         const char* name;
         const char* type;
@@ -239,8 +239,41 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
         EXPECT_TRUE(fs::is_regular_file(flaskLevel.child("Layout").getString(attribute))) << attribute;
     EXPECT_TRUE(fs::is_regular_file(flaskLevel.child("FinalEffect").getString("particles")));
     EXPECT_TRUE(fs::is_regular_file(flaskLevel.child("FinalEffect").child("Spline").getString("path")));
-    EXPECT_EQ(flask->level_after, "Sample Jigsaw");
-    // The jigsaw follows the flask: its scene's layers, spline and particles in place.
+    EXPECT_EQ(flask->level_after, "Sample Study");
+    // The study follows the flask: a scene whose flask opens a find-single close-up on a flask
+    // file of its own, its ending dialog in the level's story file, no recharge mode.
+    const LevelRecord* study = findRecord(records, "Sample Study");
+    ASSERT_NE(study, nullptr);
+    EXPECT_EQ(study->type, "C2ISpy");
+    EXPECT_EQ(study->xml_cfg_path, "levels/sample_study.xml");
+    EXPECT_TRUE(named.count("Sample Study"));
+    expectPictures(study->xml_cfg_path);
+    const XmlDocument studyMeta("levels/sample_study_meta.xml");
+    EXPECT_FALSE(studyMeta.child("Recharge").isValid());
+    const XmlNode studyFlask = studyMeta.child("SubLocation");
+    ASSERT_TRUE(studyFlask.isValid());
+    EXPECT_EQ(std::string(studyFlask.getString("type")), "FindSingle");
+    EXPECT_GT(studyFlask.getFloat("skip_time"), 0.0f);
+    EXPECT_TRUE(studyFlask.child("OnComplete").isValid());
+    const XmlDocument studyConfig(studyFlask.getString("config"));
+    ASSERT_TRUE(studyConfig.child("FindSingle").isValid());
+    EXPECT_FALSE(studyConfig.child("Recharge").isValid());
+    for (const char* attribute : {"bkg", "front"})
+        EXPECT_TRUE(fs::is_regular_file(studyConfig.child("Layout").getString(attribute))) << attribute;
+    EXPECT_TRUE(fs::is_regular_file(studyConfig.child("FindSingle").child("Kolba").getString("splinePath")));
+    const std::string ending = studyFlask.child("EndingDialog").getString("id");
+    ASSERT_FALSE(ending.empty());
+    // The board plays its first sequence at the level's start (unless its name holds "_END"): the
+    // close-up's dialog comes later, or its bubble would cover the scene from the start.
+    const XmlDocument studyStory(study->story_path);
+    std::vector<std::string> sequences;
+    for (XmlNode sequence = studyStory.child("Dialog").child("Sequence"); sequence.isValid(); sequence.next())
+        sequences.push_back(sequence.getString("name"));
+    ASSERT_GE(sequences.size(), 2u);
+    EXPECT_EQ(sequences.front(), "Sample Study_BEGIN");
+    EXPECT_NE(std::find(sequences.begin() + 1, sequences.end(), ending), sequences.end()) << ending;
+    EXPECT_EQ(study->level_after, "Sample Jigsaw");
+    // The jigsaw follows the study: its scene's layers, spline and particles in place.
     const LevelRecord* jigsaw = findRecord(records, "Sample Jigsaw");
     ASSERT_NE(jigsaw, nullptr);
     EXPECT_EQ(jigsaw->type, "C2JigSaw");

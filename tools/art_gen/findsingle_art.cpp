@@ -29,6 +29,15 @@ Picture Background() {
     return p;
 }
 
+// The flask alone, for the study's close-up: only the glass and its dark inside, so the study
+// stays visible around it.
+Picture StudyFlask() {
+    Picture p(1024, 768);
+    p.Add(Flask(10), Colour(160, 200, 210, 0.55));
+    p.Add(Flask(0), VerticalGradient(Colour(30, 46, 60), Colour(22, 30, 44), kNeckTop, kBulbY + kBulbRadius));
+    return p;
+}
+
 // The glass in front of the molecules: a thin rim, a reflection, the stopper ring.
 Picture Front() {
     Picture p(1024, 768);
@@ -71,6 +80,7 @@ std::vector<ArtFile> MakeFindSingleArt() {
         Drawn("minigames/findsingle/molecule_red.png", Molecule(kRose, Colour(240, 150, 140))),
         Drawn("minigames/findsingle/molecule_blue.png", Molecule(Colour(70, 110, 180), Colour(150, 190, 240))),
         Drawn("minigames/findsingle/desk_flask.png", DeskFlask()),
+        Drawn("minigames/findsingle/study_flask.png", StudyFlask(), 2),
     };
 }
 

@@ -90,6 +90,7 @@ TEST_F(DataBubblesTest, LineButtonsStayClearOfTheTextOnDataBubbles) {
     const Board boards[] = {
         {"levels/tollamberine_01_fruits.xml", {}},
         {"levels/sample_hall_story.xml", {}},
+        {"levels/sample_study_story.xml", {}},
         {"levels/tollamberine_02_harbour.xml",
          {"(02)_Tollamberine_02_Harbour_BEGIN", "(02)_Tollamberine_02_Harbour_END"}},
     };
@@ -125,8 +126,8 @@ TEST_F(DataBubblesTest, LineButtonsStayClearOfTheTextOnDataBubbles) {
         }
     }
     // The fruit market's two, Sample Hall's end and phone call (its start has no buttons), the
-    // harbour's next, yes-no and next lines.
-    EXPECT_EQ(checked, 7);
+    // study's start line and the flask's two, the harbour's next, yes-no and next lines.
+    EXPECT_EQ(checked, 10);
 }
 
 } // namespace

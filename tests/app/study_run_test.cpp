@@ -1,0 +1,213 @@
+// "Sample Study" of data/, played headless on the executable's wiring through the input queue:
+// the guide's start line clicked away (the board plays the story file's first sequence at the
+// start, so the flask's ending dialog comes second there), then the flask on the shelf opens the
+// find-single close-up over the study (the study stays drawn around the flask); both pairs are
+// collected by clicks at the molecules' bodies; once the last molecule has flown out, the ending
+// dialog plays on the scene's board and is clicked through; only then does "OnComplete" run,
+// once: the close-up closes, the scene takes clicks again, the level's task completes and the
+// level ends; the statistics hold the close-up's line. A second run skips the open flask through
+// the HUD and ends the same way.
+
+#include "tests/app/scripted_run.h"
+
+#include "boards/recharge_skip_button.h"
+#include "boards/board_seams.h"
+#include "hidden_object/c2_ispy_board.h"
+#include "hidden_object/interface.h"
+#include "minigames/puzzles/findsingle/find_single_puzzle.h"
+#include "minigames/puzzles/findsingle/find_single_sublocation.h"
+#include "scene/flags.h"
+#include "scene/level.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using GameFindSingle::FindSinglePuzzle;
+using GameFindSingle::FindSinglePuzzleSublocation;
+using GameFindSingle::MovingMolecula;
+using tbapp_test::GameRunTest;
+using tbapp_test::stepGame;
+
+constexpr const char* kLevel = "Sample Study";
+
+class StudyRun : public GameRunTest {
+protected:
+    // The study entered and its start dialog clicked through (the guide's one line).
+    std::unique_ptr<TbApp> startStudy() {
+        auto app = startActiveAtTheMainMenu();
+        enterLevelAlone(*app, kLevel);
+        C2ISpyBoard* b = board(*app);
+        EXPECT_NE(b, nullptr);
+        if (b == nullptr) return app;
+        EXPECT_EQ(clickThroughDialog(*app, [&] { return b->isGameplayStarted(); }),
+                  std::vector<std::string>{"Listen: something rattles in the flask on the shelf."});
+        return app;
+    }
+    static C2ISpyBoard* board(TbApp& app) { return dynamic_cast<C2ISpyBoard*>(app.getCurrentWidget()); }
+    static FindSinglePuzzleSublocation* flaskOf(C2ISpyBoard& b) {
+        return dynamic_cast<FindSinglePuzzleSublocation*>(b.getLevel()->findSublocation("flask"));
+    }
+    // The screen point over the molecule's body now.
+    static Kit::Point on(const FindSinglePuzzle& p, const MovingMolecula& m) {
+        const physics::Vec at = p.world()->position(m.body());
+        return {static_cast<int>(std::lround(at.x / 0.01f)), static_cast<int>(std::lround(768.0f - at.y / 0.01f))};
+    }
+    static std::vector<MovingMolecula*> ofType(const FindSinglePuzzle& p, int type) {
+        std::vector<MovingMolecula*> found;
+        for (const auto& m : p.molecules())
+            if (m->typeIndex() == type) found.push_back(m.get());
+        return found;
+    }
+    static int count(const std::string& text, const std::string& what) {
+        int n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    }
+
+    // The flask on the shelf clicked: the close-up is the scene's top sublocation and takes its
+    // input.
+    FindSinglePuzzleSublocation* openFlask(TbApp& app, C2ISpyBoard& b) {
+        FindSinglePuzzleSublocation* flask = flaskOf(b);
+        EXPECT_NE(flask, nullptr);
+        if (flask == nullptr) return nullptr;
+        click(app, pointOn(b.getLevel()->findObject("desk_flask")));
+        EXPECT_EQ(b.getInterface()->topSublocation(), flask);
+        EXPECT_EQ(b.getInterface()->getModalHandler(), static_cast<ispy::ModalInputHandler*>(flask));
+        EXPECT_TRUE(flask->holdsRedirect());
+        return flask;
+    }
+
+    // From the last molecule on: the flight and the trail, then the ending dialog clicked
+    // through (its two lines), and only after it the close-up closes and "OnComplete" runs; the
+    // scene takes clicks again, the task completes and the level ends, with the close-up's
+    // statistics line written once the study is gone.
+    void flyOffTalkAndEnd(TbApp& app, C2ISpyBoard& b, FindSinglePuzzleSublocation& flask, bool skipped) {
+        FindSinglePuzzle& puzzle = *flask.board();
+        ispy::Interface* scene = b.getInterface();
+        ispy::Level* level = b.getLevel();
+        ispy::Flags& flags = level->getFlags();
+        ASSERT_TRUE(stepUntil(app, [&] { return puzzle.phase() == FindSinglePuzzle::kPhaseFlying; }, 100));
+        EXPECT_TRUE(played(takePlays(app), "combination_right"));
+        ASSERT_TRUE(stepUntil(app, [&] { return puzzle.isFinished(); }, 2000));
+        EXPECT_TRUE(puzzle.isWon());
+
+        // The dialog starts on the scene's board; the close-up stays open and modal under it.
+        stepGame(app, 0);
+        const DialogSequenceInterface* dialog = b.dialogs();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->isActive());
+        EXPECT_EQ(scene->topSublocation(), &flask);
+        EXPECT_FALSE(flags.checkCondition("flask_calmed"));
+        const std::vector<std::string> lines = clickThroughDialog(app, [&] { return flask.isCompleted(); });
+        ASSERT_TRUE(flask.isCompleted());
+        EXPECT_EQ(lines, (std::vector<std::string>{"There it goes, out through the neck!",
+                                                   "The flask is calm again. Nothing else stirs in the study."}));
+        EXPECT_TRUE(dialog->isFinished() || !dialog->isActive());
+
+        // "OnComplete" ran: the close-up is closed and has given the scene its input back.
+        EXPECT_EQ(scene->topSublocation(), nullptr);
+        EXPECT_EQ(scene->getModalHandler(), nullptr);
+        EXPECT_FALSE(flask.holdsRedirect());
+        EXPECT_TRUE(flags.checkCondition("flask_calmed"));
+        EXPECT_FALSE(level->findObject("desk_flask")->Active);
+        // ... once: with the flag taken away, a further frame of the closed close-up sets nothing.
+        flags.clearFlags("flask_calmed");
+        flask.update(0.01f);
+        stepGame(app, 0);
+        EXPECT_FALSE(flags.checkCondition("flask_calmed"));
+        EXPECT_EQ(scene->topSublocation(), nullptr);
+        flags.setFlags("flask_calmed");
+
+        // The scene takes clicks again: one on empty space reaches it as a wrong click.
+        const int wrongBefore = scene->getWrongClicks();
+        click(app, emptySpot(app, level));
+        EXPECT_GT(scene->getWrongClicks(), wrongBefore);
+
+        ASSERT_TRUE(stepUntil(app, [&] { return b.isFinished(); }, 600));
+        EXPECT_EQ(b.taskPanel()->countTasks(true), 0);
+        continueToTheNextLevel(app, continueShown(app, b), kLevel);
+        const std::string statisticsFile = app.profiles->getFolder() + "statistics.xml";
+        const std::string line = std::string("<Subloc name=\"flask\" skipped=\"") + (skipped ? "1" : "0") + "\"";
+        EXPECT_TRUE(stepUntil(app, [&] { return readFile(statisticsFile).find(line) != std::string::npos; }, 300));
+        const std::string statistics = readFile(statisticsFile);
+        EXPECT_EQ(count(statistics, "<Subloc name=\"flask\""), 1) << statistics;
+        EXPECT_EQ(count(statistics, line), 1) << statistics;
+    }
+};
+
+TEST_F(StudyRun, TheFlaskOpensOverTheStudyIsPlayedTalkedAboutAndEndsTheLevel) {
+    auto app = startStudy();
+    C2ISpyBoard* b = board(*app);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b->taskPanel(), nullptr);
+    EXPECT_EQ(b->taskPanel()->countTasks(true), 1);
+
+    // --- 1. the flask opens over the study, which stays drawn around it ---
+    const Kit::Point outside(320, 120);  // the study's light projection screen, left of the flask's neck
+    const Kit::Point inside(512, 600);   // the flask's bulb, below where molecules start
+    const std::uint32_t outsideBefore = drawFrame(*app).At(outside.mX, outside.mY);
+    const std::uint32_t insideBefore = drawFrame(*app).At(inside.mX, inside.mY);
+    FindSinglePuzzleSublocation* flask = openFlask(*app, *b);
+    ASSERT_NE(flask, nullptr);
+    FindSinglePuzzle* puzzle = flask->board();
+    ASSERT_NE(puzzle, nullptr);
+    const platform::Frame& open = drawFrame(*app);
+    EXPECT_EQ(open.At(outside.mX, outside.mY), outsideBefore);
+    EXPECT_GT((outsideBefore >> 16) & 0xFF, 150u) << "the screen's light cloth";
+    EXPECT_NE(open.At(inside.mX, inside.mY), insideBefore);
+
+    // --- 2. both pairs collected by clicks at the molecules' bodies ---
+    ASSERT_EQ(puzzle->molecules().size(), 5u);
+    const std::vector<MovingMolecula*> red = ofType(*puzzle, 0);
+    const std::vector<MovingMolecula*> blue = ofType(*puzzle, 1);
+    ASSERT_EQ(red.size(), 2u);
+    ASSERT_EQ(blue.size(), 3u);
+    (void)takePlays(*app);
+    click(*app, on(*puzzle, *red[0]));
+    click(*app, on(*puzzle, *red[1]));
+    std::vector<std::string> plays = takePlays(*app);
+    EXPECT_TRUE(played(plays, "select"));
+    EXPECT_TRUE(played(plays, "puzzlematch"));
+    click(*app, on(*puzzle, *blue[0]));
+    click(*app, on(*puzzle, *blue[1]));
+    EXPECT_TRUE(played(takePlays(*app), "puzzlematch"));
+    EXPECT_EQ(puzzle->molecules().size(), 1u);
+
+    // --- 3. the flight, the ending dialog, "OnComplete", the level's end ---
+    flyOffTalkAndEnd(*app, *b, *flask, false);
+    app->Shutdown();
+}
+
+TEST_F(StudyRun, TheHudSkipSkipsTheOpenFlaskAndTheLevelEndsTheSameWay) {
+    auto app = startStudy();
+    C2ISpyBoard* b = board(*app);
+    ASSERT_NE(b, nullptr);
+    FindSinglePuzzleSublocation* flask = openFlask(*app, *b);
+    ASSERT_NE(flask, nullptr);
+    FindSinglePuzzle* puzzle = flask->board();
+    RechargeSkipButton* skip = b->skipButton();
+    ASSERT_NE(skip, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] {
+        return skip->isReady() && !skip->mDisabled && skip->mVisible && b->animator().findSlide(skip) == nullptr;
+    }, 1000));
+    (void)takePlays(*app);
+    click(*app, screenCentre(*skip));
+    EXPECT_TRUE(played(takePlays(*app), "skip_puzzle"));
+    EXPECT_TRUE(flask->mSkipped);
+    ASSERT_EQ(puzzle->molecules().size(), 1u);
+    EXPECT_EQ(puzzle->molecules()[0]->typeIndex(), puzzle->typeToFind());
+    // The skip ends the close-up, never the level.
+    EXPECT_FALSE(b->isFinished());
+    EXPECT_EQ(b->getInterface()->topSublocation(), flask);
+    flyOffTalkAndEnd(*app, *b, *flask, true);
+    app->Shutdown();
+}
+
+} // namespace
