@@ -2,12 +2,15 @@
 
 // The jigsaw's registration: app/'s wiring calls it once at start-up, in its fixed order.
 
+#include "game/creator_registry.h"
+
 class BoardCreators;
 
 namespace GameJigSaw {
 
 // Fills BoardSlot::JigSaw ("C2JigSaw" levels) with the jigsaw board, built by the mini-game
-// pattern (hidden_object/minigame_board_creator.h).
-void registerJigSaw(BoardCreators& boards);
+// pattern (hidden_object/minigame_board_creator.h), and gives the class key "C2JigSaw" the
+// jigsaw sublocation, which a scene's "SubLocation" of that type makes.
+void registerJigSaw(BoardCreators& boards, ClassRegistry& classes);
 
 } // namespace GameJigSaw
