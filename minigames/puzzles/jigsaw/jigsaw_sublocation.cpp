@@ -9,6 +9,7 @@
 #include "game/tb_app.h"
 #include "scene/level.h"
 #include "scene/object.h"
+#include "scene/sublocation_fader.h"
 
 namespace GameJigSaw {
 

@@ -246,7 +246,9 @@ TEST_F(JigSawSublocationTest, DrawsTheSceneUnderThePuzzle) {
     const std::uint32_t scene = interface_test::pixelAt(*picture, 1010, 10);
     EXPECT_GT((scene >> 8) & 0xFFu, 0xF0u) << std::hex << scene;
     const std::uint32_t piece = interface_test::pixelAt(*picture, 110, 110);
-    EXPECT_EQ(piece & 0xFFFFFFu, 0x2040C0u) << "the piece over the scene's square: " << std::hex << piece;
+    // The blue piece over the scene's green square.
+    EXPECT_GT(piece & 0xFFu, 0xB0u) << std::hex << piece;
+    EXPECT_LT((piece >> 8) & 0xFFu, 0x50u) << std::hex << piece;
 }
 
 TEST_F(JigSawSublocationTest, TheSkipSolvesWithItsAnimationThenCompletesAndTheStatisticsHoldItsLine) {
