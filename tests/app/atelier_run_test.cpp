@@ -12,15 +12,19 @@
 #include "hidden_object/c2_ispy_board.h"
 #include "hidden_object/interface.h"
 #include "minigames/puzzles/jigsaw/jigsaw_board.h"
+#include "minigames/puzzles/jigsaw/jigsaw_layer.h"
+#include "minigames/puzzles/jigsaw/jigsaw_logic.h"
 #include "minigames/puzzles/jigsaw/jigsaw_sublocation.h"
 #include "scene/flags.h"
 #include "scene/level.h"
 
 #include "platform/crt_random.h"
+#include "platform/headless_window_system.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +36,7 @@ using GameJigSaw::ISpyPiece;
 using GameJigSaw::JigSawIspy;
 using GameJigSaw::JigSawSublocation;
 using tbapp_test::GameRunTest;
+using tbapp_test::stepGame;
 
 constexpr const char* kLevel = "Sample Atelier";
 // The cell of a piece starts this far into its picture (room for the tabs).
@@ -61,6 +66,16 @@ protected:
         EXPECT_EQ(b.getInterface()->getModalHandler(), static_cast<ispy::ModalInputHandler*>(easel));
         return easel;
     }
+    // A point of the layer's piece where the layer picks it (another may lie over part).
+    static std::optional<Kit::Point> grip(JigSawLayer& layer, JigSawLayer::ISpyPiece& piece) {
+        const Vec2f at = piece.getPosition();
+        for (int dy = 20; dy < 150; dy += 12)
+            for (int dx = 20; dx < 200; dx += 12) {
+                const Kit::Point p{static_cast<int>(at.x) + kMargin + dx, static_cast<int>(at.y) + kMargin + dy};
+                if (layer.pieceAt(p.mX, p.mY) == &piece) return p;
+            }
+        return std::nullopt;
+    }
     // A point of the piece's cell where the board picks this piece (another may lie over part).
     static std::optional<Kit::Point> grip(JigSawIspy& board, ISpyPiece& piece) {
         const Vec2f at = piece.getPosition();
@@ -85,6 +100,17 @@ TEST_F(AtelierRun, BothJigsawsArePutTogetherAndTheLevelEnds) {
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->countTasks(true), 2);
     const ispy::Flags& flags = level->getFlags();
+    auto* postcard = dynamic_cast<JigSawLayer*>(level->findLayer("postcard"));
+    ASSERT_NE(postcard, nullptr);
+    ASSERT_EQ(postcard->pieces().size(), 4u);
+    auto* circle = dynamic_cast<jigsaw::WorkingCircle*>(postcard->workingArea());
+    ASSERT_NE(circle, nullptr);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Vec2f at = postcard->piece(i)->getPosition();
+        EXPECT_FALSE(postcard->piece(i)->fixed) << i;
+        EXPECT_TRUE(circle->contains(static_cast<int>(at.x), static_cast<int>(at.y))) << i << ": " << at.x << ", " << at.y;
+        EXPECT_EQ(level->findLayer(postcard->piece(i)->mLayer->mName), nullptr) << "taken out of the scene";
+    }
 
     // --- 2. the sublocation: its pieces dragged home, its finale, "OnComplete" once ---
     JigSawSublocation* easel = openEasel(*app, *b);
@@ -115,6 +141,59 @@ TEST_F(AtelierRun, BothJigsawsArePutTogetherAndTheLevelEnds) {
     EXPECT_TRUE(easel->isCompleted());
     EXPECT_EQ(scene->getModalHandler(), nullptr) << "the scene takes input again";
     EXPECT_TRUE(stepUntil(*app, [&] { return panel->countTasks(true) == 1; }, 200)) << "the card's task struck";
+
+    // --- 3. the postcard layer: hover, drag, the fixes with particles, the complete sound, the
+    // handler's "OnComplete" once the particles have died ---
+    (void)takePlays(*app);
+    int fixedCount = 0;
+    while (fixedCount < 4) {
+        JigSawLayer::ISpyPiece* piece = nullptr;
+        std::optional<Kit::Point> from;
+        for (std::size_t i = 0; i < 4 && !from; ++i) {
+            piece = postcard->piece(i);
+            if (!piece->fixed) from = grip(*postcard, *piece);
+        }
+        ASSERT_TRUE(from.has_value()) << "no loose piece can be taken";
+        const Vec2f at = piece->getPosition();
+        const Kit::Point to{from->mX + static_cast<int>(std::lround(piece->home.x + 3 - at.x)),
+                            from->mY + static_cast<int>(std::lround(piece->home.y - 3 - at.y))};
+        hoverAt(*app, from->mX, from->mY);
+        EXPECT_EQ(postcard->hovered(), piece);
+        if (fixedCount == 0) {
+            EXPECT_EQ(cursorNumber(*app), JigSawLayer::kCursorOverPiece);
+            EXPECT_TRUE(played(takePlays(*app), "select_item_hover"));  // "paper_hover"
+        }
+        windows().InjectMouseButton(platform::MouseButton::Left, true);
+        pump(*app);
+        stepGame(*app, 0);
+        EXPECT_EQ(postcard->dragged(), piece);
+        for (int k = 1; k <= 6; ++k) {
+            moveTo(*app, from->mX + (to.mX - from->mX) * k / 6, from->mY + (to.mY - from->mY) * k / 6);
+            stepGame(*app, k);
+        }
+        if (fixedCount == 0) {
+            EXPECT_EQ(cursorNumber(*app), JigSawLayer::kCursorDragging);
+            EXPECT_TRUE(played(takePlays(*app), "toolbox_open"));  // "paper_take"
+        }
+        windows().InjectMouseButton(platform::MouseButton::Left, false);
+        pump(*app);
+        stepGame(*app, 0);
+        ASSERT_TRUE(piece->fixed) << "dropped home";
+        auto* sparkles = dynamic_cast<JigSawParticleEffect*>(postcard->fixEffect());
+        ASSERT_NE(sparkles, nullptr);
+        EXPECT_FALSE(sparkles->instances().empty()) << "fix particles";
+        ++fixedCount;
+        if (fixedCount == 2) compareFrame(*app, "atelier_postcard_half");
+    }
+    EXPECT_TRUE(postcard->isComplete());
+    stepGame(*app, 0);
+    EXPECT_TRUE(postcard->complete());
+    EXPECT_TRUE(played(takePlays(*app), "puzzle_win"));  // the complete effect's "postcard_done"
+    EXPECT_FALSE(postcard->isFinished()) << "the fix particles still live";
+    EXPECT_FALSE(flags.checkCondition("postcard_done"));
+    ASSERT_TRUE(stepUntil(*app, [&] { return flags.checkCondition("postcard_done"); }, 500));
+    EXPECT_TRUE(postcard->fixEffect()->isFinished());
+    EXPECT_FALSE(level->findObject("postcard_game")->Active) << "its actions ran and it stopped watching";
 
     // --- 4. both flags: the last task completes and the level ends ---
     ASSERT_TRUE(stepUntil(*app, [&] { return b->isFinished(); }, 600));
