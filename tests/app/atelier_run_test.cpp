@@ -183,7 +183,12 @@ TEST_F(AtelierRun, BothJigsawsArePutTogetherAndTheLevelEnds) {
         ASSERT_NE(sparkles, nullptr);
         EXPECT_FALSE(sparkles->instances().empty()) << "fix particles";
         ++fixedCount;
-        if (fixedCount == 2) compareFrame(*app, "atelier_postcard_half");
+        if (fixedCount == 2) {
+            // Half the postcard in its tray, once its sparkles have died (they follow the game's
+            // random numbers).
+            ASSERT_TRUE(stepUntil(*app, [&] { return sparkles->isFinished(); }, 500));
+            compareFrame(*app, "atelier_postcard_half");
+        }
     }
     EXPECT_TRUE(postcard->isComplete());
     stepGame(*app, 0);
