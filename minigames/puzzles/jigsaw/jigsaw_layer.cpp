@@ -187,7 +187,16 @@ void JigSawLayer::detachFixedDraw() {
     mFixedLayer = nullptr;
 }
 
-void JigSawLayer::release() { detachFixedDraw(); }
+void JigSawLayer::release() {
+    detachFixedDraw();
+    // The pieces' layers left the level's list, so the level cannot tell them itself.
+    for (const auto& piece : mPieces) {
+        auto& shown = static_cast<ISpyPiece&>(*piece);
+        shown.mLayer->release();
+        if (shown.mShadow)
+            shown.mShadow->release();
+    }
+}
 
 bool JigSawLayer::loadInLevel(ispy::Level* level, const XmlNode* node, const Vec2f& offset) {
     ispy::SpecLayer::loadInLevel(level, node, offset);
@@ -330,7 +339,8 @@ bool JigSawLayer::mouseUp(int x, int y, int) {
 }
 
 bool JigSawLayer::afterMouseButton() {
-    setCursor(mDragged != nullptr ? kCursorDragging : mHovered != nullptr ? kCursorOverPiece : kCursorNormal);
+    const bool overPiece = mHovered != nullptr && !mHovered->fixed;
+    setCursor(mDragged != nullptr ? kCursorDragging : overPiece ? kCursorOverPiece : kCursorNormal);
     return true;
 }
 
