@@ -325,7 +325,13 @@ bool JigSawLayer::update(float dt) {
     return true;
 }
 
-bool JigSawLayer::hitTest(int x, int y) { return mWorkingArea->contains(x, y) || pieceAt(x, y) != nullptr; }
+bool JigSawLayer::hitTest(int x, int y) {
+    // The level draws no hidden layer: a hidden jigsaw (hidden by the scene once done, say)
+    // must not keep taking the mouse over its area, nor let its unseen pieces be taken.
+    if (!Visible)
+        return false;
+    return mWorkingArea->contains(x, y) || pieceAt(x, y) != nullptr;
+}
 
 bool JigSawLayer::mouseDown(int x, int y, int clicks) {
     mHintEffect->hide();

@@ -182,7 +182,7 @@ public:
     void draw(Kit::Graphics* g) override;
     // The pieces; the completion, once; the four effects. True.
     bool update(float dt) override;
-    // The working area, else a piece.
+    // The working area, else a piece; nothing while the layer is hidden.
     [[nodiscard]] bool hitTest(int x, int y) override;
     void mouseMove(int x, int y) override { Logic::mouseMove(x, y); }
     void mouseDrag(int x, int y) override { Logic::mouseDrag(x, y); }

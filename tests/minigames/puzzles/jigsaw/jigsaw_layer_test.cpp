@@ -178,6 +178,12 @@ TEST_F(JigSawLayerTest, PiecesLeaveTheLevelAndOnlyLooseOnesAreScatteredInsideThe
     EXPECT_FALSE(layer.hitTest(120, 120));
     EXPECT_TRUE(layer.hitTest(510, 690));  // the area, with no piece there
     EXPECT_FALSE(layer.hitTest(499, 690));
+
+    // Hidden, as the level then draws it: neither the area nor a piece takes the mouse.
+    const Vec2f loose = position(layer, 1);
+    layer.Visible = false;
+    EXPECT_FALSE(layer.hitTest(510, 690));
+    EXPECT_FALSE(layer.hitTest(static_cast<int>(loose.x) + 20, static_cast<int>(loose.y) + 20));
 }
 
 TEST_F(JigSawLayerTest, APieceWithoutItsLayerIsNotMadeAndLinksToItAreDropped) {
