@@ -126,7 +126,8 @@ void WorkingCircle::keepInside(Piece&, Vec2f, int& x, int& y) {
 
 // --- the engine ------------------------------------------------------------------------------------------
 
-Logic::Logic() = default;
+// An area from the start, so an engine that was never loaded still answers its hooks.
+Logic::Logic() : mWorkingArea(std::make_unique<WorkingRect>()) {}
 
 Logic::~Logic() = default;
 

@@ -160,6 +160,7 @@ public:
 
 protected:
     PieceList mPieces;
+    // Never null: a new rectangle until load replaces it.
     std::unique_ptr<WorkingArea> mWorkingArea;
     bool mFixToPlace = true;
     float mThreshold = kMinThreshold;

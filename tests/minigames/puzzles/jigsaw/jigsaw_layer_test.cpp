@@ -391,6 +391,27 @@ TEST_F(JigSawLayerTest, HintsPointAtAPairToJoinThenAtAPieceAndItsHome) {
     EXPECT_TRUE(none.mPoints.empty());
 }
 
+TEST_F(JigSawLayerTest, ALayerLoadedWithoutAnElementIsEmptyAndDoneAtItsFirstUpdate) {
+    for (const bool withLevel : {false, true}) {
+        SCOPED_TRACE(withLevel);
+        mLevel = std::make_unique<ispy::Level>();
+        JigSawLayer layer;
+        EXPECT_TRUE(layer.loadInLevel(withLevel ? mLevel.get() : nullptr, nullptr, Vec2f()));
+        EXPECT_TRUE(layer.hitTest(10, 10));  // the new rectangle covers the screen
+        layer.mouseMove(10, 10);
+        EXPECT_TRUE(layer.mouseDown(10, 10, 1));
+        layer.mouseDrag(20, 20);
+        EXPECT_TRUE(layer.mouseUp(20, 20, 1));
+        EXPECT_FALSE(layer.isFinished());
+        EXPECT_TRUE(layer.update(0.01f));
+        EXPECT_TRUE(layer.isFinished());
+        ispy::HintRequest request;
+        EXPECT_FALSE(layer.getHint(request));
+        layer.draw(mGraphics.get());
+        layer.release();
+    }
+}
+
 TEST_F(JigSawLayerTest, APictureWithAnOffsetStaysWhereItIsPut) {
     // A level whose piece picture carries an offset.
     mLevel = std::make_unique<ispy::Level>();
