@@ -187,7 +187,16 @@ void JigSawLayer::detachFixedDraw() {
     mFixedLayer = nullptr;
 }
 
-void JigSawLayer::release() { detachFixedDraw(); }
+void JigSawLayer::release() {
+    detachFixedDraw();
+    // The pieces' layers left the level's list, so the level cannot tell them itself.
+    for (const auto& piece : mPieces) {
+        auto& shown = static_cast<ISpyPiece&>(*piece);
+        shown.mLayer->release();
+        if (shown.mShadow)
+            shown.mShadow->release();
+    }
+}
 
 bool JigSawLayer::loadInLevel(ispy::Level* level, const XmlNode* node, const Vec2f& offset) {
     ispy::SpecLayer::loadInLevel(level, node, offset);
@@ -316,7 +325,13 @@ bool JigSawLayer::update(float dt) {
     return true;
 }
 
-bool JigSawLayer::hitTest(int x, int y) { return mWorkingArea->contains(x, y) || pieceAt(x, y) != nullptr; }
+bool JigSawLayer::hitTest(int x, int y) {
+    // The level draws no hidden layer: a hidden jigsaw (hidden by the scene once done, say)
+    // must not keep taking the mouse over its area, nor let its unseen pieces be taken.
+    if (!Visible)
+        return false;
+    return mWorkingArea->contains(x, y) || pieceAt(x, y) != nullptr;
+}
 
 bool JigSawLayer::mouseDown(int x, int y, int clicks) {
     mHintEffect->hide();
@@ -330,7 +345,8 @@ bool JigSawLayer::mouseUp(int x, int y, int) {
 }
 
 bool JigSawLayer::afterMouseButton() {
-    setCursor(mDragged != nullptr ? kCursorDragging : mHovered != nullptr ? kCursorOverPiece : kCursorNormal);
+    const bool overPiece = mHovered != nullptr && !mHovered->fixed;
+    setCursor(mDragged != nullptr ? kCursorDragging : overPiece ? kCursorOverPiece : kCursorNormal);
     return true;
 }
 

@@ -174,14 +174,15 @@ public:
     // Name; the engine's load (pieces, area, sounds); "Appearance"; the four effects; the
     // unfixed pieces scattered over the area. The offset is not used. True.
     bool loadInLevel(ispy::Level* level, const XmlNode* node, const Vec2f& offset) override;
-    // The fixed-piece effect leaves the layer it sits on while every layer is still there.
+    // The fixed-piece effect leaves the layer it sits on while every layer is still there; the
+    // pieces' layers are told too.
     void release() override;
     // Groups back to front, shadows before pictures (fixed pieces here only without a
     // fixed-piece effect); then the four effects.
     void draw(Kit::Graphics* g) override;
     // The pieces; the completion, once; the four effects. True.
     bool update(float dt) override;
-    // The working area, else a piece.
+    // The working area, else a piece; nothing while the layer is hidden.
     [[nodiscard]] bool hitTest(int x, int y) override;
     void mouseMove(int x, int y) override { Logic::mouseMove(x, y); }
     void mouseDrag(int x, int y) override { Logic::mouseDrag(x, y); }
@@ -189,7 +190,8 @@ public:
     bool mouseDown(int x, int y, int clicks) override;
     bool mouseUp(int x, int y, int clicks) override;
     [[nodiscard]] bool wantsMouse() override { return true; }
-    // Sets the cursor: dragging, over a piece, or normal. True: the interface sets none.
+    // Sets the cursor: dragging, over a piece that can be taken, or normal. True: the interface
+    // sets none.
     bool afterMouseButton() override;
     // Complete and the complete effect finished.
     [[nodiscard]] bool isFinished() override;

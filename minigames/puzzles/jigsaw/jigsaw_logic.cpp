@@ -126,7 +126,8 @@ void WorkingCircle::keepInside(Piece&, Vec2f, int& x, int& y) {
 
 // --- the engine ------------------------------------------------------------------------------------------
 
-Logic::Logic() = default;
+// An area from the start, so an engine that was never loaded still answers its hooks.
+Logic::Logic() : mWorkingArea(std::make_unique<WorkingRect>()) {}
 
 Logic::~Logic() = default;
 
@@ -218,8 +219,10 @@ void Logic::mouseMove(int x, int y) {
 }
 
 bool Logic::mouseDown(int x, int y, int) {
-    // A press never hit-tests by itself: it takes what the last move found.
-    if (mHovered == nullptr)
+    // A press never hit-tests by itself: it takes what the last move found. The piece found
+    // may have snapped home since (dropped there with no move after): a fixed piece is never
+    // taken, or a press without a move would drag it off its place.
+    if (mHovered == nullptr || mHovered->fixed)
         return false;
     mDragged = mHovered;
     bringToFront(mDragged);

@@ -113,7 +113,8 @@ public:
     virtual void loadSounds(const XmlNode& element);
     // A plain piece of "id", "connect" and "fixed"; null means no piece (the element skipped).
     [[nodiscard]] virtual std::unique_ptr<Piece> createPiece(const XmlNode& element);
-    // Takes the hovered piece (none without a move over one first): raised, grab offset kept.
+    // Takes the hovered piece (none without a move over one first, and never a fixed one):
+    // raised, grab offset kept.
     // True when a piece was taken (the answer lets a layer, whose press answers a bool, be
     // this engine too).
     virtual bool mouseDown(int x, int y, int clickCount);
@@ -159,6 +160,7 @@ public:
 
 protected:
     PieceList mPieces;
+    // Never null: a new rectangle until load replaces it.
     std::unique_ptr<WorkingArea> mWorkingArea;
     bool mFixToPlace = true;
     float mThreshold = kMinThreshold;

@@ -13,12 +13,14 @@
 #include "platform/crt_random.h"
 #include "render/graphics/graphics.h"
 #include "scene/level.h"
+#include "scene/minigame_object.h"
 #include "scene/scene_keys.h"
 #include "tests/boards/interface_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -178,6 +180,12 @@ TEST_F(JigSawLayerTest, PiecesLeaveTheLevelAndOnlyLooseOnesAreScatteredInsideThe
     EXPECT_FALSE(layer.hitTest(120, 120));
     EXPECT_TRUE(layer.hitTest(510, 690));  // the area, with no piece there
     EXPECT_FALSE(layer.hitTest(499, 690));
+
+    // Hidden, as the level then draws it: neither the area nor a piece takes the mouse.
+    const Vec2f loose = position(layer, 1);
+    layer.Visible = false;
+    EXPECT_FALSE(layer.hitTest(510, 690));
+    EXPECT_FALSE(layer.hitTest(static_cast<int>(loose.x) + 20, static_cast<int>(loose.y) + 20));
 }
 
 TEST_F(JigSawLayerTest, APieceWithoutItsLayerIsNotMadeAndLinksToItAreDropped) {
@@ -385,6 +393,27 @@ TEST_F(JigSawLayerTest, HintsPointAtAPairToJoinThenAtAPieceAndItsHome) {
     EXPECT_TRUE(none.mPoints.empty());
 }
 
+TEST_F(JigSawLayerTest, ALayerLoadedWithoutAnElementIsEmptyAndDoneAtItsFirstUpdate) {
+    for (const bool withLevel : {false, true}) {
+        SCOPED_TRACE(withLevel);
+        mLevel = std::make_unique<ispy::Level>();
+        JigSawLayer layer;
+        EXPECT_TRUE(layer.loadInLevel(withLevel ? mLevel.get() : nullptr, nullptr, Vec2f()));
+        EXPECT_TRUE(layer.hitTest(10, 10));  // the new rectangle covers the screen
+        layer.mouseMove(10, 10);
+        EXPECT_TRUE(layer.mouseDown(10, 10, 1));
+        layer.mouseDrag(20, 20);
+        EXPECT_TRUE(layer.mouseUp(20, 20, 1));
+        EXPECT_FALSE(layer.isFinished());
+        EXPECT_TRUE(layer.update(0.01f));
+        EXPECT_TRUE(layer.isFinished());
+        ispy::HintRequest request;
+        EXPECT_FALSE(layer.getHint(request));
+        layer.draw(mGraphics.get());
+        layer.release();
+    }
+}
+
 TEST_F(JigSawLayerTest, APictureWithAnOffsetStaysWhereItIsPut) {
     // A level whose piece picture carries an offset.
     mLevel = std::make_unique<ispy::Level>();
@@ -407,6 +436,93 @@ TEST_F(JigSawLayerTest, APictureWithAnOffsetStaysWhereItIsPut) {
         EXPECT_EQ(Vec2f(shadow.mOffset.x + shadow.mLeftTop.x, shadow.mOffset.y + shadow.mLeftTop.y), Vec2f(294, 199));
     }
     mLevel->addLayer(std::move(made));
+}
+
+// --- in a level file, on the started game application ---------------------------------------------
+
+class JigSawLevelTest : public interface_test::InterfaceAppTest {
+protected:
+    void SetUp() override {
+        InterfaceAppTest::SetUp();
+        ispy::registerSceneKeys();
+        jigsaw::registerJigSawLayer();
+        platform::SRand(9);
+    }
+    void TearDown() override {
+        mLevel.reset();
+        InterfaceAppTest::TearDown();
+    }
+    std::unique_ptr<ispy::Level> mLevel;
+};
+
+TEST_F(JigSawLevelTest, ALevelFileMakesTheLayerWhoseEndItsMinigameObjectReportsOnce) {
+    interface_test::writePng("jl/piece.png", 40, 40, std::vector<std::uint32_t>(1600, 0xFF2040C0u));
+    interface_test::writePng("jl/shadow.png", 40, 40, std::vector<std::uint32_t>(1600, 0x80000000u));
+    interface_test::writePng("jl/frame.png", 8, 8, std::vector<std::uint32_t>(64, 0xFF808080u));
+    writeFile("jl/level.xml", R"(<Layer name="frame" path="jl/frame.png" x="0" y="0"/>
+<Layer name="s1" path="jl/shadow.png" x="104" y="104"/>
+<Layer name="p1" path="jl/piece.png" x="100" y="100"/>
+<Layer name="s2" path="jl/shadow.png" x="144" y="104"/>
+<Layer name="p2" path="jl/piece.png" x="140" y="100"/>
+<Layer name="jig" class="jigsaw">
+  <Piece id="1" layer="p1" shadow="s1" connect="2"/>
+  <Piece id="2" layer="p2" shadow="s2" connect="1"/>
+  <WorkingArea class="area_circle" center="250,250" radius="250"/>
+  <Sounds hover="" pick="" connect=""/>
+  <Appearance fixed="frame"/>
+  <FixEffect class="jigsaw_fx_particle" path="ps/sparkle.ps" stop="0.2" sound="paper_fix"/>
+  <CompleteEffect sound="level_win"/>
+</Layer>
+)");
+    writeFile("jl/level_meta.xml", R"(<Object name="watch" class="minigame_handler" minigame="jig">
+  <OnComplete><Action name="changeflag" set="jig_done"/></OnComplete>
+</Object>)");
+    mLevel = std::make_unique<ispy::Level>();
+    XmlDocument meta;
+    ASSERT_TRUE(mLevel->load("jl/level.xml", meta, true));
+    auto* layer = dynamic_cast<JigSawLayer*>(mLevel->findLayer("jig"));
+    ASSERT_NE(layer, nullptr);
+    auto* watch = dynamic_cast<ispy::MinigameObject*>(mLevel->findObject("watch"));
+    ASSERT_NE(watch, nullptr);
+    EXPECT_EQ(watch->mMinigame, layer);
+    ASSERT_EQ(layer->pieces().size(), 2u);
+    EXPECT_EQ(mLevel->findLayer("p1"), nullptr);
+    EXPECT_EQ(layer->fixedLayer(), mLevel->findLayer("frame"));
+    for (std::size_t i = 0; i < 2; ++i) {
+        // Scattered within the circle's reach of 250 − the half diagonal 28.28.
+        const Vec2f at = layer->piece(i)->getPosition();
+        EXPECT_LE(std::hypot(at.x - 250.0f, at.y - 250.0f), 221.8f) << i;
+    }
+    (void)mApp->takeSounds();
+
+    // Both pieces home, one after the other, the level running between long enough for the
+    // first burst's particles to come out.
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Vec2f at = layer->piece(i)->getPosition();
+        const Vec2f home = layer->piece(i)->home;
+        layer->mouseMove(static_cast<int>(at.x) + 5, static_cast<int>(at.y) + 5);
+        (void)layer->mouseDown(static_cast<int>(at.x) + 5, static_cast<int>(at.y) + 5, 1);
+        layer->mouseDrag(static_cast<int>(home.x) + 5, static_cast<int>(home.y) + 5);
+        (void)layer->mouseUp(static_cast<int>(home.x) + 5, static_cast<int>(home.y) + 5, 1);
+        for (int t = 0; t < 20; ++t)
+            mLevel->update(0.01f);
+    }
+    ASSERT_TRUE(layer->isComplete());
+    EXPECT_TRUE(layer->complete());
+    int ticks = 0;
+    while (!mLevel->getFlags().hasFlag("jig_done") && ticks < 1000) {
+        mLevel->update(0.01f);
+        ++ticks;
+    }
+    EXPECT_TRUE(mLevel->getFlags().hasFlag("jig_done"));
+    EXPECT_GT(ticks, 5);  // the fix particles died first
+    std::vector<std::string> plays = mApp->takeSounds();
+    EXPECT_EQ(std::count(plays.begin(), plays.end(), "play paper_fix"), 2);
+    EXPECT_EQ(std::count(plays.begin(), plays.end(), "play level_win"), 1);
+    mLevel->getFlags().clearFlags("jig_done");
+    for (int t = 0; t < 10; ++t)
+        mLevel->update(0.01f);
+    EXPECT_FALSE(mLevel->getFlags().hasFlag("jig_done"));
 }
 
 } // namespace

@@ -323,6 +323,19 @@ TEST_F(LogicTest, ADropPlaysTheDropSoundOnlyWhenItChangedNothing) {
     }
 }
 
+TEST_F(LogicTest, APieceThatSnappedHomeIsNotTakenByAPressWithoutAMove) {
+    auto logic = load("", std::string(R"(<Piece id="1" x="100" y="100"/><Piece id="2" x="300" y="300"/>)") + kWideArea);
+    logic->at(0).moveTo(Vec2f(500, 500));
+    logic->clearVisited();
+    dropAt(*logic, 0, Vec2f(101, 101));
+    ASSERT_TRUE(logic->at(0).fixed);
+    EXPECT_EQ(logic->hovered(), &logic->at(0));  // the last move found it
+    EXPECT_FALSE(logic->mouseDown(106, 106, 1));
+    logic->mouseDrag(400, 400);
+    logic->mouseUp(400, 400);
+    EXPECT_EQ(logic->at(0).at, Vec2f(100, 100));
+}
+
 TEST_F(LogicTest, LinksToPiecesThePuzzleLacksAreDroppedAtLoad) {
     auto logic = load("no_fix_place=\"1\"", R"(<Piece id="1" x="100" y="100" connect="2, 7 ;;9"/><Piece id="2" x="110" y="100" connect="1"/>)" +
                                               std::string(kWideArea));
