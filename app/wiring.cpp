@@ -190,8 +190,9 @@ void registerGameFeatures() {
     // "FindSingle" levels play the molecules flask; the class key "FindSingle" opens it as a
     // sublocation of a hidden-object scene.
     GameFindSingle::registerFindSingle(boards, classes);
-    // "C2JigSaw" levels play the jigsaw board.
-    GameJigSaw::registerJigSaw(boards);
+    // "C2JigSaw" levels play the jigsaw board; the class key "C2JigSaw" opens it as a
+    // sublocation of a hidden-object scene.
+    GameJigSaw::registerJigSaw(boards, classes);
     // The wire puzzle as sublocations of hidden-object scenes: "Level5Sirene" (with goals, skip
     // and hint) and "wire_puzzle_subloc" (plain).
     GameWirePuzzle::registerWirePuzzle(classes);

@@ -28,6 +28,9 @@ struct HintRequest {
     int mKind = 0;
     Object* mObject = nullptr;
     int mValue = 0;
+    // The record's further integer: 0 in a new record. A mini-game layer answers only a
+    // request whose further integer is 0 or more.
+    int mExtra = 0;
     std::string mText;
     // Points a mini-game layer's answer shows (tile centres, say), in scene coordinates; empty
     // in a new record.

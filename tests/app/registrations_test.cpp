@@ -50,7 +50,11 @@ const std::vector<std::string> kClassKeys = {"rect", "ispy_object", "video_layer
     // The find-single sublocation.
     "FindSingle",
     // The wire-puzzle sublocations.
-    "Level5Sirene", "wire_puzzle_subloc"};
+    "Level5Sirene", "wire_puzzle_subloc",
+    // The jigsaw sublocation.
+    "C2JigSaw",
+    // The scene's jigsaw layer, its working areas and effects.
+    "jigsaw", "area_rect", "area_circle", "jigsaw_fx_particle", "jigsaw_hint"};
 const std::vector<std::string> kActionKeys = {
     "changeflag", "sound", "variable", "randomvar", "varlist",
     // Layers, objects, effects, animation and the cursor.

@@ -292,6 +292,11 @@ TEST_F(SampleData, LevelListHasTheStoryChainOnStandInBoardsAndTheHub) {
             EXPECT_EQ(record.xml_cfg_path, "levels/sample_workshop.xml");
             continue;
         }
+        if (record.name == "Sample Atelier") {  // the jigsaw layer and sublocation on the game's hidden-object board
+            EXPECT_EQ(record.type, "C2ISpy");
+            EXPECT_EQ(record.xml_cfg_path, "levels/sample_atelier.xml");
+            continue;
+        }
         if (record.name == "Sample Juicer") {  // the juicer, the game's "Match3"
             EXPECT_EQ(record.type, "Match3");
             EXPECT_EQ(record.xml_cfg_path, "minigames/juicer/sample_juicer.xml");
@@ -328,7 +333,7 @@ TEST_F(SampleData, LevelListHasTheStoryChainOnStandInBoardsAndTheHub) {
     EXPECT_EQ(names, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour"}));
     // The exit screen, the three scenes, the fourteen sample levels, the pet level, the
     // cut-scene, the final movie and the main menu.
-    EXPECT_EQ(records.size(), names.size() + 22);
+    EXPECT_EQ(records.size(), names.size() + 23);
 
     std::vector<std::string> chain;
     walkStoryChain(records, [&](const std::string& name, const LevelRecord* record) {
@@ -339,7 +344,8 @@ TEST_F(SampleData, LevelListHasTheStoryChainOnStandInBoardsAndTheHub) {
     EXPECT_EQ(chain, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour",
                                                "Sample Hall", "Sample Rooms", "Sample Match3", "Sample Juicer",
                                                "Sample Words", "Sample Swap", "Sample Mahjong", "Sample Parking",
-                                               "Sample Photo Robot", "Sample Maze", "Sample Flask", "Sample Study", "Sample Jigsaw", "Sample Workshop", "(03)_Tamagochi_Animal_Quest", "FinalMovie"}));
+                                               "Sample Photo Robot", "Sample Maze", "Sample Flask", "Sample Study", "Sample Jigsaw", "Sample Workshop",
+                                               "Sample Atelier", "(03)_Tamagochi_Animal_Quest", "FinalMovie"}));
 
     // No board slot of the game's factory claims the stand-in type: with every slot filled it
     // still reaches the class registry, which builds whatever the application registers there.

@@ -96,7 +96,8 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     EXPECT_EQ(chain, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour",
                                                "Sample Hall", "Sample Rooms", "Sample Match3", "Sample Juicer",
                                                "Sample Words", "Sample Swap", "Sample Mahjong", "Sample Parking",
-                                               "Sample Photo Robot", "Sample Maze", "Sample Flask", "Sample Study", "Sample Jigsaw", "Sample Workshop", "(03)_Tamagochi_Animal_Quest", "FinalMovie"}));
+                                               "Sample Photo Robot", "Sample Maze", "Sample Flask", "Sample Study", "Sample Jigsaw", "Sample Workshop",
+                                               "Sample Atelier", "(03)_Tamagochi_Animal_Quest", "FinalMovie"}));
     struct Expected {
         const char* name;
         const char* type;
@@ -306,7 +307,43 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
         for (const char* attribute : {"ok", "fail", "sirene"})
             EXPECT_TRUE(fs::is_regular_file(config.child("Lamps").getString(attribute))) << attribute;
     }
-    EXPECT_EQ(workshop->level_after, "(03)_Tamagochi_Animal_Quest");
+    EXPECT_EQ(workshop->level_after, "Sample Atelier");
+    // The atelier follows the workshop: its jigsaw layer and its jigsaw sublocation's board file,
+    // each piece on a layer of its scene, no recharge mode.
+    const LevelRecord* atelier = findRecord(records, "Sample Atelier");
+    ASSERT_NE(atelier, nullptr);
+    EXPECT_EQ(atelier->type, "C2ISpy");
+    EXPECT_EQ(atelier->xml_cfg_path, "levels/sample_atelier.xml");
+    EXPECT_TRUE(fs::is_regular_file(atelier->story_path));
+    EXPECT_TRUE(named.count("Sample Atelier"));
+    expectPictures(atelier->xml_cfg_path);
+    const XmlDocument atelierMeta("levels/sample_atelier_meta.xml");
+    EXPECT_FALSE(atelierMeta.child("Recharge").isValid());
+    const XmlNode easel = atelierMeta.child("SubLocation");
+    ASSERT_TRUE(easel.isValid());
+    EXPECT_EQ(easel.getString("type"), std::string("C2JigSaw"));
+    const std::string easelPath = easel.getString("config");
+    const XmlDocument easelLevel(easelPath);
+    ASSERT_TRUE(easelLevel.isLoaded()) << easelPath;
+    expectPictures(easelPath);
+    EXPECT_TRUE(fs::is_regular_file(fs::path(easelPath).replace_extension().string() + "_meta.xml"));
+    EXPECT_TRUE(fs::is_regular_file(easelLevel.child("JigSaw").child("FixParticles").getString("path")));
+    EXPECT_TRUE(fs::is_regular_file(easelLevel.child("HereWord").child("Spline").getString("path")));
+    const XmlDocument atelierLevel(atelier->xml_cfg_path);
+    std::set<std::string> sceneLayers;
+    XmlNode postcard;
+    for (XmlNode layer = atelierLevel.child("Layer"); layer.isValid(); layer.next()) {
+        sceneLayers.insert(layer.getString("name"));
+        if (std::string(layer.getString("class")) == "jigsaw") postcard = layer;
+    }
+    ASSERT_TRUE(postcard.isValid());
+    for (XmlNode piece = postcard.child("Piece"); piece.isValid(); piece.next()) {
+        EXPECT_TRUE(sceneLayers.count(piece.getString("layer"))) << piece.getString("layer");
+        EXPECT_TRUE(sceneLayers.count(piece.getString("shadow"))) << piece.getString("shadow");
+    }
+    EXPECT_TRUE(sceneLayers.count(postcard.child("Appearance").getString("fixed")));
+    EXPECT_TRUE(fs::is_regular_file(postcard.child("FixEffect").getString("path")));
+    EXPECT_EQ(atelier->level_after, "(03)_Tamagochi_Animal_Quest");
     // The pet level follows on the laboratory's files, a pet level by its name.
     const LevelRecord* pets = findRecord(records, "(03)_Tamagochi_Animal_Quest");
     ASSERT_NE(pets, nullptr);
