@@ -382,3 +382,39 @@ TEST(FlagDeclarations, FlagsAndVariablesAreWrittenInTheirOrdersAndReplacedWholly
         EXPECT_EQ(loaded.Changed, saved.Changed);
     }
 }
+
+TEST(ObjectDeclarations, BrokenArchivesFailWithTheLibrarysErrors) {
+    ispy::Object saved;
+    saved.Enabled = false;
+    saved.ClickActions.add(message(false));
+
+    // A stored version 1 is refused before the first item.
+    std::string forged = ser_test::save(Kind::Xml, saved);
+    const std::size_t at = forged.find("version=\"0\"");
+    ASSERT_NE(at, std::string::npos);
+    forged.replace(at, 11, "version=\"1\"");
+    ispy::Object loaded;
+    loaded.ClickActions.add(message(true));
+    try {
+        ser_test::load(Kind::Xml, forged, loaded);
+        ADD_FAILURE() << "loaded";
+    } catch (const boost::archive::archive_exception& e) {
+        EXPECT_EQ(e.code, boost::archive::archive_exception::unsupported_class_version);
+    }
+    EXPECT_TRUE(loaded.Enabled);
+
+    // Cut short: the stream's error, the items read before it keep their new values.
+    for (Kind kind : {Kind::Text, Kind::Binary}) {
+        SCOPED_TRACE(ser_test::kindName(kind));
+        const std::string data = ser_test::save(kind, saved);
+        ispy::Object cut;
+        cut.ClickActions.add(message(true));
+        try {
+            ser_test::load(kind, data.substr(0, data.size() - 2), cut);
+            ADD_FAILURE() << "loaded";
+        } catch (const boost::archive::archive_exception& e) {
+            EXPECT_EQ(e.code, boost::archive::archive_exception::input_stream_error);
+        }
+        EXPECT_FALSE(cut.Enabled);
+    }
+}
