@@ -274,7 +274,8 @@ TEST(ObjectDeclarations, ActionsWithoutADeclarationSaveOnlyTheirEnabledFlag) {
     start->Effects.push_back(std::make_unique<ispy::VisibilityEffect>());
     object.ClickActions.add(std::move(start));
     const std::string names = itemNames(ser_test::save(Kind::Xml, object));
-    EXPECT_NE(names.find("ClickActions Action Active Action Action Active Effects Effect Effect Object Elapsed UseActions"),
+    EXPECT_NE(names.find("ClickActions Action Active Action Action Active Effects Effect Effect Object Elapsed "
+                         "UseActions"),
               std::string::npos)
         << names;
 }

@@ -261,7 +261,9 @@ TEST(TaskShowerDeclarations, StoredVersionsAboveTheDeclaredOnesAreRefused) {
     Shower saver;
     saver.add("lamp");
     std::string data = save(Kind::Xml, saver);
-    for (const std::string& from : {std::string("version=\"1\""), std::string("Task class_id=\"1\" tracking_level=\"1\" version=\"0\"")}) {
+    // The list's own version 1 raised to 2, and its record's version 0 raised to 1.
+    const std::vector<std::string> versions{"version=\"1\"", "Task class_id=\"1\" tracking_level=\"1\" version=\"0\""};
+    for (const std::string& from : versions) {
         std::string forged = data;
         const std::size_t at = forged.find(from);
         ASSERT_NE(at, std::string::npos) << data;
