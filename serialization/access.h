@@ -5,9 +5,13 @@
 // with a forward declaration and `friend struct quendal::ser::Access;`.
 
 #include "effects/natural_cubic_spline.h"
+#include "hidden_object/ispy_task_shower.h"
 
+#include <list>
+#include <memory>
 #include <vector>
 
+class ISpyButton;
 class ISpyLayerTextEffect;
 namespace boost {
 template <class T>
@@ -50,6 +54,12 @@ struct Access {
     static void serialize(Archive& ar, ISpyLayerTextEffect& e, unsigned int version);
     // The idle wrapper's default construction, which only the group may use otherwise.
     static void constructIdleWrapper(ispy::EffectIdleWrapper* at);
+
+    // The scene button's caption and its default construction.
+    static std::unique_ptr<ISpyLayerTextEffect>& captionOf(ISpyButton& b);
+    static void constructButton(ISpyButton* at);
+    // The task list's records in display order.
+    static std::list<ispy::ISpyTaskShower::TaskData*>& tasksOf(ispy::ISpyTaskShower& s);
 };
 
 } // namespace quendal::ser

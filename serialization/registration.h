@@ -19,5 +19,11 @@ void registerLevelEffectKeys();
 void registerTextEffectKeys();
 // The layer, effect, special, null and group layers.
 void registerLayerKeys();
+// The action base and the start-effect action (the objects, flags and their records have no key).
+void registerObjectKeys();
+// The tutorial's sequence, frame and condition (the scene button has no key).
+void registerTutorialKeys();
+// The task list and its records.
+void registerTaskShowerKeys();
 
 } // namespace quendal::ser
