@@ -202,6 +202,7 @@ void registerGameFeatures() {
     quendal::ser::registerLevelEffectKeys();
     quendal::ser::registerTextEffectKeys();
     quendal::ser::registerLayerKeys();
+    quendal::ser::registerLevelKeys();
 }
 
 void fillAppWiring(AppWiring& wiring) {

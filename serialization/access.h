@@ -6,6 +6,7 @@
 
 #include "effects/natural_cubic_spline.h"
 
+#include <cstdint>
 #include <vector>
 
 class ISpyLayerTextEffect;
@@ -20,6 +21,7 @@ class EffectIdleWrapper;
 class GroupScrollHelper;
 class LayerFadeEffector;
 class ScrollEffect;
+class Level;
 } // namespace ispy
 
 namespace quendal::ser {
@@ -48,6 +50,12 @@ struct Access {
     static void serialize(Archive& ar, ispy::GroupScrollHelper& e, unsigned int version);
     template <class Archive>
     static void serialize(Archive& ar, ISpyLayerTextEffect& e, unsigned int version);
+    // The level's body (level.cpp): its time, timers and the lists of objects, texts, layers
+    // and sublocations are the level's own.
+    template <class Archive>
+    static void serialize(Archive& ar, ispy::Level& level, unsigned int version);
+    template <class Archive>
+    static void loadLayerOrder(Archive& ar, ispy::Level& level, std::uint32_t layerCount);
     // The idle wrapper's default construction, which only the group may use otherwise.
     static void constructIdleWrapper(ispy::EffectIdleWrapper* at);
 };

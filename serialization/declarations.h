@@ -86,6 +86,13 @@
     X(ispy::NullLayer)                   \
     X(ispy::LayerGroup)
 
+// The level, the sublocation base and the embedded level (a sublocation that is a level): each
+// has a construct function and a key.
+#define QUENDAL_SER_LEVEL_CLASSES(X) \
+    X(ispy::Level)                   \
+    X(ispy::SubLocationBase)         \
+    X(ispy::EmbeddedISpy)
+
 // Declared classes saved only as members.
 #define QUENDAL_SER_MEMBER_CLASSES(X) \
     X(graphic::Effector::Range)       \
@@ -108,6 +115,9 @@ QUENDAL_SER_SCENE_CLASSES(QUENDAL_SER_DECLARE_SERIALIZE)
 QUENDAL_SER_SCENE_CLASSES(QUENDAL_SER_DECLARE_CONSTRUCT)
 QUENDAL_SER_DECLARE_SERIALIZE(ispy::EffectLayer::Scroller)
 QUENDAL_SER_DECLARE_SERIALIZE(ispy::Shaker)
+QUENDAL_SER_LEVEL_CLASSES(QUENDAL_SER_DECLARE_SERIALIZE)
+QUENDAL_SER_LEVEL_CLASSES(QUENDAL_SER_DECLARE_CONSTRUCT)
+QUENDAL_SER_DECLARE_SERIALIZE(ispy::Level::lvlTimer)
 
 // The effector effects' common part, one body over the eight effector classes.
 template <class Archive, class E>
@@ -117,6 +127,9 @@ void serialize(Archive& ar, ispy::EffectorEffect<E>& effect, const unsigned int 
 #undef QUENDAL_SER_DECLARE_CONSTRUCT
 
 } // namespace boost::serialization
+
+// Version 1 of the level added its sublocation block.
+BOOST_CLASS_VERSION(ispy::Level, 1)
 
 // For the declaration units: the bodies of T for the six archives.
 #define QUENDAL_SER_INSTANTIATE_SERIALIZE(T)                                                                  \

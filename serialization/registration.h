@@ -19,5 +19,7 @@ void registerLevelEffectKeys();
 void registerTextEffectKeys();
 // The layer, effect, special, null and group layers.
 void registerLayerKeys();
+// The level, the sublocation base and the embedded level.
+void registerLevelKeys();
 
 } // namespace quendal::ser
