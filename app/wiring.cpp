@@ -195,7 +195,7 @@ void registerGameFeatures() {
     // The wire puzzle as sublocations of hidden-object scenes: "Level5Sirene" (with goals, skip
     // and hint) and "wire_puzzle_subloc" (plain).
     GameWirePuzzle::registerWirePuzzle(classes);
-    // The save and load declarations of the effect and graphic classes, under their type keys.
+    // The save and load declarations of the scene's classes, under their type keys.
     quendal::ser::registerEffectorBaseKeys();
     quendal::ser::registerEffectorKeys();
     quendal::ser::registerGraphicKeys();
@@ -203,6 +203,9 @@ void registerGameFeatures() {
     quendal::ser::registerTextEffectKeys();
     quendal::ser::registerLayerKeys();
     quendal::ser::registerLevelKeys();
+    quendal::ser::registerObjectKeys();
+    quendal::ser::registerTutorialKeys();
+    quendal::ser::registerTaskShowerKeys();
 }
 
 void fillAppWiring(AppWiring& wiring) {

@@ -20,6 +20,9 @@ namespace Kit {
 class ButtonListener;
 class ImageFont;
 } // namespace Kit
+namespace quendal::ser {
+struct Access;
+}
 namespace ispy {
 class Layer;
 class Level;
@@ -71,6 +74,12 @@ public:
     int hoverCursor = 13;
 
 private:
+    friend struct quendal::ser::Access;
+
+    // A button with no caption, layers or click object: what a pointer load builds before it
+    // restores the caption.
+    ISpyButton() = default;
+
     // Shows the layer of the current state (a missing layer keeps the previous one shown) and
     // moves the caption to it with the look index.
     void chooseLayer();

@@ -10,7 +10,13 @@
 #include "base/geometry.h"
 
 #include <list>
+#include <memory>
 #include <string>
+#include <vector>
+
+namespace quendal::ser {
+struct Access;
+}
 
 namespace ispy {
 
@@ -132,6 +138,15 @@ public:
     [[nodiscard]] virtual TaskData* createTaskData(const std::string& name, Object* object, int kind,
                                                    bool hidden, bool story, const std::string& hintText);
 
+    // Takes a record out of the list (a no-op for one not listed) and keeps it until the list
+    // itself goes: a state load drops tasks its archive does not name, and the task panel's
+    // entries may still point at them. A record nobody listed is kept the same way.
+    void retireTask(TaskData* task);
+    // Keeps an object that only the retired or listed records point at until the list goes.
+    void retireObject(Object* object);
+    [[nodiscard]] const std::vector<std::unique_ptr<TaskData>>& getRetiredTasks() const { return retiredTasks; }
+    [[nodiscard]] const std::vector<std::unique_ptr<Object>>& getRetiredObjects() const { return retiredObjects; }
+
     [[nodiscard]] const std::list<TaskData*>& getTasks() const { return tasks; }
     [[nodiscard]] Level* getLevel() const { return level; }
     [[nodiscard]] Object* getLastHintObject() const { return lastHintObject; }
@@ -151,6 +166,12 @@ protected:
     Level* level = nullptr;
     std::list<TaskData*> tasks;
     bool allTasksActive = false;
+
+private:
+    friend struct quendal::ser::Access;
+
+    std::vector<std::unique_ptr<TaskData>> retiredTasks;
+    std::vector<std::unique_ptr<Object>> retiredObjects;
 };
 
 } // namespace ispy

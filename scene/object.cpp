@@ -257,8 +257,10 @@ void Object::fadeShadow() {
 }
 
 void Object::nextLayer(bool wrap) {
-    ++ActiveLayer;
     const int count = static_cast<int>(mLayers.size());
+    // A restored index may be anything up to the int range: at or past the end it steps to the
+    // end instead of overflowing.
+    ActiveLayer = ActiveLayer < count ? ActiveLayer + 1 : count;
     if (ActiveLayer >= count) ActiveLayer = wrap ? 0 : count - 1;
 }
 

@@ -5,10 +5,14 @@
 // with a forward declaration and `friend struct quendal::ser::Access;`.
 
 #include "effects/natural_cubic_spline.h"
+#include "hidden_object/ispy_task_shower.h"
 
 #include <cstdint>
+#include <list>
+#include <memory>
 #include <vector>
 
+class ISpyButton;
 class ISpyLayerTextEffect;
 namespace boost {
 template <class T>
@@ -58,6 +62,12 @@ struct Access {
     static void loadLayerOrder(Archive& ar, ispy::Level& level, std::uint32_t layerCount);
     // The idle wrapper's default construction, which only the group may use otherwise.
     static void constructIdleWrapper(ispy::EffectIdleWrapper* at);
+
+    // The scene button's caption and its default construction.
+    static std::unique_ptr<ISpyLayerTextEffect>& captionOf(ISpyButton& b);
+    static void constructButton(ISpyButton* at);
+    // The task list's records in display order.
+    static std::list<ispy::ISpyTaskShower::TaskData*>& tasksOf(ispy::ISpyTaskShower& s);
 };
 
 } // namespace quendal::ser

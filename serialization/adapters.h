@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <list>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -264,6 +265,38 @@ void load(Archive& ar, std::vector<T, Allocator>& list, const unsigned int) {
 
 template <class Archive, class T, class Allocator>
 void serialize(Archive& ar, std::vector<T, Allocator>& list, const unsigned int version) {
+    split_free(ar, list, version);
+}
+
+// A std::list in the same element form ("count", "item_version", one "item" each); nothing is
+// allocated ahead of the stored elements.
+template <class Archive, class T, class Allocator>
+void save(Archive& ar, const std::list<T, Allocator>& list, const unsigned int) {
+    const collection_size_type count(list.size());
+    ar << make_nvp("count", count);
+    const item_version_type itemVersion(version<T>::value);
+    ar << make_nvp("item_version", itemVersion);
+    for (const T& element : list) ar << make_nvp("item", element);
+}
+
+template <class Archive, class T, class Allocator>
+void load(Archive& ar, std::list<T, Allocator>& list, const unsigned int) {
+    list.clear();
+    collection_size_type count(0);
+    ar >> make_nvp("count", count);
+    const std::size_t total = count;
+    item_version_type itemVersion(0);
+    if (boost::archive::library_version_type(3) < ar.get_library_version()) ar >> make_nvp("item_version", itemVersion);
+    for (std::size_t i = 0; i < total; ++i) {
+        T element{};
+        ar >> make_nvp("item", element);
+        list.push_back(element);
+        ar.reset_object_address(&list.back(), &element);
+    }
+}
+
+template <class Archive, class T, class Allocator>
+void serialize(Archive& ar, std::list<T, Allocator>& list, const unsigned int version) {
     split_free(ar, list, version);
 }
 

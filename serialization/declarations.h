@@ -14,6 +14,10 @@
 
 #include "effects/frame_animation.h"
 #include "effects/natural_cubic_spline.h"
+#include "hidden_object/ispy_button.h"
+#include "scene/action_list.h"
+#include "scene/flags.h"
+#include "scene/object.h"
 
 // Classes declared here, with one construct function each where a pointer load may create
 // them (every exported class and graphic::Graphic).
@@ -92,6 +96,26 @@
     X(ispy::Level)                   \
     X(ispy::SubLocationBase)         \
     X(ispy::EmbeddedISpy)
+// The play state of a scene: objects, actions, the tutorial, the scene button and the task
+// list. Each has a construct function; the object and the button have no key.
+#define QUENDAL_SER_STATE_CLASSES(X)      \
+    X(ispy::Object)                       \
+    X(ispy::Action)                       \
+    X(ispy::StartEffectAction)            \
+    X(tutorial::Sequence)                 \
+    X(tutorial::FrameBase)                \
+    X(tutorial::Condition)                \
+    X(ISpyButton)                         \
+    X(ispy::ISpyTaskShower)               \
+    X(ispy::ISpyTaskShower::TaskData)
+
+// Their records, saved only nested in their holders.
+#define QUENDAL_SER_STATE_MEMBER_CLASSES(X) \
+    X(ispy::Object::InventoryData)          \
+    X(ispy::Object::DragData)               \
+    X(ispy::NamedAction)                    \
+    X(ispy::Flags)                          \
+    X(ispy::Flags::Variable)
 
 // Declared classes saved only as members.
 #define QUENDAL_SER_MEMBER_CLASSES(X) \
@@ -113,6 +137,9 @@ QUENDAL_SER_MEMBER_CLASSES(QUENDAL_SER_DECLARE_SERIALIZE)
 QUENDAL_SER_POINTER_CLASSES(QUENDAL_SER_DECLARE_CONSTRUCT)
 QUENDAL_SER_SCENE_CLASSES(QUENDAL_SER_DECLARE_SERIALIZE)
 QUENDAL_SER_SCENE_CLASSES(QUENDAL_SER_DECLARE_CONSTRUCT)
+QUENDAL_SER_STATE_CLASSES(QUENDAL_SER_DECLARE_SERIALIZE)
+QUENDAL_SER_STATE_CLASSES(QUENDAL_SER_DECLARE_CONSTRUCT)
+QUENDAL_SER_STATE_MEMBER_CLASSES(QUENDAL_SER_DECLARE_SERIALIZE)
 QUENDAL_SER_DECLARE_SERIALIZE(ispy::EffectLayer::Scroller)
 QUENDAL_SER_DECLARE_SERIALIZE(ispy::Shaker)
 QUENDAL_SER_LEVEL_CLASSES(QUENDAL_SER_DECLARE_SERIALIZE)
@@ -130,6 +157,8 @@ void serialize(Archive& ar, ispy::EffectorEffect<E>& effect, const unsigned int 
 
 // Version 1 of the level added its sublocation block.
 BOOST_CLASS_VERSION(ispy::Level, 1)
+// The task list's version 1 holds its tasks; a stored version 0 holds nothing.
+BOOST_CLASS_VERSION(ispy::ISpyTaskShower, 1)
 
 // For the declaration units: the bodies of T for the six archives.
 #define QUENDAL_SER_INSTANTIATE_SERIALIZE(T)                                                                  \

@@ -23,6 +23,7 @@
 #include <boost/serialization/singleton.hpp>
 #include <boost/serialization/void_cast.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,32 @@ struct InPlaceList {
     }
 };
 
+// The same over any list of the scene's own entries, raw or owning pointers alike (an action
+// list, an effect list of owned effects, a frame's conditions).
+template <class T, class Range>
+struct InPlaceRange {
+    Range& mList;
+    const char* mEntryTag;
+
+    template <class Archive>
+    void serialize(Archive& ar, unsigned int) {
+        for (const auto& entry : mList) {
+            InPlace<T> item{pointerOf(entry)};
+            ar& boost::serialization::make_nvp(mEntryTag, item);
+        }
+    }
+
+private:
+    template <class U>
+    static T* pointerOf(U* entry) {
+        return entry;
+    }
+    template <class U, class D>
+    static T* pointerOf(const std::unique_ptr<U, D>& entry) {
+        return entry.get();
+    }
+};
+
 template <class T>
 [[nodiscard]] InPlace<T> inPlace(T* object) {
     return InPlace<T>{object};
@@ -124,6 +151,11 @@ template <class T>
 template <class T>
 [[nodiscard]] InPlaceList<T> inPlaceList(std::vector<T*>& list, const char* entryTag) {
     return InPlaceList<T>{list, entryTag};
+}
+
+template <class T, class Range>
+[[nodiscard]] InPlaceRange<T, Range> inPlaceEach(Range& list, const char* entryTag) {
+    return InPlaceRange<T, Range>{list, entryTag};
 }
 
 } // namespace quendal::ser
@@ -152,6 +184,25 @@ namespace boost::serialization {
 
 QUENDAL_SER_INLINE_WRAPPER(quendal::ser::InPlace)
 QUENDAL_SER_INLINE_WRAPPER(quendal::ser::InPlaceList)
+
+template <class T, class Range>
+struct implementation_level_impl<quendal::ser::InPlaceRange<T, Range>> {
+    typedef mpl::integral_c_tag tag;
+    typedef mpl::int_<object_serializable> type;
+    BOOST_STATIC_CONSTANT(int, value = object_serializable);
+};
+template <class T, class Range>
+struct implementation_level_impl<const quendal::ser::InPlaceRange<T, Range>>
+    : implementation_level_impl<quendal::ser::InPlaceRange<T, Range>> {};
+template <class T, class Range>
+struct tracking_level_impl<quendal::ser::InPlaceRange<T, Range>> {
+    typedef mpl::integral_c_tag tag;
+    typedef mpl::int_<track_never> type;
+    BOOST_STATIC_CONSTANT(int, value = track_never);
+};
+template <class T, class Range>
+struct tracking_level_impl<const quendal::ser::InPlaceRange<T, Range>>
+    : tracking_level_impl<quendal::ser::InPlaceRange<T, Range>> {};
 
 #undef QUENDAL_SER_INLINE_WRAPPER
 

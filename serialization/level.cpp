@@ -7,7 +7,6 @@
 #include "serialization/archive_levels.h"
 #include "serialization/declarations.h"
 #include "serialization/registration.h"
-#include "serialization/objects_stub.h"
 
 #include "base/logger.h"
 #include "scene/layer.h"

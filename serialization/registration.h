@@ -21,5 +21,11 @@ void registerTextEffectKeys();
 void registerLayerKeys();
 // The level, the sublocation base and the embedded level.
 void registerLevelKeys();
+// The action base and the start-effect action (the objects, flags and their records have no key).
+void registerObjectKeys();
+// The tutorial's sequence, frame and condition (the scene button has no key).
+void registerTutorialKeys();
+// The task list and its records.
+void registerTaskShowerKeys();
 
 } // namespace quendal::ser
