@@ -12,6 +12,7 @@
 #include "scene/layer.h"
 #include "scene/level.h"
 #include "scene/object.h"
+#include "scene/self_clocked_effects.h"
 #include "scene/sublocation_base.h"
 #include "serialization/archive_levels.h"
 
@@ -431,3 +432,27 @@ TEST(LevelArchiveFailures, ANameTheLevelCannotResolveStopsTheLoad) {
         }
     }
 }
+
+// A known limit of the item order: an outer layer's list meets an effect owned by an object of
+// an embedded level before that object's own list does, so the in-place save finds it saved
+// through a pointer already.
+TEST(LevelArchiveFailures, AnOuterLayerSharingAnEmbeddedObjectsEffectIsAPointerConflict) {
+    WithEmbedded saved;
+    auto effect = std::make_unique<ispy::VisibilityEffect>();
+    ispy::Effect* shared = effect.get();
+    saved.innerObject->IdleEffects.push_back(std::move(effect));
+    ispy::Layer* room = saved.level.findLayer("room");
+    room->AssignedEffects.push_back(shared);
+    for (Kind kind : kKinds) {
+        SCOPED_TRACE(ser_test::kindName(kind));
+        try {
+            static_cast<void>(ser_test::save(kind, saved.level));
+            ADD_FAILURE() << "the save succeeded";
+        } catch (const archive_exception& e) {
+            EXPECT_EQ(e.code, archive_exception::pointer_conflict) << e.what();
+        }
+        EXPECT_TRUE(quendal::ser::archiveLevels().empty());
+    }
+    room->AssignedEffects.clear();
+}
+
