@@ -6,8 +6,11 @@
 // level's lists and no archive level behind.
 
 #include "tests/serialization/archive_test_support.h"
+#include "tests/serialization/scene_archive_fixture.h"
 
 #include "hidden_object/game_sublocations.h"
+#include "hidden_object/ispy_task_shower.h"
+#include "platform/crt_random.h"
 #include "scene/embedded_ispy.h"
 #include "scene/layer.h"
 #include "scene/level.h"
@@ -21,7 +24,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -454,5 +461,73 @@ TEST(LevelArchiveFailures, AnOuterLayerSharingAnEmbeddedObjectsEffectIsAPointerC
         EXPECT_TRUE(quendal::ser::archiveLevels().empty());
     }
     room->AssignedEffects.clear();
+}
+
+// --- the seeds of the level archive harness ----------------------------------------------------
+
+namespace {
+
+// The fixture level and then its task list in one archive, as a scene snapshot saves them.
+template <class Archive>
+std::string saveSnapshot(ispy::Level& level, ispy::ISpyTaskShower& tasks) {
+    std::ostringstream out;
+    {
+        Archive ar(out);
+        const ispy::Level& savedLevel = level;
+        const ispy::ISpyTaskShower& savedTasks = tasks;
+        ar << boost::serialization::make_nvp("Level", savedLevel);
+        ar << boost::serialization::make_nvp("TaskShower", savedTasks);
+    }
+    return out.str();
+}
+
+template <class Archive>
+void loadSnapshot(const std::string& data, ispy::Level& level, ispy::ISpyTaskShower& tasks) {
+    std::istringstream in(data);
+    Archive ar(in);
+    ar >> boost::serialization::make_nvp("Level", level);
+    ar >> boost::serialization::make_nvp("TaskShower", tasks);
+}
+
+} // namespace
+
+// fuzz/level_archive's seeds: the played fixture level with its task list, in text and binary,
+// each also cut short. Written with QUENDAL_UPDATE_REFERENCES=1; otherwise each whole seed must
+// load into a fresh copy and give the played time back.
+TEST(LevelArchive, TheHarnessSeedsAreSnapshotsOfTheFixture) {
+    const std::string corpus = std::string(TEST_DATA_DIR) + "/../../fuzz/level_archive/corpus/";
+    const bool update = std::getenv("QUENDAL_UPDATE_REFERENCES") != nullptr;
+    for (Kind kind : {Kind::Text, Kind::Binary}) {
+        SCOPED_TRACE(ser_test::kindName(kind));
+        const std::string name = corpus + "yard_" + ser_test::kindName(kind);
+        if (update) {
+            ser_test::Yard yard;
+            ispy::ISpyTaskShower tasks(&yard.level);
+            static_cast<void>(tasks.loadTasks());
+            platform::SRand(3);
+            yard.level.getFlags().setFlags("gate_open");
+            yard.level.startTimer("caw", 1.0f, 2.0f, 1);
+            yard.play(2);
+            const std::string data =
+                std::string(1, kind == Kind::Text ? '\0' : '\1') +
+                (kind == Kind::Text ? saveSnapshot<boost::archive::text_oarchive>(yard.level, tasks)
+                                    : saveSnapshot<boost::archive::binary_oarchive>(yard.level, tasks));
+            std::ofstream(name, std::ios::binary) << data;
+            std::ofstream(name + "_cut", std::ios::binary) << data.substr(0, data.size() / 2);
+        }
+        std::ifstream in(name, std::ios::binary);
+        ASSERT_TRUE(in) << name;
+        const std::string seed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ser_test::Yard fresh;
+        ispy::ISpyTaskShower tasks(&fresh.level);
+        static_cast<void>(tasks.loadTasks());
+        if (kind == Kind::Text)
+            loadSnapshot<boost::archive::text_iarchive>(seed.substr(1), fresh.level, tasks);
+        else
+            loadSnapshot<boost::archive::binary_iarchive>(seed.substr(1), fresh.level, tasks);
+        EXPECT_FLOAT_EQ(fresh.level.getElapsedTime(), 2.0f);
+        EXPECT_TRUE(fresh.level.getFlags().checkCondition("gate_open"));
+        EXPECT_TRUE(quendal::ser::archiveLevels().empty());
+    }
 }
 
