@@ -234,6 +234,8 @@ bool Sequence::nextFrame() {
 }
 
 bool Sequence::settleOnOpenFrame() {
+    // A restored index may be anything: below the first frame it starts from the first.
+    if (current < 0) current = 0;
     while (current < static_cast<int>(frames.size()) && frames[static_cast<std::size_t>(current)]->isCompleted())
         ++current;
     if (current >= static_cast<int>(frames.size())) {

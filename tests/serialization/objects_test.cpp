@@ -167,6 +167,14 @@ TEST(ObjectDeclarations, EveryItemComesBackIntoTheEntriesTheLoadingObjectHolds) 
         EXPECT_FLOAT_EQ(elapsedOf(o.IdleEffects[0]), 3.0f);
         EXPECT_EQ(o.HoverEffects[0], nullptr);
 
+        if (kind == Kind::Xml) {
+            const std::string names = itemNames(ser_test::save(kind, saved.object));
+            EXPECT_NE(names.find(" ApplyActions NamedActions Name State Actions Action Active NamedActions Name State "
+                                 "Actions Action Active HoverActions FlagActions TimerActions NamedActions Name State "
+                                 "Actions FunctionsActions IdleEffects Effect "),
+                      std::string::npos)
+                << names;
+        }
         // Saving the loaded object writes what the first one wrote.
         EXPECT_EQ(ser_test::save(kind, loaded.object), ser_test::save(kind, saved.object));
     }
@@ -266,7 +274,8 @@ TEST(ObjectDeclarations, ActionsWithoutADeclarationSaveOnlyTheirEnabledFlag) {
     start->Effects.push_back(std::make_unique<ispy::VisibilityEffect>());
     object.ClickActions.add(std::move(start));
     const std::string names = itemNames(ser_test::save(Kind::Xml, object));
-    EXPECT_NE(names.find("ClickActions Action Active Action Action Active Effects Effect Effect Object Elapsed UseActions"),
+    EXPECT_NE(names.find("ClickActions Action Active Action Action Active Effects Effect Effect Object Elapsed "
+                         "UseActions"),
               std::string::npos)
         << names;
 }

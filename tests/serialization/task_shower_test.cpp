@@ -3,6 +3,7 @@
 // hidden tasks refreshed from the restored values, a stored version 0 changing nothing.
 
 #include "tests/serialization/archive_test_support.h"
+#include "tests/serialization/state_snapshot.h"
 
 #include "hidden_object/ispy_task_shower.h"
 #include "scene/object.h"
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -258,7 +261,9 @@ TEST(TaskShowerDeclarations, StoredVersionsAboveTheDeclaredOnesAreRefused) {
     Shower saver;
     saver.add("lamp");
     std::string data = save(Kind::Xml, saver);
-    for (const std::string& from : {std::string("version=\"1\""), std::string("Task class_id=\"1\" tracking_level=\"1\" version=\"0\"")}) {
+    // The list's own version 1 raised to 2, and its record's version 0 raised to 1.
+    const std::vector<std::string> versions{"version=\"1\"", "Task class_id=\"1\" tracking_level=\"1\" version=\"0\""};
+    for (const std::string& from : versions) {
         std::string forged = data;
         const std::size_t at = forged.find(from);
         ASSERT_NE(at, std::string::npos) << data;
@@ -275,5 +280,41 @@ TEST(TaskShowerDeclarations, StoredVersionsAboveTheDeclaredOnesAreRefused) {
             EXPECT_EQ(e.code, boost::archive::archive_exception::unsupported_class_version);
         }
         EXPECT_TRUE(lamp->active);
+    }
+}
+
+// The seeds of the state archive harness (fuzz/state_archive): the fixture's play state after
+// a little play, in text and binary, each also cut short. Written with
+// QUENDAL_UPDATE_REFERENCES=1; otherwise each whole seed must still load into a fresh copy.
+TEST(TaskShowerDeclarations, TheHarnessSeedsAreRoundTripArchivesOfTheFixture) {
+    const std::string corpus = std::string(TEST_DATA_DIR) + "/../../fuzz/state_archive/corpus/";
+    const bool update = std::getenv("QUENDAL_UPDATE_REFERENCES") != nullptr;
+    for (Kind kind : {Kind::Text, Kind::Binary}) {
+        SCOPED_TRACE(ser_test::kindName(kind));
+        const std::string prefix(1, kind == Kind::Text ? '\0' : '\1');
+        const std::string name = corpus + "crow_tasks_tutorial_" + ser_test::kindName(kind);
+        if (update) {
+            ser_test::StateYard yard;
+            yard.play(1);
+            yard.shower.setTaskActive(yard.shower.getTasks().front(), true);
+            yard.object("crow").Found = true;
+            yard.tutorial.frames[0]->conditions[0]->met = true;
+            yard.tutorial.current = 1;
+            const ser_test::StateItems items{yard};
+            const std::string data = prefix + ser_test::saveIn(kind, &yard.level, items, "State");
+            std::ofstream(name, std::ios::binary) << data;
+            std::ofstream(name + "_cut", std::ios::binary) << data.substr(0, data.size() / 2);
+        }
+        std::ifstream in(name, std::ios::binary);
+        ASSERT_TRUE(in) << name;
+        const std::string seed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ser_test::StateYard fresh;
+        ser_test::StateItems items{fresh};
+        ser_test::loadIn(kind, seed.substr(1), &fresh.level, items, "State");
+        EXPECT_TRUE(fresh.object("crow").Found);
+        EXPECT_TRUE(fresh.shower.getTasks().front()->active);
+        EXPECT_EQ(fresh.shower.getTasks().size(), 2u);
+        EXPECT_TRUE(fresh.tutorial.frames[0]->conditions[0]->met);
+        EXPECT_EQ(fresh.tutorial.current, 1);
     }
 }

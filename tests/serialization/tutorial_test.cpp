@@ -80,6 +80,22 @@ TEST(TutorialDeclarations, ASequenceWithoutFramesLoadsOnlyIntoOneWithoutFrames) 
     }
 }
 
+TEST(TutorialDeclarations, ARestoredFrameIndexOutsideTheFramesIsNoFrame) {
+    for (const int stored : {-7, 2, 0x7FFFFFFF}) {
+        SCOPED_TRACE(stored);
+        auto saved = sequence(2);
+        saved->current = stored;
+        auto loaded = sequence(2);
+        ser_test::load(Kind::Binary, ser_test::save(Kind::Binary, *saved), *loaded);
+        EXPECT_EQ(loaded->current, stored);
+        EXPECT_EQ(loaded->currentFrame(), nullptr);
+        // Moving on reads no frame outside the list: from below it settles on the first open one.
+        loaded->deliverEvent(tutorial::Event{});
+        EXPECT_EQ(loaded->nextFrame(), stored < 0);
+        EXPECT_EQ(loaded->currentFrame(), stored < 0 ? loaded->frames[0].get() : nullptr);
+    }
+}
+
 TEST(TutorialDeclarations, MoreFramesThanStoredReadTheStoredOnesTheFlagAndTheIndexThenFail) {
     auto saved = sequence(2, true);
     saved->completed = true;
