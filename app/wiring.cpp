@@ -203,6 +203,7 @@ void registerGameFeatures() {
     quendal::ser::registerLevelEffectKeys();
     quendal::ser::registerTextEffectKeys();
     quendal::ser::registerLayerKeys();
+    quendal::ser::registerLevelKeys();
     quendal::ser::registerObjectKeys();
     quendal::ser::registerTutorialKeys();
     quendal::ser::registerTaskShowerKeys();

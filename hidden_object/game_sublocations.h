@@ -65,7 +65,6 @@ protected:
     std::string mStartDialogId;
     std::string mEndDialogId;
     float mSkipRechargeTime = 0.0f;
-    float mSkipElapsed = 0.0f;
     bool mStarted = false;
     bool mEnded = false;
     bool mSkippable = true;

@@ -170,6 +170,9 @@ public:
     std::vector<Effect*> AssignedEffects;
     std::vector<Effect*> NamedEffects;
     int GroupFlags = 0;
+    // A layer that is no part of the level's saved state: a level snapshot neither counts nor
+    // writes it, and a load leaves it among the removed layers. Nothing in the scene sets it.
+    bool mTransient = false;
     // Shared with the layer fades made for this layer; created by the first of them.
     std::shared_ptr<LayerFadeHold> mFadeHold;
     // The effects a restore of the two lists created from a saved state, which nobody else

@@ -29,6 +29,10 @@ class Graphics;
 struct Color;
 }
 
+namespace quendal::ser {
+struct Access;
+}
+
 namespace ispy {
 
 class AmbientHolderService;
@@ -256,6 +260,9 @@ public:
     void setOffset(const Vec2f& offset) { mOffset = offset; }
 
 private:
+    // A scene snapshot reads the time, the timers and every layer list in place.
+    friend struct quendal::ser::Access;
+
     // Deletes the effects the layers own from a restore of their lists, after taking them
     // out of every layer's lists.
     void dropRestoredEffects();

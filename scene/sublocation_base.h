@@ -81,6 +81,9 @@ public:
     int mOffsetY = 0;
     std::string mGoal;
     bool mSkipped = false;
+    // The HUD skip button's recharge this sublocation has spent, seconds, kept between
+    // openings by the kinds that offer the button.
+    float mSkipElapsed = 0.0f;
     bool mSkipAllowed = false;
     float mSkipTime = 0.0f;
     std::string mShowSound = "sublocation_show";

@@ -42,7 +42,7 @@ fi
 # Harnesses whose corpus the normal test run replays but that "all" does not fuzz: the archive
 # harnesses reach the serialization library's own readers, which size a string by a stored
 # length before reading it (serialization/README.md), so fuzzing them finds that allocation at once.
-replay_only=" scene_archive layer_archive state_archive "
+replay_only=" scene_archive layer_archive level_archive state_archive "
 selected=()
 while read -r name corpus; do
   [ -n "$name" ] || continue

@@ -7,6 +7,7 @@
 #include "effects/natural_cubic_spline.h"
 #include "hidden_object/ispy_task_shower.h"
 
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <vector>
@@ -24,6 +25,7 @@ class EffectIdleWrapper;
 class GroupScrollHelper;
 class LayerFadeEffector;
 class ScrollEffect;
+class Level;
 } // namespace ispy
 
 namespace quendal::ser {
@@ -52,6 +54,12 @@ struct Access {
     static void serialize(Archive& ar, ispy::GroupScrollHelper& e, unsigned int version);
     template <class Archive>
     static void serialize(Archive& ar, ISpyLayerTextEffect& e, unsigned int version);
+    // The level's body (level.cpp): its time, timers and the lists of objects, texts, layers
+    // and sublocations are the level's own.
+    template <class Archive>
+    static void serialize(Archive& ar, ispy::Level& level, unsigned int version);
+    template <class Archive>
+    static void loadLayerOrder(Archive& ar, ispy::Level& level, std::uint32_t layerCount);
     // The idle wrapper's default construction, which only the group may use otherwise.
     static void constructIdleWrapper(ispy::EffectIdleWrapper* at);
 

@@ -90,6 +90,12 @@
     X(ispy::NullLayer)                   \
     X(ispy::LayerGroup)
 
+// The level, the sublocation base and the embedded level (a sublocation that is a level): each
+// has a construct function and a key.
+#define QUENDAL_SER_LEVEL_CLASSES(X) \
+    X(ispy::Level)                   \
+    X(ispy::SubLocationBase)         \
+    X(ispy::EmbeddedISpy)
 // The play state of a scene: objects, actions, the tutorial, the scene button and the task
 // list. Each has a construct function; the object and the button have no key.
 #define QUENDAL_SER_STATE_CLASSES(X)      \
@@ -136,6 +142,9 @@ QUENDAL_SER_STATE_CLASSES(QUENDAL_SER_DECLARE_CONSTRUCT)
 QUENDAL_SER_STATE_MEMBER_CLASSES(QUENDAL_SER_DECLARE_SERIALIZE)
 QUENDAL_SER_DECLARE_SERIALIZE(ispy::EffectLayer::Scroller)
 QUENDAL_SER_DECLARE_SERIALIZE(ispy::Shaker)
+QUENDAL_SER_LEVEL_CLASSES(QUENDAL_SER_DECLARE_SERIALIZE)
+QUENDAL_SER_LEVEL_CLASSES(QUENDAL_SER_DECLARE_CONSTRUCT)
+QUENDAL_SER_DECLARE_SERIALIZE(ispy::Level::lvlTimer)
 
 // The effector effects' common part, one body over the eight effector classes.
 template <class Archive, class E>
@@ -146,6 +155,8 @@ void serialize(Archive& ar, ispy::EffectorEffect<E>& effect, const unsigned int 
 
 } // namespace boost::serialization
 
+// Version 1 of the level added its sublocation block.
+BOOST_CLASS_VERSION(ispy::Level, 1)
 // The task list's version 1 holds its tasks; a stored version 0 holds nothing.
 BOOST_CLASS_VERSION(ispy::ISpyTaskShower, 1)
 

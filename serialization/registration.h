@@ -19,6 +19,8 @@ void registerLevelEffectKeys();
 void registerTextEffectKeys();
 // The layer, effect, special, null and group layers.
 void registerLayerKeys();
+// The level, the sublocation base and the embedded level.
+void registerLevelKeys();
 // The action base and the start-effect action (the objects, flags and their records have no key).
 void registerObjectKeys();
 // The tutorial's sequence, frame and condition (the scene button has no key).

@@ -5,7 +5,7 @@
 // loaded. The keys follow no single rule and are spelled as stored archives spell them:
 // "graphic_Graphic" is the animated image graphic, not the graphic base. A key takes effect
 // only where a declaration unit implements its class's export (BOOST_CLASS_EXPORT_IMPLEMENT)
-// and registers it; the levels, sublocations, actions, task list and tutorial are not declared yet.
+// and registers it.
 
 #include "serialization/archives.h"
 

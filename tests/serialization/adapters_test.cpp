@@ -4,6 +4,14 @@
 #include "tests/serialization/archive_test_support.h"
 
 #include "effects/particle_graphic.h"
+#include "hidden_object/ispy_button.h"
+#include "scene/effect_layer.h"
+#include "scene/effector_effects.h"
+#include "scene/flags.h"
+#include "scene/level.h"
+#include "scene/object.h"
+#include "scene/scroll_effect.h"
+#include "scene/shake_effect.h"
 #include "serialization/archive_levels.h"
 
 #include <boost/archive/archive_exception.hpp>
@@ -13,7 +21,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <list>
+#include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <typeinfo>
 
 using boost::archive::archive_exception;
@@ -22,7 +34,11 @@ using ser_test::kKinds;
 
 namespace {
 
+// Every type key of the game, as stored archives spell them.
 const char* const kKeys[] = {
+    "IspyTaskShower", "IspyTaskShower_TaskData", "tutorial_Sequence", "tutorial_FrameBase", "tutorial_Condition",
+    "ispy_Level", "ispySublocationBase", "ispyEmbeddedIspy", "ispy_Layer", "ispy_EffectLayer", "ispy_SpecLayer",
+    "ispy_NullLayer", "ispy_LayerGroup", "ispy_Action", "ispy_StartEffectAction",
     "graphic_BaseModifier", "graphic_SinExpand", "graphic_SinDiminish", "graphic_FullArc", "graphic_InvFullArc",
     "graphic_Effector", "graphic_AlphaEffector", "graphic_FloatEffector", "graphic_TimeModEffector",
     "graphic_MoveEffector", "graphic_SplineMoveEffector", "graphic_RelMoveEffector", "graphic_OffsetEffector",
@@ -31,6 +47,12 @@ const char* const kKeys[] = {
     "graphic_AnimationEffector", "graphic_CompositeEffector", "graphic_SoundEffector", "graphic_AnchorEffector",
     "graphic_ParticleEffector", "graphic_SharedImageGraphic", "graphic_ImageGraphic", "graphic_Graphic",
     "graphic_MetaGraphic", "graphic_ScaledText", "graphic_ScaledMultiLineText", "graphic_Rope",
+    "ispy_LayerFadeEffector", "ispy_ShakeEffector", "ispy_EffectIdleWrapper", "ispy_GroupIdleWrapper",
+    "ispy_MoveEffect", "ispy_RotateEffect", "ispy_enhancedMoveEffect", "ispy_SplineMoveEffect", "ispy_ScaleEffect",
+    "ispy_AlphaEffect", "ispy_VisibilityEffect", "ispy_SoundEffect", "ispy_AnimateEffect", "ispy_CompositeEffect",
+    "ispy_ShakeEffect", "ispy_ScrollEffect", "ispy_ParticleEffect", "ispy_CursorChangeEffect",
+    "ispy_GroupScrollHelper", "ispy_CompositeEffectOnGraphicBase", "ispy_CompositeEffectOnObject",
+    "ispy_CompositeEffectOnLayer", "ISpyLayerTextEffect",
 };
 
 template <class Archive>
@@ -48,8 +70,9 @@ std::string truncated(const std::string& data) { return data.substr(0, data.size
 
 } // namespace
 
+// The test executable is linked as the game is: the keys come from app/'s registration calls.
 TEST(TypeKeys, EveryKeyFindsItsClassWithPointerSerializersForSixArchives) {
-    ASSERT_EQ(std::size(kKeys), 33u);
+    ASSERT_EQ(std::size(kKeys), 71u);
     for (const char* key : kKeys) {
         SCOPED_TRACE(key);
         const boost::serialization::extended_type_info* type = boost::serialization::extended_type_info::find(key);
@@ -62,16 +85,53 @@ TEST(TypeKeys, EveryKeyFindsItsClassWithPointerSerializersForSixArchives) {
         EXPECT_TRUE(hasPointerSerializer<boost::archive::binary_oarchive>(*type));
         EXPECT_TRUE(hasPointerSerializer<boost::archive::binary_iarchive>(*type));
     }
-    // Members, holders and collections have no key.
-    EXPECT_EQ(typeInfoOf<graphic::Graphic>().get_key(), nullptr);
-    EXPECT_EQ(typeInfoOf<graphic::Effector::Range>().get_key(), nullptr);
-    EXPECT_EQ(typeInfoOf<graphic::FrameAnimation>().get_key(), nullptr);
-    EXPECT_EQ(typeInfoOf<im::NaturalCubicSpline>().get_key(), nullptr);
-    EXPECT_EQ(typeInfoOf<graphic::EffectorPtr>().get_key(), nullptr);
-    EXPECT_EQ(typeInfoOf<graphic::modifiers::ModifierPtr>().get_key(), nullptr);
-    EXPECT_EQ(typeInfoOf<std::vector<graphic::EffectorPtr>>().get_key(), nullptr);
-    EXPECT_EQ(typeInfoOf<std::vector<int>>().get_key(), nullptr);
-    EXPECT_EQ(typeInfoOf<std::vector<Kit::TPoint<int>>>().get_key(), nullptr);
+}
+
+// The declared types saved as members, bases, list elements or through pointers of their own
+// class have no key (the holders and containers in their landed forms).
+TEST(TypeKeys, TheDeclaredTypesWithoutAKeyHaveNone) {
+    const boost::serialization::extended_type_info* const keyless[] = {
+        &typeInfoOf<graphic::Graphic>(),
+        &typeInfoOf<ispy::Object>(),
+        &typeInfoOf<ispy::Object::InventoryData>(),
+        &typeInfoOf<ispy::Object::DragData>(),
+        &typeInfoOf<ispy::Effect>(),
+        &typeInfoOf<ispy::Flags>(),
+        &typeInfoOf<ispy::Flags::Variable>(),
+        &typeInfoOf<ispy::NamedAction>(),
+        &typeInfoOf<ispy::Level::lvlTimer>(),
+        &typeInfoOf<ispy::EffectLayer::Scroller>(),
+        &typeInfoOf<ispy::EffectLayer::Scrollers>(),
+        &typeInfoOf<ispy::Shaker>(),
+        &typeInfoOf<ispy::Shakers>(),
+        &typeInfoOf<ISpyButton>(),
+        &typeInfoOf<graphic::Effector::Range>(),
+        &typeInfoOf<graphic::FrameAnimation>(),
+        &typeInfoOf<im::NaturalCubicSpline>(),
+        &typeInfoOf<ispy::EffectorEffect<graphic::AlphaEffectorEx>>(),
+        &typeInfoOf<ispy::EffectorEffect<graphic::MoveEffector>>(),
+        &typeInfoOf<ispy::EffectorEffect<graphic::RotateEffector>>(),
+        &typeInfoOf<ispy::EffectorEffect<graphic::MoveAlongSplineEffector>>(),
+        &typeInfoOf<ispy::EffectorEffect<graphic::ScaleAdvEffector>>(),
+        &typeInfoOf<ispy::EffectorEffect<graphic::SoundEffector>>(),
+        &typeInfoOf<ispy::EffectorEffect<graphic::CompositeEffector>>(),
+        &typeInfoOf<ispy::EffectorEffect<ispy::ShakeEffector>>(),
+        &typeInfoOf<graphic::EffectorPtr>(),
+        &typeInfoOf<graphic::modifiers::ModifierPtr>(),
+        &typeInfoOf<boost::intrusive_ptr<graphic::CompositeEffector>>(),
+        &typeInfoOf<std::vector<graphic::EffectorPtr>>(),
+        &typeInfoOf<std::list<ispy::Object*>>(),
+        &typeInfoOf<std::vector<ispy::Level::lvlTimer>>(),
+        &typeInfoOf<std::set<std::string, ispy::Flags::FlagCompare>>(),
+        &typeInfoOf<std::map<std::string, ispy::Flags::Variable, im::istrless>>(),
+        &typeInfoOf<std::pair<const std::string, ispy::Flags::Variable>>(),
+        &typeInfoOf<std::vector<std::string>>(),
+        &typeInfoOf<std::vector<int>>(),
+        &typeInfoOf<std::vector<ispy::GroupScrollHelper*>>(),
+        &typeInfoOf<std::vector<Kit::TPoint<int>>>(),
+    };
+    ASSERT_EQ(std::size(keyless), 38u);
+    for (std::size_t i = 0; i < std::size(keyless); ++i) EXPECT_EQ(keyless[i]->get_key(), nullptr) << "entry " << i;
 }
 
 TEST(TypeKeys, TheGraphicKeyLoadsAnAnimatedImageGraphic) {
