@@ -1,7 +1,7 @@
 // The pet laboratory on data/ with the pet switched on, headless, on the executable's wiring.
 //
 // Mode 2: the pet level "(03)_Tamagochi_Animal_Quest" is built ahead by the factory's pet slot
-// while "Sample Workshop" before it is played, leaving the profile's relaxed mode alone until it
+// while "Sample Atelier" before it is played, leaving the profile's relaxed mode alone until it
 // is shown; its view file is read at the level start, the records made, the level's script fades
 // the freed cavy's bar in, and the three coins found end it and go on to the final movie.
 //
@@ -65,8 +65,8 @@ TEST_F(PetLaboratoryRun, ThePetLevelIsBuiltAheadShownPlayedByItsCoinsAndGoesOn) 
 
     // --- 1. the level before it is played while the pet level's board is built ahead ---
     app->nextLevelPreload = true;
-    app->goToLevel("Sample Workshop", 0);
-    ASSERT_TRUE(stepUntilShown(*app, "Sample Workshop"));
+    app->goToLevel("Sample Atelier", 0);
+    ASSERT_TRUE(stepUntilShown(*app, "Sample Atelier"));
     ASSERT_TRUE(stepUntilJournalGone(*app));
     ASSERT_EQ(app->levelLoader->getLevelName(), kPetLevel);
     app->levelLoader->endDelay();
