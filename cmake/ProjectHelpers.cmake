@@ -53,14 +53,25 @@ function(add_project_executable name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
 endfunction()
 
-# add_project_test(name SOURCES ... DEPS ...)
-# One GoogleTest executable per library; every TEST becomes a CTest test. Each test process
-# runs in a sandbox folder of its own (tests/support/test_main.cpp); fixtures are found
-# through TEST_DATA_DIR (tests/data) and PROJECT_DATA_DIR (data/).
-# TIMEOUT (seconds) replaces ctest's default for every test of the executable: whole-game runs
-# take minutes under ThreadSanitizer on a loaded machine.
+# add_project_test(name SOURCES ... DEPS ... [TIMEOUT seconds] [PER_TEST])
+# One GoogleTest executable per library. Each test process runs in a sandbox folder of its own
+# (tests/support/test_main.cpp), emptied before every test; fixtures are found through
+# TEST_DATA_DIR (tests/data) and PROJECT_DATA_DIR (data/).
+# CTest runs an executable's tests in shards, GoogleTest's own partition of the tests by
+# GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX: about PROJECT_TESTS_PER_SHARD tests to a process
+# (<name>.shard<i>), not a process per test. Starting a sanitized test process costs a third of a
+# second (loading and relocating the project's libraries, the leak check at exit), more than most
+# tests take, so one process per test spent most of the suite's time starting processes. One test
+# of a shard is run with `<name> --gtest_filter=<Suite>.<Test>`.
+# PER_TEST keeps one CTest test per TEST (gtest_discover_tests), for the executables whose tests
+# each run for seconds (the whole-game runs): there the start is small and the finer parallelism
+# and the per-test timeout count.
+# TIMEOUT (seconds) replaces ctest's default for every test (or shard) of the executable:
+# whole-game runs take minutes under ThreadSanitizer on a loaded machine.
+set(PROJECT_TESTS_PER_SHARD 30)
+
 function(add_project_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PER_TEST" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   set(properties LABELS ${name})
   if(ARG_TIMEOUT)
     list(APPEND properties TIMEOUT ${ARG_TIMEOUT})
@@ -72,10 +83,46 @@ function(add_project_test name)
   target_compile_definitions(${name} PRIVATE
     TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     PROJECT_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ${properties})
+  if(ARG_PER_TEST)
+    gtest_discover_tests(${name}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ${properties})
+  else()
+    # The folder's CMakeLists.txt may add sources after this call: count the tests once it has
+    # been read.
+    cmake_language(EVAL CODE
+      "cmake_language(DEFER CALL project_add_test_shards [[${name}]] [[${properties}]])")
+  endif()
+endfunction()
+
+# The shards of one test executable, as many as its sources hold tests by PROJECT_TESTS_PER_SHARD.
+# A count gone stale (tests added since CMake last ran) only changes how the tests are spread:
+# every shard count runs every test once.
+function(project_add_test_shards name properties)
+  get_target_property(sources ${name} SOURCES)
+  set(count 0)
+  foreach(source IN LISTS sources)
+    if(NOT IS_ABSOLUTE "${source}")
+      set(source "${CMAKE_CURRENT_SOURCE_DIR}/${source}")
+    endif()
+    if(source MATCHES "\\.cpp$" AND EXISTS "${source}")
+      file(STRINGS "${source}" tests REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
+      list(LENGTH tests found)
+      math(EXPR count "${count} + ${found}")
+    endif()
+  endforeach()
+  math(EXPR shards "(${count} + ${PROJECT_TESTS_PER_SHARD} - 1) / ${PROJECT_TESTS_PER_SHARD}")
+  if(shards LESS 1)
+    set(shards 1)
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    add_test(NAME ${name}.shard${index} COMMAND ${name}
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name}.shard${index} PROPERTIES ${properties}
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()
 
 # add_fuzz_target(name SOURCES harness.cpp DEPS ... CORPUS dir)

@@ -31,6 +31,11 @@ if command -v ccache > /dev/null; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
+# Line tables are all a sanitizer report, a backtrace or valgrind needs; full debug info makes
+# every compile and link of the four builds slower and their files larger.
+debug_flags=(-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1)
+rel_flags=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+
 step_started=$SECONDS
 step() {
   echo "== test.sh: $1 (after $((SECONDS - step_started)) s)"
@@ -38,7 +43,7 @@ step() {
 
 step "AddressSanitizer and UBSan: build, whole suite"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=address,undefined \
-      -DBUILD_BENCHMARKS=ON -DBUILD_SHARED_LIBS=ON "${launcher[@]}"
+      -DBUILD_BENCHMARKS=ON -DBUILD_SHARED_LIBS=ON "${debug_flags[@]}" "${launcher[@]}"
 cmake --build build/asan -j "$jobs"
 ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 300
 
@@ -46,7 +51,7 @@ ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 300
 step "ThreadSanitizer: build, the thread tests"
 tsan_tests=$(grep -v '^#' scripts/tsan-tests.txt | xargs)
 if [ -n "$tsan_tests" ]; then
-  cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread -DBUILD_SDL=OFF "${launcher[@]}"
+  cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread -DBUILD_SDL=OFF "${debug_flags[@]}" "${launcher[@]}"
   # shellcheck disable=SC2086
   cmake --build build/tsan -j "$jobs" --target $tsan_tests
   label_regex=$(echo "$tsan_tests" | tr ' ' '|')
@@ -61,7 +66,7 @@ JOBS=$jobs bash scripts/fuzz.sh all "$fuzz_seconds"
 # the run ends on ctest's summary.
 step "RelWithDebInfo without SDL2: build, the game under valgrind, whole suite"
 cmake -S . -B build/rel -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_SDL=OFF -DBUILD_BENCHMARKS=OFF \
-      "${launcher[@]}"
+      "${rel_flags[@]}" "${launcher[@]}"
 cmake --build build/rel -j "$jobs"
 ctest --test-dir build/rel --output-on-failure --timeout 300 --no-tests=error -R '^quendal\.ValgrindRunIsClean$'
 ctest --test-dir build/rel -j "$jobs" --output-on-failure --timeout 300 -E '^quendal\.ValgrindRunIsClean$'

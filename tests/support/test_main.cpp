@@ -2,6 +2,10 @@
 // temporary folder as the working folder and as $XDG_DATA_HOME, so tests that write settings,
 // logs or profiles neither touch the user's real data folder nor race the other test
 // processes CTest runs at the same time. The sandbox is removed when the process ends.
+// One process runs many tests (CTest starts a shard of an executable's tests, not one process
+// per test): before each test the sandbox's two folders are emptied and the working folder is
+// entered again, so every test starts on empty folders whatever ran before it. The folders
+// themselves stay, so a path something cached in an earlier test still names them.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +13,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -41,8 +46,33 @@ public:
     Sandbox(const Sandbox&) = delete;
     Sandbox& operator=(const Sandbox&) = delete;
 
+    // Empties the working and data folders and enters the working folder. Not in a death
+    // test's child process, which has no sandbox of its own: its folders are the parent's.
+    void reset() const {
+        if (mRoot.empty()) return;
+        std::error_code ec;
+        const std::filesystem::path work = mRoot / "work";
+        std::filesystem::current_path(work, ec);
+        for (const std::filesystem::path& folder : {work, mRoot / "data"}) {
+            std::vector<std::filesystem::path> entries;
+            for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+                entries.push_back(entry.path());
+            }
+            for (const std::filesystem::path& entry : entries) std::filesystem::remove_all(entry, ec);
+        }
+    }
+
 private:
     std::filesystem::path mRoot;
+};
+
+class FreshFolders : public testing::EmptyTestEventListener {
+public:
+    explicit FreshFolders(const Sandbox& sandbox) : mSandbox(sandbox) {}
+    void OnTestStart(const testing::TestInfo&) override { mSandbox.reset(); }
+
+private:
+    const Sandbox& mSandbox;
 };
 
 } // namespace
@@ -50,5 +80,6 @@ private:
 int main(int argc, char** argv) {
     Sandbox sandbox;
     testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshFolders(sandbox));
     return RUN_ALL_TESTS();
 }
