@@ -267,11 +267,11 @@ void TgCellPhoneView::mouseUp(int /*x*/, int /*y*/, int /*clickCount*/) {
 }
 
 void TgCellPhoneView::click() {
-    C2InterfaceElements* board = clickInterface();
-    if (board == nullptr || board->isPetViewOpen() || !clickable) return;
+    const ClickPlace place = clickPlace();
+    if (!place.ordinary || place.petScreenOpen || !clickable) return;
     // Before the first call the tutorial's place keeps the pet screen for the tutorial.
-    if (TgData::instance().mCallCount == 0 && atTutorialPlace(*board)) return;
-    openPetScreen(*board);
+    if (place.tutorialPlace && TgData::instance().mCallCount == 0) return;
+    openPetScreen();
 }
 
 void TgCellPhoneView::stopAnimation() {
@@ -296,22 +296,34 @@ bool TgCellPhoneView::currentBoardPlayable() const {
     return app != nullptr && asPlayable(app->getCurrentBoard()) != nullptr;
 }
 
-C2InterfaceElements* TgCellPhoneView::clickInterface() const {
+namespace {
+
+// The kept board when it is an ordinary board with an in-game interface.
+C2InterfaceElements* keptInterface() {
     auto* app = dynamic_cast<TbApp*>(boards::gameApp());
     if (app == nullptr || app->keptBoard == nullptr) return nullptr;
     if (dynamic_cast<TgFeedingView*>(app->keptBoard) != nullptr) return nullptr;
     return dynamic_cast<C2InterfaceElements*>(app->keptBoard);
 }
 
-bool TgCellPhoneView::atTutorialPlace(C2InterfaceElements& board) const {
-    BaseApp* app = boards::gameApp();
-    if (app == nullptr || app->currentLevelName != kTutorialLevel) return false;
-    ispy::Level* level = board.getLevel();
-    return level != nullptr && level->getFlags().checkCondition(kTutorialPlace);
+} // namespace
+
+TgCellPhoneView::ClickPlace TgCellPhoneView::clickPlace() const {
+    ClickPlace place;
+    C2InterfaceElements* board = keptInterface();
+    if (board == nullptr) return place;
+    place.ordinary = true;
+    place.petScreenOpen = board->isPetViewOpen();
+    const BaseApp* app = boards::gameApp();
+    if (app != nullptr && app->currentLevelName == kTutorialLevel) {
+        ispy::Level* level = board->getLevel();
+        place.tutorialPlace = level != nullptr && level->getFlags().checkCondition(kTutorialPlace);
+    }
+    return place;
 }
 
-void TgCellPhoneView::openPetScreen(C2InterfaceElements& board) {
-    board.openTamaView();
+void TgCellPhoneView::openPetScreen() {
+    if (C2InterfaceElements* board = keptInterface()) board->openTamaView();
 }
 
 } // namespace TamagotchiStuff

@@ -27,8 +27,6 @@
 #include <string>
 #include <vector>
 
-class BaseBoard;
-class C2InterfaceElements;
 class XmlNode;
 namespace graphic {
 class AnimatedImageGraphic;
@@ -145,13 +143,17 @@ protected:
     [[nodiscard]] virtual bool keptBoardPlayable() const;
     // The board on screen now, when it is playable.
     [[nodiscard]] virtual bool currentBoardPlayable() const;
-    // The kept board when it is an ordinary board with an in-game interface (not a pet
-    // laboratory); null otherwise.
-    [[nodiscard]] virtual C2InterfaceElements* clickInterface() const;
-    // The feeding tutorial's place: its flags on its level.
-    [[nodiscard]] virtual bool atTutorialPlace(C2InterfaceElements& board) const;
-    // Opens the pet screen on that interface.
-    virtual void openPetScreen(C2InterfaceElements& board);
+    // What a click needs to know of the application's level board.
+    struct ClickPlace {
+        // An ordinary board with an in-game interface (not a pet laboratory).
+        bool ordinary = false;
+        bool petScreenOpen = false;
+        // The feeding tutorial's place: its flags on its level.
+        bool tutorialPlace = false;
+    };
+    [[nodiscard]] virtual ClickPlace clickPlace() const;
+    // Opens the pet screen through the kept board's in-game interface.
+    virtual void openPetScreen();
 
 private:
     void rollAll();
