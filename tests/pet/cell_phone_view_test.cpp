@@ -52,12 +52,12 @@ protected:
         petFeatureOff = false;
         data().clear();
         data().subscribeRange(300, 321, false, &mListener);
-        writeStrip("tama/phone/strip.png");
+        writeStrip("test_phone/strip.png");
         const std::string strip =
-            R"(<Animation path="tama/phone/strip.png" rows="1" cols="4" count="4" fps="100" once="1"/>)";
+            R"(<Animation path="test_phone/strip.png" rows="1" cols="4" count="4" fps="100" once="1"/>)";
         write("interface/tama/phone_anim_01/phone_anim_01.xml", strip);
-        write("tama/phone/cavy_call.xml", strip);
-        write("tama/phone/marten_call.xml", strip);
+        write("test_phone/cavy_call.xml", strip);
+        write("test_phone/marten_call.xml", strip);
         loadPets(R"(<Tamagotchi><Pets><Pet name="cavy"/><Pet name="marten"/><Pet name="owl"/></Pets></Tamagotchi>)");
         data().mPhone.alertDuration = 7.0f;
     }
@@ -92,10 +92,10 @@ protected:
     // subscribed to 301..305 as the phone does.
     TestPhoneView& make(int mode,
                         const std::string& element = R"(<TamaPhoneView><PetAnims>
-  <Pet name="cavy" path="tama/phone/cavy_call.xml"/><Pet name="marten" path="tama/phone/marten_call.xml"/>
+  <Pet name="cavy" path="test_phone/cavy_call.xml"/><Pet name="marten" path="test_phone/marten_call.xml"/>
 </PetAnims></TamaPhoneView>)") {
-        write("tama/tama_phone_view.xml", element);
-        const XmlDocument document("tama/tama_phone_view.xml");
+        write("test_phone/view.xml", element);
+        const XmlDocument document("test_phone/view.xml");
         platform::SRand(1);
         view = std::make_unique<TestPhoneView>();
         view->loadPetAnims(document.child("TamaPhoneView"), data(), mode, Kit::Rect(10, 20, 90, 110));
@@ -145,7 +145,7 @@ TEST_F(CellPhoneViewTest, LoadingMakesAnEntryPerPetAndTakesThePathsOfTheElement)
     EXPECT_EQ(v.mode(), 1);
     EXPECT_EQ(v.screenRect(), Kit::Rect(10, 20, 90, 110));
     ASSERT_EQ(v.petAnims().size(), 3u);
-    EXPECT_EQ(v.petAnims().at("cavy").path, "tama/phone/cavy_call.xml");
+    EXPECT_EQ(v.petAnims().at("cavy").path, "test_phone/cavy_call.xml");
     EXPECT_EQ(v.petAnims().at("cavy").animation->getAnimation().getLength(), 4);
     EXPECT_EQ(v.petAnims().at("owl").path, "");
     // The members a fresh view starts with.
@@ -425,6 +425,30 @@ TEST_F(CellPhoneViewTest, APhonePictureTakesCompleteRectanglesOnlyAndEachPicture
     EXPECT_EQ(first->use_count(), 1);
     EXPECT_EQ(record.smallPhonePicture, small);
     EXPECT_EQ(std::vector<float>(record.rectSrc, record.rectSrc + 4), (std::vector<float>{0, 0, 0, 0}));
+}
+
+TEST_F(CellPhoneViewTest, TheShippedViewGivesBothPetsACallAndTheIdlePetPeeksOnce) {
+    const std::string shipped = std::string(PROJECT_DATA_DIR) + "/";
+    std::filesystem::copy_file(shipped + TgCellPhoneView::kIdleAnimation, TgCellPhoneView::kIdleAnimation,
+                               std::filesystem::copy_options::overwrite_existing);
+    const XmlDocument pets(shipped + "tama/tama.xml");
+    data().clear();
+    data().loadFromXml(pets.child("Tamagotchi"));
+    const XmlDocument document(shipped + "tama/tama_phone_view.xml");
+    platform::SRand(1);
+    view = std::make_unique<TestPhoneView>();
+    view->loadPetAnims(document.child("TamaPhoneView"), data(), 1, Kit::Rect(14, 30, 92, 110));
+    ASSERT_FALSE(view->petAnims().empty());
+    for (const auto& [name, anim] : view->petAnims()) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(anim.path.empty());
+        EXPECT_GE(anim.animation->getAnimation().getLength(), 2);
+        EXPECT_FALSE(anim.animation->isLoop());
+    }
+    ASSERT_GT(tickUntil([&] { return view->current() != nullptr; }, 1000), 0);
+    EXPECT_GE(view->current()->getAnimation().getLength(), 2);
+    EXPECT_FALSE(view->current()->isLoop());
+    EXPECT_GE(tickUntil([&] { return view->idle().state == 2; }, 300), 0);
 }
 
 } // namespace
