@@ -18,6 +18,8 @@
 #include "base/color.h"
 #include "base/geometry.h"
 #include "boards/cell_phone_pet.h"
+#include "effects/animated_image_graphic.h"
+#include "effects/image_graphics.h"
 #include "game/message_queue.h"
 
 #include <boost/intrusive_ptr.hpp>
@@ -28,11 +30,6 @@
 #include <vector>
 
 class XmlNode;
-namespace graphic {
-class AnimatedImageGraphic;
-class Graphic;
-class ImageGraphic;
-}
 
 namespace TamagotchiStuff {
 
