@@ -88,7 +88,8 @@ void TgCellPhoneView::rollAll() {
     mIdle.replayed = false;
 }
 
-void TgCellPhoneView::loadPetAnims(const XmlNode& element, const TgData& data, int mode, const Kit::Rect& screen) {
+void TgCellPhoneView::loadPetAnims(const XmlNode& element, const TgData& data, int mode,
+                                   const Kit::Rect& screen) {
     mMode = mode;
     mScreenRect = screen;
     mPetAnims.clear();
@@ -114,8 +115,8 @@ void TgCellPhoneView::onMessage(Messaging::Message& message) {
     startCall(call->text(), settings != nullptr ? settings->alertDuration : 0.0f);
 }
 
-boost::intrusive_ptr<graphic::AnimatedImageGraphic> TgCellPhoneView::loadAnimation(const std::string& path,
-                                                                                   float offsetX, float offsetY) {
+boost::intrusive_ptr<graphic::AnimatedImageGraphic>
+TgCellPhoneView::loadAnimation(const std::string& path, float offsetX, float offsetY) {
     boost::intrusive_ptr<graphic::AnimatedImageGraphic> animation(new graphic::AnimatedImageGraphic());
     // Without a path the animation stays empty: drawn as nothing, never playing, still timed.
     if (!path.empty()) animation->loadFile(path, "Animation");
@@ -129,8 +130,7 @@ void TgCellPhoneView::startCall(const std::string& petName, float alertDuration)
     if (mMode != 1) return;
     rollAll();
     if (mCurrent) {
-        if (mCall)
-            fadeOut(mCurrent, kFadeDuration);
+        if (mCall) fadeOut(mCurrent, kFadeDuration);
         // An idle animation leaves at once.
         mCurrent.reset();
     }
@@ -226,9 +226,11 @@ void TgCellPhoneView::updateCall(float dt) {
     }
 }
 
-void TgCellPhoneView::fadeOut(const boost::intrusive_ptr<graphic::AnimatedImageGraphic>& graphic, float duration) {
+void TgCellPhoneView::fadeOut(const boost::intrusive_ptr<graphic::AnimatedImageGraphic>& graphic,
+                              float duration) {
     if (!graphic) return;
-    graphic->addEffector(new graphic::AlphaEffector(0, duration, false, static_cast<float>(graphic->mColor.mAlpha), 0));
+    graphic->addEffector(
+        new graphic::AlphaEffector(0, duration, false, static_cast<float>(graphic->mColor.mAlpha), 0));
     graphic->addEffector(new graphic::ScaleEffector(duration, kShrinkEnd, false, graphic->mXScale, 0));
     if (std::find(mFading.begin(), mFading.end(), graphic) == mFading.end()) mFading.push_back(graphic);
 }
@@ -237,7 +239,8 @@ void TgCellPhoneView::updateFading(float dt) {
     for (auto it = mFading.begin(); it != mFading.end();) {
         graphic::AnimatedImageGraphic& graphic = **it;
         graphic.update(dt);
-        if (graphic.mColor.mAlpha == 0 && graphic.effectorsFinished() && graphic.mXScale == 0 && graphic.mYScale == 0)
+        if (graphic.mColor.mAlpha == 0 && graphic.effectorsFinished() && graphic.mXScale == 0 &&
+            graphic.mYScale == 0)
             it = mFading.erase(it);
         else
             ++it;

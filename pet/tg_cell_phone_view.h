@@ -160,8 +160,8 @@ private:
     void updateFading(float dt);
     // Alpha to 0 over the duration, scale to 0 until kShrinkEnd; joins the fading list.
     void fadeOut(const boost::intrusive_ptr<graphic::AnimatedImageGraphic>& graphic, float duration);
-    [[nodiscard]] boost::intrusive_ptr<graphic::AnimatedImageGraphic> loadAnimation(const std::string& path,
-                                                                                    float offsetX, float offsetY);
+    [[nodiscard]] boost::intrusive_ptr<graphic::AnimatedImageGraphic>
+    loadAnimation(const std::string& path, float offsetX, float offsetY);
     // Tells the pet data a call holds its last pose.
     void sendHold();
 

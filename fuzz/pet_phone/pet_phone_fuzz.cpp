@@ -26,7 +26,8 @@ namespace {
 
 volatile std::size_t gSink;
 
-constexpr const char* kPets = R"(<Tamagotchi><Pets><Pet name="cavy" /><Pet name="hare" /></Pets></Tamagotchi>)";
+constexpr const char* kPets =
+    R"(<Tamagotchi><Pets><Pet name="cavy" /><Pet name="hare" /></Pets></Tamagotchi>)";
 
 void prepareFolder() {
     static const bool ready = [] {
@@ -44,7 +45,8 @@ std::size_t readPhones(const XmlNode& parent) {
     for (XmlNode phone = parent.child("Phone"); phone.isValid(); phone.next()) {
         TamagotchiStuff::readPhonePicture(phone, record);
         for (int i = 0; i < 4; ++i)
-            sum += static_cast<std::size_t>(record.rectSrc[i] != 0) + static_cast<std::size_t>(record.videoRect[i] != 0);
+            sum += static_cast<std::size_t>(record.rectSrc[i] != 0) +
+                   static_cast<std::size_t>(record.videoRect[i] != 0);
         sum += static_cast<std::size_t>(record.phonePicture != nullptr);
     }
     return sum;
@@ -77,17 +79,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         view.loadPetAnims(document.child("TamaPhoneView"), pets, 1 + static_cast<int>(size % 2),
                           Kit::Rect(14, 30, 92, 110));
         std::vector<std::string> callers;
-        for (const auto& [name, anim] : view.petAnims()) callers.push_back(name);
+        for (const auto& [name, anim] : view.petAnims())
+            callers.push_back(name);
         callers.emplace_back("nobody");
         for (std::size_t c = 0; c < callers.size(); ++c) {
             view.startCall(callers[c], 0.5f + static_cast<float>(c % 3));
-            for (int i = 0; i < 120; ++i) view.update(1.0f);
+            for (int i = 0; i < 120; ++i)
+                view.update(1.0f);
             sum += view.fading().size() + static_cast<std::size_t>(view.call() != nullptr);
         }
         view.click();
         view.stopAnimation();
         view.reset();
-        for (int i = 0; i < 1000; i += 5) view.update(5.0f);
+        for (int i = 0; i < 1000; i += 5)
+            view.update(5.0f);
         sum += static_cast<std::size_t>(view.idle().state) + view.petAnims().size();
     }
     pets.clear();

@@ -58,7 +58,8 @@ protected:
         write("interface/tama/phone_anim_01/phone_anim_01.xml", strip);
         write("test_phone/cavy_call.xml", strip);
         write("test_phone/marten_call.xml", strip);
-        loadPets(R"(<Tamagotchi><Pets><Pet name="cavy"/><Pet name="marten"/><Pet name="owl"/></Pets></Tamagotchi>)");
+        loadPets(
+            R"(<Tamagotchi><Pets><Pet name="cavy"/><Pet name="marten"/><Pet name="owl"/></Pets></Tamagotchi>)");
         data().mPhone.alertDuration = 7.0f;
     }
     void TearDown() override {
@@ -90,8 +91,7 @@ protected:
 
     // A view on the screen (10, 20, 90, 110) in that mode, loaded from the element text and
     // subscribed to 301..305 as the phone does.
-    TestPhoneView& make(int mode,
-                        const std::string& element = R"(<TamaPhoneView><PetAnims>
+    TestPhoneView& make(int mode, const std::string& element = R"(<TamaPhoneView><PetAnims>
   <Pet name="cavy" path="test_phone/cavy_call.xml"/><Pet name="marten" path="test_phone/marten_call.xml"/>
 </PetAnims></TamaPhoneView>)") {
         write("test_phone/view.xml", element);
@@ -111,8 +111,7 @@ protected:
             view->update(1.0f);
     }
     // Ticks until the condition holds (at most `limit`); the number of ticks taken.
-    template <class Condition>
-    int tickUntil(Condition condition, int limit) {
+    template <class Condition> int tickUntil(Condition condition, int limit) {
         for (int i = 0; i < limit; ++i) {
             if (condition()) return i;
             view->update(1.0f);

@@ -14,7 +14,8 @@ constexpr int kFrameH = 117;
 
 // A round head at (cx, cy) of radius r with two ears, eyes (shut when `blink`), and a mouth
 // that is open when `calling`.
-void Head(Picture& p, double cx, double cy, double r, const Rgba& fur, const Rgba& face, bool calling, bool blink) {
+void Head(Picture& p, double cx, double cy, double r, const Rgba& fur, const Rgba& face, bool calling,
+          bool blink) {
     const double earR = r * 0.45;
     const double earY = cy - r * (calling ? 0.95 : 0.8);
     p.Add(Grow(Circle(cx - r * 0.62, earY, earR), 1.5), kInk);
