@@ -9,6 +9,7 @@
 #include "game/xml_document.h"
 #include "render/images/image_lib.h"
 #include "pet/pet_messages.h"
+#include "pet/pet_services.h"
 #include "pet/tg_data.h"
 #include "platform/crt_random.h"
 #include "tests/boards/board_test_support.h"
@@ -424,6 +425,26 @@ TEST_F(CellPhoneViewTest, APhonePictureTakesCompleteRectanglesOnlyAndEachPicture
     EXPECT_EQ(first->use_count(), 1);
     EXPECT_EQ(record.smallPhonePicture, small);
     EXPECT_EQ(std::vector<float>(record.rectSrc, record.rectSrc + 4), (std::vector<float>{0, 0, 0, 0}));
+}
+
+TEST_F(CellPhoneViewTest, ThePetServiceAnswersThePhoneWithALoadedView) {
+    write(
+        "test_phone/view.xml",
+        R"(<TamaPhoneView><PetAnims><Pet name="marten" path="test_phone/marten_call.xml"/></PetAnims></TamaPhoneView>)");
+    const XmlDocument document("test_phone/view.xml");
+    TgPetService service;
+    loadPets(R"(<Tamagotchi><Pets><Pet name="cavy"/><Pet name="marten"/></Pets></Tamagotchi>)");
+    std::unique_ptr<CellPhonePetView> made =
+        cellPhonePetData()->createPhoneView(Kit::Rect(14, 30, 92, 110), document.child("TamaPhoneView"), 2);
+    auto* phone = dynamic_cast<TgCellPhoneView*>(made.get());
+    ASSERT_NE(phone, nullptr);
+    EXPECT_EQ(phone->mode(), 2);
+    EXPECT_EQ(phone->screenRect(), Kit::Rect(14, 30, 92, 110));
+    EXPECT_EQ(phone->petAnims().at("marten").path, "test_phone/marten_call.xml");
+    EXPECT_EQ(phone->petAnims().at("cavy").path, "");
+    EXPECT_TRUE(phone->acceptsCalls);
+    made.reset();
+    service.clear();
 }
 
 TEST_F(CellPhoneViewTest, TheShippedViewGivesBothPetsACallAndTheIdlePetPeeksOnce) {
