@@ -6,6 +6,7 @@
 #include "pet/pet_record.h"
 #include "pet/pet_state_layer.h"
 #include "pet/pet_tooltips.h"
+#include "pet/tg_cell_phone_view.h"
 #include "pet/tg_data.h"
 #include "pet/tg_feeding_view.h"
 #include "scene/object.h"
@@ -110,6 +111,13 @@ void TgPetService::startLevel(int mode, const std::string& levelName) {
 
 int TgPetService::state() const {
     return TgData::instance().mCareState;
+}
+
+std::unique_ptr<CellPhonePetView> TgPetService::createPhoneView(const Kit::Rect& screen, const XmlNode& element,
+                                                                int mode) {
+    auto view = std::make_unique<TgCellPhoneView>();
+    view->loadPetAnims(element, TgData::instance(), mode, screen);
+    return view;
 }
 
 void TgPetService::subscribe(CellPhonePetView* view, int lowerExclusive, int upperExclusive) {

@@ -9,7 +9,7 @@
 // the board's pet message queue) are installed by TgPetService's constructor and taken out by
 // its clear (and destructor): with the feature off no service is made and the game runs as
 // without a pet. The service owns the game's laboratory (the pet entry of the in-game
-// interface); the open effect, the phone view and the first cut-scene answer none here.
+// interface); the open effect and the first cut-scene answer none here.
 
 #include "boards/cell_phone_pet.h"
 #include "game/app_wiring.h"
@@ -63,9 +63,9 @@ public:
 
     // CellPhonePetData
     [[nodiscard]] int state() const override;
-    [[nodiscard]] std::unique_ptr<CellPhonePetView> createPhoneView(const Kit::Rect&, const XmlNode&, int) override {
-        return nullptr;
-    }
+    // A TgCellPhoneView loaded from the element with the pet data's pets, in that mode.
+    [[nodiscard]] std::unique_ptr<CellPhonePetView> createPhoneView(const Kit::Rect& screen, const XmlNode& element,
+                                                                    int mode) override;
     void subscribe(CellPhonePetView* view, int lowerExclusive, int upperExclusive) override;
     void unsubscribe(CellPhonePetView* view) override;
 

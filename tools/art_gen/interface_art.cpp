@@ -22,6 +22,7 @@
 #include "tools/art_gen/maze_art.h"
 #include "tools/art_gen/jigsaw_art.h"
 #include "tools/art_gen/pet_art.h"
+#include "tools/art_gen/pet_phone_art.h"
 #include "tools/art_gen/particle_art.h"
 #include "tools/art_gen/journal_art.h"
 #include "tools/art_gen/tutorial_art.h"
@@ -365,6 +366,7 @@ const std::vector<ArtGroup>& ArtGroups() {
         {"Parking", MakeParkingArt},
         {"Dialogs", MakeDialogArt},
         {"Pet", MakePetArt},
+        {"PetPhone", MakePetPhoneArt},
         {"Journal", MakeJournalArt},
         {"Tutorial", MakeTutorialArt},
         {"WordSeek", MakeWordSeekArt},
