@@ -56,10 +56,9 @@ public:
     void openEntry() override;
     void closeEntry() override;
     void leaveEntry() override;
-    [[nodiscard]] std::unique_ptr<PetOpenEffect> createOpenEffect(C2InterfaceElements*, const std::string&,
-                                                                  Kit::Widget*) override {
-        return nullptr;
-    }
+    // A TamaOpenEffect initialised with the three.
+    [[nodiscard]] std::unique_ptr<PetOpenEffect> createOpenEffect(C2InterfaceElements* elements, const std::string& path,
+                                                                  Kit::Widget* entry) override;
 
     // CellPhonePetData
     [[nodiscard]] int state() const override;
