@@ -9,7 +9,8 @@
 // the board's pet message queue) are installed by TgPetService's constructor and taken out by
 // its clear (and destructor): with the feature off no service is made and the game runs as
 // without a pet. The service owns the game's laboratory (the pet entry of the in-game
-// interface); the open effect, the phone view and the first cut-scene answer none here.
+// interface) and answers a TamaOpenEffect for the interface's open effect; the phone view and
+// the first cut-scene answer none here.
 
 #include "boards/cell_phone_pet.h"
 #include "game/app_wiring.h"

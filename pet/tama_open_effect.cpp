@@ -13,6 +13,9 @@
 #include "game/xml_node.h"
 #include "menus/menu_widget_opener.h"
 #include "render/graphics/graphics.h"
+#include "render/images/image_lib.h"
+
+#include <string>
 
 namespace TamagotchiStuff {
 
@@ -42,6 +45,10 @@ graphic::EffectorPtr colorize(float start, float end, const Kit::Color& from, co
 
 graphic::EffectorPtr alpha(float duration, float from, float to) {
     return graphic::EffectorPtr(new graphic::AlphaEffector(0.0f, duration, false, from, to));
+}
+
+void logLine(const std::string& text) {
+    if (BaseApp* app = boards::gameApp()) app->logToFile(text);
 }
 
 void readPair(const XmlNode& node, const char* attribute, int out[2]) {
@@ -112,6 +119,19 @@ void TamaOpenEffect::leaveManager() {
     if (mParent != nullptr) mParent->RemoveWidget(this);
 }
 
+void TamaOpenEffect::capturePetView() {
+    const int width = tamaScreenSize[2];
+    const int height = tamaScreenSize[3];
+    // The size comes from the file: a picture no image may have is not made.
+    if (!ImageLib::IsAllowedImageSize(width, height)) {
+        logLine("TamaOpenEffect: no picture of the pet screen at " + std::to_string(width) + " x " +
+                std::to_string(height));
+        petScreenPicture.reset();
+        return;
+    }
+    petScreenPicture = tb::captureWidgetImage(petView, width, height);
+}
+
 void TamaOpenEffect::openingSteps() {
     // 1–2. The frozen screen, the interface's phone icon replaced by the small phone.
     screenshot = captureScreen();
@@ -131,8 +151,9 @@ void TamaOpenEffect::openingSteps() {
     // 4. A fresh picture of the pet screen, fading in quickly inside the phone.
     if (petView != nullptr) {
         petView->UpdateF(kCaptureTick);
-        petScreenPicture = tb::captureWidgetImage(petView, tamaScreenSize[2], tamaScreenSize[3]);
-        petScreenPicture->addEffector(colorize(0.0f, showUpDuration / 10.0f, kWhiteClear, kWhite, sinDiminish()));
+        capturePetView();
+        if (petScreenPicture)
+            petScreenPicture->addEffector(colorize(0.0f, showUpDuration / 10.0f, kWhiteClear, kWhite, sinDiminish()));
         // 5. The live pet screen waits behind the effect.
         petView->SetVisible(false);
         petView->SetUpdatesPaused(true);
@@ -150,7 +171,7 @@ void TamaOpenEffect::closingSteps() {
         dimmer->addEffector(colorize(0.0f, phoneHideStageDuration, kWhiteClear, kWhite));
     }
     if (petView != nullptr) {
-        petScreenPicture = tb::captureWidgetImage(petView, tamaScreenSize[2], tamaScreenSize[3]);
+        capturePetView();
         petView->SetVisible(false);
         petView->SetUpdatesPaused(true);
     }

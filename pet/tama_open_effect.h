@@ -14,7 +14,8 @@
 //
 // Files: the one given to init ("./tama/tama_open_effect.xml" from the interface), read again
 // from that literal path at every start. Missing values read as 0: a zero duration ends its
-// stage on the first tick; a picture without width or height keeps its scale.
+// stage on the first tick; a picture without width or height keeps its scale; a pet screen size
+// no image may have (ImageLib::IsAllowedImageSize) gives no picture of the pet screen.
 
 #include "framework/widgets/widget.h"
 #include "hidden_object/interface_pet_data.h"
@@ -84,6 +85,9 @@ protected:
     [[nodiscard]] virtual boost::intrusive_ptr<graphic::ScreenshotImage> captureScreen();
 
 private:
+    // petScreenPicture := the pet view drawn into tamaScreenSize's w × h, or none (one log
+    // line) for a size no image may have.
+    void capturePetView();
     void openingSteps();
     void closingSteps();
     void joinManager();

@@ -14,6 +14,7 @@
 #include "render/graphics/graphics.h"
 #include "render/images/memory_image.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -305,7 +306,8 @@ TEST_F(OpenEffectTest, DrawsOnlyWhileRunningThePetScreenInsideTheGrowingPhone) {
 }
 
 // Missing values read as 0: the growing and shrinking stages end on their first tick, and a
-// missing phone or a pet screen size of 0 leaves nothing to divide by.
+// missing phone or a pet screen size of 0 leaves nothing to divide by; a huge size makes no
+// picture.
 TEST_F(OpenEffectTest, ZeroDurationsAndMissingPicturesEndTheirStagesAtOnce) {
     struct Case {
         const char* name;
@@ -317,6 +319,8 @@ TEST_F(OpenEffectTest, ZeroDurationsAndMissingPicturesEndTheirStagesAtOnce) {
         {"no sizes", "showUpDuration=\"0.05\" hideDuration=\"0.05\"", ""},
         {"a phone that does not load, pet screen size 0", "showUpDuration=\"0.05\" hideDuration=\"0.05\"",
          "img=\"missing\" videoRectInPhoneImg=\"10 10 80 60\" tamaScreenSize=\"0 0 0 0\" scaleStart=\"1\" scaleEnd=\"2\""},
+        {"a pet screen size no image may have", "showUpDuration=\"0.05\" hideDuration=\"0.05\"",
+         "tamaScreenSize=\"0 0 100000 100000\" scaleStart=\"1\" scaleEnd=\"2\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -344,6 +348,12 @@ TEST_F(OpenEffectTest, ZeroDurationsAndMissingPicturesEndTheirStagesAtOnce) {
             EXPECT_TRUE(std::isfinite(g->mLeftTop.x) && std::isfinite(g->mLeftTop.y));
         }
         EXPECT_FALSE(managed());
+        if (std::string(c.name) == "a pet screen size no image may have") {
+            EXPECT_FALSE(fx.petScreenPicture);
+            EXPECT_NE(std::find(mApp->mLog.begin(), mApp->mLog.end(),
+                                "TamaOpenEffect: no picture of the pet screen at 100000 x 100000"),
+                      mApp->mLog.end());
+        }
     }
 }
 
