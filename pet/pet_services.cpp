@@ -181,8 +181,8 @@ void TgScriptService::ensurePetData() {
     (void)TgData::instance();
 }
 
-std::unique_ptr<PetOpenEffect> TgPetService::createOpenEffect(C2InterfaceElements* elements, const std::string& path,
-                                                             Kit::Widget* entry) {
+std::unique_ptr<PetOpenEffect> TgPetService::createOpenEffect(C2InterfaceElements* elements,
+                                                              const std::string& path, Kit::Widget* entry) {
     auto effect = std::make_unique<TamaOpenEffect>();
     effect->init(elements, path, entry);
     return effect;

@@ -58,12 +58,13 @@ public:
     void closeEntry() override;
     void leaveEntry() override;
     // A TamaOpenEffect initialised with the three.
-    [[nodiscard]] std::unique_ptr<PetOpenEffect> createOpenEffect(C2InterfaceElements* elements, const std::string& path,
-                                                                  Kit::Widget* entry) override;
+    [[nodiscard]] std::unique_ptr<PetOpenEffect>
+    createOpenEffect(C2InterfaceElements* elements, const std::string& path, Kit::Widget* entry) override;
 
     // CellPhonePetData
     [[nodiscard]] int state() const override;
-    [[nodiscard]] std::unique_ptr<CellPhonePetView> createPhoneView(const Kit::Rect&, const XmlNode&, int) override {
+    [[nodiscard]] std::unique_ptr<CellPhonePetView> createPhoneView(const Kit::Rect&, const XmlNode&,
+                                                                    int) override {
         return nullptr;
     }
     void subscribe(CellPhonePetView* view, int lowerExclusive, int upperExclusive) override;

@@ -20,10 +20,13 @@ void readFloatRect(const XmlNode& element, const char* attribute, float out[4]) 
     SplitString(pieces, element.getString(attribute), kNumberDelimiters);
     const Kit::DataSource where{attribute, "Phone"};
     for (int i = 0; i < 4; ++i)
-        out[i] = pieces.size() < 4 ? 0.0f : static_cast<float>(Kit::ReadDataReal(pieces[static_cast<std::size_t>(i)], where));
+        out[i] = pieces.size() < 4
+                     ? 0.0f
+                     : static_cast<float>(Kit::ReadDataReal(pieces[static_cast<std::size_t>(i)], where));
 }
 
-void readPicture(const XmlNode& element, const char* attribute, boost::intrusive_ptr<graphic::ImageGraphic>& picture) {
+void readPicture(const XmlNode& element, const char* attribute,
+                 boost::intrusive_ptr<graphic::ImageGraphic>& picture) {
     const std::string name = element.getString(attribute);
     if (name.empty()) return;
     picture = boost::intrusive_ptr<graphic::ImageGraphic>(new graphic::ImageGraphic(name));
@@ -69,6 +72,8 @@ void PhoneFullScreenEffect::setStage(int newStage) {
     stageCounter = 0;
 }
 
-void PhoneFullScreenEffect::update(float dt) { (void)dt; }
+void PhoneFullScreenEffect::update(float dt) {
+    (void)dt;
+}
 
 } // namespace TamagotchiStuff

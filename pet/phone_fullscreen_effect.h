@@ -40,7 +40,8 @@ void readPhonePicture(const XmlNode& element, PhonePicture& record);
 // The phone's screen when the phone picture of `pictureWidth` image pixels is drawn at (x, y)
 // with width w: s = w / pictureWidth, (x + video.x·s, y + video.y·s, video.w·s, video.h·s).
 // False (out untouched) for a picture without width, which has no scale to give.
-[[nodiscard]] bool phoneVideoRect(const float video[4], int pictureWidth, float x, float y, float w, float out[4]);
+[[nodiscard]] bool phoneVideoRect(const float video[4], int pictureWidth, float x, float y, float w,
+                                  float out[4]);
 
 class PhoneFullScreenEffect : public PhonePicture {
 public:

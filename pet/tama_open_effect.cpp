@@ -40,7 +40,8 @@ graphic::modifiers::ModifierPtr sinDiminish() {
 
 graphic::EffectorPtr colorize(float start, float end, const Kit::Color& from, const Kit::Color& to,
                               graphic::modifiers::ModifierPtr modifier = {}) {
-    return graphic::EffectorPtr(new graphic::ColorizeEffector(start, end, false, from, to, std::move(modifier)));
+    return graphic::EffectorPtr(
+        new graphic::ColorizeEffector(start, end, false, from, to, std::move(modifier)));
 }
 
 graphic::EffectorPtr alpha(float duration, float from, float to) {
@@ -153,7 +154,8 @@ void TamaOpenEffect::openingSteps() {
         petView->UpdateF(kCaptureTick);
         capturePetView();
         if (petScreenPicture)
-            petScreenPicture->addEffector(colorize(0.0f, showUpDuration / 10.0f, kWhiteClear, kWhite, sinDiminish()));
+            petScreenPicture->addEffector(
+                colorize(0.0f, showUpDuration / 10.0f, kWhiteClear, kWhite, sinDiminish()));
         // 5. The live pet screen waits behind the effect.
         petView->SetVisible(false);
         petView->SetUpdatesPaused(true);
@@ -219,11 +221,11 @@ void TamaOpenEffect::setStage(int newStage) {
             dimmer->addEffector(colorize(0.0f, hideDuration, kWhite, kWhiteClear, sinDiminish()));
         }
         if (petScreenPicture)
-            petScreenPicture->addEffector(
-                colorize(hideDuration - hideDuration / 10.0f, hideDuration, kWhite, kWhiteClear, sinDiminish()));
+            petScreenPicture->addEffector(colorize(hideDuration - hideDuration / 10.0f, hideDuration, kWhite,
+                                                   kWhiteClear, sinDiminish()));
         if (phonePicture) {
-            phonePicture->addEffector(
-                colorize(hideDuration - hideDuration / 10.0f, hideDuration, kWhite, kWhiteClear, sinDiminish()));
+            phonePicture->addEffector(colorize(hideDuration - hideDuration / 10.0f, hideDuration, kWhite,
+                                               kWhiteClear, sinDiminish()));
             phonePicture->setAlpha(255);
         }
         break;

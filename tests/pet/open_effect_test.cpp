@@ -91,16 +91,19 @@ protected:
                 bits[y * width + x] = window.Contains(x, y) ? 0u : colour;
         image->BitsChanged();
         image->SetImageMode(true, true);
-        return boost::intrusive_ptr<graphic::ImageGraphic>(new graphic::ImageGraphic(graphic::ImagePtr(image.get())));
+        return boost::intrusive_ptr<graphic::ImageGraphic>(
+            new graphic::ImageGraphic(graphic::ImagePtr(image.get())));
     }
 
     // The sample file's shape with small numbers: grows over 1 s, shrinks over 0.5 s, the phone
     // fades in 0.2 s; a 100 × 80 phone whose screen (10, 10, 80, 60) gets a 64 × 48 pet screen.
-    void writeFile(const std::string& top = "showUpDuration=\"1.0\" hideDuration=\"0.5\" phoneHideStageDuration=\"0.2\"",
-                   const std::string& phone = "videoRectInPhoneImg=\"10 10 80 60\" "
-                                              "tamaScreenSize=\"0,0,64,48\" posStart=\"664 0\" posEnd=\"-100;-50\" "
-                                              "scaleStart=\"0.25\" scaleEnd=\"2.0\"") {
-        write("tama/tama_open_effect.xml", "<TamaOpenEffect " + top + "><Phone " + phone + "/></TamaOpenEffect>");
+    void writeFile(
+        const std::string& top = "showUpDuration=\"1.0\" hideDuration=\"0.5\" phoneHideStageDuration=\"0.2\"",
+        const std::string& phone = "videoRectInPhoneImg=\"10 10 80 60\" "
+                                   "tamaScreenSize=\"0,0,64,48\" posStart=\"664 0\" posEnd=\"-100;-50\" "
+                                   "scaleStart=\"0.25\" scaleEnd=\"2.0\"") {
+        write("tama/tama_open_effect.xml",
+              "<TamaOpenEffect " + top + "><Phone " + phone + "/></TamaOpenEffect>");
     }
 
     TestOpenEffect& makeEffect() {
@@ -263,7 +266,8 @@ TEST_F(OpenEffectTest, DrawsOnlyWhileRunningThePetScreenInsideTheGrowingPhone) {
     // At scale 1 with a pet screen the size of the phone's window: the software drawing of
     // this headless application leaves out scaled, tinted pictures.
     writeFile("showUpDuration=\"1.0\" hideDuration=\"0.5\" phoneHideStageDuration=\"0.2\"",
-              "videoRectInPhoneImg=\"10 10 80 60\" tamaScreenSize=\"0 0 80 60\" posStart=\"664 0\" posEnd=\"100 300\" "
+              "videoRectInPhoneImg=\"10 10 80 60\" tamaScreenSize=\"0 0 80 60\" posStart=\"664 0\" "
+              "posEnd=\"100 300\" "
               "scaleStart=\"1\" scaleEnd=\"1\"");
     TamaOpenEffect& fx = makeEffect();
     Kit::MemoryImage canvas;
@@ -315,10 +319,12 @@ TEST_F(OpenEffectTest, ZeroDurationsAndMissingPicturesEndTheirStagesAtOnce) {
         std::string phone;
     };
     const std::vector<Case> cases = {
-        {"no durations", "", "videoRectInPhoneImg=\"10 10 80 60\" tamaScreenSize=\"0 0 64 48\" scaleStart=\"1\" scaleEnd=\"1\""},
+        {"no durations", "",
+         "videoRectInPhoneImg=\"10 10 80 60\" tamaScreenSize=\"0 0 64 48\" scaleStart=\"1\" scaleEnd=\"1\""},
         {"no sizes", "showUpDuration=\"0.05\" hideDuration=\"0.05\"", ""},
         {"a phone that does not load, pet screen size 0", "showUpDuration=\"0.05\" hideDuration=\"0.05\"",
-         "img=\"missing\" videoRectInPhoneImg=\"10 10 80 60\" tamaScreenSize=\"0 0 0 0\" scaleStart=\"1\" scaleEnd=\"2\""},
+         "img=\"missing\" videoRectInPhoneImg=\"10 10 80 60\" tamaScreenSize=\"0 0 0 0\" scaleStart=\"1\" "
+         "scaleEnd=\"2\""},
         {"a pet screen size no image may have", "showUpDuration=\"0.05\" hideDuration=\"0.05\"",
          "tamaScreenSize=\"0 0 100000 100000\" scaleStart=\"1\" scaleEnd=\"2\""},
     };
@@ -380,14 +386,16 @@ TEST(PhoneEffectMath, VideoRectangleScalesWithThePictureWidth) {
 
 TEST_F(OpenEffectTest, PhoneElementRectanglesAndPictures) {
     XmlDocument doc;
-    ASSERT_TRUE(doc.loadFromText("<A><Phone rectSrc=\"1,2;3 4\" rectDst=\"5 6 7\" videoRectInPhoneImg=\"  8 ; 9 , 10 11 12\" "
-                                 "img=\"phone_big\" imgSmall=\"phone_small\"/><Phone img=\"other\"/><Phone/></A>",
-                                 "phone.xml"));
+    ASSERT_TRUE(doc.loadFromText(
+        "<A><Phone rectSrc=\"1,2;3 4\" rectDst=\"5 6 7\" videoRectInPhoneImg=\"  8 ; 9 , 10 11 12\" "
+        "img=\"phone_big\" imgSmall=\"phone_small\"/><Phone img=\"other\"/><Phone/></A>",
+        "phone.xml"));
     TamagotchiStuff::PhonePicture record;
     XmlNode phone = doc.child("A").child("Phone");
     TamagotchiStuff::readPhonePicture(phone, record);
     EXPECT_EQ(std::vector<float>(record.rectSrc, record.rectSrc + 4), (std::vector<float>{1, 2, 3, 4}));
-    EXPECT_EQ(std::vector<float>(record.rectDst, record.rectDst + 4), (std::vector<float>{0, 0, 0, 0})) << "short";
+    EXPECT_EQ(std::vector<float>(record.rectDst, record.rectDst + 4), (std::vector<float>{0, 0, 0, 0}))
+        << "short";
     EXPECT_EQ(std::vector<float>(record.videoRect, record.videoRect + 4), (std::vector<float>{8, 9, 10, 11}));
     ASSERT_TRUE(record.phonePicture && record.smallPhonePicture);
 
