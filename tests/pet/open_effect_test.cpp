@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -415,6 +416,27 @@ TEST_F(OpenEffectTest, PhoneElementRectanglesAndPictures) {
     TamagotchiStuff::readPhonePicture(phone, record);
     EXPECT_EQ(record.phonePicture, other);
     EXPECT_EQ(record.smallPhonePicture, small);
+}
+
+// The shipped file: at full size the phone's screen is the game's whole 1024 × 768 screen, the size
+// of the pet screen's picture, so the live pet screen takes over without a jump; the grown
+// phone starts on the small phone drawn over the interface's icon.
+TEST_F(OpenEffectTest, ShippedFileEndsWithThePhoneScreenOnTheWholeScreen) {
+    std::filesystem::create_directories("tama");
+    std::filesystem::copy_file(std::filesystem::path(PROJECT_DATA_DIR) / "tama/tama_open_effect.xml",
+                               TamaOpenEffect::kFile, std::filesystem::copy_options::overwrite_existing);
+    TamaOpenEffect& fx = makeEffect();
+    EXPECT_GT(fx.showUpDuration, 0.0f);
+    EXPECT_GT(fx.hideDuration, 0.0f);
+    EXPECT_GT(fx.phoneHideStageDuration, 0.0f);
+    EXPECT_EQ(fx.tamaScreenSize[2], 1024);
+    EXPECT_EQ(fx.tamaScreenSize[3], 768);
+    EXPECT_FLOAT_EQ(static_cast<float>(fx.posEnd[0]) + fx.scaleEnd * fx.videoRect[0], 0.0f);
+    EXPECT_FLOAT_EQ(static_cast<float>(fx.posEnd[1]) + fx.scaleEnd * fx.videoRect[1], 0.0f);
+    EXPECT_FLOAT_EQ(fx.scaleEnd * fx.videoRect[2], 1024.0f);
+    EXPECT_FLOAT_EQ(fx.scaleEnd * fx.videoRect[3], 768.0f);
+    EXPECT_EQ(fx.posStart[0], 664);
+    EXPECT_EQ(fx.posStart[1], 0);
 }
 
 TEST_F(OpenEffectTest, PetDataAnswersAnInitialisedOpenEffect) {
