@@ -7,6 +7,7 @@
 #include "pet/pet_state_layer.h"
 #include "pet/pet_tooltips.h"
 #include "pet/tg_cell_phone_view.h"
+#include "pet/tama_open_effect.h"
 #include "pet/tg_data.h"
 #include "pet/tg_feeding_view.h"
 #include "scene/object.h"
@@ -186,6 +187,13 @@ void TgScriptService::addTooltip(const TamaMessageParams& params) {
 
 void TgScriptService::ensurePetData() {
     (void)TgData::instance();
+}
+
+std::unique_ptr<PetOpenEffect> TgPetService::createOpenEffect(C2InterfaceElements* elements,
+                                                              const std::string& path, Kit::Widget* entry) {
+    auto effect = std::make_unique<TamaOpenEffect>();
+    effect->init(elements, path, entry);
+    return effect;
 }
 
 } // namespace TamagotchiStuff

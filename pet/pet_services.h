@@ -9,7 +9,8 @@
 // the board's pet message queue) are installed by TgPetService's constructor and taken out by
 // its clear (and destructor): with the feature off no service is made and the game runs as
 // without a pet. The service owns the game's laboratory (the pet entry of the in-game
-// interface); the open effect and the first cut-scene answer none here.
+// interface), answers a TgCellPhoneView for the phone's pet view and a TamaOpenEffect for the
+// interface's open effect; the first cut-scene answers none here.
 
 #include "boards/cell_phone_pet.h"
 #include "game/app_wiring.h"
@@ -56,10 +57,9 @@ public:
     void openEntry() override;
     void closeEntry() override;
     void leaveEntry() override;
-    [[nodiscard]] std::unique_ptr<PetOpenEffect> createOpenEffect(C2InterfaceElements*, const std::string&,
-                                                                  Kit::Widget*) override {
-        return nullptr;
-    }
+    // A TamaOpenEffect initialised with the three.
+    [[nodiscard]] std::unique_ptr<PetOpenEffect>
+    createOpenEffect(C2InterfaceElements* elements, const std::string& path, Kit::Widget* entry) override;
 
     // CellPhonePetData
     [[nodiscard]] int state() const override;

@@ -58,16 +58,6 @@ BaseBoard* asPlayable(BoardInterface* board) {
 
 } // namespace
 
-void readPhonePicture(const XmlNode& element, PhonePicture& record) {
-    readFour(element, "rectSrc", record.rectSrc);
-    readFour(element, "rectDst", record.rectDst);
-    readFour(element, "videoRectInPhoneImg", record.videoRect);
-    if (element.hasAttribute("img"))
-        record.phonePicture = new graphic::ImageGraphic(element.getString("img"));
-    if (element.hasAttribute("imgSmall"))
-        record.smallPhonePicture = new graphic::ImageGraphic(element.getString("imgSmall"));
-}
-
 TgCellPhoneView::TgCellPhoneView() {
     rollAll();
 }

@@ -11,9 +11,6 @@
 // graphic is deleted only once both are 0 and its effectors have finished.
 //
 // Random rolls use the platform's 15-bit Rand: r = (Rand() mod 10000) × 0.0001.
-//
-// Also here: PhonePicture and readPhonePicture, the "Phone" element of the phone full-screen
-// effects.
 
 #include "base/color.h"
 #include "base/geometry.h"
@@ -21,6 +18,7 @@
 #include "effects/animated_image_graphic.h"
 #include "effects/image_graphics.h"
 #include "game/message_queue.h"
+#include "pet/phone_fullscreen_effect.h"
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -34,21 +32,6 @@ class XmlNode;
 namespace TamagotchiStuff {
 
 class TgData;
-
-// The phone pictures of a phone full-screen effect, read from a "Phone" element.
-struct PhonePicture {
-    // x, y, w, h; all 0 unless the attribute holds four numbers.
-    float rectSrc[4] = {0, 0, 0, 0};
-    float rectDst[4] = {0, 0, 0, 0};
-    // The phone's screen inside the big picture, in picture pixels.
-    float videoRect[4] = {0, 0, 0, 0};
-    boost::intrusive_ptr<graphic::ImageGraphic> phonePicture;
-    boost::intrusive_ptr<graphic::ImageGraphic> smallPhonePicture;
-};
-
-// "rectSrc", "rectDst", "videoRectInPhoneImg" (numbers split on blanks, commas and semicolons),
-// "img" and "imgSmall". Each picture named replaces (and releases) the record's earlier one.
-void readPhonePicture(const XmlNode& element, PhonePicture& record);
 
 class TgCellPhoneView : public Messaging::MessageListener, public CellPhonePetView {
 public:

@@ -23,6 +23,7 @@
 #include "tools/art_gen/jigsaw_art.h"
 #include "tools/art_gen/pet_art.h"
 #include "tools/art_gen/pet_phone_art.h"
+#include "tools/art_gen/phone_effect_art.h"
 #include "tools/art_gen/particle_art.h"
 #include "tools/art_gen/journal_art.h"
 #include "tools/art_gen/tutorial_art.h"
@@ -377,6 +378,7 @@ const std::vector<ArtGroup>& ArtGroups() {
         {"FindSingle", MakeFindSingleArt},
         {"Jigsaw", MakeJigsawArt},
         {"Workshop", MakeWorkshopArt},
+        {"PhoneEffect", MakePhoneEffectArt},
     };
     return groups;
 }
