@@ -31,14 +31,6 @@ constexpr const char* kTutorialPlace = "free_animal2_active * tama_mode";
 constexpr float kIdleOffsetX = 4.0f;
 constexpr float kIdleOffsetY = -7.0f;
 
-// Four numbers, or all 0 when the text holds fewer.
-void readFour(const XmlNode& element, const char* attribute, float (&out)[4]) {
-    std::vector<std::string> pieces;
-    SplitString(pieces, element.getString(attribute), kNumberDelimiters);
-    for (int i = 0; i < 4; ++i)
-        out[i] = pieces.size() >= 4 ? static_cast<float>(cAtof(pieces[static_cast<std::size_t>(i)])) : 0.0f;
-}
-
 // r = (Rand() mod 10000) × 0.0001.
 float rollFraction() {
     return static_cast<float>(platform::Rand() % 10000) * 0.0001f;
