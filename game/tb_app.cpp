@@ -27,6 +27,11 @@ bool TbApp::screenModeChanged = false;
 
 TbApp* getTbApp() { return dynamic_cast<TbApp*>(Kit::gAppBase); }
 
+std::string currentMinigameInterface() {
+    if (const TbApp* app = getTbApp()) return app->defaultMinigameInterface;
+    return kDefaultMinigameInterface;
+}
+
 TbApp::TbApp(const std::string& commandLine, AppWiring& wiringTable) : BaseApp(commandLine, wiringTable) {
     if (wiring.createSharedImages)
         sharedImages = wiring.createSharedImages();

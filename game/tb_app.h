@@ -12,6 +12,9 @@
 #include <memory>
 #include <string>
 
+// The interface file of mini-game boards unless the game names another.
+inline constexpr const char* kDefaultMinigameInterface = "./interface/iface_xmls/iface_minigame_default.xml";
+
 class TbApp : public BaseApp, public tb::GameFeaturesUnlockInfo {
 public:
     explicit TbApp(const std::string& commandLine, AppWiring& wiring = getAppWiring());
@@ -90,7 +93,7 @@ public:
 
     // --- fields -----------------------------------------------------------------------------------
     std::unique_ptr<JournalService> journal;
-    std::string defaultMinigameInterface = "./interface/iface_xmls/iface_minigame_default.xml";
+    std::string defaultMinigameInterface = kDefaultMinigameInterface;
     std::string minigameReturnLevel;
     Kit::Widget* keptBoard = nullptr;
     std::unique_ptr<AppService> sharedImages;
@@ -119,3 +122,6 @@ private:
 
 // The global application object as a TbApp, or null.
 [[nodiscard]] TbApp* getTbApp();
+// The running game's mini-game interface (its defaultMinigameInterface); the default file
+// without the game's application.
+[[nodiscard]] std::string currentMinigameInterface();

@@ -653,4 +653,10 @@ void Object::loadInventory(XmlNode node) {
     }
 }
 
+std::unique_ptr<Object> actionHolder(Level* level, const XmlNode& node, const char* child) {
+    auto holder = std::make_unique<Object>(level);
+    if (const XmlNode list = node.child(child); list.isValid()) holder->getClickActions().load(holder.get(), list);
+    return holder;
+}
+
 } // namespace ispy

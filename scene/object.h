@@ -269,4 +269,9 @@ public:
     explicit SpecialObject(Level* level) : Object(level) {}
 };
 
+// An object of `level` that holds the action list of the element's `child` as its click actions,
+// when the element has that child: how a sublocation keeps its "OnComplete" and "OnFail" lists,
+// which run by clicking the holder.
+[[nodiscard]] std::unique_ptr<Object> actionHolder(Level* level, const XmlNode& node, const char* child);
+
 } // namespace ispy

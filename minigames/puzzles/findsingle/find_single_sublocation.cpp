@@ -18,18 +18,6 @@ namespace {
 // Board ticks are hundredths of a second.
 constexpr float kSecondsPerTick = 0.01f;
 
-// An object of the owner level that holds the list of the element's `child`, when it has one.
-std::unique_ptr<ispy::Object> actionHolder(ispy::Level* level, const XmlNode& node, const char* child) {
-    auto holder = std::make_unique<ispy::Object>(level);
-    if (const XmlNode list = node.child(child); list.isValid()) holder->getClickActions().load(holder.get(), list);
-    return holder;
-}
-
-std::string defaultMinigameInterface() {
-    if (auto* app = dynamic_cast<TbApp*>(boards::gameApp())) return app->defaultMinigameInterface;
-    return "./interface/iface_xmls/iface_minigame_default.xml";
-}
-
 } // namespace
 
 FindSinglePuzzleSublocation::FindSinglePuzzleSublocation() = default;
@@ -45,9 +33,9 @@ void FindSinglePuzzleSublocation::init(const std::string& name, ispy::Object* ga
     TbBaseSubloc::init(name, gate, level, node);
     const std::string config = node.getString("config");
     mBoard = std::make_unique<FindSinglePuzzle>(boards::gameApp(), config, config);
-    mBoard->loadLevel(config, defaultMinigameInterface(), "subloc");
-    mCompleteObject = actionHolder(level, node, "OnComplete");
-    mFailObject = actionHolder(level, node, "OnFail");
+    mBoard->loadLevel(config, currentMinigameInterface(), "subloc");
+    mCompleteObject = ispy::actionHolder(level, node, "OnComplete");
+    mFailObject = ispy::actionHolder(level, node, "OnFail");
 }
 
 void FindSinglePuzzleSublocation::setShown(ispy::SceneInterface* sceneInterface, bool shown) {

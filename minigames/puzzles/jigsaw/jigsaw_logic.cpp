@@ -256,46 +256,16 @@ void Logic::mouseUp(int, int) {
 }
 
 bool Logic::connectPieces() {
-    std::set<Piece*> connected;
-    for (const auto& p : mPieces) {
-        for (std::size_t i = 0; i < p->links.size(); ++i) {
-            if (p->links[i].partner != nullptr)
-                continue;
-            Piece* q = findPiece(p->links[i].id);
-            if (q == nullptr || !p->canConnect(*q, mThreshold))
-                continue;
-            p->connect(*q);
-            if (p.get() != mDragged)
-                connected.insert(p.get());
-            if (q != mDragged)
-                connected.insert(q);
-            clearVisited();
-        }
-    }
-    if (mDragged != nullptr && !mDragged->fixed)
-        bringToFront(mDragged);
+    const std::set<Piece*> connected = connectLinks(mPieces, mDragged, mThreshold);
     onPiecesConnected(connected, mDragged);
     return !connected.empty();
 }
 
 bool Logic::fixPieces() {
-    if (!mFixToPlace)
-        return false;
-    bool any = false;
-    for (const auto& piece : mPieces)
-        if (piece->tryFix(mThreshold)) {
-            clearVisited();
-            onPieceFixed(piece.get());
-            any = true;
-        }
-    return any;
+    return mFixToPlace && fixWithinThreshold(mPieces, mThreshold, [this](Piece* piece) { onPieceFixed(piece); });
 }
 
-bool Logic::isComplete() const {
-    if (mFixToPlace)
-        return std::all_of(mPieces.begin(), mPieces.end(), [](const auto& p) { return p->fixed; });
-    return std::all_of(mPieces.begin(), mPieces.end(), [](const auto& p) { return p->isFullyConnected(); });
-}
+bool Logic::isComplete() const { return allPlaced(mPieces, mFixToPlace); }
 
 void Logic::onPieceFixed(Piece*) { boards::playSound(mFixSound); }
 

@@ -136,42 +136,15 @@ void JigSaw::mouseUp(int, int) {
 }
 
 void JigSaw::connectPieces() {
-    std::set<Piece*> connected;
-    for (const auto& p : mPieces) {
-        for (std::size_t i = 0; i < p->links.size(); ++i) {
-            if (p->links[i].partner != nullptr)
-                continue;
-            Piece* q = findPiece(p->links[i].id);
-            if (q == nullptr || !p->canConnect(*q, mThreshold))
-                continue;
-            p->connect(*q);
-            if (p.get() != mDragged)
-                connected.insert(p.get());
-            if (q != mDragged)
-                connected.insert(q);
-            clearVisited();
-        }
-    }
-    if (mDragged != nullptr && !mDragged->fixed)
-        bringToFront(mDragged);
-    onPiecesConnected(connected, mDragged);
+    onPiecesConnected(connectLinks(mPieces, mDragged, mThreshold), mDragged);
 }
 
 void JigSaw::fixPieces() {
-    if (!mFixToPlace)
-        return;
-    for (const auto& piece : mPieces)
-        if (piece->tryFix(mThreshold)) {
-            clearVisited();
-            onPieceFixed(piece.get());
-        }
+    if (mFixToPlace)
+        fixWithinThreshold(mPieces, mThreshold, [this](Piece* piece) { onPieceFixed(piece); });
 }
 
-bool JigSaw::isComplete() const {
-    if (mFixToPlace)
-        return std::all_of(mPieces.begin(), mPieces.end(), [](const auto& p) { return p->fixed; });
-    return std::all_of(mPieces.begin(), mPieces.end(), [](const auto& p) { return p->isFullyConnected(); });
-}
+bool JigSaw::isComplete() const { return allPlaced(mPieces, mFixToPlace); }
 
 std::map<int, std::vector<JigSaw::Piece*>> JigSaw::collectGroups() const {
     std::map<int, std::vector<Piece*>> groups;

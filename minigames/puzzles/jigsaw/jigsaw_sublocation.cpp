@@ -18,18 +18,6 @@ namespace {
 // Board ticks are hundredths of a second.
 constexpr float kSecondsPerTick = 0.01f;
 
-// An object of the owner level that holds the list of the element's `child`, when it has one.
-std::unique_ptr<ispy::Object> actionHolder(ispy::Level* level, const XmlNode& node, const char* child) {
-    auto holder = std::make_unique<ispy::Object>(level);
-    if (const XmlNode list = node.child(child); list.isValid()) holder->getClickActions().load(holder.get(), list);
-    return holder;
-}
-
-std::string defaultMinigameInterface() {
-    if (auto* app = dynamic_cast<TbApp*>(boards::gameApp())) return app->defaultMinigameInterface;
-    return "./interface/iface_xmls/iface_minigame_default.xml";
-}
-
 } // namespace
 
 JigSawSublocation::JigSawSublocation() = default;
@@ -48,7 +36,7 @@ void JigSawSublocation::init(const std::string& name, ispy::Object* gate, ispy::
     mBoard->Resize(0, 0, boards::screenWidth(), boards::screenHeight());
     // "subloc" puts the board in sublocation mode: it borrows the scene board's skip button and
     // reports no level end of its own.
-    mBoard->loadLevel(mConfig, defaultMinigameInterface(), "subloc");
+    mBoard->loadLevel(mConfig, currentMinigameInterface(), "subloc");
     if (!mBoard->levelLoadFailure().empty())
         if (Kit::Logger* log = Kit::GetGameLogger())
             log->Log("JigSaw", Kit::Logger::Warning, "sublocation %s: %s", name.c_str(), mBoard->levelLoadFailure().c_str());
@@ -56,8 +44,8 @@ void JigSawSublocation::init(const std::string& name, ispy::Object* gate, ispy::
     // sublocation alone routes the scene's input to it.
     if (app != nullptr) mBoard->mWidgetManager = app->GetWidgetManager();
     mModal = node.hasAttribute("modal") && node.getBool("modal");
-    mCompleteObject = actionHolder(level, node, "OnComplete");
-    mFailObject = actionHolder(level, node, "OnFail");
+    mCompleteObject = ispy::actionHolder(level, node, "OnComplete");
+    mFailObject = ispy::actionHolder(level, node, "OnFail");
     TbBaseSubloc::init(name, gate, level, node);
 }
 

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace jigsaw {
@@ -113,6 +114,54 @@ template <class P>
         if (piece->id == id)
             return piece.get();
     return nullptr;
+}
+
+// The connect pass after a drop: every link without a partner whose neighbour stands within the
+// threshold joins the two. Answers the pieces that joined, the dragged one left out; the dragged
+// set then rises to the front unless it was fixed.
+template <class P>
+std::set<P*> connectLinks(const std::vector<std::unique_ptr<P>>& pieces, P* dragged, float threshold) {
+    std::set<P*> connected;
+    for (const auto& p : pieces) {
+        for (std::size_t i = 0; i < p->links.size(); ++i) {
+            if (p->links[i].partner != nullptr)
+                continue;
+            P* q = findPiece(pieces, p->links[i].id);
+            if (q == nullptr || !p->canConnect(*q, threshold))
+                continue;
+            p->connect(*q);
+            if (p.get() != dragged)
+                connected.insert(p.get());
+            if (q != dragged)
+                connected.insert(q);
+            clearVisited(pieces);
+        }
+    }
+    if (dragged != nullptr && !dragged->fixed)
+        bringToFront(pieces, *dragged);
+    return connected;
+}
+
+// The fix pass after a drop: every piece within the threshold of home is fixed there and
+// reported to onFixed(P*). True when any was.
+template <class P, class OnFixed>
+bool fixWithinThreshold(const std::vector<std::unique_ptr<P>>& pieces, float threshold, OnFixed onFixed) {
+    bool any = false;
+    for (const auto& piece : pieces)
+        if (piece->tryFix(threshold)) {
+            clearVisited(pieces);
+            onFixed(piece.get());
+            any = true;
+        }
+    return any;
+}
+
+// Solved: every piece fixed when pieces snap home, else every link joined.
+template <class P>
+[[nodiscard]] bool allPlaced(const std::vector<std::unique_ptr<P>>& pieces, bool fixToPlace) {
+    if (fixToPlace)
+        return std::all_of(pieces.begin(), pieces.end(), [](const auto& p) { return p->fixed; });
+    return std::all_of(pieces.begin(), pieces.end(), [](const auto& p) { return p->isFullyConnected(); });
 }
 
 } // namespace jigsaw

@@ -43,13 +43,6 @@ std::vector<ispy::Object*> namedObjects(ispy::Level* level, const std::string& n
     return objects;
 }
 
-// An object of the owner level that holds the list of the element's `child`, when it has one.
-std::unique_ptr<ispy::Object> actionHolder(ispy::Level* level, const XmlNode& node, const char* child) {
-    auto holder = std::make_unique<ispy::Object>(level);
-    if (const XmlNode list = node.child(child); list.isValid()) holder->getClickActions().load(holder.get(), list);
-    return holder;
-}
-
 } // namespace
 
 TrafficJamSubLocation::TrafficJamSubLocation() = default;
@@ -93,8 +86,8 @@ void TrafficJamSubLocation::init(const std::string& name, ispy::Object* gate, is
         mPuzzleY = mBoard->position().mY;
     }
 
-    mCompleteObject = actionHolder(level, node, "OnComplete");
-    mFailObject = actionHolder(level, node, "OnFail");
+    mCompleteObject = ispy::actionHolder(level, node, "OnComplete");
+    mFailObject = ispy::actionHolder(level, node, "OnFail");
     if (!mBoard->objectNames().empty()) mBoard->setNamedObjects(namedObjects(level, mBoard->objectNames()));
     mModal = node.hasAttribute("modal") && node.getBool("modal");
 }

@@ -9,17 +9,6 @@
 
 namespace wirepuzzle_detail {
 
-namespace {
-
-// An object of the owner level that holds the list of the element's `child`, when it has one.
-std::unique_ptr<ispy::Object> actionHolder(ispy::Level* level, const XmlNode& node, const char* child) {
-    auto holder = std::make_unique<ispy::Object>(level);
-    if (const XmlNode list = node.child(child); list.isValid()) holder->getClickActions().load(holder.get(), list);
-    return holder;
-}
-
-} // namespace
-
 WireInput::WireInput() = default;
 
 WireInput::~WireInput() = default;
@@ -33,8 +22,8 @@ void WireInput::destroyPuzzle() {
 void WireInput::loadPuzzle(ispy::Level* level, const XmlNode& node) {
     mLevel = level;
     mPuzzle = std::make_unique<WirePuzzle>(std::string(node.getString("config")));
-    mWinObject = actionHolder(level, node, "OnComplete");
-    mLossObject = actionHolder(level, node, "OnFail");
+    mWinObject = ispy::actionHolder(level, node, "OnComplete");
+    mLossObject = ispy::actionHolder(level, node, "OnFail");
 }
 
 void WireInput::takeRedirect(ispy::SceneInterface* sceneInterface) {
