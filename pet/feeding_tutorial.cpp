@@ -164,6 +164,9 @@ void TgFeedingView::runTutorialSequence(const std::string& name) {
         sequenceEnded();
         return;
     }
+    // A board that cannot start a sequence now (another one or a dialog shows) starts its
+    // first sequence 2 s later; the player's current name makes that the one asked for here.
+    tutorial()->setCurrentName(canInteract() ? std::string() : name);
     startTutorialDefault(index);
 }
 

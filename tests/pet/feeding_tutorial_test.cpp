@@ -8,6 +8,8 @@
 #include "boards/c2_tooltip_holder.h"
 #include "boards/tb_button.h"
 #include "game/tama_msg.h"
+#include "game/xml_document.h"
+#include "game/xml_node.h"
 #include "pet/feeding_view.h"
 #include "pet/hearts_effect.h"
 #include "pet/pet_messages.h"
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -131,7 +134,12 @@ protected:
     std::vector<std::string> started() {
         std::vector<std::string> names;
         for (const std::string& call : board_test::calls())
-            if (call.rfind("tutorial ", 0) == 0) names.push_back(player().sequenceName(std::stoi(call.substr(9))));
+            if (call.rfind("tutorial ", 0) == 0) {
+                // "tutorial <index>", or "tutorial <index> <current name>" that plays instead.
+                const std::size_t name = call.find(' ', 9);
+                names.push_back(name != std::string::npos ? call.substr(name + 1)
+                                                          : player().sequenceName(std::stoi(call.substr(9))));
+            }
         return names;
     }
     void message(int id, const std::string& petName = "cavy") {
@@ -436,6 +444,23 @@ TEST_F(FeedingTutorialTest, TheLockedTextHolderTakesNoOtherTooltipUntilStepTwo) 
     EXPECT_EQ(holder.mPending.text, "other") << "unlocked it takes requests again";
 }
 
+// A play item dropped while "play_wish_added" still shows: the happy sequence waits until the
+// board can play one, and then it is "cavy_happy" that plays, not the file's first sequence.
+TEST_F(FeedingTutorialTest, ASequenceAskedForWhileAnotherShowsPlaysLaterByName) {
+    TgFeedingView& v = open();
+    v.setTutorialStep(9);
+    v.setTutorialStep(10);
+    ASSERT_TRUE(player().running);
+    message(kMsgItemFulfils);
+    message(kMsgHappinessShown);
+    ASSERT_EQ(v.mTutorialStep, 13);
+    EXPECT_EQ(started(), std::vector<std::string>{"play_wish_added"}) << "not while one shows";
+    finishSequence();
+    for (int i = 0; i < 250; ++i) v.Update();
+    EXPECT_EQ(started(), (std::vector<std::string>{"play_wish_added", "cavy_happy"}));
+    EXPECT_EQ(v.mTutorialStep, 13);
+}
+
 // A sequence that the laboratory's tutorial file lacks cannot end; the steps waiting for it go on.
 TEST_F(FeedingTutorialTest, AMissingSequenceCountsAsEnded) {
     TgFeedingView& v = load("lab_story_bare.xml");
@@ -453,6 +478,30 @@ TEST_F(FeedingTutorialTest, ATimerEndingOnZeroAdvances) {
     v.mTutorialTimer = 0.5f;
     view->UpdateF(50.0f);
     EXPECT_EQ(v.mTutorialStep, 1);
+}
+
+// The shipped laboratory file is the pet screen's tutorial file: its sequences load into the
+// board's player, none plays by itself, and every text they and the tutorial show is in the
+// game's text table.
+TEST_F(FeedingTutorialTest, TheShippedLaboratoryFileHoldsTheSequencesAndTheirTexts) {
+    const std::string shipped = std::string(PROJECT_DATA_DIR) + "/tb/laboratory_story.xml";
+    TgFeedingView board(mApp.get(), shipped, shipped, shipped, "TbTama_Feeding", 1);
+    ASSERT_NE(board.tutorial(), nullptr);
+    EXPECT_LE(board.tutorialDelay(), 0.0f) << "no sequence plays by itself";
+    for (const char* name : {"cavy_wishes", "food_applied", "play_wish_added", "cavy_happy"})
+        EXPECT_GE(board.tutorial()->findSequenceIndex(name), 0) << name;
+    ASSERT_NE(board.help(), nullptr);
+    EXPECT_GE(board.help()->findSequenceIndex("tama_feeding"), 0) << "the help topics stay";
+
+    std::set<std::string> texts;
+    const XmlDocument table(std::string(PROJECT_DATA_DIR) + "/languages/eng_texts.xml");
+    for (XmlNode text = table.child("text"); text.isValid(); text.next()) texts.insert(text.getString("id"));
+    EXPECT_TRUE(texts.count(TgFeedingView::kTutorialText));
+    const XmlDocument story(shipped);
+    for (XmlNode sequence = story.child("Tutorial").child("Sequence"); sequence.isValid(); sequence.next())
+        for (XmlNode group = sequence.child("Frames"); group.isValid(); group.next())
+            for (XmlNode frame = group.child("Frame"); frame.isValid(); frame.next())
+                EXPECT_TRUE(texts.count(frame.getString("text"))) << frame.getString("text");
 }
 
 } // namespace
