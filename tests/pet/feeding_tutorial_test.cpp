@@ -497,11 +497,15 @@ TEST_F(FeedingTutorialTest, TheShippedLaboratoryFileHoldsTheSequencesAndTheirTex
     const XmlDocument table(std::string(PROJECT_DATA_DIR) + "/languages/eng_texts.xml");
     for (XmlNode text = table.child("text"); text.isValid(); text.next()) texts.insert(text.getString("id"));
     EXPECT_TRUE(texts.count(TgFeedingView::kTutorialText));
+    // A sequence without frames never starts, so its step would never end.
     const XmlDocument story(shipped);
-    for (XmlNode sequence = story.child("Tutorial").child("Sequence"); sequence.isValid(); sequence.next())
+    for (XmlNode sequence = story.child("Tutorial").child("Sequence"); sequence.isValid(); sequence.next()) {
+        int frames = 0;
         for (XmlNode group = sequence.child("Frames"); group.isValid(); group.next())
-            for (XmlNode frame = group.child("Frame"); frame.isValid(); frame.next())
+            for (XmlNode frame = group.child("Frame"); frame.isValid(); frame.next(), ++frames)
                 EXPECT_TRUE(texts.count(frame.getString("text"))) << frame.getString("text");
+        EXPECT_GT(frames, 0) << sequence.getString("name");
+    }
 }
 
 } // namespace
