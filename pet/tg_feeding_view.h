@@ -15,7 +15,8 @@
 // setViewMode on and stops in leavePetScreen and its destructor.
 //
 // Sources: tg_feeding_view.cpp (construction, view file, settings, messages, frame),
-// tg_feeding_inventories.cpp (the pet inventories and their commands).
+// tg_feeding_inventories.cpp (the pet inventories and their commands), feeding_tutorial.cpp
+// (the feeding tutorial's steps).
 
 #include "base/color.h"
 #include "base/geometry.h"
