@@ -71,8 +71,7 @@ TgFeedingView::TgFeedingView(BaseApp* app, const std::string& boardXml, const st
                              const std::string& storyXml, const std::string& levelName, int mode)
     : C2ISpyBoard(app, boardXml, tutorialXml, storyXml, levelName),
       mMode(mode),
-      mQuestMode(mode == 2),
-      mTutorial(std::make_unique<FeedingTutorial>()) {
+      mQuestMode(mode == 2) {
     SetVisible(false);
     Resize(0, 0, boards::screenWidth(), boards::screenHeight());
 }
@@ -97,10 +96,6 @@ TgFeedingView::~TgFeedingView() {
     mHearts.clear();
     // The slot table holds the pet data's icons; it must not outlive the application's images.
     loadWishSlots(XmlNode());
-}
-
-void TgFeedingView::setTutorial(std::unique_ptr<FeedingTutorial> tutorial) {
-    mTutorial = tutorial ? std::move(tutorial) : std::make_unique<FeedingTutorial>();
 }
 
 std::unique_ptr<ispy::Interface> TgFeedingView::createInterface(const std::string& type) {
@@ -317,7 +312,7 @@ void TgFeedingView::onTamaOpen() {
     if (mMode == 1 && !mTutorialDone) {
         ispy::Level* scene = getLevel();
         if (scene != nullptr && scene->getFlags().checkCondition(kTutorialPlace) && currentLevelName() == kTutorialLevel)
-            mTutorial->start(*this);
+            startFeedingTutorial();
     }
 }
 
@@ -335,7 +330,7 @@ void TgFeedingView::onTamaClose() {
     if (mMode == 1 && mTutorialRunning) {
         ispy::Level* scene = getLevel();
         if (scene != nullptr && scene->getFlags().checkCondition(kTutorialPlace) && currentLevelName() == kTutorialLevel)
-            mTutorial->end(*this);
+            endFeedingTutorial();
     }
     if (installedHeartsView() == this) installHeartsView(nullptr);
     if (currentFeedingView() == this) installFeedingView(nullptr);
@@ -388,9 +383,10 @@ void TgFeedingView::UpdateF(float fraction) {
     if (mTutorialRunning) {
         if (mTutorialTimer > 0) {
             mTutorialTimer -= dt;
-            if (mTutorialTimer < 0) mTutorial->advance(*this);
+            // A timer that lands on exactly 0 counts as run out: it would never run again.
+            if (mTutorialTimer <= 0) advanceTutorial();
         }
-        if (mTutorialStep == 9) mTutorial->checkPlayWish(*this);
+        if (mTutorialStep == 9) checkPlayWish();
     }
     // 2. The pet clock.
     TgData::instance().tick(dt);
@@ -424,7 +420,7 @@ void TgFeedingView::UpdateF(float fraction) {
         TgPet* pet = TgData::instance().findPet(mHoveredRecord->mName);
         if (mHoverTime >= mTooltipDelay && pet != nullptr && pet->mFreed && !mHoveredRecord->mTooltipShown) {
             showPetTooltip(*pet, *mHoveredRecord, false);
-            if (mTutorialRunning && mTutorialStep == 1) mTutorial->advance(*this);
+            if (mTutorialRunning && mTutorialStep == 1) advanceTutorial();
         }
     }
     if (mHoveredRecord != nullptr && mHoveredRecord->mTooltipShown && !mHoveredRecord->isPetActive()) {
@@ -540,16 +536,12 @@ void TgFeedingView::onMessage(Messaging::Message& message) {
         return;
     }
     if (message.mId == kMsgItemFulfils) {
-        if (mTutorialRunning && (mTutorialStep == 3 || mTutorialStep == 10)) mTutorial->advance(*this);
+        if (mTutorialRunning && (mTutorialStep == 3 || mTutorialStep == 10)) advanceTutorial();
         return;
     }
     auto* tama = dynamic_cast<TamaMsg*>(&message);
     if (message.mId == kMsgCarePhaseOver) {
-        if (mTutorialRunning) {
-            mTutorialStep = 13;
-            hideTips(false);
-            mTutorial->startSequence(*this, "cavy_happy");
-        }
+        if (mTutorialRunning) tutorialCareOver();
         for (auto& [name, record] : mPetRecords) {
             if (PetStateLayer* layer = record->mStateLayer) {
                 layer->mBlinkRepeats = 0;
@@ -601,13 +593,13 @@ void TgFeedingView::onMessage(Messaging::Message& message) {
         record->setMoodLevel(true, message.mParameter);
         break;
     case kMsgHappinessShown:
-        if (mTutorialRunning && (mTutorialStep == 5 || mTutorialStep == 12)) mTutorial->advance(*this);
+        if (mTutorialRunning && (mTutorialStep == 5 || mTutorialStep == 12)) advanceTutorial();
         break;
     case kMsgNewIdea:
         if (record->mStateLayer != nullptr) record->mStateLayer->showIdea();
         break;
     case kMsgWishExpired:
-        if (mTutorialRunning && mTutorialStep == 9) mTutorial->advance(*this);
+        if (mTutorialRunning && mTutorialStep == 9) advanceTutorial();
         break;
     default:
         break;
@@ -633,7 +625,7 @@ void TgFeedingView::ButtonDepress(int id) {
 }
 
 void TgFeedingView::sequenceEnded() {
-    if (mTutorialRunning && (mTutorialStep == 2 || mTutorialStep == 6)) mTutorial->advance(*this);
+    if (mTutorialRunning && (mTutorialStep == 2 || mTutorialStep == 6)) advanceTutorial();
     BaseApp* app = gameApp();
     if (Kit::WidgetManager* manager = app != nullptr ? app->GetWidgetManager() : nullptr)
         hoverTest(manager->mLastMouseX, manager->mLastMouseY);
@@ -680,7 +672,9 @@ std::unique_ptr<BoardInterface> createPetLevelBoard(const BoardRequest& request)
 std::unique_ptr<TgFeedingView> createLaboratory(BaseApp* app) {
     static constexpr const char* kStory = "./tb/laboratory_story.xml";
     // The board and its level share one name: the pet screen has no level record of its own.
-    auto view = std::make_unique<TgFeedingView>(app, kStory, std::string(), kStory, "TbTama_Feeding", 1);
+    // The story file is the tutorial file too: it holds the feeding tutorial's sequences (with
+    // no delay, so that none plays by itself).
+    auto view = std::make_unique<TgFeedingView>(app, kStory, kStory, kStory, "TbTama_Feeding", 1);
     view->loadLevel("TbTama_Feeding", "./tb/laboratory.xml", "./interface/iface_xmls/iface_tama.xml");
     view->resetScene();
     return view;

@@ -15,7 +15,8 @@
 // setViewMode on and stops in leavePetScreen and its destructor.
 //
 // Sources: tg_feeding_view.cpp (construction, view file, settings, messages, frame),
-// tg_feeding_inventories.cpp (the pet inventories and their commands).
+// tg_feeding_inventories.cpp (the pet inventories and their commands), feeding_tutorial.cpp
+// (the feeding tutorial's steps).
 
 #include "base/color.h"
 #include "base/geometry.h"
@@ -44,26 +45,6 @@ class PetRecord;
 class PetToolTipHolder;
 class TgFeedingView;
 class TgPet;
-
-// What the board asks of the feeding tutorial, at its fixed points. The step machine is not
-// part of this library: the stand-in the board starts with never starts, so every hook stays
-// inert until one is installed.
-class FeedingTutorial {
-public:
-    virtual ~FeedingTutorial() = default;
-    // The pet screen opened on the tutorial's level and the tutorial is not done yet.
-    virtual void start(TgFeedingView& view) { (void)view; }
-    virtual void end(TgFeedingView& view) { (void)view; }
-    // The board's counter ran out or one of its events came; the step moves on.
-    virtual void advance(TgFeedingView& view) { (void)view; }
-    // Every frame at step 9: whether the play wish can be served.
-    virtual void checkPlayWish(TgFeedingView& view) { (void)view; }
-    // A named sequence of the laboratory's story document ("cavy_happy" once the pets are content).
-    virtual void startSequence(TgFeedingView& view, const std::string& name) {
-        (void)view;
-        (void)name;
-    }
-};
 
 class TgFeedingView : public C2ISpyBoard,
                       public Messaging::MessageListener,
@@ -158,8 +139,25 @@ public:
     [[nodiscard]] bool viewLoaded() const { return mViewLoaded; }
     [[nodiscard]] float blinkClock() const { return mBlinkClock; }
     [[nodiscard]] const std::map<std::string, TooltipPlace>& tooltipPlaces() const { return mTooltipPlaces; }
-    // Replaces the feeding tutorial's stand-in (tests and the tutorial's library).
-    void setTutorial(std::unique_ptr<FeedingTutorial> tutorial);
+
+    // --- the feeding tutorial (feeding_tutorial.cpp) ------------------------------------------------
+    // The first visit of the tutorial's place teaches feeding with the pet "cavy": a text, the
+    // laboratory's tutorial sequences and two wishes forced on the pet. Steps 0..14; the board's
+    // timer, the pet messages and the end of a sequence move them on.
+    static constexpr const char* kTutorialPet = "cavy";
+    static constexpr const char* kTutorialText = "TB_TAMA_TUT_FEEDING_01";
+    static constexpr int kLastTutorialStep = 14;
+    // The cavy's wishes blocked and cleared, a forced hunger wish, the help button disabled,
+    // step 0 with a 3 s timer. Without the cavy nothing starts.
+    virtual void startFeedingTutorial();
+    // The next step, up to step 14.
+    virtual void advanceTutorial();
+    // Stores the step, then runs its entry action.
+    virtual void setTutorialStep(int step);
+    // Step 9, every frame: once the play wish is gone the tutorial jumps to step 12.
+    virtual void checkPlayWish();
+    // The cavy's wishes free again, the text gone, the help button enabled; done.
+    virtual void endFeedingTutorial();
 
     // --- overrides ----------------------------------------------------------------------------------
     void onMessage(Messaging::Message& message) override;
@@ -203,6 +201,15 @@ private:
     void readUnlockedStuffButton(const XmlDocument& meta);
     // The end of a sequence: the tutorial's steps 2 and 6, then the hover test again.
     void sequenceEnded();
+    // The laboratory's tutorial sequence of that name; one that cannot play counts as ended.
+    void runTutorialSequence(const std::string& name);
+    // The care phase is over during the tutorial: step 13 without its entry action.
+    void tutorialCareOver();
+    // The forced wishes of the tutorial: the type for 1 s, bonus 0.35, no penalty.
+    static void forceTutorialWish(TgPet& pet, const std::string& type);
+    // The tutorial's text holder (the interface's second one) and its lock.
+    void lockTutorialText(bool locked);
+    void enableHelpButton(bool enabled);
     // Pet tooltips go (pinned ones only with force).
     void hideTips(bool force);
     void unsubscribeFromPets();
@@ -237,7 +244,6 @@ private:
     // stays in the tab control, so the board keeps it here and deletes it with the others.
     std::vector<std::unique_ptr<C2Inventory>> mReplacedInventories;
     std::unique_ptr<LevelState> mSceneState;
-    std::unique_ptr<FeedingTutorial> mTutorial;
     bool mPetInventoriesAreChildren = false;
 };
 

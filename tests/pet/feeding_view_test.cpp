@@ -1,7 +1,7 @@
 // The pet laboratory board on the headless game application, with a small laboratory scene,
 // interface and view file written by the test: two pets ("cavy" and "marten") standing as
 // rectangles, a "Functions" object whose functions set flags, and pet inventories. The kept
-// board's side is recorded by a subclass; the feeding tutorial is a recording stand-in.
+// board's side is recorded by a subclass; the feeding tutorial has tests of its own.
 
 #include "pet/tg_feeding_view.h"
 
@@ -99,25 +99,6 @@ constexpr const char* kView = R"(<TamaLargeView wishSize="40 40" petHeartsBlinkM
 
 constexpr const char* kStory = R"(<Help><Sequence name="tama_feeding"/><Sequence name="tama_quest"/></Help>)";
 
-// What the tutorial hooks are told.
-class RecordingTutorial : public FeedingTutorial {
-public:
-    explicit RecordingTutorial(std::vector<std::string>& log) : mLog(log) {}
-    void start(TgFeedingView& view) override {
-        mLog.push_back("start");
-        view.mTutorialRunning = true;
-    }
-    void end(TgFeedingView& view) override {
-        mLog.push_back("end");
-        view.mTutorialRunning = false;
-    }
-    void advance(TgFeedingView& view) override { mLog.push_back("advance " + std::to_string(view.mTutorialStep)); }
-    void startSequence(TgFeedingView&, const std::string& name) override { mLog.push_back("sequence " + name); }
-
-private:
-    std::vector<std::string>& mLog;
-};
-
 class TestView : public TgFeedingView {
 public:
     using TgFeedingView::TgFeedingView;
@@ -164,7 +145,6 @@ protected:
         view = std::make_unique<TestView>(mApp.get(), "lab_story.xml", std::string(), "lab_story.xml",
                                           "TbTama_Feeding", mode);
         view->loadLevel(type, "lab.xml", "lab_iface.xml");
-        view->setTutorial(std::make_unique<RecordingTutorial>(tutorial));
         data().mLevelMode = mode;
         view->setViewMode(mode);
         return *view;
@@ -194,7 +174,6 @@ protected:
     }
 
     std::unique_ptr<TestView> view;
-    std::vector<std::string> tutorial;
     bool mPreviousPetOff = false;
 };
 
@@ -276,7 +255,7 @@ TEST_F(FeedingViewTest, OpeningAndClosingRunTheScenesFunctionsAndInstallTheView)
     EXPECT_TRUE(scene().getFlags().hasFlag("closed"));
     EXPECT_NE(currentFeedingView(), &v);
     EXPECT_EQ(installedHeartsView(), nullptr);
-    EXPECT_TRUE(tutorial.empty()) << "off the tutorial's level the tutorial never starts";
+    EXPECT_FALSE(v.mTutorialRunning) << "off the tutorial's level the tutorial never starts";
 }
 
 TEST_F(FeedingViewTest, ClosingWhileHeartsFlyAddsTheirHappinessOnceWithinRange) {
@@ -509,21 +488,6 @@ TEST_F(FeedingViewTest, MessagesAboutPetsWithoutARecordAreIgnored) {
         EXPECT_FALSE(record->mStateLayer->mBlinking) << name;
         EXPECT_NE(record->mMoodLevel, 2) << name;
     }
-}
-
-TEST_F(FeedingViewTest, TheTutorialHooksFollowTheirMessages) {
-    TestView& v = load(1);
-    v.mTutorialRunning = true;
-    v.mTutorialStep = 5;
-    TamaMsg reached("cavy", kMsgHappinessShown, 0);
-    v.onMessage(reached);
-    v.mTutorialStep = 3;
-    Messaging::Message fulfils(kMsgItemFulfils);
-    v.onMessage(fulfils);
-    TamaMsg over("", kMsgCarePhaseOver, 0);
-    v.onMessage(over);
-    EXPECT_EQ(v.mTutorialStep, 13);
-    EXPECT_EQ(tutorial, (std::vector<std::string>{"advance 5", "advance 3", "sequence cavy_happy"}));
 }
 
 TEST_F(FeedingViewTest, ButtonCloseGoesThroughTheKeptBoard) {

@@ -1,0 +1,511 @@
+// The laboratory's feeding tutorial on the headless game application: a small laboratory with
+// the pets "cavy" and "marten", an interface with the help button (11), and a story file whose
+// "Tutorial" holds the four sequences. The board's tutorial player is the recording fake of the
+// board tests: it notes each start and finishes the running sequence when told.
+
+#include "pet/tg_feeding_view.h"
+
+#include "boards/c2_tooltip_holder.h"
+#include "boards/tb_button.h"
+#include "game/tama_msg.h"
+#include "game/xml_document.h"
+#include "game/xml_node.h"
+#include "pet/feeding_view.h"
+#include "pet/hearts_effect.h"
+#include "pet/pet_messages.h"
+#include "pet/pet_record.h"
+#include "pet/pet_tooltips.h"
+#include "pet/tg_data.h"
+#include "pet/tg_pet.h"
+#include "platform/crt_random.h"
+#include "scene/level.h"
+#include "scene/scene_keys.h"
+#include "tests/boards/board_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace TamagotchiStuff;
+
+constexpr const char* kPlace = "(02)_Tollamberine_03_Verandah";
+
+constexpr const char* kPets = R"(<Tamagotchi>
+  <Items>
+    <Item name="seed" forWish="hunger" forPets="cavy"><Inventory image="tama/wish_hunger.png"/></Item>
+    <Item name="ball" forWish="play" forPets="cavy"><Inventory image="tama/wish_play.png"/></Item>
+  </Items>
+  <Pets><Pet name="cavy"/><Pet name="marten"/></Pets>
+  <Wishes><Wish type="hunger" icon="tama/wish_hunger.png"/><Wish type="play" icon="tama/wish_play.png"/></Wishes>
+</Tamagotchi>)";
+
+constexpr const char* kLayout = R"(<Layer name="back" class="rect" rect="0,0,1024,768"/>
+<Layer name="cavy" class="rect" rect="100,300,120,120"/>
+<Layer name="marten" class="rect" rect="400,300,120,120"/>)";
+
+constexpr const char* kMeta = R"(<Object name="cavy"><Layer name="cavy" active="1"/></Object>
+<Object name="marten"><Layer name="marten" active="1"/></Object>
+<Object name="back"><Layer name="back" active="1"/></Object>)";
+
+constexpr const char* kInterface = R"(<Button id="11" x="910" y="8"><Normal path="interface/tb_ispy/buttons/help.png"/></Button>
+<Button id="126" x="964" y="8"><Normal path="interface/tb_ispy/buttons/close.png"/></Button>)";
+
+constexpr const char* kView = R"(<TamaLargeView wishSize="40 40">
+  <Pet name="cavy"><Status rect="100 260 120 30"><Happiness rect="0 0 100 10"/></Status></Pet>
+  <Pet name="marten"><Status rect="400 260 120 30"><Happiness rect="0 0 100 10"/></Status></Pet>
+  <PetTooltips predelay="0.5">
+    <Tooltip name="cavy" pos="160 300" arrowPos="top"/>
+    <Tooltip name="marten" pos="460 300" arrowPos="top"/>
+  </PetTooltips>
+</TamaLargeView>)";
+
+constexpr const char* kStory = R"(<Tutorial delay="0">
+  <Sequence name="cavy_wishes"/><Sequence name="food_applied"/>
+  <Sequence name="play_wish_added"/><Sequence name="cavy_happy"/>
+</Tutorial>
+<Help><Sequence name="tama_feeding"/></Help>)";
+
+constexpr const char* kStoryWithoutSequences = R"(<Help><Sequence name="tama_feeding"/></Help>)";
+
+class FeedingTutorialTest : public board_test::BoardTest {
+protected:
+    void SetUp() override {
+        BoardTest::SetUp();
+        ispy::registerSceneKeys();
+        mApp->mActive = true;
+        mPreviousPetOff = petFeatureOff;
+        petFeatureOff = false;
+        writeFile("lab.xml", kLayout);
+        writeFile("lab_meta.xml", kMeta);
+        writeFile("lab_iface.xml", kInterface);
+        writeFile("lab_story.xml", kStory);
+        writeFile("lab_story_bare.xml", kStoryWithoutSequences);
+        writeFile("tama/tama_view.xml", kView);
+        writeFile("tama/tama.xml", kPets);
+        data().clear();
+        const XmlDocument pets("./tama/tama.xml");
+        data().loadFromXml(pets.child("Tamagotchi"));
+        pet("cavy").mFreed = true;
+        pet("marten").mFreed = true;
+        mApp->currentLevelName = kPlace;
+        platform::SRand(1);
+    }
+    void TearDown() override {
+        if (view && view->mWidgetManager != nullptr) mApp->GetWidgetManager()->RemoveWidget(view.get());
+        view.reset();
+        deleteQueued();
+        data().clear();
+        installFeedingView(nullptr);
+        installHeartsView(nullptr);
+        petFeatureOff = mPreviousPetOff;
+        BoardTest::TearDown();
+    }
+
+    // The laboratory in mode 1 on the tutorial's place, shown.
+    TgFeedingView& load(const std::string& story = "lab_story.xml") {
+        view = std::make_unique<TgFeedingView>(mApp.get(), story, story, story, "TbTama_Feeding", 1);
+        view->loadLevel("TbTama_Feeding", "lab.xml", "lab_iface.xml");
+        if (auto* player = dynamic_cast<board_test::FakeTutorial*>(view->tutorial())) player->role = "tutorial";
+        data().mLevelMode = 1;
+        view->setViewMode(1);
+        (void)view->getLevel()->getFlags().setFlags("free_animal2_active,tama_mode");
+        mApp->GetWidgetManager()->AddWidget(view.get());
+        view->SetVisible(true);
+        return *view;
+    }
+    // Opened on the place: the tutorial starts.
+    TgFeedingView& open() {
+        TgFeedingView& v = load();
+        v.onTamaOpen();
+        return v;
+    }
+    // Frames of the board's own update (0.01 s each).
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) view->UpdateF(1.0f);
+    }
+    board_test::FakeTutorial& player() { return *dynamic_cast<board_test::FakeTutorial*>(view->tutorial()); }
+    // The names of the sequences started so far, in order.
+    std::vector<std::string> started() {
+        std::vector<std::string> names;
+        for (const std::string& call : board_test::calls())
+            if (call.rfind("tutorial ", 0) == 0) {
+                // "tutorial <index>", or "tutorial <index> <current name>" that plays instead.
+                const std::size_t name = call.find(' ', 9);
+                names.push_back(name != std::string::npos ? call.substr(name + 1)
+                                                          : player().sequenceName(std::stoi(call.substr(9))));
+            }
+        return names;
+    }
+    void message(int id, const std::string& petName = "cavy") {
+        if (id == kMsgItemFulfils) {
+            Messaging::Message plain(id);
+            view->onMessage(plain);
+            return;
+        }
+        TamaMsg tama(petName, id, 0);
+        view->onMessage(tama);
+    }
+    void finishSequence() { player().finish(); }
+    [[nodiscard]] bool helpEnabled() const { return !view->interfaceHelpButton()->mDisabled; }
+    [[nodiscard]] bool textLocked() const { return !view->tooltipHolder2()->mEnabled; }
+    TgPet& pet(const std::string& name) { return *data().findPet(name); }
+    static TgData& data() { return TgData::instance(); }
+
+    std::unique_ptr<TgFeedingView> view;
+    bool mPreviousPetOff = false;
+};
+
+TEST_F(FeedingTutorialTest, StartingBlocksTheCavyForcesAHungerWishAndDisablesHelp) {
+    TgPet& cavy = pet("cavy");
+    TgWishParams old;
+    old.type = "play";
+    old.wishDuration = 30;
+    (void)cavy.addWish(old);
+    TgFeedingView& v = open();
+    ASSERT_TRUE(v.mTutorialRunning);
+    EXPECT_EQ(v.mTutorialStep, 0);
+    EXPECT_FLOAT_EQ(v.mTutorialTimer, 3.0f);
+    EXPECT_TRUE(cavy.mWishesBlocked);
+    EXPECT_FALSE(pet("marten").mWishesBlocked);
+    ASSERT_EQ(cavy.liveWishCount(), 1u) << "the earlier wish is gone";
+    const TgPetWish& wish = *cavy.wishes().front();
+    EXPECT_EQ(wish.type, "hunger");
+    EXPECT_FLOAT_EQ(wish.wishDuration, 1.0f);
+    EXPECT_FLOAT_EQ(wish.bonus, 0.35f);
+    EXPECT_FALSE(wish.penaltyOn);
+    EXPECT_FLOAT_EQ(wish.penaltyInterval, TgWishParams().penaltyInterval) << "the rest are the defaults";
+    EXPECT_FALSE(helpEnabled());
+    EXPECT_TRUE(started().empty());
+}
+
+// Each step with its entry action and what leaves it; at every step the events of the other
+// steps change nothing.
+TEST_F(FeedingTutorialTest, EachStepRunsItsEntryActionAndLeavesOnlyByItsOwnEvent) {
+    TgFeedingView& v = open();
+    enum Event { Timer, Hover, SequenceEnd, Fulfils, Shown, Expired, None };
+    struct Row {
+        int step;
+        float timer;           // the timer on entry
+        const char* sequence;  // the sequence started on entry ("" none)
+        Event leaves;
+        int frames;            // for the timer: frames that stay, then two that leave
+        int next;
+    };
+    const Row rows[] = {
+        {0, 3.0f, "", Timer, 299, 1},
+        {1, 0.0f, "", Hover, 0, 2},
+        {2, 0.0f, "cavy_wishes", SequenceEnd, 0, 3},
+        {3, 0.0f, "", Fulfils, 0, 5},
+        {5, 0.0f, "", Shown, 0, 6},
+        {6, 0.0f, "food_applied", SequenceEnd, 0, 7},
+        {7, 3.5f, "", Timer, 349, 9},
+        {9, 0.0f, "", Expired, 0, 10},
+        {10, 0.0f, "play_wish_added", Fulfils, 0, 12},
+        {12, 0.0f, "", Shown, 0, 13},
+        {13, 0.0f, "cavy_happy", None, 0, 13},
+    };
+    const auto fire = [&](Event event) {
+        switch (event) {
+        case SequenceEnd:
+            if (player().running)
+                finishSequence();
+            else
+                v.onTutorialFinished();
+            break;
+        case Fulfils: message(kMsgItemFulfils); break;
+        case Shown: message(kMsgHappinessShown); break;
+        case Expired: message(kMsgWishExpired); break;
+        default: break;
+        }
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("step " + std::to_string(row.step));
+        ASSERT_EQ(v.mTutorialStep, row.step);
+        EXPECT_FLOAT_EQ(v.mTutorialTimer, row.timer);
+        const std::vector<std::string> names = started();
+        if (*row.sequence != '\0') {
+            ASSERT_FALSE(names.empty());
+            EXPECT_EQ(names.back(), row.sequence);
+        }
+        EXPECT_EQ(names.size(), static_cast<std::size_t>(std::count_if(std::begin(rows), &row + 1, [](const Row& r) {
+                                    return *r.sequence != '\0';
+                                }))) << "one sequence per step that has one";
+        EXPECT_FALSE(helpEnabled());
+        // Entry actions beyond the timer and the sequence.
+        if (row.step == 1) {
+            ASSERT_EQ(v.tooltipHolder2()->tips().size(), 1u) << "the text shows at once";
+            EXPECT_TRUE(textLocked());
+        }
+        if (row.step == 2) {
+            EXPECT_FALSE(textLocked());
+        }
+        if (row.step == 6 || row.step == 10) {
+            EXPECT_TRUE(v.findPetRecord("cavy")->mTooltipShown) << "the cavy's tooltip is forced open";
+            EXPECT_EQ(v.getTooltipHolder()->tips().size(), 1u);
+        }
+        if (row.step == 9) {
+            const TgPetWish* play = pet("cavy").findWish("play");
+            ASSERT_NE(play, nullptr) << "step 8 gave the play wish";
+            EXPECT_FLOAT_EQ(play->wishDuration, 1.0f);
+            EXPECT_FLOAT_EQ(play->bonus, 0.35f);
+            EXPECT_FALSE(play->penaltyOn);
+        }
+        if (row.step == 13) {
+            deleteQueued();
+            EXPECT_TRUE(v.getTooltipHolder()->tips().empty()) << "the pet tooltips went";
+            EXPECT_FALSE(v.findPetRecord("cavy")->mTooltipShown);
+        }
+        // The other steps' events leave this one alone.
+        for (Event other : {SequenceEnd, Fulfils, Shown, Expired}) {
+            if (other == row.leaves) continue;
+            fire(other);
+            ASSERT_EQ(v.mTutorialStep, row.step) << "event " << other;
+        }
+        switch (row.leaves) {
+        case Timer:
+            frames(row.frames);
+            ASSERT_EQ(v.mTutorialStep, row.step) << "the timer has not run out";
+            frames(2);
+            break;
+        case Hover:
+            v.MouseMove(150, 350);
+            frames(45);
+            ASSERT_EQ(v.mTutorialStep, row.step) << "the tooltip is not shown yet";
+            frames(10);
+            break;
+        case None: frames(400); break;
+        default: fire(row.leaves); break;
+        }
+        EXPECT_EQ(v.mTutorialStep, row.next);
+    }
+    EXPECT_TRUE(v.mTutorialRunning) << "the tutorial stays at step 13";
+    v.advanceTutorial();
+    EXPECT_EQ(v.mTutorialStep, 14);
+    EXPECT_FALSE(v.mTutorialRunning);
+    EXPECT_TRUE(v.mTutorialDone);
+    EXPECT_TRUE(helpEnabled());
+    EXPECT_FALSE(pet("cavy").mWishesBlocked);
+    v.advanceTutorial();
+    EXPECT_EQ(v.mTutorialStep, 14) << "no step after 14";
+}
+
+TEST_F(FeedingTutorialTest, NothingHappensBeforeThreeSecondsAndDropsInTheFirstStepsAreRefused) {
+    TgFeedingView& v = open();
+    frames(150);
+    EXPECT_EQ(v.mTutorialStep, 0);
+    EXPECT_TRUE(v.tooltipHolder2()->tips().empty());
+    EXPECT_EQ(data().applyItem("cavy", "seed"), 7);
+    frames(151);
+    ASSERT_EQ(v.mTutorialStep, 1);
+    EXPECT_EQ(data().applyItem("cavy", "seed"), 7);
+    EXPECT_NE(pet("cavy").findWish("hunger"), nullptr) << "the refused drops fulfilled nothing";
+    v.advanceTutorial();
+    EXPECT_NE(data().applyItem("cavy", "seed"), 7) << "from step 2 on items apply";
+    EXPECT_EQ(pet("cavy").findWish("hunger"), nullptr);
+}
+
+TEST_F(FeedingTutorialTest, FeedingEarlySkipsNothingStepsThreeAndFiveWaitForTheirMessages) {
+    TgFeedingView& v = open();
+    v.setTutorialStep(2);
+    // Fed while the sequence plays: the item's 304 and the pet's 316 come too early.
+    EXPECT_EQ(data().applyItem("cavy", "seed"), 0);
+    frames(100);
+    EXPECT_EQ(v.mTutorialStep, 2);
+    finishSequence();
+    EXPECT_EQ(v.mTutorialStep, 3);
+    message(kMsgHappinessShown);
+    EXPECT_EQ(v.mTutorialStep, 3) << "316 does not stand in for 304";
+    message(kMsgItemFulfils);
+    EXPECT_EQ(v.mTutorialStep, 5) << "step 4 goes on at once";
+    message(kMsgItemFulfils);
+    EXPECT_EQ(v.mTutorialStep, 5);
+    message(kMsgHappinessShown);
+    EXPECT_EQ(v.mTutorialStep, 6);
+}
+
+TEST_F(FeedingTutorialTest, FeedingThePlayWishBeforeItExpiresJumpsFromNineToTwelve) {
+    TgFeedingView& v = open();
+    v.setTutorialStep(8);
+    ASSERT_EQ(v.mTutorialStep, 9);
+    EXPECT_EQ(data().applyItem("cavy", "ball"), 0);
+    ASSERT_EQ(pet("cavy").findWish("play"), nullptr);
+    frames(1);
+    EXPECT_EQ(v.mTutorialStep, 12);
+    EXPECT_TRUE(started().empty()) << "step 10's sequence is skipped";
+    message(kMsgHappinessShown);
+    EXPECT_EQ(v.mTutorialStep, 13);
+    EXPECT_EQ(started(), std::vector<std::string>{"cavy_happy"});
+}
+
+TEST_F(FeedingTutorialTest, ThePlayWishExpiringLeadsToStepTen) {
+    TgFeedingView& v = open();
+    v.setTutorialStep(8);
+    frames(90);
+    EXPECT_EQ(v.mTutorialStep, 9);
+    frames(20);
+    EXPECT_EQ(v.mTutorialStep, 10) << "the wish's own 312 after 1 s";
+    EXPECT_EQ(started(), std::vector<std::string>{"play_wish_added"});
+    EXPECT_NE(pet("cavy").findWish("play"), nullptr) << "the expired wish can still be served";
+}
+
+TEST_F(FeedingTutorialTest, ClosingThePetScreenEndsTheTutorialUntilTheNextLevelStart) {
+    TgFeedingView& v = open();
+    v.setTutorialStep(1);
+    ASSERT_TRUE(textLocked());
+    v.onTamaClose();
+    EXPECT_FALSE(v.mTutorialRunning);
+    EXPECT_TRUE(v.mTutorialDone);
+    EXPECT_FALSE(pet("cavy").mWishesBlocked);
+    EXPECT_TRUE(helpEnabled());
+    EXPECT_FALSE(textLocked());
+    deleteQueued();
+    EXPECT_TRUE(v.tooltipHolder2()->tips().empty()) << "the text is hidden";
+    EXPECT_NE(data().applyItem("cavy", "seed"), 7);
+
+    v.onTamaOpen();
+    EXPECT_FALSE(v.mTutorialRunning) << "done for this level";
+    v.onTamaClose();
+    v.setViewMode(1);
+    (void)v.getLevel()->getFlags().setFlags("free_animal2_active,tama_mode");
+    v.onTamaOpen();
+    EXPECT_TRUE(v.mTutorialRunning) << "a new level start teaches it again";
+    EXPECT_EQ(v.mTutorialStep, 0);
+}
+
+TEST_F(FeedingTutorialTest, TheTutorialStartsOnlyOnItsPlace) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    writeFile("tama/marten_only.xml", R"(<Tamagotchi><Pets><Pet name="marten"/></Pets></Tamagotchi>)");
+    const Case cases[] = {
+        {"the place", [] {}},
+        {"another level", [this] { mApp->currentLevelName = "Hall"; }},
+        {"one pet place", [this] { (void)view->getLevel()->getFlags().clearFlags("free_animal2_active"); }},
+        // Without the cavy there is nobody to teach with: the place is like any other.
+        {"no cavy",
+         [] {
+             data().clear();
+             const XmlDocument pets("./tama/marten_only.xml");
+             data().loadFromXml(pets.child("Tamagotchi"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mApp->currentLevelName = kPlace;
+        TgFeedingView& v = load();
+        c.change();
+        v.onTamaOpen();
+        const bool place = std::string(c.name) == "the place";
+        EXPECT_EQ(v.mTutorialRunning, place);
+        EXPECT_EQ(helpEnabled(), !place);
+        EXPECT_EQ(data().applyItem("cavy", "seed") == 7, place);
+        v.onTamaClose();
+        mApp->GetWidgetManager()->RemoveWidget(view.get());
+        view.reset();
+        deleteQueued();
+    }
+}
+
+TEST_F(FeedingTutorialTest, CarePhaseOverGoesToStepThirteenWithCavyHappy) {
+    TgFeedingView& v = open();
+    v.setTutorialStep(3);
+    message(kMsgCarePhaseOver, "");
+    EXPECT_EQ(v.mTutorialStep, 13);
+    EXPECT_TRUE(v.mTutorialRunning);
+    EXPECT_EQ(started(), std::vector<std::string>{"cavy_happy"});
+    v.onTamaClose();
+    board_test::calls().clear();
+    message(kMsgCarePhaseOver, "");
+    EXPECT_TRUE(started().empty()) << "only while the tutorial runs";
+}
+
+TEST_F(FeedingTutorialTest, TheLockedTextHolderTakesNoOtherTooltipUntilStepTwo) {
+    TgFeedingView& v = open();
+    v.setTutorialStep(1);
+    tb::C2ToolTipHolder& holder = *v.tooltipHolder2();
+    ASSERT_EQ(holder.tips().size(), 1u);
+    holder.requestTip("other", Kit::Point(10, 10), 200, "left");
+    holder.hideSoon();
+    holder.updateTips(5.0f);
+    ASSERT_EQ(holder.tips().size(), 1u);
+    EXPECT_EQ(holder.mPending.anchorX, 320) << "the text stays";
+    EXPECT_EQ(holder.mPending.anchorY, 240);
+    EXPECT_EQ(holder.mPending.arrowSide, "top");
+    v.advanceTutorial();
+    EXPECT_FALSE(textLocked());
+    holder.requestTip("other", Kit::Point(10, 10), 200, "left");
+    EXPECT_EQ(holder.mPending.text, "other") << "unlocked it takes requests again";
+}
+
+// A play item dropped while "play_wish_added" still shows: the happy sequence waits until the
+// board can play one, and then it is "cavy_happy" that plays, not the file's first sequence.
+TEST_F(FeedingTutorialTest, ASequenceAskedForWhileAnotherShowsPlaysLaterByName) {
+    TgFeedingView& v = open();
+    v.setTutorialStep(9);
+    v.setTutorialStep(10);
+    ASSERT_TRUE(player().running);
+    message(kMsgItemFulfils);
+    message(kMsgHappinessShown);
+    ASSERT_EQ(v.mTutorialStep, 13);
+    EXPECT_EQ(started(), std::vector<std::string>{"play_wish_added"}) << "not while one shows";
+    finishSequence();
+    for (int i = 0; i < 250; ++i) v.Update();
+    EXPECT_EQ(started(), (std::vector<std::string>{"play_wish_added", "cavy_happy"}));
+    EXPECT_EQ(v.mTutorialStep, 13);
+}
+
+// A sequence that the laboratory's tutorial file lacks cannot end; the steps waiting for it go on.
+TEST_F(FeedingTutorialTest, AMissingSequenceCountsAsEnded) {
+    TgFeedingView& v = load("lab_story_bare.xml");
+    v.onTamaOpen();
+    ASSERT_TRUE(v.mTutorialRunning);
+    v.setTutorialStep(2);
+    EXPECT_EQ(v.mTutorialStep, 3);
+    v.setTutorialStep(6);
+    EXPECT_EQ(v.mTutorialStep, 7);
+}
+
+// A timer that reaches exactly 0 has run out; it would never be counted down again.
+TEST_F(FeedingTutorialTest, ATimerEndingOnZeroAdvances) {
+    TgFeedingView& v = open();
+    v.mTutorialTimer = 0.5f;
+    view->UpdateF(50.0f);
+    EXPECT_EQ(v.mTutorialStep, 1);
+}
+
+// The shipped laboratory file is the pet screen's tutorial file: its sequences load into the
+// board's player, none plays by itself, and every text they and the tutorial show is in the
+// game's text table.
+TEST_F(FeedingTutorialTest, TheShippedLaboratoryFileHoldsTheSequencesAndTheirTexts) {
+    const std::string shipped = std::string(PROJECT_DATA_DIR) + "/tb/laboratory_story.xml";
+    TgFeedingView board(mApp.get(), shipped, shipped, shipped, "TbTama_Feeding", 1);
+    ASSERT_NE(board.tutorial(), nullptr);
+    EXPECT_LE(board.tutorialDelay(), 0.0f) << "no sequence plays by itself";
+    for (const char* name : {"cavy_wishes", "food_applied", "play_wish_added", "cavy_happy"})
+        EXPECT_GE(board.tutorial()->findSequenceIndex(name), 0) << name;
+    ASSERT_NE(board.help(), nullptr);
+    EXPECT_GE(board.help()->findSequenceIndex("tama_feeding"), 0) << "the help topics stay";
+
+    std::set<std::string> texts;
+    const XmlDocument table(std::string(PROJECT_DATA_DIR) + "/languages/eng_texts.xml");
+    for (XmlNode text = table.child("text"); text.isValid(); text.next()) texts.insert(text.getString("id"));
+    EXPECT_TRUE(texts.count(TgFeedingView::kTutorialText));
+    // A sequence without frames never starts, so its step would never end.
+    const XmlDocument story(shipped);
+    for (XmlNode sequence = story.child("Tutorial").child("Sequence"); sequence.isValid(); sequence.next()) {
+        int frames = 0;
+        for (XmlNode group = sequence.child("Frames"); group.isValid(); group.next())
+            for (XmlNode frame = group.child("Frame"); frame.isValid(); frame.next(), ++frames)
+                EXPECT_TRUE(texts.count(frame.getString("text"))) << frame.getString("text");
+        EXPECT_GT(frames, 0) << sequence.getString("name");
+    }
+}
+
+} // namespace
