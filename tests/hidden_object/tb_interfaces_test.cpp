@@ -121,7 +121,7 @@ public:
 };
 
 // The pet's side: the level and object names it reacts to and the cut-scenes it made.
-class FakeCutscene : public TamagotchiStuff::FirstTamaCutsceneEffect {
+class FakeCutscene : public FirstCutsceneWidget {
 public:
     explicit FakeCutscene(int number) : number(number) { ++alive; }
     ~FakeCutscene() override { --alive; }
@@ -146,7 +146,7 @@ public:
     void reactToFound(const std::string& level, ispy::Object* object) override {
         calls().push_back("pet reacts " + level + " " + object->getName());
     }
-    [[nodiscard]] std::unique_ptr<TamagotchiStuff::FirstTamaCutsceneEffect> createFirstCutscene() override {
+    [[nodiscard]] std::unique_ptr<FirstCutsceneWidget> createFirstCutscene() override {
         auto effect = std::make_unique<FakeCutscene>(++made);
         last = effect.get();
         return effect;
