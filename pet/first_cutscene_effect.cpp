@@ -138,13 +138,17 @@ bool FirstTamaCutsceneEffect::isChildOf(Kit::WidgetManager* manager) const {
     return manager != nullptr && mWidgetManager == manager;
 }
 
+BaseBoard* FirstTamaCutsceneEffect::interfaceBoard() { return interface != nullptr ? interface->getBoard() : nullptr; }
+
+CellPhone* FirstTamaCutsceneEffect::cellPhone() { return interface != nullptr ? interface->cellPhone() : nullptr; }
+
 void FirstTamaCutsceneEffect::showCallerTooltip() {
-    if (tooltipShown || interface == nullptr) return;
-    BaseBoard* board = interface->getBoard();
+    if (tooltipShown) return;
+    BaseBoard* board = interfaceBoard();
     if (board == nullptr || !board->isPlayable()) return;
     tooltipShown = true;
 
-    CellPhone* phone = interface->cellPhone();
+    CellPhone* phone = cellPhone();
     if (phone == nullptr) {
         logLine("FirstTamaCutsceneEffect: no phone to call");
         return;
@@ -169,17 +173,38 @@ void FirstTamaCutsceneEffect::showCallerTooltip() {
 }
 
 void FirstTamaCutsceneEffect::onCallConnected(CellPhoneCall* /*call*/) {
-    if (interface != nullptr)
-        if (CellPhone* phone = interface->cellPhone())
-            if (phone->mHolder != nullptr) phone->mHolder->mSuppressed = false;
+    if (CellPhone* phone = cellPhone())
+        if (phone->mHolder != nullptr) phone->mHolder->mSuppressed = false;
     setStage(2);
+}
+
+bool FirstTamaCutsceneEffect::loaderFinished() {
+    BaseApp* app = boards::gameApp();
+    return app == nullptr || !app->levelLoader || app->levelLoader->isFinished();
+}
+
+bool FirstTamaCutsceneEffect::loaderHoldsBoard() {
+    BaseApp* app = boards::gameApp();
+    return app != nullptr && app->levelLoader && app->levelLoader->getResult() != nullptr;
+}
+
+bool FirstTamaCutsceneEffect::startLoader(const std::string& levelName, std::uint8_t option) {
+    BaseApp* app = boards::gameApp();
+    return app != nullptr && app->levelLoader && app->levelLoader->start(levelName, option, kLoaderPriority, kLoaderDelay);
+}
+
+std::unique_ptr<BoardInterface> FirstTamaCutsceneEffect::takeLoadedLevel(std::string& levelName, std::uint8_t& option) {
+    BaseApp* app = boards::gameApp();
+    if (app == nullptr || !app->levelLoader) return nullptr;
+    levelName = app->levelLoader->getLevelName();
+    option = app->levelLoader->getOption();
+    return app->levelLoader->stop();
 }
 
 bool FirstTamaCutsceneEffect::isLevelLoadDone() {
     BaseApp* app = boards::gameApp();
-    if (app == nullptr || app->isDeveloperMode() || !app->levelLoader) return true;
-    // Not running, or a finished board ready (the loader's accessors take its lock).
-    return app->levelLoader->isFinished();
+    if (app != nullptr && app->isDeveloperMode()) return true;
+    return loaderFinished();
 }
 
 void FirstTamaCutsceneEffect::joinManager() {
@@ -201,10 +226,12 @@ void FirstTamaCutsceneEffect::growPhone(float p) {
     if (!phonePicture) return;
     const int width = phonePicture->getWidth();
     const int height = phonePicture->getHeight();
-    phonePicture->setLeftTop(r[0], r[1]);
-    // A picture without a size has no scale to give: it keeps the one it has.
+    // A picture without a size has no scale to give: it keeps the one it has. The scales go
+    // first: they keep the picture's centre, and the phone's corner must end at (r.x, r.y),
+    // where the movie's rectangle is placed.
     if (width > 0) phonePicture->setXScale(r[2] / static_cast<float>(width));
     if (height > 0) phonePicture->setYScale(r[3] / static_cast<float>(height));
+    phonePicture->setLeftTop(r[0], r[1]);
     float video[4];
     if (movie && phoneVideoRect(videoRect, width, r[0], r[1], r[2], video))
         movie->setVideoRect(video[0], video[1], video[2], video[3]);
@@ -212,17 +239,16 @@ void FirstTamaCutsceneEffect::growPhone(float p) {
 
 void FirstTamaCutsceneEffect::startLoaderIfIdle() {
     BaseApp* app = boards::gameApp();
-    if (app == nullptr || app->isDeveloperMode() || !app->levelLoader) return;
-    LevelLoader& loader = *app->levelLoader;
+    if (app == nullptr || app->isDeveloperMode()) return;
     // A load running or a board waiting: the preload is there and stage 4 waits for it.
-    if (!loader.isFinished() || loader.getResult() != nullptr) return;
+    if (!loaderFinished() || loaderHoldsBoard()) return;
     LevelFactory* factory = app->getLevelFactory();
     const LevelRecord* record = factory != nullptr ? factory->findLevel(app->currentLevelName) : nullptr;
     if (record == nullptr || record->level_after.empty()) {
         logLine("FirstTamaCutsceneEffect: no level after \"" + app->currentLevelName + "\" to load");
         return;
     }
-    if (!loader.start(record->level_after, record->option, kLoaderPriority, kLoaderDelay))
+    if (!startLoader(record->level_after, record->option))
         logLine("FirstTamaCutsceneEffect: the level \"" + record->level_after + "\" could not be loaded");
 }
 
@@ -234,8 +260,7 @@ void FirstTamaCutsceneEffect::enterStage4() {
     // The preload may be switched off or its board gone: without a board to go to, the
     // level after this one is loaded now, and this stage waits for it.
     startLoaderIfIdle();
-    if (interface != nullptr)
-        if (CellPhone* phone = interface->cellPhone()) phone->stopCall();
+    if (CellPhone* phone = cellPhone()) phone->stopCall();
     if (level != nullptr && !callObject.empty()) {
         if (ispy::Object* finished = level->findObject(kFinishedObject))
             (void)finished->runClick();
@@ -250,12 +275,7 @@ void FirstTamaCutsceneEffect::enterStage5() {
         app->completeCurrentLevel();
         std::string name;
         std::uint8_t option = 0;
-        std::unique_ptr<BoardInterface> board;
-        if (app->levelLoader) {
-            name = app->levelLoader->getLevelName();
-            option = app->levelLoader->getOption();
-            board = app->levelLoader->stop();
-        }
+        std::unique_ptr<BoardInterface> board = takeLoadedLevel(name, option);
         // The kept board, its interface and its scene go with this change.
         interface = nullptr;
         level = nullptr;
@@ -279,8 +299,8 @@ void FirstTamaCutsceneEffect::setStage(int next) {
         if (BaseBoard* board = keptBoard()) {
             board->SetVisible(false);
             board->mUpdatesPaused = true;
-            board->LostFocus();
         }
+        // Taking the focus takes it from the board.
         joinManager();
         break;
     }

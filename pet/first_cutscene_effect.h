@@ -31,10 +31,12 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 class BaseBoard;
+class BoardInterface;
 class C2InterfaceElements;
 class MovieBoardEx;
 namespace ispy {
@@ -112,12 +114,23 @@ public:
 protected:
     // The board last shown as the application's level (TbApp's kept board), or null.
     [[nodiscard]] virtual BaseBoard* keptBoard();
+    // The kept board's interface's board and phone (null without an interface).
+    [[nodiscard]] virtual BaseBoard* interfaceBoard();
+    [[nodiscard]] virtual CellPhone* cellPhone();
     // The screen, blurred and darkened by the two divisors (nothing to capture headless).
     [[nodiscard]] virtual boost::intrusive_ptr<graphic::Graphic> captureScreen(int blur, int darken);
     // The movie board on kFile (its own video player).
     [[nodiscard]] virtual std::unique_ptr<MovieBoardEx> createMovie();
     // Hands the effect to the application's deferred deletion once it owns itself.
     virtual void deleteLater();
+    // The application's level loader, read through its locked accessors: no load running or
+    // a result ready; a finished board held; a load started (false when refused); the
+    // finished load handed over (name, option and board; the loader forgets it).
+    [[nodiscard]] virtual bool loaderFinished();
+    [[nodiscard]] virtual bool loaderHoldsBoard();
+    virtual bool startLoader(const std::string& levelName, std::uint8_t option);
+    [[nodiscard]] virtual std::unique_ptr<BoardInterface> takeLoadedLevel(std::string& levelName,
+                                                                        std::uint8_t& option);
 
     // Whether the effect owns itself (its interface let go in stage 4).
     bool mSelfOwned = false;
