@@ -362,6 +362,31 @@ TEST_F(TbInterfacesTest, FirstTamaCutsceneOnlyWithThePetAndTheSecondReplacesTheF
     EXPECT_EQ(pet.made, 2);
 }
 
+// A cut-scene that took itself over is no longer the interface's: a later start neither removes
+// nor deletes it.
+TEST_F(TbInterfacesTest, ACutsceneReleasedFromItsInterfaceOutlivesTheNextStart) {
+    makeBoard();
+    FakePetHooks pet;
+    setTbInterfacePetHooks(&pet);
+    const int aliveBefore = FakeCutscene::alive;
+    iface().callFunction("StartFirstTamaCutsceneEffect", nullptr, "obj");
+    FakeCutscene* released = pet.last;
+    ASSERT_NE(released, nullptr);
+    EXPECT_EQ(released->owner, &iface());
+    mApp->GetWidgetManager()->AddWidget(released);
+    EXPECT_TRUE(released->releaseFromOwner());
+    EXPECT_EQ(iface().firstCutscene(), nullptr);
+    EXPECT_EQ(released->owner, nullptr);
+    EXPECT_FALSE(released->releaseFromOwner()) << "only once";
+
+    iface().callFunction("StartFirstTamaCutsceneEffect", nullptr, "obj");
+    deleteQueued();
+    EXPECT_EQ(FakeCutscene::alive, aliveBefore + 2);
+    EXPECT_EQ(released->mWidgetManager, mApp->GetWidgetManager()) << "still playing";
+    mApp->GetWidgetManager()->RemoveWidget(released);
+    delete released;
+}
+
 // --- wrong clicks -------------------------------------------------------------------------------------
 
 TEST_F(TbInterfacesTest, WrongClickProcessingOffGivesNoParticlesSoundCountOrPenalty) {
