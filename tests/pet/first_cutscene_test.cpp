@@ -15,6 +15,7 @@
 #include "framework/widgets/widget_manager.h"
 #include "media/video_player.h"
 #include "pet/first_cutscene_effect.h"
+#include "pet/pet_services.h"
 #include "render/images/memory_image.h"
 #include "scene/level.h"
 #include "scene/object.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -517,6 +519,55 @@ TEST_F(FirstCutsceneTest, ZeroDurationsAndSizesEndStagesWithoutInfiniteScales) {
     EXPECT_FLOAT_EQ(fx.phonePicture->mYScale, 1.0f);
     // With no fade lengths the veil comes and goes in a tick each.
     ASSERT_TRUE(tickUntil(7, 400));
+}
+
+} // namespace
+} // namespace pet_test
+
+namespace pet_test {
+namespace {
+
+// The shipped file: at full size the phone's screen covers the game's whole 1024 × 768 screen
+// (the big phone picture is 592 × 464), the embedded movie puts no button over the effect, and
+// the texts and pictures it names exist.
+TEST_F(FirstCutsceneTest, ShippedFileGrowsThePhoneScreenToTheWholeScreen) {
+    namespace fs = std::filesystem;
+    const fs::path data(PROJECT_DATA_DIR);
+    fs::create_directories("movies");
+    fs::copy_file(data / "movies/movie_tamag.xml", "movies/movie_tamag.xml", fs::copy_options::overwrite_existing);
+    mEffect = std::make_unique<TestCutscene>(mBoard.get(), mPhone.get(), &mLoader, 3.0);
+    TestCutscene& fx = *mEffect;
+    fx.load("answer_object", &mScene);
+    EXPECT_GT(fx.durationStart, 0.0f);
+    EXPECT_GT(fx.durationBlackIn, 0.0f);
+    EXPECT_GT(fx.durationBlackOut, 0.0f);
+    EXPECT_GT(fx.preMovieEndBlackIn, 0.0f);
+    const float s = fx.rectDst[2] / 592.0f;
+    EXPECT_FLOAT_EQ(fx.rectDst[3] / 464.0f, s) << "grown without distortion";
+    EXPECT_FLOAT_EQ(fx.rectDst[0] + fx.videoRect[0] * s, 0.0f);
+    EXPECT_FLOAT_EQ(fx.rectDst[1] + fx.videoRect[1] * s, 0.0f);
+    EXPECT_FLOAT_EQ(fx.videoRect[2] * s, 1024.0f);
+    EXPECT_FLOAT_EQ(fx.videoRect[3] * s, 768.0f);
+
+    const XmlDocument movie("movies/movie_tamag.xml");
+    EXPECT_EQ(movie.child("Movie").getInt("skipMovie"), 0);
+    EXPECT_EQ(movie.child("Movie").getInt("skipPhrase"), 0);
+    ASSERT_TRUE(fx.movie);
+    EXPECT_EQ(fx.movie->phrases().size(), 2u);
+    EXPECT_EQ(fx.movie->sounds().size(), 1u);
+
+    const Texts texts((data / "languages/eng_texts.xml").string());
+    for (const std::string& id : {fx.tooltipText, std::string("TB_TAMA_CUTSCENE_PHRASE_1"),
+                                  std::string("TB_TAMA_CUTSCENE_PHRASE_2")})
+        EXPECT_EQ(texts.getText(id).rfind("Undefined text", 0), std::string::npos) << id;
+    for (const std::string& picture : {fx.callerImage, std::string("tama/phone_big"), std::string("tama/phone_small")})
+        EXPECT_TRUE(fs::is_regular_file(data / (picture + ".png"))) << picture;
+}
+
+TEST_F(FirstCutsceneTest, PetHooksAnswerAFirstCutscene) {
+    TamagotchiStuff::TgPetService service;
+    std::unique_ptr<FirstCutsceneWidget> made = service.createFirstCutscene();
+    EXPECT_NE(dynamic_cast<FirstTamaCutsceneEffect*>(made.get()), nullptr);
 }
 
 } // namespace
