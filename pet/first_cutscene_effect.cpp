@@ -22,6 +22,7 @@
 #include "scene/level.h"
 #include "scene/object.h"
 
+#include <cmath>
 #include <string>
 
 namespace TamagotchiStuff {
@@ -223,6 +224,9 @@ void FirstTamaCutsceneEffect::growPhone(float p) {
     float r[4];
     for (int i = 0; i < 4; ++i)
         r[i] = rectSrc[i] + (rectDst[i] - rectSrc[i]) * p;
+    // Rectangles beyond the float range give no placement: the phone stays where it is.
+    for (const float value : r)
+        if (!std::isfinite(value)) return;
     if (!phonePicture) return;
     const int width = phonePicture->getWidth();
     const int height = phonePicture->getHeight();
@@ -339,7 +343,8 @@ void FirstTamaCutsceneEffect::update(float dt) {
     switch (PhoneFullScreenEffect::stage) {
     case 2:
         growTime += dt;
-        if (growTime >= durationStart) {
+        // Also ends on a duration that is no number.
+        if (!(growTime < durationStart)) {
             growPhone(1.0f);
             setStage(3);
         } else {
