@@ -297,10 +297,24 @@ bool CTbBaseInterface::startFirstTamaCutsceneEffect(CTbBaseInterface& self, int 
 
     self.mFirstCutscene = pet->createFirstCutscene();
     if (!self.mFirstCutscene) return false;
+    self.mFirstCutscene->owner = &self;
     elements->firstPetCutscene = self.mFirstCutscene.get();
     // Boards that are not hidden-object boards give no level.
     self.mFirstCutscene->load(argument, dynamic_cast<ISpyBaseBoard*>(board) != nullptr ? board->getLevel() : nullptr);
     return false;
+}
+
+bool CTbBaseInterface::releaseFirstCutscene(FirstCutsceneWidget* cutscene) {
+    if (cutscene == nullptr || mFirstCutscene.get() != cutscene) return false;
+    (void)mFirstCutscene.release();
+    cutscene->owner = nullptr;
+    return true;
+}
+
+bool FirstCutsceneWidget::releaseFromOwner() {
+    CTbBaseInterface* holder = owner;
+    owner = nullptr;
+    return holder != nullptr && holder->releaseFirstCutscene(this);
 }
 
 bool CTbBaseInterface::buttonDepress(CTbBaseInterface& self, int /*unused*/, const std::string& argument) {

@@ -42,18 +42,24 @@ namespace Kit {
 class Graphics;
 } // namespace Kit
 
-namespace TamagotchiStuff {
+class CTbBaseInterface;
 
-// The first pet cut-scene as the scene script starts it. The pet library implements it: a
-// widget that puts itself on the widget manager when it is loaded.
-class FirstTamaCutsceneEffect : public Kit::Widget, public FirstPetCutscene {
+// The first pet cut-scene as the scene script starts it: an abstract first-cut-scene widget
+// that the pet library implements; it puts itself on the widget manager when it plays.
+// The scene interface that started it owns it until the cut-scene takes itself over
+// (releaseFromOwner), from then on it deletes itself.
+class FirstCutsceneWidget : public Kit::Widget, public FirstPetCutscene {
 public:
-    // The cut-scene file named by the script's argument and the board's scene level (null on
-    // boards without a scene).
-    virtual void load(const std::string& path, ispy::Level* level) = 0;
-};
+    // The script's argument (the object the cut-scene's call clicks at its end) and the
+    // board's scene level (null on boards without a scene).
+    virtual void load(const std::string& callObject, ispy::Level* level) = 0;
 
-} // namespace TamagotchiStuff
+    // The owning interface lets go of this cut-scene (nothing when none holds it). True when
+    // an owner let go, so the cut-scene now owns itself.
+    bool releaseFromOwner();
+    // Set by the interface that holds it.
+    CTbBaseInterface* owner = nullptr;
+};
 
 // What the game's scene interfaces ask of the virtual pet beyond the interface pet data: its
 // reaction to a found object and the first pet cut-scene. The pet library installs one; while
@@ -64,7 +70,7 @@ public:
     // Whether the pet data has an entry for the level and the object's name.
     [[nodiscard]] virtual bool hasFoundReaction(const std::string& levelName, const std::string& objectName) = 0;
     virtual void reactToFound(const std::string& levelName, ispy::Object* object) = 0;
-    [[nodiscard]] virtual std::unique_ptr<TamagotchiStuff::FirstTamaCutsceneEffect> createFirstCutscene() = 0;
+    [[nodiscard]] virtual std::unique_ptr<FirstCutsceneWidget> createFirstCutscene() = 0;
 };
 
 // The installed hooks (not owned), or null.
@@ -132,7 +138,10 @@ public:
     [[nodiscard]] ParticlesAutoStopWrapper* appliedOkParticles() const { return mAppliedOkParticles.get(); }
     [[nodiscard]] const std::map<std::string, TbScriptFunction>& scriptFunctions() const { return mScriptFunctions; }
     // The first pet cut-scene the script started last (owned), or null.
-    [[nodiscard]] TamagotchiStuff::FirstTamaCutsceneEffect* firstCutscene() const { return mFirstCutscene.get(); }
+    [[nodiscard]] FirstCutsceneWidget* firstCutscene() const { return mFirstCutscene.get(); }
+    // Gives up the held cut-scene when it is that one (its pointer is forgotten, nothing is
+    // deleted); false otherwise.
+    bool releaseFirstCutscene(FirstCutsceneWidget* cutscene);
     // Whose goal text the objectives show when no sublocation with a goal of its own is shown:
     // the sublocation that owns this interface, set by it (null: the current board).
     void setGoalOwner(GoalContainer* owner) { mGoalOwner = owner; }
@@ -153,7 +162,7 @@ protected:
     bool mWrongClickProcessing = true;
     bool mAutoItemsTab = true;
     std::unique_ptr<ParticlesAutoStopWrapper, ParticlesWrapperDeleter> mAppliedOkParticles;
-    std::unique_ptr<TamagotchiStuff::FirstTamaCutsceneEffect> mFirstCutscene;
+    std::unique_ptr<FirstCutsceneWidget> mFirstCutscene;
     GoalContainer* mGoalOwner = nullptr;
 
 private:

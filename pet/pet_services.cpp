@@ -7,6 +7,7 @@
 #include "pet/pet_state_layer.h"
 #include "pet/pet_tooltips.h"
 #include "pet/tg_cell_phone_view.h"
+#include "pet/first_cutscene_effect.h"
 #include "pet/tama_open_effect.h"
 #include "pet/tg_data.h"
 #include "pet/tg_feeding_view.h"
@@ -187,6 +188,10 @@ void TgScriptService::addTooltip(const TamaMessageParams& params) {
 
 void TgScriptService::ensurePetData() {
     (void)TgData::instance();
+}
+
+std::unique_ptr<FirstCutsceneWidget> TgPetService::createFirstCutscene() {
+    return std::make_unique<FirstTamaCutsceneEffect>();
 }
 
 std::unique_ptr<PetOpenEffect> TgPetService::createOpenEffect(C2InterfaceElements* elements,

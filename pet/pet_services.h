@@ -10,7 +10,7 @@
 // its clear (and destructor): with the feature off no service is made and the game runs as
 // without a pet. The service owns the game's laboratory (the pet entry of the in-game
 // interface), answers a TgCellPhoneView for the phone's pet view and a TamaOpenEffect for the
-// interface's open effect; the first cut-scene answers none here.
+// interface's open effect and a FirstTamaCutsceneEffect for the scene script's first cut-scene.
 
 #include "boards/cell_phone_pet.h"
 #include "game/app_wiring.h"
@@ -72,7 +72,8 @@ public:
     // TbInterfacePetHooks
     [[nodiscard]] bool hasFoundReaction(const std::string& levelName, const std::string& objectName) override;
     void reactToFound(const std::string& levelName, ispy::Object* object) override;
-    [[nodiscard]] std::unique_ptr<FirstTamaCutsceneEffect> createFirstCutscene() override { return nullptr; }
+    // A FirstTamaCutsceneEffect, loaded by the interface that asked.
+    [[nodiscard]] std::unique_ptr<FirstCutsceneWidget> createFirstCutscene() override;
 
     [[nodiscard]] TgFeedingView* laboratory() const { return mLaboratory.get(); }
 

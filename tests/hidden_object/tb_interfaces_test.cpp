@@ -121,7 +121,7 @@ public:
 };
 
 // The pet's side: the level and object names it reacts to and the cut-scenes it made.
-class FakeCutscene : public TamagotchiStuff::FirstTamaCutsceneEffect {
+class FakeCutscene : public FirstCutsceneWidget {
 public:
     explicit FakeCutscene(int number) : number(number) { ++alive; }
     ~FakeCutscene() override { --alive; }
@@ -146,7 +146,7 @@ public:
     void reactToFound(const std::string& level, ispy::Object* object) override {
         calls().push_back("pet reacts " + level + " " + object->getName());
     }
-    [[nodiscard]] std::unique_ptr<TamagotchiStuff::FirstTamaCutsceneEffect> createFirstCutscene() override {
+    [[nodiscard]] std::unique_ptr<FirstCutsceneWidget> createFirstCutscene() override {
         auto effect = std::make_unique<FakeCutscene>(++made);
         last = effect.get();
         return effect;
@@ -360,6 +360,31 @@ TEST_F(TbInterfacesTest, FirstTamaCutsceneOnlyWithThePetAndTheSecondReplacesTheF
     iface().callFunction("StartFirstTamaCutsceneEffect", nullptr, "cut/third.xml");
     petFeatureOff = false;
     EXPECT_EQ(pet.made, 2);
+}
+
+// A cut-scene that took itself over is no longer the interface's: a later start neither removes
+// nor deletes it.
+TEST_F(TbInterfacesTest, ACutsceneReleasedFromItsInterfaceOutlivesTheNextStart) {
+    makeBoard();
+    FakePetHooks pet;
+    setTbInterfacePetHooks(&pet);
+    const int aliveBefore = FakeCutscene::alive;
+    iface().callFunction("StartFirstTamaCutsceneEffect", nullptr, "obj");
+    FakeCutscene* released = pet.last;
+    ASSERT_NE(released, nullptr);
+    EXPECT_EQ(released->owner, &iface());
+    mApp->GetWidgetManager()->AddWidget(released);
+    EXPECT_TRUE(released->releaseFromOwner());
+    EXPECT_EQ(iface().firstCutscene(), nullptr);
+    EXPECT_EQ(released->owner, nullptr);
+    EXPECT_FALSE(released->releaseFromOwner()) << "only once";
+
+    iface().callFunction("StartFirstTamaCutsceneEffect", nullptr, "obj");
+    deleteQueued();
+    EXPECT_EQ(FakeCutscene::alive, aliveBefore + 2);
+    EXPECT_EQ(released->mWidgetManager, mApp->GetWidgetManager()) << "still playing";
+    mApp->GetWidgetManager()->RemoveWidget(released);
+    delete released;
 }
 
 // --- wrong clicks -------------------------------------------------------------------------------------

@@ -35,12 +35,27 @@ Picture SmallPhone() {
     return p;
 }
 
+// The first pet cut-scene's caller, the size of the phone's screen: a head with round
+// spectacles on a teal ground.
+Picture Caller() {
+    Picture p(92, 110);
+    p.Add(RoundRect(0, 0, 92, 110, 2), VerticalGradient(kTealLight, kTeal, 0, 110));
+    // The shoulders run past the bottom: the picture's edge cuts them.
+    p.Add(Union(Circle(46, 44, 19), RoundRect(12, 72, 80, 130, 26)), kParchment);
+    p.Add(Subtract(Circle(39, 42, 6), Circle(39, 42, 4.5)), kInk);
+    p.Add(Subtract(Circle(53, 42, 6), Circle(53, 42, 4.5)), kInk);
+    p.Add(Capsule(44, 42, 48, 42, 0.8), kInk);
+    p.Add(Capsule(40, 54, 52, 54, 1.2), kRose);
+    return p;
+}
+
 } // namespace
 
 std::vector<ArtFile> MakePhoneEffectArt() {
     return {
         Drawn("tama/phone_big.png", BigPhone(), 2),
         Drawn("tama/phone_small.png", SmallPhone()),
+        Drawn("tama/phone_caller.png", Caller()),
     };
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Writes the video clips the tests and the sample game use. They are generated, never committed.
 #   make_videos.sh tests OUT_DIR   the test clips (see tools/README.md)
-#   make_videos.sh data DATA_DIR   DATA_DIR/movies/sample.avi
+#   make_videos.sh data DATA_DIR   DATA_DIR/movies/sample.avi and tamag.avi
 # Without the ffmpeg program it warns and writes nothing; the tests that need a clip then skip.
 set -eu
 
@@ -47,6 +47,8 @@ tests)
 data)
   mkdir -p "$out/movies"
   ff -f lavfi -i "testsrc=size=320x240:rate=25:duration=4" -c:v mpeg4 -qscale:v 4 "$out/movies/sample.avi"
+  # The pet's first cut-scene, played inside the phone's 4:3 screen.
+  ff -f lavfi -i "testsrc2=size=256x192:rate=25:duration=6" -c:v mpeg4 -qscale:v 5 "$out/movies/tamag.avi"
   ;;
 *)
   echo "unknown mode $mode" >&2
