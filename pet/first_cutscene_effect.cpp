@@ -33,20 +33,6 @@ namespace {
 constexpr int kLoaderPriority = 5;
 constexpr float kLoaderDelay = 1.0f;
 
-graphic::EffectorPtr alpha(float duration, float from, float to) {
-    return graphic::EffectorPtr(new graphic::AlphaEffector(0.0f, duration, false, from, to));
-}
-
-void logLine(const std::string& text) {
-    if (BaseApp* app = boards::gameApp()) app->logToFile(text);
-}
-
-void readPair(const XmlNode& node, const char* attribute, int out[2]) {
-    const IntPair pair = parseIntPair(node.getString(attribute));
-    out[0] = pair.first;
-    out[1] = pair.second;
-}
-
 } // namespace
 
 FirstTamaCutsceneEffect::FirstTamaCutsceneEffect() { mZOrder = kZOrder; }
@@ -129,10 +115,10 @@ void FirstTamaCutsceneEffect::readParameters() {
     readPhonePicture(phone, *this);
     callPrewait = phone.getFloat("callPrewait");
     callerImage = phone.getString("imgCaller");
-    readPair(phone, "imgCallerOffset", callerImageOffset);
+    readIntPair(phone, "imgCallerOffset", callerImageOffset);
     const XmlNode tooltip = phone.child("Tooltip");
     tooltipText = tooltip.getString("text");
-    readPair(tooltip, "pos", tooltipPos);
+    readIntPair(tooltip, "pos", tooltipPos);
 }
 
 bool FirstTamaCutsceneEffect::isChildOf(Kit::WidgetManager* manager) const {
@@ -151,7 +137,7 @@ void FirstTamaCutsceneEffect::showCallerTooltip() {
 
     CellPhone* phone = cellPhone();
     if (phone == nullptr) {
-        logLine("FirstTamaCutsceneEffect: no phone to call");
+        logPhoneEffect("FirstTamaCutsceneEffect: no phone to call");
         return;
     }
     if (tb::C2ToolTipHolder* holder = phone->mHolder) {
@@ -249,11 +235,11 @@ void FirstTamaCutsceneEffect::startLoaderIfIdle() {
     LevelFactory* factory = app->getLevelFactory();
     const LevelRecord* record = factory != nullptr ? factory->findLevel(app->currentLevelName) : nullptr;
     if (record == nullptr || record->level_after.empty()) {
-        logLine("FirstTamaCutsceneEffect: no level after \"" + app->currentLevelName + "\" to load");
+        logPhoneEffect("FirstTamaCutsceneEffect: no level after \"" + app->currentLevelName + "\" to load");
         return;
     }
     if (!startLoader(record->level_after, record->option))
-        logLine("FirstTamaCutsceneEffect: the level \"" + record->level_after + "\" could not be loaded");
+        logPhoneEffect("FirstTamaCutsceneEffect: the level \"" + record->level_after + "\" could not be loaded");
 }
 
 void FirstTamaCutsceneEffect::enterStage4() {
@@ -269,7 +255,7 @@ void FirstTamaCutsceneEffect::enterStage4() {
         if (ispy::Object* finished = level->findObject(kFinishedObject))
             (void)finished->runClick();
         else
-            logLine(std::string("FirstTamaCutsceneEffect: the scene has no object \"") + kFinishedObject + "\"");
+            logPhoneEffect(std::string("FirstTamaCutsceneEffect: the scene has no object \"") + kFinishedObject + "\"");
     }
 }
 
@@ -290,7 +276,7 @@ void FirstTamaCutsceneEffect::enterStage5() {
     }
     if (dimmer) {
         dimmer->mVisible = true;
-        dimmer->addEffector(alpha(durationBlackIn, 0.0f, 255.0f));
+        dimmer->addEffector(phoneEffectAlpha(durationBlackIn, 0.0f, 255.0f));
     }
 }
 
@@ -299,7 +285,7 @@ void FirstTamaCutsceneEffect::setStage(int next) {
     switch (next) {
     case 2: {
         effectPicture = captureScreen(blurStart, darkenStart);
-        if (effectPicture) effectPicture->addEffector(alpha(durationStart, 0.0f, 255.0f));
+        if (effectPicture) effectPicture->addEffector(phoneEffectAlpha(durationStart, 0.0f, 255.0f));
         if (BaseBoard* board = keptBoard()) {
             board->SetVisible(false);
             board->mUpdatesPaused = true;
@@ -321,7 +307,7 @@ void FirstTamaCutsceneEffect::setStage(int next) {
         phonePicture.reset();
         movie.reset();
         effectPicture.reset();
-        if (dimmer) dimmer->addEffector(alpha(durationBlackOut, 255.0f, 0.0f));
+        if (dimmer) dimmer->addEffector(phoneEffectAlpha(durationBlackOut, 255.0f, 0.0f));
         break;
     case 7: {
         leaveManager();

@@ -1,6 +1,9 @@
 #include "pet/phone_fullscreen_effect.h"
 
 #include "base/data_number.h"
+#include "boards/board_app.h"
+#include "effects/effectors.h"
+#include "game/base_app.h"
 #include "boards/widget_animation.h"
 #include "effects/dimmer.h"
 #include "effects/image_graphics.h"
@@ -40,6 +43,20 @@ void readPhonePicture(const XmlNode& element, PhonePicture& record) {
     readFloatRect(element, "videoRectInPhoneImg", record.videoRect);
     readPicture(element, "img", record.phonePicture);
     readPicture(element, "imgSmall", record.smallPhonePicture);
+}
+
+graphic::EffectorPtr phoneEffectAlpha(float duration, float from, float to) {
+    return graphic::EffectorPtr(new graphic::AlphaEffector(0.0f, duration, false, from, to));
+}
+
+void logPhoneEffect(const std::string& text) {
+    if (BaseApp* app = boards::gameApp()) app->logToFile(text);
+}
+
+void readIntPair(const XmlNode& node, const char* attribute, int out[2]) {
+    const IntPair pair = parseIntPair(node.getString(attribute));
+    out[0] = pair.first;
+    out[1] = pair.second;
 }
 
 float easeOutCos(float t) {

@@ -8,7 +8,11 @@
 // Also here: PhonePicture and readPhonePicture, the "Phone" element itself, and the two
 // helpers both effects place the phone with (easeOutCos, phoneVideoRect).
 
+#include "effects/effector.h"
+
 #include <boost/intrusive_ptr.hpp>
+
+#include <string>
 
 class XmlNode;
 namespace graphic {
@@ -33,6 +37,12 @@ struct PhonePicture {
 // "rectSrc", "rectDst", "videoRectInPhoneImg" (numbers split on blanks, commas and semicolons),
 // "img" and "imgSmall". Each picture named replaces (and releases) the record's earlier one.
 void readPhonePicture(const XmlNode& element, PhonePicture& record);
+
+// Shared by the phone effects: an alpha effector from `from` to `to` over [0, duration]; one line
+// in the game's log; the two integers of an attribute ("x y"), 0 and 0 when it holds fewer.
+[[nodiscard]] graphic::EffectorPtr phoneEffectAlpha(float duration, float from, float to);
+void logPhoneEffect(const std::string& text);
+void readIntPair(const XmlNode& node, const char* attribute, int out[2]);
 
 // cosineEase(t, π/2, π) in single precision: 0 at 0, 1 from 1 on, fast at first (sin(t·π/2)).
 [[nodiscard]] float easeOutCos(float t);

@@ -44,20 +44,6 @@ graphic::EffectorPtr colorize(float start, float end, const Kit::Color& from, co
         new graphic::ColorizeEffector(start, end, false, from, to, std::move(modifier)));
 }
 
-graphic::EffectorPtr alpha(float duration, float from, float to) {
-    return graphic::EffectorPtr(new graphic::AlphaEffector(0.0f, duration, false, from, to));
-}
-
-void logLine(const std::string& text) {
-    if (BaseApp* app = boards::gameApp()) app->logToFile(text);
-}
-
-void readPair(const XmlNode& node, const char* attribute, int out[2]) {
-    const IntPair pair = parseIntPair(node.getString(attribute));
-    out[0] = pair.first;
-    out[1] = pair.second;
-}
-
 } // namespace
 
 TamaOpenEffect::TamaOpenEffect() {
@@ -93,8 +79,8 @@ void TamaOpenEffect::loadFromXml(const std::string& file) {
     tamaScreenSize[1] = size.mY;
     tamaScreenSize[2] = size.mWidth;
     tamaScreenSize[3] = size.mHeight;
-    readPair(phone, "posStart", posStart);
-    readPair(phone, "posEnd", posEnd);
+    readIntPair(phone, "posStart", posStart);
+    readIntPair(phone, "posEnd", posEnd);
     scaleStart = phone.getFloat("scaleStart");
     scaleEnd = phone.getFloat("scaleEnd");
 }
@@ -125,7 +111,7 @@ void TamaOpenEffect::capturePetView() {
     const int height = tamaScreenSize[3];
     // The size comes from the file: a picture no image may have is not made.
     if (!ImageLib::IsAllowedImageSize(width, height)) {
-        logLine("TamaOpenEffect: no picture of the pet screen at " + std::to_string(width) + " x " +
+        logPhoneEffect("TamaOpenEffect: no picture of the pet screen at " + std::to_string(width) + " x " +
                 std::to_string(height));
         petScreenPicture.reset();
         return;
@@ -197,10 +183,10 @@ void TamaOpenEffect::setStage(int newStage) {
         // closing shows this one again.
         if (screenshot) screenshot->setAlpha(1);
         if (petScreenPicture) petScreenPicture->setAlpha(0);
-        if (phonePicture) phonePicture->addEffector(alpha(phoneHideStageDuration, 255.0f, 0.0f));
+        if (phonePicture) phonePicture->addEffector(phoneEffectAlpha(phoneHideStageDuration, 255.0f, 0.0f));
         if (dimmer) {
             dimmer->setOffset(kFadeDimmerOffsetX, 0.0f);
-            dimmer->addEffector(alpha(phoneHideStageDuration, 255.0f, 0.0f));
+            dimmer->addEffector(phoneEffectAlpha(phoneHideStageDuration, 255.0f, 0.0f));
         }
         break;
     case 4:
