@@ -284,9 +284,11 @@ TEST_F(CellPhoneViewTest, ACallDuringACallFadesTheOldAnimationAndStartsAFreshTim
 TEST_F(CellPhoneViewTest, ACallReplacesAShownIdleAnimationAtOnce) {
     TestPhoneView& v = make(1);
     ASSERT_GT(tickUntil([&] { return v.current() != nullptr; }, 1000), 0);
-    graphic::AnimatedImageGraphic* idle = v.current();
+    // Held, so the call's animation cannot be made at the idle one's freed address.
+    const boost::intrusive_ptr<graphic::AnimatedImageGraphic> idle(v.current());
     call("cavy");
-    EXPECT_NE(v.current(), idle);
+    EXPECT_NE(v.current(), idle.get());
+    EXPECT_EQ(idle->use_count(), 1) << "the idle animation left the view at once";
     EXPECT_TRUE(v.fading().empty());
 }
 

@@ -189,6 +189,8 @@ public:
     // Hides the hint effect, then the engine's press. True.
     bool mouseDown(int x, int y, int clicks) override;
     bool mouseUp(int x, int y, int clicks) override;
+    // The engine's release stays callable beside the layer's.
+    using Logic::mouseUp;
     [[nodiscard]] bool wantsMouse() override { return true; }
     // Sets the cursor: dragging, over a piece that can be taken, or normal. True: the interface
     // sets none.
