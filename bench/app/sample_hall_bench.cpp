@@ -12,12 +12,16 @@
 // per-user folder go there too, and it is removed at the end.
 
 #include "app/wiring.h"
+#include "boards/base_board.h"
 #include "game/app_wiring.h"
+#include "game/level_loader.h"
 #include "game/tb_app.h"
 #include "hidden_object/c2_ispy_board.h"
 #include "scene/layer.h"
 #include "scene/level.h"
 #include "scene/object.h"
+#include "story/dialogs/dialog_sequence.h"
+#include "story/journal/tb_journal.h"
 
 #include "framework/app/kit_app_base.h"
 #include "framework/widgets/widget_manager.h"
@@ -83,6 +87,39 @@ bool StepUntil(TbApp& app, const std::function<bool()>& done, int bound) {
     return done();
 }
 
+// The journal that covers a level's load waits for its close button: pressed, as a player would.
+void CloseWaitingJournal(TbApp& app) {
+    if (app.levelLoader && !app.levelLoader->isFinished()) return;
+    auto* journal = dynamic_cast<tb::TbJournal*>(app.journal.get());
+    if (journal == nullptr || !journal->isShown() || !journal->isLoadingMode() || !journal->canClose() ||
+        journal->appearState() != C2Journal::kOpen)
+        return;
+    const Kit::Point at = journal->buttonCentre(C2Journal::kClose);
+    Kit::WidgetManager* tree = app.GetWidgetManager();
+    tree->MouseMove(at.mX, at.mY);
+    tree->MouseDown(at.mX, at.mY, 1);
+    tree->MouseUp(at.mX, at.mY, 1);
+}
+
+void Pump(TbApp& app);
+
+// The board's dialog, clicked on every 15th step as a player reads it: its next or yes button,
+// else its last bubble.
+void ClickDialogOn(TbApp& app, int step) {
+    auto* board = dynamic_cast<BaseBoard*>(app.getCurrentWidget());
+    auto* player = board != nullptr ? dynamic_cast<DialogSequence*>(board->dialogs()) : nullptr;
+    if (player == nullptr || !player->isShowing() || player->bubbles().empty() || step % 15 != 0) return;
+    Kit::Widget* target = player->bubbles().back().get();
+    for (const int id : {DialogSequence::kNextButtonId, DialogSequence::kYesButtonId}) {
+        FourStateButton* button = player->lineButton(id);
+        if (button != nullptr && button->mParent != nullptr && button->mVisible) target = button;
+    }
+    const Kit::Point at = target->GetAbsPos();
+    gWindows->InjectClick(app.WindowSys().ClientToScreen(app.mMainWindow,
+                                                         {at.mX + target->mWidth / 2, at.mY + target->mHeight / 2}));
+    Pump(app);
+}
+
 bool Shown(TbApp& app, const std::string& level) {
     auto* board = dynamic_cast<C2ISpyBoard*>(app.getCurrentWidget());
     const bool sceneShown = level != "Sample Hall" || (board != nullptr && board->getLevel() != nullptr);
@@ -133,12 +170,19 @@ void BM_SampleHallFrame(benchmark::State& state, bool is3D) {
         return;
     }
     app->goToLevel("Sample Hall", 0);
-    if (!StepUntil(*app, [&] { return Shown(*app, "Sample Hall"); }, 3000)) {
+    if (!StepUntil(*app, [&] {
+            CloseWaitingJournal(*app);
+            return Shown(*app, "Sample Hall");
+        }, 3000)) {
         state.SkipWithError("Sample Hall not shown");
         return;
     }
     auto* board = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
-    if (!StepUntil(*app, [&] { return board->gameplayStartDone(); }, 1000)) {
+    int step = 0;
+    if (!StepUntil(*app, [&] {
+            ClickDialogOn(*app, step++);
+            return board->gameplayStartDone();
+        }, 4000)) {
         state.SkipWithError("the hall's start did not end");
         return;
     }
