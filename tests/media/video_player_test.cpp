@@ -364,13 +364,16 @@ TEST_F(VideoPlayerTest, HeldPicturesKeepTheirPixelsAndThePoolStaysWithinItsCap) 
     ASSERT_EQ(frameOf(heldPixels[0]), firstDueFrame(player.getTime()));
 
     // Ten pictures shown while the game fetches none of them; one shown late, through a step
-    // of more than half a second.
+    // of almost half a second. A step of more than half a second may let the engine skip a
+    // second ahead (when the decoder is behind, as on a loaded machine), past the end of this
+    // two-second clip, and nothing would be left to keep below.
     for (int i = 0; i < 10; ++i) {
         player.update(0.04f);
         ASSERT_TRUE(waitShown(player));
     }
-    player.update(0.6f);
+    player.update(0.45f);
     ASSERT_TRUE(waitShown(player));
+    ASSERT_FALSE(player.isFinished());
     EXPECT_EQ(std::vector<std::uint32_t>(held->GetBits(), held->GetBits() + 64 * 48), heldPixels);
     EXPECT_EQ(engine.poolSize(), movie::PlayerImpl2::kPoolImages);
 
@@ -379,7 +382,9 @@ TEST_F(VideoPlayerTest, HeldPicturesKeepTheirPixelsAndThePoolStaysWithinItsCap) 
     std::vector<int> keptFrames;
     for (int i = 0; i < 6; ++i) {
         player.update(0.04f);
-        waitFor([&] { return engine.frontTime() >= player.getTime() || engine.poolSize() == movie::PlayerImpl2::kMaxPoolImages; });
+        ASSERT_TRUE(waitFor([&] {
+            return engine.frontTime() >= player.getTime() || engine.poolSize() == movie::PlayerImpl2::kMaxPoolImages;
+        }));
         std::this_thread::sleep_for(50ms);
         kept.push_back(player.getImageRef());
         keptFrames.push_back(frameOf(kept.back()->GetBits()[0]));
