@@ -175,7 +175,7 @@ TEST_F(MainMenuRun, ExitYesShowsTheExitScreenOnceThenQuitsWithProfileAndSettings
     answerPrompt(*app, "Ann_1");
     C2MainMenu* shownMenu = menu(*app);
     // Progress made since the last save.
-    app->profiles->getActive()->levelCompleted["Sample Hall"] = true;
+    app->profiles->getActive()->setLevelCompleted("Sample Hall", true);
     press(*app, shownMenu->findButton(102));
     ConfirmDialog* question = shownQuestion(*app);
     ASSERT_NE(question, nullptr);
@@ -283,7 +283,7 @@ TEST_F(MainMenuRun, AnyProfilesFinishedStoryBuildsTheWebCamWhoseButtonFollowsThe
     GameProfile* traveller = app->profiles->getActive();
     GameProfile* bea = app->profiles->addProfile("Bea");
     for (const char* level : {"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour", "Sample Hall", "Sample Rooms"})
-        bea->levelCompleted[level] = true;
+        bea->setLevelCompleted(level, true);
     app->profiles->setActive(traveller);
     const auto nextMenu = [&] {
         app->goToLevel("Demo_A", 0);
@@ -316,7 +316,7 @@ TEST_F(MainMenuRun, AnyProfilesFinishedStoryBuildsTheWebCamWhoseButtonFollowsThe
             << window;
 
     // Once the active player has passed the web cam's level, 154 opens it and 101 closes it.
-    traveller->levelCompleted["(01)_Tollamberine_01_Fruits"] = true;
+    traveller->setLevelCompleted("(01)_Tollamberine_01_Fruits", true);
     shownMenu = nextMenu();
     ASSERT_NE(shownMenu, nullptr);
     untilButtonsReady(*app);
@@ -335,8 +335,8 @@ TEST_F(MainMenuRun, AnyProfilesFinishedStoryBuildsTheWebCamWhoseButtonFollowsThe
 TEST_F(MainMenuRun, TheDossierFollowsTheStoryAndItsCloseUpsEndThemselves) {
     auto app = start();
     GameProfile* player = app->profiles->getActive();
-    player->levelCompleted["(01)_Tollamberine_01_Fruits"] = true;
-    player->levelCompleted["(02)_Tollamberine_02_Harbour"] = true;
+    player->setLevelCompleted("(01)_Tollamberine_01_Fruits", true);
+    player->setLevelCompleted("(02)_Tollamberine_02_Harbour", true);
     const auto load = [&] {
         auto window = std::make_unique<TopSecret>(app.get(), "", C2MainMenu::kTopSecretFile, C2MainMenu::kEmptyInterface);
         window->loadWindow(C2MainMenu::kTopSecretFile, C2MainMenu::kEmptyInterface);
@@ -361,8 +361,8 @@ TEST_F(MainMenuRun, TheDossierFollowsTheStoryAndItsCloseUpsEndThemselves) {
     dossier->restartLevel("Sample Hall");
     EXPECT_EQ(pages(), "1110+");
     // A finished story opens every page.
-    player->levelCompleted["Sample Hall"] = true;
-    player->levelCompleted["Sample Rooms"] = true;
+    player->setLevelCompleted("Sample Hall", true);
+    player->setLevelCompleted("Sample Rooms", true);
     dossier->refresh();
     EXPECT_EQ(pages(), "1111+");
 
@@ -401,7 +401,7 @@ TEST_F(MainMenuRun, TheDossierFollowsTheStoryAndItsCloseUpsEndThemselves) {
 
 TEST_F(MainMenuRun, TheWebCamClosesOnAClickOutsideItsPictureOnly) {
     auto app = start();
-    app->profiles->getActive()->levelCompleted["(01)_Tollamberine_01_Fruits"] = true;
+    app->profiles->getActive()->setLevelCompleted("(01)_Tollamberine_01_Fruits", true);
     WebCam cam(app.get(), "", C2MainMenu::kWebCamFile, C2MainMenu::kEmptyInterface);
     cam.loadWindow(C2MainMenu::kWebCamFile, C2MainMenu::kEmptyInterface);
     ASSERT_TRUE(cam.hasClipRect());
@@ -421,7 +421,7 @@ TEST_F(MainMenuRun, AMiniGameReplayedFromItsListReturnsToTheList) {
     auto app = start();
     untilButtonsReady(*app);
     answerPrompt(*app, "Ann_1");
-    app->profiles->getActive()->levelCompleted["(01)_Tollamberine_01_Fruits"] = true;
+    app->profiles->getActive()->setLevelCompleted("(01)_Tollamberine_01_Fruits", true);
     C2MainMenu* shownMenu = menu(*app);
     MinigamesLevel* list = shownMenu->miniGames();
     list->refresh();
@@ -457,7 +457,7 @@ TEST_F(MainMenuRun, AMovieFromTheListReturnsToTheListWithTheMenuMusic) {
     auto app = start();
     untilButtonsReady(*app);
     answerPrompt(*app, "Ann_1");
-    app->profiles->getActive()->levelCompleted["Sample Movie"] = true;
+    app->profiles->getActive()->setLevelCompleted("Sample Movie", true);
     MovieList* list = menu(*app)->movieList();
     list->refresh();
     // No "levelToPass": the movie's own level unlocks it; the other waits for its level.
@@ -590,7 +590,7 @@ TEST_F(MainMenuFaults, AMiniGameEntryWithoutANameStaysLockedAndAPressOnItCloses)
     auto app = std::make_unique<TbApp>("-nologo", mWiring);
     app->Init();
     app->profiles->getActive()->playerName = "Ann";
-    app->profiles->getActive()->levelCompleted["Level One"] = true;
+    app->profiles->getActive()->setLevelCompleted("Level One", true);
     app->LoadingThreadCompleted();
     ASSERT_TRUE(tbapp_test::TbAppTest::stepUntilShown(*app, "Main Menu"));
     auto* shownMenu = dynamic_cast<C2MainMenu*>(app->getCurrentWidget());
