@@ -13,6 +13,7 @@
 #include "framework/widgets/widget_manager.h"
 #include "game/game_profiles.h"
 #include "hidden_object/c2_ispy_board.h"
+#include "hidden_object/interface.h"
 #include "hidden_object/task_entries.h"
 #include "hidden_object/task_shower.h"
 #include "hidden_object/tb_interfaces.h"
@@ -29,10 +30,29 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace tbapp_test {
+
+// The stand-in test board's market (its level file "levels/test_market.xml" with the tutorial
+// file beside it): the level on which the runs of the board and level-change machinery play a
+// simple board at the start of the story, where the story's first level is a hidden-object level.
+inline const std::string kTestMarket = "Test Market";
+
+// A level list with the story's first level, "(01)_Tollamberine_01_Fruits", swapped for the test
+// market, which leads on to the harbour (a stand-in board too). The list is returned unchanged
+// when it has no such line.
+[[nodiscard]] inline std::string withTestMarketFirst(std::string levels) {
+    const std::size_t at = levels.find(R"(<Level name="(01)_Tollamberine_01_Fruits")");
+    if (at == std::string::npos) return levels;
+    const std::size_t end = levels.find('\n', at);
+    levels.replace(at, end == std::string::npos ? std::string::npos : end - at,
+                   R"(<Level name="Test Market" type="TestBoard" xml_cfg_path="levels/test_market.xml" )"
+                   R"(music="music/level_a.ogg" level_after="(02)_Tollamberine_02_Harbour"/>)");
+    return levels;
+}
 
 // Runs on the small level list of TbAppTest; GameRunTest below runs on the game's own data.
 class ScriptedRunTest : public TbAppTest {
@@ -119,6 +139,28 @@ protected:
         const std::optional<Kit::Point> point = findPointOn(object);
         if (!point) ADD_FAILURE() << "no point of " << object->getName();
         return point.value_or(Kit::Point(0, 0));
+    }
+
+    // The task-clicking player of a hidden-object level: a point on an object of a task the board's
+    // panel lists, one that is there to be found now (in the scene shown, and where that scene's
+    // hit test gives it), leaving out the objects in `clicked`, to which it is added (a second
+    // click on an object whose find is still flying would be a wrong click). None when no task
+    // has such an object.
+    static std::optional<Kit::Point> nextTaskClick(C2ISpyBoard& board, std::set<const ispy::Object*>& clicked) {
+        tb_ispy::TaskShower* panel = board.taskPanel();
+        ispy::Interface* scene = board.getInterface();
+        if (panel == nullptr || scene == nullptr) return std::nullopt;
+        for (const ispy::ISpyTaskShower::TaskData* task : panel->getTasks())
+            for (ispy::Object* object : task->objects) {
+                if (object == nullptr || clicked.count(object) != 0 || object->getLevel() != scene->getCurrentLevel() ||
+                    object->currentLayer() == nullptr)
+                    continue;
+                if (const std::optional<Kit::Point> point = findPointOn(object)) {
+                    clicked.insert(object);
+                    return point;
+                }
+            }
+        return std::nullopt;
     }
 
     // The centre of a task panel entry on screen (entries are placed in the panel's own

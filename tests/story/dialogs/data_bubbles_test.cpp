@@ -88,7 +88,8 @@ TEST_F(DataBubblesTest, LineButtonsStayClearOfTheTextOnDataBubbles) {
         std::vector<std::string> scriptDialogs;
     };
     const Board boards[] = {
-        {"levels/tollamberine_01_fruits.xml", {}},
+        {"levels/tollamberine_01_fruits_story.xml", {}},
+        {"levels/test_market.xml", {}},
         {"levels/sample_hall_story.xml", {}},
         {"levels/sample_study_story.xml", {}},
         {"levels/tollamberine_02_harbour.xml",
