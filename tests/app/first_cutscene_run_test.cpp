@@ -90,12 +90,14 @@ TEST_F(FirstCutsceneRun, TheFruitMarketsScriptStartsTheCutsceneWhichGoesOnToTheP
     int clicks = 0;
     for (int i = 0; i < 40 && board->firstPetCutscene == nullptr; ++i) {
         if (board->isPlayable()) {
-            if (const std::optional<Kit::Point> at = nextTaskClick(*board, clicked)) {
+            if (const std::optional<Kit::Point> at = nextTaskClick(*app, *board, clicked)) {
                 click(*app, *at);
                 ++clicks;
             }
         }
-        stepUpdates(*app, 20);
+        // One update at a time: the update that makes the cut-scene is the one the call's wait
+        // is counted from.
+        (void)stepUntil(*app, [&] { return board->firstPetCutscene != nullptr; }, 20);
     }
     EXPECT_EQ(clicks, 5);  // three apples, the pear, the grapes
     ASSERT_NE(board->firstPetCutscene, nullptr);
@@ -116,8 +118,9 @@ TEST_F(FirstCutsceneRun, TheFruitMarketsScriptStartsTheCutsceneWhichGoesOnToTheP
     ASSERT_NE(phone, nullptr);
     int waited = 0;
     ASSERT_TRUE(stepUntil(*app, [&] {
+        if (phone->callState() == CellPhone::kRinging) return true;
         ++waited;
-        return phone->callState() == CellPhone::kRinging;
+        return false;
     }, 600));
     EXPECT_TRUE(effect->tooltipShown);
     EXPECT_GE(waited, static_cast<int>(effect->callPrewait * 100.0f) - 2);
@@ -142,6 +145,7 @@ TEST_F(FirstCutsceneRun, TheFruitMarketsScriptStartsTheCutsceneWhichGoesOnToTheP
     ASSERT_NE(video, nullptr);
     float width = 0.0f;
     int grows = 0;
+    bool halfGrown = false;
     while (effect->stage() == 2) {
         tbapp_test::stepGame(*app, 0);
         const float now = effect->phonePicture->mXScale * static_cast<float>(effect->phonePicture->getWidth());
@@ -155,9 +159,18 @@ TEST_F(FirstCutsceneRun, TheFruitMarketsScriptStartsTheCutsceneWhichGoesOnToTheP
             EXPECT_GE(r.mY, phoneRect.mY - 1);
             EXPECT_LE(r.mX + r.mWidth, phoneRect.mX + phoneRect.mWidth + 1);
             EXPECT_LE(r.mY + r.mHeight, phoneRect.mY + phoneRect.mHeight + 1);
+            // Half grown: the phone over the frozen screen (nothing to freeze headless: black),
+            // the video's rectangle blacked out; the pointer rests on the video, so that the
+            // answer's click point does not show.
+            if (!halfGrown && effect->growTime >= effect->durationStart / 2.0f) {
+                halfGrown = true;
+                moveTo(*app, r.mX + r.mWidth / 2, r.mY + r.mHeight / 2);
+                compareFrameOutside(*app, "first_cutscene_phone", r);
+            }
         }
         ASSERT_LT(grows, 1000);
     }
+    EXPECT_TRUE(halfGrown);
     EXPECT_GE(grows, static_cast<int>(effect->durationStart * 100.0f) - 2);
     EXPECT_GT(width, static_cast<float>(effect->rectSrc[2]) * 4.0f);
     // The movie plays in the grown phone.
@@ -170,14 +183,19 @@ TEST_F(FirstCutsceneRun, TheFruitMarketsScriptStartsTheCutsceneWhichGoesOnToTheP
     // --- 4. the end: black, then the next level, loaded meanwhile, shown with the focus ---
     BoardInterface* preloaded = nullptr;
     bool black = false;
+    bool fadedOut = false;  // the first update of the fade from black seen
     ASSERT_TRUE(stepUntil(*app, [&] {
-        if (app->levelLoader->isFinished() && app->levelLoader->getResult() != nullptr) preloaded = app->levelLoader->getResult();
         FirstTamaCutsceneEffect* shown = shownCutscene(*app);
-        if (shown != nullptr && shown->stage() == 6 && shown->stageTime == 0.0f) {
-            // Fully dark: the dimmer over the whole screen.
+        // The loader's board up to the stage that takes it.
+        if (shown != nullptr && shown->stage() <= 4 && app->levelLoader->isFinished())
+            preloaded = app->levelLoader->getResult();
+        if (shown != nullptr && shown->stage() == 6 && !fadedOut) {
+            fadedOut = true;
+            // Fully dark: the dimmer over the whole screen (only the pointer shows).
             const platform::Frame& frame = drawFrame(*app);
-            const std::uint32_t centre = frame.At(frame.width / 2, frame.height / 2);
-            black = (centre & 0xFFFFFFu) == 0u;
+            long lit = 0;
+            for (const std::uint32_t pixel : frame.pixels) lit += (pixel & 0xFFFFFFu) != 0u ? 1 : 0;
+            black = lit < static_cast<long>(frame.pixels.size()) / 200;
         }
         return shown == nullptr;
     }, 3000));
@@ -185,7 +203,7 @@ TEST_F(FirstCutsceneRun, TheFruitMarketsScriptStartsTheCutsceneWhichGoesOnToTheP
     EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(kFruits));
     EXPECT_EQ(app->currentLevelName, next);
     ASSERT_NE(preloaded, nullptr);
-    EXPECT_EQ(dynamic_cast<Kit::Widget*>(preloaded), app->getCurrentWidget());
+    EXPECT_EQ(dynamic_cast<Kit::Widget*>(preloaded), app->getCurrentWidget()) << shownTitle(*app);
     EXPECT_EQ(app->GetWidgetManager()->mFocusWidget, app->getCurrentWidget());
     // The movie's phrase sounded through the game's sound sink.
     EXPECT_TRUE(played(takePlays(*app), "orvelaine_phrase_3"));

@@ -121,17 +121,6 @@ protected:
         return isShown(app, name);
     }
 
-    // The frame drawn now against a reviewed picture, with a video's rectangle blacked out in
-    // both: which of the clip's frames is shown depends on the decoding thread's pace.
-    static void compareFrameOutside(TbApp& app, const std::string& name, const Kit::Rect& video) {
-        platform::Frame frame = drawFrame(app);
-        for (int y = std::max(0, video.mY); y < std::min(frame.height, video.mY + video.mHeight); ++y)
-            for (int x = std::max(0, video.mX); x < std::min(frame.width, video.mX + video.mWidth); ++x)
-                frame.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) + static_cast<std::size_t>(x)] =
-                    0xFF000000u;
-        render_test::CompareWithReferenceFile(frame.pixels.data(), frame.width, frame.height, "app/" + name + ".png");
-    }
-
     // The journal that covers a level's load closed by its button, counted.
     void closeJournal(TbApp& app) {
         if (closeWaitingJournal(app)) ++mJournalCloses;
@@ -216,7 +205,7 @@ protected:
             if (kPlayedByTasks.count(play.name) != 0) {
                 auto* hidden = dynamic_cast<C2ISpyBoard*>(board);
                 if (hidden == nullptr) continue;
-                if (const std::optional<Kit::Point> point = nextTaskClick(*hidden, clicked)) {
+                if (const std::optional<Kit::Point> point = nextTaskClick(app, *hidden, clicked)) {
                     injectClick(app, point->mX, point->mY);
                     ++play.taskClicks;
                 }

@@ -142,22 +142,43 @@ protected:
     }
 
     // The task-clicking player of a hidden-object level: a point on an object of a task the board's
-    // panel lists, one that is there to be found now (in the scene shown, and where that scene's
-    // hit test gives it), leaving out the objects in `clicked`, to which it is added (a second
-    // click on an object whose find is still flying would be a wrong click). None when no task
-    // has such an object.
-    static std::optional<Kit::Point> nextTaskClick(C2ISpyBoard& board, std::set<const ispy::Object*>& clicked) {
+    // panel lists, one that is there to be found now (in the scene shown, where that scene's hit
+    // test gives it and no interface widget covers it), leaving out the objects in `clicked`, to
+    // which it is added (a second click on an object whose find is still flying would be a wrong
+    // click). None when no task has such an object.
+    static std::optional<Kit::Point> nextTaskClick(TbApp& app, C2ISpyBoard& board, std::set<const ispy::Object*>& clicked) {
         tb_ispy::TaskShower* panel = board.taskPanel();
         ispy::Interface* scene = board.getInterface();
         if (panel == nullptr || scene == nullptr) return std::nullopt;
+        const auto free = [&](ispy::Level* level, ispy::Object* object, int x, int y) {
+            int wx = 0;
+            int wy = 0;
+            return level->objectAt(x, y) == object && scene->isInPlayArea(x, y) &&
+                   app.GetWidgetManager()->GetWidgetAt(x, y, &wx, &wy) == &board;
+        };
         for (const ispy::ISpyTaskShower::TaskData* task : panel->getTasks())
             for (ispy::Object* object : task->objects) {
-                if (object == nullptr || clicked.count(object) != 0 || object->getLevel() != scene->getCurrentLevel() ||
+                ispy::Level* level = object != nullptr ? object->getLevel() : nullptr;
+                if (level == nullptr || clicked.count(object) != 0 || level != scene->getCurrentLevel() ||
                     object->currentLayer() == nullptr)
                     continue;
-                if (const std::optional<Kit::Point> point = findPointOn(object)) {
+                // Of the free points on a grid over its bounds, the one nearest their middle.
+                const Kit::Rect r = object->currentLayer()->getBounds();
+                const int cx = r.mX + r.mWidth / 2;
+                const int cy = r.mY + r.mHeight / 2;
+                std::optional<Kit::Point> best;
+                long bestDistance = 0;
+                for (int y = r.mY + 1; y < r.mY + r.mHeight; y += 3)
+                    for (int x = r.mX + 1; x < r.mX + r.mWidth; x += 3) {
+                        const long distance = static_cast<long>(x - cx) * (x - cx) + static_cast<long>(y - cy) * (y - cy);
+                        if ((!best || distance < bestDistance) && free(level, object, x, y)) {
+                            best = Kit::Point(x, y);
+                            bestDistance = distance;
+                        }
+                    }
+                if (best) {
                     clicked.insert(object);
-                    return point;
+                    return best;
                 }
             }
         return std::nullopt;
@@ -212,6 +233,16 @@ protected:
     // The frame drawn now against the reviewed picture tests/data/app/<name>.png.
     static void compareFrame(TbApp& app, const std::string& name) {
         const platform::Frame& frame = drawFrame(app);
+        render_test::CompareWithReferenceFile(frame.pixels.data(), frame.width, frame.height, "app/" + name + ".png");
+    }
+    // The same with a video's rectangle blacked out in both: which of the clip's frames is shown
+    // depends on the decoding thread's pace.
+    static void compareFrameOutside(TbApp& app, const std::string& name, const Kit::Rect& video) {
+        platform::Frame frame = drawFrame(app);
+        for (int y = std::max(0, video.mY); y < std::min(frame.height, video.mY + video.mHeight); ++y)
+            for (int x = std::max(0, video.mX); x < std::min(frame.width, video.mX + video.mWidth); ++x)
+                frame.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) + static_cast<std::size_t>(x)] =
+                    0xFF000000u;
         render_test::CompareWithReferenceFile(frame.pixels.data(), frame.width, frame.height, "app/" + name + ".png");
     }
 };
