@@ -126,9 +126,10 @@ TEST_F(DataBubblesTest, LineButtonsStayClearOfTheTextOnDataBubbles) {
             EXPECT_FALSE(player.isActive());
         }
     }
-    // The fruit market's two, Sample Hall's end and phone call (its start has no buttons), the
-    // study's start line and the flask's two, the harbour's next, yes-no and next lines.
-    EXPECT_EQ(checked, 10);
+    // The fruit market's two, the test market's two, Sample Hall's end and phone call (its start
+    // has no buttons), the study's start line and the flask's two, the harbour's next, yes-no and
+    // next lines.
+    EXPECT_EQ(checked, 12);
 }
 
 } // namespace
