@@ -4,6 +4,7 @@
 // (which pauses the board until its resume button gives the focus back), the goal click, the win and its
 // effect, the end dialog and the next level of the story chain, with the statistics written.
 
+#include "tests/app/scripted_run.h"
 #include "tests/app/tb_app_fixture.h"
 #include "tests/render/reference_picture.h"
 
@@ -30,15 +31,16 @@ namespace {
 
 using tbapp_test::TbAppTest;
 
-const std::string kFirst = "(01)_Tollamberine_01_Fruits";
+const std::string kFirst = tbapp_test::kTestMarket;
 const std::string kSecond = "(02)_Tollamberine_02_Harbour";
 
 class BoardFlow : public TbAppTest {
 protected:
     void SetUp() override {
         TbAppTest::SetUp();
-        // data/ as it is, its level list included.
+        // data/ as it is, its level list with the test market at the start of the story.
         useGameData();
+        writeFile("levels.xml", tbapp_test::withTestMarketFirst(readFile("levels.xml")));
     }
     quendal::StandInTestBoard* board(TbApp& app) {
         return dynamic_cast<quendal::StandInTestBoard*>(app.getCurrentWidget());

@@ -1,7 +1,8 @@
-// The game started with "-developer" on data/ as it is: the level list is the first board, its
-// extras box records the web address it opens and closes again, and on the fruit market the
-// developer keys open the shop (F6) and the rectangle editor (F7), each played through the input
-// queue. Three frames against reviewed pictures.
+// The game started with "-developer" on data/, its level list starting with the stand-in board's
+// test market: the level list is the first board, its extras box records the web address it
+// opens and closes again, and on the test market the developer keys open the shop (F6) and the
+// rectangle editor (F7), each played through the input queue. Three frames against reviewed
+// pictures.
 
 #include "tests/app/scripted_run.h"
 
@@ -24,12 +25,16 @@
 
 namespace {
 
-const std::string kFruits = "(01)_Tollamberine_01_Fruits";
+const std::string kMarket = tbapp_test::kTestMarket;
 constexpr int kKeyShop = platform::VK_F1 + 5;        // F6
 constexpr int kKeyRectEditor = platform::VK_F1 + 6;  // F7
 
 class DeveloperRun : public tbapp_test::GameRunTest {
 protected:
+    void SetUp() override {
+        GameRunTest::SetUp();
+        writeFile("levels.xml", tbapp_test::withTestMarketFirst(readFile("levels.xml")));
+    }
     void TearDown() override {
         developerMode = false;
         platform::GetRecordingShell().Reset();
@@ -74,7 +79,7 @@ TEST_F(DeveloperRun, TheLevelListItsExtrasAndTheDeveloperKeysOnAPlayedBoard) {
     ASSERT_NE(list, nullptr);
     const std::vector<std::string>& lines = list->levelList()->mLines;
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front(), kFruits);
+    EXPECT_EQ(lines.front(), kMarket);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Main Menu"), lines.end());
     seconds(*app, 0.2f);
     compareFrame(*app, "developer_level_list");
@@ -99,12 +104,12 @@ TEST_F(DeveloperRun, TheLevelListItsExtrasAndTheDeveloperKeysOnAPlayedBoard) {
     ASSERT_TRUE(stepUntil(*app, [&] { return topmost<ExtrasMenuBoard>(*app) == nullptr; }, 200));
     EXPECT_EQ(app->GetWidgetManager()->mFocusWidget, focusBefore);
 
-    // The fruit market from its row of the list, its opening dialog played through.
-    const int row = static_cast<int>(std::find(lines.begin(), lines.end(), kFruits) - lines.begin());
+    // The test market from its row of the list, its opening dialog played through.
+    const int row = static_cast<int>(std::find(lines.begin(), lines.end(), kMarket) - lines.begin());
     Kit::ListWidget* levels = list->levelList();
     const int itemHeight = levels->GetItemHeight();
     click(*app, levels->mX + 10, levels->mY + 4 + row * itemHeight + itemHeight / 2);
-    ASSERT_TRUE(stepUntilShown(*app, kFruits));
+    ASSERT_TRUE(stepUntilShown(*app, kMarket));
     auto* board = dynamic_cast<BaseBoard*>(app->getCurrentWidget());
     ASSERT_NE(board, nullptr);
     (void)clickThroughDialog(*app, [&] { return board->isGameplayStarted(); });

@@ -1,5 +1,5 @@
 // The front end's dialog boxes in the whole game on data/, headless, with the executable's
-// wiring: the pause menu over the fruit market (its focus, the options' music slider, the
+// wiring: the pause menu over the stand-in board's test market (its focus, the options' music slider, the
 // confirmation before leaving, the main menu), the loading screen of a level change to an
 // unrelated level (shown until the loader has finished, then handing the board over once and
 // sliding out in front of it, letting the mouse through), the message box of a new game asked of
@@ -32,13 +32,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kFruits = "(01)_Tollamberine_01_Fruits";
+const std::string kMarket = tbapp_test::kTestMarket;
 
 class FrontEndDialogs : public tbapp_test::ScriptedRunTest {
 protected:
     void SetUp() override {
         ScriptedRunTest::SetUp();
         fs::copy(PROJECT_DATA_DIR, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        writeFile("levels.xml", tbapp_test::withTestMarketFirst(readFile("levels.xml")));
     }
     void press(TbApp& app, int key) {
         windows().InjectKeyPress(key);
@@ -60,8 +61,8 @@ protected:
 
 TEST_F(FrontEndDialogs, EscapeOpensThePauseMenuWhichLeavesForTheMainMenuAfterAYes) {
     auto app = startAtTheMainMenu();
-    app->goToLevel(kFruits, 0);
-    ASSERT_TRUE(stepUntilShown(*app, kFruits));
+    app->goToLevel(kMarket, 0);
+    ASSERT_TRUE(stepUntilShown(*app, kMarket));
     auto* board = dynamic_cast<BaseBoard*>(app->getCurrentWidget());
     ASSERT_NE(board, nullptr);
     (void)clickThroughDialog(*app, [&] { return board->isGameplayStarted(); });
@@ -134,7 +135,7 @@ TEST_F(FrontEndDialogs, EscapeOpensThePauseMenuWhichLeavesForTheMainMenuAfterAYe
     click(*app, centreOf(*box->cancelButton()));
     ASSERT_TRUE(stepUntil(*app, [&] { return topmost<ConfirmDialog>(*app) == nullptr; }, 200));
     EXPECT_EQ(openGameMenu(), menu);
-    EXPECT_EQ(app->currentLevelName, kFruits);
+    EXPECT_EQ(app->currentLevelName, kMarket);
 
     // Asked again, "yes" goes to the main menu board.
     click(*app, centreOf(*menu->button(GameMenuBoard::kMainMenu)));
@@ -149,10 +150,10 @@ TEST_F(FrontEndDialogs, EscapeOpensThePauseMenuWhichLeavesForTheMainMenuAfterAYe
 
 TEST_F(FrontEndDialogs, TheLoadingScreenWaitsForTheLoaderAndSlidesOutOverTheNewBoard) {
     auto app = startAtTheMainMenu();
-    app->goToLevel(kFruits, 0);
-    ASSERT_TRUE(stepUntilShown(*app, kFruits));
+    app->goToLevel(kMarket, 0);
+    ASSERT_TRUE(stepUntilShown(*app, kMarket));
     Kit::Widget* before = app->getCurrentWidget();
-    // "Demo_A" is no successor of the fruit market: it is loaded behind the loading screen.
+    // "Demo_A" is no successor of the test market: it is loaded behind the loading screen.
     app->goToLevel("Demo_A", 0);
     auto* screen = dynamic_cast<LoadingBoard*>(app->loadingScreen);
     ASSERT_NE(screen, nullptr);

@@ -7,9 +7,11 @@
 // screen to a player with more play time, who ends it by its skip button.
 //
 // The story runs under the game's cheat word: its levels are played as their own runs end them
-// (the test levels by their goal, "Sample Rooms" by its skip and continue), and the levels that
+// (the first two hidden-object levels, the fruit market and the verandah, by their task clicks,
+// the test level by its goal, "Sample Rooms" by its skip and continue), and the levels that
 // offer no quick ending (the hidden-object hall, the match-3 boards, the other mini-games) by the
-// cheat key, so the chain stays quick however many levels it holds.
+// cheat key, so the chain stays quick however many levels it holds. The pet is off: the fruit
+// market's call for the pet's cut-scene does nothing, and the market ends by itself.
 
 #include "app/stand_in_test_board.h"
 #include "boards/recharge_skip_button.h"
@@ -17,6 +19,7 @@
 #include "game/level_record.h"
 #include "game/xml_document.h"
 #include "hidden_object/c2_interface_elements.h"
+#include "hidden_object/c2_ispy_board.h"
 #include "hidden_object/c2_ispy_sokoban_rooms.h"
 #include "menus/c2_main_menu.h"
 #include "menus/credits.h"
@@ -39,6 +42,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +55,8 @@ constexpr int kPlayButton = 100;
 constexpr int kExitButton = 102;
 // The game's cheat word on the command line.
 constexpr const char* kCheatWord = "-llmgzzz";
+// The story's first levels, played by clicking their tasks' objects.
+const std::set<std::string> kPlayedByTasks = {"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_03_Verandah"};
 
 class FrontEndRun : public GameRunTest {
 protected:
@@ -115,17 +121,6 @@ protected:
         return isShown(app, name);
     }
 
-    // The frame drawn now against a reviewed picture, with a video's rectangle blacked out in
-    // both: which of the clip's frames is shown depends on the decoding thread's pace.
-    static void compareFrameOutside(TbApp& app, const std::string& name, const Kit::Rect& video) {
-        platform::Frame frame = drawFrame(app);
-        for (int y = std::max(0, video.mY); y < std::min(frame.height, video.mY + video.mHeight); ++y)
-            for (int x = std::max(0, video.mX); x < std::min(frame.width, video.mX + video.mWidth); ++x)
-                frame.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) + static_cast<std::size_t>(x)] =
-                    0xFF000000u;
-        render_test::CompareWithReferenceFile(frame.pixels.data(), frame.width, frame.height, "app/" + name + ".png");
-    }
-
     // The journal that covers a level's load closed by its button, counted.
     void closeJournal(TbApp& app) {
         if (closeWaitingJournal(app)) ++mJournalCloses;
@@ -152,16 +147,19 @@ protected:
         bool tutorial = false;  // a tutorial or help sequence ran
         bool skipped = false;   // ended by its skip button
         bool cheated = false;   // ended by the cheat key
+        int taskClicks = 0;     // clicks on its tasks' objects
     };
 
     // Plays the story level shown as a player does, until the chain has left it: a click every
     // few updates on what asks for one (a dialog's button or bubble, the spot of a running
     // tutorial or help, a continue button, the journal's close button while it covers a load),
-    // and once the level can be played, its ending: the goal of a test level, the skip of a
+    // and once the level can be played, its ending: the task objects of a level played by its
+    // tasks, one click each, until it ends by itself, the goal of a test level, the skip of a
     // level whose skip recharges within a few seconds, the cheat key otherwise. False when the
     // level is still shown after the bound.
     bool playStoryLevel(TbApp& app, LevelPlay& play, int bound = 6000) {
         bool ended = false;
+        std::set<const ispy::Object*> clicked;
         for (int i = 0; i < bound && app.currentLevelName == play.name; ++i) {
             tbapp_test::stepGame(app, i);
             closeJournal(app);
@@ -204,7 +202,14 @@ protected:
                 continue;
             }
             if (ended || !board->isGameplayStarted() || !board->isPlayable() || board->isCompletionStarted()) continue;
-            if (auto* test = dynamic_cast<quendal::StandInTestBoard*>(board)) {
+            if (kPlayedByTasks.count(play.name) != 0) {
+                auto* hidden = dynamic_cast<C2ISpyBoard*>(board);
+                if (hidden == nullptr) continue;
+                if (const std::optional<Kit::Point> point = nextTaskClick(app, *hidden, clicked)) {
+                    injectClick(app, point->mX, point->mY);
+                    ++play.taskClicks;
+                }
+            } else if (auto* test = dynamic_cast<quendal::StandInTestBoard*>(board)) {
                 // The first level's tutorial comes a moment into the play: it is waited for.
                 if (test->tutorial() != nullptr && test->tutorialDelay() >= 0.0f) continue;
                 injectClick(app, test->goal.mX + test->goal.mWidth / 2, test->goal.mY + test->goal.mHeight / 2);
@@ -291,15 +296,19 @@ TEST_F(FrontEndRun, FromTheSplashAlongTheStoryToTheFinalMovieAndTheExit) {
     ASSERT_EQ(next, "FinalMovie");
     std::vector<std::string> names;
     for (const LevelPlay& play : plays) names.push_back(play.name);
-    ASSERT_GE(plays.size(), 8u);
-    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 4),
-              (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour", "Sample Hall",
-                                        "Sample Rooms"}));
-    // The story's dialogs and the first level's tutorial; the rooms skipped, the hall cheated.
+    ASSERT_GE(plays.size(), 9u);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 5),
+              (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_03_Verandah",
+                                        "(02)_Tollamberine_02_Harbour", "Sample Hall", "Sample Rooms"}));
+    // The story's dialogs and the first level's tutorial; the fruit market (its three apples,
+    // the pear, the grapes, then the basket) and the verandah ended by their task clicks; the
+    // rooms skipped, the hall cheated.
     EXPECT_TRUE(plays[0].dialog && plays[0].tutorial && !plays[0].cheated);
-    EXPECT_TRUE(plays[1].dialog && !plays[1].cheated);
-    EXPECT_TRUE(plays[2].dialog && plays[2].cheated);
-    EXPECT_TRUE(plays[3].skipped);
+    EXPECT_EQ(plays[0].taskClicks, 6);
+    EXPECT_TRUE(plays[1].taskClicks > 0 && !plays[1].cheated);
+    EXPECT_TRUE(plays[2].dialog && !plays[2].cheated);
+    EXPECT_TRUE(plays[3].dialog && plays[3].cheated);
+    EXPECT_TRUE(plays[4].skipped);
     // The journal between the levels: it covers the load of every level of the story and of the
     // final movie, and is closed by its button.
     EXPECT_EQ(mJournalCloses, static_cast<int>(plays.size()) + 1);

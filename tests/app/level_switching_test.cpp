@@ -2,6 +2,7 @@
 // its stand-in waiting screens: the transition, the loading thread, the journal or the loading
 // screen, the hand-over, the preload of the next level, and the rules around them.
 
+#include "tests/app/scripted_run.h"
 #include "tests/app/tb_app_fixture.h"
 
 #include "game/board_creators.h"
@@ -149,17 +150,18 @@ protected:
 };
 
 TEST_F(LevelSwitching, TheGameRunsFromItsFirstBoardToTheMainMenuAndAlongTheStoryChain) {
-    // data/ as it is, with the story chain ending at its two stand-in boards: the hidden-object
-    // levels after them are played by the game's own boards, not by this walk.
+    // data/ as it is, with the story chain starting at the test market and ending at the
+    // harbour, two stand-in boards: the hidden-object levels are played by the game's own
+    // boards, not by this walk.
     useGameData();
     {
-        std::string levels = readFile("levels.xml");
+        std::string levels = tbapp_test::withTestMarketFirst(readFile("levels.xml"));
         const std::string link = R"( level_after="Sample Hall")";
         const std::size_t at = levels.find(link);
         ASSERT_NE(at, std::string::npos);
         writeFile("levels.xml", levels.erase(at, link.size()));
     }
-    const std::string first = "(01)_Tollamberine_01_Fruits";
+    const std::string first = tbapp_test::kTestMarket;
     const std::string second = "(02)_Tollamberine_02_Harbour";
     TbApp app("", mWiring);
     app.Init();

@@ -282,7 +282,8 @@ TEST_F(MainMenuRun, AnyProfilesFinishedStoryBuildsTheWebCamWhoseButtonFollowsThe
     auto app = start();
     GameProfile* traveller = app->profiles->getActive();
     GameProfile* bea = app->profiles->addProfile("Bea");
-    for (const char* level : {"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour", "Sample Hall", "Sample Rooms"})
+    for (const char* level : {"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_03_Verandah", "(02)_Tollamberine_02_Harbour",
+                              "Sample Hall", "Sample Rooms"})
         bea->setLevelCompleted(level, true);
     app->profiles->setActive(traveller);
     const auto nextMenu = [&] {
@@ -336,6 +337,7 @@ TEST_F(MainMenuRun, TheDossierFollowsTheStoryAndItsCloseUpsEndThemselves) {
     auto app = start();
     GameProfile* player = app->profiles->getActive();
     player->setLevelCompleted("(01)_Tollamberine_01_Fruits", true);
+    player->setLevelCompleted("(02)_Tollamberine_03_Verandah", true);
     player->setLevelCompleted("(02)_Tollamberine_02_Harbour", true);
     const auto load = [&] {
         auto window = std::make_unique<TopSecret>(app.get(), "", C2MainMenu::kTopSecretFile, C2MainMenu::kEmptyInterface);

@@ -13,6 +13,7 @@
 #include "framework/widgets/widget_manager.h"
 #include "game/game_profiles.h"
 #include "hidden_object/c2_ispy_board.h"
+#include "hidden_object/interface.h"
 #include "hidden_object/task_entries.h"
 #include "hidden_object/task_shower.h"
 #include "hidden_object/tb_interfaces.h"
@@ -29,10 +30,29 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace tbapp_test {
+
+// The stand-in test board's market (its level file "levels/test_market.xml" with the tutorial
+// file beside it): the level on which the runs of the board and level-change machinery play a
+// simple board at the start of the story, where the story's first level is a hidden-object level.
+inline const std::string kTestMarket = "Test Market";
+
+// A level list with the story's first level, "(01)_Tollamberine_01_Fruits", swapped for the test
+// market, which leads on to the harbour (a stand-in board too). The list is returned unchanged
+// when it has no such line.
+[[nodiscard]] inline std::string withTestMarketFirst(std::string levels) {
+    const std::size_t at = levels.find(R"(<Level name="(01)_Tollamberine_01_Fruits")");
+    if (at == std::string::npos) return levels;
+    const std::size_t end = levels.find('\n', at);
+    levels.replace(at, end == std::string::npos ? std::string::npos : end - at,
+                   R"(<Level name="Test Market" type="TestBoard" xml_cfg_path="levels/test_market.xml" )"
+                   R"(music="music/level_a.ogg" level_after="(02)_Tollamberine_02_Harbour"/>)");
+    return levels;
+}
 
 // Runs on the small level list of TbAppTest; GameRunTest below runs on the game's own data.
 class ScriptedRunTest : public TbAppTest {
@@ -121,6 +141,49 @@ protected:
         return point.value_or(Kit::Point(0, 0));
     }
 
+    // The task-clicking player of a hidden-object level: a point on an object of a task the board's
+    // panel lists, one that is there to be found now (in the scene shown, where that scene's hit
+    // test gives it and no interface widget covers it), leaving out the objects in `clicked`, to
+    // which it is added (a second click on an object whose find is still flying would be a wrong
+    // click). None when no task has such an object.
+    static std::optional<Kit::Point> nextTaskClick(TbApp& app, C2ISpyBoard& board, std::set<const ispy::Object*>& clicked) {
+        tb_ispy::TaskShower* panel = board.taskPanel();
+        ispy::Interface* scene = board.getInterface();
+        if (panel == nullptr || scene == nullptr) return std::nullopt;
+        const auto free = [&](ispy::Level* level, ispy::Object* object, int x, int y) {
+            int wx = 0;
+            int wy = 0;
+            return level->objectAt(x, y) == object && scene->isInPlayArea(x, y) &&
+                   app.GetWidgetManager()->GetWidgetAt(x, y, &wx, &wy) == &board;
+        };
+        for (const ispy::ISpyTaskShower::TaskData* task : panel->getTasks())
+            for (ispy::Object* object : task->objects) {
+                ispy::Level* level = object != nullptr ? object->getLevel() : nullptr;
+                if (level == nullptr || clicked.count(object) != 0 || level != scene->getCurrentLevel() ||
+                    object->currentLayer() == nullptr)
+                    continue;
+                // Of the free points on a grid over its bounds, the one nearest their middle.
+                const Kit::Rect r = object->currentLayer()->getBounds();
+                const int cx = r.mX + r.mWidth / 2;
+                const int cy = r.mY + r.mHeight / 2;
+                std::optional<Kit::Point> best;
+                long bestDistance = 0;
+                for (int y = r.mY + 1; y < r.mY + r.mHeight; y += 3)
+                    for (int x = r.mX + 1; x < r.mX + r.mWidth; x += 3) {
+                        const long distance = static_cast<long>(x - cx) * (x - cx) + static_cast<long>(y - cy) * (y - cy);
+                        if ((!best || distance < bestDistance) && free(level, object, x, y)) {
+                            best = Kit::Point(x, y);
+                            bestDistance = distance;
+                        }
+                    }
+                if (best) {
+                    clicked.insert(object);
+                    return best;
+                }
+            }
+        return std::nullopt;
+    }
+
     // The centre of a task panel entry on screen (entries are placed in the panel's own
     // coordinates).
     static Kit::Point onEntry(const tb_ispy::TaskShower& panel, const tb_ispy::BaseTaskView* entry) {
@@ -170,6 +233,16 @@ protected:
     // The frame drawn now against the reviewed picture tests/data/app/<name>.png.
     static void compareFrame(TbApp& app, const std::string& name) {
         const platform::Frame& frame = drawFrame(app);
+        render_test::CompareWithReferenceFile(frame.pixels.data(), frame.width, frame.height, "app/" + name + ".png");
+    }
+    // The same with a video's rectangle blacked out in both: which of the clip's frames is shown
+    // depends on the decoding thread's pace.
+    static void compareFrameOutside(TbApp& app, const std::string& name, const Kit::Rect& video) {
+        platform::Frame frame = drawFrame(app);
+        for (int y = std::max(0, video.mY); y < std::min(frame.height, video.mY + video.mHeight); ++y)
+            for (int x = std::max(0, video.mX); x < std::min(frame.width, video.mX + video.mWidth); ++x)
+                frame.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) + static_cast<std::size_t>(x)] =
+                    0xFF000000u;
         render_test::CompareWithReferenceFile(frame.pixels.data(), frame.width, frame.height, "app/" + name + ".png");
     }
 };

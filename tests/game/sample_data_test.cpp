@@ -216,7 +216,7 @@ TEST_F(SampleData, DialogsAreSpokenByCharactersOfTheNameMap) {
     }
 }
 
-TEST_F(SampleData, LevelListHasTheStoryChainOnStandInBoardsAndTheHub) {
+TEST_F(SampleData, LevelListHasTheStoryChainItsBoardsAndTheHub) {
     const std::vector<LevelRecord> records = readLevelRecords("./levels.xml");
     std::vector<std::string> names;
     for (const LevelRecord& record : records) {
@@ -231,6 +231,17 @@ TEST_F(SampleData, LevelListHasTheStoryChainOnStandInBoardsAndTheHub) {
         if (record.name == "Demo_A" || record.name == "Demo_B") {  // the sample scenes, off the story chain
             EXPECT_EQ(record.type, "ISpy_New_Test");
             EXPECT_EQ(record.xml_cfg_path, record.name == "Demo_A" ? "levels/demo_a.xml" : "levels/demo_b.xml");
+            continue;
+        }
+        if (record.name == "(01)_Tollamberine_01_Fruits") {  // the first story level, the fruit market
+            EXPECT_EQ(record.type, "C2ISpy");
+            EXPECT_EQ(record.xml_cfg_path, "levels/tollamberine_01_fruits.xml");
+            EXPECT_EQ(record.story_path, "levels/tollamberine_01_fruits_story.xml");
+            EXPECT_EQ(record.music, "music/level_a.ogg");
+            continue;
+        }
+        if (record.name == "(02)_Tollamberine_03_Verandah") {  // the pet's first place, a hidden-object level
+            EXPECT_EQ(record.type, "C2ISpy");
             continue;
         }
         if (record.name == "Sample Hall" || record.name == "Sample Rooms") {  // the game's hidden-object boards
@@ -330,10 +341,10 @@ TEST_F(SampleData, LevelListHasTheStoryChainOnStandInBoardsAndTheHub) {
         names.push_back(record.name);
         EXPECT_EQ(record.type, "TestBoard") << record.name;
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour"}));
-    // The exit screen, the three scenes, the fourteen sample levels, the pet level, the
-    // cut-scene, the final movie and the main menu.
-    EXPECT_EQ(records.size(), names.size() + 23);
+    EXPECT_EQ(names, (std::vector<std::string>{"(02)_Tollamberine_02_Harbour"}));
+    // The fruit market, the verandah, the exit screen, the three scenes, the fourteen sample
+    // levels, the pet level, the cut-scene, the final movie and the main menu.
+    EXPECT_EQ(records.size(), names.size() + 25);
 
     std::vector<std::string> chain;
     walkStoryChain(records, [&](const std::string& name, const LevelRecord* record) {
@@ -341,7 +352,8 @@ TEST_F(SampleData, LevelListHasTheStoryChainOnStandInBoardsAndTheHub) {
         chain.push_back(name);
         return true;
     });
-    EXPECT_EQ(chain, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour",
+    EXPECT_EQ(chain, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_03_Verandah",
+                                               "(02)_Tollamberine_02_Harbour",
                                                "Sample Hall", "Sample Rooms", "Sample Match3", "Sample Juicer",
                                                "Sample Words", "Sample Swap", "Sample Mahjong", "Sample Parking",
                                                "Sample Photo Robot", "Sample Maze", "Sample Flask", "Sample Study", "Sample Jigsaw", "Sample Workshop",
@@ -377,9 +389,11 @@ TEST_F(SampleData, LevelListHasTheStoryChainOnStandInBoardsAndTheHub) {
     ASSERT_NE(dynamic_cast<TestBoard*>(exitScreen.get()), nullptr);
     EXPECT_EQ(dynamic_cast<TestBoard*>(exitScreen.get())->slotName, "PreExit");
     EXPECT_EQ(dynamic_cast<TestBoard*>(exitScreen.get())->levelName, "PreExitScreen");
+    // The first level of the chain, the fruit market, comes from the game's hidden-object slot.
     const auto first = factory.createFirstLevel();
     ASSERT_NE(dynamic_cast<TestBoard*>(first.get()), nullptr);
-    EXPECT_EQ(dynamic_cast<TestBoard*>(first.get())->describedAs, "(01)_Tollamberine_01_Fruits");
+    EXPECT_EQ(dynamic_cast<TestBoard*>(first.get())->slotName, "ISpy");
+    EXPECT_EQ(dynamic_cast<TestBoard*>(first.get())->levelName, "(01)_Tollamberine_01_Fruits");
 }
 
 TEST_F(SampleData, FontTableGivesNineRolesInLoadingFonts) {

@@ -18,11 +18,13 @@
 #include "game/xml_document.h"
 #include "game/xml_node.h"
 #include "scene/embedded_ispy.h"
+#include "scene/flags.h"
 #include "scene/layer.h"
 #include "scene/level.h"
 #include "scene/object.h"
 #include "scene/scene_keys.h"
 #include "tests/boards/interface_test_support.h"
+#include "tests/scene/recording_scene_interface.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +95,8 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
         chain.push_back(name);
         return true;
     });
-    EXPECT_EQ(chain, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour",
+    EXPECT_EQ(chain, (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_03_Verandah",
+                                               "(02)_Tollamberine_02_Harbour",
                                                "Sample Hall", "Sample Rooms", "Sample Match3", "Sample Juicer",
                                                "Sample Words", "Sample Swap", "Sample Mahjong", "Sample Parking",
                                                "Sample Photo Robot", "Sample Maze", "Sample Flask", "Sample Study", "Sample Jigsaw", "Sample Workshop",
@@ -106,7 +109,9 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
         const char* after;
     };
     for (const Expected& e :
-         {Expected{"Sample Hall", "C2ISpy", "levels/sample_hall.xml", "levels/sample_hall_story.xml", "Sample Rooms"},
+         {Expected{"(01)_Tollamberine_01_Fruits", "C2ISpy", "levels/tollamberine_01_fruits.xml",
+                   "levels/tollamberine_01_fruits_story.xml", "(02)_Tollamberine_03_Verandah"},
+          Expected{"Sample Hall", "C2ISpy", "levels/sample_hall.xml", "levels/sample_hall_story.xml", "Sample Rooms"},
           Expected{"Sample Rooms", "SokobanRooms", "levels/sample_rooms.xml", "levels/sample_rooms_story.xml",
                    "Sample Match3"}}) {
         SCOPED_TRACE(e.name);
@@ -367,6 +372,56 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
 // The hall as its board reads it: the level with its cabinet close-up, the tasks the task
 // list makes of it, the location graph and the task hints of the companion file, the story
 // file, and every text and sound the level and its play name.
+// The fruit market asks for the pet's first cut-scene once its fruit is found, with the basket
+// as the object the call finds at its end; until then the basket, the last task, is hidden and
+// locked, so the level cannot end before it asks. The basket clicked finds the last task.
+TEST_F(SampleLevels, TheFruitMarketAsksForThePetsFirstCutsceneBeforeItCanEnd) {
+    ispy::Level level;
+    XmlDocument meta;
+    level.load("levels/tollamberine_01_fruits.xml", meta, true);
+    ASSERT_TRUE(meta.isLoaded());
+    expectPictures("levels/tollamberine_01_fruits.xml");
+    ispy::RecordingSceneInterface scene;
+    scene.setCurrentLevel(&level);
+    level.setSceneInterface(&scene);
+
+    ispy::ISpyTaskShower tasks(&level);
+    EXPECT_EQ(tasks.loadTasks(), 4);
+    std::vector<std::pair<std::string, int>> listed;
+    for (const ispy::ISpyTaskShower::TaskData* task : tasks.getTasks())
+        listed.emplace_back(task->name, task->count);
+    EXPECT_EQ(listed, (std::vector<std::pair<std::string, int>>{
+                          {"market_apples", 3}, {"market_pear", 1}, {"market_grapes", 1}, {"prize_basket", 1}}));
+    ASSERT_NE(level.findObject("tama_cutscene_finished"), nullptr);
+    ispy::Object* basket = level.findObject("basket");
+    ASSERT_NE(basket, nullptr);
+    EXPECT_FALSE(basket->currentLayer()->Visible);
+    const ispy::DependencyEntry* lock = level.getDependencies().find("prize_basket");
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(lock->tasks, (std::vector<std::string>{"market_apples", "market_pear", "market_grapes"}));
+
+    // Two of the three fruit tasks done: nothing yet; the third: the call, once.
+    const auto flagsChanged = [&] {
+        bool ran = false;
+        for (const auto& object : level.getObjects())
+            ran = object->onFlagsChanged() || ran;
+        return ran;
+    };
+    (void)level.getFlags().setFlags("[market_apples_completed],[market_pear_completed]");
+    EXPECT_FALSE(flagsChanged());
+    EXPECT_TRUE(scene.mCalls.empty());
+    (void)level.getFlags().setFlags("[market_grapes_completed]");
+    EXPECT_TRUE(flagsChanged());
+    EXPECT_FALSE(flagsChanged());
+    EXPECT_EQ(scene.mCalls, (std::vector<std::string>{"callFunction StartFirstTamaCutsceneEffect basket basket"}));
+    scene.mCalls.clear();
+    // The call's click at its end, or the player's with the pet off, finds the basket.
+    EXPECT_TRUE(basket->runClick());
+    ASSERT_FALSE(scene.mCalls.empty());
+    EXPECT_EQ(scene.mCalls.front(), "taskObjectFound prize_basket basket");
+    level.setSceneInterface(nullptr);
+}
+
 TEST_F(SampleLevels, TheHallHasWhatItsScriptedPlayNeeds) {
     ispy::Level level;
     XmlDocument meta;

@@ -88,7 +88,8 @@ TEST_F(DataBubblesTest, LineButtonsStayClearOfTheTextOnDataBubbles) {
         std::vector<std::string> scriptDialogs;
     };
     const Board boards[] = {
-        {"levels/tollamberine_01_fruits.xml", {}},
+        {"levels/tollamberine_01_fruits_story.xml", {}},
+        {"levels/test_market.xml", {}},
         {"levels/sample_hall_story.xml", {}},
         {"levels/sample_study_story.xml", {}},
         {"levels/tollamberine_02_harbour.xml",
@@ -125,9 +126,10 @@ TEST_F(DataBubblesTest, LineButtonsStayClearOfTheTextOnDataBubbles) {
             EXPECT_FALSE(player.isActive());
         }
     }
-    // The fruit market's two, Sample Hall's end and phone call (its start has no buttons), the
-    // study's start line and the flask's two, the harbour's next, yes-no and next lines.
-    EXPECT_EQ(checked, 10);
+    // The fruit market's two, the test market's two, Sample Hall's end and phone call (its start
+    // has no buttons), the study's start line and the flask's two, the harbour's next, yes-no and
+    // next lines.
+    EXPECT_EQ(checked, 12);
 }
 
 } // namespace

@@ -1,0 +1,212 @@
+// The pet's first cut-scene in the whole game, headless, on data/ with the pet switched on and
+// outside developer mode, on the executable's wiring: the fruit market "(01)_Tollamberine_01_Fruits"
+// played by its task clicks until its script asks for the cut-scene (the fruit found), while the
+// next level of the story is preloaded behind it; the phone rings once the caller's wait is over,
+// the answer connects the call, the phone grows over the frozen level with the video inside its
+// screen, the game fades to black, and the level that the loader built meanwhile is shown with
+// the focus, the market completed. The call's end found the basket; the movie's phrase sounded.
+//
+// The loading thread builds the next level while the cut-scene asks whether the load is done,
+// and the cut-scene takes the finished board from it: the run is also a ThreadSanitizer check.
+
+#include "tests/app/scripted_run.h"
+
+#include "boards/cell_phone.h"
+#include "boards/movie_board_ex.h"
+#include "effects/four_state_button.h"
+#include "effects/graphic.h"
+#include "game/game_profile.h"
+#include "game/game_profiles.h"
+#include "game/level_factory.h"
+#include "game/level_loader.h"
+#include "game/level_record.h"
+#include "hidden_object/c2_ispy_board.h"
+#include "media/video_player.h"
+#include "pet/first_cutscene_effect.h"
+#include "scene/flags.h"
+#include "scene/level.h"
+#include "scene/object.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+namespace {
+
+using tbapp_test::GameRunTest;
+using TamagotchiStuff::FirstTamaCutsceneEffect;
+
+const std::string kFruits = "(01)_Tollamberine_01_Fruits";
+
+class FirstCutsceneRun : public GameRunTest {
+protected:
+    void SetUp() override {
+        GameRunTest::SetUp();
+        setPetFeature(true);
+    }
+    // The cut-scene once it has joined the widget manager (stages 2 to 7), else null.
+    static FirstTamaCutsceneEffect* shownCutscene(TbApp& app) {
+        for (Kit::Widget* widget : app.GetWidgetManager()->mWidgets)
+            if (auto* effect = dynamic_cast<FirstTamaCutsceneEffect*>(widget)) return effect;
+        return nullptr;
+    }
+};
+
+TEST_F(FirstCutsceneRun, TheFruitMarketsScriptStartsTheCutsceneWhichGoesOnToThePreloadedLevel) {
+    auto app = startActiveAtTheMainMenu();
+    ASSERT_TRUE(app->isPetFeatureOn());
+    ASSERT_FALSE(app->isDeveloperMode());
+    ASSERT_TRUE(app->nextLevelPreload);
+    const LevelRecord* record = app->levelFactory->findLevel(kFruits);
+    ASSERT_NE(record, nullptr);
+    const std::string next = record->level_after;
+    ASSERT_NE(app->levelFactory->findLevel(next), nullptr) << next;
+    (void)takePlays(*app);
+
+    // --- 1. the market: its start dialog and tutorial, then its fruit found by task clicks ---
+    app->goToLevel(kFruits, 0);
+    ASSERT_TRUE(stepUntilShown(*app, kFruits));
+    auto* board = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
+    ASSERT_NE(board, nullptr);
+    ispy::Level* level = board->getLevel();
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(level->findObject("tama_cutscene_finished"), nullptr);
+    ispy::Object* basket = level->findObject("basket");
+    ASSERT_NE(basket, nullptr);
+    (void)clickThroughDialog(*app, [&] { return board->isGameplayStarted(); });
+    ASSERT_TRUE(board->isGameplayStarted());
+    // The next level is preloaded 10 s after the start (the market is no movie).
+    EXPECT_EQ(app->levelLoader->getLevelName(), next);
+    EXPECT_FLOAT_EQ(app->levelLoader->getDelaySeconds(), 10.0f);
+    // The tutorial comes once the level has started; it is clicked through.
+    ASSERT_TRUE(stepUntil(*app, [&] { return board->tutorial() != nullptr && board->tutorial()->isRunning(); }, 300));
+    ASSERT_TRUE(clickThroughSequence(*app, board->tutorial()));
+
+    // Every object of the listed tasks that is there to find, one click each, until the script
+    // has asked for the cut-scene. The basket shows only then: it is not clicked.
+    std::set<const ispy::Object*> clicked;
+    int clicks = 0;
+    for (int i = 0; i < 40 && board->firstPetCutscene == nullptr; ++i) {
+        if (board->isPlayable()) {
+            if (const std::optional<Kit::Point> at = nextTaskClick(*app, *board, clicked)) {
+                click(*app, *at);
+                ++clicks;
+            }
+        }
+        // One update at a time: the update that makes the cut-scene is the one the call's wait
+        // is counted from.
+        (void)stepUntil(*app, [&] { return board->firstPetCutscene != nullptr; }, 20);
+    }
+    EXPECT_EQ(clicks, 5);  // three apples, the pear, the grapes
+    ASSERT_NE(board->firstPetCutscene, nullptr);
+    EXPECT_EQ(clicked.count(basket), 0u);
+    EXPECT_TRUE(level->getFlags().checkCondition("[market_apples_completed] * [market_pear_completed] * [market_grapes_completed]"));
+    EXPECT_FALSE(level->getFlags().checkCondition("[prize_basket_completed]"));
+    auto* effect = dynamic_cast<FirstTamaCutsceneEffect*>(board->firstPetCutscene);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->stage(), 1);
+    EXPECT_EQ(effect->callObject, "basket");
+    EXPECT_EQ(effect->level, level);
+    EXPECT_EQ(shownCutscene(*app), nullptr);
+    // The level cannot end by itself: the basket's task is still to do.
+    EXPECT_FALSE(board->isCompletionStarted());
+
+    // --- 2. the phone rings after the caller's wait; the answer connects the call ---
+    CellPhone* phone = board->cellPhone();
+    ASSERT_NE(phone, nullptr);
+    int waited = 0;
+    ASSERT_TRUE(stepUntil(*app, [&] {
+        if (phone->callState() == CellPhone::kRinging) return true;
+        ++waited;
+        return false;
+    }, 600));
+    EXPECT_TRUE(effect->tooltipShown);
+    EXPECT_GE(waited, static_cast<int>(effect->callPrewait * 100.0f) - 2);
+    EXPECT_LE(waited, static_cast<int>(effect->callPrewait * 100.0f) + 100);
+    EXPECT_EQ(effect->stage(), 1);
+    ASSERT_NE(phone->answerButton(), nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return phone->answerButton()->mVisible; }, 300));
+    click(*app, screenCentre(*phone->answerButton()));
+    ASSERT_TRUE(stepUntil(*app, [&] { return shownCutscene(*app) != nullptr; }, 600));
+    ASSERT_EQ(shownCutscene(*app), effect);
+    EXPECT_GE(effect->stage(), 2);
+    EXPECT_EQ(phone->callState(), CellPhone::kConnected);
+    // The level freezes behind the effect, which has the focus.
+    EXPECT_FALSE(board->mVisible);
+    EXPECT_TRUE(board->mUpdatesPaused);
+    EXPECT_EQ(app->GetWidgetManager()->mFocusWidget, effect);
+
+    // --- 3. the phone grows from the interface's phone to the whole screen, the video inside ---
+    ASSERT_TRUE(effect->phonePicture);
+    ASSERT_TRUE(effect->movie);
+    auto* video = dynamic_cast<VideoPlayer*>(effect->movie->player());
+    ASSERT_NE(video, nullptr);
+    float width = 0.0f;
+    int grows = 0;
+    bool halfGrown = false;
+    while (effect->stage() == 2) {
+        tbapp_test::stepGame(*app, 0);
+        const float now = effect->phonePicture->mXScale * static_cast<float>(effect->phonePicture->getWidth());
+        if (effect->stage() == 2) {
+            if (now > width) ++grows;
+            width = now;
+            // The video's rectangle inside the phone picture's screen.
+            const Kit::Rect r = video->getRect();
+            const Kit::Rect phoneRect = effect->phonePicture->getScreenRect();
+            EXPECT_GE(r.mX, phoneRect.mX - 1);
+            EXPECT_GE(r.mY, phoneRect.mY - 1);
+            EXPECT_LE(r.mX + r.mWidth, phoneRect.mX + phoneRect.mWidth + 1);
+            EXPECT_LE(r.mY + r.mHeight, phoneRect.mY + phoneRect.mHeight + 1);
+            // Half grown: the phone over the frozen screen (nothing to freeze headless: black),
+            // the video's rectangle blacked out; the pointer rests on the video, so that the
+            // answer's click point does not show.
+            if (!halfGrown && effect->growTime >= effect->durationStart / 2.0f) {
+                halfGrown = true;
+                moveTo(*app, r.mX + r.mWidth / 2, r.mY + r.mHeight / 2);
+                compareFrameOutside(*app, "first_cutscene_phone", r);
+            }
+        }
+        ASSERT_LT(grows, 1000);
+    }
+    EXPECT_TRUE(halfGrown);
+    EXPECT_GE(grows, static_cast<int>(effect->durationStart * 100.0f) - 2);
+    EXPECT_GT(width, static_cast<float>(effect->rectSrc[2]) * 4.0f);
+    // The movie plays in the grown phone.
+    ASSERT_EQ(effect->stage(), 3);
+    const double movieStart = video->getTime();
+    seconds(*app, 1.0f);
+    EXPECT_EQ(effect->stage(), 3);
+    EXPECT_GT(video->getTime(), movieStart);
+
+    // --- 4. the end: black, then the next level, loaded meanwhile, shown with the focus ---
+    BoardInterface* preloaded = nullptr;
+    bool black = false;
+    bool fadedOut = false;  // the first update of the fade from black seen
+    ASSERT_TRUE(stepUntil(*app, [&] {
+        FirstTamaCutsceneEffect* shown = shownCutscene(*app);
+        // The loader's board up to the stage that takes it.
+        if (shown != nullptr && shown->stage() <= 4 && app->levelLoader->isFinished())
+            preloaded = app->levelLoader->getResult();
+        if (shown != nullptr && shown->stage() == 6 && !fadedOut) {
+            fadedOut = true;
+            // Fully dark: the dimmer over the whole screen (only the pointer shows).
+            const platform::Frame& frame = drawFrame(*app);
+            long lit = 0;
+            for (const std::uint32_t pixel : frame.pixels) lit += (pixel & 0xFFFFFFu) != 0u ? 1 : 0;
+            black = lit < static_cast<long>(frame.pixels.size()) / 200;
+        }
+        return shown == nullptr;
+    }, 3000));
+    EXPECT_TRUE(black);
+    EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(kFruits));
+    EXPECT_EQ(app->currentLevelName, next);
+    ASSERT_NE(preloaded, nullptr);
+    EXPECT_EQ(dynamic_cast<Kit::Widget*>(preloaded), app->getCurrentWidget()) << shownTitle(*app);
+    EXPECT_EQ(app->GetWidgetManager()->mFocusWidget, app->getCurrentWidget());
+    // The movie's phrase sounded through the game's sound sink.
+    EXPECT_TRUE(played(takePlays(*app), "orvelaine_phrase_3"));
+}
+
+} // namespace
