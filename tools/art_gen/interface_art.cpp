@@ -35,6 +35,7 @@
 #include "tools/art_gen/traffic_room_art.h"
 #include "tools/art_gen/findsingle_art.h"
 #include "tools/art_gen/workshop_art.h"
+#include "tools/art_gen/verandah_art.h"
 #include "tools/art_gen/transition_art.h"
 #include "tools/art_gen/widget_kit_art.h"
 #include "tools/art_gen/word_seek_art.h"
@@ -379,6 +380,7 @@ const std::vector<ArtGroup>& ArtGroups() {
         {"Jigsaw", MakeJigsawArt},
         {"Workshop", MakeWorkshopArt},
         {"PhoneEffect", MakePhoneEffectArt},
+        {"Verandah", MakeVerandahArt},
     };
     return groups;
 }
