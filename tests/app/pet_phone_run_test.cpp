@@ -9,7 +9,8 @@
 // and the pet screen's close button (126) shuts it through stages 5–8.
 //
 // At "(02)_Tollamberine_03_Verandah" (the cavy freed on the level before, the second pet place):
-// the phone's pet does nothing before the first call; after it the click opens the laboratory
+// the bag of seeds and the ball found there go to the pet screen's food and toys; the phone's
+// pet does nothing before the first call; after it the click opens the laboratory
 // and the feeding tutorial runs from step 0 to 13: the text after 3 s, the cavy hovered until
 // its tooltip shows, the laboratory's sequences clicked through, the food carried from the food
 // tab onto the cavy, the play wish waited for and a toy carried onto it (a press takes an item,
@@ -269,15 +270,18 @@ TEST_F(PetPhoneRun, TheFeedingTutorialRunsOnTheVerandahFromItsTextToTheHappyCavy
     EXPECT_TRUE(pets().findPet("cavy")->mFreed);
     EXPECT_FALSE(pets().findPet("marten")->mFreed);
     EXPECT_TRUE(lab->getLevel()->getFlags().checkCondition("free_animal2_active * tama_mode"));
-    // The pet screen's food and toy, as the player has them from the hall's coins.
-    pets().collectItem("coin_1", "Sample Hall", nullptr);
-    pets().collectItem("coin_2", "Sample Hall", nullptr);
+    // The bag of seeds and the ball found on the verandah go to the pet screen's food and toys.
     C2Inventory* food = lab->petInventory(0);
     C2Inventory* toys = lab->petInventory(1);
     ASSERT_NE(food, nullptr);
     ASSERT_NE(toys, nullptr);
-    ASSERT_EQ(food->entries().size(), 1u);
-    ASSERT_EQ(toys->entries().size(), 1u);
+    EXPECT_TRUE(food->entries().empty());
+    EXPECT_TRUE(toys->entries().empty());
+    for (const char* name : {"seed_bag", "ball"})
+        click(*app, pointOn(board->getLevel()->findObject(name)));
+    ASSERT_TRUE(stepUntil(*app, [&] { return food->entries().size() == 1 && toys->entries().size() == 1; }, 300));
+    EXPECT_EQ(food->entries().front()->name, "seed_coin");
+    EXPECT_EQ(toys->entries().front()->name, "toy_coin");
 
     // --- 1. before the first call the phone keeps the pet screen shut ---
     TgCellPhoneView* view = phoneView(*board);
