@@ -50,6 +50,8 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/intrusive_ptr.hpp>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -183,7 +185,8 @@ TEST_F(PetPhoneRun, TheIdlePetPeeksACallerPopsUpAndTheClickOpensAndClosesThePetS
     ASSERT_NE(view->current(), nullptr);
     EXPECT_EQ(view->call(), nullptr);
     EXPECT_GE(view->current()->getAnimation().getLength(), 2);
-    const graphic::AnimatedImageGraphic* idle = view->current();
+    // Held here, so the call's animation cannot be made at its freed address.
+    const boost::intrusive_ptr<graphic::AnimatedImageGraphic> idle(view->current());
 
     // --- 2. the call: the caller's animation replaces the idle pet at once ---
     pets().mPhone.countdown = 0.0f;
@@ -193,7 +196,8 @@ TEST_F(PetPhoneRun, TheIdlePetPeeksACallerPopsUpAndTheClickOpensAndClosesThePetS
     ASSERT_NE(view->call(), nullptr);
     EXPECT_EQ(view->call()->petName, caller);
     ASSERT_NE(view->current(), nullptr);
-    EXPECT_NE(view->current(), idle);
+    EXPECT_NE(view->current(), idle.get());
+    EXPECT_EQ(idle->use_count(), 1) << "the view let go of the idle pet";
     EXPECT_TRUE(view->fading().empty()) << "an idle pet leaves at once, without fading";
     EXPECT_EQ(view->current()->getAnimation().getLength(),
               view->petAnims().at(caller).animation->getAnimation().getLength());
