@@ -12,6 +12,7 @@
 #include "game/text_parsing.h"
 #include "game/xml_node.h"
 #include "hidden_object/c2_interface_elements.h"
+#include "pet/feeding_view.h"
 #include "pet/pet_messages.h"
 #include "pet/tg_data.h"
 #include "pet/tg_feeding_view.h"
@@ -301,7 +302,10 @@ TgCellPhoneView::ClickPlace TgCellPhoneView::clickPlace() const {
     place.petScreenOpen = board->isPetViewOpen();
     const BaseApp* app = boards::gameApp();
     if (app != nullptr && app->currentLevelName == kTutorialLevel) {
-        ispy::Level* level = board->getLevel();
+        // The place's flags are the pet screen's: its level start sets them on its own scene,
+        // never on the level's.
+        FeedingView* petScreen = currentFeedingView();
+        ispy::Level* level = petScreen != nullptr ? petScreen->sceneLevel() : nullptr;
         place.tutorialPlace = level != nullptr && level->getFlags().checkCondition(kTutorialPlace);
     }
     return place;

@@ -128,7 +128,7 @@ protected:
         // An ordinary board with an in-game interface (not a pet laboratory).
         bool ordinary = false;
         bool petScreenOpen = false;
-        // The feeding tutorial's place: its flags on its level.
+        // The feeding tutorial's place: its level, with its flags on the pet screen's scene.
         bool tutorialPlace = false;
     };
     [[nodiscard]] virtual ClickPlace clickPlace() const;

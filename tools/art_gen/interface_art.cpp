@@ -36,6 +36,7 @@
 #include "tools/art_gen/findsingle_art.h"
 #include "tools/art_gen/workshop_art.h"
 #include "tools/art_gen/fruit_market_art.h"
+#include "tools/art_gen/verandah_art.h"
 #include "tools/art_gen/transition_art.h"
 #include "tools/art_gen/widget_kit_art.h"
 #include "tools/art_gen/word_seek_art.h"
@@ -381,6 +382,7 @@ const std::vector<ArtGroup>& ArtGroups() {
         {"Workshop", MakeWorkshopArt},
         {"PhoneEffect", MakePhoneEffectArt},
         {"FruitMarket", MakeFruitMarketArt},
+        {"Verandah", MakeVerandahArt},
     };
     return groups;
 }

@@ -1,0 +1,416 @@
+// The pet in the in-game phone on data/ with the pet switched on, headless, on the executable's
+// wiring, played through the input queue.
+//
+// Over "Sample Study" (both pets freed before it): with the calls held back the small idle pet
+// peeks into the phone; the call then comes (302), the caller's animation pops up, hides and pops
+// up again, and while it holds its pose the phone tells the pet data (303, heard by a recording
+// subscriber). A click on the phone's pet opens the pet screen through the opening effect's
+// stages 1–4 (the phone growing out of the interface's phone icon, a reviewed frame half-way),
+// and the pet screen's close button (126) shuts it through stages 5–8.
+//
+// At "(02)_Tollamberine_03_Verandah" (the cavy freed on the level before, the second pet place):
+// the bag of seeds and the ball found there go to the pet screen's food and toys; the phone's
+// pet does nothing before the first call; after it the click opens the laboratory
+// and the feeding tutorial runs from step 0 to 13: the text after 3 s, the cavy hovered until
+// its tooltip shows, the laboratory's sequences clicked through, the food carried from the food
+// tab onto the cavy, the play wish waited for and a toy carried onto it (a press takes an item,
+// a press over the pet uses it); closing the pet screen ends it.
+//
+// With the pet off the verandah is an ordinary story level: its start line, its five finds
+// clicked, the continue button, its end line, then the harbour.
+//
+// The pet runs start through the splash: the late data builds the pet screen on the loading
+// thread (under "-nologo" it runs before the pet data exists).
+
+#include "tests/app/scripted_run.h"
+
+#include "boards/c2_tooltip_holder.h"
+#include "boards/recharging_button.h"
+#include "boards/cell_phone.h"
+#include "boards/tb_button.h"
+#include "hidden_object/c2_interface_elements.h"
+#include "hidden_object/c2_inventory.h"
+#include "hidden_object/c2_ispy_board.h"
+#include "hidden_object/interface_pet_data.h"
+#include "pet/feeding_view.h"
+#include "pet/pet_messages.h"
+#include "pet/pet_record.h"
+#include "pet/pet_tooltips.h"
+#include "pet/tama_open_effect.h"
+#include "pet/tg_cell_phone_view.h"
+#include "pet/tg_data.h"
+#include "pet/tg_feeding_view.h"
+#include "pet/tg_pet.h"
+#include "scene/flags.h"
+#include "scene/level.h"
+#include "scene/object.h"
+#include "base/mersenne_twister.h"
+#include "framework/widgets/button_widget.h"
+#include "platform/crt_random.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/intrusive_ptr.hpp>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tbapp_test::GameRunTest;
+using namespace TamagotchiStuff;
+
+constexpr const char* kStudy = "Sample Study";
+constexpr const char* kVerandah = "(02)_Tollamberine_03_Verandah";
+constexpr int kCloseButton = 126;
+
+// What the pet data says on its queue, in order.
+class PetMessages : public Messaging::MessageListener {
+public:
+    void onMessage(Messaging::Message& message) override { ids.push_back(message.mId); }
+    [[nodiscard]] int count(int id) const { return static_cast<int>(std::count(ids.begin(), ids.end(), id)); }
+    std::vector<int> ids;
+};
+
+class PetPhoneRun : public GameRunTest {
+protected:
+    void SetUp() override {
+        GameRunTest::SetUp();
+        setPetFeature(true);
+    }
+    void TearDown() override {
+        pets().unsubscribeAll(&mHeard);
+        GameRunTest::TearDown();
+    }
+    static TgData& pets() { return TgData::instance(); }
+
+    // The game through its splash to the main menu, the pet screen built on the loading thread.
+    std::unique_ptr<TbApp> startThroughTheSplash() {
+        auto app = std::make_unique<TbApp>("", mWiring);
+        app->Init();
+        app->LoadingThreadCompleted();
+        windows().InjectActivation(true);
+        pump(*app);
+        EXPECT_TRUE(stepUntilShown(*app, "Main Menu", 6000));
+        return app;
+    }
+    // The level entered, its start dialog clicked through, listening to the pet data.
+    C2ISpyBoard* enterAndStart(TbApp& app, const std::string& level) {
+        enterLevelAlone(app, level);
+        // From here on the run draws its chances from seeds and counts the hint's recharge from
+        // 0: how long the load and the journal took does not show in the frames.
+        platform::SRand(61);
+        Kit::SeedRand(61);
+        auto* board = dynamic_cast<C2ISpyBoard*>(app.getCurrentWidget());
+        if (board != nullptr && board->getShowObjectRecharger() != nullptr) board->getShowObjectRecharger()->resetRecharge();
+        // The phone's idle times were rolled when the level started: rolled again from the seed.
+        if (TgCellPhoneView* view = board != nullptr ? phoneView(*board) : nullptr) view->reset();
+        EXPECT_NE(board, nullptr);
+        if (board == nullptr) return nullptr;
+        (void)clickThroughDialog(app, [&] { return board->gameplayStartDone(); });
+        EXPECT_TRUE(board->gameplayStartDone());
+        pets().subscribeRange(300, 321, false, &mHeard);
+        return board;
+    }
+    static TgCellPhoneView* phoneView(C2ISpyBoard& board) {
+        CellPhone* phone = board.cellPhone();
+        return phone != nullptr ? dynamic_cast<TgCellPhoneView*>(phone->petView()) : nullptr;
+    }
+    static TamaOpenEffect* openEffect(C2ISpyBoard& board) {
+        return dynamic_cast<TamaOpenEffect*>(board.petOpenEffect());
+    }
+    // The middle of the phone's screen, where the pet shows.
+    static Kit::Point onPhonePet(C2ISpyBoard& board) {
+        CellPhone* phone = board.cellPhone();
+        const Kit::Point at = phone->GetAbsPos();
+        const Kit::Rect& screen = phone->visibleArea();
+        return {at.mX + screen.mX + screen.mWidth / 2, at.mY + screen.mY + screen.mHeight / 2};
+    }
+    // The pet screen's close button (126), among the laboratory's widgets.
+    static Kit::Widget* closeButton(Kit::WidgetContainer& container) {
+        for (Kit::Widget* widget : container.mWidgets) {
+            if (auto* button = dynamic_cast<Kit::ButtonWidget*>(widget); button != nullptr && button->mId == kCloseButton)
+                return button;
+            if (Kit::Widget* found = closeButton(*widget)) return found;
+        }
+        return nullptr;
+    }
+    // Steps until `done`, at most `bound` updates, noting every stage the effect passes.
+    static bool stepNotingStages(TbApp& app, const TamaOpenEffect& effect, std::vector<int>& stages,
+                                 const std::function<bool()>& done, int bound) {
+        for (int i = 0; i < bound && !done(); ++i) {
+            tbapp_test::stepGame(app, i);
+            if (stages.empty() || stages.back() != effect.stage) stages.push_back(effect.stage);
+        }
+        return done();
+    }
+
+    // An item carried from its tab to a pet as the player does it: a press on the entry takes it
+    // (its picture then follows the pointer), the pointer travels to the pet in steps, and the
+    // press there uses it (the interface applies a held item on the press over the scene).
+    void carry(TbApp& app, Kit::Point from, Kit::Point to, int steps = 8) {
+        click(app, from);
+        for (int i = 1; i <= steps; ++i)
+            hoverAt(app, from.mX + (to.mX - from.mX) * i / steps, from.mY + (to.mY - from.mY) * i / steps);
+        click(app, to);
+    }
+    // The centre of the first entry's icon of a pet inventory on screen.
+    static Kit::Point onFirstEntry(C2Inventory& inventory) {
+        const Kit::Point at = inventory.GetAbsPos();
+        const Kit::Point cell = inventory.cellOrigin(0);
+        const auto& entry = *inventory.entries().front();
+        return {at.mX + cell.mX + entry.iconX + entry.iconWidth / 2, at.mY + cell.mY + entry.iconY + entry.iconHeight / 2};
+    }
+
+    PetMessages mHeard;
+};
+
+TEST_F(PetPhoneRun, TheIdlePetPeeksACallerPopsUpAndTheClickOpensAndClosesThePetScreen) {
+    auto app = startThroughTheSplash();
+    ASSERT_TRUE(app->isPetFeatureOn());
+    C2ISpyBoard* board = enterAndStart(*app, kStudy);
+    ASSERT_NE(board, nullptr);
+    TgCellPhoneView* view = phoneView(*board);
+    ASSERT_NE(view, nullptr) << "the phone shows the pet on a level with freed pets";
+    EXPECT_EQ(view->mode(), 1);
+    EXPECT_TRUE(view->isVisible());
+    ASSERT_EQ(pets().mCallCount, 0) << "the first call comes after the start dialog";
+
+    // --- 1. with the calls held back, the small pet peeks into the phone and holds there ---
+    pets().mPhone.countdown = 60.0f;
+    ASSERT_TRUE(stepUntil(*app, [&] { return view->idle().state == 2; }, 1000));
+    ASSERT_NE(view->current(), nullptr);
+    EXPECT_EQ(view->call(), nullptr);
+    EXPECT_GE(view->current()->getAnimation().getLength(), 2);
+    // Held here, so the call's animation cannot be made at its freed address.
+    const boost::intrusive_ptr<graphic::AnimatedImageGraphic> idle(view->current());
+
+    // --- 2. the call: the caller's animation replaces the idle pet at once ---
+    pets().mPhone.countdown = 0.0f;
+    ASSERT_TRUE(stepUntil(*app, [&] { return mHeard.count(kMsgPhoneCall) > 0; }, 10));
+    ASSERT_EQ(pets().mCalledPets.size(), 1u);
+    const std::string caller = pets().mCalledPets.front();
+    ASSERT_NE(view->call(), nullptr);
+    EXPECT_EQ(view->call()->petName, caller);
+    ASSERT_NE(view->current(), nullptr);
+    EXPECT_NE(view->current(), idle.get());
+    EXPECT_EQ(idle->use_count(), 1) << "the view let go of the idle pet";
+    EXPECT_TRUE(view->fading().empty()) << "an idle pet leaves at once, without fading";
+    EXPECT_EQ(view->current()->getAnimation().getLength(),
+              view->petAnims().at(caller).animation->getAnimation().getLength());
+    EXPECT_EQ(mHeard.count(kMsgPhoneHold), 0);
+
+    // It pops up, hides after 3 s and pops up again; held, it says so on every update.
+    ASSERT_TRUE(stepUntil(*app, [&] { return view->call() != nullptr && view->call()->stage == 2; }, 600));
+    ASSERT_TRUE(stepUntil(*app, [&] { return mHeard.count(kMsgPhoneHold) > 0; }, 300));
+    const int held = mHeard.count(kMsgPhoneHold);
+    seconds(*app, 0.2f);
+    EXPECT_GE(mHeard.count(kMsgPhoneHold), held + 15);
+    // The call ends after its time: the animation fades out and goes.
+    ASSERT_TRUE(stepUntil(*app, [&] { return view->call() == nullptr; }, 1000));
+    EXPECT_EQ(view->current(), nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return view->fading().empty(); }, 100));
+
+    // --- 3. a click on the phone's pet: the phone grows into the pet screen (stages 1–4) ---
+    TamaOpenEffect* effect = openEffect(*board);
+    ASSERT_NE(effect, nullptr);
+    auto* lab = dynamic_cast<TgFeedingView*>(laboratoryView());
+    ASSERT_NE(lab, nullptr);
+    pets().mPhone.countdown = 60.0f;
+    // The stepped updates draw nothing: the frame the game loop would have drawn last, which the
+    // effect freezes. The pet screen's picture is taken with the click, its pets' idle
+    // animations chosen then: from a seed (the ambient sounds draw at times rolled at the start).
+    (void)drawFrame(*app);
+    platform::SRand(62);
+    Kit::SeedRand(62);
+    click(*app, onPhonePet(*board));
+    ASSERT_TRUE(board->isPetViewOpen());
+    EXPECT_EQ(effect->stage, 2) << "stage 1 froze the screen and went on to the growing";
+    EXPECT_TRUE(app->GetWidgetManager()->HasWidget(effect));
+    EXPECT_EQ(view->current(), nullptr);
+    EXPECT_TRUE(view->fading().empty());
+    EXPECT_EQ(view->idle().state, 0);
+    ASSERT_NE(effect->screenshot, nullptr);
+    EXPECT_FALSE(lab->mVisible) << "the live pet screen waits behind the effect";
+    std::vector<int> stages{effect->stage};
+    ASSERT_TRUE(stepNotingStages(*app, *effect, stages, [&] { return effect->stageTime >= effect->showUpDuration / 2; }, 200));
+    ASSERT_EQ(effect->stage, 2);
+    compareFrame(*app, "pet_phone_opening");
+    ASSERT_TRUE(stepNotingStages(*app, *effect, stages, [&] { return effect->stage == 4; }, 400));
+    EXPECT_EQ(stages, (std::vector<int>{2, 3, 4}));
+    EXPECT_FALSE(app->GetWidgetManager()->HasWidget(effect));
+    EXPECT_TRUE(lab->mVisible);
+    EXPECT_TRUE(app->GetWidgetManager()->HasWidget(lab));
+
+    // --- 4. the close button: the pet screen shrinks back into the phone (stages 5–8) ---
+    Kit::Widget* close = closeButton(*app->GetWidgetManager());
+    ASSERT_NE(close, nullptr);
+    click(*app, screenCentre(*close));
+    EXPECT_FALSE(board->isPetViewOpen());
+    EXPECT_EQ(effect->stage, 6) << "stage 5 took the pictures and went on to the fade";
+    EXPECT_TRUE(app->GetWidgetManager()->HasWidget(effect));
+    stages.assign(1, effect->stage);
+    ASSERT_TRUE(stepNotingStages(*app, *effect, stages, [&] { return effect->stage == 8; }, 400));
+    EXPECT_EQ(stages, (std::vector<int>{6, 7, 8}));
+    EXPECT_FALSE(app->GetWidgetManager()->HasWidget(effect));
+    EXPECT_EQ(app->getCurrentWidget(), board);
+    EXPECT_EQ(pets().mCareState, 1);
+}
+
+TEST_F(PetPhoneRun, TheFeedingTutorialRunsOnTheVerandahFromItsTextToTheHappyCavy) {
+    auto app = startThroughTheSplash();
+    ASSERT_TRUE(app->isPetFeatureOn());
+    auto* lab = dynamic_cast<TgFeedingView*>(laboratoryView());
+    ASSERT_NE(lab, nullptr);
+    C2ISpyBoard* board = enterAndStart(*app, kVerandah);
+    ASSERT_NE(board, nullptr);
+
+    // The tutorial's place: the cavy freed before, the marten after, so this is the second.
+    EXPECT_EQ(pets().countPetPlaces(kVerandah), 2);
+    ASSERT_NE(pets().findPet("cavy"), nullptr);
+    EXPECT_TRUE(pets().findPet("cavy")->mFreed);
+    EXPECT_FALSE(pets().findPet("marten")->mFreed);
+    EXPECT_TRUE(lab->getLevel()->getFlags().checkCondition("free_animal2_active * tama_mode"));
+    // The bag of seeds and the ball found on the verandah go to the pet screen's food and toys.
+    C2Inventory* food = lab->petInventory(0);
+    C2Inventory* toys = lab->petInventory(1);
+    ASSERT_NE(food, nullptr);
+    ASSERT_NE(toys, nullptr);
+    EXPECT_TRUE(food->entries().empty());
+    EXPECT_TRUE(toys->entries().empty());
+    for (const char* name : {"seed_bag", "ball"})
+        click(*app, pointOn(board->getLevel()->findObject(name)));
+    ASSERT_TRUE(stepUntil(*app, [&] { return food->entries().size() == 1 && toys->entries().size() == 1; }, 300));
+    EXPECT_EQ(food->entries().front()->name, "seed_coin");
+    EXPECT_EQ(toys->entries().front()->name, "toy_coin");
+
+    // --- 1. before the first call the phone keeps the pet screen shut ---
+    TgCellPhoneView* view = phoneView(*board);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(pets().mCallCount, 0);
+    click(*app, onPhonePet(*board));
+    EXPECT_FALSE(board->isPetViewOpen());
+    ASSERT_TRUE(stepUntil(*app, [&] { return mHeard.count(kMsgPhoneCall) > 0; }, 1500));
+    EXPECT_EQ(pets().mCalledPets, std::vector<std::string>{"cavy"});
+
+    // --- 2. after it, the click opens the laboratory and the tutorial starts ---
+    click(*app, onPhonePet(*board));
+    ASSERT_TRUE(board->isPetViewOpen());
+    TamaOpenEffect* effect = openEffect(*board);
+    ASSERT_NE(effect, nullptr);
+    ASSERT_TRUE(lab->tutorialRunning());
+    EXPECT_EQ(lab->tutorialStep(), 0);
+    TbButton* help = lab->interfaceHelpButton();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->mDisabled);
+    TgPet* cavy = pets().findPet("cavy");
+    EXPECT_TRUE(cavy->mWishesBlocked);
+    EXPECT_NE(cavy->findWish("hunger"), nullptr);
+
+    // Every step the tutorial passes, as the updates see it.
+    std::vector<int> steps{lab->tutorialStep()};
+    const auto note = [&] {
+        if (steps.back() != lab->tutorialStep()) steps.push_back(lab->tutorialStep());
+    };
+    const auto stepUntilStep = [&](int step, int bound) {
+        for (int i = 0; i < bound && lab->tutorialStep() != step; ++i) {
+            tbapp_test::stepGame(*app, i);
+            note();
+        }
+        return lab->tutorialStep() == step;
+    };
+    ASSERT_TRUE(stepUntil(*app, [&] { return effect->stage == 4; }, 400));
+    ASSERT_TRUE(stepUntilStep(1, 400)) << "the text comes 3 s after the start";
+    EXPECT_FALSE(lab->tooltipHolder2() == nullptr || lab->tooltipHolder2()->mEnabled) << "the text holder is locked";
+
+    // --- 3. the cavy hovered until its tooltip shows; the wishes explained ---
+    PetRecord* record = lab->findPetRecord("cavy");
+    ASSERT_NE(record, nullptr);
+    const Kit::Point onCavy = pointOn(lab->getLevel()->findObject("cavy"));
+    hoverAt(*app, onCavy.mX, onCavy.mY);
+    EXPECT_EQ(lab->hoveredRecord(), record);
+    ASSERT_TRUE(stepUntilStep(2, 300));
+    EXPECT_TRUE(lab->tooltipHolder2()->mEnabled);
+    ASSERT_TRUE(clickThroughSequence(*app, lab->tutorial(), 600));
+    note();
+    ASSERT_EQ(lab->tutorialStep(), 3);
+
+    // --- 4. the food carried from the food tab onto the cavy: fed, hearts, happier ---
+    click(*app, screenCentre(*food->button()));
+    carry(*app, onFirstEntry(*food), onCavy);
+    note();
+    EXPECT_EQ(cavy->findWish("hunger"), nullptr);
+    ASSERT_TRUE(stepUntilStep(6, 600)) << "the hearts arrive and the happiness fills";
+    ASSERT_TRUE(clickThroughSequence(*app, lab->tutorial(), 600));
+    note();
+
+    // --- 5. the play wish comes 3.5 s later; a toy carried onto the cavy ---
+    ASSERT_TRUE(stepUntilStep(9, 500));
+    EXPECT_NE(cavy->findWish("play"), nullptr);
+    click(*app, screenCentre(*toys->button()));
+    carry(*app, onFirstEntry(*toys), onCavy);
+    note();
+    ASSERT_TRUE(stepUntilStep(13, 600));
+    EXPECT_TRUE(lab->tutorialRunning()) << "the tutorial stays at its last step";
+    ASSERT_TRUE(clickThroughSequence(*app, lab->tutorial(), 600));
+    seconds(*app, 0.5f);
+    note();
+    EXPECT_EQ(lab->tutorialStep(), 13);
+    EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, 3, 5, 6, 7, 9, 12, 13}));
+
+    // --- 6. the pet screen closed: the tutorial ends and gives the cavy its own wishes back ---
+    Kit::Widget* close = closeButton(*app->GetWidgetManager());
+    ASSERT_NE(close, nullptr);
+    click(*app, screenCentre(*close));
+    EXPECT_FALSE(board->isPetViewOpen());
+    EXPECT_FALSE(lab->tutorialRunning());
+    EXPECT_FALSE(cavy->mWishesBlocked);
+    EXPECT_FALSE(help->mDisabled);
+    ASSERT_TRUE(stepUntil(*app, [&] { return effect->stage == 8; }, 400));
+}
+
+// The verandah with the pet off, as the story chain meets it: every task's object clicked.
+class VerandahRun : public GameRunTest {};
+
+TEST_F(VerandahRun, ItsFiveFindsEndItAndTheChainGoesOnToTheHarbour) {
+    auto app = startActiveAtTheMainMenu();
+    ASSERT_FALSE(app->isPetFeatureOn());
+    enterLevelAlone(*app, kVerandah);
+    auto* board = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->ambientSetName(), "tollamberine_03_verandah");
+    EXPECT_EQ(clickThroughDialog(*app, [&] { return board->gameplayStartDone(); }),
+              std::vector<std::string>{"What a mess on the verandah! Let us put everything back in its place."});
+    ASSERT_TRUE(board->gameplayStartDone());
+    ASSERT_NE(board->cellPhone(), nullptr);
+    EXPECT_EQ(board->cellPhone()->petView(), nullptr) << "no pet on the phone while the pet is off";
+    ASSERT_NE(board->taskPanel(), nullptr);
+    EXPECT_EQ(board->taskPanel()->countTasks(true), 5);
+
+    ispy::Level* level = board->getLevel();
+    for (const char* name : {"seed_bag", "teacup", "watering_can", "ball", "lantern"}) {
+        SCOPED_TRACE(name);
+        ispy::Object* object = level->findObject(name);
+        ASSERT_NE(object, nullptr);
+        (void)takePlays(*app);
+        click(*app, pointOn(object));
+        EXPECT_TRUE(played(takePlays(*app), "object_found"));
+    }
+    ASSERT_TRUE(stepUntil(*app, [&] { return board->isFinished(); }, 600));
+    EXPECT_EQ(board->taskPanel()->countTasks(true), 0);
+    FourStateButton* cont = continueShown(*app, *board);
+    ASSERT_NE(cont, nullptr);
+    click(*app, screenCentre(*cont));
+    auto* dialogs = dynamic_cast<DialogSequence*>(board->dialogs());
+    ASSERT_NE(dialogs, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return dialogs->dialogName(dialogs->currentDialog()) == std::string(kVerandah) + "_END"; }, 1000));
+    EXPECT_EQ(clickThroughDialog(*app, [&] { return app->currentLevelName != kVerandah; }),
+              std::vector<std::string>{"All tidy again. A fine evening to sit out here."});
+    ASSERT_TRUE(stepUntilShown(*app, "(02)_Tollamberine_02_Harbour"));
+    EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(kVerandah));
+}
+
+} // namespace
