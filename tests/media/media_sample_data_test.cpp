@@ -60,7 +60,7 @@ TEST(MediaSampleData, EveryTestLevelHasItsAmbientSetAndMusic) {
         for (const auto& sound : set->getSounds())
             EXPECT_TRUE(std::filesystem::is_regular_file(sounds.pathOf(sound->id))) << sound->id;
     }
-    EXPECT_EQ(withMusic, 3);
+    EXPECT_EQ(withMusic, 4);
 }
 
 // The workshop's close-ups switch to sets of their own: each loads, its sounds are there, and

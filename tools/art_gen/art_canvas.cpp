@@ -83,6 +83,14 @@ Shape Translate(Shape a, double dx, double dy) {
     return [a = std::move(a), dx, dy](double x, double y) { return a(x - dx, y - dy); };
 }
 
+Shape RepeatX(Shape shape, double step, int count) {
+    return [shape = std::move(shape), step, count](double x, double y) {
+        const double cell = std::floor(x / step);
+        const double at = cell < 0 ? 0 : (cell >= count ? count - 1 : cell);
+        return std::min(shape(x - at * step, y), shape(x - (at > 0 ? at - 1 : at) * step, y));
+    };
+}
+
 Paint Solid(const Rgba& colour) {
     return [colour](double, double) { return colour; };
 }

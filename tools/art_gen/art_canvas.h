@@ -40,6 +40,9 @@ using Paint = std::function<Rgba(double x, double y)>;
 // Grown by `by` pixels (shrunk when negative).
 [[nodiscard]] Shape Grow(Shape a, double by);
 [[nodiscard]] Shape Translate(Shape a, double dx, double dy);
+// A shape repeated every `step` pixels along x, `count` times from its place (one layer for a
+// whole row, so the big backgrounds stay quick to render).
+[[nodiscard]] Shape RepeatX(Shape shape, double step, int count);
 
 [[nodiscard]] Paint Solid(const Rgba& colour);
 // From `top` at y0 to `bottom` at y1.

@@ -29,16 +29,6 @@ const Rgba kBlueLight = Colour(132, 168, 220);
 const std::string kHall = "levels/sample_hall/";
 const std::string kRooms = "levels/sample_rooms/";
 
-// A shape repeated every `step` pixels along x, `count` times from its place (one layer for a
-// whole row, so the big backgrounds stay quick to render).
-Shape RepeatX(Shape shape, double step, int count) {
-    return [shape = std::move(shape), step, count](double x, double y) {
-        const double cell = std::floor(x / step);
-        const double at = cell < 0 ? 0 : (cell >= count ? count - 1 : cell);
-        return std::min(shape(x - at * step, y), shape(x - (at > 0 ? at - 1 : at) * step, y));
-    };
-}
-
 // The hall: a papered wall with a frieze, wainscot panels, a plank floor and a rug. Drawn two
 // samples a pixel (the shapes are nearly all axis-aligned).
 ArtFile Hall() {

@@ -29,15 +29,6 @@ const Rgba kGlass = Colour(250, 226, 150, 0.85);
 
 const std::string kFolder = "levels/tollamberine_03_verandah/";
 
-// A shape repeated every `step` pixels along x, `count` times from its place.
-Shape RepeatX(Shape shape, double step, int count) {
-    return [shape = std::move(shape), step, count](double x, double y) {
-        const double cell = std::floor(x / step);
-        const double at = cell < 0 ? 0 : (cell >= count ? count - 1 : cell);
-        return std::min(shape(x - at * step, y), shape(x - (at > 0 ? at - 1 : at) * step, y));
-    };
-}
-
 // The verandah: the evening sky and the garden hedge beyond a white railing, the roof beam and
 // two posts, a plank floor, a small table on the left and a bench on the right. Two samples a
 // pixel: nearly every edge is axis-aligned.
