@@ -114,7 +114,7 @@ public:
     static constexpr float kScale = 0.01f;
     static constexpr int kMaxTypes = 64;
     static constexpr int kMaxOutlinePoints = 1024;
-    static constexpr int kMaxMolecules = 500;
+    static constexpr int kMaxMolecules = 100;
     // Outline points are taken every this many length units of the flask's spline.
     static constexpr int kOutlineStep = 80;
     static constexpr float kPreStep = 0.016666668f;

@@ -309,6 +309,9 @@ TEST_F(MoleculasModelTest, DataThatCannotMakeAFlaskGivesAnEmptyOneInsteadOfAHang
         {"negative groups", findSingle("onesInGroup=\"2\" completeGroups=\"-5\"", objects(2, 0)), true, 1},
         // 2 × 1000 + 1 molecules are more than the bound: no group fits, the single one stays.
         {"too many molecules", findSingle("onesInGroup=\"1000\" completeGroups=\"2\"", objects(2, 0)), true, 1},
+        // 2 × 1000 + 1 are cut to the groups that fit: 49 groups of 2 and the single one.
+        {"too many groups", findSingle("onesInGroup=\"2\" completeGroups=\"1000\"", objects(2, 0)), true,
+         std::size_t{MoleculasModel::kMaxMolecules - 1}},
         {"a picture that does not load, scale 0",
          findSingle("completeGroups=\"1\" scalingMin=\"0\" scalingMax=\"0\"", "<Objects><Object imgPath=\"fs/none.png\"/></Objects>"), true, 3},
     };
