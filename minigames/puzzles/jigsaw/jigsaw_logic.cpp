@@ -1,7 +1,6 @@
 #include "minigames/puzzles/jigsaw/jigsaw_logic.h"
 
 #include "base/geometry.h"
-#include "base/logger.h"
 #include "boards/board_app.h"
 #include "framework/app/kit_app_base.h"
 #include "game/creator_registry.h"
@@ -17,11 +16,6 @@
 namespace jigsaw {
 
 namespace {
-
-void logLine(const char* format, int value) {
-    if (Kit::Logger* logger = Kit::GetGameLogger())
-        logger->Log("JigSaw", Kit::Logger::Warning, format, value);
-}
 
 // a + b held inside the int range: positions and sizes come from data and graphics.
 int addClamped(long long a, long long b) { return static_cast<int>(std::clamp<long long>(a + b, INT_MIN, INT_MAX)); }
@@ -144,41 +138,7 @@ void Logic::load(const XmlNode& element) {
     mThreshold = std::max(kMinThreshold, element.getFloat("threshold"));
     mFixToPlace = !element.getBool("no_fix_place");
 
-    for (XmlNode node = element.child("Piece"); node.isValid(); node.next()) {
-        if (static_cast<int>(mPieces.size()) == kMaxPieces) {
-            logLine("more than %d pieces: the rest dropped", kMaxPieces);
-            break;
-        }
-        if (std::unique_ptr<Piece> piece = createPiece(node)) {
-            piece->visited = false;
-            piece->home = Vec2f();
-            mPieces.push_back(std::move(piece));
-        }
-    }
-
-    int index = 0;
-    for (const auto& piece : mPieces) {
-        piece->group = index++;
-        const Vec2f at = piece->getPosition();
-        piece->home = at;
-        // A link to a piece the puzzle does not have (an unknown id, or a piece whose layer
-        // was missing) would be looked up as nothing later, and would keep a puzzle without
-        // fixing from ever completing.
-        auto& links = piece->links;
-        links.erase(std::remove_if(links.begin(), links.end(),
-                                   [&](const Link& link) {
-                                       if (findPiece(link.id) != nullptr)
-                                           return false;
-                                       logLine("a link names piece %d, which the puzzle does not have: dropped", link.id);
-                                       return true;
-                                   }),
-                    links.end());
-        for (Link& link : links) {
-            const Vec2f there = findPiece(link.id)->getPosition();
-            link.offsetX = there.x - at.x;
-            link.offsetY = there.y - at.y;
-        }
-    }
+    loadPieces(mPieces, element.child("Piece"), kMaxPieces, [this](const XmlNode& node) { return createPiece(node); });
 
     const XmlNode areaNode = element.child("WorkingArea");
     std::unique_ptr<im::FactoryObject> made = getClassRegistry().create(

@@ -1,6 +1,5 @@
 #include "minigames/puzzles/jigsaw/jigsaw_model.h"
 
-#include "base/logger.h"
 #include "boards/board_app.h"
 #include "effects/alpha_masks.h"
 #include "game/text_parsing.h"
@@ -16,11 +15,6 @@ namespace GameJigSaw {
 
 namespace {
 
-void logLine(const char* format, int value) {
-    if (Kit::Logger* logger = Kit::GetGameLogger())
-        logger->Log("JigSaw", Kit::Logger::Warning, format, value);
-}
-
 std::int32_t toInt32(const std::string& text) {
     errno = 0;
     const long long value = std::strtoll(text.c_str(), nullptr, 10);
@@ -35,7 +29,7 @@ std::vector<std::int32_t> parseConnectIds(const std::string& text) {
     std::vector<std::int32_t> ids;
     for (const std::string& part : parts) {
         if (static_cast<int>(ids.size()) == JigSaw::kMaxLinks) {
-            logLine("more than %d links on a piece: the rest dropped", JigSaw::kMaxLinks);
+            jigsaw::logWarning("more than %d links on a piece: the rest dropped", JigSaw::kMaxLinks);
             break;
         }
         ids.push_back(toInt32(part));
@@ -63,39 +57,7 @@ void JigSaw::load(const XmlDocument& document) {
         mThreshold = kMinThreshold;
     mFixToPlace = !root.getBool("no_fix_place");
 
-    for (XmlNode element = root.child("Piece"); element.isValid(); element.next()) {
-        if (static_cast<int>(mPieces.size()) == kMaxPieces) {
-            logLine("more than %d pieces: the rest dropped", kMaxPieces);
-            break;
-        }
-        if (std::unique_ptr<Piece> piece = createPiece(element)) {
-            piece->visited = false;
-            piece->home = Vec2f();
-            mPieces.push_back(std::move(piece));
-        }
-    }
-
-    int index = 0;
-    for (const auto& piece : mPieces) {
-        piece->group = index++;
-        const Vec2f at = piece->getPosition();
-        piece->home = at;
-        auto& links = piece->links;
-        links.erase(std::remove_if(links.begin(), links.end(), [&](jigsaw::Link& link) {
-                        const Piece* neighbour = findPiece(link.id);
-                        if (neighbour == nullptr) {
-                            logLine("a link names piece %d, which the puzzle does not have: dropped", link.id);
-                            return true;
-                        }
-                        return false;
-                    }),
-                    links.end());
-        for (jigsaw::Link& link : links) {
-            const Vec2f there = findPiece(link.id)->getPosition();
-            link.offsetX = there.x - at.x;
-            link.offsetY = there.y - at.y;
-        }
-    }
+    jigsaw::loadPieces(mPieces, root.child("Piece"), kMaxPieces, [this](const XmlNode& element) { return createPiece(element); });
 
     const XmlNode area = root.child("WorkingArea");
     mWorkingRect = Kit::Rect(area.getInt("x"), area.getInt("y"), area.getInt("w"), area.getInt("h"));

@@ -1,6 +1,13 @@
 #include "minigames/puzzles/jigsaw/piece_rules.h"
 
+#include "base/logger.h"
+
 namespace jigsaw {
+
+void logWarning(const char* format, int value) {
+    if (Kit::Logger* logger = Kit::GetGameLogger())
+        logger->Log("JigSaw", Kit::Logger::Warning, format, value);
+}
 
 void PieceCore::moveTo(Vec2f p) {
     visited = true;

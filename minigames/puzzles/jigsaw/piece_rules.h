@@ -11,6 +11,7 @@
 // set; walks over partners are bounded by the visited marks, which every walk clears after.
 
 #include "game/vectors.h"
+#include "game/xml_node.h"
 
 #include <algorithm>
 #include <cmath>
@@ -154,6 +155,51 @@ bool fixWithinThreshold(const std::vector<std::unique_ptr<P>>& pieces, float thr
             any = true;
         }
     return any;
+}
+
+// A warning of the jigsaw's, with one number in it, to the game log.
+void logWarning(const char* format, int value);
+
+// Reads a puzzle's pieces from its "Piece" children, the first of them given, in file order: at
+// most maxPieces (one log line for the rest), each made by create(node), which may answer null.
+// Then each piece takes its list index as group and its position as home, and its links the
+// offsets to their neighbours. A link to a piece the puzzle does not have (an unknown id, or a
+// piece whose picture or layer was missing) is dropped with a log line: it would be looked up as
+// nothing later, and would keep a puzzle without fixing from ever completing.
+template <class P, class Create>
+void loadPieces(std::vector<std::unique_ptr<P>>& pieces, XmlNode node, int maxPieces, Create create) {
+    for (; node.isValid(); node.next()) {
+        if (static_cast<int>(pieces.size()) == maxPieces) {
+            logWarning("more than %d pieces: the rest dropped", maxPieces);
+            break;
+        }
+        if (std::unique_ptr<P> piece = create(node)) {
+            piece->visited = false;
+            piece->home = Vec2f();
+            pieces.push_back(std::move(piece));
+        }
+    }
+
+    int index = 0;
+    for (const auto& piece : pieces) {
+        piece->group = index++;
+        const Vec2f at = piece->getPosition();
+        piece->home = at;
+        auto& links = piece->links;
+        links.erase(std::remove_if(links.begin(), links.end(),
+                                   [&](const Link& link) {
+                                       if (findPiece(pieces, link.id) != nullptr)
+                                           return false;
+                                       logWarning("a link names piece %d, which the puzzle does not have: dropped", link.id);
+                                       return true;
+                                   }),
+                    links.end());
+        for (Link& link : links) {
+            const Vec2f there = findPiece(pieces, link.id)->getPosition();
+            link.offsetX = there.x - at.x;
+            link.offsetY = there.y - at.y;
+        }
+    }
 }
 
 // Solved: every piece fixed when pieces snap home, else every link joined.
