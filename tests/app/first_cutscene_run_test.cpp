@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -45,6 +46,48 @@ protected:
     void SetUp() override {
         GameRunTest::SetUp();
         setPetFeature(true);
+    }
+    // The market entered, its start dialog and tutorial clicked through, then every object of
+    // the listed tasks that is there to find clicked once (counted in `clicks`, added to
+    // `clicked`) until the script has asked for the cut-scene: the board, or null with a failure.
+    // The basket shows only then: it is not clicked. The next level is preloaded meanwhile.
+    C2ISpyBoard* playTheMarketUntilTheCallIsAskedFor(TbApp& app, const std::string& next,
+                                                    std::set<const ispy::Object*>& clicked, int& clicks) {
+        app.goToLevel(kFruits, 0);
+        if (!stepUntilShown(app, kFruits)) {
+            ADD_FAILURE() << "the market is not shown";
+            return nullptr;
+        }
+        auto* board = dynamic_cast<C2ISpyBoard*>(app.getCurrentWidget());
+        ispy::Level* level = board != nullptr ? board->getLevel() : nullptr;
+        if (level == nullptr || level->findObject("tama_cutscene_finished") == nullptr || level->findObject("basket") == nullptr) {
+            ADD_FAILURE() << "no market level with its basket and cut-scene object";
+            return nullptr;
+        }
+        (void)clickThroughDialog(app, [&] { return board->isGameplayStarted(); });
+        EXPECT_TRUE(board->isGameplayStarted());
+        // The next level is preloaded 10 s after the start (the market is no movie).
+        EXPECT_EQ(app.levelLoader->getLevelName(), next);
+        EXPECT_FLOAT_EQ(app.levelLoader->getDelaySeconds(), 10.0f);
+        // The tutorial comes once the level has started; it is clicked through.
+        EXPECT_TRUE(stepUntil(app, [&] { return board->tutorial() != nullptr && board->tutorial()->isRunning(); }, 300));
+        EXPECT_TRUE(clickThroughSequence(app, board->tutorial()));
+        for (int i = 0; i < 40 && board->firstPetCutscene == nullptr; ++i) {
+            if (board->isPlayable()) {
+                if (const std::optional<Kit::Point> at = nextTaskClick(app, *board, clicked)) {
+                    click(app, *at);
+                    ++clicks;
+                }
+            }
+            // One update at a time: the update that makes the cut-scene is the one the call's
+            // wait is counted from.
+            (void)stepUntil(app, [&] { return board->firstPetCutscene != nullptr; }, 20);
+        }
+        if (board->firstPetCutscene == nullptr) {
+            ADD_FAILURE() << "the cut-scene was not asked for";
+            return nullptr;
+        }
+        return board;
     }
     // The cut-scene once it has joined the widget manager (stages 2 to 7), else null.
     static FirstTamaCutsceneEffect* shownCutscene(TbApp& app) {
@@ -66,39 +109,12 @@ TEST_F(FirstCutsceneRun, TheFruitMarketsScriptStartsTheCutsceneWhichGoesOnToTheP
     (void)takePlays(*app);
 
     // --- 1. the market: its start dialog and tutorial, then its fruit found by task clicks ---
-    app->goToLevel(kFruits, 0);
-    ASSERT_TRUE(stepUntilShown(*app, kFruits));
-    auto* board = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
-    ASSERT_NE(board, nullptr);
-    ispy::Level* level = board->getLevel();
-    ASSERT_NE(level, nullptr);
-    ASSERT_NE(level->findObject("tama_cutscene_finished"), nullptr);
-    ispy::Object* basket = level->findObject("basket");
-    ASSERT_NE(basket, nullptr);
-    (void)clickThroughDialog(*app, [&] { return board->isGameplayStarted(); });
-    ASSERT_TRUE(board->isGameplayStarted());
-    // The next level is preloaded 10 s after the start (the market is no movie).
-    EXPECT_EQ(app->levelLoader->getLevelName(), next);
-    EXPECT_FLOAT_EQ(app->levelLoader->getDelaySeconds(), 10.0f);
-    // The tutorial comes once the level has started; it is clicked through.
-    ASSERT_TRUE(stepUntil(*app, [&] { return board->tutorial() != nullptr && board->tutorial()->isRunning(); }, 300));
-    ASSERT_TRUE(clickThroughSequence(*app, board->tutorial()));
-
-    // Every object of the listed tasks that is there to find, one click each, until the script
-    // has asked for the cut-scene. The basket shows only then: it is not clicked.
     std::set<const ispy::Object*> clicked;
     int clicks = 0;
-    for (int i = 0; i < 40 && board->firstPetCutscene == nullptr; ++i) {
-        if (board->isPlayable()) {
-            if (const std::optional<Kit::Point> at = nextTaskClick(*app, *board, clicked)) {
-                click(*app, *at);
-                ++clicks;
-            }
-        }
-        // One update at a time: the update that makes the cut-scene is the one the call's wait
-        // is counted from.
-        (void)stepUntil(*app, [&] { return board->firstPetCutscene != nullptr; }, 20);
-    }
+    C2ISpyBoard* board = playTheMarketUntilTheCallIsAskedFor(*app, next, clicked, clicks);
+    ASSERT_NE(board, nullptr);
+    ispy::Level* level = board->getLevel();
+    ispy::Object* basket = level->findObject("basket");
     EXPECT_EQ(clicks, 5);  // three apples, the pear, the grapes
     ASSERT_NE(board->firstPetCutscene, nullptr);
     EXPECT_EQ(clicked.count(basket), 0u);
@@ -207,6 +223,56 @@ TEST_F(FirstCutsceneRun, TheFruitMarketsScriptStartsTheCutsceneWhichGoesOnToTheP
     EXPECT_EQ(app->GetWidgetManager()->mFocusWidget, app->getCurrentWidget());
     // The movie's phrase sounded through the game's sound sink.
     EXPECT_TRUE(played(takePlays(*app), "orvelaine_phrase_3"));
+}
+
+// A player who finds the basket before answering the call does not skip the cut-scene: the scene
+// cannot finish while the phone has a call, so the market waits, its tasks done, until the call
+// is answered; then the cut-scene plays and goes on to the level loaded meanwhile, as when the
+// call's end finds the basket.
+TEST_F(FirstCutsceneRun, TheBasketFoundBeforeTheAnswerLeavesTheMarketWaitingForTheCall) {
+    auto app = startActiveAtTheMainMenu();
+    const LevelRecord* record = app->levelFactory->findLevel(kFruits);
+    ASSERT_NE(record, nullptr);
+    const std::string next = record->level_after;
+    std::set<const ispy::Object*> clicked;
+    int clicks = 0;
+    C2ISpyBoard* board = playTheMarketUntilTheCallIsAskedFor(*app, next, clicked, clicks);
+    ASSERT_NE(board, nullptr);
+    ispy::Level* level = board->getLevel();
+    ispy::Object* basket = level->findObject("basket");
+    auto* effect = dynamic_cast<FirstTamaCutsceneEffect*>(board->firstPetCutscene);
+    ASSERT_NE(effect, nullptr);
+    CellPhone* phone = board->cellPhone();
+    ASSERT_NE(phone, nullptr);
+
+    // The basket fades in beside the caller's tooltip and is clicked as soon as it can be,
+    // before the phone rings.
+    std::optional<Kit::Point> at;
+    ASSERT_TRUE(stepUntil(*app, [&] {
+        if (!at) at = nextTaskClick(*app, *board, clicked);
+        return at.has_value();
+    }, 300));
+    EXPECT_EQ(clicked.count(basket), 1u);
+    EXPECT_NE(phone->callState(), CellPhone::kRinging);
+    click(*app, *at);
+
+    // Every task done, the level waits: the phone rings and nothing ends the market.
+    ASSERT_TRUE(stepUntil(*app, [&] { return phone->callState() == CellPhone::kRinging; }, 600));
+    seconds(*app, 3.0f);
+    EXPECT_TRUE(level->getFlags().checkCondition("[prize_basket_completed]"));
+    EXPECT_EQ(app->getCurrentWidget(), board);
+    EXPECT_FALSE(board->isCompletionStarted());
+    EXPECT_EQ(effect->stage(), 1);
+    EXPECT_EQ(shownCutscene(*app), nullptr);
+
+    // The answer: the cut-scene plays, then the next level is shown, the market completed.
+    ASSERT_TRUE(stepUntil(*app, [&] { return phone->answerButton() != nullptr && phone->answerButton()->mVisible; }, 300));
+    click(*app, screenCentre(*phone->answerButton()));
+    ASSERT_TRUE(stepUntil(*app, [&] { return shownCutscene(*app) != nullptr; }, 600));
+    ASSERT_TRUE(stepUntil(*app, [&] { return shownCutscene(*app) == nullptr; }, 3000));
+    EXPECT_EQ(app->currentLevelName, next);
+    EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(kFruits));
+    EXPECT_TRUE(stepUntilShown(*app, next));
 }
 
 } // namespace
