@@ -81,7 +81,10 @@ void Match3ElementsAdder::preparePlan() {
 }
 
 void Match3ElementsAdder::generateNew() {
-    const int base = planGrid.findMatches(nullptr);
+    // A candidate is redrawn while it would add to the matches the plan has anyway; only a run
+    // through its own cell can, so that cell is looked at instead of the whole plan (a level of
+    // few types redraws nearly every cell, and a scan each time made a refill cost the square of
+    // the grid). A cell that keeps a run after every draw no longer counts against later ones.
     const std::size_t randomDraws = kRandomDrawsPerType * types->types.size();
     for (int x = 0; x < grid->width; ++x) {
         const int n = newElementsFor(x);
@@ -92,7 +95,7 @@ void Match3ElementsAdder::generateNew() {
             if (!element) continue;
             const auto makesRun = [&](std::unique_ptr<Match3Element>& candidate) {
                 planGrid.setCell(x, row, candidate.get());
-                return planGrid.findMatches(nullptr) > base;
+                return planGrid.inRun(x, row);
             };
             bool runs = makesRun(element);
             for (std::size_t draw = 0; runs && draw < randomDraws; ++draw) {

@@ -27,7 +27,7 @@ public:
     // the first occupied (or swapping, or fading) row of their column; topEmptyRows from it.
     void preparePlan();
     // New elements into the plan's top gaps, each drawn again while it makes a run the plan
-    // did not have. The redraw is bounded: 4 random draws per type, then each type of weight
+    // did not have (a run through its own cell: Match3Grid::inRun). The redraw is bounded: 4 random draws per type, then each type of weight
     // above 0 once in table order; when every one makes a run the last draw stays (the check
     // after landing removes that run like any other).
     void generateNew();

@@ -4,8 +4,8 @@
 #include "game/xml_node.h"
 #include "minigames/tiles/match3/grid_swapper.h"
 
-#include <algorithm>
 #include <memory>
+#include <unordered_set>
 
 namespace GameMatch3 {
 
@@ -17,6 +17,11 @@ constexpr int kDirections[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 } // namespace
 
 void Match3Matcher::collectRun(std::vector<Match3Element*>& list) const {
+    std::unordered_set<const Match3Element*> listed(list.begin(), list.end());
+    collectRun(list, listed);
+}
+
+void Match3Matcher::collectRun(std::vector<Match3Element*>& list, std::unordered_set<const Match3Element*>& listed) const {
     const Match3Element* start = grid->getCell(x, y);
     if (start == nullptr) return;
     const auto sameType = [&](int cx, int cy) {
@@ -29,19 +34,34 @@ void Match3Matcher::collectRun(std::vector<Match3Element*>& list) const {
     if (n < minLength) return;
     for (int cx = x, cy = y; sameType(cx, cy); cx += dx, cy += dy) {
         Match3Element* element = grid->getCell(cx, cy);
-        if (std::find(list.begin(), list.end(), element) == list.end()) list.push_back(element);
+        if (listed.insert(element).second) list.push_back(element);
     }
 }
 
 std::vector<Match3Element*> Match3Grid::collectMatches() const {
     std::vector<Match3Element*> list;
+    std::unordered_set<const Match3Element*> listed;
     for (int x = 0; x < width; ++x) {
         const int length = static_cast<int>(columns[static_cast<std::size_t>(x)].size());
         for (int y = 0; y < length; ++y)
             for (const auto& direction : kDirections)
-                Match3Matcher(this, x, y, direction[0], direction[1], 3).collectRun(list);
+                Match3Matcher(this, x, y, direction[0], direction[1], 3).collectRun(list, listed);
     }
     return list;
+}
+
+bool Match3Grid::inRun(int x, int y) const {
+    const Match3Element* centre = getCell(x, y);
+    if (centre == nullptr) return false;
+    // Equal types on both sides along one axis, the cell itself counted once.
+    const auto equalFrom = [&](int dx, int dy) {
+        int n = 0;
+        for (const Match3Element* next = getCell(x + dx, y + dy); next != nullptr && next->type == centre->type;
+             next = getCell(x + (n + 1) * dx, y + (n + 1) * dy))
+            ++n;
+        return n;
+    };
+    return equalFrom(1, 0) + equalFrom(-1, 0) + 1 >= 3 || equalFrom(0, 1) + equalFrom(0, -1) + 1 >= 3;
 }
 
 std::vector<Match3Element*> Match3Grid::matchesAfterExchange(int ax, int ay, int bx, int by) {

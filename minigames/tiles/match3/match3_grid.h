@@ -7,6 +7,7 @@
 #include "minigames/tiles/match3/grid.h"
 #include "minigames/tiles/match3/match3_element.h"
 
+#include <unordered_set>
 #include <vector>
 
 class GridSwapper;
@@ -34,6 +35,10 @@ public:
     int findMatches(Match3MatchHandler* handler);
     // The list alone, in the same order.
     [[nodiscard]] std::vector<Match3Element*> collectMatches() const;
+    // A row or column of at least three equal types passes through the cell (false for an
+    // empty one). Only such a run can list an element that was just put in an empty cell, so
+    // this tells whether that element grew findMatches' count without scanning the grid.
+    [[nodiscard]] bool inRun(int x, int y) const;
     // The list an exchange of two cells would make; the grid is left as it was. Empty when
     // either cell is empty or outside the grid.
     [[nodiscard]] std::vector<Match3Element*> matchesAfterExchange(int ax, int ay, int bx, int by);
@@ -47,6 +52,9 @@ public:
     virtual ~Match3Matcher() = default;
     // Appends the elements of the run (those not listed yet) when it is at least minLength.
     void collectRun(std::vector<Match3Element*>& list) const;
+    // The same, with `listed` holding what the list holds (kept so): a grid of few types lists
+    // most of its cells, and searching the list for each would make a scan quadratic in them.
+    void collectRun(std::vector<Match3Element*>& list, std::unordered_set<const Match3Element*>& listed) const;
 
     const Match3Grid* grid;
     int x;

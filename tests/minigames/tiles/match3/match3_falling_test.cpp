@@ -326,3 +326,20 @@ TEST_F(Match3FallingTest, ACellThatEveryTypeWouldTurnIntoARunIsStillFilled) {
     ASSERT_NE(grid.getCell(0, 0), nullptr);
     EXPECT_EQ(grid.getCell(0, 0)->type, "b");  // each type tried once in table order; the last stays
 }
+
+TEST_F(Match3FallingTest, AForcedRunInOneCellDoesNotMakeTheRestOfTheRefillGiveUp) {
+    Match3ElementTypes two;
+    two.add("a", 1);
+    two.add("b", 1);
+    // The top-left cell is forced into a run, as above; the top-right one takes "a" freely,
+    // while "b" would complete the column of b below it.
+    Match3Grid& grid = gridFrom({".bbc.", "accab", "accab"});
+    Rig rig(grid, two, selectionNode());
+    rig.adder.fill();
+    EXPECT_EQ(rig.falling.fallingCount(), 2);
+    rig.settle();
+    ASSERT_NE(grid.getCell(0, 0), nullptr);
+    ASSERT_NE(grid.getCell(4, 0), nullptr);
+    EXPECT_EQ(grid.getCell(0, 0)->type, "b");
+    EXPECT_EQ(grid.getCell(4, 0)->type, "a");
+}
