@@ -47,22 +47,37 @@ protected:
         GameRunTest::SetUp();
         setPetFeature(true);
     }
+    // What playing the market up to the call leaves: its board (null after a failure), the level
+    // after it in the story, the task objects clicked and how many clicks that took.
+    struct MarketPlay {
+        C2ISpyBoard* board = nullptr;
+        std::string next;
+        std::set<const ispy::Object*> clicked;
+        int clicks = 0;
+    };
     // The market entered, its start dialog and tutorial clicked through, then every object of
-    // the listed tasks that is there to find clicked once (counted in `clicks`, added to
-    // `clicked`) until the script has asked for the cut-scene: the board, or null with a failure.
-    // The basket shows only then: it is not clicked. The next level is preloaded meanwhile.
-    C2ISpyBoard* playTheMarketUntilTheCallIsAskedFor(TbApp& app, const std::string& next,
-                                                    std::set<const ispy::Object*>& clicked, int& clicks) {
+    // the listed tasks that is there to find clicked once until the script has asked for the
+    // cut-scene. The basket shows only then: it is not clicked. The next level is preloaded
+    // meanwhile.
+    MarketPlay playTheMarketUntilTheCallIsAskedFor(TbApp& app) {
+        MarketPlay play;
+        const LevelRecord* record = app.levelFactory->findLevel(kFruits);
+        if (record == nullptr) {
+            ADD_FAILURE() << "no level record of the market";
+            return play;
+        }
+        play.next = record->level_after;
+        const std::string& next = play.next;
         app.goToLevel(kFruits, 0);
         if (!stepUntilShown(app, kFruits)) {
             ADD_FAILURE() << "the market is not shown";
-            return nullptr;
+            return play;
         }
         auto* board = dynamic_cast<C2ISpyBoard*>(app.getCurrentWidget());
         ispy::Level* level = board != nullptr ? board->getLevel() : nullptr;
         if (level == nullptr || level->findObject("tama_cutscene_finished") == nullptr || level->findObject("basket") == nullptr) {
             ADD_FAILURE() << "no market level with its basket and cut-scene object";
-            return nullptr;
+            return play;
         }
         (void)clickThroughDialog(app, [&] { return board->isGameplayStarted(); });
         EXPECT_TRUE(board->isGameplayStarted());
@@ -74,9 +89,9 @@ protected:
         EXPECT_TRUE(clickThroughSequence(app, board->tutorial()));
         for (int i = 0; i < 40 && board->firstPetCutscene == nullptr; ++i) {
             if (board->isPlayable()) {
-                if (const std::optional<Kit::Point> at = nextTaskClick(app, *board, clicked)) {
+                if (const std::optional<Kit::Point> at = nextTaskClick(app, *board, play.clicked)) {
                     click(app, *at);
-                    ++clicks;
+                    ++play.clicks;
                 }
             }
             // One update at a time: the update that makes the cut-scene is the one the call's
@@ -85,9 +100,10 @@ protected:
         }
         if (board->firstPetCutscene == nullptr) {
             ADD_FAILURE() << "the cut-scene was not asked for";
-            return nullptr;
+            return play;
         }
-        return board;
+        play.board = board;
+        return play;
     }
     // The cut-scene once it has joined the widget manager (stages 2 to 7), else null.
     static FirstTamaCutsceneEffect* shownCutscene(TbApp& app) {
@@ -102,22 +118,19 @@ TEST_F(FirstCutsceneRun, TheFruitMarketsScriptStartsTheCutsceneWhichGoesOnToTheP
     ASSERT_TRUE(app->isPetFeatureOn());
     ASSERT_FALSE(app->isDeveloperMode());
     ASSERT_TRUE(app->nextLevelPreload);
-    const LevelRecord* record = app->levelFactory->findLevel(kFruits);
-    ASSERT_NE(record, nullptr);
-    const std::string next = record->level_after;
-    ASSERT_NE(app->levelFactory->findLevel(next), nullptr) << next;
     (void)takePlays(*app);
 
     // --- 1. the market: its start dialog and tutorial, then its fruit found by task clicks ---
-    std::set<const ispy::Object*> clicked;
-    int clicks = 0;
-    C2ISpyBoard* board = playTheMarketUntilTheCallIsAskedFor(*app, next, clicked, clicks);
+    const MarketPlay play = playTheMarketUntilTheCallIsAskedFor(*app);
+    const std::string& next = play.next;
+    ASSERT_NE(app->levelFactory->findLevel(next), nullptr) << next;
+    C2ISpyBoard* board = play.board;
     ASSERT_NE(board, nullptr);
     ispy::Level* level = board->getLevel();
     ispy::Object* basket = level->findObject("basket");
-    EXPECT_EQ(clicks, 5);  // three apples, the pear, the grapes
+    EXPECT_EQ(play.clicks, 5);  // three apples, the pear, the grapes
     ASSERT_NE(board->firstPetCutscene, nullptr);
-    EXPECT_EQ(clicked.count(basket), 0u);
+    EXPECT_EQ(play.clicked.count(basket), 0u);
     EXPECT_TRUE(level->getFlags().checkCondition("[market_apples_completed] * [market_pear_completed] * [market_grapes_completed]"));
     EXPECT_FALSE(level->getFlags().checkCondition("[prize_basket_completed]"));
     auto* effect = dynamic_cast<FirstTamaCutsceneEffect*>(board->firstPetCutscene);
@@ -231,12 +244,10 @@ TEST_F(FirstCutsceneRun, TheFruitMarketsScriptStartsTheCutsceneWhichGoesOnToTheP
 // call's end finds the basket.
 TEST_F(FirstCutsceneRun, TheBasketFoundBeforeTheAnswerLeavesTheMarketWaitingForTheCall) {
     auto app = startActiveAtTheMainMenu();
-    const LevelRecord* record = app->levelFactory->findLevel(kFruits);
-    ASSERT_NE(record, nullptr);
-    const std::string next = record->level_after;
-    std::set<const ispy::Object*> clicked;
-    int clicks = 0;
-    C2ISpyBoard* board = playTheMarketUntilTheCallIsAskedFor(*app, next, clicked, clicks);
+    MarketPlay play = playTheMarketUntilTheCallIsAskedFor(*app);
+    const std::string& next = play.next;
+    std::set<const ispy::Object*>& clicked = play.clicked;
+    C2ISpyBoard* board = play.board;
     ASSERT_NE(board, nullptr);
     ispy::Level* level = board->getLevel();
     ispy::Object* basket = level->findObject("basket");

@@ -369,9 +369,6 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     EXPECT_TRUE(description.child("FinalMovieParams").isValid());
 }
 
-// The hall as its board reads it: the level with its cabinet close-up, the tasks the task
-// list makes of it, the location graph and the task hints of the companion file, the story
-// file, and every text and sound the level and its play name.
 // The fruit market asks for the pet's first cut-scene once its fruit is found, with the basket
 // as the object the call finds at its end; until then the basket, the last task, is hidden and
 // locked, so the level cannot end before it asks. The basket clicked finds the last task.
@@ -422,6 +419,9 @@ TEST_F(SampleLevels, TheFruitMarketAsksForThePetsFirstCutsceneBeforeItCanEnd) {
     level.setSceneInterface(nullptr);
 }
 
+// The hall as its board reads it: the level with its cabinet close-up, the tasks the task
+// list makes of it, the location graph and the task hints of the companion file, the story
+// file, and every text and sound the level and its play name.
 TEST_F(SampleLevels, TheHallHasWhatItsScriptedPlayNeeds) {
     ispy::Level level;
     XmlDocument meta;
