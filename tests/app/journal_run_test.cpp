@@ -32,9 +32,11 @@ Gate& gate() {
     static Gate g;
     return g;
 }
-// Opens the gate when the test leaves, before the application cancels its loads.
+// Opens the gate when the test leaves, before the application cancels its loads. Meanwhile the
+// steps do not wait for the loading thread, which the gate holds.
 struct GateOpener {
     ~GateOpener() { gate().open = true; }
+    tbapp_test::LoaderWaitsOff noWaits;
 };
 
 class JournalRun : public TbAppTest {

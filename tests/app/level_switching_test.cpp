@@ -99,12 +99,14 @@ BoardCreators withSlowBoard() {
     return creators;
 }
 // Opens the gate when the test leaves (before the application, declared earlier, cancels its
-// loads and waits for them).
+// loads and waits for them). Meanwhile the steps do not wait for the loading thread, which the
+// gate holds.
 struct GateOpener {
     ~GateOpener() {
         slowGate().open = true;
         slowGate().holdsMainMenu = false;
     }
+    tbapp_test::LoaderWaitsOff noWaits;
 };
 // Closes the gate and starts a load of "Slow One" that stays in its build.
 void holdSlowLoad(TbApp& app) {

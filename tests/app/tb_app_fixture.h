@@ -42,23 +42,49 @@ namespace tbapp_test {
 
 namespace fs = std::filesystem;
 
+// Whether stepping waits for the loading thread (see `waitForLoader`). A test that holds a build
+// on the loading thread itself (a gate the test opens later) switches it off while the gate
+// can be closed.
+inline bool& waitsForLoader() {
+    static bool waits = true;
+    return waits;
+}
+struct LoaderWaitsOff {
+    LoaderWaitsOff() { waitsForLoader() = false; }
+    ~LoaderWaitsOff() { waitsForLoader() = true; }
+    LoaderWaitsOff(const LoaderWaitsOff&) = delete;
+    LoaderWaitsOff& operator=(const LoaderWaitsOff&) = delete;
+};
+
+// The loading thread builds a board in real time while a test steps the game's clock by hand.
+// A player's game keeps running meanwhile; a test waits for the build instead, so that what the
+// game does in its time (a pet's call, a tutorial's start, an animation's frame) does not depend
+// on how fast a loaded machine builds. A load in its start delay waits for the game's clock and
+// is stepped through. Only a hang reaches the bound.
+inline void waitForLoader(TbApp& app) {
+    if (!waitsForLoader() || !app.levelLoader) return;
+    LevelLoader& loader = *app.levelLoader;
+    const auto hang = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+    while (!loader.isFinished() && !loader.isDelaying() && std::chrono::steady_clock::now() < hang)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 // One update of the game on the stepped clock, as the loop runs it (the update, then the
-// fractional update of a whole tick); from the 20th on, the loading thread gets a
-// millisecond of real time, and `pause` more once a wait has run long.
+// fractional update of a whole tick), once the loading thread has built what it was building.
 inline void stepGame(TbApp& app, int index, std::chrono::milliseconds pause = std::chrono::milliseconds(0)) {
+    waitForLoader(app);
     kit_test::AdvanceClock(10);
     app.UpdateFrames();
     app.DeleteQueuedWidgets();
     app.DoUpdateFramesF(1.0f);  // the loop's fractional update: a whole tick
     app.DeleteQueuedWidgets();
-    if (index < 20)
-        std::this_thread::yield();
-    else
-        std::this_thread::sleep_for(std::chrono::milliseconds(1) + pause);
+    if (index >= 20)
+        std::this_thread::sleep_for(pause);
 }
 
-// Steps the game until `done`: `bound` updates at least, then on with longer pauses until 30 s
-// of real time have passed, for a loading thread that a loaded machine holds up.
+// Steps the game until `done`: `bound` updates at least (the game's own time: the loading
+// thread's builds take none of it), then on with pauses until 30 s of real time have passed, for
+// the threads a test does not wait for (a video's decoder, the audio feeder).
 inline void stepGameUntil(TbApp& app, const std::function<bool()>& done, int bound = 2000) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     for (int i = 0; !done(); ++i) {
