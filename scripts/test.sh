@@ -36,9 +36,18 @@ fi
 debug_flags=(-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1)
 rel_flags=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
 
+# Each step line says the wall time and the processor time (user + system, every process the
+# script waited for) spent since the run started, so a CI log shows where its minutes go.
 step_started=$SECONDS
+times_file=$(mktemp)
+trap 'rm -f "$times_file"' EXIT
+cpu_seconds() {
+  # `times` in a pipe or $(...) would run in a subshell, which has waited for nobody.
+  times > "$times_file"
+  tail -n 1 "$times_file" | awk '{ split($1, u, /[ms]/); split($2, s, /[ms]/); printf "%d", u[1] * 60 + u[2] + s[1] * 60 + s[2] }'
+}
 step() {
-  echo "== test.sh: $1 (after $((SECONDS - step_started)) s)"
+  echo "== test.sh: $1 (after $((SECONDS - step_started)) s, $(cpu_seconds) s of processor time)"
 }
 
 step "AddressSanitizer and UBSan: build, whole suite"
@@ -70,3 +79,4 @@ cmake -S . -B build/rel -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_SDL=O
 cmake --build build/rel -j "$jobs"
 ctest --test-dir build/rel --output-on-failure --timeout 300 --no-tests=error -R '^quendal\.ValgrindRunIsClean$'
 ctest --test-dir build/rel -j "$jobs" --output-on-failure --timeout 300 -E '^quendal\.ValgrindRunIsClean$'
+step "done"
