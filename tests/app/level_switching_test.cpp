@@ -152,9 +152,8 @@ protected:
 };
 
 TEST_F(LevelSwitching, TheGameRunsFromItsFirstBoardToTheMainMenuAndAlongTheStoryChain) {
-    // data/ as it is, with the story chain starting at the test market and ending at the
-    // harbour, two stand-in boards: the hidden-object levels are played by the game's own
-    // boards, not by this walk.
+    // data/ as it is, with the story chain starting at the test market (the tests' own board) and
+    // ending at the harbour: the levels are not played, only won, by this walk.
     useGameData();
     {
         std::string levels = tbapp_test::withTestMarketFirst(readFile("levels.xml"));

@@ -36,13 +36,13 @@
 
 namespace tbapp_test {
 
-// The stand-in test board's market (its level file "levels/test_market.xml" with the tutorial
-// file beside it): the level on which the runs of the board and level-change machinery play a
+// The tests' own board's market (type "TestBoard", tests/app/test_board.h; its level file
+// "levels/test_market.xml" with the tutorial file beside it): the level on which the runs of the board and level-change machinery play a
 // simple board at the start of the story, where the story's first level is a hidden-object level.
 inline const std::string kTestMarket = "Test Market";
 
 // A level list with the story's first level, "(01)_Tollamberine_01_Fruits", swapped for the test
-// market, which leads on to the harbour (a stand-in board too). The list is returned unchanged
+// market, which leads on to the harbour, the story's third level. The list is returned unchanged
 // when it has no such line.
 [[nodiscard]] inline std::string withTestMarketFirst(std::string levels) {
     const std::size_t at = levels.find(R"(<Level name="(01)_Tollamberine_01_Fruits")");
