@@ -172,7 +172,9 @@ TEST(LayerDeclarations, TheScrollerAndShakerListsCarryTheirClassRecordAndVersion
             EXPECT_EQ(e.code, boost::archive::archive_exception::unsupported_class_version);
         }
         EXPECT_FLOAT_EQ((*loaded->mShakers)[0]->mPhase, phase);
-        if (list == "Scrollers") EXPECT_FLOAT_EQ((*loaded->mScrollers)[0]->mPosX, position);
+        if (list == "Scrollers") {
+            EXPECT_FLOAT_EQ((*loaded->mScrollers)[0]->mPosX, position);
+        }
     }
 }
 
