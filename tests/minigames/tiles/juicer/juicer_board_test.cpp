@@ -395,6 +395,33 @@ TEST_F(JuicerBoardTest, TheSampleLevelPlaysToItsEnd) {
     }
     EXPECT_NE(interface_test::pixelAt(*canvas, 10, 10), 0xFF000000u);
 
+    // The board layer draws the grid (with the exchange and the falling elements) through its
+    // clip rectangle, and the fading elements without it: with the clip cut to the grid's top
+    // half, its lower half stays dark until one of its elements starts to fade.
+    {
+        const Kit::Rect full = board->clipRect;
+        EXPECT_EQ(full, Kit::Rect(120, 160, 392, 392));
+        board->clipRect = Kit::Rect(full.mX, full.mY, full.mWidth, full.mHeight / 2);
+        const auto lowerHalfLit = [&] {
+            auto picture = interface_test::makeImage(1024, 768, 0xFF000000u);
+            Kit::Graphics g(picture.get());
+            board->boardLayer->draw(&g);
+            int lit = 0;
+            for (int y = full.mY + full.mHeight / 2; y < full.mY + full.mHeight; y += 2)
+                for (int x = full.mX; x < full.mX + full.mWidth; x += 2)
+                    lit += interface_test::pixelAt(*picture, x, y) != 0xFF000000u ? 1 : 0;
+            return lit;
+        };
+        EXPECT_EQ(lowerHalfLit(), 0);
+        const int bottom = board->grid->height - 1;
+        GameMatch3::Match3Element* fading = board->grid->getCell(0, bottom);
+        ASSERT_NE(fading, nullptr);
+        board->grid->setCell(0, bottom, nullptr);
+        board->remover->add(std::unique_ptr<GameMatch3::Match3Element>(fading));
+        EXPECT_GT(lowerHalfLit(), 0);
+        board->clipRect = full;
+    }
+
     int moves = 0;
     std::vector<std::string> heard;
     while (!board->wasSkipped() && moves < 400) {
