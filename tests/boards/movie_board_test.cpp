@@ -217,7 +217,9 @@ TEST_F(MovieBoardTest, ASubtitleWiderThanTheScreenIsBoundToIt) {
         EXPECT_LE(board.subtitle()->getWidth(), 1024);
         const std::string log = readFile("movie.log");
         EXPECT_EQ(log.find("subtitle width") != std::string::npos, c.logged) << log;
-        if (c.logged) EXPECT_NE(log.find("1024 used"), std::string::npos) << log;
+        if (c.logged) {
+            EXPECT_NE(log.find("1024 used"), std::string::npos) << log;
+        }
     }
 }
 
