@@ -208,7 +208,7 @@ void TutorialSequence::clearTutorialFlag(BaseBoard* board) {
 
 // --- playing -------------------------------------------------------------------------------------
 
-void TutorialSequence::startSequence(int index, Kit::Widget* parent, ToolTipSequenceHandler* handler) {
+void TutorialSequence::startSequence(int index, Kit::WidgetContainer* parent, ToolTipSequenceHandler* handler) {
     if (!mStartByName.empty()) index = findSequenceIndex(mStartByName);
     if (index < 0 || index >= sequenceCount() || mSequences[static_cast<std::size_t>(index)].empty()) return;
     if (BaseApp* app = boards::gameApp()) app->SetCursor(0);

@@ -76,7 +76,7 @@ public:
     [[nodiscard]] bool isRunning() const override;
     // Start-by-name, when set, replaces the index; an index outside the sequences or a
     // sequence without groups does nothing and calls no handler.
-    void startSequence(int index, Kit::Widget* parent, ToolTipSequenceHandler* handler) override;
+    void startSequence(int index, Kit::WidgetContainer* parent, ToolTipSequenceHandler* handler) override;
     [[nodiscard]] int sequenceCount() const override { return static_cast<int>(mSequences.size()); }
     [[nodiscard]] std::string sequenceName(int index) const override;
     [[nodiscard]] bool usesSubtype(int index) const override { return flagAt(mUseSubtype, index); }

@@ -251,14 +251,22 @@ TEST_F(MovieBoardCases, AClickBeforeTheFirstPhraseJumpsToItsStartAndStartsItsSou
 <Sounds><Sound path="sounds/orvelaine_phrase_1.ogg" start="0.5"/><Sound path="sounds/orvelaine_phrase_2.ogg" start="1"/>
 <Sound path="sounds/orvelaine_phrase_3.ogg" start="1.2"/></Sounds>)");
     seconds(*app, 0.1f);
-    // Each sound starting before the new time has passed (and is stopped); the one starting at
-    // it starts at once; the later one waits.
-    board->skipToNextPhrase();
-    EXPECT_FLOAT_EQ(board->movieTime(), 1.0f);
+    (void)takePlays(*app);
+    // A click on the picture (through the input queue). Each sound starting before the new time
+    // has passed (and is stopped); the one starting at it starts at once; the later one waits.
+    click(*app, 500, 400);
+    // The click's update has run once since the jump.
+    EXPECT_NEAR(board->movieTime(), 1.01f, 1e-4);
     EXPECT_EQ(board->sounds()[0].state, MovieSound::kPassed);
     EXPECT_EQ(board->sounds()[1].state, MovieSound::kStarted);
     EXPECT_EQ(board->sounds()[2].state, MovieSound::kWaiting);
-    EXPECT_NEAR(board->player()->getTime(), 1.0, 1e-6);
+    EXPECT_NEAR(board->player()->getTime(), 1.01, 1e-4);
+    // The sink heard the second phrase start, and neither the first (not yet due when the click
+    // came, then passed over) nor the third.
+    const std::vector<std::string> plays = takePlays(*app);
+    EXPECT_TRUE(played(plays, "orvelaine_phrase_2")) << ::testing::PrintToString(plays);
+    EXPECT_FALSE(played(plays, "orvelaine_phrase_1"));
+    EXPECT_FALSE(played(plays, "orvelaine_phrase_3"));
 }
 
 TEST_F(MovieBoardCases, AShortPhraseStartsFadingInTheUpdateThatShowsIt) {
