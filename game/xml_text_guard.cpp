@@ -133,6 +133,7 @@ XmlScan scanXmlText(std::string_view text) {
             if (at == kEnd) scan.cutInside = "a comment";
         } else if (startsWith(text, at, "<![CDATA[")) {
             at = skipPast(text, at + 9, "]]>");
+            if (at == kEnd) scan.cutInside = "a CDATA section";
         } else if (isNameStart(next)) {
             scan.deepest = std::max(scan.deepest, ++depth);
             // Inside the start tag: quoted values hide ">" and "/>".
@@ -154,8 +155,11 @@ XmlScan scanXmlText(std::string_view text) {
                 }
             }
         } else {
-            // "<!DOCTYPE ...>", "<?other ...>" and stray "<": skipped to the first ">".
+            // "<!DOCTYPE ...>", "<?other ...>" and stray "<": skipped to the first ">". The
+            // parser takes such markup without its ">" (a file cut right after a "<") as the
+            // end of the file, without an error.
             at = skipPast(text, at, ">");
+            if (at == kEnd) scan.cutInside = "a markup tag";
         }
     }
     return scan;
