@@ -85,6 +85,14 @@ std::size_t skipPast(std::string_view text, std::size_t from, std::string_view t
 } // namespace
 
 void prepareXmlText(std::string& text) {
+    // Plain ASCII without NUL or CR, as almost every data file is, needs nothing: one scan
+    // instead of copying every byte (every XML file of a level load passes here).
+    const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte == 0 || byte == '\r' || byte >= 0x80;
+    });
+    if (plain)
+        return;
     text.resize(std::min(text.size(), text.find('\0')));
     std::string normalized;
     normalized.reserve(text.size());
