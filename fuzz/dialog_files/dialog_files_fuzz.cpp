@@ -36,10 +36,13 @@ namespace {
 
 const char* const kBoxFile = "box.xml";
 
+// Small: every box fills the whole canvas with its darkening backdrop at every draw, and the
+// drawing code takes the same paths whatever the canvas's size (a 1024 x 768 box is clipped
+// either way).
 struct Canvas {
     Canvas() {
-        std::vector<std::uint32_t> bits(64 * 64, 0xFF000000u);
-        image.SetBits(bits.data(), 64, 64, true);
+        std::vector<std::uint32_t> bits(16 * 16, 0xFF000000u);
+        image.SetBits(bits.data(), 16, 16, true);
     }
     Kit::MemoryImage image;
 };
