@@ -29,6 +29,7 @@
 #include "scene/level.h"
 #include "scene/object.h"
 #include "story/dialogs/dialog_sequence.h"
+#include "story/journal/tb_journal.h"
 #include "story/tutorial/tutorial_sequence.h"
 
 #include <gtest/gtest.h>
@@ -349,6 +350,61 @@ TEST_F(FirstCutsceneRun, TheBasketFoundBeforeTheAnswerLeavesTheMarketWaitingForT
     EXPECT_EQ(app->currentLevelName, next);
     EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(kFruits));
     EXPECT_TRUE(stepUntilShown(*app, next));
+}
+
+// The cut-scene goes on to the verandah past the market's end; the story goes on from there as
+// from any level: the verandah's end plays the transition and the book covers the harbour's
+// load, open on the verandah's page, with the market's page (given by the call's end) before it.
+TEST_F(FirstCutsceneRun, AfterTheCutsceneTheVerandahsEndShowsTheBookWithBothPages) {
+    auto app = startActiveAtTheMainMenu();
+    MarketPlay play = playTheMarketUntilTheCallIsAskedFor(*app);
+    ASSERT_NE(play.board, nullptr);
+    CellPhone* phone = play.board->cellPhone();
+    ASSERT_NE(phone, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return phone->answerButton() != nullptr && phone->answerButton()->mVisible; }, 900));
+    click(*app, screenCentre(*phone->answerButton()));
+    ASSERT_TRUE(stepUntil(*app, [&] { return shownCutscene(*app) != nullptr; }, 600));
+    ASSERT_TRUE(stepUntil(*app, [&] { return shownCutscene(*app) == nullptr; }, 3000));
+    ASSERT_TRUE(stepUntilShown(*app, play.next));
+    EXPECT_FLOAT_EQ(app->profiles->getActive()->journalValue, 1.0f);
+
+    // The verandah: its start line, its finds, continue, its end line.
+    auto* verandah = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
+    ASSERT_NE(verandah, nullptr);
+    (void)clickThroughDialog(*app, [&] { return verandah->gameplayStartDone(); });
+    std::set<const ispy::Object*> clicked;
+    for (int i = 0; i < 40 && !verandah->isFinished(); ++i) {
+        if (verandah->isPlayable()) {
+            if (const std::optional<Kit::Point> at = nextTaskClick(*app, *verandah, clicked)) click(*app, *at);
+        }
+        (void)stepUntil(*app, [&] { return verandah->isFinished(); }, 60);
+    }
+    ASSERT_TRUE(verandah->isFinished());
+    FourStateButton* cont = continueShown(*app, *verandah);
+    ASSERT_NE(cont, nullptr);
+    click(*app, screenCentre(*cont));
+    tb::TbJournal* journal = journalOf(*app);
+    ASSERT_NE(journal, nullptr);
+    (void)clickThroughDialog(*app, [&] { return journal->isShown(); });
+    ASSERT_TRUE(journal->isShown()) << "the book covers the harbour's load";
+    runUpdates(*app, [&] { return journal->appearState() == C2Journal::kOpen; }, 600);
+    EXPECT_TRUE(journal->isLoadingMode());
+    EXPECT_FLOAT_EQ(journal->shownValue(), 2.0f);
+    const auto& spreads = journal->spreads();
+    ASSERT_GE(journal->currentSpread(), 0);
+    ASSERT_LT(journal->currentSpread(), static_cast<int>(spreads.size()));
+    const auto holds = [&](int spread, float level) {
+        for (const C2Journal::Block& block : spreads[static_cast<std::size_t>(spread)].blocks)
+            if (block.level == level) return true;
+        return false;
+    };
+    EXPECT_TRUE(holds(journal->currentSpread(), 2.0f));
+    bool marketBefore = false;
+    for (int spread = 0; spread <= journal->currentSpread(); ++spread) marketBefore |= holds(spread, 1.0f);
+    EXPECT_TRUE(marketBefore);
+    const LevelRecord* record = app->levelFactory->findLevel(play.next);
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(stepUntilShown(*app, record->level_after));
 }
 
 } // namespace
