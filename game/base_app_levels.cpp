@@ -229,10 +229,6 @@ void BaseApp::loadLevelImmediately(const std::string& name) {
         musicPlayer->playLevelMusic(music);
     setCurrentWidget(takeBoardWidget(std::move(board)));
     currentLevelName = name;
-    // The level shown is the level last asked for, also when it was shown without a level change
-    // (the pet's first cut-scene hands the next level over itself): the next change starts from
-    // it, with its transition and the journal.
-    requestedLevelName = name;
     loadLevelState();
 }
 

@@ -1,5 +1,6 @@
 #include "story/journal/c2_journal.h"
 
+#include "base/data_number.h"
 #include "boards/base_board.h"
 #include "boards/board_app.h"
 #include "boards/tooltip_widgets.h"
@@ -10,7 +11,6 @@
 #include "effects/prerender_graphic.h"
 #include "effects/screenshot_image.h"
 #include "effects/text_graphics.h"
-#include "base/data_number.h"
 #include "game/base_app.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
