@@ -3,6 +3,8 @@
 
 #include "tests/pet/pet_fixture.h"
 
+#include "hidden_object/c2_ispy_board_seams.h"
+#include "pet/pet_services.h"
 #include "scene/level.h"
 
 #include <gmock/gmock.h>
@@ -387,6 +389,31 @@ TEST_F(PetDataTest, NamesThatMatchNothingAreSkippedAndLogged) {
                                        "Pets: message 317 names no pet: \"ghost\"",
                                        "Pets: message 320 names no pet: \"ghost\"",
                                        "Pets: no pet view for the idea of \"cavy\""));
+}
+
+} // namespace
+} // namespace pet_test
+
+namespace pet_test {
+namespace {
+
+// The boards' tutorial rules and the phone's pet view listen to the pet data through the pet
+// service's seams. When the game's pet service goes first (the application empties the pet before
+// it deletes the last board), those listeners could no longer unsubscribe when they go later:
+// the pet data lets go of them with the service, so a later game never reaches them.
+TEST_F(PetDataTest, TheGoingPetServiceLetsGoOfEveryListener) {
+    RecordingListener late;
+    {
+        TamagotchiStuff::TgPetService service;
+        const auto& seam = c2ISpyBoardSeams().petMessageQueue;
+        ASSERT_TRUE(seam);
+        seam()->subscribeRange(300, 321, false, &late);
+    }
+    EXPECT_FALSE(c2ISpyBoardSeams().petMessageQueue);
+    loadPets(R"(<Tamagotchi><Pets><Pet name="cavy" /></Pets></Tamagotchi>)");
+    TamagotchiStuff::TamaMsg message("cavy", kMsgHappinessShown, 0);
+    data().onMessage(message);
+    EXPECT_TRUE(late.mReceived.empty());
 }
 
 } // namespace
