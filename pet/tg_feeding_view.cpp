@@ -78,7 +78,10 @@ TgFeedingView::TgFeedingView(BaseApp* app, const std::string& boardXml, const st
 
 TgFeedingView::~TgFeedingView() {
     unsubscribeFromPets();
+    // A pet screen destroyed while open (the game shut down over it) must not stay the installed
+    // view: the next game's level start would hand it its items.
     if (installedHeartsView() == this) installHeartsView(nullptr);
+    if (installedFeedingView() == this) installFeedingView(nullptr);
     auto dropInventory = [this](std::unique_ptr<C2Inventory>& inventory) {
         if (!inventory) return;
         tabControl().removeTab(inventory->button());

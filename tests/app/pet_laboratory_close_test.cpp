@@ -57,7 +57,7 @@ protected:
 
     // The verandah entered afresh and played up to the open pet screen with its tutorial at
     // step 0 (the opening effect over).
-    Visit openTheLaboratory(TbApp& app) {
+    Visit openTheLaboratory(TbApp& app, bool findFirst = true) {
         Visit visit;
         visit.lab = dynamic_cast<TgFeedingView*>(laboratoryView());
         visit.board = enterAndStart(app, kVerandah);
@@ -65,7 +65,8 @@ protected:
         visit.food = visit.lab->petInventory(0);
         visit.toys = visit.lab->petInventory(1);
         if (visit.food == nullptr || visit.toys == nullptr) return {};
-        for (const char* name : {"seed_bag", "ball"}) click(app, pointOn(visit.board->getLevel()->findObject(name)));
+        if (findFirst)
+            for (const char* name : {"seed_bag", "ball"}) click(app, pointOn(visit.board->getLevel()->findObject(name)));
         EXPECT_TRUE(stepUntil(app, [&] { return !visit.food->entries().empty() && !visit.toys->entries().empty(); }, 300));
         EXPECT_TRUE(stepUntil(app, [&] { return mHeard.heard(kMsgPhoneCall); }, 1500)) << "the first call";
         click(app, onPhonePet(*visit.board));
@@ -258,6 +259,26 @@ TEST_F(PetLaboratoryClose, ClosingAtAnyMomentOfTheFeedingTutorialLeavesNothingBe
     seconds(*app, 4.0f);
     EXPECT_FALSE(sequenceShows(*visit.lab));
     EXPECT_TRUE(visit.lab->tooltipHolder2()->tips().empty()) << "no tutorial text";
+}
+
+// The laboratory opened at the first call, before the verandah's bag of seeds and ball are found:
+// the food and the toy the tutorial asks for are the fruit market's, in the tabs from the level's
+// start, and the tutorial plays to the happy cavy with them.
+TEST_F(PetLaboratoryClose, OpenedBeforeTheVerandahsFindsTheTutorialHasItsFoodAndToy) {
+    auto app = startThroughTheSplash();
+    Visit visit = openTheLaboratory(*app, false);
+    ASSERT_NE(visit.lab, nullptr);
+    for (const char* name : {"seed_bag", "ball"}) {
+        ispy::Object* object = visit.board->getLevel()->findObject(name);
+        ASSERT_NE(object, nullptr);
+        EXPECT_FALSE(object->Found) << name;
+    }
+    Player player(*this, *app, visit);
+    std::vector<int> steps{visit.lab->tutorialStep()};
+    for (int i = 0; i < 4000 && player.act(); ++i)
+        if (steps.back() != visit.lab->tutorialStep()) steps.push_back(visit.lab->tutorialStep());
+    EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, 3, 5, 6, 7, 9, 10, 12, 13}));
+    EXPECT_FALSE(visit.food->entries().empty()) << "pet items are not used up";
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 // splash (the late data builds the pet screen on the loading thread; under "-nologo" it runs
 // before the pet data exists), a level entered and its start dialog clicked through, the phone's
 // pet and the pet screen's close button found where a player sees them, items carried from a pet
-// tab onto a pet, and a recording subscriber of the pet data's messages.
+// tab onto a pet (and the pets cared for that way until they are content), and a recording
+// subscriber of the pet data's messages.
 
 #include "tests/app/scripted_run.h"
 
@@ -21,6 +22,9 @@
 #include "pet/tg_cell_phone_view.h"
 #include "pet/tg_data.h"
 #include "pet/tg_feeding_view.h"
+#include "pet/tg_item.h"
+#include "pet/tg_pet.h"
+#include "pet/tg_wish.h"
 #include "platform/crt_random.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +129,35 @@ protected:
         return {at.mX + cell.mX + entry.iconX + entry.iconWidth / 2, at.mY + cell.mY + entry.iconY + entry.iconHeight / 2};
     }
     static Kit::Point onFirstEntry(C2Inventory& inventory) { return onEntry(inventory, 0); }
+
+    // One wish served as a player serves it after reading the pets' tooltips: for the first freed
+    // pet with a live wish that an item of the pet screen can serve, that wish's tab is clicked and
+    // the item carried onto the pet. False when there is no such wish now.
+    bool serveAWish(TbApp& app, TamagotchiStuff::TgFeedingView& lab) {
+        for (const auto& pet : pets().pets()) {
+            if (!pet->mFreed || pet->liveWishCount() == 0) continue;
+            const std::string type = pet->wishes().front()->type;
+            C2Inventory* inventory = lab.petInventory(TamagotchiStuff::TgFeedingView::categoryOf(type));
+            if (inventory == nullptr) continue;
+            for (std::size_t i = 0; i < inventory->entries().size(); ++i) {
+                const TamagotchiStuff::TgItem* item = pets().findItemByName(inventory->entries()[i]->name);
+                if (item == nullptr || !item->servesWish(type) || !item->isForPet(pet->mName)) continue;
+                ispy::Object* target = lab.getLevel()->findObject(pet->mName);
+                if (target == nullptr) return false;
+                click(app, screenCentre(*inventory->button()));
+                carry(app, onEntry(*inventory, i), pointOn(target));
+                return true;
+            }
+        }
+        return false;
+    }
+    // The pets cared for as a player does, wish after wish as they come, until the care phase is
+    // over (301) or `bound` updates have passed; whether it ended.
+    bool careUntilContent(TbApp& app, TamagotchiStuff::TgFeedingView& lab, int bound) {
+        for (int i = 0; i < bound && !mHeard.heard(TamagotchiStuff::kMsgCarePhaseOver); ++i)
+            if (!serveAWish(app, lab)) tbapp_test::stepGame(app, i);
+        return mHeard.heard(TamagotchiStuff::kMsgCarePhaseOver);
+    }
 
     PetMessages mHeard;
 };
