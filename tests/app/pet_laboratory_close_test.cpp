@@ -242,6 +242,15 @@ TEST_F(PetLaboratoryClose, ClosingAtAnyMomentOfTheFeedingTutorialLeavesNothingBe
         Kit::Widget* close = clickableClose(*app, *visit.lab);
         ASSERT_NE(close, nullptr);
         click(*app, screenCentre(*close));
+        // A click in the very update in which a sequence comes lands on its spotlight: the
+        // player clicks the sequence away and the close button again.
+        for (int tries = 0; tries < 2000 && visit.board->isPetViewOpen(); ++tries) {
+            if (Kit::Widget* again = clickableClose(*app, *visit.lab))
+                click(*app, screenCentre(*again));
+            else if (!player.act())
+                break;
+        }
+        ASSERT_FALSE(visit.board->isPetViewOpen());
         expectNothingLeft(*app, visit);
         if (HasFatalFailure()) return;
     }
