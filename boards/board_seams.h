@@ -132,6 +132,9 @@ public:
     // The frames of the running sequence: their count, and hiding one of them.
     [[nodiscard]] virtual int frameCount() const { return 0; }
     virtual void hideFrame(int index) {}
+    // Ends a running sequence at once: its widgets and its skip button go, the handler hears the
+    // end. A board shown over another (the pet screen) calls it when it closes.
+    virtual void stop() {}
 };
 
 // The general hint of a board (a spotlight with particles).

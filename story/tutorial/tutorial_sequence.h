@@ -87,6 +87,8 @@ public:
     // The tooltips the holder shows, and hiding one of them.
     [[nodiscard]] int frameCount() const override;
     void hideFrame(int index) override;
+    // The skip button's flag cleared on the board it plays on, then finish.
+    void stop() override;
 
     // --- widget ---
     void Update() override;
@@ -126,6 +128,10 @@ public:
 protected:
     // The application's current board, or null.
     [[nodiscard]] static BaseBoard* currentBoard();
+    // The board the player plays on (the one it was started on), else the current board. The
+    // skip button belongs to it: a board shown over the current one (the pet screen) keeps it on
+    // its own interface, not on the paused one under it.
+    [[nodiscard]] BaseBoard* playingBoard() const;
 
 private:
     void loadSequenceAt(const XmlNode& sequence, int depth);

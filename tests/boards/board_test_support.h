@@ -114,6 +114,10 @@ public:
         if (lastHandler != nullptr)
             lastHandler->sequenceFinished(0);
     }
+    void stop() override {
+        calls().push_back(role + " stop");
+        finish();
+    }
 
     std::vector<Sequence> sequences;
     bool running = false;
