@@ -231,3 +231,44 @@ TEST_F(KeyPiecesTest, TheRandomAdderAttachesByItsCoefficient) {
     EXPECT_EQ(element->keyPiece, nullptr);
     always.tryAttach(nullptr);
 }
+
+TEST_F(KeyPiecesTest, TheTargetIsAFreeElementOfTheShareRowFoundBeforeAnyDraw) {
+    KeyPieces pieces;
+    pieces.load(piecesNode(R"(max_at_a_time="3")"));
+    // Rows top down; with 1 of 2 pieces collected the share row of a three-row grid is row 1.
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        std::vector<int> carriers;  // columns of row 1 already carrying a piece
+        int expectColumn;           // -1: no target
+        bool draws;                 // the platform generator is drawn from
+    };
+    const Case cases[] = {
+        {"every element of the row carries a piece", {"abc", "abc", "abc"}, {0, 1, 2}, -1, false},
+        {"the row is empty", {"abc", "...", "abc"}, {}, -1, false},
+        {"the row's only free element", {"abc", "a..", "abc"}, {}, 0, true},
+        {"a free element beside carriers", {"abc", "abc", "abc"}, {0, 2}, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameMatch3::Match3Grid& grid = gridFrom(c.rows);
+        for (int column : c.carriers)
+            grid.getCell(column, 1)->keyPiece = pieces.allPieces.at(0).get();
+        platform::SRand(7);
+        GameMatch3::Match3Element* target = GameMatch3::pickKeyPieceTarget(grid, 1, 2, 10000);
+        const int next = platform::Rand();
+        platform::SRand(7);
+        const int first = platform::Rand();
+        EXPECT_EQ(next != first, c.draws);
+        if (c.expectColumn < 0) {
+            EXPECT_EQ(target, nullptr);
+        } else {
+            ASSERT_NE(target, nullptr);
+            EXPECT_EQ(target->row, 1);
+            EXPECT_EQ(target->column, c.expectColumn);
+            EXPECT_EQ(target->keyPiece, nullptr);
+        }
+        for (int column : c.carriers)
+            grid.getCell(column, 1)->keyPiece = nullptr;
+    }
+}
