@@ -176,15 +176,6 @@ bool holdsKeyPiece(const Match3Grid& grid) {
 Match3Element* pickKeyPieceTarget(Match3Grid& grid, std::size_t collected, std::size_t total, int tries) {
     const double share = static_cast<double>(collected) / static_cast<double>(total);
     const int row = static_cast<int>(share * (grid.height - 1));
-    // A row without a free element (every one carries a piece, or the row is empty during a
-    // shuffle) would cost all the random tries for nothing: look first, draw only when one is
-    // there, so a row with a free element draws exactly as before.
-    bool anyFree = false;
-    for (int x = 0; x < grid.width && !anyFree; ++x) {
-        const Match3Element* e = grid.getCell(x, row);
-        anyFree = e != nullptr && e->keyPiece == nullptr;
-    }
-    if (!anyFree) return nullptr;
     for (int i = 0; i < tries; ++i) {
         Match3Element* e = grid.getCell(platform::Rand() % grid.width, row);
         if (e != nullptr && e->keyPiece == nullptr) return e;

@@ -145,8 +145,7 @@ public:
 
 // The element that receives the next key piece: in the row of the collected share of all pieces,
 // trunc(collected ÷ total × (height − 1)), the first free element of up to `tries` random columns
-// (the platform's rand()), else the first free one from the left; null when the row has none,
-// found before any random draw.
+// (the platform's rand()), else the first free one from the left; null when the row has none.
 // `total` must be above 0 and the grid at least one column wide.
 [[nodiscard]] Match3Element* pickKeyPieceTarget(Match3Grid& grid, std::size_t collected, std::size_t total, int tries);
 
