@@ -343,6 +343,9 @@ TEST_F(Match3Run, TheClockRunningOutLosesTheLevel) {
     EXPECT_EQ(b->getClock()->digits(), "00:00");
     ASSERT_TRUE(stepUntil(*app, [&] { return b->help()->isRunning(); }, 100));
     EXPECT_EQ(b->help()->currentName(), "TimeUp");
+    // Its box stands on screen right of the clock, whose digits stay inside the dial.
+    seconds(*app, 1.0f);
+    compareFrame(*app, "match3_time_up");
     EXPECT_TRUE(clickThroughSequence(*app, b->help()));
     // The grid stands still, its score with it.
     const int score = b->getScore()->scoreValue;
