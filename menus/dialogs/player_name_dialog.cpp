@@ -166,8 +166,10 @@ void PlayerNameDialog::showError(const char* path) {
         boards::deleteWidgetLater(box);
         return;
     }
-    mWidgetManager->AddWidget(box);
+    // Modal first: the manager then remembers the name field's focus to give back when the box
+    // goes, and the box takes the focus as it joins (made modal after, it would lose it again).
     mWidgetManager->AddBaseModal(box);
+    mWidgetManager->AddWidget(box);
 }
 
 void PlayerNameDialog::ButtonDepress(int id) {

@@ -5,6 +5,7 @@
 
 #include "effects/four_state_button.h"
 #include "framework/widgets/edit_widget.h"
+#include "framework/widgets/hyperlink_widget.h"
 #include "hidden_object/c2_ispy_board.h"
 #include "hidden_object/task_shower.h"
 #include "menus/c2_main_menu.h"
@@ -16,6 +17,11 @@
 #include "story/tutorial/tutorial_sequence.h"
 #include "tests/app/scripted_run.h"
 
+#include "game/game_profile.h"
+#include "game/game_profiles.h"
+#include "game/texts.h"
+#include "hidden_object/ispy_button.h"
+
 #include "platform/headless_window_system.h"
 #include "platform/window_messages.h"
 
@@ -26,6 +32,7 @@
 namespace {
 
 using tbapp_test::GameRunTest;
+using tbapp_test::stepGame;
 
 const std::string kMarket = "(01)_Tollamberine_01_Fruits";
 
@@ -42,6 +49,66 @@ protected:
         const Kit::Point at = w.GetAbsPos();
         return {at.mX, at.mY, w.mWidth, w.mHeight};
     }
+
+    static C2MainMenu* menu(TbApp& app) { return dynamic_cast<C2MainMenu*>(app.getCurrentWidget()); }
+    // The topmost box of a kind on the manager's top level, or null.
+    template <class Box>
+    static Box* topBox(TbApp& app) {
+        Box* found = nullptr;
+        for (Kit::Widget* widget : app.GetWidgetManager()->mWidgets)
+            if (auto* box = dynamic_cast<Box*>(widget)) found = box;
+        return found;
+    }
+    // A box of a kind shown and done sliding in (null, with a failure, when none comes).
+    template <class Box>
+    Box* boxShown(TbApp& app) {
+        Box* box = nullptr;
+        const bool shown = stepUntil(app, [&] {
+            box = topBox<Box>(app);
+            return box != nullptr && !box->isAppearing();
+        }, 300);
+        EXPECT_TRUE(shown);
+        return shown ? box : nullptr;
+    }
+    template <class Box>
+    bool boxGone(TbApp& app) {
+        return stepUntil(app, [&] { return topBox<Box>(app) == nullptr; }, 300);
+    }
+    void pressKey(TbApp& app, int key) {
+        windows().InjectKeyPress(key);
+        pump(app);
+        stepGame(app, 0);
+    }
+    void typeText(TbApp& app, const std::string& text) {
+        windows().InjectText(text);
+        pump(app);
+        stepGame(app, 0);
+    }
+    // Hover, then a click on a scene button.
+    void pressSceneButton(TbApp& app, ISpyButton* button) {
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(button->shownLayer(), nullptr);
+        const Kit::Rect r = button->shownLayer()->getBounds();
+        hoverAt(app, r.mX + r.mWidth / 2, r.mY + r.mHeight / 2);
+        click(app, r.mX + r.mWidth / 2, r.mY + r.mHeight / 2);
+    }
+    void pressWidget(TbApp& app, Kit::Widget* widget) {
+        ASSERT_NE(widget, nullptr);
+        const Kit::Point p = screenCentre(*widget);
+        hoverAt(app, p.mX, p.mY);
+        click(app, p);
+    }
+    // The first start's name prompt answered by typing and Enter.
+    void answerPrompt(TbApp& app, const std::string& name) {
+        ASSERT_TRUE(stepUntil(app, [&] { return menu(app) != nullptr && menu(app)->buttonsReady(); }, 300));
+        PlayerNameDialog* prompt = menu(app)->playerNameDialog();
+        ASSERT_NE(prompt, nullptr);
+        ASSERT_TRUE(stepUntil(app, [&] { return !prompt->isAppearing(); }, 300));
+        typeText(app, name);
+        pressKey(app, platform::VK_RETURN);
+        ASSERT_TRUE(stepUntil(app, [&] { return menu(app)->playerNameDialog() == nullptr; }, 500));
+    }
+    Kit::Widget* focus(TbApp& app) { return app.GetWidgetManager()->mFocusWidget; }
 };
 
 // The market's tutorial: the first tip speaks of the task panel while the spotlight shows the
@@ -85,6 +152,122 @@ TEST_F(FrontEndManners, TheMarketTutorialShowsEachTipOnTheScreenBesideItsSpotlig
         click(*app, spot.mX + spot.mWidth / 2, spot.mY + spot.mHeight / 2);
     }
     EXPECT_TRUE(clickThroughSequence(*app, player));
+}
+
+} // namespace
+
+namespace {
+
+// Escape cancels and Enter confirms in the boxes that have no keys of their own: the options box
+// closes on Escape and the menu has the keys again; the exit question answers no to Escape; the
+// name box's error box closes on Enter and leaves the name box as it was, its field taking the
+// keys; the pause menu resumes on Escape.
+TEST_F(FrontEndManners, EscapeCancelsAndEnterConfirmsInTheBoxes) {
+    auto app = startActiveAtTheMainMenu();
+    answerPrompt(*app, "Ann");
+    C2MainMenu* shownMenu = menu(*app);
+    ASSERT_NE(shownMenu, nullptr);
+
+    pressSceneButton(*app, shownMenu->findButton(101));
+    auto* options = boxShown<OptionsDialog>(*app);
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(focus(*app), options);
+    pressKey(*app, platform::VK_ESCAPE);
+    EXPECT_TRUE(boxGone<OptionsDialog>(*app));
+    EXPECT_EQ(focus(*app), shownMenu);
+
+    pressSceneButton(*app, shownMenu->findButton(102));
+    ASSERT_NE(boxShown<ConfirmDialog>(*app), nullptr);
+    pressKey(*app, platform::VK_ESCAPE);
+    EXPECT_TRUE(boxGone<ConfirmDialog>(*app));
+    EXPECT_FALSE(app->shutdownRequested);
+    EXPECT_EQ(menu(*app), shownMenu);
+
+    // A new player named like the one there: the error box; Enter closes it (it used to reach
+    // the name field under it, which asked again).
+    pressSceneButton(*app, shownMenu->findButton(104));
+    SelectPlayerDialog* players = shownMenu->playersDialog();
+    ASSERT_NE(players, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return !players->isAppearing(); }, 300));
+    pressWidget(*app, players->button(1));
+    auto* name = boxShown<PlayerNameDialog>(*app);
+    ASSERT_NE(name, nullptr);
+    typeText(*app, "ann");
+    pressKey(*app, platform::VK_RETURN);
+    auto* error = boxShown<ConfirmDialog>(*app);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->cancelButton(), nullptr);
+    EXPECT_EQ(focus(*app), error) << "focus";
+    pressKey(*app, platform::VK_RETURN);
+    EXPECT_TRUE(boxGone<ConfirmDialog>(*app));
+    EXPECT_EQ(topBox<PlayerNameDialog>(*app), name);
+    EXPECT_EQ(focus(*app), name->editField());
+    EXPECT_EQ(name->editField()->GetText(), "ann");
+    EXPECT_EQ(app->profiles->count(), 1);
+}
+
+TEST_F(FrontEndManners, EscapeResumesFromThePauseMenu) {
+    auto app = startActiveAtTheMainMenu();
+    enterLevelAlone(*app, kMarket);
+    auto* board = dynamic_cast<BaseBoard*>(app->getCurrentWidget());
+    ASSERT_NE(board, nullptr);
+    (void)clickThroughDialog(*app, [&] { return board->tutorial() != nullptr && board->tutorial()->isRunning(); });
+    EXPECT_TRUE(clickThroughSequence(*app, board->tutorial()));
+    ASSERT_TRUE(stepUntil(*app, [&] { return board->isPlayable(); }, 300));
+    pressKey(*app, platform::VK_ESCAPE);
+    auto* pause = boxShown<GameMenuBoard>(*app);
+    ASSERT_NE(pause, nullptr);
+    EXPECT_EQ(board->pauseCount(), 1);
+    pressKey(*app, platform::VK_ESCAPE);
+    EXPECT_TRUE(boxGone<GameMenuBoard>(*app));
+    EXPECT_EQ(board->pauseCount(), 0);
+    EXPECT_EQ(focus(*app), board->boardWidget());
+}
+
+// The player list: the question before a deletion names the player chosen; the last player
+// cannot be deleted, and a message box says so.
+TEST_F(FrontEndManners, ThePlayerListNamesWhomItDeletesAndSaysWhyTheLastOneStays) {
+    auto app = startActiveAtTheMainMenu();
+    answerPrompt(*app, "Ann");
+    C2MainMenu* shownMenu = menu(*app);
+    ASSERT_NE(shownMenu, nullptr);
+    pressSceneButton(*app, shownMenu->findButton(104));
+    SelectPlayerDialog* players = shownMenu->playersDialog();
+    ASSERT_NE(players, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return !players->isAppearing(); }, 300));
+
+    pressWidget(*app, players->button(2));
+    auto* why = boxShown<MessageDlg>(*app);
+    ASSERT_NE(why, nullptr);
+    EXPECT_EQ(why->question().text, app->texts->getText(SelectPlayerDialog::kLastProfileText));
+    pressKey(*app, platform::VK_RETURN);
+    EXPECT_TRUE(boxGone<MessageDlg>(*app));
+    EXPECT_EQ(app->profiles->count(), 1);
+
+    pressWidget(*app, players->button(1));
+    ASSERT_NE(boxShown<PlayerNameDialog>(*app), nullptr);
+    typeText(*app, "Bob");
+    pressKey(*app, platform::VK_RETURN);
+    ASSERT_TRUE(boxGone<PlayerNameDialog>(*app));
+    ASSERT_EQ(app->profiles->count(), 2);
+    stepGame(*app, 0);
+    // The rows: Bob (new, first), Ann; Ann chosen, then delete.
+    ASSERT_GE(players->rows().size(), 2u);
+    pressWidget(*app, players->rows()[1].get());
+    EXPECT_EQ(players->selectedIndex(), 1);
+    pressWidget(*app, players->button(2));
+    auto* question = boxShown<ConfirmDialog>(*app);
+    ASSERT_NE(question, nullptr);
+    EXPECT_NE(question->question().text.find("Ann"), std::string::npos) << question->question().text;
+    pressKey(*app, platform::VK_ESCAPE);
+    EXPECT_TRUE(boxGone<ConfirmDialog>(*app));
+    EXPECT_EQ(app->profiles->count(), 2);
+    pressWidget(*app, players->button(2));
+    ASSERT_NE(boxShown<ConfirmDialog>(*app), nullptr);
+    pressKey(*app, platform::VK_RETURN);
+    EXPECT_TRUE(boxGone<ConfirmDialog>(*app));
+    ASSERT_EQ(app->profiles->count(), 1);
+    EXPECT_EQ(app->profiles->at(0)->playerName, "Bob");
 }
 
 } // namespace
