@@ -49,9 +49,10 @@ std::vector<ArtFile> MakeDialogArt() {
     files.push_back(Drawn("interface/dialog_decal.png", decal));
 
     // The options panel carries the empty check boxes and the sliders' troughs: a checked box
-    // draws only its tick over them, a slider only its filled part.
-    Picture options = Panel(512, 288, 18);
-    for (const auto& [x, y] : {std::pair{40, 130}, {200, 130}, {360, 130}, {40, 176}, {200, 176}}) {
+    // draws only its tick over them, a slider only its filled part. The boxes stand in two
+    // columns, so every label has room for its longest word (interface/options.xml).
+    Picture options = Panel(512, 330, 18);
+    for (const auto& [x, y] : {std::pair{40, 122}, {40, 166}, {40, 210}, {280, 122}, {280, 166}}) {
         const double bx = x;
         const double by = y;
         options.Add(RoundRect(bx, by, bx + 32, by + 32, 6), kInk);
