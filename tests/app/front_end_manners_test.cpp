@@ -9,6 +9,7 @@
 #include "hidden_object/c2_ispy_board.h"
 #include "hidden_object/task_shower.h"
 #include "menus/c2_main_menu.h"
+#include "menus/credits.h"
 #include "menus/dialogs/confirm_dialog.h"
 #include "menus/dialogs/game_menu_board.h"
 #include "menus/dialogs/options_dialog.h"
@@ -268,6 +269,35 @@ TEST_F(FrontEndManners, ThePlayerListNamesWhomItDeletesAndSaysWhyTheLastOneStays
     EXPECT_TRUE(boxGone<ConfirmDialog>(*app));
     ASSERT_EQ(app->profiles->count(), 1);
     EXPECT_EQ(app->profiles->at(0)->playerName, "Bob");
+}
+
+} // namespace
+
+namespace {
+
+// The extras' second column appears under a pointer that rests where the credits button comes:
+// a press there, with no move before it, opens the credits.
+TEST_F(FrontEndManners, AMenuButtonTakesAPressUnderAPointerThatRestedThereAsItAppeared) {
+    auto app = startActiveAtTheMainMenu();
+    answerPrompt(*app, "Ann");
+    C2MainMenu* shownMenu = menu(*app);
+    ASSERT_NE(shownMenu, nullptr);
+    ISpyButton* credits = shownMenu->findButton(152);
+    ASSERT_NE(credits, nullptr);
+    ASSERT_NE(credits->shownLayer(), nullptr);
+    const Kit::Rect r = credits->shownLayer()->getBounds();
+    pressSceneButton(*app, shownMenu->findButton(151));
+    ASSERT_FALSE(shownMenu->magicStickReady());
+    moveTo(*app, r.mX + r.mWidth / 2, r.mY + r.mHeight / 2);
+    ASSERT_TRUE(stepUntil(*app, [&] { return shownMenu->magicStickReady(); }, 300));
+    stepGame(*app, 0);
+    windows().InjectMouseButton(platform::MouseButton::Left, true);
+    windows().InjectMouseButton(platform::MouseButton::Left, false);
+    pump(*app);
+    stepGame(*app, 0);
+    EXPECT_TRUE(shownMenu->isFrozen());
+    ASSERT_NE(shownMenu->credits(), nullptr);
+    EXPECT_TRUE(stepUntil(*app, [&] { return shownMenu->credits()->mParent != nullptr; }, 300));
 }
 
 } // namespace
