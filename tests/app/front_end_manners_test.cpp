@@ -22,6 +22,8 @@
 #include "game/game_profiles.h"
 #include "game/texts.h"
 #include "hidden_object/ispy_button.h"
+#include "menus/menu_lists.h"
+#include "scene/layer.h"
 
 #include "platform/headless_window_system.h"
 #include "platform/window_messages.h"
@@ -298,6 +300,45 @@ TEST_F(FrontEndManners, AMenuButtonTakesAPressUnderAPointerThatRestedThereAsItAp
     EXPECT_TRUE(shownMenu->isFrozen());
     ASSERT_NE(shownMenu->credits(), nullptr);
     EXPECT_TRUE(stepUntil(*app, [&] { return shownMenu->credits()->mParent != nullptr; }, 300));
+}
+
+} // namespace
+
+namespace {
+
+// What a new player cannot open yet looks locked: the web cam in the extras' column, and the
+// entries of the movie and mini-game lists, each showing its locked layer and its caption in the
+// disabled colour; what is open shows its plain look.
+TEST_F(FrontEndManners, LockedExtrasLookLocked) {
+    auto app = startActiveAtTheMainMenu();
+    answerPrompt(*app, "Ann");
+    C2MainMenu* shownMenu = menu(*app);
+    ASSERT_NE(shownMenu, nullptr);
+    pressSceneButton(*app, shownMenu->findButton(151));
+    ASSERT_TRUE(stepUntil(*app, [&] { return shownMenu->magicStickReady(); }, 300));
+    const auto look = [](ISpyButton* button) {
+        return button != nullptr && button->shownLayer() != nullptr ? button->shownLayer()->getName() : std::string();
+    };
+    struct Case {
+        const char* what;
+        ISpyButton* button;
+        const char* layer;
+    };
+    ASSERT_NE(shownMenu->miniGames(), nullptr);
+    ASSERT_NE(shownMenu->movieList(), nullptr);
+    const Case cases[] = {
+        {"web cam", shownMenu->findButton(154), "b_webcam_d"},
+        {"extras, pressed", shownMenu->findButton(151), "b_extras_d"},
+        {"credits", shownMenu->findButton(152), "b_credits"},
+        {"first movie", shownMenu->movieList()->findButton(201), "m_first_d"},
+        {"a mini-game", shownMenu->miniGames()->findButton(303), "g_third_d"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.button, nullptr);
+        EXPECT_EQ(look(c.button), c.layer);
+        EXPECT_EQ(c.button->isDisabled(), std::string(c.layer).ends_with("_d"));
+    }
 }
 
 } // namespace
