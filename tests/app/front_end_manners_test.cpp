@@ -342,3 +342,22 @@ TEST_F(FrontEndManners, LockedExtrasLookLocked) {
 }
 
 } // namespace
+
+namespace {
+
+// The credits' picture and lines stand centred on their column, one under the other.
+TEST_F(FrontEndManners, TheCreditLinesStandCentredOnTheirColumn) {
+    auto app = startActiveAtTheMainMenu();
+    C2MainMenu* shownMenu = menu(*app);
+    ASSERT_NE(shownMenu, nullptr);
+    ASSERT_NE(shownMenu->credits(), nullptr);
+    CreditsLayer* column = shownMenu->credits()->layer;
+    ASSERT_NE(column, nullptr);
+    ASSERT_GE(column->allGraphics.size(), 3u);
+    for (const graphic::GraphicPtr& line : column->allGraphics) {
+        const Kit::Rect r = line->getScreenRect();
+        EXPECT_NEAR(r.mX + r.mWidth / 2, app->mWidth / 2, 2) << r.mX << " " << r.mWidth;
+    }
+}
+
+} // namespace
