@@ -6,6 +6,7 @@
 #include "effects/four_state_button.h"
 #include "framework/widgets/edit_widget.h"
 #include "framework/widgets/hyperlink_widget.h"
+#include "render/fonts/font.h"
 #include "hidden_object/c2_ispy_board.h"
 #include "hidden_object/task_shower.h"
 #include "menus/c2_main_menu.h"
@@ -358,6 +359,35 @@ TEST_F(FrontEndManners, TheCreditLinesStandCentredOnTheirColumn) {
         const Kit::Rect r = line->getScreenRect();
         EXPECT_NEAR(r.mX + r.mWidth / 2, app->mWidth / 2, 2) << r.mX << " " << r.mWidth;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The name field takes letters (accented ones too), digits and "_" up to 11 characters; a blank,
+// a hyphen and a twelfth character are refused, and a line under the field says why.
+TEST_F(FrontEndManners, TheNameFieldSaysWhyItRefusesAKey) {
+    auto app = startActiveAtTheMainMenu();
+    ASSERT_TRUE(stepUntil(*app, [&] { return menu(*app) != nullptr && menu(*app)->buttonsReady(); }, 300));
+    PlayerNameDialog* prompt = menu(*app)->playerNameDialog();
+    ASSERT_NE(prompt, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return !prompt->isAppearing(); }, 300));
+    EXPECT_TRUE(prompt->refusal().empty());
+    ASSERT_NE(prompt->editField()->mFont, nullptr);
+    EXPECT_GT(prompt->editField()->mFont->StringWidth(std::wstring(1, L'\u00EB')), 0);
+    typeText(*app, "Zo\xC3\xAB A");
+    EXPECT_EQ(prompt->editField()->GetText(), "Zo\xC3\xAB" "A");
+    EXPECT_EQ(prompt->refusal(), app->texts->getText(PlayerNameDialog::kCharsRefusedText));
+    typeText(*app, "nn-Marie_12");
+    EXPECT_EQ(prompt->editField()->GetText(), "Zo\xC3\xAB" "AnnMarie");
+    EXPECT_EQ(prompt->refusal(), app->texts->getText(PlayerNameDialog::kLengthRefusedText));
+    // The reason goes after a few seconds.
+    seconds(*app, 3.5f);
+    EXPECT_TRUE(prompt->refusal().empty());
+    pressKey(*app, platform::VK_RETURN);
+    ASSERT_TRUE(stepUntil(*app, [&] { return menu(*app)->playerNameDialog() == nullptr; }, 500));
+    EXPECT_EQ(app->profiles->getActive()->playerName, "Zo\xC3\xAB" "AnnMarie");
 }
 
 } // namespace

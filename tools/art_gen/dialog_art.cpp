@@ -65,6 +65,13 @@ std::vector<ArtFile> MakeDialogArt() {
     }
     files.push_back(Drawn("interface/options_panel.png", options));
 
+    // The frame of the player-name field: a dark well in a heather rim, 4 pixels wider than the
+    // field on every side (the field itself draws no background or outline).
+    Picture field(328, 40);
+    field.Add(RoundRect(0, 0, 328, 40, 8), kHeatherLight);
+    field.Add(RoundRect(2, 2, 326, 38, 6), VerticalGradient(kInk, kSlate, 2, 38));
+    files.push_back(Drawn("interface/edit_field.png", field));
+
     Picture tick(32, 32);
     tick.Add(Union(Capsule(8, 16, 14, 23, 2.5), Capsule(14, 23, 25, 8, 2.5)), kParchment);
     files.push_back(Drawn("interface/checkbox.png", tick));
