@@ -1,7 +1,7 @@
 // What a player sees and can do on the front end's screens, played on data/ through the input
 // queue: the market's tutorial tips on the screen beside what their spotlight shows, the keys
 // of the boxes (Escape cancels, Enter confirms), the player list and the name field, a click on a
-// menu button under a resting pointer, and the locked entries of the extras.
+// menu button under a resting pointer, the locked entries of the extras and the credits' lines.
 
 #include "effects/four_state_button.h"
 #include "framework/widgets/edit_widget.h"
