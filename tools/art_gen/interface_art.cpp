@@ -208,6 +208,19 @@ std::vector<ArtFile> Frames() {
         files.push_back(Drawn(s.path, button));
     }
 
+    // Scene buttons that cannot be pressed: grey on a dim rim, so they never read as live; the
+    // locked look (an extras entry not yet earned) carries a padlock at its left end.
+    for (const bool locked : {false, true}) {
+        Picture button(200, 48);
+        Panel(button, 0.5, 0.5, 199.5, 47.5, 14, 2, kGreyLight, VerticalGradient(kGrey, kInk, 4, 44));
+        if (locked) {
+            button.Add(Subtract(RoundRect(17, 9, 33, 27, 7), RoundRect(20.5, 12.5, 29.5, 27, 4.5)), kParchmentDim);
+            button.Add(RoundRect(14, 21, 36, 39, 3), kParchmentDim);
+            button.Add(Capsule(25, 27, 25, 32, 1.6), kInk);
+        }
+        files.push_back(Drawn(locked ? "interface/btn_locked.png" : "interface/btn_disabled.png", button));
+    }
+
     // The tile mini-games' menu and help buttons: the same look, small enough for their places
     // 30 pixels apart left of the shuffle button.
     const State kSmallStates[] = {
