@@ -56,6 +56,11 @@ std::vector<ArtFile> MakeSplashArt() {
     files.push_back(Screen("images/splash/title_screen.png", kInk, kHeatherDark,
                            {{Circle(542, 384, 190), glow},
                             {RoundRect(112, 690, 912, 700, 5), kSlateEdge}}));
+    // The exit screen's backdrop: the same night with the glow in the middle of the screen, behind
+    // the clip it plays there.
+    files.push_back(Screen("images/splash/exit_screen.png", kInk, kHeatherDark,
+                           {{Circle(512, 384, 190), glow},
+                            {RoundRect(112, 690, 912, 700, 5), kSlateEdge}}));
 
     Picture logo(220, 220);
     logo.Add(Circle(110, 110, 104), kGold);
