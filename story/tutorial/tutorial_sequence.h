@@ -124,6 +124,7 @@ public:
     [[nodiscard]] ToolTipShadowWidget* shadow() const { return mShadow.get(); }
     [[nodiscard]] FourStateButton* skipButton() const { return mSkipButton.get(); }
     [[nodiscard]] ToolTipHolder& holder() { return *mHolder; }
+    [[nodiscard]] const ToolTipHolder& holder() const { return *mHolder; }
 
 protected:
     // The application's current board, or null.

@@ -62,21 +62,10 @@ struct KnownFault {
     const char* what;
 };
 const KnownFault kKnownFaults[] = {
-    // The start dialog's frames (levels/sample_hall_story.xml, "Frame" x 400, y 420) put the tail
-    // under the bubble at (400, 420), right of the guide standing at (40, 300); over its head it
-    // would be x 128, y 330, xoff 232, vertical 1.
-    {"Sample Hall", "the dialog tail of", "the start dialog's tail points right of the guide"},
-    // The script's lines (story/dialogs.txt) point at (350, 250) and (672, 250), over and right
-    // of the guide at (40, 300) and the keeper at (592, 300) (levels/tollamberine_02_harbour_story.xml).
-    {"(02)_Tollamberine_02_Harbour", "the dialog tail of", "the dialog tails point away from the guide and the keeper"},
-    // Story files without a "Help" element: the "?" button starts nothing. The scenes' shared
-    // help is levels/tutorial_help.xml "scene" (as the verandah's story file refers to it).
-    {"(01)_Tollamberine_01_Fruits", "the help button starts no help", "no help in the story file"},
-    {"(02)_Tollamberine_02_Harbour", "the help button starts no help", "no help in the story file"},
+    // The mahjong's story file has no "Help" element: its "?" button starts nothing. The scenes'
+    // shared help (levels/tutorial_help.xml "scene") explains a task panel the mahjong does not
+    // show, so its help is the mahjong's own to write.
     {"Sample Mahjong", "the help button starts no help", "no help in the story file"},
-    {"Sample Study", "the help button starts no help", "no help in the story file"},
-    {"Sample Workshop", "the help button starts no help", "no help in the story file"},
-    {"Sample Atelier", "the help button starts no help", "no help in the story file"},
 };
 
 bool known(const std::string& level, const std::string& fault) {
@@ -126,8 +115,12 @@ protected:
     void picture(TbApp& app, const std::string& what) {
         const char* folder = std::getenv("QUENDAL_SCREEN_WALK_PICTURES");
         if (folder == nullptr) return;
-        app.mForceRedraw = true;
-        app.DrawDirty();
+        // Twice: a tooltip lays itself out in its first draw.
+        for (int i = 0; i < 2; ++i) {
+            app.GetWidgetManager()->MarkAllDirty();
+            app.mForceRedraw = true;
+            app.DrawDirty();
+        }
         const platform::Frame& shown = platform::GetHeadlessFrameSink().LastFrame();
         if (shown.width <= 0 || shown.height <= 0) return;
         ImageLib::Image frame(shown.width, shown.height);
@@ -267,6 +260,7 @@ protected:
                                                                           button->mVisible)
                         target = button;
                 const Kit::Point at = target->GetAbsPos();
+                picture(app, "dialog");
                 clickAt(app, {at.mX + target->mWidth / 2, at.mY + target->mHeight / 2});
             }
             return true;
@@ -274,9 +268,23 @@ protected:
         if (const TutorialSequence* player = teaching(app)) {
             const auto& groups = player->groups(player->currentSequence());
             const int group = player->currentGroup();
-            if (tick % 10 == 0 && group >= 0 && group < static_cast<int>(groups.size())) {
-                const Kit::Rect& spot = groups[static_cast<std::size_t>(group)]->spot;
-                clickAt(app, {spot.mX + spot.mWidth / 2, spot.mY + spot.mHeight / 2});
+            // A player reads the tip before clicking on.
+            if (tick % 10 == 0 && !player->holder().isTyping() && group >= 0 &&
+                group < static_cast<int>(groups.size())) {
+                // The spot where the frame asks for a click there, else the tip the player
+                // reads ("click to continue").
+                const ToolTipFrames& shown = *groups[static_cast<std::size_t>(group)];
+                const int frame = player->currentFrame();
+                const bool onTheSpot = frame >= 0 && frame < static_cast<int>(shown.frames.size()) &&
+                                       shown.frames[static_cast<std::size_t>(frame)]->needSpotClick;
+                Kit::Rect target = shown.spot;
+                if (!onTheSpot && !player->holder().tips().empty() && player->holder().tips().back().frame != nullptr) {
+                    Kit::Widget& tip = *player->holder().tips().back().frame;
+                    const Kit::Point at = tip.GetAbsPos();
+                    target = Kit::Rect(at.mX, at.mY, tip.mWidth, tip.mHeight);
+                }
+                picture(app, "tutorial");
+                clickAt(app, {target.mX + target.mWidth / 2, target.mY + target.mHeight / 2});
             }
             return true;
         }
@@ -325,6 +333,9 @@ protected:
     void openTheHelp(TbApp& app, const std::string& level) {
         auto* board = dynamic_cast<BaseBoard*>(app.getCurrentWidget());
         if (board == nullptr) return;
+        // A tutorial still up waits for the player to act on the board (a drag the walk does
+        // not make); its shadow keeps the buttons until then.
+        if (teaching(app) != nullptr) return;
         Kit::Widget* help = interfaceButton(app, 11);
         if (help == nullptr) help = tileButton(app, MinigamesButtons::kHelpButtonId);
         if (help == nullptr) return;
