@@ -124,7 +124,6 @@ public:
     [[nodiscard]] ToolTipShadowWidget* shadow() const { return mShadow.get(); }
     [[nodiscard]] FourStateButton* skipButton() const { return mSkipButton.get(); }
     [[nodiscard]] ToolTipHolder& holder() { return *mHolder; }
-    [[nodiscard]] const ToolTipHolder& holder() const { return *mHolder; }
 
 protected:
     // The application's current board, or null.

@@ -235,15 +235,15 @@ protected:
         return player != nullptr && player->isShowing() ? player : nullptr;
     }
     // The tutorial or help sequence running, wherever its player joined the tree.
-    static const TutorialSequence* teaching(TbApp& app) {
+    static TutorialSequence* teaching(TbApp& app) {
         const std::vector<Kit::Widget*> found = findAll(app, [](Kit::Widget& w) {
             return dynamic_cast<TutorialSequence*>(&w) != nullptr;
         });
-        if (!found.empty()) return dynamic_cast<const TutorialSequence*>(found.front());
+        if (!found.empty()) return dynamic_cast<TutorialSequence*>(found.front());
         auto* board = dynamic_cast<BaseBoard*>(app.getCurrentWidget());
         if (board == nullptr) return nullptr;
         for (TutorialSequenceInterface* sequence : {board->tutorial(), board->help()}) {
-            const auto* player = dynamic_cast<const TutorialSequence*>(sequence);
+            auto* player = dynamic_cast<TutorialSequence*>(sequence);
             if (player != nullptr && (player->isRunning() || player->mParent != nullptr)) return player;
         }
         return nullptr;
@@ -265,7 +265,7 @@ protected:
             }
             return true;
         }
-        if (const TutorialSequence* player = teaching(app)) {
+        if (TutorialSequence* player = teaching(app)) {
             const auto& groups = player->groups(player->currentSequence());
             const int group = player->currentGroup();
             // A player reads the tip before clicking on.
