@@ -107,7 +107,7 @@ TEST_F(SampleData, ConfigurationFilesReadWithTheirValues) {
     EXPECT_EQ(preload.fonts.size(), 3u);
     for (const std::string& font : preload.fonts)
         EXPECT_TRUE(fs::is_regular_file(font)) << font;
-    ASSERT_EQ(preload.fontAliases.size(), 4u);  // "small", "normal", "title", "tooltip"
+    ASSERT_EQ(preload.fontAliases.size(), 6u);  // "small", "normal", "title", "tooltip", "button", "ispy_names"
     for (const auto& alias : preload.fontAliases)
         EXPECT_NE(std::find(preload.fonts.begin(), preload.fonts.end(), alias.font), preload.fonts.end()) << alias.name;
     ASSERT_EQ(preload.sounds.size(), 3u);
@@ -431,8 +431,8 @@ TEST_F(SampleData, InterfaceImagesDecodeAtTheirSizes) {
     const Case kImages[] = {
         {"interface/dialog", 96, 96},
         {"interface/dialog_btn", 72, 36},
-        {"interface/tooltip_arrow", 24, 14},
-        {"interface/tooltip_arrow_vertical", 14, 24},
+        {"interface/tooltip_arrow", 64, 28},
+        {"interface/tooltip_arrow_vertical", 35, 54},
         {"interface/btn_normal", 200, 48},
         {"interface/btn_hover", 200, 48},
         {"interface/btn_pressed", 200, 48},

@@ -40,6 +40,9 @@ std::vector<ArtFile> MakeDialogArt() {
     std::vector<ArtFile> files;
     files.push_back(Drawn("interface/dialog_panel.png", Panel(512, 288, 18)));
     files.push_back(Drawn("interface/menu_panel.png", Panel(280, 320, 18)));
+    // The question asked over the pause menu: taller than the menu's panel, so that none of
+    // the menu's rim shows round it.
+    files.push_back(Drawn("interface/question_panel.png", Panel(512, 336, 18)));
     files.push_back(Drawn("interface/loading_panel.png", Panel(480, 120, 14)));
 
     Picture decal(48, 48);
