@@ -98,6 +98,8 @@ constexpr int kPlayButton = 100;
 // wishes before reaching for its item.
 constexpr std::uint32_t kSpotMs = 1500;
 constexpr std::uint32_t kReadWishMs = 1500;
+// The moment between two moves of a level's own play (a swap, a tile, a turn, a piece).
+constexpr std::uint32_t kMoveMs = 800;
 
 std::uint32_t now() { return platform::GetTickCount(); }
 
@@ -1166,13 +1168,15 @@ Action StoryPlayer::decide(TbApp& app) {
         if (Decision d = phone(*hud, *board, memory)) return *d;
         if (standing(*hud, hud->continueButton())) return Action::click(centreOnScreen(*hud->continueButton()), "continue");
     }
+    if (memory.lastMove != 0 && now() - memory.lastMove < kMoveMs) return Action::wait("thinking");
     Decision d = play(app, *board, memory);
-    if (d && d->isNone()) {
+    if (!d || d->isNone()) {
         if (memory.idleSince == 0) memory.idleSince = now();
-    } else {
-        memory.idleSince = 0;
+        return d ? *d : Action::wait("nothing to do");
     }
-    return d ? *d : Action::wait("nothing to do");
+    memory.idleSince = 0;
+    memory.lastMove = now();
+    return *d;
 }
 
 std::string StoryPlayer::describe(TbApp& app) const {

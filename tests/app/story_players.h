@@ -91,6 +91,9 @@ struct LevelMemory {
     std::uint32_t petIdleSince = 0;
     // When the player last found something to click in a scene: spotting the next takes time.
     std::uint32_t lastFind = 0;
+    // When the player last made a move of the level's own play: the next takes a moment's
+    // thought.
+    std::uint32_t lastMove = 0;
     // When the player first saw the phone's pet holding its call (0: not calling now).
     std::uint32_t callSeen = 0;
     // The last decision, for failure messages.

@@ -278,8 +278,9 @@ TEST_F(WholeStoryRun, DISABLED_AFirstStartIsPlayedThroughTheWholeStory) {
         SCOPED_TRACE(level);
         ASSERT_TRUE(playUntil(*app, player, [&] { return levelShown(*app, level); }, 120)) << player.describe(*app);
         auto* hidden = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
-        if (level == "(02)_Tollamberine_02_Harbour")
+        if (level == "(02)_Tollamberine_02_Harbour") {
             EXPECT_NE(hidden, nullptr) << "the harbour is not a hidden-object level: " << player.describe(*app);
+        }
         if (level == quitIn && hidden != nullptr && hidden->taskPanel() != nullptr) {
             // Some finds, then the window closed: the game ends through its exit screen.
             const std::size_t tasks = hidden->taskPanel()->getTasks().size();
@@ -297,8 +298,11 @@ TEST_F(WholeStoryRun, DISABLED_AFirstStartIsPlayedThroughTheWholeStory) {
             ASSERT_TRUE(playUntil(*app, player, [&] { return levelShown(*app, level); }, 300)) << player.describe(*app);
             GameProfile* after = app->profiles->getActive();
             EXPECT_EQ(after->playerName, kPlayer);
-            for (const auto& [name, done] : completed)
-                if (done) EXPECT_TRUE(after->isLevelCompleted(name)) << name;
+            for (const auto& [name, done] : completed) {
+                if (done) {
+                    EXPECT_TRUE(after->isLevelCompleted(name)) << name;
+                }
+            }
             EXPECT_FALSE(after->isLevelCompleted(level));
             EXPECT_FLOAT_EQ(after->journalValue, journal);
             EXPECT_EQ(after->score, score);
