@@ -30,6 +30,7 @@
 #include "menus/dialogs/loading_board.h"
 #include "menus/dialogs/options_dialog.h"
 #include "menus/dialogs/player_name_dialog.h"
+#include "menus/credits.h"
 #include "menus/final_movie.h"
 #include "menus/pre_exit_window.h"
 #include "menus/splash_screen.h"
@@ -48,6 +49,7 @@
 #include "minigames/tiles/mahjong/mahjong_layer.h"
 #include "boards/minigame_interface_hint.h"
 #include "minigames/tiles/match3/match3_grid.h"
+#include "minigames/tiles/hud/interface_score.h"
 #include "minigames/tiles/match3_boards/match3_many_board.h"
 #include "minigames/tiles/swap/c2_swap_board.h"
 #include "minigames/tiles/word_seek/clue_dialog.h"
@@ -68,6 +70,7 @@
 #include "platform/clock.h"
 #include "platform/headless_window_system.h"
 #include "platform/window_messages.h"
+#include "game/app_wiring.h"
 #include "scene/layer.h"
 #include "scene/level.h"
 #include "scene/object.h"
@@ -77,13 +80,17 @@
 #include "story/journal/tb_journal.h"
 #include "story/tutorial/tutorial_sequence.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <map>
 #include <optional>
+#include <memory>
 #include <sstream>
+#include <typeinfo>
 #include <utility>
 
 namespace story_run {
@@ -105,10 +112,23 @@ std::uint32_t now() { return platform::GetTickCount(); }
 
 // --- the hand -----------------------------------------------------------------------------------------------------
 
+// Delivers what the window system queued, as the loop's pump does. A flood of messages that
+// never ends (a handler that queues a message for every message it handles) would hold the
+// game's loop for ever: it is cut off and reported.
 void pump(TbApp& app) {
-    app.WindowSys().PumpMessages();
-    while (app.DispatchQueuedMessage()) {
+    constexpr std::size_t kFlood = 100000;
+    std::size_t pumped = 0;
+    app.WindowSys().PumpMessages([&] { return ++pumped >= kFlood; });
+    std::size_t handled = 0;
+    while (handled < kFlood && app.DispatchQueuedMessage()) ++handled;
+    if (pumped < kFlood && handled < kFlood) return;
+    std::ostringstream next;
+    for (int i = 0; i < 8; ++i) {
+        platform::Message message;
+        if (!app.WindowSys().PeekMessage(message)) break;
+        next << " " << message.message;
     }
+    ADD_FAILURE() << "a flood of window messages: " << pumped << " pumped, " << handled << " handled; next ones:" << next.str();
 }
 
 platform::Point onScreen(TbApp& app, Kit::Point p) { return app.WindowSys().ClientToScreen(app.mMainWindow, {p.mX, p.mY}); }
@@ -1069,6 +1089,11 @@ Action Action::type(std::string text, std::string what) {
     a.what = std::move(what);
     return a;
 }
+Action Action::typeText(std::string text, std::string what) {
+    Action a = type(std::move(text), std::move(what));
+    a.kind = Kind::Text;
+    return a;
+}
 
 void perform(TbApp& app, platform::HeadlessWindowSystem& windows, const Action& action) {
     switch (action.kind) {
@@ -1118,6 +1143,10 @@ void perform(TbApp& app, platform::HeadlessWindowSystem& windows, const Action& 
         windows.InjectText(action.text);
         pump(app);
         windows.InjectKeyPress(kEnter);
+        pump(app);
+        return;
+    case Action::Kind::Text:
+        windows.InjectText(action.text);
         pump(app);
         return;
     }
@@ -1218,6 +1247,115 @@ std::string StoryPlayer::describe(TbApp& app) const {
         for (Kit::Widget* widget : tree->mWidgets) out << " " << typeid(*widget).name();
     }
     out << "; last decision: " << mMemory.lastDecision;
+    return out.str();
+}
+
+std::unique_ptr<TbApp> startTheGame(AppWiring& wiring, platform::HeadlessWindowSystem& windows) {
+    auto app = std::make_unique<TbApp>("", wiring);
+    app->Init();
+    app->LoadingThreadCompleted();
+    // The executable's loop shows its window as it starts (a start in the screen mode an earlier
+    // run left makes it hidden); the tests step the game without that loop.
+    if (!windows.IsWindowVisible(app->mMainWindow)) app->WindowSys().ShowWindow(app->mMainWindow, platform::SW_SHOW);
+    windows.InjectActivation(true);
+    pump(*app);
+    return app;
+}
+
+std::string whatTheScreenShows(TbApp& app) {
+    std::ostringstream out;
+    out << app.currentLevelName << " |";
+    if (Kit::WidgetManager* tree = app.GetWidgetManager())
+        for (Kit::Widget* widget : tree->mWidgets)
+            if (widget->mVisible) out << " " << typeid(*widget).name();
+    if (tb::TbJournal* book = journalOnTree(app)) out << " | journal " << book->appearState() << " " << book->currentSpread();
+    Kit::Widget* current = app.getCurrentWidget();
+    if (auto* menu = dynamic_cast<C2MainMenu*>(current))
+        out << " | menu " << menu->buttonsReady() << " " << (menu->playerNameDialog() != nullptr);
+    if (auto* movie = dynamic_cast<tb::FinalMovie*>(current))
+        out << " | credits " << movie->creditsShown() << " " << (movie->credits() != nullptr && movie->credits()->isEnd());
+    auto* board = dynamic_cast<BaseBoard*>(current);
+    if (board == nullptr) return out.str();
+    out << " | board " << board->isGameplayStarted() << board->isPlayable() << board->isCompletionStarted() << " paused "
+        << board->pauseCount();
+    if (auto* player = dynamic_cast<DialogSequence*>(board->dialogs()); player != nullptr && player->isShowing()) {
+        const DialogLine* line = player->currentLine();
+        out << " | line " << (line != nullptr ? line->mText : std::string()) << " " << player->bubbles().size();
+    }
+    for (const TutorialSequenceInterface* running : {board->tutorial(), board->help()})
+        if (auto* sequence = dynamic_cast<const TutorialSequence*>(running); sequence != nullptr && sequence->isRunning())
+            out << " | sequence " << sequence->currentSequence() << " " << sequence->currentGroup() << " " << sequence->currentFrame();
+    if (auto* hud = dynamic_cast<C2InterfaceElements*>(board)) {
+        if (CellPhone* cell = hud->cellPhone()) out << " | phone " << cell->callState();
+        out << " | pet screen " << hud->isPetViewOpen();
+        if (hud->isPetViewOpen())
+            if (auto* lab = dynamic_cast<TamagotchiStuff::TgFeedingView*>(TamagotchiStuff::laboratoryView())) {
+                out << " step " << lab->tutorialStep() << " hearts " << lab->heartsList().size();
+                for (const auto& pet : TamagotchiStuff::TgData::instance().pets())
+                    out << " " << pet->mName << ":" << pet->wishes().size() << ":" << static_cast<int>(pet->mTargetHappiness * 100.0f);
+            }
+        out << " | continue " << shown(hud->continueButton());
+    }
+    if (auto* scene = dynamic_cast<C2ISpyBoard*>(board); scene != nullptr && scene->getInterface() != nullptr) {
+        ispy::Interface* interface = scene->getInterface();
+        if (interface->topSublocation() != nullptr) out << " | close-up " << interface->topSublocation()->getName();
+        if (interface->getHeldItem() != nullptr) out << " | holding " << interface->getHeldItem()->getName();
+        out << " | progress " << progressOf(*scene);
+        if (tb_ispy::TaskShower* panel = scene->taskPanel())
+            for (const auto* task : panel->getTasks()) out << " " << task->name << ":" << task->count;
+        if (ispy::Level* level = scene->getLevel())
+            for (const auto& layer : level->getLayers()) {
+                if (auto* tiles = dynamic_cast<mahjong::MahjongLayer*>(layer.get()))
+                    out << " | mahjong " << tiles->getFieldCursor() << " " << tiles->getCurrentField().tileCount();
+                if (auto* cards = dynamic_cast<JigSawLayer*>(layer.get())) out << " | jigsaw " << cards->isComplete();
+            }
+    }
+    // How far a puzzle has come: the pieces of it that move.
+    const auto grid = [&](const GameMatch3::Match3Grid* cells) {
+        if (cells == nullptr) return;
+        std::size_t hash = 0;
+        for (int x = 0; x < cells->width; ++x)
+            for (int y = 0; y < cells->height; ++y)
+                if (const GameMatch3::Match3Element* e = cells->getCell(x, y))
+                    hash = hash * 31u + std::hash<std::string>()(e->type) + static_cast<std::size_t>(x * 7 + y);
+        out << " grid " << hash;
+    };
+    if (auto* b = dynamic_cast<GameMatch3::Match3ManyBoard*>(board)) {
+        out << " | match-3 " << b->getEndPlaces()->totalFilled() << " " << b->getScore()->getScore();
+        grid(b->getGrid());
+    }
+    if (auto* b = dynamic_cast<GameMatch3Juicer::Match3*>(board)) {
+        out << " | juicer " << b->wasSkipped();
+        grid(b->grid.get());
+    }
+    if (auto* b = dynamic_cast<GameWordSeek::WordSeekBoard*>(board))
+        out << " | words " << b->getFoundCount() << " " << b->getField()->currentPage << " " << b->getPhase();
+    if (auto* b = dynamic_cast<C2SwapBoard*>(board)) {
+        out << " | swap " << b->getSwapState();
+        for (const SwapCell& c : b->getCells()) out << " " << c.cellState;
+    }
+    const auto cars = [&](const TrafficJam& jam) {
+        for (const TrafficJam::CarPtr& car : jam.cars()) out << " " << car->px << "," << car->py;
+    };
+    if (auto* b = dynamic_cast<GameMovePuzzle::MovePuzzle*>(board)) cars(*b);
+    if (auto* scene = dynamic_cast<C2ISpyBoard*>(board); scene != nullptr && scene->getInterface() != nullptr)
+        if (auto* garage = dynamic_cast<GameMovePuzzle::TrafficJamSubLocation*>(scene->getInterface()->topSublocation());
+            garage != nullptr && garage->board() != nullptr)
+            cars(*garage->board());
+    if (auto* b = dynamic_cast<GamePhotoRobot::C2PhotoRobotBoard*>(board)) {
+        out << " | photo " << b->getState() << b->isProjectorOn() << b->areAllInserted();
+        for (const auto& part : b->parts()) out << " " << part->current;
+    }
+    if (auto* b = dynamic_cast<GameMaze::MazeBoard*>(board)) out << " | maze " << b->maze().partyX() << "," << b->maze().partyY();
+    if (auto* b = dynamic_cast<GameFindSingle::FindSinglePuzzle*>(board))
+        out << " | flask " << b->molecules().size() << " " << b->selection().size();
+    if (auto* b = dynamic_cast<GameJigSaw::JigSawIspy*>(board)) {
+        out << " | jigsaw " << b->countFixed();
+        for (std::size_t i = 0; i < b->pieces().size(); ++i) {
+            const Vec2f at = b->piece(i).getPosition();
+            out << " " << static_cast<int>(at.x) << "," << static_cast<int>(at.y);
+        }
+    }
     return out.str();
 }
 

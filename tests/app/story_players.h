@@ -17,11 +17,13 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 class TbApp;
+struct AppWiring;
 namespace platform {
 class HeadlessWindowSystem;
 }
@@ -40,6 +42,7 @@ struct Action {
         Move,   // the pointer moved there (a hover)
         Key,    // a key pressed and released (virtual key `vk`), with Alt held when `alt`
         Type,   // `text` typed, then Enter
+        Text,   // `text` typed
     };
     Kind kind = Kind::None;
     Kit::Point at{0, 0};
@@ -59,6 +62,7 @@ struct Action {
     static Action move(Kit::Point at, std::string what);
     static Action key(int vk, std::string what, bool alt = false);
     static Action type(std::string text, std::string what);
+    static Action typeText(std::string text, std::string what);
 };
 
 // The action through the input queue of the headless window system, delivered at once; a drag
@@ -120,6 +124,17 @@ private:
     std::string mName;
     LevelMemory mMemory;
 };
+
+// The game started as the executable starts it, on the wiring: its start-up (the splash; the
+// late data, the pet screen among it, built on the loading thread), its window shown as the
+// executable's loop shows it and active.
+[[nodiscard]] std::unique_ptr<TbApp> startTheGame(AppWiring& wiring, platform::HeadlessWindowSystem& windows);
+
+// What a person sees of the game now, as one text: the level, the widgets on top, what the board
+// shows (its dialog line, a running tutorial, the phone, the close-up, the held item and the
+// inventory, the tasks left, the pet screen and its wishes, how far the level's own play has
+// come). Two texts differ when anything a person could notice changed.
+[[nodiscard]] std::string whatTheScreenShows(TbApp& app);
 
 // The level after `name` on the level list (its "level_after", or its "next_part"); "" when
 // none or unknown.

@@ -23,7 +23,6 @@
 #include "minigames/tiles/match3_boards/match3_many_board.h"
 #include "pet/first_cutscene_effect.h"
 #include "pet/tg_feeding_view.h"
-#include "platform/window_messages.h"
 #include "story/journal/tb_journal.h"
 
 #include <gtest/gtest.h>
@@ -67,19 +66,8 @@ protected:
         setPetFeature(true);
     }
 
-    // The game started as the executable starts it (the splash; the late data, the pet screen
-    // among it, built on the loading thread), its window active.
-    std::unique_ptr<TbApp> startTheGame() {
-        auto app = std::make_unique<TbApp>("", mWiring);
-        app->Init();
-        app->LoadingThreadCompleted();
-        // The executable's loop shows its window as it starts (a start with the screen mode of
-        // an earlier run makes it hidden); the tests step the game without that loop.
-        if (!windows().IsWindowVisible(app->mMainWindow)) app->WindowSys().ShowWindow(app->mMainWindow, platform::SW_SHOW);
-        windows().InjectActivation(true);
-        pump(*app);
-        return app;
-    }
+    // The game started as the executable starts it.
+    std::unique_ptr<TbApp> startTheGame() { return story_run::startTheGame(mWiring, windows()); }
 
     // Plays with the player until `done`, at most `seconds` of game time (and a wall-clock
     // bound that only a hang reaches); `watch` sees every update. Whether `done` held.
