@@ -11,7 +11,8 @@
 // way (the exit confirmed by a random click) is started again on the same folders.
 //
 // RANDOM_PLAY_SEED and RANDOM_PLAY_SECONDS (game time) choose the run; by default CTest's run is
-// short and its seed fixed. scripts/random-play.sh runs a longer one by hand.
+// short and its seed fixed. RANDOM_PLAY_TRACE prints every action with what the screen showed.
+// scripts/random-play.sh runs a longer one by hand.
 
 #include "tests/app/scripted_run.h"
 #include "tests/app/story_players.h"
@@ -100,6 +101,8 @@ TEST_F(RandomPlay, RandomInputMixedWithThePlayersNeitherBreaksNorHoldsTheGame) {
     std::string seen = story_run::whatTheScreenShows(*app);
     std::uint32_t seenSince = start;
     int restarts = 0;
+    // RANDOM_PLAY_TRACE set: every action is printed with what the screen showed.
+    const bool trace = std::getenv("RANDOM_PLAY_TRACE") != nullptr;
     const auto where = [&] { return "seed " + std::to_string(seed) + ", level \"" + app->currentLevelName + "\": " + player.describe(*app); };
     for (int i = 0; platform::GetTickCount() - start < static_cast<std::uint32_t>(seconds) * 1000u; ++i) {
         ASSERT_LT(std::chrono::steady_clock::now(), hang) << "the run hangs; " << where();
@@ -141,6 +144,9 @@ TEST_F(RandomPlay, RandomInputMixedWithThePlayersNeitherBreaksNorHoldsTheGame) {
         ASSERT_LT(now - levelSince, kLevelMs) << "the level was not left in " << kLevelMs / 1000 << " s; " << where();
         // One purposeful action in three.
         const Action action = random() % 3 == 0 ? player.next(*app) : randomAction(random, *app);
+        if (trace)
+            std::printf("[random-play] %8.2f s %s: %s at %d,%d; shows %s\n", static_cast<double>(now - start) / 1000.0,
+                        level.c_str(), action.what.c_str(), action.at.mX, action.at.mY, shows.c_str());
         story_run::perform(*app, windows(), action);
         ASSERT_FALSE(HasFailure()) << "after " << action.what << "; " << where();
     }

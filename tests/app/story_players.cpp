@@ -30,6 +30,8 @@
 #include "menus/dialogs/loading_board.h"
 #include "menus/dialogs/options_dialog.h"
 #include "menus/dialogs/player_name_dialog.h"
+#include "menus/dialogs/select_player_dialog.h"
+#include "menus/ispy_based_common_widget.h"
 #include "menus/credits.h"
 #include "menus/final_movie.h"
 #include "menus/pre_exit_window.h"
@@ -123,10 +125,10 @@ void pump(TbApp& app) {
     while (handled < kFlood && app.DispatchQueuedMessage()) ++handled;
     if (pumped < kFlood && handled < kFlood) return;
     std::ostringstream next;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 12; ++i) {
         platform::Message message;
         if (!app.WindowSys().PeekMessage(message)) break;
-        next << " " << message.message;
+        next << " " << message.message << "@" << static_cast<int>(message.window);
     }
     ADD_FAILURE() << "a flood of window messages: " << pumped << " pumped, " << handled << " handled; next ones:" << next.str();
 }
@@ -213,6 +215,26 @@ Decision boxes(TbApp& app) {
         if (options->isAppearing() || options->isDisappearing()) return Action::wait("the options slide");
         if (shown(options->okButton())) return Action::click(centreOnScreen(*options->okButton()), "options: ok");
         return Action::wait("the options");
+    }
+    if (auto* players = topmost<SelectPlayerDialog>(app)) {
+        if (players->isAppearing() || players->isDisappearing()) return Action::wait("the players slide");
+        if (FourStateButton* ok = players->button(0); shown(ok)) return Action::click(centreOnScreen(*ok), "players: ok");
+        return Action::wait("the players");
+    }
+    if (auto* prompt = topmost<PlayerNameDialog>(app); prompt != nullptr && !prompt->nameRequired) {
+        if (prompt->isAppearing() || prompt->isDisappearing()) return Action::wait("a name box slides");
+        if (shown(prompt->cancelButton())) return Action::click(centreOnScreen(*prompt->cancelButton()), "name box: cancel");
+        return Action::wait("a name box");
+    }
+    // A window of the main menu's extras or an in-game extra page: closed by its button, else
+    // by a click outside its picture.
+    if (auto* window = topmost<ISpyBasedCommonWidget>(app); window != nullptr && window != app.getCurrentWidget() && window->mVisible) {
+        for (const int id : {100, 115, 101})
+            if (ISpyButton* close = window->findButton(id); close != nullptr && close->shownLayer() != nullptr && !close->isDisabled()) {
+                const Kit::Rect r = close->shownLayer()->getBounds();
+                return Action::click({r.mX + r.mWidth / 2, r.mY + r.mHeight / 2}, "a window: its close button");
+            }
+        return Action::click({4, 4}, "a window: a click outside its picture");
     }
     if (auto* menu = dynamic_cast<GameMenuBoard*>(openGameMenu())) {
         if (menu->isAppearing() || menu->isDisappearing()) return Action::wait("the pause menu slides");
@@ -597,7 +619,7 @@ WirePuzzle::Cell turnedCell(WirePuzzle::Cell cell, int turns) {
     return cell;
 }
 
-Decision wires(const WirePuzzle& puzzle, Kit::Point /*origin*/, LevelMemory& memory, const std::string& name) {
+Decision wires(const WirePuzzle& puzzle, LevelMemory& memory, const std::string& name) {
     for (const WirePuzzle::Lamp& lamp : puzzle.lamps())
         if (lamp.fail && lamp.lit) {
             memory.done.insert("wire lost: " + name);
@@ -706,7 +728,7 @@ Decision closeUp(C2ISpyBoard& board, LevelMemory& memory) {
     }
     if (auto* wire = dynamic_cast<wirepuzzle_detail::WireInput*>(top)) {
         if (wire->puzzle() == nullptr || wire->puzzle()->isFinished()) return Action::wait("the wires");
-        return wires(*wire->puzzle(), {0, 0}, memory, top->getName());
+        return wires(*wire->puzzle(), memory, top->getName());
     }
     if (auto* easel = dynamic_cast<GameJigSaw::JigSawSublocation*>(top)) {
         if (easel->board() == nullptr) return Action::wait("the jigsaw");
@@ -1264,7 +1286,7 @@ std::unique_ptr<TbApp> startTheGame(AppWiring& wiring, platform::HeadlessWindowS
 
 std::string whatTheScreenShows(TbApp& app) {
     std::ostringstream out;
-    out << app.currentLevelName << " |";
+    out << app.currentLevelName << " | active " << app.mActive << " |";
     if (Kit::WidgetManager* tree = app.GetWidgetManager())
         for (Kit::Widget* widget : tree->mWidgets)
             if (widget->mVisible) out << " " << typeid(*widget).name();

@@ -236,9 +236,12 @@ protected:
     }
 };
 
-// Disabled until the story's blockers are mended. Today the harbour is still the stand-in board
-// (the check on its board fails), the journal reveals no page between levels, and the run stops in
-// "Sample Rooms", which cannot end once its garage is solved by hand (the level's bound fails).
+// Disabled until the story's blockers are mended. Today it stops on the verandah: once its finds
+// are made at a person's pace the pet laboratory's feeding tutorial reads a freed tooltip
+// (AddressSanitizer: heap-use-after-free in PetToolTipHolder::show). Past that, the harbour is
+// still the stand-in board (the check on its board fails), the journal reveals no page between
+// levels (the checks on the journal fail at the end), and the run stops in "Sample Rooms", which
+// cannot end once its garage is solved by hand (the level's bound fails).
 TEST_F(WholeStoryRun, DISABLED_AFirstStartIsPlayedThroughTheWholeStory) {
     auto app = startTheGame();
     ASSERT_TRUE(app->mInitialized);
@@ -282,7 +285,8 @@ TEST_F(WholeStoryRun, DISABLED_AFirstStartIsPlayedThroughTheWholeStory) {
             const int played = app->getTotalPlayTime();
             app = quitAndStartAgain(std::move(app), player);
             // Started again: the main menu without the prompt, Play, back in the level the
-            // player left, everything before it still done.
+            // player left, everything before it still done. (The game keeps no state of a scene
+            // of this board's type between runs: the level itself starts over.)
             ASSERT_TRUE(playUntil(*app, player, [&] { return levelShown(*app, level); }, 300)) << player.describe(*app);
             GameProfile* after = app->profiles->getActive();
             EXPECT_EQ(after->playerName, kPlayer);
