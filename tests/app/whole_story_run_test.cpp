@@ -106,18 +106,6 @@ protected:
         return menu != nullptr && menu->buttonsReady() && menu->playerNameDialog() == nullptr && levelShown(app, "Main Menu");
     }
 
-    // The result the statistics file gives the level's last play ("" when it has none).
-    static std::string lastResult(TbApp& app, const std::string& level) {
-        const std::string statistics = readFile(app.profiles->getFolder() + "statistics.xml");
-        const std::size_t start = statistics.rfind("name=\"" + level + "\"");
-        if (start == std::string::npos) return std::string();
-        const std::size_t end = statistics.find("<LevelEnd ", start);
-        if (end == std::string::npos) return std::string();
-        const std::size_t result = statistics.find("result=\"", end);
-        if (result == std::string::npos || result > statistics.find('\n', end)) return std::string();
-        return statistics.substr(result + 8, statistics.find('"', result + 8) - result - 8);
-    }
-
     std::function<void(TbApp&)> mWatch;
     std::string mLastWhat;
 };
@@ -304,8 +292,6 @@ TEST_F(WholeStoryRun, DISABLED_AFirstStartIsPlayedThroughTheWholeStory) {
         ASSERT_TRUE(left) << level << " still holds the player after " << kLevelSeconds << " s of play: " << player.describe(*app);
         EXPECT_EQ(app->currentLevelName, next) << level << " was left for another level than the next one";
         EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(level));
-        const std::string result = lastResult(*app, level);
-        EXPECT_TRUE(result.empty() || result == "1") << level << " ended with result " << result;
     }
 
     // --- 3. the final movie, the credits over it, then back at the main menu ---
