@@ -2,7 +2,6 @@
 
 #include "tests/app/tb_app_fixture.h"
 
-#include "app/stand_in_test_board.h"
 #include "boards/base_board.h"
 #include "boards/cell_phone.h"
 #include "boards/game_menu_seam.h"
@@ -291,7 +290,8 @@ Decision sequence(const TutorialSequenceInterface* running, const std::string& w
     const int group = player->currentGroup();
     if (group < 0 || group >= static_cast<int>(groups.size())) return Action::wait(what + ": between groups");
     const Kit::Rect& spot = groups[static_cast<std::size_t>(group)]->spot;
-    return Action::click({spot.mX + spot.mWidth / 2, spot.mY + spot.mHeight / 2}, what + ": spot");
+    return Action::click({spot.mX + spot.mWidth / 2, spot.mY + spot.mHeight / 2},
+                         what + " \"" + player->sequenceName(player->currentSequence()) + "\": spot");
 }
 
 Decision tutorials(BaseBoard& board) {
@@ -1030,12 +1030,6 @@ Decision maze(GameMaze::MazeBoard& b) {
     return Action::click(at, "maze: walk");
 }
 
-Decision standIn(quendal::StandInTestBoard& board) {
-    if (!board.isGameplayStarted() || !board.isPlayable() || board.isCompletionStarted()) return Action::wait("the stand-in board");
-    if (board.tutorial() != nullptr && board.tutorialDelay() >= 0.0f) return Action::wait("the stand-in's tutorial comes");
-    return Action::click({board.goal.mX + board.goal.mWidth / 2, board.goal.mY + board.goal.mHeight / 2}, "stand-in: its goal");
-}
-
 // The level's own play, by its board.
 Decision play(TbApp& app, BaseBoard& board, LevelMemory& memory) {
     if (auto* b = dynamic_cast<GameMatch3::Match3ManyBoard*>(&board)) return match3Many(*b, memory);
@@ -1057,7 +1051,6 @@ Decision play(TbApp& app, BaseBoard& board, LevelMemory& memory) {
         return jigsawBoard(*b, "jigsaw");
     }
     if (auto* b = dynamic_cast<C2ISpyBoard*>(&board)) return hiddenObject(app, *b, memory);
-    if (auto* b = dynamic_cast<quendal::StandInTestBoard*>(&board)) return standIn(*b);
     return Action::wait("a board without a player");
 }
 

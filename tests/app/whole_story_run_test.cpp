@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,24 +140,24 @@ std::string caseName(const ::testing::TestParamInfo<std::string>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Story, StoryLevelRun,
-                         ::testing::Values("(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_02_Harbour", "Sample Hall",
-                                           "Sample Match3", "Sample Juicer", "Sample Words", "Sample Swap", "Sample Mahjong",
-                                           "Sample Parking", "Sample Photo Robot", "Sample Maze", "Sample Flask", "Sample Study",
-                                           "Sample Jigsaw", "Sample Workshop", "Sample Atelier", "(03)_Tamagochi_Animal_Quest"),
+                         ::testing::Values("(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_03_Verandah",
+                                           "(02)_Tollamberine_02_Harbour", "Sample Rooms", "Sample Match3", "Sample Juicer",
+                                           "Sample Words", "Sample Swap", "Sample Mahjong", "Sample Parking",
+                                           "Sample Photo Robot", "Sample Maze", "Sample Flask", "Sample Study", "Sample Jigsaw",
+                                           "Sample Workshop", "Sample Atelier", "(03)_Tamagochi_Animal_Quest"),
                          caseName);
-// The levels that hold a person today, until they are mended: on the verandah the pet's feeding
-// tutorial reads a freed tooltip (AddressSanitizer: heap-use-after-free in
-// PetToolTipHolder::show) once the finds there are made at a person's pace, and "Sample Rooms"
-// cannot end once its garage is solved by hand.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Blocked, StoryLevelRun,
-                         ::testing::Values("(02)_Tollamberine_03_Verandah", "Sample Rooms"), caseName);
+// The level that holds a person today, until it is mended: in "Sample Hall" the pet's invitation
+// line ("animal_needs_help"), clicked as it asks, opens the pet screen and comes back over the
+// hall each time the pet screen closes, so every click of the player goes to the pet screen.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Blocked, StoryLevelRun, ::testing::Values("Sample Hall"), caseName);
 
 // --- the whole story ------------------------------------------------------------------------------------
 
 // What the run saw go by, noted at every update.
 struct StoryWatch {
-    // The journal over a level load, as it opened: the pages the profile's journal value
-    // reveals and the page it opened on.
+    // The journal over a level load, as it opened: the entries the profile's journal value
+    // reveals (the blocks of one journal level make one entry), the spread holding the newest of
+    // them and the spread it opened on.
     struct JournalOpening {
         std::string loading;
         int revealed = 0;
@@ -182,11 +183,18 @@ struct StoryWatch {
                 JournalOpening opening;
                 opening.loading = app.levelLoader ? app.levelLoader->getLevelName() : std::string();
                 const float value = app.profiles->getActive()->journalValue;
+                std::set<float> entries;
+                float newest = 0.0f;
                 for (std::size_t i = 0; i < book->spreads().size(); ++i)
-                    if (C2Journal::spreadAllowed(book->spreads()[i], value)) {
-                        ++opening.revealed;
-                        opening.newestPage = static_cast<int>(i);
+                    for (const C2Journal::Block& block : book->spreads()[i].blocks) {
+                        if (block.level <= 0.0f || block.level > value + 0.001f) continue;
+                        entries.insert(block.level);
+                        if (block.level >= newest) {
+                            newest = block.level;
+                            opening.newestPage = static_cast<int>(i);
+                        }
                     }
+                opening.revealed = static_cast<int>(entries.size());
                 opening.shownPage = book->currentSpread();
                 journals.push_back(opening);
             }
@@ -224,12 +232,10 @@ protected:
     }
 };
 
-// Disabled until the story's blockers are mended. Today it stops on the verandah: once its finds
-// are made at a person's pace the pet laboratory's feeding tutorial reads a freed tooltip
-// (AddressSanitizer: heap-use-after-free in PetToolTipHolder::show). Past that, the harbour is
-// still the stand-in board (the check on its board fails), the journal reveals no page between
-// levels (the checks on the journal fail at the end), and the run stops in "Sample Rooms", which
-// cannot end once its garage is solved by hand (the level's bound fails).
+// Disabled until the story's blockers are mended. Today it stops in "Sample Hall": the pet's
+// invitation line comes back over the hall each time the pet screen closes and takes every click
+// (the level's bound fails); and the journal reveals no page between some levels (the checks on
+// the journal at the end).
 TEST_F(WholeStoryRun, DISABLED_AFirstStartIsPlayedThroughTheWholeStory) {
     auto app = startTheGame();
     ASSERT_TRUE(app->mInitialized);
@@ -250,7 +256,7 @@ TEST_F(WholeStoryRun, DISABLED_AFirstStartIsPlayedThroughTheWholeStory) {
 
     // --- 2. every level of the chain, each left by its own end for the next one ---
     // The level the player quits in, once its first task is done, and starts again.
-    const std::string quitIn = "Sample Hall";
+    const std::string quitIn = "(02)_Tollamberine_02_Harbour";
     for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
         const std::string& level = chain[i];
         const std::string& next = chain[i + 1];
@@ -308,14 +314,14 @@ TEST_F(WholeStoryRun, DISABLED_AFirstStartIsPlayedThroughTheWholeStory) {
     EXPECT_TRUE(seen.match3Ended);
     EXPECT_TRUE(seen.match3Won);
     EXPECT_GT(seen.match3TimeLeft, 0.0f);
-    // The journal over each level's load opens on a page that the levels since the last one
+    // The journal over each level's load opens on the entry that the levels since the last one
     // revealed (the journal over the load of the level the player came back to after the
     // restart follows the same level's).
     ASSERT_GE(seen.journals.size(), 2u);
     for (std::size_t i = 1; i < seen.journals.size(); ++i) {
         SCOPED_TRACE(seen.journals[i].loading);
         if (seen.journals[i].loading == seen.journals[i - 1].loading) continue;
-        EXPECT_GT(seen.journals[i].revealed, seen.journals[i - 1].revealed) << "no new page before " << seen.journals[i].loading;
+        EXPECT_GT(seen.journals[i].revealed, seen.journals[i - 1].revealed) << "no new entry before " << seen.journals[i].loading;
         EXPECT_EQ(seen.journals[i].shownPage, seen.journals[i].newestPage);
     }
     // Play time grew.
