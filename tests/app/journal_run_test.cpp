@@ -293,9 +293,12 @@ TEST_F(StoryJournalRun, EachStoryLevelAddsItsPageShownWhileTheNextLevelLoads) {
     playToTheEnd(*app, market);
     expectThePageWhileLoading(*app, 1.0f, verandah);
     playToTheEnd(*app, verandah);
-    const LevelRecord* record = app->levelFactory->findLevel(verandah);
+    const std::string harbour = "(02)_Tollamberine_02_Harbour";
+    expectThePageWhileLoading(*app, 2.0f, harbour);
+    playToTheEnd(*app, harbour);
+    const LevelRecord* record = app->levelFactory->findLevel(harbour);
     ASSERT_NE(record, nullptr);
-    expectThePageWhileLoading(*app, 2.0f, record->level_after);
+    expectThePageWhileLoading(*app, 3.0f, record->level_after);
 }
 
 } // namespace

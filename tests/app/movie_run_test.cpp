@@ -157,7 +157,11 @@ TEST_F(SampleMovieRun, FromTheDeveloperLevelListItPlaysToItsEnd) {
     EXPECT_GE(movie->movieTime(), 2.0f);
     EXPECT_LT(movie->movieTime(), 3.0f);
     // The clip lasts 4 s.
-    EXPECT_TRUE(stepUntil(app, [&] { return dynamic_cast<MenuBoard*>(app.getCurrentWidget()) != nullptr; }, 600));
+    const auto playing = [&]() -> VideoPlayer* {
+        auto* shown = dynamic_cast<MovieBoardEx*>(app.getCurrentWidget());
+        return shown != nullptr ? shown->player() : nullptr;
+    };
+    EXPECT_TRUE(stepWithVideoUntil(app, playing, [&] { return dynamic_cast<MenuBoard*>(app.getCurrentWidget()) != nullptr; }, 600));
     EXPECT_NE(productLog().find("Movie play: finished"), std::string::npos);
     developerMode = false;
 }

@@ -44,7 +44,15 @@ namespace {
 
 // On data/ as it is: its level list, texts, highlight profiles and the sample scenes. A move
 // is followed by one update (hoverAt), as the highlights react in the update.
-class SampleSceneHarness : public tbapp_test::GameRunTest {};
+class SampleSceneHarness : public tbapp_test::GameRunTest {
+protected:
+    // The time of the picture the engine shows once it has caught up with the player's clock
+    // (the first picture at or after it): the worker threads may lag behind the updates.
+    static double shownTime(VideoPlayer& player) {
+        waitForVideo(player);
+        return player.engine()->frontTime();
+    }
+};
 
 TEST_F(SampleSceneHarness, HighlightsButtonAndSublocationWorkOnThePlainBoard) {
     TbApp app("", mWiring);
@@ -227,14 +235,6 @@ TEST_F(SampleSceneHarness, TheWorkshopIsPlayedToItsEnd) {
     EXPECT_TRUE(stepUntilShown(app, "Main Menu"));
 }
 
-// The time of the picture the engine shows once it has caught up with the player's clock (the
-// first picture at or after it): the worker threads may lag behind the updates, so this waits,
-// at most 5 s of real time.
-double shownTime(VideoPlayer& player) {
-    for (int i = 0; i < 500 && !player.isFinished() && player.engine()->frontTime() < player.getTime(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return player.engine()->frontTime();
-}
 
 TEST_F(SampleSceneHarness, TheScreensVideoPlaysOnTheGameClockAndAPressPausesAndResumesIt) {
     if (!std::filesystem::exists("movies/sample.avi"))
@@ -264,7 +264,7 @@ TEST_F(SampleSceneHarness, TheScreensVideoPlaysOnTheGameClockAndAPressPausesAndR
 
     // A second of play shows the pictures of that second, drawn at half size on the screen:
     // the test picture's many colours, where the placeholder showed the wall.
-    seconds(app, 1.0f);
+    secondsWithVideo(app, player, 1.0f);
     EXPECT_GE(player.getTime(), 1.0 - 1e-4);  // a hundred float steps of 0.01
     EXPECT_LT(player.getTime(), 1.2);
     EXPECT_GE(shownTime(player), player.getTime());
@@ -284,7 +284,7 @@ TEST_F(SampleSceneHarness, TheScreensVideoPlaysOnTheGameClockAndAPressPausesAndR
     EXPECT_TRUE(screen->stopped);
     const double clock = player.getTime();
     const double paused = shownTime(player);
-    seconds(app, 1.0f);
+    secondsWithVideo(app, player, 1.0f);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(player.getTime(), clock);
     EXPECT_EQ(player.engine()->frontTime(), paused);
@@ -294,14 +294,14 @@ TEST_F(SampleSceneHarness, TheScreensVideoPlaysOnTheGameClockAndAPressPausesAndR
     click(app, pointOn(level.findObject("screen")));
     EXPECT_FALSE(level.getFlags().checkCondition("screen_paused"));
     EXPECT_FALSE(screen->stopped);
-    seconds(app, 1.0f);
+    secondsWithVideo(app, player, 1.0f);
     EXPECT_NEAR(player.getTime(), clock + 1.0, 0.025);
     EXPECT_GE(shownTime(player), player.getTime());
 
     // The 4 s clip plays over and over: past its end it runs on from the start, so one press
     // always pauses what plays and the next one plays it on.
     const double before = player.getTime();  // about 2 s
-    seconds(app, 2.5f);
+    secondsWithVideo(app, player, 2.5f);
     EXPECT_FALSE(screen->stopped);
     EXPECT_LT(player.getTime(), before);
     click(app, pointOn(level.findObject("screen")));
@@ -309,7 +309,7 @@ TEST_F(SampleSceneHarness, TheScreensVideoPlaysOnTheGameClockAndAPressPausesAndR
     click(app, pointOn(level.findObject("screen")));
     EXPECT_FALSE(screen->stopped);
     const double resumed = player.getTime();
-    seconds(app, 0.5f);
+    secondsWithVideo(app, player, 0.5f);
     EXPECT_NEAR(player.getTime(), resumed + 0.5, 0.025);
 }
 
