@@ -17,6 +17,7 @@
 #include "tests/app/scripted_run.h"
 #include "tests/app/story_players.h"
 
+#include "boards/movie_board_ex.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
 #include "game/tb_app.h"
@@ -106,6 +107,8 @@ TEST_F(RandomPlay, RandomInputMixedWithThePlayersNeitherBreaksNorHoldsTheGame) {
     const auto where = [&] { return "seed " + std::to_string(seed) + ", level \"" + app->currentLevelName + "\": " + player.describe(*app); };
     for (int i = 0; platform::GetTickCount() - start < static_cast<std::uint32_t>(seconds) * 1000u; ++i) {
         ASSERT_LT(std::chrono::steady_clock::now(), hang) << "the run hangs; " << where();
+        if (auto* movie = dynamic_cast<MovieBoardEx*>(app->getCurrentWidget()); movie != nullptr && movie->player() != nullptr)
+            waitForVideo(*movie->player());
         tbapp_test::stepGame(*app, i);
         const std::uint32_t now = platform::GetTickCount();
         // A game quit on the way (its exit confirmed) is started again, as a person would.

@@ -10,6 +10,7 @@
 #include "tests/app/scripted_run.h"
 #include "tests/app/story_players.h"
 
+#include "boards/movie_board_ex.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
 #include "game/level_loader.h"
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -79,6 +81,10 @@ protected:
         for (int i = 0; !done(); ++i) {
             if (platform::GetTickCount() - start > static_cast<std::uint32_t>(seconds) * 1000u) return false;
             if (std::chrono::steady_clock::now() > hang) return false;
+            // A video on the game's clock (the final movie) is decoded in real time: each update
+            // waits until its picture is ready.
+            if (auto* movie = dynamic_cast<MovieBoardEx*>(app.getCurrentWidget()); movie != nullptr && movie->player() != nullptr)
+                waitForVideo(*movie->player());
             tbapp_test::stepGame(app, i);
             if (mWatch) mWatch(app);
             if (i % kCadence != 0 || done()) continue;
@@ -141,15 +147,11 @@ std::string caseName(const ::testing::TestParamInfo<std::string>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Story, StoryLevelRun,
                          ::testing::Values("(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_03_Verandah",
-                                           "(02)_Tollamberine_02_Harbour", "Sample Rooms", "Sample Match3", "Sample Juicer",
-                                           "Sample Words", "Sample Swap", "Sample Mahjong", "Sample Parking",
+                                           "(02)_Tollamberine_02_Harbour", "Sample Hall", "Sample Rooms", "Sample Match3",
+                                           "Sample Juicer", "Sample Words", "Sample Swap", "Sample Mahjong", "Sample Parking",
                                            "Sample Photo Robot", "Sample Maze", "Sample Flask", "Sample Study", "Sample Jigsaw",
                                            "Sample Workshop", "Sample Atelier", "(03)_Tamagochi_Animal_Quest"),
                          caseName);
-// The level that holds a person today, until it is mended: in "Sample Hall" the pet's invitation
-// line ("animal_needs_help"), clicked as it asks, opens the pet screen and comes back over the
-// hall each time the pet screen closes, so every click of the player goes to the pet screen.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Blocked, StoryLevelRun, ::testing::Values("Sample Hall"), caseName);
 
 // --- the whole story ------------------------------------------------------------------------------------
 
@@ -166,6 +168,9 @@ struct StoryWatch {
     };
     std::vector<JournalOpening> journals;
     const tb::TbJournal* journalSeen = nullptr;
+    // The levels whose load the pet's first cut-scene covered in place of the journal.
+    std::set<std::string> cutSceneLoads;
+    bool cutSceneShown = false;
     // The pet screen opened over a level (by the player through the phone).
     int petScreenVisits = 0;
     bool petScreenOpen = false;
@@ -187,7 +192,7 @@ struct StoryWatch {
                 float newest = 0.0f;
                 for (std::size_t i = 0; i < book->spreads().size(); ++i)
                     for (const C2Journal::Block& block : book->spreads()[i].blocks) {
-                        if (block.level <= 0.0f || block.level > value + 0.001f) continue;
+                        if (block.level < 0.0f || block.level > value + 0.001f) continue;
                         entries.insert(block.level);
                         if (block.level >= newest) {
                             newest = block.level;
@@ -201,6 +206,10 @@ struct StoryWatch {
         } else {
             journalSeen = nullptr;
         }
+        // The cut-scene hands over to the level it covered the load of.
+        const bool cutScene = onTree<TamagotchiStuff::FirstTamaCutsceneEffect>(app) != nullptr;
+        if (cutSceneShown && !cutScene) cutSceneLoads.insert(app.currentLevelName);
+        cutSceneShown = cutScene;
         auto* hud = dynamic_cast<C2InterfaceElements*>(app.getCurrentWidget());
         const bool open = hud != nullptr && hud->isPetViewOpen();
         if (open && !petScreenOpen) ++petScreenVisits;
@@ -232,11 +241,7 @@ protected:
     }
 };
 
-// Disabled until the story's blockers are mended. Today it stops in "Sample Hall": the pet's
-// invitation line comes back over the hall each time the pet screen closes and takes every click
-// (the level's bound fails); and the journal reveals no page between some levels (the checks on
-// the journal at the end).
-TEST_F(WholeStoryRun, DISABLED_AFirstStartIsPlayedThroughTheWholeStory) {
+TEST_F(WholeStoryRun, AFirstStartIsPlayedThroughTheWholeStory) {
     auto app = startTheGame();
     ASSERT_TRUE(app->mInitialized);
     ASSERT_TRUE(app->isPetFeatureOn());
@@ -246,6 +251,8 @@ TEST_F(WholeStoryRun, DISABLED_AFirstStartIsPlayedThroughTheWholeStory) {
     ASSERT_GE(chain.size(), 3u);
     ASSERT_EQ(chain.back(), "FinalMovie");
     StoryWatch seen;
+    // The journal page each level gives at its end (none: not above 0).
+    std::map<std::string, float> pageOf;
     mWatch = [&](TbApp& game) { seen.watch(game); };
     StoryPlayer player(kPlayer);
     const int playTimeAtStart = app->getTotalPlayTime();
@@ -262,11 +269,13 @@ TEST_F(WholeStoryRun, DISABLED_AFirstStartIsPlayedThroughTheWholeStory) {
         const std::string& next = chain[i + 1];
         SCOPED_TRACE(level);
         ASSERT_TRUE(playUntil(*app, player, [&] { return levelShown(*app, level); }, 120)) << player.describe(*app);
+        // The journal page the level gives at its end, if any.
+        auto* hud = dynamic_cast<C2InterfaceElements*>(app->getCurrentWidget());
+        const float page = hud != nullptr ? hud->journalProgress() : -1.0f;
+        pageOf[level] = page;
         auto* hidden = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
-        if (level == "(02)_Tollamberine_02_Harbour") {
-            EXPECT_NE(hidden, nullptr) << "the harbour is not a hidden-object level: " << player.describe(*app);
-        }
-        if (level == quitIn && hidden != nullptr && hidden->taskPanel() != nullptr) {
+        if (level == quitIn) {
+            ASSERT_TRUE(hidden != nullptr && hidden->taskPanel() != nullptr) << player.describe(*app);
             // Some finds, then the window closed: the game ends through its exit screen.
             const std::size_t tasks = hidden->taskPanel()->getTasks().size();
             ASSERT_TRUE(playUntil(*app, player, [&] {
@@ -298,6 +307,9 @@ TEST_F(WholeStoryRun, DISABLED_AFirstStartIsPlayedThroughTheWholeStory) {
         ASSERT_TRUE(left) << level << " still holds the player after " << kLevelSeconds << " s of play: " << player.describe(*app);
         EXPECT_EQ(app->currentLevelName, next) << level << " was left for another level than the next one";
         EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(level));
+        if (page > 0.0f) {
+            EXPECT_GE(app->profiles->getActive()->journalValue, page) << "the level's journal page was not added";
+        }
     }
 
     // --- 3. the final movie, the credits over it, then back at the main menu ---
@@ -314,16 +326,34 @@ TEST_F(WholeStoryRun, DISABLED_AFirstStartIsPlayedThroughTheWholeStory) {
     EXPECT_TRUE(seen.match3Ended);
     EXPECT_TRUE(seen.match3Won);
     EXPECT_GT(seen.match3TimeLeft, 0.0f);
-    // The journal over each level's load opens on the entry that the levels since the last one
-    // revealed (the journal over the load of the level the player came back to after the
-    // restart follows the same level's).
-    ASSERT_GE(seen.journals.size(), 2u);
-    for (std::size_t i = 1; i < seen.journals.size(); ++i) {
-        SCOPED_TRACE(seen.journals[i].loading);
-        if (seen.journals[i].loading == seen.journals[i - 1].loading) continue;
-        EXPECT_GT(seen.journals[i].revealed, seen.journals[i - 1].revealed) << "no new entry before " << seen.journals[i].loading;
-        EXPECT_EQ(seen.journals[i].shownPage, seen.journals[i].newestPage);
+    // The journal covers every level's load (but the one the pet's first cut-scene covers) and
+    // opens on the newest entry. Each level with a page of its own adds one entry by the next
+    // load the journal covers; other levels add none (the load of the level the player came
+    // back to after the restart follows the same level's).
+    const auto at = [&](const std::string& level) {
+        return static_cast<std::size_t>(std::find(chain.begin(), chain.end(), level) - chain.begin());
+    };
+    for (const std::string& level : chain) {
+        const bool opened = std::any_of(seen.journals.begin(), seen.journals.end(),
+                                        [&](const StoryWatch::JournalOpening& o) { return o.loading == level; });
+        EXPECT_EQ(opened, seen.cutSceneLoads.count(level) == 0) << "the journal over the load of " << level;
     }
+    int pages = 0;
+    for (const auto& [level, page] : pageOf) pages += page > 0.0f ? 1 : 0;
+    EXPECT_GE(pages, 3) << "the story's levels give their journal pages";
+    ASSERT_FALSE(seen.journals.empty());
+    for (std::size_t i = 1; i < seen.journals.size(); ++i) {
+        const StoryWatch::JournalOpening& now = seen.journals[i];
+        const StoryWatch::JournalOpening& before = seen.journals[i - 1];
+        SCOPED_TRACE(now.loading);
+        EXPECT_EQ(now.shownPage, now.newestPage);
+        if (now.loading == before.loading) continue;
+        int added = 0;
+        for (std::size_t k = at(before.loading); k < at(now.loading) && k < chain.size(); ++k)
+            added += pageOf[chain[k]] > 0.0f ? 1 : 0;
+        EXPECT_EQ(now.revealed, before.revealed + added) << "the pages added since the load of " << before.loading;
+    }
+    EXPECT_EQ(seen.journals.front().shownPage, seen.journals.front().newestPage);
     // Play time grew.
     EXPECT_GT(app->getTotalPlayTime(), playTimeAtStart);
 }
