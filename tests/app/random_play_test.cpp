@@ -1,14 +1,16 @@
 // The game from a first start with the pet on, driven by a seeded stream of random input (clicks,
 // drags and moves anywhere, Escape, Enter, Alt+Enter and typed letters) mixed with the story's
 // players' purposeful actions (one in three, so the story moves on), in-process on the
-// executable's wiring, headless, on the stepped clock: a seed replays exactly.
+// executable's wiring, headless, on the stepped clock: a seed gives the same input again (the
+// game's own chance draws, some seeded by the calendar, may take a replay elsewhere).
 //
 // It fails, naming the seed and the level, on a sanitizer report or a crash (the process ends
 // with its report after the seed was printed), on a level that holds every input for a minute of
 // game time (nothing a person sees changes: the level, the widgets on top, what the board shows,
 // how far its play has come; see story_run::whatTheScreenShows), and on a level not left within
 // a generous bound of game time although the players' actions were mixed in. A game quit on the
-// way (the exit confirmed by a random click) is started again on the same folders.
+// way (the exit confirmed by a random click) is started again on the same folders; a run that
+// outlasts the story starts it again from a first start.
 //
 // RANDOM_PLAY_SEED and RANDOM_PLAY_SECONDS (game time) choose the run; by default CTest's run is
 // short and its seed fixed. RANDOM_PLAY_TRACE prints every action with what the screen showed.
@@ -17,7 +19,6 @@
 #include "tests/app/scripted_run.h"
 #include "tests/app/story_players.h"
 
-#include "boards/movie_board_ex.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
 #include "game/tb_app.h"
@@ -29,6 +30,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -89,7 +91,7 @@ protected:
 TEST_F(RandomPlay, RandomInputMixedWithThePlayersNeitherBreaksNorHoldsTheGame) {
     const unsigned seed = seedFromEnvironment();
     const int seconds = secondsFromEnvironment();
-    // Printed first: a sanitizer's report ends the process, and the seed replays it.
+    // Printed first: a sanitizer's report ends the process, and the seed's input can be replayed.
     std::printf("[random-play] RANDOM_PLAY_SEED=%u RANDOM_PLAY_SECONDS=%d\n", seed, seconds);
     std::fflush(stdout);
     std::mt19937 random(seed);
@@ -107,8 +109,7 @@ TEST_F(RandomPlay, RandomInputMixedWithThePlayersNeitherBreaksNorHoldsTheGame) {
     const auto where = [&] { return "seed " + std::to_string(seed) + ", level \"" + app->currentLevelName + "\": " + player.describe(*app); };
     for (int i = 0; platform::GetTickCount() - start < static_cast<std::uint32_t>(seconds) * 1000u; ++i) {
         ASSERT_LT(std::chrono::steady_clock::now(), hang) << "the run hangs; " << where();
-        if (auto* movie = dynamic_cast<MovieBoardEx*>(app->getCurrentWidget()); movie != nullptr && movie->player() != nullptr)
-            waitForVideo(*movie->player());
+        for (VideoPlayer* video : story_run::videosShown(*app)) waitForVideo(*video);
         tbapp_test::stepGame(*app, i);
         const std::uint32_t now = platform::GetTickCount();
         // A game quit on the way (its exit confirmed) is started again, as a person would.
@@ -131,11 +132,24 @@ TEST_F(RandomPlay, RandomInputMixedWithThePlayersNeitherBreaksNorHoldsTheGame) {
             std::printf("[random-play] %8.2f s: %s\n", static_cast<double>(now - start) / 1000.0, level.c_str());
             std::fflush(stdout);
         }
-        // The story's end: the final movie done, back at the main menu.
+        // The story's end: the final movie done, back at the main menu. A longer run goes on
+        // from a first start again, as on a new machine: the game quit, its players' folder gone.
         GameProfile* profile = app->profiles ? app->profiles->getActive() : nullptr;
         if (profile != nullptr && profile->isLevelCompleted("FinalMovie") && level == "Main Menu") {
             std::printf("[random-play] %8.2f s: the story is over\n", static_cast<double>(now - start) / 1000.0);
-            break;
+            std::fflush(stdout);
+            if (now - start + 60000u > static_cast<std::uint32_t>(seconds) * 1000u) break;
+            const std::string players = app->profiles->getFolder();
+            app.reset();
+            std::error_code ignored;
+            std::filesystem::remove_all(players, ignored);
+            C2MainMenu::resetRunFlags();
+            windows().InjectActivation(false);
+            app = story_run::startTheGame(mWiring, windows());
+            level = app->currentLevelName;
+            levelSince = seenSince = platform::GetTickCount();
+            seen = story_run::whatTheScreenShows(*app);
+            continue;
         }
         if (i % kCadence != 0) continue;
         const std::string shows = story_run::whatTheScreenShows(*app);

@@ -108,13 +108,20 @@ protected:
     // A video on the game's clock is decoded by the engine's threads in real time while a test
     // steps the clock by hand. Waits until the engine shows the picture due at the clock (the
     // first at or after it) or has finished, so the clip ends at its time on the game's clock
-    // however slow the machine; only a hang reaches the bound.
+    // however slow the machine; only a hang reaches the bound. Nothing is due before the clock
+    // has started (the engine shows its first picture once the clock has moved), nor while the
+    // clock has not passed the last picture the engine took and that picture is in front.
     static void waitForVideo(VideoPlayer& player) {
         movie::PlayerImpl2* engine = player.engine();
         if (engine == nullptr) return;
         const auto hang = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (!player.isFinished() && engine->frontTime() < player.getTime() && std::chrono::steady_clock::now() < hang)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const auto behind = [&] {
+            const double clock = player.getTime();
+            const double front = engine->frontTime();
+            const double taken = engine->lastShownTime();
+            return !player.isFinished() && clock > 0.0 && front < clock && (clock > taken || front < taken);
+        };
+        while (behind() && std::chrono::steady_clock::now() < hang) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     // Steps until `done`, at most `bound` updates, each once the video `video()` names (if any
     // is playing) has caught up with the clock.

@@ -73,6 +73,9 @@
 #include "platform/window_messages.h"
 #include "game/app_wiring.h"
 #include "scene/layer.h"
+#include "scene/video_layer.h"
+#include "media/video_player.h"
+#include "boards/movie_board_ex.h"
 #include "scene/level.h"
 #include "scene/object.h"
 #include "scene/sublocation_base.h"
@@ -1372,6 +1375,27 @@ std::string whatTheScreenShows(TbApp& app) {
         }
     }
     return out.str();
+}
+
+std::vector<VideoPlayer*> videosShown(TbApp& app) {
+    std::vector<VideoPlayer*> videos;
+    Kit::Widget* current = app.getCurrentWidget();
+    if (auto* movie = dynamic_cast<MovieBoardEx*>(current); movie != nullptr && movie->player() != nullptr)
+        videos.push_back(movie->player());
+    auto* board = dynamic_cast<BaseBoard*>(current);
+    if (board == nullptr) return videos;
+    std::vector<ispy::Level*> levels{board->getLevel()};
+    if (auto* scene = dynamic_cast<C2ISpyBoard*>(board); scene != nullptr && scene->getInterface() != nullptr)
+        levels.push_back(scene->getInterface()->getCurrentLevel());
+    for (ispy::Level* level : levels) {
+        if (level == nullptr) continue;
+        for (const auto& layer : level->getLayers())
+            if (auto* video = dynamic_cast<ispy::VideoLayer*>(layer.get()))
+                if (auto* player = dynamic_cast<movie::VideoLayerPlayer*>(video->getPlayer());
+                    player != nullptr && std::find(videos.begin(), videos.end(), &player->player()) == videos.end())
+                    videos.push_back(&player->player());
+    }
+    return videos;
 }
 
 std::string levelAfter(TbApp& app, const std::string& name) {

@@ -23,6 +23,7 @@
 #include <vector>
 
 class TbApp;
+class VideoPlayer;
 struct AppWiring;
 namespace platform {
 class HeadlessWindowSystem;
@@ -135,6 +136,11 @@ private:
 // inventory, the tasks left, the pet screen and its wishes, how far the level's own play has
 // come). Two texts differ when anything a person could notice changed.
 [[nodiscard]] std::string whatTheScreenShows(TbApp& app);
+
+// The videos on the game's clock that the screen shows now: a movie board's, and the video
+// layers of the board's scene (the exit screen's). Their pictures are decoded in real time by
+// the engine's threads while a test steps the clock: a test waits for them before an update.
+[[nodiscard]] std::vector<VideoPlayer*> videosShown(TbApp& app);
 
 // The level after `name` on the level list (its "level_after", or its "next_part"); "" when
 // none or unknown.

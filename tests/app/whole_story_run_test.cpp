@@ -10,7 +10,6 @@
 #include "tests/app/scripted_run.h"
 #include "tests/app/story_players.h"
 
-#include "boards/movie_board_ex.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
 #include "game/level_loader.h"
@@ -81,10 +80,9 @@ protected:
         for (int i = 0; !done(); ++i) {
             if (platform::GetTickCount() - start > static_cast<std::uint32_t>(seconds) * 1000u) return false;
             if (std::chrono::steady_clock::now() > hang) return false;
-            // A video on the game's clock (the final movie) is decoded in real time: each update
-            // waits until its picture is ready.
-            if (auto* movie = dynamic_cast<MovieBoardEx*>(app.getCurrentWidget()); movie != nullptr && movie->player() != nullptr)
-                waitForVideo(*movie->player());
+            // A video on the game's clock (the exit screen's, the final movie) is decoded in real
+            // time: each update waits until its picture is ready.
+            for (VideoPlayer* video : story_run::videosShown(app)) waitForVideo(*video);
             tbapp_test::stepGame(app, i);
             if (mWatch) mWatch(app);
             if (i % kCadence != 0 || done()) continue;
