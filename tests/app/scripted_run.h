@@ -108,8 +108,9 @@ protected:
     // A video on the game's clock is decoded by the engine's threads in real time while a test
     // steps the clock by hand. Waits until the engine shows the picture due at the clock (the
     // first at or after it), or, past the last picture, until it has finished once the clock
-    // reaches the clip's end (a clip whose clock has not moved yet is not waited for), so the clip ends at its time on the game's clock however slow the
-    // machine; only a hang reaches the bound.
+    // reaches the clip's end (a clip whose clock has not moved yet is not waited for), so the
+    // clip ends at its time on the game's clock however slow the machine; only a hang reaches
+    // the bound.
     static void waitForVideo(VideoPlayer& player) {
         movie::PlayerImpl2* engine = player.engine();
         if (engine == nullptr) return;
