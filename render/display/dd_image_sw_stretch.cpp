@@ -44,6 +44,38 @@ void NearestStretch(const Target& t, MemoryImage& source, const NativeDisplay* d
     for (int c = 0; c < 3; ++c) kc[c] = Component(color, c) * ca / 255;
     const long long width = source.mWidth, height = source.mHeight;
 
+    if (!additive && white && indices == nullptr && surface::VectorForms() && surface::ByteChannels32(t)) {
+        // The scaled pictures of whole screens: the columns worked out once, then each row
+        // blended several pixels a step. The pixels written, in x order, and their columns:
+        // sx only grows, so the ones inside the source and the target form one run.
+        std::vector<std::int32_t> columns;
+        columns.reserve(static_cast<std::size_t>(dest.mWidth));
+        int firstX = 0;
+        long long sx = x0;
+        for (int i = 0; i < dest.mWidth; ++i, sx += xStep) {
+            const int dx = mirror ? dest.mX + dest.mWidth - 1 - i : dest.mX + i;
+            const long long column = sx >> 16;
+            if (dx < 0 || dx >= t.width || column < 0 || column >= width) continue;
+            if (columns.empty()) firstX = dx;
+            columns.push_back(static_cast<std::int32_t>(column));
+        }
+        if (columns.empty()) return;
+        if (mirror) {
+            // Walked right to left: the run ends at firstX.
+            std::reverse(columns.begin(), columns.end());
+            firstX -= static_cast<int>(columns.size()) - 1;
+        }
+        for (int row = 0; row < dest.mHeight; ++row, sy += yStep) {
+            const int dy = dest.mY + row;
+            const long long srcRow = sy >> 16;
+            if (dy < 0 || dy >= t.height || srcRow < 0 || srcRow >= height) continue;
+            auto* out = reinterpret_cast<std::uint32_t*>(t.bits + static_cast<std::ptrdiff_t>(dy) * t.pitch) + firstX;
+            surface::NormalBlendGatheredRow32(out, native + static_cast<std::size_t>(srcRow * width), columns.data(),
+                                              static_cast<int>(columns.size()));
+        }
+        return;
+    }
+
     for (int row = 0; row < dest.mHeight; ++row, sy += yStep) {
         const int dy = dest.mY + row;
         const long long srcRow = sy >> 16;
