@@ -10,6 +10,7 @@
 #include "swrender/sw_tri.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -152,6 +153,9 @@ void DDImage::NearestOnSurface(MemoryImage& source, const StretchClip& clip, con
 
 void DDImage::StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect, const Color& color,
                          std::int32_t drawMode, bool fastStretch) {
+    if (mMemo && mMemo->Take(src, ScreenMemo::StretchOp{destRect, srcRect, clipRect, color, drawMode, fastStretch, false}))
+        return;
+    ScreenMemo::DrawScope memoScope(mMemo.get());
     if (StretchThrough3D(src, destRect, srcRect, clipRect, color, drawMode, fastStretch, false)) return;
     const StretchClip clip = ClipStretch(destRect, srcRect, clipRect);
     // Nothing to draw from anything but a memory image: the software copies stay.
@@ -185,6 +189,9 @@ void DDImage::StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, 
 
 void DDImage::StretchBltMirror(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
                                const Color& color, std::int32_t drawMode, bool fastStretch) {
+    if (mMemo && mMemo->Take(src, ScreenMemo::StretchOp{destRect, srcRect, clipRect, color, drawMode, fastStretch, true}))
+        return;
+    ScreenMemo::DrawScope memoScope(mMemo.get());
     if (StretchThrough3D(src, destRect, srcRect, clipRect, color, drawMode, fastStretch, true)) return;
     // In software the mirrored stretch always takes nearest samples.
     const StretchClip clip = ClipStretchMirror(destRect, srcRect, clipRect);
@@ -207,6 +214,12 @@ void DDImage::RasterizeOnSurface(const Rect& clipRect, const std::function<void(
 
 void DDImage::BltMatrix(Image* src, float x, float y, const Matrix3& matrix, const Rect& clipRect, const Color& color,
                         std::int32_t drawMode, const Rect& srcRect, bool blend) {
+    if (mMemo) {
+        ScreenMemo::MatrixOp op{x, y, {}, clipRect, srcRect, color, drawMode, blend};
+        std::memcpy(op.m, &matrix.m[0][0], sizeof op.m);
+        if (mMemo->Take(src, op)) return;
+    }
+    ScreenMemo::DrawScope memoScope(mMemo.get());
     if (src) src->mDrawn = true;
     auto* source = dynamic_cast<MemoryImage*>(src);
     if (Check3D()) {
@@ -224,6 +237,8 @@ void DDImage::BltMatrix(Image* src, float x, float y, const Matrix3& matrix, con
 void DDImage::BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], std::int32_t triangleCount,
                               const Rect& clipRect, const Color& color, std::int32_t drawMode, float tx, float ty,
                               bool blend) {
+    MemoBarrier();
+    ScreenMemo::DrawScope memoScope(mMemo.get());
     if (texture) texture->mDrawn = true;
     auto* source = dynamic_cast<MemoryImage*>(texture);
     if (Check3D()) {
@@ -241,6 +256,8 @@ void DDImage::FillScanLinesWithCoverage(const Span* spans, std::int32_t spanCoun
                                         std::int32_t drawMode, const std::uint8_t* coverage, std::int32_t coverX,
                                         std::int32_t coverY, std::int32_t coverWidth, std::int32_t coverHeight) {
     if (spanCount <= 0 || !spans) return;
+    MemoBarrier();
+    ScreenMemo::DrawScope memoScope(mMemo.get());
     if (Check3D()) {
         // Fill a temporary image over the spans' bounding box and draw it through 3D. The
         // spans are moved on a copy: the caller's array is read-only.

@@ -130,7 +130,11 @@ MemoryImage::MemoryImage(const MemoryImage& other)
     mApp->AddMemoryImage(this);
 }
 
-MemoryImage::~MemoryImage() { mApp->RemoveMemoryImage(this); }
+MemoryImage::~MemoryImage() {
+    // A picture whose drawing was put off (the screen's memo) is drawn before it goes.
+    ContentTouched();
+    mApp->RemoveMemoryImage(this);
+}
 
 std::size_t MemoryImage::PixelCount() const {
     if (mWidth <= 0 || mHeight <= 0) return 0;
@@ -145,6 +149,7 @@ std::unique_ptr<std::uint32_t[]> MemoryImage::NewBits() const {
 }
 
 std::uint32_t* MemoryImage::GetBits() {
+    ContentTouched();
     if (mBits) return mBits.get();
     auto bits = NewBits();
     const std::size_t count = PixelCount();
@@ -165,6 +170,7 @@ std::uint32_t* MemoryImage::GetBits() {
 }
 
 void MemoryImage::BitsChanged() {
+    ContentChanged();
     ++mChangeCount;
     mBitsDirty = true;
     mNativeAlpha.reset();
@@ -244,6 +250,7 @@ std::uint8_t* MemoryImage::GetRLAdditiveData(const NativeDisplay* display) {
 
 void MemoryImage::SetBits(const std::uint32_t* bits, std::int32_t width, std::int32_t height, bool commit) {
     if (bits != nullptr && bits == mBits.get()) return;
+    ContentTouched();
     mPaletteIndices.reset();
     mPalette.reset();
     if (width != mWidth || height != mHeight || !mBits) {
@@ -267,6 +274,7 @@ void MemoryImage::AdoptBits(std::unique_ptr<std::uint32_t[]> bits, std::int32_t 
         SetBits(nullptr, width, height, commit);
         return;
     }
+    ContentTouched();
     mPaletteIndices.reset();
     mPalette.reset();
     mWidth = width;
@@ -278,6 +286,7 @@ void MemoryImage::AdoptBits(std::unique_ptr<std::uint32_t[]> bits, std::int32_t 
 }
 
 void MemoryImage::Create(std::int32_t width, std::int32_t height) {
+    ContentTouched();
     mBits.reset();
     // A colour table of the old size must not rebuild the new pixels.
     mPaletteIndices.reset();
@@ -297,6 +306,7 @@ void MemoryImage::Clear() {
 }
 
 void MemoryImage::SetImageMode(bool hasTrans, bool hasAlpha) {
+    ContentChanged();
     mForced = true;
     mHasTrans = hasTrans;
     mHasAlpha = hasAlpha;
@@ -305,6 +315,7 @@ void MemoryImage::SetImageMode(bool hasTrans, bool hasAlpha) {
 void MemoryImage::SetVolatile(bool isVolatile) { mVolatile = isVolatile; }
 
 bool MemoryImage::Palletize() {
+    ContentTouched();
     CommitBits();
     if (mPalette) return true;
     const std::uint32_t* bits = GetBits();
