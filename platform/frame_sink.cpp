@@ -18,9 +18,11 @@ bool HeadlessFrameSink::PresentFrame(WindowHandle window, const std::uint32_t* p
     mLast.height = height;
     mLast.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
-        const std::uint32_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch);
+        // Copied, then made opaque while the row is still in the cache.
         std::uint32_t* out = mLast.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        for (int x = 0; x < width; ++x) out[x] = row[x] | 0xFF000000u;
+        std::memcpy(out, pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch),
+                    static_cast<std::size_t>(width) * 4);
+        for (int x = 0; x < width; ++x) out[x] |= 0xFF000000u;
     }
     ++mCount;
     return true;
