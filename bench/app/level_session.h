@@ -84,8 +84,9 @@ public:
     Session& operator=(const Session&) = delete;
 
     // The game started with "-nologo" in a fresh per-user folder on the asked route (the setting
-    // Is3D), active, at the main menu. An empty string on success, else what went wrong.
-    std::string Start(bool is3D) {
+    // Is3D), active, at the main menu; with `levelList` at the developer's level list instead
+    // ("-developer"), the main menu never built. An empty string on success, else what went wrong.
+    std::string Start(bool is3D, bool levelList = false) {
         const std::string user = mWorld.folder + "/user" + std::to_string(++mWorld.sessions);
         platform::SetUserDataRoot(user);
         platform::SetKeyValueStorePath(user + "/registry.ini");
@@ -94,12 +95,13 @@ public:
             std::ofstream(user + "/Harrowpitcher/Moorglimse/settings.ini") << "[settings]\nIs3D=dw:1\n";
         }
         quendal::fillAppWiring(mWiring);
-        mApp = std::make_unique<TbApp>("-nologo", mWiring);
+        mApp = std::make_unique<TbApp>(levelList ? "-nologo -developer" : "-nologo", mWiring);
         mApp->Init();
         mApp->LoadingThreadCompleted();
         mWorld.windows->InjectActivation(true);
         Pump();
         if (mApp->Is3DAccelerated() != is3D) return "the display is not on the asked route";
+        if (levelList) return mApp->getCurrentWidget() != nullptr ? std::string() : "no level list";
         if (!StepUntil([&] { return Shown("Main Menu"); }, 3000)) return "no main menu";
         return {};
     }
