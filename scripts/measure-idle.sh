@@ -125,8 +125,8 @@ start_game() {
     grep -q "First Board Time" "$work/game.log" 2> /dev/null && break
     sleep 0.1
   done
-  window=$(DISPLAY=$display xdotool search --sync --pid "$game_pid" 2> /dev/null | head -1)
-  window_geometry
+  window=$(DISPLAY=$display timeout 30 xdotool search --sync --pid "$game_pid" 2> /dev/null | head -1 || true)
+  [ -n "$window" ] && window_geometry
   sleep 1
 }
 
@@ -183,7 +183,7 @@ if echo "Main Menu (first start)" | grep -Eq -- "$levels_filter"; then
     grep -q "MainMenu: loading credits" "$work/data/quendal.log" 2> /dev/null && break
     sleep 0.1
   done
-  if grep -q "MainMenu: loading credits" "$work/data/quendal.log" 2> /dev/null; then
+  if [ -n "$window" ] && grep -q "MainMenu: loading credits" "$work/data/quendal.log" 2> /dev/null; then
     measure_shown "Main Menu (first start)"
   else
     printf '%-32s missed: no main menu in the product log\n' "Main Menu (first start)"
@@ -203,14 +203,20 @@ while IFS= read -r level; do
   index=$((index + 1))
   echo "$level" | grep -Eq -- "$levels_filter" || continue
   start_game -developer
-  DISPLAY=$display xdotool mousemove --sync "$(screen_x 512)" "$(screen_y $((kRowTop + kRowHeight * row + kRowHeight / 2)))" click 1
   started=""
-  for _ in $(seq 100); do
-    started=$(last_level_started)
-    [ -n "$started" ] && break
-    sleep 0.1
+  # A click the list did not take (the game still busy with its first frames) is made again.
+  for attempt in 1 2; do
+    [ -n "$window" ] || break
+    DISPLAY=$display xdotool mousemove --sync "$(screen_x 512)" "$(screen_y $((kRowTop + kRowHeight * row + kRowHeight / 2)))" click 1
+    for _ in $(seq 80); do
+      started=$(last_level_started)
+      [ -n "$started" ] && break 2
+      sleep 0.1
+    done
   done
-  if [ "$started" = "$level" ]; then
+  if [ -z "$window" ]; then
+    printf '%-32s missed: no game window\n' "$level"
+  elif [ "$started" = "$level" ]; then
     measure_shown "$level"
   else
     printf '%-32s missed: the game reports "%s"\n' "$level" "${started:-no level}"
