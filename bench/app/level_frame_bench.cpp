@@ -9,7 +9,9 @@
 // its own (a fresh per-user folder), so repetitions play the same thing; the median and 99th
 // percentile of the frames' processor time (of the thread that runs them) are counters, and the
 // summary gives them over every run beside the memcpy of one frame's bytes (1024 × 768 × 4)
-// measured in the same program.
+// measured in the same program. On the software route "reused" is the share of frames in which
+// the screen's memo put its copy of the still layers back (render/display/screen_memo.h), and
+// "ops_skipped" how many drawing operations each such copy stood for.
 //
 //   level_frame_bench [--benchmark_filter=word_seek] [--benchmark_repetitions=N]
 
@@ -21,11 +23,14 @@
 #include "minigames/tiles/match3/match3_grid_drawer.h"
 
 #include "framework/app/kit_app_base.h"
+#include "render/display/dd_image.h"
+#include "render/display/dd_interface.h"
 
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -97,6 +102,11 @@ void BM_LevelFrame(benchmark::State& state, const char* kind, const char* level,
     std::vector<double> times;
     times.reserve(kFrames);
     int frame = 0;
+    // The software screen's memo of still layers: how many frames put a kept copy back, and how
+    // many drawing operations those copies stood for.
+    const Kit::DDImage* screen = app.mDDInterface ? app.mDDInterface->GetScreenImage() : nullptr;
+    const Kit::ScreenMemo* memo = screen != nullptr ? screen->GetScreenMemo() : nullptr;
+    const Kit::ScreenMemo::Counts before = memo != nullptr ? memo->GetCounts() : Kit::ScreenMemo::Counts{};
     for (auto _ : state) {
         const double start = bench_app::ThreadMilliseconds();
         // Input is part of the frame: the pointer moves a little each frame (the cursor drawn
@@ -110,6 +120,12 @@ void BM_LevelFrame(benchmark::State& state, const char* kind, const char* level,
     const bench_app::Spread spread = bench_app::SpreadOf(times);
     state.counters["median_ms"] = spread.median;
     state.counters["p99_ms"] = spread.p99;
+    if (memo != nullptr) {
+        const Kit::ScreenMemo::Counts& after = memo->GetCounts();
+        state.counters["reused"] = static_cast<double>(after.reused - before.reused) / kFrames;
+        state.counters["ops_skipped"] =
+            static_cast<double>(after.skipped - before.skipped) / static_cast<double>(std::max<std::uint64_t>(1, after.reused - before.reused));
+    }
     std::vector<double>& all = gFrameTimes[std::string(kind) + (is3D ? "/3d" : "/software")];
     all.insert(all.end(), times.begin(), times.end());
 }
