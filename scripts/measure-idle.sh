@@ -109,7 +109,7 @@ startup_median xvfb DISPLAY="$display"
 cpu_percent() {
   local ticks before after
   ticks=$(getconf CLK_TCK)
-  before=$(awk '{ print $14 + $15 }' "/proc/$game_pid/stat")
+  before=$(awk '{ print $14 + $15 }' "/proc/$game_pid/stat" 2> /dev/null) || { echo "-"; return; }
   sleep "$1"
   after=$(awk '{ print $14 + $15 }' "/proc/$game_pid/stat" 2> /dev/null || echo "$before")
   awk -v a="$before" -v b="$after" -v t="$ticks" -v s="$1" 'BEGIN { printf "%.1f", (b - a) * 100 / t / s }'
@@ -149,14 +149,15 @@ last_level_started() {
 }
 
 # Untouched, unmapped and busy figures of the game now shown, as one table row.
+# A level that ends the game by itself (the exit screen) gets a row that says so.
 measure_shown() {
   local label=$1 idle hidden busy
   sleep 5
   idle=$(cpu_percent "$seconds")
-  DISPLAY=$display xdotool windowunmap "$window"
+  DISPLAY=$display xdotool windowunmap "$window" 2> /dev/null || true
   sleep 2
   hidden=$(cpu_percent "$seconds")
-  DISPLAY=$display xdotool windowmap "$window"
+  DISPLAY=$display xdotool windowmap "$window" 2> /dev/null || true
   sleep 2
   # Busy: the pointer moves and clicks over the play area as a player's does, ten times a second.
   (for i in $(seq $((seconds * 10))); do
@@ -167,6 +168,10 @@ measure_shown() {
   local mover=$!
   busy=$(cpu_percent "$seconds")
   wait "$mover" 2> /dev/null || true
+  if ! kill -0 "$game_pid" 2> /dev/null; then
+    printf '%-32s ended: the game closed by itself during the measurement\n' "$label"
+    return
+  fi
   printf '%-32s %7s %9s %7s   %s\n' "$label" "$idle" "$hidden" "$busy" \
     "$(awk -v i="$idle" -v h="$hidden" -v b="$busy" 'BEGIN { print (i <= 15 && h <= 2 && b <= 50) ? "ok" : "above a goal" }')"
 }
