@@ -629,6 +629,7 @@ void KitAppBase::Mute(bool automatic) {
         ++mAutoMuteDepth;
     SetMusicVolume(mMusicVolume);
     SetSfxVolume(mSfxVolume);
+    RestAudioWhenHidden();
 }
 
 void KitAppBase::Unmute(bool automatic) {
@@ -641,6 +642,7 @@ void KitAppBase::Unmute(bool automatic) {
     }
     SetMusicVolume(mMusicVolume);
     SetSfxVolume(mSfxVolume);
+    RestAudioWhenHidden();
 }
 
 double KitAppBase::GetMasterVolume() {
