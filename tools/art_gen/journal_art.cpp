@@ -83,10 +83,12 @@ std::vector<ArtFile> MakeJournalArt() {
     box.Add(RoundRect(3, 3, 217, 53, 10), kHeatherDark);
     files.push_back(Drawn("interface/journal/loading_box.png", box));
 
+    // The plate that settles under the book when a load is over: an ornament on the leather,
+    // flat and without a rim, so that nobody takes it for something to press.
     Picture menu(120, 44);
-    menu.Add(RoundRect(0, 0, 120, 44, 12), kGold);
-    menu.Add(RoundRect(3, 3, 117, 41, 10), kHeather);
-    for (int i = 0; i < 3; ++i) menu.Add(Capsule(44, 14 + i * 8, 76, 14 + i * 8, 2), kGoldLight);
+    menu.Add(Polygon({{0, 22}, {14, 8}, {106, 8}, {120, 22}, {106, 36}, {14, 36}}), kLeatherDark);
+    menu.Add(Capsule(22, 22, 98, 22, 1.2), kGold);
+    menu.Add(Polygon({{60, 13}, {69, 22}, {60, 31}, {51, 22}}), kGold);
     files.push_back(Drawn("interface/journal/menu.png", menu));
 
     // A harbour sketch: water, a quay and a sail.

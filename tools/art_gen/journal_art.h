@@ -15,7 +15,7 @@ namespace artgen {
 // "prev.png", "next.png", "back4.png", "forward4.png" with "_hover" and "_disabled" looks
 // (48 × 48: single and double arrows), "loading_strip.png" (four 64 × 64 frames of a ring
 // filling), "loading_box.png" (220 × 56: a plate for the loading words), "menu.png" (120 × 44:
-// a plate with three bars) and "harbour.png" (200 × 140: a sketch of a harbour for a page).
+// a flat ornament plate) and "harbour.png" (200 × 140: a sketch of a harbour for a page).
 [[nodiscard]] std::vector<ArtFile> MakeJournalArt();
 
 } // namespace artgen
