@@ -16,6 +16,7 @@
 #include "game/level_loader.h"
 #include "game/level_record.h"
 #include "hidden_object/c2_ispy_board.h"
+#include "platform/window_messages.h"
 #include "story/tutorial/tutorial_sequence.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,64 @@ TEST_F(JournalRun, TheJournalCoversALevelLoadUntilThePlayerClosesIt) {
     EXPECT_EQ(shownTitle(*app), "Held Two");
     EXPECT_EQ(gate().builds, 1);
     EXPECT_TRUE(stepUntilShown(*app, "Held Two"));
+}
+
+// Escape does what a click may do at that moment: nothing while the book waits for the load (the
+// wait is never cut short), the hand-over once the close button works, and a plain close in play.
+TEST_F(JournalRun, EscapeClosesTheBookOnlyWhenAClickCouldClose) {
+    auto app = startAtTheMainMenu();
+    windows().InjectActivation(true);
+    pump(*app);
+    GateOpener opener;
+    gate().open = false;
+    app->goToLevel("Level One", 0);
+    ASSERT_TRUE(stepUntilShown(*app, "Level One"));
+    tb::TbJournal& journal = journalOf(*app);
+    runUpdates(*app, [&] { return !journal.isShown(); }, 200);
+    const auto escape = [&] {
+        windows().InjectKeyPress(platform::VK_ESCAPE);
+        pump(*app);
+        tbapp_test::stepGame(*app, 0);
+    };
+
+    app->levelFinished();
+    ASSERT_TRUE(journal.isShown());
+    // Opening, then open while the load is held: the book stays.
+    escape();
+    runUpdates(*app, [&] { return journal.appearState() == C2Journal::kOpen; }, 200);
+    escape();
+    EXPECT_TRUE(journal.isShown());
+    EXPECT_TRUE(journal.isLoadingMode());
+    EXPECT_EQ(journal.appearState(), C2Journal::kOpen);
+    EXPECT_EQ(app->currentLevelName, "Level One");
+
+    // Loaded, but the animation still plays out: still nothing.
+    gate().open = true;
+    runUpdates(*app, [&] { return app->levelLoader->isFinished(); }, 500);
+    stepUpdates(*app, 1);
+    ASSERT_FALSE(journal.canClose());
+    escape();
+    EXPECT_TRUE(journal.isLoadingMode());
+    EXPECT_EQ(app->currentLevelName, "Level One");
+
+    // Once the close button works, Escape hands the loaded board over as the button does.
+    runUpdates(*app, [&] { return journal.canClose(); }, 500);
+    escape();
+    EXPECT_FALSE(journal.isLoadingMode());
+    EXPECT_EQ(app->currentLevelName, "Held Two");
+    EXPECT_EQ(journal.appearState(), C2Journal::kClosing);
+    EXPECT_TRUE(stepUntilShown(*app, "Held Two"));
+    runUpdates(*app, [&] { return !journal.isShown(); }, 200);
+
+    // Opened in play, Escape closes it at once.
+    app->onJournalShown();
+    runUpdates(*app, [&] { return journal.appearState() == C2Journal::kOpen; }, 200);
+    escape();
+    EXPECT_EQ(journal.appearState(), C2Journal::kClosing);
+    runUpdates(*app, [&] { return !journal.isShown(); }, 200);
+    EXPECT_FALSE(app->journalShown);
+    // The board has the keys back.
+    EXPECT_EQ(app->GetWidgetManager()->mFocusWidget, app->getCurrentWidget());
 }
 
 TEST_F(JournalRun, TheJournalOpenedInPlayPausesTheBoardUntilItIsClosed) {
