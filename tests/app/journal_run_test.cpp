@@ -208,6 +208,28 @@ TEST_F(JournalRun, EscapeClosesTheBookOnlyWhenAClickCouldClose) {
     EXPECT_EQ(app->GetWidgetManager()->mFocusWidget, app->getCurrentWidget());
 }
 
+// With no other spread the player may reach, the book shows every turn button in its disabled
+// look.
+TEST_F(JournalRun, WithNoSpreadToTurnToEveryTurnButtonShowsItsDisabledLook) {
+    auto app = startAtTheMainMenu();
+    app->goToLevel("Level One", 0);
+    ASSERT_TRUE(stepUntilShown(*app, "Level One"));
+    tb::TbJournal& journal = journalOf(*app);
+    runUpdates(*app, [&] { return !journal.isShown(); }, 200);
+    app->profiles->getActive()->journalValue = 0.0f;
+    app->onJournalShown();
+    runUpdates(*app, [&] { return journal.appearState() == C2Journal::kOpen; }, 200);
+    ASSERT_EQ(journal.currentSpread(), 0);
+    for (const auto& [id, look] : {std::pair{C2Journal::kPrevious, "prev_disabled"}, std::pair{C2Journal::kNext, "next_disabled"},
+                                   std::pair{C2Journal::kBackFour, "back4_disabled"},
+                                   std::pair{C2Journal::kForwardFour, "forward4_disabled"}}) {
+        SCOPED_TRACE(id);
+        ASSERT_NE(journal.button(id), nullptr);
+        ASSERT_NE(journal.button(id)->shownLayer(), nullptr);
+        EXPECT_EQ(journal.button(id)->shownLayer()->getName(), look);
+    }
+}
+
 TEST_F(JournalRun, TheJournalOpenedInPlayPausesTheBoardUntilItIsClosed) {
     auto app = startAtTheMainMenu();
     app->goToLevel("Level One", 0);
