@@ -3,7 +3,9 @@
 // loader's start delay and priorities while it waits, the close button that works only once the
 // load is over, the minimum time has passed and the loading animation has played out, and the
 // hand-over of the loaded board (the level under the book paused until it goes); the journal a level opens over a board in play, which
-// pauses the board until it is closed; and the book opened again while it closes after a load.
+// pauses the board until it is closed; Escape, which closes the book only when a click could; the
+// disabled look of turn buttons with nowhere to turn; and the book opened again while it closes
+// after a load.
 // On data/ as it is, the story's levels played to their ends fill the book: each one's page is
 // there in the book that covers the next level's load, opened on it.
 

@@ -1,9 +1,10 @@
 // The main menu on data/ as it is, played headless through the input queue on the stepped
 // clock: the opening and its buttons, the name prompt and the greeting, options, exit (no, and
 // yes through to the quit), the story's start, the extras sequence and its five windows, the
-// unlocks over all profiles, the top-secret pages against the profiles' progress, the web cam's
-// clip rectangle, a movie and a mini-game replayed from their lists, and the run flags of a
-// second menu; two frames against reviewed pictures.
+// unlocks over all profiles, the top-secret pages against the profiles' progress and the
+// dossier's close-up as a player opens and closes it, the web cam's clip rectangle, a movie and a
+// mini-game replayed from their lists, and the run flags of a second menu; three frames against
+// reviewed pictures.
 
 #include "tests/app/scripted_run.h"
 
