@@ -27,6 +27,7 @@
 #include "tools/art_gen/phone_effect_art.h"
 #include "tools/art_gen/particle_art.h"
 #include "tools/art_gen/journal_art.h"
+#include "tools/art_gen/top_secret_art.h"
 #include "tools/art_gen/tutorial_art.h"
 #include "tools/art_gen/recharge_art.h"
 #include "tools/art_gen/phone_art.h"
@@ -405,6 +406,7 @@ const std::vector<ArtGroup>& ArtGroups() {
         {"Pet", MakePetArt},
         {"PetPhone", MakePetPhoneArt},
         {"Journal", MakeJournalArt},
+        {"TopSecret", MakeTopSecretArt},
         {"Tutorial", MakeTutorialArt},
         {"WordSeek", MakeWordSeekArt},
         {"Splash", MakeSplashArt},
