@@ -487,6 +487,25 @@ TEST_F(SampleData, InterfaceImagesDecodeAtTheirSizes) {
     EXPECT_EQ(cursors, 11);
 }
 
+// The match-3 board draws its special picture (the outline the key pieces fill) under the
+// interface picture: where the two overlap the interface must be see-through, or the outline
+// stays hidden behind the panel while the pieces land on it.
+TEST_F(SampleData, Match3InterfaceLeavesTheSpecialPictureUncovered) {
+    const XmlDocument level("./minigames/match3/sample_many.xml");
+    const XmlNode special = level.child("special_pic");
+    ASSERT_TRUE(special.isValid());
+    const auto outline = Image(special.getString("path"));
+    const auto panel = Image(level.child("Interface").getString("path"));
+    ASSERT_NE(outline, nullptr);
+    ASSERT_NE(panel, nullptr);
+    const int left = special.getInt("x"), top = special.getInt("y");
+    int covered = 0;
+    for (int y = top; y < top + outline->GetHeight(); ++y)
+        for (int x = left; x < left + outline->GetWidth(); ++x)
+            if (panel->mBits[static_cast<std::size_t>(y) * panel->GetWidth() + x] >> 24 != 0) ++covered;
+    EXPECT_EQ(covered, 0);
+}
+
 // The level-change transition: a brush-away sweep whose brush starts off the left edge,
 // covers the screen's height, moves right (a speed that never finishes would mean no
 // transition) and continues the black cover at its left edge.
