@@ -95,33 +95,11 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
-    gWorld.folder = (fs::temp_directory_path() / "board_load_bench_XXXXXX").string();
-    if (mkdtemp(gWorld.folder.data()) == nullptr) {
-        std::perror("board_load_bench: temporary folder");
-        return 1;
-    }
-    const fs::path previous = fs::current_path();
-    fs::copy(PROJECT_DATA_DIR, gWorld.folder + "/data", fs::copy_options::recursive);
-    fs::current_path(gWorld.folder + "/data");
-    {
-        platform::ManualClock clock(100000);
-        platform::ScopedClock scoped(clock);
-        gWorld.clock = &clock;
-        platform::HeadlessWindowSystem windows([] { return platform::GetTickCount(); });
-        gWorld.windows = &windows;
-        platform::WindowSystem* previousWindows = Kit::SetAppWindowSystem(&windows);
-        quendal::registerGameFeatures();
-        benchmark::RunSpecifiedBenchmarks();
-        Kit::SetAppWindowSystem(previousWindows);
-    }
-    for (const auto& [name, times] : gLoadTimes) {
-        const bench_app::Spread t = bench_app::SpreadOf(times);
-        std::printf("BM_BoardLoad/%-24s median %.1f ms of processor time%s\n", name.c_str(), t.median,
-                    name.ends_with("/first") && t.median > 50.0 ? "  <- above the goal (50 ms)" : "");
-    }
-    benchmark::Shutdown();
-    fs::current_path(previous);
-    std::error_code ignored;
-    fs::remove_all(gWorld.folder, ignored);
-    return 0;
+    return bench_app::RunOnGameData("board_load_bench", gWorld, [] {
+        for (const auto& [name, times] : gLoadTimes) {
+            const bench_app::Spread t = bench_app::SpreadOf(times);
+            std::printf("BM_BoardLoad/%-24s median %.1f ms of processor time%s\n", name.c_str(), t.median,
+                        name.ends_with("/first") && t.median > 50.0 ? "  <- above the goal (50 ms)" : "");
+        }
+    });
 }

@@ -169,39 +169,17 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
-    gWorld.folder = (fs::temp_directory_path() / "level_frame_bench_XXXXXX").string();
-    if (mkdtemp(gWorld.folder.data()) == nullptr) {
-        std::perror("level_frame_bench: temporary folder");
-        return 1;
-    }
-    const fs::path previous = fs::current_path();
-    fs::copy(PROJECT_DATA_DIR, gWorld.folder + "/data", fs::copy_options::recursive);
-    fs::current_path(gWorld.folder + "/data");
-    {
-        platform::ManualClock clock(100000);
-        platform::ScopedClock scoped(clock);
-        gWorld.clock = &clock;
-        platform::HeadlessWindowSystem windows([] { return platform::GetTickCount(); });
-        gWorld.windows = &windows;
-        platform::WindowSystem* previousWindows = Kit::SetAppWindowSystem(&windows);
-        quendal::registerGameFeatures();
-        benchmark::RunSpecifiedBenchmarks();
-        Kit::SetAppWindowSystem(previousWindows);
-    }
-    bool met = true;
-    for (const auto& [name, times] : gFrameTimes) {
-        const bench_app::Spread t = bench_app::SpreadOf(times);
-        const double ratio = gMemcpyMs > 0 ? t.median / gMemcpyMs : 0;
-        const bool ok = t.median <= 3.0 && (gMemcpyMs <= 0 || ratio <= 20.0);
-        met = met && ok;
-        std::printf("BM_LevelFrame/%-26s median %.3f ms, p99 %.3f ms, %.1f x memcpy of a frame%s\n", name.c_str(),
-                    t.median, t.p99, ratio, ok ? "" : "  <- above the goal (3 ms, 20 x memcpy)");
-    }
-    if (gMemcpyMs > 0) std::printf("memcpy of a frame's bytes: %.3f ms\n", gMemcpyMs);
-    if (!gFrameTimes.empty()) std::printf("every frame within its goal: %s\n", met ? "yes" : "no");
-    benchmark::Shutdown();
-    fs::current_path(previous);
-    std::error_code ignored;
-    fs::remove_all(gWorld.folder, ignored);
-    return 0;
+    return bench_app::RunOnGameData("level_frame_bench", gWorld, [] {
+        bool met = true;
+        for (const auto& [name, times] : gFrameTimes) {
+            const bench_app::Spread t = bench_app::SpreadOf(times);
+            const double ratio = gMemcpyMs > 0 ? t.median / gMemcpyMs : 0;
+            const bool ok = t.median <= 3.0 && (gMemcpyMs <= 0 || ratio <= 20.0);
+            met = met && ok;
+            std::printf("BM_LevelFrame/%-26s median %.3f ms, p99 %.3f ms, %.1f x memcpy of a frame%s\n", name.c_str(),
+                        t.median, t.p99, ratio, ok ? "" : "  <- above the goal (3 ms, 20 x memcpy)");
+        }
+        if (gMemcpyMs > 0) std::printf("memcpy of a frame's bytes: %.3f ms\n", gMemcpyMs);
+        if (!gFrameTimes.empty()) std::printf("every frame within its goal: %s\n", met ? "yes" : "no");
+    });
 }

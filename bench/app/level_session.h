@@ -21,10 +21,14 @@
 #include "platform/headless_window_system.h"
 #include "platform/key_value_store.h"
 
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
 #include <time.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -76,6 +80,40 @@ struct World {
     platform::HeadlessWindowSystem* windows = nullptr;
     int sessions = 0;
 };
+
+// Runs the registered benchmarks (after benchmark::Initialize) on a copy of data/ in a
+// temporary folder named after `name`, on the stepped clock and the headless window system;
+// `report` prints the figures before the folder goes. 1 when the folder cannot be made.
+inline int RunOnGameData(const char* name, World& world, const std::function<void()>& report) {
+    namespace fs = std::filesystem;
+    world.folder = (fs::temp_directory_path() / (std::string(name) + "_XXXXXX")).string();
+    if (mkdtemp(world.folder.data()) == nullptr) {
+        std::perror((std::string(name) + ": temporary folder").c_str());
+        return 1;
+    }
+    const fs::path previous = fs::current_path();
+    fs::copy(PROJECT_DATA_DIR, world.folder + "/data", fs::copy_options::recursive);
+    fs::current_path(world.folder + "/data");
+    {
+        platform::ManualClock clock(100000);
+        platform::ScopedClock scoped(clock);
+        world.clock = &clock;
+        platform::HeadlessWindowSystem windows([] { return platform::GetTickCount(); });
+        world.windows = &windows;
+        platform::WindowSystem* previousWindows = Kit::SetAppWindowSystem(&windows);
+        quendal::registerGameFeatures();
+        benchmark::RunSpecifiedBenchmarks();
+        Kit::SetAppWindowSystem(previousWindows);
+        world.clock = nullptr;
+        world.windows = nullptr;
+    }
+    report();
+    benchmark::Shutdown();
+    fs::current_path(previous);
+    std::error_code ignored;
+    fs::remove_all(world.folder, ignored);
+    return 0;
+}
 
 class Session {
 public:

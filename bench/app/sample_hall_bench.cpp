@@ -126,35 +126,13 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
-    gWorld.folder = (fs::temp_directory_path() / "sample_hall_bench_XXXXXX").string();
-    if (mkdtemp(gWorld.folder.data()) == nullptr) {
-        std::perror("sample_hall_bench: temporary folder");
-        return 1;
-    }
-    const fs::path previous = fs::current_path();
-    fs::copy(PROJECT_DATA_DIR, gWorld.folder + "/data", fs::copy_options::recursive);
-    fs::current_path(gWorld.folder + "/data");
-    {
-        platform::ManualClock clock(100000);
-        platform::ScopedClock scoped(clock);
-        gWorld.clock = &clock;
-        platform::HeadlessWindowSystem windows([] { return platform::GetTickCount(); });
-        gWorld.windows = &windows;
-        platform::WindowSystem* previousWindows = Kit::SetAppWindowSystem(&windows);
-        quendal::registerGameFeatures();
-        benchmark::RunSpecifiedBenchmarks();
-        Kit::SetAppWindowSystem(previousWindows);
-    }
-    for (const auto& [route, times] : gFrameTimes) {
-        const bench_app::Spread t = bench_app::SpreadOf(times);
-        std::printf("BM_SampleHallFrame/%-8s median %.3f ms, p99 %.3f ms over %zu frames", route.c_str(), t.median, t.p99,
-                    times.size());
-        if (gMemcpyMs > 0) std::printf(", median %.1f x memcpy of a frame (%.3f ms)", t.median / gMemcpyMs, gMemcpyMs);
-        std::printf("\n");
-    }
-    benchmark::Shutdown();
-    fs::current_path(previous);
-    std::error_code ignored;
-    fs::remove_all(gWorld.folder, ignored);
-    return 0;
+    return bench_app::RunOnGameData("sample_hall_bench", gWorld, [] {
+        for (const auto& [route, times] : gFrameTimes) {
+            const bench_app::Spread t = bench_app::SpreadOf(times);
+            std::printf("BM_SampleHallFrame/%-8s median %.3f ms, p99 %.3f ms over %zu frames", route.c_str(), t.median, t.p99,
+                        times.size());
+            if (gMemcpyMs > 0) std::printf(", median %.1f x memcpy of a frame (%.3f ms)", t.median / gMemcpyMs, gMemcpyMs);
+            std::printf("\n");
+        }
+    });
 }
