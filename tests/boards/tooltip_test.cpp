@@ -289,6 +289,39 @@ TEST_F(TooltipTest, ClickOnAFrameGoesToItsOwnerOrCompletesTheTyping) {
     EXPECT_TRUE(stuck->isTyped());
 }
 
+// Adding a tip's parts makes the manager re-check what lies under the pointer, and the tip's
+// owner may hide its tips from that hover (the task panel's hint bubble did): the show ends with
+// nothing of the hidden tip left on the screen and nothing written past the emptied list.
+TEST_F(TooltipTest, ATipHiddenWhileItsPartsAreAddedLeavesNothingBehind) {
+    ToolTipHolder holder;
+    holder.mArrowImage = mArrow;
+    holder.mArrowImageV = mArrowV;
+    holder.mFrameImage = mBox;
+    holder.mButtonImage = mBox;
+    class HidingParent : public Kit::Widget {
+    public:
+        explicit HidingParent(ToolTipHolder& holder) : mHolder(holder) {}
+        void AddWidget(Kit::Widget* widget) override {
+            Kit::Widget::AddWidget(widget);
+            mHolder.hideAllTips(true);
+        }
+        ToolTipHolder& mHolder;
+    };
+    HidingParent parent(holder);
+    for (const bool following : {false, true}) {
+        SCOPED_TRACE(following ? "following tip" : "tip");
+        if (following) {
+            holder.showTip(200, 100, 500, 400, "bottom", "first", nullptr, false);
+            holder.showFollowingTip(200, 100, 10, 10, "bottom", "second", &parent, false);
+        } else {
+            holder.showTip(200, 100, 500, 400, "bottom", "first", &parent, false);
+        }
+        holder.hideAllTips(true);
+        EXPECT_TRUE(holder.tips().empty());
+        EXPECT_EQ(parent.mWidgets.size(), 0u);
+    }
+}
+
 TEST_F(TooltipTest, HolderShowsMovesTypesAndHidesTips) {
     ToolTipHolder holder;
     EXPECT_EQ(holder.mBounds, Kit::Rect(0, 21, 1024, 747));
