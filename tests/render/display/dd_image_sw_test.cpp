@@ -485,7 +485,10 @@ TEST_F(SurfaceDrawTest, DrawingAtAWholePixelIsTheBlitsCopy) {
     std::mt19937 rng(41);
     const auto pick = [&rng](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)); };
     constexpr int kW = 24, kH = 20;
-    for (const auto& [route, routeName] : routes) {
+    for (const auto& entry : routes) {
+        // Plain names, not a structured binding: the lambda below captures the route.
+        const auto route = entry.first;
+        const auto& routeName = entry.second;
         TearDown();
         SetUp();
         if (route == Route::Screen3D) Init3D(kW, kH);
