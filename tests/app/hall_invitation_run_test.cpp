@@ -41,6 +41,22 @@ protected:
     }
     static TgData& pets() { return TgData::instance(); }
     // The pet screen's close button, among the laboratory's widgets.
+    // The pet screen the click opened: its opening runs to its end, the player clicks its close
+    // button and the closing runs to its end. The stages come on the game's clock once the loading
+    // thread has built the screen; a loaded machine gets real time, bounded only against a hang.
+    void closeThePetScreenOnceOpen(TbApp& app, C2ISpyBoard& hall) {
+        ASSERT_TRUE(hall.isPetViewOpen());
+        auto* effect = dynamic_cast<TamaOpenEffect*>(hall.petOpenEffect());
+        ASSERT_NE(effect, nullptr);
+        tbapp_test::stepGameUntil(app, [&] { return effect->stage == 4; }, 600);
+        ASSERT_EQ(effect->stage, 4);
+        Kit::Widget* close = closeButton(*app.GetWidgetManager());
+        ASSERT_NE(close, nullptr);
+        click(app, screenCentre(*close));
+        tbapp_test::stepGameUntil(app, [&] { return effect->stage == 8; }, 600);
+        ASSERT_EQ(effect->stage, 8);
+        EXPECT_FALSE(hall.isPetViewOpen());
+    }
     static Kit::Widget* closeButton(Kit::WidgetContainer& container) {
         for (Kit::Widget* widget : container.mWidgets) {
             if (auto* button = dynamic_cast<Kit::ButtonWidget*>(widget); button != nullptr && button->mId == kCloseButton)
@@ -83,15 +99,8 @@ TEST_F(HallInvitationRun, ClickingThePhoneInTheSpotlightFollowsTheInvitation) {
     // pet screen.
     const Kit::Rect spot = tutorial->groups(tutorial->currentSequence()).front()->spot;
     click(*app, {spot.mX + spot.mWidth / 2, spot.mY + spot.mHeight / 2});
-    ASSERT_TRUE(hall->isPetViewOpen());
-    auto* effect = dynamic_cast<TamaOpenEffect*>(hall->petOpenEffect());
-    ASSERT_NE(effect, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return effect->stage == 4; }, 600));
-    Kit::Widget* close = closeButton(*app->GetWidgetManager());
-    ASSERT_NE(close, nullptr);
-    click(*app, screenCentre(*close));
-    ASSERT_TRUE(stepUntil(*app, [&] { return effect->stage == 8; }, 600));
-    EXPECT_FALSE(hall->isPetViewOpen());
+    closeThePetScreenOnceOpen(*app, *hall);
+    if (HasFatalFailure()) return;
 
     // The invitation is over: neither its line nor its spotlight holds the hall while the pets
     // go on calling, and the hall takes the player's clicks.
@@ -139,15 +148,8 @@ TEST_F(HallInvitationRun, TheInvitationIsFollowedOnceAndTheHallIsPlayedAfterIt) 
     ASSERT_NE(line, nullptr);
     if (tutorial->holder().isTyping()) click(*app, screenCentre(*line));
     click(*app, screenCentre(*line));
-    ASSERT_TRUE(hall->isPetViewOpen());
-    auto* effect = dynamic_cast<TamaOpenEffect*>(hall->petOpenEffect());
-    ASSERT_NE(effect, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return effect->stage == 4; }, 600));
-    Kit::Widget* close = closeButton(*app->GetWidgetManager());
-    ASSERT_NE(close, nullptr);
-    click(*app, screenCentre(*close));
-    ASSERT_TRUE(stepUntil(*app, [&] { return effect->stage == 8; }, 600));
-    EXPECT_FALSE(hall->isPetViewOpen());
+    closeThePetScreenOnceOpen(*app, *hall);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(app->getCurrentWidget(), hall);
 
     // --- 3. the pets go on calling; the invitation, followed, stays away ---
