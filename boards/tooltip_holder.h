@@ -86,6 +86,7 @@ public:
         onTipShown();
         boards::playSound(mOpenUpSound);
         addWhileShown(parent, frame, frame);
+        frame->layOutNow();
         addWhileShown(parent, frame, arrow);
     }
 
@@ -121,6 +122,7 @@ public:
         mTips.push_back(request);
         boards::playSound(mOpenUpSound);
         addWhileShown(parent, frame, frame);
+        frame->layOutNow();
     }
 
     // The first tooltip with that id moves with its anchor; nothing for an unknown id.
