@@ -11,6 +11,7 @@
 // The loading thread builds the next level while the cut-scene asks whether the load is done,
 // and the cut-scene takes the finished board from it: the run is also a ThreadSanitizer check.
 
+#include "tests/app/screen_check.h"
 #include "tests/app/scripted_run.h"
 
 #include "boards/cell_phone.h"
@@ -75,7 +76,6 @@ protected:
             const auto& groups = player->groups(player->currentSequence());
             const int group = player->currentGroup();
             if (group >= 0 && group < static_cast<int>(groups.size())) {
-                (void)drawFrame(app);  // the frames lay themselves out when first drawn
                 const Kit::Rect& spot = groups[static_cast<std::size_t>(group)]->spot;
                 const auto& tips = const_cast<TutorialSequence*>(player)->holder().tips();
                 EXPECT_LE(tips.size(), 1u) << "frame " << player->currentFrame();
@@ -206,12 +206,19 @@ TEST_F(FirstCutsceneRun, TheFruitMarketsScriptStartsTheCutsceneWhichGoesOnToTheP
     CellPhone* phone = board->cellPhone();
     ASSERT_NE(phone, nullptr);
     int waited = 0;
+    // The caller's tooltip, at rest while the phone waits to ring, stays on the screen and
+    // points at the phone.
+    tbapp_test::ScreenCheck check;
+    std::vector<std::string> faults;
     ASSERT_TRUE(stepUntil(*app, [&] {
+        for (std::string& fault : check.look(*app))
+            faults.push_back(std::move(fault));
         if (phone->callState() == CellPhone::kRinging) return true;
         ++waited;
         return false;
     }, 600));
     EXPECT_TRUE(effect->tooltipShown);
+    EXPECT_EQ(faults, std::vector<std::string>{});
     EXPECT_GE(waited, static_cast<int>(effect->callPrewait * 100.0f) - 2);
     EXPECT_LE(waited, static_cast<int>(effect->callPrewait * 100.0f) + 100);
     EXPECT_EQ(effect->stage(), 1);

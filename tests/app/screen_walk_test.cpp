@@ -4,9 +4,9 @@
 // opened and clicked through, the pause menu opened and closed. At every update the widget tree
 // is looked at (tests/app/screen_check.h): a tooltip, tutorial box, dialog or button that leaves
 // the 1024 × 768 screen, a tooltip box over the spot its arrow points at, an arrow short of its
-// spot, a dialog box over an interface control or a dialog tail away from its speaker fails the
-// level's run, as does a help button whose press starts no help or a font the data names that
-// the game cannot find.
+// spot or pointing away from it, a dialog box over an interface control or a dialog tail away
+// from its speaker fails the level's run, as does a help button whose press starts no help or a
+// font the data names that the game cannot find.
 //
 // A fault that a level is known to have is listed below with what it is; the run stays strict
 // about every other fault of that level. With QUENDAL_SCREEN_WALK_PICTURES naming a folder, the
@@ -115,12 +115,9 @@ protected:
     void picture(TbApp& app, const std::string& what) {
         const char* folder = std::getenv("QUENDAL_SCREEN_WALK_PICTURES");
         if (folder == nullptr) return;
-        // Twice: a tooltip lays itself out in its first draw.
-        for (int i = 0; i < 2; ++i) {
-            app.GetWidgetManager()->MarkAllDirty();
-            app.mForceRedraw = true;
-            app.DrawDirty();
-        }
+        app.GetWidgetManager()->MarkAllDirty();
+        app.mForceRedraw = true;
+        app.DrawDirty();
         const platform::Frame& shown = platform::GetHeadlessFrameSink().LastFrame();
         if (shown.width <= 0 || shown.height <= 0) return;
         ImageLib::Image frame(shown.width, shown.height);
