@@ -62,10 +62,7 @@ struct KnownFault {
     const char* what;
 };
 const KnownFault kKnownFaults[] = {
-    // The mahjong's story file has no "Help" element: its "?" button starts nothing. The scenes'
-    // shared help (levels/tutorial_help.xml "scene") explains a task panel the mahjong does not
-    // show, so its help is the mahjong's own to write.
-    {"Sample Mahjong", "the help button starts no help", "no help in the story file"},
+    {"", "", ""},
 };
 
 bool known(const std::string& level, const std::string& fault) {
