@@ -279,6 +279,8 @@ void CellPhone::answerCall() {
             0, callerImageFadeTime(), false, static_cast<float>(mCallerImage->mColor.mAlpha), 0)));
     playSound(kRingSound, true);
     if (mAnswerButton) mAnswerButton->SetVisible(false);
+    // A tip asked for on the way to the button (the phone's or the button's) is not shown now.
+    if (mHolder != nullptr) mHolder->hideUnpinnedTips();
     mStateTime = 0;
     mCallState = kAnswered;
 }
@@ -416,12 +418,14 @@ void CellPhone::ButtonPress(int id) {
     if (id == CellPhoneAnswerButton::kId) answerCall();
 }
 
+// The phone's tip tells how to take a call: once a call is taken (answered, then its dialog
+// playing) it has nothing to say, and a bubble beside the call's dialog would only cover it.
 void CellPhone::MouseEnter() {
-    if (mHolder != nullptr) mHolder->requestTipDefaultWidth(mText, getTooltipAnchor(), "left");
+    if (mHolder != nullptr && !callTaken()) mHolder->requestTipDefaultWidth(mText, getTooltipAnchor(), "left");
 }
 
 void CellPhone::MouseMove(int /*x*/, int /*y*/) {
-    if (mHolder != nullptr) mHolder->requestTipDefaultWidth(mText, Kit::Point(mX, mY), "left");
+    if (mHolder != nullptr && !callTaken()) mHolder->requestTipDefaultWidth(mText, Kit::Point(mX, mY), "left");
 }
 
 void CellPhone::MouseLeave() {

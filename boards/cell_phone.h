@@ -223,6 +223,8 @@ private:
     [[nodiscard]] bool conditionHolds(const std::string& condition) const;
     void emitWave();
     void connect();
+    // Answered or connected: the call has been taken.
+    [[nodiscard]] bool callTaken() const { return mCallState == kAnswered || mCallState == kConnected; }
     void updateWaves(float dt);
 
     std::unique_ptr<CellPhonePetView> mPetView;

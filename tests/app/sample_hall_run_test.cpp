@@ -16,6 +16,7 @@
 
 #include "boards/app_cursor_service.h"
 #include "boards/board_seams.h"
+#include "boards/c2_tooltip_holder.h"
 #include "boards/cell_phone.h"
 #include "boards/cursor_container.h"
 #include "boards/hint_button.h"
@@ -370,21 +371,40 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     // The answer button (333): the ring stops; once the waves are gone the call's dialog
     // plays (clicked through) and the board ends the call.
     ASSERT_EQ(phone->answerButton()->mId, 333);
-    click(*app, screenCentre(*phone->answerButton()));
+    const Kit::Point onAnswer = screenCentre(*phone->answerButton());
+    click(*app, onAnswer);
     EXPECT_EQ(phone->callState(), CellPhone::kAnswered);
     EXPECT_FALSE(app->sfxSystem->isPlaying("phoneRing"));
+    // The hand stays on the phone and moves a little there: the phone's tip on taking a call has
+    // nothing to say now, and no bubble of it stands beside the call's dialog.
+    tb::C2ToolTipHolder* hudTips = board->tooltipHolder();
+    ASSERT_NE(hudTips, nullptr);
+    moveTo(*app, onAnswer.mX + 3, onAnswer.mY - 2);
+    bool tipWithCall = false;
+    const auto watchTips = [&] { tipWithCall = tipWithCall || hudTips->hasTips(); };
     DialogSequenceInterface* dialogs = board->dialogs();
     ASSERT_NE(dialogs, nullptr);
     const std::string beforeCall = dialogs->dialogName(dialogs->currentDialog());
     EXPECT_EQ(beforeCall, "Sample Hall_BEGIN");
     bool wavesGoneFirst = true;
     ASSERT_TRUE(stepUntil(*app, [&] {
+        watchTips();
         const bool started = dialogs->dialogName(dialogs->currentDialog()) == "Sample Hall_PHONE_CALL";
         if (started && !phone->waves().empty()) wavesGoneFirst = false;
         return started;
     }, 600));
     EXPECT_TRUE(wavesGoneFirst);
-    EXPECT_FALSE(clickThroughDialog(*app, [&] { return dialogs->isFinished(); }, 3000).empty());
+    // Read for a while before the click on "next", the pointer still on the phone.
+    for (int i = 0; i < 200; ++i) {
+        if (i % 50 == 0) moveTo(*app, onAnswer.mX + i / 50, onAnswer.mY);
+        tbapp_test::stepGame(*app, i);
+        watchTips();
+    }
+    EXPECT_FALSE(clickThroughDialog(*app, [&] {
+        watchTips();
+        return dialogs->isFinished();
+    }, 3000).empty());
+    EXPECT_FALSE(tipWithCall) << "the phone's tip on taking a call showed with the call taken";
     ASSERT_TRUE(stepUntil(*app, [&] { return dialogs->isFinished(); }, 5));
     ASSERT_TRUE(stepUntil(*app, [&] { return phone->callState() == CellPhone::kIdle; }, 5));
     EXPECT_EQ(phone->currentCall(), nullptr);
