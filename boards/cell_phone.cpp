@@ -287,7 +287,15 @@ void CellPhone::answerCall() {
 
 void CellPhone::stopCall() {
     if (!mCurrentCall) return;
+    // The speaker was lent to the phone for the call: the dialogs draw it again afterwards (the
+    // level's end dialog may have the same speaker).
+    if (mSpeakingCharacter != nullptr) {
+        BaseBoard* board = currentBoard();
+        CharactersInterface* cast = board != nullptr && board->dialogs() != nullptr ? board->dialogs()->characters() : nullptr;
+        if (cast != nullptr && cast->getCharacter(mSpeakingIndex) == mSpeakingCharacter) cast->setSkipped(mSpeakingIndex, false);
+    }
     mSpeakingCharacter = nullptr;
+    mSpeakingIndex = -1;
     if (mLevel != nullptr && !mCurrentCall->objToClickInTheEnd.empty())
         if (ispy::Object* object = mLevel->findObject(mCurrentCall->objToClickInTheEnd))
             (void)object->runClick();
@@ -318,7 +326,10 @@ void CellPhone::connect() {
     if (cast == nullptr) return;
     const int index = cast->indexOfCharacterNamed(call->charName);
     mSpeakingCharacter = cast->getCharacter(index);
-    if (mSpeakingCharacter != nullptr) cast->setSkipped(index, true);
+    if (mSpeakingCharacter != nullptr) {
+        mSpeakingIndex = index;
+        cast->setSkipped(index, true);
+    }
 }
 
 void CellPhone::emitWave() {

@@ -41,6 +41,9 @@
 #include "scene/layer.h"
 #include "scene/level.h"
 #include "scene/object.h"
+#include "story/dialogs/character.h"
+#include "story/dialogs/characters.h"
+#include "story/dialogs/dialog_sequence.h"
 #include "story/tutorial/tutorial_sequence.h"
 
 #include "framework/sound/ds_sound_manager.h"
@@ -596,6 +599,33 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     EXPECT_TRUE(played(takePlays(*app), "level_win"));
     EXPECT_NE(board->levelFinishedEffect(), nullptr);
     ASSERT_TRUE(stepUntil(*app, [&] { return dialogs->dialogName(dialogs->currentDialog()) == "Sample Hall_END"; }, 1000));
+    // The guide, who spoke through the phone before, stands in the hall again for its line: the
+    // cast draws the figure, and its picture is on the screen where the bubble's tail points.
+    ASSERT_TRUE(stepUntil(*app, [&] { return !player->bubbles().empty(); }, 600));
+    ASSERT_NE(player->cast(), nullptr);
+    const int guideIndex = player->cast()->indexOf(L"Guide");
+    EXPECT_FALSE(player->cast()->isHidden(guideIndex)) << "the guide is still lent to the phone";
+    {
+        auto* guide = dynamic_cast<Character*>(player->cast()->getCharacter(guideIndex));
+        ASSERT_TRUE(guide != nullptr && guide->picture() != nullptr);
+        ASSERT_TRUE(stepUntil(*app, [&] { return guide->isAtHome(); }, 300));
+        seconds(*app, 0.5f);
+        // The guide's picture over the darkened hall: most of its rectangle is lit by the figure.
+        const platform::Frame& frame = drawFrame(*app);
+        const Vec2f centre = guide->picture()->getAbsoluteCenter();
+        const int width = guide->picture()->getWidth();
+        const int height = guide->picture()->getHeight();
+        int lit = 0;
+        int samples = 0;
+        for (int y = static_cast<int>(centre.y) - height / 2 + 4; y < static_cast<int>(centre.y) + height / 2; y += 8)
+            for (int x = static_cast<int>(centre.x) - width / 2 + 4; x < static_cast<int>(centre.x) + width / 2; x += 8) {
+                if (x < 0 || y < 0 || x >= frame.width || y >= frame.height) continue;
+                const std::uint32_t p = frame.At(x, y);
+                ++samples;
+                if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) > 150) ++lit;
+            }
+        EXPECT_GT(lit * 2, samples) << "the guide's figure is not drawn";
+    }
     EXPECT_FALSE(clickThroughDialog(*app, [&] { return shownTitle(*app) == "Sample Rooms"; }).empty());
     ASSERT_TRUE(stepUntilShown(*app, "Sample Rooms"));
     EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted("Sample Hall"));
