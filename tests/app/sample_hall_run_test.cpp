@@ -41,6 +41,8 @@
 #include "scene/layer.h"
 #include "scene/level.h"
 #include "scene/object.h"
+#include "scene/sublocation_base.h"
+#include "scene/sublocation_fader.h"
 #include "story/dialogs/character.h"
 #include "story/dialogs/characters.h"
 #include "story/dialogs/dialog_sequence.h"
@@ -463,13 +465,18 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     EXPECT_TRUE(closeButton->mVisible);
     EXPECT_EQ(goals->mCurrentText->getText(), app->resolveText("SAMPLE_HALL_CABINET_GOAL"));
     EXPECT_FALSE(goals->mFadingTexts.empty());  // the hall's goal fades out meanwhile
-    ASSERT_TRUE(stepUntil(*app, [&] { return goals->mFadingTexts.empty() && board->animator().findSlide(closeButton) == nullptr; }, 200));
-    // The door set "hall_cabinet_explained": the tutorial rules start the cabinet's tutorial,
-    // once. Its first tip points at the objectives' tab and brings it up ("tab=objectives"); after
-    // a click its second group points at the close-up's shelves, the first tip gone.
+    ASSERT_TRUE(stepUntil(*app, [&] { return goals->mFadingTexts.empty() && board->animator().findSlide(closeButton) == nullptr; }, 500));
+    // Once the cabinet is open, "hall_cabinet_explained": the tutorial rules start the cabinet's
+    // tutorial, once. Its first tip points at the objectives' tab and brings it up
+    // ("tab=objectives"); after a click its second group points at the close-up's shelves, the
+    // first tip gone.
     auto* cabinetTutorial = dynamic_cast<TutorialSequence*>(board->tutorial());
     ASSERT_NE(cabinetTutorial, nullptr);
     ASSERT_TRUE(stepUntil(*app, [&] { return cabinetTutorial->isRunning() && cabinetTutorial->currentFrame() == 0; }, 300));
+    // It explains the close-up over the close-up: the cabinet has faded in, the key lies there.
+    ASSERT_NE(cabinet->mFader, nullptr);
+    EXPECT_TRUE(cabinet->mFader->isIdle()) << "the tutorial started while the cabinet was still opening";
+    EXPECT_TRUE(findPointOn(key).has_value());
     EXPECT_EQ(cabinetTutorial->sequenceName(cabinetTutorial->currentSequence()), "cabinet");
     EXPECT_EQ(board->tabControl().mCurrent, goals->button());
     ASSERT_EQ(cabinetTutorial->frameCount(), 1);
@@ -484,9 +491,7 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     EXPECT_TRUE(clickThroughSequence(*app, board->tutorial()));
     seconds(*app, 0.5f);
     EXPECT_FALSE(cabinetTutorial->isRunning());  // its condition still holds: it fired once
-    // The scene waited under the tutorial: the cabinet's opening goes on and ends now. The
-    // pointer goes back to the door, where the picture below expects it.
-    ASSERT_TRUE(stepUntil(*app, [&] { return findPointOn(key).has_value(); }, 200));
+    // The pointer goes back to the door, where the picture below expects it.
     moveTo(*app, onDoor.mX, onDoor.mY);
     // The cabinet open over the hall with its close button and goal (the objectives' tab).
     board->switchTab("objectives");
