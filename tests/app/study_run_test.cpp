@@ -163,12 +163,7 @@ protected:
         EXPECT_FALSE(talkedEarly);
         EXPECT_EQ(lines, (std::vector<std::string>{"There it goes, out through the neck!",
                                                    "The flask is calm again. Nothing else stirs in the study."}));
-        runUpdates(app, [&] {
-            closeWaitingJournal(app);
-            return app.currentLevelName != kLevel;
-        }, 3000);
-        ASSERT_NE(app.currentLevelName, kLevel);
-        EXPECT_TRUE(app.profiles->getActive()->isLevelCompleted(kLevel));
+        leaveForTheNextLevel(app, kLevel);
         const std::string statisticsFile = app.profiles->getFolder() + "statistics.xml";
         const std::string line = std::string("<Subloc name=\"flask\" skipped=\"") + (skipped ? "1" : "0") + "\"";
         EXPECT_TRUE(stepUntil(app, [&] { return readFile(statisticsFile).find(line) != std::string::npos; }, 300));
