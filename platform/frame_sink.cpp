@@ -12,17 +12,45 @@
 
 namespace platform {
 
+namespace {
+
+// A row part copied and made opaque while it is still in the cache.
+void CopyOpaque(std::uint32_t* out, const std::uint32_t* in, int count) {
+    std::memcpy(out, in, static_cast<std::size_t>(count) * 4);
+    for (int x = 0; x < count; ++x) out[x] |= 0xFF000000u;
+}
+
+} // namespace
+
+bool HeadlessFrameSink::PresentFrameChanged(WindowHandle window, const std::uint32_t* pixels, int width, int height,
+                                            int pitch, const Rect& changed) {
+    if (pixels == nullptr || pixels != mSource || pitch != mSourcePitch || width != mLast.width ||
+        height != mLast.height || mCount == 0) {
+        const bool shown = PresentFrame(window, pixels, width, height, pitch);
+        if (shown) {
+            mSource = pixels;
+            mSourcePitch = pitch;
+        }
+        return shown;
+    }
+    const int left = std::clamp(changed.left, 0, width), right = std::clamp(changed.right, left, width);
+    const int top = std::clamp(changed.top, 0, height), bottom = std::clamp(changed.bottom, top, height);
+    for (int y = top; y < bottom && left < right; ++y)
+        CopyOpaque(mLast.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + left,
+                   pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch) + left, right - left);
+    ++mCount;
+    return true;
+}
+
 bool HeadlessFrameSink::PresentFrame(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch) {
+    mSource = nullptr;
     if (!pixels || width <= 0 || height <= 0 || pitch < width) return false;
     mLast.width = width;
     mLast.height = height;
     mLast.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
-        // Copied, then made opaque while the row is still in the cache.
-        std::uint32_t* out = mLast.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        std::memcpy(out, pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch),
-                    static_cast<std::size_t>(width) * 4);
-        for (int x = 0; x < width; ++x) out[x] |= 0xFF000000u;
+        CopyOpaque(mLast.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
+                   pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch), width);
     }
     ++mCount;
     return true;
@@ -31,6 +59,7 @@ bool HeadlessFrameSink::PresentFrame(WindowHandle window, const std::uint32_t* p
 void HeadlessFrameSink::Reset() {
     mLast = Frame{};
     mCount = 0;
+    mSource = nullptr;
 }
 
 Rect ShownFrame::Update(const std::uint32_t* pixels, int width, int height, int pitch) {

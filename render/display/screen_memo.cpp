@@ -1,6 +1,8 @@
 #include "render/display/screen_memo.h"
 
+#include "render/display/d3d_interface.h"
 #include "render/display/dd_image.h"
+#include "render/display/dd_interface.h"
 #include "render/display/dd_surface_pixels.h"
 
 #include <algorithm>
@@ -50,8 +52,16 @@ bool ScreenMemo::Holdable(const Image* source, const Params&) const {
     return source == nullptr || (source != &mScreen && dynamic_cast<const MemoryImage*>(source) != nullptr);
 }
 
+ScreenMemo::Extent ScreenMemo::ScreenSize() const {
+    // The 3D screen draws the application's picture into a target of the application's size,
+    // whatever the size of the display surface the screen image stands for.
+    if (mScreen.Check3D()) return {mScreen.mDisplay->GetWidth(), mScreen.mDisplay->GetHeight()};
+    return {mScreen.mWidth, mScreen.mHeight};
+}
+
 bool ScreenMemo::Covers(const Image* source, const Params& params) const {
-    const std::int32_t w = mScreen.mWidth, h = mScreen.mHeight;
+    const Extent screen = ScreenSize();
+    const std::int32_t w = screen.width, h = screen.height;
     const auto coversScreen = [&](const Rect& r) {
         return r.mX <= 0 && r.mY <= 0 && static_cast<std::int64_t>(r.mX) + r.mWidth >= w &&
                static_cast<std::int64_t>(r.mY) + r.mHeight >= h;
@@ -103,7 +113,7 @@ bool ScreenMemo::Opaque(const MemoryImage& image) const {
 
 bool ScreenMemo::Take(Image* source, const Params& params) {
     if (mDepth > 0) return false;
-    if (mScreen.Check3D() || mScreen.DrawsOnBits()) {
+    if (mScreen.Check3D() ? !Usable3D() : mScreen.DrawsOnBits()) {
         Barrier();
         return false;
     }
@@ -224,12 +234,40 @@ void ScreenMemo::Part(std::size_t index) {
 }
 
 bool ScreenMemo::CopyFits() const {
-    return mCopyWidth == mScreen.mWidth && mCopyHeight == mScreen.mHeight && !mCopy.empty();
+    // A copy of the other route's pixels is no copy of this one's: the two draw differently.
+    const Extent screen = ScreenSize();
+    return mCopyWidth == screen.width && mCopyHeight == screen.height && !mCopy.empty() &&
+           mCopyOn3D == mScreen.Check3D();
+}
+
+bool ScreenMemo::Usable3D() const {
+    // The 3D screen's pixels are the device's render target, read and written whole: only when
+    // it is the screen's own size (the widescreen target, or an unscaled back buffer), and not
+    // in the outline mode, whose frames begin with a clear of their own.
+    const DDInterface* display = mScreen.mDisplay;
+    const platform::Device3D* device = display != nullptr ? display->GetDevice() : nullptr;
+    return device != nullptr && display->GetD3DInterface() != nullptr && !display->IsPresentationScaled() &&
+           !GetRenderOptions().mWireframe && device->RenderTargetIs(display->GetWidth(), display->GetHeight());
 }
 
 void ScreenMemo::KeepCopy(std::size_t index) {
     DrawScope scope(this);
     mCopyAt = 0;
+    if (mScreen.Check3D()) {
+        // What the 3D device still queues lands first: the copy is the screen after `index`
+        // operations.
+        DDInterface* display = mScreen.mDisplay;
+        display->GetD3DInterface()->Flush();
+        const std::int32_t w = display->GetWidth(), h = display->GetHeight();
+        mCopy.resize(static_cast<std::size_t>(std::max(w, 0)) * static_cast<std::size_t>(std::max(h, 0)));
+        if (!display->GetDevice()->ReadRenderTarget(mCopy.data(), w, h)) return;
+        mCopyWidth = w;
+        mCopyHeight = h;
+        mCopyOn3D = true;
+        mCopyAt = index;
+        ++mCounts.kept;
+        return;
+    }
     if (!mScreen.LockSurface()) return;
     const platform::SurfaceDesc& d = mScreen.mLockedDesc;
     if (d.bits != nullptr && d.format.bitsPerPixel == 32) {
@@ -241,6 +279,7 @@ void ScreenMemo::KeepCopy(std::size_t index) {
                         static_cast<std::size_t>(w) * 4);
         mCopyWidth = w;
         mCopyHeight = h;
+        mCopyOn3D = false;
         mCopyAt = w == mScreen.mWidth && h == mScreen.mHeight ? index : 0;
         if (mCopyAt > 0) ++mCounts.kept;
     }
@@ -250,7 +289,15 @@ void ScreenMemo::KeepCopy(std::size_t index) {
 void ScreenMemo::PutCopyBack() {
     DrawScope scope(this);
     bool put = false;
-    if (mScreen.BeginSurfaceDraw()) {
+    if (mScreen.Check3D()) {
+        // As the first held operation would, the copy opens the device's frame; anything still
+        // queued (drawn before the run, and covered by it) lands before the copy.
+        D3DInterface* d3d = mScreen.mDisplay->GetD3DInterface();
+        if (d3d->BeginFrame()) {
+            d3d->Flush();
+            put = mScreen.mDisplay->GetDevice()->WriteRenderTarget(mCopy.data(), mCopyWidth, mCopyHeight);
+        }
+    } else if (mScreen.BeginSurfaceDraw()) {
         const platform::SurfaceDesc& d = mScreen.mLockedDesc;
         if (d.bits != nullptr && d.format.bitsPerPixel == 32 && d.width >= mCopyWidth && d.height >= mCopyHeight) {
             for (std::int32_t y = 0; y < mCopyHeight; ++y)

@@ -23,7 +23,9 @@
 // first), makes the memo draw everything it holds first. Operations with arrays (spans,
 // polygons, triangles) and anything drawn outside the operations end the run.
 //
-// Main thread only (the screen is drawn there); the software screen of 32-bit surfaces only.
+// Main thread only (the screen is drawn there); the software screen of 32-bit surfaces, or the
+// 3D screen while the device draws it into a render target of the screen's own size (the copy
+// is then the render target's pixels, read after the device's queue is drawn).
 
 #include "base/color.h"
 #include "base/geometry.h"
@@ -181,6 +183,13 @@ private:
     void KeepCopy(std::size_t index);
     void PutCopyBack();
     [[nodiscard]] bool CopyFits() const;
+    // The size of the picture the screen's operations draw.
+    struct Extent {
+        std::int32_t width = 0, height = 0;
+    };
+    [[nodiscard]] Extent ScreenSize() const;
+    // Whether the memo can keep and put back the 3D screen's pixels now.
+    [[nodiscard]] bool Usable3D() const;
     void Watch(bool on);
     static void OnTouch(const Image* image);
 
@@ -194,6 +203,7 @@ private:
     std::vector<std::uint32_t> mCopy;
     std::size_t mCopyAt = 0;
     int mCopyWidth = 0, mCopyHeight = 0;
+    bool mCopyOn3D = false;  // the copy holds the 3D device's pixels
     int mDepth = 0;
     std::thread::id mThread;
     mutable std::vector<std::pair<SourceKey, bool>> mOpaque;

@@ -1,7 +1,9 @@
 // The screen's memo of still layers: frames drawn on the software screen with the memo must come
 // out pixel for pixel as without it, whatever changes from one frame to the next (an operation's
 // rectangle or colour, a picture under a dim, a picture changed in the middle of a frame after
-// it was drawn), and frames that repeat must be put back from the kept copy instead of drawn.
+// it was drawn), and frames that repeat must be put back from the kept copy instead of drawn. The
+// same on the 3D screen, windowed and fitted full screen (the picture drawn into the widescreen
+// target, the screen image as large as the display).
 
 #include "tests/render/display/display_fixture.h"
 
@@ -29,9 +31,24 @@ constexpr int kH = 32;
 
 class ScreenMemoTest : public DisplayTest {
 protected:
+    enum class Route { Software, Windowed3D, Fitted3D };
+    virtual Route RouteUnderTest() const { return Route::Software; }
     void SetUp() override {
         DisplayTest::SetUp();
-        InitSoftware(kW, kH);
+        switch (RouteUnderTest()) {
+        case Route::Software: InitSoftware(kW, kH); break;
+        case Route::Windowed3D: Init3D(kW, kH); break;
+        case Route::Fitted3D:
+            // A 16:9 desktop: the 48 × 32 picture fitted at 81 × 54 in a 96 × 54 display.
+            mApp.width = kW;
+            mApp.height = kH;
+            mApp.desktopWidth = 96;
+            mApp.desktopHeight = 54;
+            mDisplay->Set3D(true);
+            ASSERT_EQ(mDisplay->Init(platform::WindowHandle{1}, false), Kit::RESULT_OK);
+            ASSERT_TRUE(mDisplay->IsWidescreenTargetInUse());
+            break;
+        }
     }
     // A picture held through counted handles, as the game holds what it draws.
     Ref Picture(int w, int h, std::uint32_t seed, bool opaque) {
@@ -50,10 +67,19 @@ protected:
         return image;
     }
     DDImage& Screen() { return *mDisplay->GetScreenImage(); }
+    // Before a frame is drawn: the fitted 3D screen draws into the widescreen target, chosen
+    // anew for every frame as the application's loop does.
+    void BeginFrame() {
+        if (RouteUnderTest() == Route::Fitted3D) mDisplay->GetDevice()->SelectWidescreenRenderTarget();
+    }
+    // The frame as shown: the software screen's pixels, or the 3D frame presented.
     Pixels EndFrame() {
         Screen().EndScreenFrame();
-        return SurfacePixels(Screen());
+        if (RouteUnderTest() == Route::Software) return SurfacePixels(Screen());
+        EXPECT_TRUE(mDisplay->Redraw());
+        return Frame().pixels;
     }
+    void RandomFramesComeOutAsWithoutTheMemo();
     const Kit::ScreenMemo::Counts& Counts() { return Screen().GetScreenMemo()->GetCounts(); }
 };
 
@@ -120,11 +146,25 @@ TEST_F(ScreenMemoTest, ADimIsReusedUntilItsRectangleColourOrThePictureUnderItCha
     }
 }
 
+class ScreenMemo3DTest : public ScreenMemoTest {
+protected:
+    Route RouteUnderTest() const override { return Route::Windowed3D; }
+};
+
+class ScreenMemoFitted3DTest : public ScreenMemoTest {
+protected:
+    Route RouteUnderTest() const override { return Route::Fitted3D; }
+};
+
 // Random frames built from a few layers, each frame a small change of the last or none: a layer
 // moved, recoloured or dropped, a picture changed between frames or in the middle of a frame
 // after it was drawn (then drawn again), a picture that no counted handle holds, the screen's
 // pixels read in the middle of a frame, translucent dims, stretched and fractional drawing.
-TEST_F(ScreenMemoTest, RandomFramesComeOutAsWithoutTheMemo) {
+TEST_F(ScreenMemoTest, RandomFramesComeOutAsWithoutTheMemo) { RandomFramesComeOutAsWithoutTheMemo(); }
+TEST_F(ScreenMemo3DTest, RandomFramesComeOutAsWithoutTheMemo) { RandomFramesComeOutAsWithoutTheMemo(); }
+TEST_F(ScreenMemoFitted3DTest, RandomFramesComeOutAsWithoutTheMemo) { RandomFramesComeOutAsWithoutTheMemo(); }
+
+void ScreenMemoTest::RandomFramesComeOutAsWithoutTheMemo() {
     struct Step {
         enum Kind { Blt, BltF, Fill, Stretch, ChangePicture, Temporary, ReadScreen } kind;
         int source = 0;
@@ -195,6 +235,7 @@ TEST_F(ScreenMemoTest, RandomFramesComeOutAsWithoutTheMemo) {
         std::uint32_t changes = 0;
         std::vector<Pixels> frames;
         for (const std::vector<Step>& steps : script) {
+            BeginFrame();
             Kit::Graphics g(&Screen());
             g.DrawImage(pictures[0].get(), 0, 0);
             for (const Step& s : steps) {
@@ -239,7 +280,8 @@ TEST_F(ScreenMemoTest, RandomFramesComeOutAsWithoutTheMemo) {
         if (memo[f] == plain[f]) continue;
         std::size_t first = 0;
         while (memo[f][first] == plain[f][first]) ++first;
-        ADD_FAILURE() << "frame " << f << " differs first at pixel " << first % kW << "," << first / kW;
+        const std::size_t width = RouteUnderTest() == Route::Fitted3D ? static_cast<std::size_t>(Frame().width) : kW;
+        ADD_FAILURE() << "frame " << f << " differs first at pixel " << first % width << "," << first / width;
         break;
     }
     EXPECT_GT(Counts().reused, 10u) << "repeated frames are put back from the copy";
