@@ -59,31 +59,76 @@ ScreenMemo::Extent ScreenMemo::ScreenSize() const {
     return {mScreen.mWidth, mScreen.mHeight};
 }
 
-bool ScreenMemo::Covers(const Image* source, const Params& params) const {
+Rect ScreenMemo::OpaqueArea(const Image* source, const Params& params) const {
     const Extent screen = ScreenSize();
-    const std::int32_t w = screen.width, h = screen.height;
-    const auto coversScreen = [&](const Rect& r) {
-        return r.mX <= 0 && r.mY <= 0 && static_cast<std::int64_t>(r.mX) + r.mWidth >= w &&
-               static_cast<std::int64_t>(r.mY) + r.mHeight >= h;
+    // The part of the rectangle on the screen (empty when none is).
+    const auto onScreen = [&](const Rect& r) {
+        const std::int64_t left = std::max<std::int64_t>(r.mX, 0), top = std::max<std::int64_t>(r.mY, 0);
+        const std::int64_t right = std::min<std::int64_t>(static_cast<std::int64_t>(r.mX) + r.mWidth, screen.width);
+        const std::int64_t bottom = std::min<std::int64_t>(static_cast<std::int64_t>(r.mY) + r.mHeight, screen.height);
+        if (left >= right || top >= bottom) return Rect();
+        return Rect(static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), static_cast<std::int32_t>(right - left),
+                    static_cast<std::int32_t>(bottom - top));
     };
     if (const auto* fill = std::get_if<FillOp>(&params))
-        return fill->mode == 0 && fill->color.mAlpha >= 255 && coversScreen(fill->rect);
-    // An opaque picture copied whole at a whole pixel, in its own colours.
+        return fill->mode == 0 && fill->color.mAlpha >= 255 ? onScreen(fill->rect) : Rect();
+    // An opaque picture (or part of it) copied at a whole pixel, in its own colours.
     const auto* memory = dynamic_cast<const MemoryImage*>(source);
-    if (memory == nullptr) return false;
+    if (memory == nullptr) return Rect();
     const auto opaqueCopy = [&](std::int32_t x, std::int32_t y, const Rect& part, const Color& color, std::int32_t mode) {
-        return mode == 0 && surface::IsWhite(color) && part.mX >= 0 && part.mY >= 0 &&
-               static_cast<std::int64_t>(part.mX) + part.mWidth <= memory->mWidth &&
-               static_cast<std::int64_t>(part.mY) + part.mHeight <= memory->mHeight &&
-               coversScreen(Rect(x, y, part.mWidth, part.mHeight)) && Opaque(*memory);
+        if (mode != 0 || !surface::IsWhite(color) || part.mX < 0 || part.mY < 0 ||
+            static_cast<std::int64_t>(part.mX) + part.mWidth > memory->mWidth ||
+            static_cast<std::int64_t>(part.mY) + part.mHeight > memory->mHeight)
+            return Rect();
+        const Rect area = onScreen(Rect(x, y, part.mWidth, part.mHeight));
+        return area.mWidth > 0 && Opaque(*memory) ? area : Rect();
     };
     if (const auto* blt = std::get_if<BltOp>(&params))
-        return !blt->mirror && opaqueCopy(blt->x, blt->y, blt->srcRect, blt->color, blt->mode);
-    if (const auto* bltF = std::get_if<BltFOp>(&params))
-        return IsWhole(bltF->x) && IsWhole(bltF->y) && coversScreen(bltF->clipRect) &&
-               opaqueCopy(static_cast<std::int32_t>(bltF->x), static_cast<std::int32_t>(bltF->y), bltF->srcRect,
-                          bltF->color, bltF->mode);
-    return false;
+        return blt->mirror ? Rect() : opaqueCopy(blt->x, blt->y, blt->srcRect, blt->color, blt->mode);
+    if (const auto* bltF = std::get_if<BltFOp>(&params)) {
+        if (!IsWhole(bltF->x) || !IsWhole(bltF->y)) return Rect();
+        const Rect area = opaqueCopy(static_cast<std::int32_t>(bltF->x), static_cast<std::int32_t>(bltF->y), bltF->srcRect,
+                                     bltF->color, bltF->mode);
+        return area.mWidth > 0 ? onScreen(area.Intersection(bltF->clipRect)) : Rect();
+    }
+    return Rect();
+}
+
+bool ScreenMemo::Covers(const Image* source, const Params& params) const {
+    const Extent screen = ScreenSize();
+    const Rect area = OpaqueArea(source, params);
+    return area.mX == 0 && area.mY == 0 && area.mWidth == screen.width && area.mHeight == screen.height;
+}
+
+void ScreenMemo::StartCover() {
+    const Extent screen = ScreenSize();
+    mCoveredAt = kNotCovered;
+    mRowsCovered = 0;
+    mCover.resize(static_cast<std::size_t>(std::max(screen.height, 0)));
+    for (auto& row : mCover) row.clear();
+}
+
+void ScreenMemo::AddCover(const Rect& area) {
+    const Extent screen = ScreenSize();
+    if (area.mWidth <= 0 || area.mHeight <= 0 || mCover.size() != static_cast<std::size_t>(screen.height)) return;
+    const std::int32_t left = area.mX, right = area.mX + area.mWidth;
+    for (std::int32_t y = area.mY; y < area.mY + area.mHeight; ++y) {
+        // The row's covered spans, sorted and apart; a whole row is the one span [0, width).
+        std::vector<std::pair<std::int32_t, std::int32_t>>& row = mCover[static_cast<std::size_t>(y)];
+        if (row.size() == 1 && row[0].first == 0 && row[0].second == screen.width) continue;
+        std::int32_t from = left, to = right;
+        auto it = row.begin();
+        while (it != row.end() && it->second < from) ++it;
+        auto last = it;
+        while (last != row.end() && last->first <= to) {
+            from = std::min(from, last->first);
+            to = std::max(to, last->second);
+            ++last;
+        }
+        it = row.erase(it, last);
+        row.insert(it, {from, to});
+        if (row.size() == 1 && from == 0 && to == screen.width) ++mRowsCovered;
+    }
 }
 
 bool ScreenMemo::Opaque(const MemoryImage& image) const {
@@ -118,12 +163,19 @@ bool ScreenMemo::Take(Image* source, const Params& params) {
         return false;
     }
     const bool holdable = Holdable(source, params);
-    if (mState == State::Idle && holdable && Covers(source, params)) {
-        // Nothing drawn before shows after this: a new run. (Inside a run, another such
-        // operation is one more of the run's.)
+    if (mState == State::Idle && holdable) {
+        // A new run: nothing drawn before shows after this operation, or after it and the
+        // operations that follow it once their opaque parts tile the screen (a ground of tiles).
+        // (Inside a run, another such operation is one more of the run's.)
+        const Rect area = OpaqueArea(source, params);
+        if (area.mWidth <= 0) return false;
+        StartCover();
+        AddCover(area);
         const Op op{params, KeyOf(source)};
         mCurrent.push_back(op);
+        if (Covered()) mCoveredAt = 1;
         mParted = false;
+        mPartedUncovered = false;
         mState = State::Tracking;
         Watch(true);
         if (mCopyAt > 0 && !mLast.empty() && op == mLast.front() && CopyFits()) {
@@ -140,9 +192,19 @@ bool ScreenMemo::Take(Image* source, const Params& params) {
         Barrier();
         return false;
     }
+    if (mCoveredAt == kNotCovered && Covers(source, params)) {
+        // An operation that covers the screen alone, in a run not yet covered: the run starts
+        // here instead, as if nothing had come before.
+        Barrier();
+        return Take(source, params);
+    }
     const Op op{params, KeyOf(source)};
     const std::size_t index = mCurrent.size();
     mCurrent.push_back(op);
+    if (mCoveredAt == kNotCovered) {
+        AddCover(OpaqueArea(source, params));
+        if (Covered()) mCoveredAt = index + 1;
+    }
     const bool same = !mParted && index < mLast.size() && op == mLast[index];
     if (mState == State::Matching) {
         if (same) {
@@ -162,8 +224,20 @@ bool ScreenMemo::Take(Image* source, const Params& params) {
 void ScreenMemo::Barrier() {
     if (mState == State::Idle) return;
     if (mState == State::Matching) DrawHeld();
+    if (mCoveredAt == kNotCovered) {
+        // The run never covered the screen (a part redrawn, tiles that left a gap): what it
+        // drew depends on what was there before, so it is no run; the last one and its copy
+        // stay for the next frame.
+        mCurrent.clear();
+        mState = State::Idle;
+        Watch(false);
+        return;
+    }
     // Nothing parted the run from the last one up to here: the copy goes to its end.
     if (!mParted) Part(mCurrent.size());
+    // Parted before the screen was covered: the copy belonged to the last run, which this one
+    // replaces.
+    if (mPartedUncovered) mCopyAt = 0;
     mLast = std::move(mCurrent);
     mCurrent.clear();
     mState = State::Idle;
@@ -224,6 +298,12 @@ void ScreenMemo::Draw(Image* source, const Params& params) {
 
 void ScreenMemo::Part(std::size_t index) {
     mParted = true;
+    if (index < mCoveredAt || mCoveredAt == kNotCovered) {
+        // What the screen holds here still depends on what it held before the run: no copy.
+        // Whether the run replaces the last one is known at its end.
+        mPartedUncovered = true;
+        return;
+    }
     if (index < kShortestReuse) {
         mCopyAt = 0;
         return;

@@ -6,7 +6,9 @@
 // the still layers of its scene, the dim of a dialog or the spotlight of a tutorial, then what
 // moves. The memo watches the drawing operations of the software screen (DDImage) frame by
 // frame. A run of them starts with an operation that covers the whole screen with opaque pixels
-// (after it, nothing drawn before shows), so the screen after the run's first n operations
+// (after it, nothing drawn before shows), or with opaque pieces that go on to tile it (a ground
+// of tiles: from the piece that completes the tiling on, nothing drawn before shows; a run whose
+// pieces leave a gap is no run), so the screen after the run's first n operations
 // depends on those operations alone: their kind and parameters (rectangles, colours, modes,
 // positions) and each source picture's content (its serial, Image::ContentSerial, and what
 // decides how it draws). When a frame's run begins as the last frame's did, the memo holds the
@@ -169,8 +171,14 @@ private:
     [[nodiscard]] SourceKey KeyOf(const Image* source) const;
     // Whether the operation may be held back and drawn later unchanged.
     [[nodiscard]] bool Holdable(const Image* source, const Params& params) const;
-    // Whether it writes every pixel of the screen with opaque pixels, whatever was there.
+    // The part of the screen the operation writes with opaque pixels whatever was there (empty
+    // when it does not, or when it blends), and whether that is the whole screen.
+    [[nodiscard]] Rect OpaqueArea(const Image* source, const Params& params) const;
     [[nodiscard]] bool Covers(const Image* source, const Params& params) const;
+    // The run's opaque parts, row by row, until they cover the screen.
+    void StartCover();
+    void AddCover(const Rect& area);
+    [[nodiscard]] bool Covered() const { return mRowsCovered == static_cast<std::int32_t>(mCover.size()); }
     // Whether every pixel of the picture is opaque (remembered for the last few contents).
     [[nodiscard]] bool Opaque(const MemoryImage& image) const;
     void Hold(Image* source, const Params& params);
@@ -199,6 +207,14 @@ private:
     std::vector<Op> mCurrent;  // this frame's run so far
     std::vector<Held> mHeld;
     bool mParted = false;
+    // The number of the run's operations after which the screen was covered (kNotCovered: not
+    // yet), the covered spans of each row, and the rows covered whole.
+    static constexpr std::size_t kNotCovered = static_cast<std::size_t>(-1);
+    std::size_t mCoveredAt = kNotCovered;
+    std::vector<std::vector<std::pair<std::int32_t, std::int32_t>>> mCover;
+    std::int32_t mRowsCovered = 0;
+    // The frames parted before the screen was covered.
+    bool mPartedUncovered = false;
     // The copy of the screen after the first mCopyAt operations of mLast (0: none).
     std::vector<std::uint32_t> mCopy;
     std::size_t mCopyAt = 0;

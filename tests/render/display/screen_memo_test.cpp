@@ -80,6 +80,7 @@ protected:
         return Frame().pixels;
     }
     void RandomFramesComeOutAsWithoutTheMemo();
+    void ATiledGroundIsReusedOnceItCoversTheScreen();
     const Kit::ScreenMemo::Counts& Counts() { return Screen().GetScreenMemo()->GetCounts(); }
 };
 
@@ -286,6 +287,75 @@ void ScreenMemoTest::RandomFramesComeOutAsWithoutTheMemo() {
     }
     EXPECT_GT(Counts().reused, 10u) << "repeated frames are put back from the copy";
     EXPECT_GT(Counts().skipped, Counts().reused) << "each put-back stands for several layers";
+}
+
+// A ground of opaque tiles that covers the screen starts a run as one full-screen picture does:
+// frames that repeat are put back from the copy. A ground with a gap never does (the gap shows
+// whatever the screen held before; the copy kept before it stays), and a run that parted before
+// its tiles covered the screen keeps no copy; every frame comes out as without the memo.
+TEST_F(ScreenMemoTest, ATiledGroundIsReusedOnceItCoversTheScreen) { ATiledGroundIsReusedOnceItCoversTheScreen(); }
+TEST_F(ScreenMemoFitted3DTest, ATiledGroundIsReusedOnceItCoversTheScreen) { ATiledGroundIsReusedOnceItCoversTheScreen(); }
+
+void ScreenMemoTest::ATiledGroundIsReusedOnceItCoversTheScreen() {
+    Ref tile = Picture(10, 7, 11, true);
+    Ref sprite = Picture(6, 6, 12, false);
+    struct Frame {
+        const char* name;
+        int viewX, viewY;  // where the tiles start (one tile up and left of it)
+        bool gap;          // one tile left out
+        int spriteX;       // the part that moves
+        bool reused;
+    };
+    const Frame frames[] = {
+        {"first", 3, 2, false, 5, false},
+        {"the sprite moved: the copy is kept before it", 3, 2, false, 9, false},
+        {"moved again: put back", 3, 2, false, 13, true},
+        {"the ground with a gap", 3, 2, true, 17, false},
+        {"the gap again", 3, 2, true, 21, false},
+        {"whole again: the copy from before the gap", 3, 2, false, 25, true},
+        {"put back", 3, 2, false, 29, true},
+        {"the view moved", 7, 5, false, 33, false},
+        {"the same view", 7, 5, false, 37, false},
+        {"put back at the new view", 7, 5, false, 41, true},
+    };
+    const auto draw = [&](const Frame& f) {
+        BeginFrame();
+        Kit::Graphics g(&Screen());
+        int n = 0;
+        for (int y = f.viewY - 7; y < kH; y += 7)
+            for (int x = f.viewX - 10; x < kW; x += 10)
+                if (!f.gap || ++n != 8) g.DrawImage(tile.get(), x, y);
+        g.SetColor(Color(0, 0, 0, 100));
+        g.FillRect(Rect(4, 4, 20, 12));
+        g.DrawImage(sprite.get(), f.spriteX, 20);
+    };
+    std::vector<Pixels> withMemo;
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.name);
+        const std::uint64_t reusedBefore = Counts().reused;
+        draw(f);
+        withMemo.push_back(EndFrame());
+        EXPECT_EQ(Counts().reused - reusedBefore, f.reused ? 1u : 0u);
+    }
+    // The same frames without the memo, from the same screen as the first frame found.
+    Screen().UseScreenMemo(false);
+    BeginFrame();
+    {
+        Kit::Graphics g(&Screen());
+        g.SetColor(Color(0, 0, 0));
+        g.FillRect(Rect(0, 0, kW, kH));
+    }
+    (void)EndFrame();
+    std::vector<Pixels> plain;
+    for (const Frame& f : frames) {
+        draw(f);
+        plain.push_back(EndFrame());
+    }
+    // The first frame differs only by what the screen held before it.
+    for (std::size_t i = 1; i < std::size(frames); ++i) {
+        SCOPED_TRACE(frames[i].name);
+        EXPECT_EQ(withMemo[i], plain[i]);
+    }
 }
 
 // A layer held back whose picture goes before the frames part: the memo draws it first, while it
