@@ -407,11 +407,21 @@ bool Device3D::ReadRenderTarget(std::uint32_t* pixels, int width, int height) co
 }
 
 bool Device3D::WriteRenderTarget(const std::uint32_t* pixels, int width, int height) {
+    return WriteRenderTarget(pixels, width, height, 0, 0, width, height);
+}
+
+bool Device3D::WriteRenderTarget(const std::uint32_t* pixels, int width, int height, int left, int top, int right,
+                                 int bottom) {
     if (pixels == nullptr || !RenderTargetIs(width, height)) return false;
     const PixelView target = RenderTarget();
-    for (int y = 0; y < height; ++y)
-        std::memcpy(target.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(target.pitch),
-                    pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width), static_cast<std::size_t>(width) * 4);
+    left = std::clamp(left, 0, width);
+    right = std::clamp(right, left, width);
+    top = std::clamp(top, 0, height);
+    bottom = std::clamp(bottom, top, height);
+    for (int y = top; y < bottom && left < right; ++y)
+        std::memcpy(target.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(target.pitch) + left,
+                    pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + left,
+                    static_cast<std::size_t>(right - left) * 4);
     return true;
 }
 

@@ -280,6 +280,8 @@ public:
     [[nodiscard]] bool RenderTargetIs(int width, int height) const;
     bool ReadRenderTarget(std::uint32_t* pixels, int width, int height) const;
     bool WriteRenderTarget(const std::uint32_t* pixels, int width, int height);
+    // Only the part [left, right) × [top, bottom) of the target replaced from the same pixels.
+    bool WriteRenderTarget(const std::uint32_t* pixels, int width, int height, int left, int top, int right, int bottom);
     DeviceResult SetRenderState(RenderState state, std::uint32_t value);
     DeviceResult SetTextureStageState(TextureStageState state, std::uint32_t value);
     [[nodiscard]] std::uint32_t GetRenderState(RenderState state) const;

@@ -7,14 +7,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 
 namespace Kit {
 
 namespace {
 
-// The memo that watches image touches now (one screen draws at a time), and its thread.
+// The memo that watches image touches now (one screen draws at a time), and its thread; the
+// epoch counts the changes of watcher, so that a memo can tell it missed touches meanwhile.
 std::atomic<ScreenMemo*> gWatching{nullptr};
+std::atomic<std::uint64_t> gWatchEpoch{0};
 
 // A run that parts from the last one before this many operations is not worth a copy: putting
 // a copy back costs about as much as drawing the one opaque picture that starts a run.
@@ -24,7 +27,7 @@ bool IsWhole(float v) { return static_cast<float>(static_cast<std::int32_t>(v)) 
 
 } // namespace
 
-ScreenMemo::ScreenMemo(DDImage& screen) : mScreen(screen), mThread(std::this_thread::get_id()) {}
+ScreenMemo::ScreenMemo(DDImage& screen) : mScreen(screen), mThread(std::this_thread::get_id()) { Watch(true); }
 
 ScreenMemo::~ScreenMemo() { Watch(false); }
 
@@ -100,6 +103,82 @@ bool ScreenMemo::Covers(const Image* source, const Params& params) const {
     return area.mX == 0 && area.mY == 0 && area.mWidth == screen.width && area.mHeight == screen.height;
 }
 
+void ScreenMemo::Damage(const Rect& area) {
+    const Extent screen = ScreenSize();
+    const Rect part = area.Intersection(Rect(0, 0, std::max(screen.width, mCopyWidth), std::max(screen.height, mCopyHeight)));
+    if (part.mWidth <= 0 || part.mHeight <= 0) return;
+    mDamage = mDamage.mWidth > 0 && mDamage.mHeight > 0 ? mDamage.Union(part) : part;
+}
+
+void ScreenMemo::DamageAll() {
+    const Extent screen = ScreenSize();
+    mDamage = Rect(0, 0, std::max(screen.width, mCopyWidth), std::max(screen.height, mCopyHeight));
+}
+
+Rect ScreenMemo::AreaOf(const Params& params) const {
+    // Whole pixels around a floating box, one more on each side for filtering and rounding.
+    const auto around = [](float left, float top, float right, float bottom) {
+        const auto clampInt = [](double v) { return static_cast<std::int32_t>(std::clamp(v, -1.0e9, 1.0e9)); };
+        if (!(left <= right) || !(top <= bottom)) return Rect(-1000000000, -1000000000, 2000000000, 2000000000);
+        const std::int32_t x0 = clampInt(std::floor(left)) - 2, y0 = clampInt(std::floor(top)) - 2;
+        const std::int32_t x1 = clampInt(std::ceil(right)) + 2, y1 = clampInt(std::ceil(bottom)) + 2;
+        return Rect(x0, y0, x1 - x0, y1 - y0);
+    };
+    const auto corners = [&](const Matrix3& m, float x0, float y0, float x1, float y1, float dx, float dy) {
+        float left = 0, top = 0, right = 0, bottom = 0;
+        bool first = true;
+        for (const auto& [cx, cy] : {std::pair{x0, y0}, std::pair{x1, y0}, std::pair{x0, y1}, std::pair{x1, y1}}) {
+            const TPoint<float> p = m.TransformPoint(TPoint<float>(cx, cy));
+            const float px = p.mX + dx, py = p.mY + dy;
+            left = first ? px : std::min(left, px);
+            right = first ? px : std::max(right, px);
+            top = first ? py : std::min(top, py);
+            bottom = first ? py : std::max(bottom, py);
+            first = false;
+        }
+        return around(left, top, right, bottom);
+    };
+    Rect area;
+    std::visit(
+        [&](const auto& p) {
+            using T = std::decay_t<decltype(p)>;
+            if constexpr (std::is_same_v<T, FillOp>) {
+                area = p.rect;
+            } else if constexpr (std::is_same_v<T, BltOp>) {
+                area = Rect(p.x, p.y, p.srcRect.mWidth, p.srcRect.mHeight);
+            } else if constexpr (std::is_same_v<T, BltFOp>) {
+                area = around(p.x, p.y, p.x + static_cast<float>(p.srcRect.mWidth), p.y + static_cast<float>(p.srcRect.mHeight))
+                           .Intersection(p.clipRect);
+            } else if constexpr (std::is_same_v<T, StretchOp>) {
+                area = around(static_cast<float>(p.destRect.mX), static_cast<float>(p.destRect.mY),
+                              static_cast<float>(p.destRect.mX) + static_cast<float>(p.destRect.mWidth),
+                              static_cast<float>(p.destRect.mY) + static_cast<float>(p.destRect.mHeight))
+                           .Intersection(p.clipRect);
+            } else if constexpr (std::is_same_v<T, RotatedOp>) {
+                // Every corner stays within its distance of the centre, whichever way it turns.
+                const float w = static_cast<float>(p.srcRect.mWidth), h = static_cast<float>(p.srcRect.mHeight);
+                const float cx = p.x + p.centerX, cy = p.y + p.centerY;
+                const float dx = std::max(std::fabs(p.centerX), std::fabs(w - p.centerX));
+                const float dy = std::max(std::fabs(p.centerY), std::fabs(h - p.centerY));
+                const float r = std::sqrt(dx * dx + dy * dy);
+                area = around(cx - r, cy - r, cx + r, cy + r).Intersection(p.clipRect);
+            } else if constexpr (std::is_same_v<T, MatrixOp>) {
+                // The picture centred on the origin, or from its corner: both are counted.
+                Matrix3 m;
+                std::memcpy(&m.m[0][0], p.m, sizeof p.m);
+                const float w = static_cast<float>(p.srcRect.mWidth), h = static_cast<float>(p.srcRect.mHeight);
+                area = corners(m, -w / 2, -h / 2, w / 2, h / 2, p.x, p.y)
+                           .Union(corners(m, 0, 0, w, h, p.x, p.y))
+                           .Intersection(p.clipRect);
+            } else {
+                area = around(static_cast<float>(std::min(p.x0, p.x1)), static_cast<float>(std::min(p.y0, p.y1)),
+                              static_cast<float>(std::max(p.x0, p.x1)), static_cast<float>(std::max(p.y0, p.y1)));
+            }
+        },
+        params);
+    return area;
+}
+
 void ScreenMemo::StartCover() {
     const Extent screen = ScreenSize();
     mCoveredAt = kNotCovered;
@@ -158,7 +237,14 @@ bool ScreenMemo::Opaque(const MemoryImage& image) const {
 
 bool ScreenMemo::Take(Image* source, const Params& params) {
     if (mDepth > 0) return false;
+    if (TakeOp(source, params)) return true;
+    Damage(AreaOf(params));
+    return false;
+}
+
+bool ScreenMemo::TakeOp(Image* source, const Params& params) {
     if (mScreen.Check3D() ? !Usable3D() : mScreen.DrawsOnBits()) {
+        // Drawn where the copy does not reach (the bits, another render target).
         Barrier();
         return false;
     }
@@ -189,14 +275,14 @@ bool ScreenMemo::Take(Image* source, const Params& params) {
     }
     if (mState == State::Idle) return false;
     if (!holdable) {
-        Barrier();
+        EndRun();
         return false;
     }
     if (mCoveredAt == kNotCovered && Covers(source, params)) {
         // An operation that covers the screen alone, in a run not yet covered: the run starts
         // here instead, as if nothing had come before.
-        Barrier();
-        return Take(source, params);
+        EndRun();
+        return TakeOp(source, params);
     }
     const Op op{params, KeyOf(source)};
     const std::size_t index = mCurrent.size();
@@ -222,6 +308,12 @@ bool ScreenMemo::Take(Image* source, const Params& params) {
 }
 
 void ScreenMemo::Barrier() {
+    // What the operation draws, and where, is not known.
+    DamageAll();
+    EndRun();
+}
+
+void ScreenMemo::EndRun() {
     if (mState == State::Idle) return;
     if (mState == State::Matching) DrawHeld();
     if (mCoveredAt == kNotCovered) {
@@ -230,7 +322,6 @@ void ScreenMemo::Barrier() {
         // stay for the next frame.
         mCurrent.clear();
         mState = State::Idle;
-        Watch(false);
         return;
     }
     // Nothing parted the run from the last one up to here: the copy goes to its end.
@@ -241,15 +332,14 @@ void ScreenMemo::Barrier() {
     mLast = std::move(mCurrent);
     mCurrent.clear();
     mState = State::Idle;
-    Watch(false);
 }
 
-void ScreenMemo::EndFrame() { Barrier(); }
+void ScreenMemo::EndFrame() { EndRun(); }
 
 void ScreenMemo::Forget() {
     if (mState == State::Matching) DrawHeld();
     mState = State::Idle;
-    Watch(false);
+    DamageAll();
     mLast.clear();
     mCurrent.clear();
     mHeld.clear();
@@ -268,6 +358,7 @@ void ScreenMemo::DrawHeld() {
 }
 
 void ScreenMemo::Draw(Image* source, const Params& params) {
+    Damage(AreaOf(params));
     DrawScope scope(this);
     std::visit(
         [&](const auto& p) {
@@ -346,6 +437,7 @@ void ScreenMemo::KeepCopy(std::size_t index) {
         mCopyOn3D = true;
         mCopyAt = index;
         ++mCounts.kept;
+        mDamage = Rect();
         return;
     }
     if (!mScreen.LockSurface()) return;
@@ -362,11 +454,22 @@ void ScreenMemo::KeepCopy(std::size_t index) {
         mCopyOn3D = false;
         mCopyAt = w == mScreen.mWidth && h == mScreen.mHeight ? index : 0;
         if (mCopyAt > 0) ++mCounts.kept;
+        mDamage = Rect();
     }
     (void)mScreen.UnlockSurface();
 }
 
 void ScreenMemo::PutCopyBack() {
+    // Touches of the screen another watcher heard meanwhile are not known here.
+    if (gWatching.load(std::memory_order_acquire) != this || gWatchEpoch.load(std::memory_order_acquire) != mEpoch) {
+        Watch(true);
+        DamageAll();
+    }
+    // Outside the part drawn over since the copy was kept or last put back, the screen holds
+    // the copy's pixels already: only that part goes back.
+    const Rect part = mDamage.Intersection(Rect(0, 0, mCopyWidth, mCopyHeight));
+    const std::int32_t left = part.mWidth > 0 ? part.mX : 0, right = part.mWidth > 0 ? part.mX + part.mWidth : 0;
+    const std::int32_t top = part.mHeight > 0 ? part.mY : 0, bottom = part.mHeight > 0 ? part.mY + part.mHeight : 0;
     DrawScope scope(this);
     bool put = false;
     if (mScreen.Check3D()) {
@@ -375,15 +478,16 @@ void ScreenMemo::PutCopyBack() {
         D3DInterface* d3d = mScreen.mDisplay->GetD3DInterface();
         if (d3d->BeginFrame()) {
             d3d->Flush();
-            put = mScreen.mDisplay->GetDevice()->WriteRenderTarget(mCopy.data(), mCopyWidth, mCopyHeight);
+            put = mScreen.mDisplay->GetDevice()->WriteRenderTarget(mCopy.data(), mCopyWidth, mCopyHeight, left, top,
+                                                                   right, bottom);
         }
     } else if (mScreen.BeginSurfaceDraw()) {
         const platform::SurfaceDesc& d = mScreen.mLockedDesc;
         if (d.bits != nullptr && d.format.bitsPerPixel == 32 && d.width >= mCopyWidth && d.height >= mCopyHeight) {
-            for (std::int32_t y = 0; y < mCopyHeight; ++y)
-                std::memcpy(static_cast<std::uint8_t*>(d.bits) + static_cast<std::ptrdiff_t>(y) * d.pitch,
-                            mCopy.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(mCopyWidth),
-                            static_cast<std::size_t>(mCopyWidth) * 4);
+            for (std::int32_t y = top; y < bottom && left < right; ++y)
+                std::memcpy(static_cast<std::uint8_t*>(d.bits) + static_cast<std::ptrdiff_t>(y) * d.pitch + left * 4,
+                            mCopy.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(mCopyWidth) + left,
+                            static_cast<std::size_t>(right - left) * 4);
             put = true;
         }
         (void)mScreen.UnlockSurface();
@@ -396,6 +500,7 @@ void ScreenMemo::PutCopyBack() {
         Part(mCurrent.size());
         return;
     }
+    mDamage = Rect();
     ++mCounts.reused;
     mCounts.skipped += mHeld.size();
     mHeld.clear();
@@ -404,7 +509,8 @@ void ScreenMemo::PutCopyBack() {
 
 void ScreenMemo::Watch(bool on) {
     if (on) {
-        gWatching.store(this, std::memory_order_release);
+        if (gWatching.exchange(this, std::memory_order_acq_rel) != this) gWatchEpoch.fetch_add(1, std::memory_order_acq_rel);
+        mEpoch = gWatchEpoch.load(std::memory_order_acquire);
         SetImageTouchWatcher(&ScreenMemo::OnTouch);
     } else if (gWatching.load(std::memory_order_acquire) == this) {
         SetImageTouchWatcher(nullptr);
@@ -417,7 +523,8 @@ void ScreenMemo::OnTouch(const Image* image) {
     // Other threads (the loading thread making its pictures) never touch what the screen shows.
     if (memo == nullptr || std::this_thread::get_id() != memo->mThread || memo->mDepth > 0) return;
     if (image == &memo->mScreen) {
-        // The screen is reached outside its operations: the run ends before that.
+        // The screen is reached outside its operations: the run ends before that, and whatever
+        // happens to its pixels is not known.
         memo->Barrier();
         return;
     }

@@ -121,7 +121,8 @@ public:
     bool Take(Image* source, const Params& params);
     // True while the screen draws an operation itself (nested operations pass straight through).
     [[nodiscard]] bool Busy() const { return mDepth > 0; }
-    // An operation the memo does not know (arrays, direct pixel access): it ends the run.
+    // An operation the memo does not know (arrays, direct pixel access): it ends the run, and it
+    // may have drawn anywhere.
     void Barrier();
     // The frame is complete (before the cursor and the present): whatever is held back is
     // drawn, and the copy is kept where the frame parted from the last one.
@@ -169,6 +170,15 @@ private:
     enum class State { Idle, Matching, Tracking };
 
     [[nodiscard]] SourceKey KeyOf(const Image* source) const;
+    // Take without the bookkeeping of what is drawn at once.
+    bool TakeOp(Image* source, const Params& params);
+    // Ends the run (the copy kept where it parted).
+    void EndRun();
+    // The part of the screen an operation may draw on (a box around it, clipped as it is).
+    [[nodiscard]] Rect AreaOf(const Params& params) const;
+    // The screen drawn on there, or anywhere, since the copy was kept or put back.
+    void Damage(const Rect& area);
+    void DamageAll();
     // Whether the operation may be held back and drawn later unchanged.
     [[nodiscard]] bool Holdable(const Image* source, const Params& params) const;
     // The part of the screen the operation writes with opaque pixels whatever was there (empty
@@ -220,6 +230,10 @@ private:
     std::size_t mCopyAt = 0;
     int mCopyWidth = 0, mCopyHeight = 0;
     bool mCopyOn3D = false;  // the copy holds the 3D device's pixels
+    // Where the screen may differ from the copy (drawn on since it was kept or put back): all
+    // that a put-back has to restore.
+    Rect mDamage;
+    std::uint64_t mEpoch = 0;  // the watch epoch in which this memo last became the watcher
     int mDepth = 0;
     std::thread::id mThread;
     mutable std::vector<std::pair<SourceKey, bool>> mOpaque;

@@ -358,6 +358,34 @@ void ScreenMemoTest::ATiledGroundIsReusedOnceItCoversTheScreen() {
     }
 }
 
+// A put-back restores only where the screen was drawn on since the copy: a sprite drawn over it,
+// the memo's own late layers, and pixels written straight into the screen between frames (the
+// whole screen then, as where they went is not known) must all be gone in the next frame.
+TEST_F(ScreenMemoTest, APutBackUndoesWhateverWasDrawnSinceTheCopy) {
+    Ref background = Picture(kW, kH, 21, true);
+    Ref panel = Picture(12, 8, 22, false);
+    Ref sprite = Picture(5, 5, 23, false);
+    const auto frame = [&](int spriteX) {
+        Kit::Graphics g(&Screen());
+        g.DrawImage(background.get(), 0, 0);
+        g.DrawImage(panel.get(), 30, 4);
+        g.DrawImage(sprite.get(), spriteX, 20);
+        return EndFrame();
+    };
+    (void)frame(2);
+    (void)frame(9);   // parts at the sprite: the copy is kept before it
+    (void)frame(16);  // put back: the sprite at 9 is undone
+    // Straight into the screen, away from every layer drawn since the copy.
+    ASSERT_TRUE(Screen().LockSurface());
+    static_cast<std::uint32_t*>(Screen().mLockedDesc.bits)[1] = 0xFF00FF00u;
+    ASSERT_TRUE(Screen().UnlockSurface());
+    const std::uint64_t reusedBefore = Counts().reused;
+    const Pixels shown = frame(23);
+    EXPECT_EQ(Counts().reused - reusedBefore, 1u);
+    Screen().UseScreenMemo(false);
+    EXPECT_EQ(shown, frame(23));
+}
+
 // A layer held back whose picture goes before the frames part: the memo draws it first, while it
 // is whole.
 TEST_F(ScreenMemoTest, AHeldBackPictureOutlivesItsOwner) {
