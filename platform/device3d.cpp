@@ -617,7 +617,7 @@ Rect Device3D::StretchChangedPart(const TexelView& picture) {
     return Rect{x0, y0, x1, y1};
 }
 
-DeviceResult Device3D::Present(Surface3D* surface) {
+DeviceResult Device3D::Present(Surface3D* surface, const Rect* changedHint) {
     if (!surface || !surface->IsPrimary()) {
         Log("blt: no screen surface");
         return kDeviceFailed;
@@ -634,6 +634,7 @@ DeviceResult Device3D::Present(Surface3D* surface) {
         changed = WidescreenPass();
     } else {
         mBackIntact = false;
+        if (changedHint != nullptr && mPrimary != nullptr && mPrimary->mFormat == PixelFormat{}) changed = *changedHint;
     }
     return GetFrameSink().PresentFrameChanged(mWindow, back.pixels, back.width, back.height, back.pitch, changed)
                ? kDeviceOk

@@ -316,7 +316,10 @@ public:
     // stretched again (the background and letterbox are still there), and the sink hears
     // which part of the frame that is. Only the primary can
     // be presented ("blt: no screen surface" is logged for any other surface).
-    DeviceResult Present(Surface3D* surface);
+    // `changed`, when given, is where the frame may differ from the one presented before from
+    // the same back buffer (the drawing that filled it knows; for a frame without the
+    // widescreen pass only).
+    DeviceResult Present(Surface3D* surface, const Rect* changed = nullptr);
 
     // --- process-wide hooks --------------------------------------------------------------------
     // Where the device's log lines go (the application's product log); null drops them.

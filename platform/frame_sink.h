@@ -74,6 +74,9 @@ public:
     // rectangle holding every pixel that differs (empty when none does); a frame of another
     // size, or the first one, differs as a whole.
     Rect Update(const std::uint32_t* pixels, int width, int height, int pitch);
+    // The same when the frame is known to equal the one kept outside `within`: only that part
+    // is compared and kept (a frame of another size is still new as a whole).
+    Rect Update(const std::uint32_t* pixels, int width, int height, int pitch, const Rect& within);
     // The next frame differs as a whole (what the window shows is no longer known).
     void Forget();
 

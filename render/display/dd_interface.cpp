@@ -331,6 +331,12 @@ bool DDInterface::Redraw(const Rect* rect) {
     // The frame's drawing is complete; the cursor is no part of it.
     if (mScreenImage) mScreenImage->EndScreenFrame();
     DrawCursor();
+    // Which part of the frame the screen's drawing changed since the last present, when its
+    // memo knows: software frames reach the sink from the screen's own pixels.
+    Rect changed;
+    const bool changeKnown = mScreenImage && mScreenImage->TakeChangedSincePresent(changed);
+    const platform::Rect hint{changed.mX, changed.mY, changed.mX + changed.mWidth, changed.mY + changed.mHeight};
+    const platform::Rect* changedHint = changeKnown ? &hint : nullptr;
     if (mIs3D) {
         if (!mD3D->GetLast3DError().empty()) {
             // The frame is dropped; from now on every frame is drawn in software.
@@ -349,13 +355,13 @@ bool DDInterface::Redraw(const Rect* rect) {
         // out: it is counted as failed without spinning.
         if (!mSeparateDrawSurface && mHost->WaitForVSync() && !mHost->SoftVSync() && mScanLineFailures < 3)
             ++mScanLineFailures;
-        ok = !SetError("Redraw Windowed", mDevice->Present(mPrimarySurface));
+        ok = !SetError("Redraw Windowed", mDevice->Present(mPrimarySurface, changedHint));
     } else if (!mHost->PopupActive()) {
-        if (!mSeparateDrawSurface) (void)mDevice->Present(mPrimarySurface);
+        if (!mSeparateDrawSurface) (void)mDevice->Present(mPrimarySurface, changedHint);
         mCursorX = static_cast<std::int32_t>(static_cast<std::uint32_t>(next));
         mCursorY = static_cast<std::int32_t>(static_cast<std::uint32_t>(next >> 32));
     } else {
-        ok = !SetError("Redraw FullScreen Blt", mDevice->Present(mPrimarySurface));
+        ok = !SetError("Redraw FullScreen Blt", mDevice->Present(mPrimarySurface, changedHint));
     }
     mInRedraw = false;
     return ok;

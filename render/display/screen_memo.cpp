@@ -103,16 +103,39 @@ bool ScreenMemo::Covers(const Image* source, const Params& params) const {
     return area.mX == 0 && area.mY == 0 && area.mWidth == screen.width && area.mHeight == screen.height;
 }
 
+namespace {
+
+void Grow(Rect& area, const Rect& part) {
+    if (part.mWidth <= 0 || part.mHeight <= 0) return;
+    area = area.mWidth > 0 && area.mHeight > 0 ? area.Union(part) : part;
+}
+
+} // namespace
+
 void ScreenMemo::Damage(const Rect& area) {
     const Extent screen = ScreenSize();
     const Rect part = area.Intersection(Rect(0, 0, std::max(screen.width, mCopyWidth), std::max(screen.height, mCopyHeight)));
-    if (part.mWidth <= 0 || part.mHeight <= 0) return;
-    mDamage = mDamage.mWidth > 0 && mDamage.mHeight > 0 ? mDamage.Union(part) : part;
+    Grow(mDamage, part);
+    Grow(mShownDamage, part);
 }
 
 void ScreenMemo::DamageAll() {
     const Extent screen = ScreenSize();
     mDamage = Rect(0, 0, std::max(screen.width, mCopyWidth), std::max(screen.height, mCopyHeight));
+    mShownUnknown = true;
+}
+
+bool ScreenMemo::TakeChangedSincePresent(Rect& changed) {
+    // Touches another watcher heard are not known here.
+    if (gWatching.load(std::memory_order_acquire) != this || gWatchEpoch.load(std::memory_order_acquire) != mEpoch) {
+        Watch(true);
+        DamageAll();
+    }
+    const bool known = !mShownUnknown;
+    changed = mShownDamage;
+    mShownDamage = Rect();
+    mShownUnknown = false;
+    return known;
 }
 
 Rect ScreenMemo::AreaOf(const Params& params) const {
@@ -500,6 +523,8 @@ void ScreenMemo::PutCopyBack() {
         Part(mCurrent.size());
         return;
     }
+    // The screen changed where the copy went back.
+    if (right > left && bottom > top) Grow(mShownDamage, Rect(left, top, right - left, bottom - top));
     mDamage = Rect();
     ++mCounts.reused;
     mCounts.skipped += mHeld.size();

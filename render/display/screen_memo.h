@@ -132,6 +132,11 @@ public:
 
     [[nodiscard]] const Counts& GetCounts() const { return mCounts; }
 
+    // The part of the screen that may have changed since the last call (every operation's box,
+    // the copies put back), emptied by the call; false when that is not known (anything the
+    // memo does not know reached the screen): then the whole screen may have changed.
+    bool TakeChangedSincePresent(Rect& changed);
+
     // Marks the screen's own drawing (see Busy); the screen uses it around every operation
     // that reaches its pixels.
     struct DrawScope {
@@ -233,6 +238,9 @@ private:
     // Where the screen may differ from the copy (drawn on since it was kept or put back): all
     // that a put-back has to restore.
     Rect mDamage;
+    // The same since the last present, and whether it is known at all.
+    Rect mShownDamage;
+    bool mShownUnknown = true;
     std::uint64_t mEpoch = 0;  // the watch epoch in which this memo last became the watcher
     int mDepth = 0;
     std::thread::id mThread;

@@ -545,4 +545,37 @@ TEST(ShownFrameTest, TellsTheSmallestRectangleThatChanged) {
         << "after Forget";
 }
 
+// Told where a frame may differ, the kept frame compares and keeps only that part: changes there
+// are found as before, and a later whole comparison sees the kept frame up to date.
+TEST(ShownFrameTest, ComparesOnlyWhereTheFrameMayDiffer) {
+    constexpr int kWidth = 40, kHeight = 12;
+    std::vector<std::uint32_t> frame(static_cast<std::size_t>(kWidth) * kHeight);
+    for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 40503u);
+    platform::ShownFrame shown;
+    (void)shown.Update(frame.data(), kWidth, kHeight, kWidth);
+    struct Case {
+        const char* name;
+        platform::Rect within;
+        std::vector<platform::Point> changed;
+        platform::Rect want;
+    };
+    const Case cases[] = {
+        {"nothing inside", {5, 2, 30, 9}, {}, {}},
+        {"one pixel inside", {5, 2, 30, 9}, {{20, 4}}, {20, 4, 21, 5}},
+        {"at the part's corners", {5, 2, 30, 9}, {{5, 2}, {29, 8}}, {5, 2, 30, 9}},
+        {"the part is the whole frame", {0, 0, kWidth, kHeight}, {{0, 0}, {39, 11}}, {0, 0, kWidth, kHeight}},
+        {"a part past the frame", {-5, -5, 100, 100}, {{39, 0}}, {39, 0, 40, 1}},
+        {"an empty part", {10, 10, 10, 10}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const platform::Point& p : c.changed) frame[static_cast<std::size_t>(p.y) * kWidth + p.x] ^= 0x00010101u;
+        EXPECT_EQ(shown.Update(frame.data(), kWidth, kHeight, kWidth, c.within), c.want);
+        EXPECT_EQ(shown.Update(frame.data(), kWidth, kHeight, kWidth), platform::Rect{}) << "kept up to date";
+    }
+    EXPECT_EQ(shown.Update(frame.data(), kWidth - 1, kHeight, kWidth, {0, 0, 1, 1}),
+              (platform::Rect{0, 0, kWidth - 1, kHeight}))
+        << "another size is new as a whole";
+}
+
 } // namespace

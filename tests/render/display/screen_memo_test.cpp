@@ -72,10 +72,19 @@ protected:
     void BeginFrame() {
         if (RouteUnderTest() == Route::Fitted3D) mDisplay->GetDevice()->SelectWidescreenRenderTarget();
     }
-    // The frame as shown: the software screen's pixels, or the 3D frame presented.
+    // The frame as shown: the software screen's pixels, or the 3D frame presented. The software
+    // frame is presented too: the sink, told only the part the drawing changed, must end up
+    // with the screen's pixels.
     Pixels EndFrame() {
         Screen().EndScreenFrame();
-        if (RouteUnderTest() == Route::Software) return SurfacePixels(Screen());
+        if (RouteUnderTest() == Route::Software) {
+            const Pixels pixels = SurfacePixels(Screen());
+            EXPECT_TRUE(mDisplay->Redraw());
+            Pixels opaque = pixels;
+            for (std::uint32_t& p : opaque) p |= 0xFF000000u;
+            EXPECT_EQ(Frame().pixels, opaque) << "the frame presented";
+            return pixels;
+        }
         EXPECT_TRUE(mDisplay->Redraw());
         return Frame().pixels;
     }
