@@ -331,12 +331,6 @@ bool DDInterface::Redraw(const Rect* rect) {
     // The frame's drawing is complete; the cursor is no part of it.
     if (mScreenImage) mScreenImage->EndScreenFrame();
     DrawCursor();
-    // Which part of the frame the screen's drawing changed since the last present, when its
-    // memo knows: software frames reach the sink from the screen's own pixels.
-    Rect changed;
-    const bool changeKnown = mScreenImage && mScreenImage->TakeChangedSincePresent(changed);
-    const platform::Rect hint{changed.mX, changed.mY, changed.mX + changed.mWidth, changed.mY + changed.mHeight};
-    const platform::Rect* changedHint = changeKnown ? &hint : nullptr;
     if (mIs3D) {
         if (!mD3D->GetLast3DError().empty()) {
             // The frame is dropped; from now on every frame is drawn in software.
@@ -346,6 +340,13 @@ bool DDInterface::Redraw(const Rect* rect) {
         }
         mD3D->EndFrame();
     }
+    // Which part of the frame the screen's drawing changed since the last present, when its
+    // memo knows (what a dropped frame drew stays in it for the next present): software
+    // frames reach the sink from the screen's own pixels.
+    Rect changed;
+    const bool changeKnown = mScreenImage && mScreenImage->TakeChangedSincePresent(changed);
+    const platform::Rect hint{changed.mX, changed.mY, changed.mX + changed.mWidth, changed.mY + changed.mHeight};
+    const platform::Rect* changedHint = changeKnown ? &hint : nullptr;
     bool ok = true;
     const std::uint64_t next = mNextCursor.load(std::memory_order_acquire);
     if (mWindowed) {
