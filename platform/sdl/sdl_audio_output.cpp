@@ -14,12 +14,12 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open() {
         std::fprintf(stderr, "No audio: %s\n", SDL_GetError());
         return nullptr;
     }
+    // From here the output owns the subsystem: its destructor gives it back, also when no device
+    // opens. Giving it back here as well would quit it twice, and with it SDL's event subsystem,
+    // which the audio subsystem holds a count on: the window would hear no input again.
     std::unique_ptr<SdlAudioOutput> output(new SdlAudioOutput());
     output->mDevice = output->OpenDevice();
-    if (output->mDevice == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
-    }
+    if (output->mDevice == 0) return nullptr;
     return output;
 }
 

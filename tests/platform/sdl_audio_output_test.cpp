@@ -3,6 +3,7 @@
 
 #include "platform/sdl/sdl_audio_output.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -71,6 +72,22 @@ TEST(SdlAudioOutput, RestingClosesTheDeviceAndTheSoundWaits) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(mixer.IsVoicePlaying(voice));
     mixer.DestroyVoice(voice);
+}
+
+// A machine without a sound card: the audio subsystem starts but no device opens. The game plays
+// on without sound, and SDL's event subsystem, which the window's input comes through, stays up
+// (SDL's disk driver stands in for the card: its file cannot be written).
+TEST(SdlAudioOutput, NoDeviceLeavesTheEventSubsystemRunning) {
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", "/nonexistent-folder/sound.raw", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_EQ(platform::SdlAudioOutput::Open(), nullptr);
+        EXPECT_NE(SDL_WasInit(SDL_INIT_EVENTS), 0u) << "attempt " << attempt;
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "attempt " << attempt;
+    }
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    ::unsetenv("SDL_DISKAUDIOFILE");
 }
 
 } // namespace
