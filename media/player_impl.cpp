@@ -14,12 +14,6 @@ extern "C" {
 
 namespace movie {
 
-namespace {
-
-constexpr auto kPollPause = std::chrono::milliseconds(10);
-
-} // namespace
-
 std::string PlayerImplBase::describe() {
     char text[1024];
     std::snprintf(text, sizeof text, "%s (%dx%d)", mPath.c_str(), getWidth(), getHeight());

@@ -18,12 +18,11 @@
 
 namespace Kit {
 
-using namespace platform;  // message codes: WM_*
-
 namespace {
 
 
 bool IsQueuedMessage(std::uint32_t message) {
+    using namespace platform;  // message codes
     switch (message) {
     case WM_MOVE: case WM_SIZE: case WM_CLOSE: case WM_ACTIVATEAPP: case WM_SYSCOLORCHANGE:
     case WM_DISPLAYCHANGE: case WM_KEYDOWN: case WM_KEYUP: case WM_CHAR: case WM_SYSKEYDOWN:
@@ -37,6 +36,7 @@ bool IsQueuedMessage(std::uint32_t message) {
 }
 
 bool IsMouseMessage(std::uint32_t message) {
+    using namespace platform;  // message codes
     return message == WM_MOUSEMOVE || (message >= WM_LBUTTONDOWN && message <= WM_MBUTTONUP);
 }
 
@@ -75,6 +75,7 @@ platform::Point CursorScreenPos() {
 }
 
 void KitAppBase::RegisterWindowClasses() {
+    using namespace platform;  // message codes
     for (const char* name : {"MainWindow", "InvisWindow"}) {
         platform::WindowClass windowClass;
         windowClass.name = name;
@@ -132,6 +133,7 @@ void KitAppBase::MakeWindow() {
 }
 
 std::intptr_t KitAppBase::WindowProc(const platform::Message& msg) {
+    using namespace platform;  // message codes
     if (mScreenSaverMode) {
         std::intptr_t filterResult = 0;
         if (ScreenSaverFilter(msg, filterResult))
@@ -240,6 +242,7 @@ std::intptr_t KitAppBase::WindowProc(const platform::Message& msg) {
 }
 
 bool KitAppBase::ScreenSaverFilter(const platform::Message& msg, std::intptr_t& result) {
+    using namespace platform;  // message codes
     // Running as the screen saver: input ends it, the way a system screen saver ends.
     result = 0;
     if (mSaverClosing)
@@ -300,6 +303,7 @@ bool KitAppBase::ScreenSaverFilter(const platform::Message& msg, std::intptr_t& 
 }
 
 void KitAppBase::QueueMessage(const platform::Message& message) {
+    using namespace platform;  // message codes
     // The queued record carries the cursor as the game sees it (modifiers applied).
     platform::Message msg = message;
     msg.point = CursorScreenPos();
@@ -323,6 +327,7 @@ void KitAppBase::PumpSystemMessages() {
 }
 
 bool KitAppBase::DispatchQueuedMessage() {
+    using namespace platform;  // message codes
     if (mInputQueue.empty())
         return false;
     const platform::Message msg = mInputQueue.front();
@@ -446,6 +451,7 @@ bool KitAppBase::DispatchQueuedMessage() {
 }
 
 void KitAppBase::DispatchMouseMessage(const platform::Message& msg) {
+    using namespace platform;  // message codes
     int x = static_cast<std::int16_t>(msg.lParam & 0xFFFF);
     int y = static_cast<std::int16_t>((msg.lParam >> 16) & 0xFFFF);
     if (!mWidgetManager)
@@ -547,6 +553,7 @@ void KitAppBase::ClearKeyStates() {
 }
 
 void KitAppBase::HandleNotifyGameMessage(std::uintptr_t wParam, std::intptr_t lParam) {
+    using namespace platform;  // message codes
     if (wParam != 0 || mMainWindow == platform::WindowHandle::None)
         return;
     if (WindowSys().IsIconic(mMainWindow))

@@ -11,10 +11,6 @@
 namespace platform {
 namespace {
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-
 // Paints the parts of the surface outside `view` black (view already inside the surface).
 void FillBars(SDL_Surface* target, const Rect& view) {
     const Uint32 black = SDL_MapRGB(target->format, 0, 0, 0);

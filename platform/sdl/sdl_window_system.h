@@ -19,6 +19,7 @@
 
 struct SDL_Window;
 struct SDL_Cursor;
+struct SDL_Surface;
 
 namespace platform {
 
@@ -99,6 +100,11 @@ private:
     std::unique_ptr<SdlMessageBoxSink> mMessageBoxes;
     std::unique_ptr<SpawnShell> mShell;
     std::uint64_t mExposes = 0;
+};
+
+// Frees an SDL surface: std::unique_ptr<SDL_Surface, SurfaceDeleter>.
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* surface) const;
 };
 
 } // namespace platform
