@@ -8,15 +8,10 @@
 #include "game/xml_document.h"
 #include "game/xml_node.h"
 #include "menus/dialogs/dialog_text.h"
+#include "platform/window_messages.h"
 #include "render/graphics/image.h"
 
 namespace {
-
-constexpr int kKeyEscape = 27;
-
-BaseApp* orRunningApp(BaseApp* app) {
-    return app != nullptr ? app : boards::gameApp();
-}
 
 std::string labelOr(const XmlDocument& doc, const std::string& element, const char* fallback) {
     const XmlNode node = doc.child(element);
@@ -30,7 +25,7 @@ ConfirmDialog::ConfirmDialog(BaseApp* app, const std::string& path, CommonMenuWi
     mHasTransparencies = true;
     ownItself();
     setOwner(owner);
-    BaseApp* game = orRunningApp(app);
+    BaseApp* game = boards::orRunningApp(app);
     const XmlDocument doc(path);
     mFileLoaded = doc.isLoaded();
     if (mFileLoaded) {
@@ -106,7 +101,7 @@ void ConfirmDialog::ButtonDepress(int id) {
 }
 
 void ConfirmDialog::KeyDown(int key) {
-    if (!mFileLoaded && key == kKeyEscape)
+    if (!mFileLoaded && key == platform::VK_ESCAPE)
         ButtonDepress(1);
     else
         CommonMenuWidget::KeyDown(key);
