@@ -78,6 +78,10 @@ function(add_project_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   project_executable_defaults(${name})
+  # Test files keep their fixtures and constants file-local under short names (kLevel, the
+  # fixture's helpers), the same in many files of one executable: they compile file by file
+  # also in a unity build.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_main GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE
