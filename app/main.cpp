@@ -51,12 +51,15 @@ std::unique_ptr<platform::WindowSystem> ChooseWindowSystem(const char*& name) {
 #endif
 }
 
-// SIGINT and SIGTERM end the run the way closing the window does, so settings are saved:
-// a thread of its own waits for them and asks the application to shut down.
-void WatchTerminationSignals(sigset_t signals, Kit::KitAppBase* app) {
+// SIGINT and SIGTERM end the run with the settings saved: a thread of its own waits for them
+// and hands the request to the application, which keeps it until start-up can end (a signal
+// that comes while the game is still starting is never lost) and then quits without the exit
+// screen. The signals are blocked in every thread from the first line of main on, so none of
+// them can take one and drop it.
+void WatchTerminationSignals(sigset_t signals, TbApp* app) {
     int received = 0;
     if (sigwait(&signals, &received) == 0 && received != SIGUSR2)
-        app->mShutdownRequested = true;  // the main thread shuts down at its next step
+        app->requestQuit();
 }
 
 // The arguments after the program's own name as one string, the form the game reads its
@@ -74,17 +77,19 @@ std::string GameCommandLine(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // First of all, so that a crash anywhere in the run leaves a report: in the working folder
-    // until the application knows its data folder, there from then on.
-    platform::InstallCrashHandler("");
-    platform::InitLocale();
-
+    // Before anything can start a thread, so every thread inherits the block and only the
+    // watcher below ever takes the signals.
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGUSR2);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    // So that a crash anywhere in the run leaves a report: in the working folder until the
+    // application knows its data folder, there from then on.
+    platform::InstallCrashHandler("");
+    platform::InitLocale();
 
     quendal::registerGameFeatures();
     quendal::fillAppWiring(getAppWiring());

@@ -1,6 +1,5 @@
 #include "app/wiring.h"
 
-#include "app/stand_in_test_board.h"
 #include "boards/app_cursor_service.h"
 #include "boards/board_operations.h"
 #include "boards/board_seam_creators.h"
@@ -155,11 +154,6 @@ void registerGameFeatures() {
         return std::unique_ptr<tb::TbTutorialInterface>(std::make_unique<tb::TbTutorial>());
     };
 
-    // Stand-ins until the boards exist: levels of type "TestBoard" are played on a board base
-    // with a goal to click.
-    classes.registerCreator("TestBoard", [] {
-        return std::unique_ptr<im::FactoryObject>(new StandInTestBoard(dynamic_cast<BaseApp*>(Kit::gAppBase)));
-    });
     // The main menu ("MainMenu" types) on its scene, and the in-game interface's extra pages
     // with HUD button 122's opener.
     boards.set(BoardSlot::MainMenu, tb::createMainMenu);

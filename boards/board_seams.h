@@ -19,6 +19,7 @@ class XmlNode;
 namespace Kit {
 class Graphics;
 class Widget;
+class WidgetContainer;
 } // namespace Kit
 namespace graphic {
 class Graphic;
@@ -113,9 +114,10 @@ public:
     // Appends one sequence from a "Sequence" element.
     virtual void loadSequence(const XmlNode& sequence) = 0;
     [[nodiscard]] virtual bool isRunning() const = 0;
-    // Starts the sequence in `parent`; the handler (not owned, may be null) hears
-    // sequenceFinished at its end. A sequence that does not start calls nothing.
-    virtual void startSequence(int index, Kit::Widget* parent, ToolTipSequenceHandler* handler) = 0;
+    // Starts the sequence in `parent` (a widget, or the widget manager itself); the handler
+    // (not owned, may be null) hears sequenceFinished at its end. A sequence that does not
+    // start calls nothing.
+    virtual void startSequence(int index, Kit::WidgetContainer* parent, ToolTipSequenceHandler* handler) = 0;
     [[nodiscard]] virtual int sequenceCount() const = 0;
     // Name and flags of a loaded sequence (empty / false out of range).
     [[nodiscard]] virtual std::string sequenceName(int index) const = 0;
@@ -130,6 +132,9 @@ public:
     // The frames of the running sequence: their count, and hiding one of them.
     [[nodiscard]] virtual int frameCount() const { return 0; }
     virtual void hideFrame(int index) {}
+    // Ends a running sequence at once: its widgets and its skip button go, the handler hears the
+    // end. A board shown over another (the pet screen) calls it when it closes.
+    virtual void stop() {}
 };
 
 // The general hint of a board (a spotlight with particles).

@@ -137,7 +137,19 @@ void MovieBoardEx::readFont(const XmlNode& font, bool onlyPresent) {
     const XmlNode rect = font.child("rect");
     if (rect.isValid()) {
         if (!onlyPresent || rect.hasAttribute("w")) {
-            mSubtitle->mWidth = rect.getInt("w");
+            // The subtitle is drawn through an image of this width: wider than the screen
+            // shows nothing more and only costs memory (a huge value, gigabytes).
+            int width = rect.getInt("w");
+            if (width > boards::screenWidth()) {
+                if (BaseApp* app = gameApp()) {
+                    char line[160];
+                    std::snprintf(line, sizeof line, "Movie: subtitle width %d is wider than the screen; %d used", width,
+                                  boards::screenWidth());
+                    app->logToFile(line);
+                }
+                width = boards::screenWidth();
+            }
+            mSubtitle->mWidth = width;
             mSubtitle->measure();
             mSubtitle->render();
         }
@@ -374,7 +386,7 @@ void MovieBoardEx::UpdateF(float fraction) {
         if (mPlayer->isFinished()) {
             if (BaseApp* app = gameApp()) app->logToFile("Movie play: finished");
             mFinished = true;
-            finish();
+            movieEnded();
         }
 
         if (mOverlay) mOverlay->update(step);

@@ -81,12 +81,14 @@ public:
     void loadMovie(const std::string& descriptionPath, const std::string& levelName);
 
     // Fades the started sounds; then the finish listener, else (leave-when-finished) the
-    // level-finished path.
+    // level-finished path. The Skip button's operation.
     virtual void finish();
     // The player's rectangle, each value truncated.
     virtual void setVideoRect(float x, float y, float width, float height);
-    // What the final-movie board calls when its own ending is done.
-    virtual void finishFinalMovie() { finish(); }
+    // Called once the video has ended by itself (the finished mark is set first): finish. A
+    // board that goes on after its video (the final movie's credits) overrides this one, so
+    // that Skip still leaves the level.
+    virtual void movieEnded() { finish(); }
 
     void skipToNextPhrase();
 

@@ -41,7 +41,10 @@ void Objectives::loadFromXml(const XmlDocument& document) {
         if (BaseApp* app = boards::gameApp(); app != nullptr)
             mFont = app->createFontCopy(text.getString("font"));
         mColor = readColor(text, "color");
-        mLineSpacing = text.getInt("lineSpacing");
+        // The text's surface is as tall as its lines times the spacing: a spacing beyond a
+        // screen's height is refused (the font's own spacing is used) before it can ask for
+        // gigabytes.
+        mLineSpacing = text.getIntWithin("lineSpacing", -kMaxLineSpacing, kMaxLineSpacing, -1);
         mCurrentText = makeText(kPlaceholder);
     }
     if (XmlNode fade = node.child("CrossFadeEffect"); fade.isValid())

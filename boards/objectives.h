@@ -18,12 +18,15 @@ public:
     // Shown until a goal text arrives.
     static constexpr const char* kPlaceholder =
         "this is a text that states the goal of the level: find this, make that, ...";
+    // The largest line spacing (either sign) the interface file may set; -1 (the font's own)
+    // stands for a larger one.
+    static constexpr int kMaxLineSpacing = 1024;
 
     Objectives();
     ~Objectives() override;
 
     // The document's "Objectives": the tab page; "Text" ("x", "y", "w", "h", "font" (a copy of
-    // the application's font), "color", "lineSpacing") makes the current text with the
+    // the application's font), "color", "lineSpacing" within ±kMaxLineSpacing) makes the current text with the
     // placeholder; "CrossFadeEffect" "duration" (seconds).
     void loadFromXml(const XmlDocument& document);
     using Tab::loadFromXml;

@@ -78,7 +78,12 @@ void RechargeSkipButton::setButtonDisabled(bool disabled) {
 
 void RechargeSkipButton::restart(float time, float elapsed) {
     BaseRechargingButton::restart(time, elapsed);
-    if (progressFraction() < 1) SetDisabled(true);
+    // A recharge that starts again is not ready: a button left marked ready would stay disabled
+    // for good, as a ready button's recharge no longer runs.
+    if (progressFraction() < 1) {
+        SetDisabled(true);
+        mReady = false;
+    }
     if (mActivateParticles) {
         mActivateParticles->killParticles();
         mActivateParticles->stop();

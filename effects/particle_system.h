@@ -24,9 +24,14 @@ class ParticleEmitter;
 // float position and size that reaches the drawing interface goes through it.
 [[nodiscard]] int roundToIntSaturating(float value);
 
-// File values that size allocations are bounded: at most this many live particles per emitter
-// and per spawn (the reader lowers larger values and says so once).
-inline constexpr int kMaxLiveParticles = 100000;
+// File values that size allocations and the work of each update are bounded: at most this
+// many live particles per spawn, per emitter and in the whole system (the reader lowers larger
+// values, a later emitter's to what the earlier ones left, and says so once per emitter). The
+// game's effects use a few hundred; ten thousand sprites are already more than a frame can draw.
+inline constexpr int kMaxLiveParticles = 10000;
+// At most this many wall segments per emitter (the reader drops the rest and says so): every
+// live particle is tested against every segment on every update.
+inline constexpr int kMaxCollisionSegments = 64;
 
 struct CollisionPoint {
     float absX = 0;

@@ -8,8 +8,10 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -70,21 +72,41 @@ void readCollisionLines(const TiXmlElement& physics, ParticleEmitter& emitter, c
     const TiXmlElement* list = physics.FirstChildElement("collisionList");
     if (!list)
         return;
+    // Segments so far; a point that would make one more than the bound ends the reading.
+    int segments = 0;
+    bool dropped = false;
     forFirstChildren(*list, readInt(*list, "size"), [&](const TiXmlElement& polyline) {
+        if (dropped)
+            return;
         CollisionLine& line = emitter.mCollisionLines.emplace_back();
         forFirstChildren(polyline, readInt(polyline, "size"), [&](const TiXmlElement& point) {
+            if (dropped)
+                return;
+            if (!line.points.empty() && segments == kMaxCollisionSegments) {
+                dropped = true;
+                return;
+            }
+            if (!line.points.empty())
+                ++segments;
             const float x = readFloat(point, "x");
             const float y = readFloat(point, "y");
             line.points.push_back({x + system.getX(), y + system.getY(), x, y});
         });
     });
+    if (dropped)
+        std::printf("  Walls of [%s] bounded to %d segments\n", emitter.mName.c_str(), kMaxCollisionSegments);
 }
 
-// Counts that size allocations are lowered to the engine's bound; one line per emitter.
-void boundCounts(ParticleEmitter& emitter) {
+// Counts that size allocations are lowered to the engine's bound, the cap to what the system's
+// earlier emitters left of it; one line per emitter.
+void boundCounts(ParticleEmitter& emitter, const ParticleSystem& system) {
+    std::int64_t used = 0;
+    for (const auto& earlier : system.emitters())
+        used += std::max(0, earlier->mMaxParticles);
+    const int left = static_cast<int>(std::max<std::int64_t>(0, kMaxLiveParticles - used));
     bool bounded = false;
-    if (emitter.mMaxParticles > kMaxLiveParticles) {
-        emitter.mMaxParticles = kMaxLiveParticles;
+    if (emitter.mMaxParticles > left) {
+        emitter.mMaxParticles = left;
         bounded = true;
     }
     if (emitter.mNumGenerateParticle > kMaxLiveParticles) {
@@ -92,7 +114,7 @@ void boundCounts(ParticleEmitter& emitter) {
         bounded = true;
     }
     if (bounded)
-        std::printf("  Particle counts of [%s] bounded to %d\n", emitter.mName.c_str(), kMaxLiveParticles);
+        std::printf("  Particle counts of [%s] bounded to %d\n", emitter.mName.c_str(), left);
 }
 
 // The parser's error description, or null when the document is usable.
@@ -163,7 +185,7 @@ std::unique_ptr<ParticleEmitter> ReadParticleEmitter(const TiXmlElement& element
     e.mNumGenerateParticle = readInt(*general, "numGenerateParticle");
     e.mMinLifeTime = readFloat(*general, "minLifeTime");
     e.mMaxLifeTime = readFloat(*general, "maxLifeTime");
-    boundCounts(e);
+    boundCounts(e, system);
 
     readEnum(*visual, "partType", 2, e.mPartType);
     e.mPosX = readFloat(*visual, "posX");

@@ -1,14 +1,27 @@
 #include "effects/prerender_graphic.h"
 
 #include "render/graphics/graphics.h"
+#include "render/images/image_lib.h"
+
+#include "base/data_number.h"
 
 #include <algorithm>
+#include <string>
 
 namespace graphic {
 
 PrerenderSurface::PrerenderSurface(int width, int height)
     : mImage(new Kit::MemoryImage()) {
-    mImage->Create(std::max(width, 1), std::max(height, 1));
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    // Sizes come from data (a text's lines times its spacing, a rectangle): one no image may
+    // have gives a one-pixel surface, and the drawing into it is clipped away.
+    if (!ImageLib::IsAllowedImageSize(width, height)) {
+        Kit::LogDataProblem("surface of " + std::to_string(width) + " x " + std::to_string(height) +
+                            " pixels refused: larger than an image may be; 1 x 1 used");
+        width = height = 1;
+    }
+    mImage->Create(width, height);
     mImage->SetImageMode(true, true);
     mGraphics = std::make_unique<Kit::Graphics>(mImage.get());
     mImage->Clear();

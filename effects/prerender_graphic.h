@@ -16,7 +16,8 @@ class Graphics;
 
 namespace graphic {
 
-// A transparent-black image of at least 1 × 1 with a drawing context on it. Not counted.
+// A transparent-black image of at least 1 × 1 with a drawing context on it. Not counted. A size
+// no image may have (ImageLib::IsAllowedImageSize) gives 1 × 1 and one log line.
 class PrerenderSurface {
 public:
     PrerenderSurface(int width, int height);

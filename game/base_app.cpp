@@ -371,6 +371,13 @@ void BaseApp::setCustomCursors(bool on) {
         cursors->setCustomCursors(on);
 }
 
+void BaseApp::setWideScreenMode(bool on) {
+    if (on == mWideScreenMode)
+        return;
+    mWideScreenMode = on;
+    mForceNextModeSwitch = true;
+}
+
 void BaseApp::beginCursorOverride() {
     if (!cursors || cursors->isLocked())
         return;

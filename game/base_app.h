@@ -91,6 +91,10 @@ public:
     virtual void initCursors();
     // Custom cursors on or off: the framework's switch, then the cursor set's.
     void setCustomCursors(bool on);
+    // The widescreen presentation. A change is stored and makes the next screen-mode switch
+    // rebuild the display even when the mode stays, so it shows at once.
+    [[nodiscard]] bool isWideScreenMode() const { return mWideScreenMode; }
+    void setWideScreenMode(bool on);
     // Hides the cursor for a while (the scene's cursor lock): the current cursor is kept for
     // the release, cursor 11 ("none") is shown and the set is locked; nothing while it is
     // locked already.

@@ -188,6 +188,10 @@ void BaseApp::loadLevelNow(const std::string& name, std::uint8_t option, std::un
     }
     setCurrentWidget(takeBoardWidget(std::move(board)));
     currentLevelName = name;
+    // The level shown is the level last asked for, also when it was shown without a level change
+    // (the pet's first cut-scene hands the next level over itself): the next change starts from
+    // it, with its transition and the journal.
+    requestedLevelName = name;
     loadLevelState();
     if (levelLoader)
         (void)levelLoader->stop();

@@ -43,17 +43,39 @@ void GameProfile::write(XmlDocument& document) {
     journal.setFloat("value", journalValue);
     journal.setInt("page", journalPage);
     journal.setFloat("show_value", journalShowValue);
-    // The unsigned difference survives the tick counter's wrap; the time is moved into
-    // timePassed once, so saving twice never counts a second twice.
-    const std::uint32_t now = platform::GetTickCount();
-    timePassed += static_cast<int>((now - activeSinceTicks) / 1000);
-    activeSinceTicks = now;
+    // Saving twice never counts a second twice; a profile not being played gains nothing.
+    countPlayTime(platform::GetTickCount());
     document.addChild("TimePassed").setInt("value", timePassed);
     for (const auto& [name, completed] : levelCompleted) {
         XmlNode level = document.addChild("LevelCompleted");
         level.setString("name", name);
         level.setBool("completed", completed);
     }
+}
+
+void GameProfile::startPlaying(std::uint32_t nowTicks) {
+    // Started again while playing: the count goes on, the part of a second included.
+    if (mPlaying)
+        return;
+    activeSinceTicks = nowTicks;
+    mPlaying = true;
+}
+
+void GameProfile::stopPlaying(std::uint32_t nowTicks) {
+    countPlayTime(nowTicks);
+    mPlaying = false;
+}
+
+void GameProfile::countPlayTime(std::uint32_t nowTicks) {
+    if (!mPlaying)
+        return;
+    const std::uint32_t seconds = (nowTicks - activeSinceTicks) / 1000;
+    timePassed += static_cast<int>(seconds);
+    activeSinceTicks += seconds * 1000;
+}
+
+int GameProfile::playedSeconds(std::uint32_t nowTicks) const {
+    return mPlaying ? timePassed + static_cast<int>((nowTicks - activeSinceTicks) / 1000) : timePassed;
 }
 
 bool GameProfile::load(const std::string& fileName) {
@@ -77,6 +99,7 @@ bool GameProfile::read(const XmlDocument& document) {
     journalShowValue = journal.getFloat("show_value");
     timePassed = document.child("TimePassed").getInt("value");
     activeSinceTicks = platform::GetTickCount();
+    mPlaying = false;
     lastSeenDivM = document.child("LastSeenDivM").getInt("value");
     const XmlNode hints = document.child("Hints");
     hintObject = hints.getInt("object");

@@ -20,12 +20,13 @@ public:
     // file as it was). Skipped in developer mode unless saving there was asked for, which
     // counts as success. False when the write failed; the failure is logged.
     virtual bool save(const std::string& fileName);
-    // Appends the profile's elements; also moves the play time of this activation into
-    // timePassed.
+    // Appends the profile's elements; also moves the whole seconds played since the last count
+    // into timePassed (only while the profile is being played).
     virtual void write(XmlDocument& document);
     // False when the file does not load as XML.
     virtual bool load(const std::string& fileName);
-    // Reads every element; missing ones read as 0, false or "". Always true.
+    // Reads every element; missing ones read as 0, false or "". Always true. A profile read
+    // from its file is not being played until it is activated.
     virtual bool read(const XmlDocument& document);
     // Marks the story-chain levels before `levelName` completed and everything else not;
     // false when the level is on the chain, true (and only the clearing) when it is not.
@@ -55,7 +56,25 @@ public:
     float journalValue = 0.0f;
     float journalShowValue = -1.0f;
     int journalPage = 0;
-    std::uint32_t activeSinceTicks = 0; // tick count (ms) when the profile became active
+    // Play time. Only the profile being played counts time: the list starts the count when it
+    // activates a profile and stops it when another one takes over, so a player who did not
+    // play gains nothing, however often every profile is saved. The counts take the tick
+    // count (ms); differences are unsigned, so the counter's wrap is harmless.
+    // Starts the count; nothing changes for a profile already being played.
+    void startPlaying(std::uint32_t nowTicks);
+    // Moves the time played so far into timePassed and stops counting.
+    void stopPlaying(std::uint32_t nowTicks);
+    // Moves the whole seconds played since the last count into timePassed; the part of a
+    // second left over stays counted from activeSinceTicks.
+    void countPlayTime(std::uint32_t nowTicks);
+    [[nodiscard]] bool isPlaying() const { return mPlaying; }
+    // timePassed with the seconds of the current play added.
+    [[nodiscard]] int playedSeconds(std::uint32_t nowTicks) const;
+
+    std::uint32_t activeSinceTicks = 0; // tick count (ms) from which the current play is counted
     int timePassed = 0;                 // seconds
     float hintProgress = 0.0f;
+
+private:
+    bool mPlaying = false;
 };

@@ -207,6 +207,8 @@ std::string GameProfiles::fileOf(const GameProfile* profile) const {
 std::deque<std::unique_ptr<GameProfile>>::iterator GameProfiles::erase(
     std::deque<std::unique_ptr<GameProfile>>::iterator it) {
     mFiles.erase(it->get());
+    if (it->get() == mActive)
+        mActive = nullptr;
     return mProfiles.erase(it);
 }
 
@@ -275,10 +277,14 @@ void GameProfiles::activateFront() {
 }
 
 void GameProfiles::activate(GameProfile* profile) {
+    // The time so far goes to the player who played it; from now on only the activated one counts.
+    const std::uint32_t now = platform::GetTickCount();
+    if (mActive != nullptr && mActive != profile)
+        mActive->stopPlaying(now);
     mActive = profile;
     if (profile == nullptr)
         return;
-    profile->activeSinceTicks = platform::GetTickCount();
+    profile->startPlaying(now);
     mTester = profile->playerName == testerName();
     if (GameOwner* owner = ownerOr(mOwner))
         owner->setCheatBits(kTesterCheatBit, mTester);

@@ -27,8 +27,11 @@ public:
     Texts& operator=(const Texts&) = delete;
 
     // Reads the script file (through the path resolver) and adds its dialogs; a dialog name
-    // that occurs again starts that dialog over. A file that cannot be read adds nothing and
-    // leaves one log line naming it and the reason.
+    // that occurs again starts that dialog over. A file that cannot be read, or that holds a NUL
+    // byte (not text), adds nothing and leaves one log line naming it and the reason. A file
+    // read leaves one log line each when it holds no dialog with lines (empty, blank, comments
+    // only), when a dialog name has no lines after it (the first is named: a file cut short
+    // after a name), and when a line is not UTF-8 (its odd bytes read as U+FFFD).
     void load(const std::string& fileName);
     // Adds the dialogs of script text held in memory, as load does with a file's bytes.
     void loadFromText(std::string_view text);
@@ -39,6 +42,7 @@ public:
 
 private:
     class Reader;
+    static void read(std::string_view text, Reader& reader);
 
     std::map<std::wstring, std::vector<DialogLine>> mDialogs;
 };

@@ -110,6 +110,9 @@ void TbApp::Init() {
     if (config.storyMusicPath && musicPlayer)
         musicPlayer->loadStoryMusic(*config.storyMusicPath);
     LogToFile("QD: Init finished");
+    // Asked to end while starting: start-up ends here, and the loop never starts.
+    if (mQuitRequested)
+        quitNow();
 }
 
 void TbApp::loadPreload() {
@@ -254,9 +257,23 @@ void TbApp::generateTestProfile(const XmlDocument& document) {
 
 void TbApp::quitNow() { Kit::KitAppBase::Shutdown(); }
 
+void TbApp::requestQuit() {
+    mQuitRequested = true;
+    // The main thread's loop calls Shutdown at its next step while this is set.
+    mShutdownRequested = true;
+}
+
 void TbApp::Shutdown() {
     if (mMainThreadId != 0 && mMainThreadId != platform::CurrentThreadId()) {
         Kit::KitAppBase::Shutdown(); // only raises the request for the main thread
+        return;
+    }
+    if (mQuitRequested) {
+        // The loading thread still fills what the shutdown clears (journal, pet data): the
+        // request waits for it, and the loop asks again at every step until then. An earlier
+        // close's exit screen does not stop it.
+        if (!mShutdown && !(mLoaderStarted && !mLoaderFinished))
+            quitNow();
         return;
     }
     if (shutdownRequested || mShutdown)
@@ -308,6 +325,12 @@ void TbApp::PreShutdown() {
 // --- update, focus, settings, windows -------------------------------------------------------------
 
 void TbApp::UpdateFrames() {
+    // A quit asked for from outside is honoured at the update (the loop's step asks too).
+    if (mQuitRequested && !mShutdown) {
+        Shutdown();
+        if (mShutdown)
+            return;
+    }
     BaseApp::UpdateFrames();
     if (transition && transition->isFinished())
         onTransitionFinished();

@@ -9,6 +9,7 @@
 #include "game/play_time.h"
 
 #include <cstdint>
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -52,6 +53,13 @@ public:
     // --- TbApp's own -----------------------------------------------------------------------------
     // The framework's shutdown, without the exit screen.
     void quitNow();
+    // A request from outside the game to end the run (SIGINT, SIGTERM), from any thread. It is
+    // kept until start-up can end and then honoured by the main thread with quitNow (settings
+    // and profiles saved as on any shutdown; no exit screen, which nobody asked to see): at the
+    // end of Init when it came before, else at the next update once the loading thread is done,
+    // whatever is shown then (a splash, a level change, the exit screen of an earlier close).
+    void requestQuit();
+    [[nodiscard]] bool quitRequested() const { return mQuitRequested.load(); }
     // The game's level change: by the level's role, at once, behind the loading screen or
     // after the transition (withTransition forces it).
     void changeLevel(const std::string& name, std::uint8_t option, const std::string& context, bool withTransition);
@@ -98,6 +106,7 @@ public:
     Kit::Widget* keptBoard = nullptr;
     std::unique_ptr<AppService> sharedImages;
     bool shutdownRequested = false;
+    std::atomic<bool> mQuitRequested{false};
     bool mainMenuShown = false;
     // "tpt", "fstart" and the run's start.
     PlayTime playTime;

@@ -60,9 +60,10 @@ void TbApp::changeLevel(const std::string& name, std::uint8_t option, const std:
     } else if (name == "Minigames Board") {
         changeLevel("Main Menu", 0, "minigames", false);
     } else if ((levelFactory && levelFactory->isSuccessor(previous, name)) || withTransition || previous == "Main Menu") {
-        // Leaving the first story level with the pet feature on, the pet screens take over and
-        // switch later; without pet data there are none, and the transition plays as anywhere.
-        if (previous == "(01)_Tollamberine_01_Fruits" && !petFeatureOff && petData) {
+        // Leaving the first story level with the pet feature on, the pet's first cut-scene (which
+        // the level's script starts through the interface's pet hooks) takes over and shows the
+        // level loaded here when it ends; no transition plays.
+        if (previous == "(01)_Tollamberine_01_Fruits" && !petFeatureOff) {
             if (!developerMode) {
                 if (sfxSystem)
                     sfxSystem->stopAll();

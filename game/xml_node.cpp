@@ -4,6 +4,7 @@
 #include "game/text_parsing.h"
 
 #include <charconv>
+#include <string>
 
 XmlNode::XmlNode(TiXmlHandle parent, std::string name, const TiXmlElement* target)
     : mParent(parent), mName(std::move(name)) {
@@ -48,6 +49,15 @@ int XmlNode::getInt(const std::string& attribute) const {
     const char* text = self != nullptr ? self->Attribute(attribute.c_str()) : nullptr;
     if (text == nullptr) return 0;
     return Kit::ReadDataInt(text, {attribute, fileOf(self)});
+}
+
+int XmlNode::getIntWithin(const std::string& attribute, int low, int high, int fallback) const {
+    const int value = getInt(attribute);
+    if (value >= low && value <= high) return value;
+    Kit::LogDataProblem("value " + std::to_string(value) + " of \"" + attribute + "\" of <" + mName + "> in \"" +
+                        std::string(fileOf(element())) + "\" refused: outside " + std::to_string(low) + ".." +
+                        std::to_string(high) + ", " + std::to_string(fallback) + " used");
+    return fallback;
 }
 
 double XmlNode::getDouble(const std::string& attribute) const {

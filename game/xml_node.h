@@ -45,6 +45,10 @@ public:
     [[nodiscard]] int getInt(const std::string& attribute) const;
     // atof in the C locale, held inside ±Kit::kMaxDataReal; "nan" reads 0.0, with a log line.
     [[nodiscard]] double getDouble(const std::string& attribute) const;
+    // getInt for a value the data may only set within [low, high] (a size or spacing that
+    // allocates): a value outside gives `fallback` and one log line naming the attribute, the
+    // element and the file. A missing attribute reads 0, as with getInt.
+    [[nodiscard]] int getIntWithin(const std::string& attribute, int low, int high, int fallback) const;
     [[nodiscard]] float getFloat(const std::string& attribute) const { return static_cast<float>(getDouble(attribute)); }
     // Booleans are numbers: any non-zero getInt is true; "true" or "yes" read false.
     [[nodiscard]] bool getBool(const std::string& attribute) const { return getInt(attribute) != 0; }

@@ -85,6 +85,14 @@ std::size_t skipPast(std::string_view text, std::size_t from, std::string_view t
 } // namespace
 
 void prepareXmlText(std::string& text) {
+    // Plain ASCII without NUL or CR, as almost every data file is, needs nothing: one scan
+    // instead of copying every byte (every XML file of a level load passes here).
+    const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte == 0 || byte == '\r' || byte >= 0x80;
+    });
+    if (plain)
+        return;
     text.resize(std::min(text.size(), text.find('\0')));
     std::string normalized;
     normalized.reserve(text.size());
@@ -133,6 +141,7 @@ XmlScan scanXmlText(std::string_view text) {
             if (at == kEnd) scan.cutInside = "a comment";
         } else if (startsWith(text, at, "<![CDATA[")) {
             at = skipPast(text, at + 9, "]]>");
+            if (at == kEnd) scan.cutInside = "a CDATA section";
         } else if (isNameStart(next)) {
             scan.deepest = std::max(scan.deepest, ++depth);
             // Inside the start tag: quoted values hide ">" and "/>".
@@ -154,8 +163,11 @@ XmlScan scanXmlText(std::string_view text) {
                 }
             }
         } else {
-            // "<!DOCTYPE ...>", "<?other ...>" and stray "<": skipped to the first ">".
+            // "<!DOCTYPE ...>", "<?other ...>" and stray "<": skipped to the first ">". The
+            // parser takes such markup without its ">" (a file cut right after a "<") as the
+            // end of the file, without an error.
             at = skipPast(text, at, ">");
+            if (at == kEnd) scan.cutInside = "a markup tag";
         }
     }
     return scan;

@@ -20,9 +20,11 @@ void prepareXmlText(std::string& text);
 // declarations, other "<!" and "<?" markup and quoted attribute values open nothing.
 [[nodiscard]] int xmlNestingBound(std::string_view text);
 
-// The nesting bound, and whether the text ends inside a comment or an XML declaration, where
-// the parser stops without an error and the rest of the file (often all of it) silently
-// reads as empty: cutInside then says where ("a comment", "its declaration"), else null.
+// The nesting bound, and whether the text ends inside a comment, an XML declaration, a CDATA
+// section or other markup without its ">" (a file cut right after a "<"), where the parser
+// stops without an error and the rest of the file (often all of it) silently reads as empty:
+// cutInside then says where ("a comment", "its declaration", "a CDATA section", "a markup
+// tag"), else null.
 struct XmlScan {
     int deepest = 0;
     const char* cutInside = nullptr;

@@ -98,6 +98,7 @@ C2ISpyBoard::~C2ISpyBoard() {
         scene->setInventory(nullptr);
     }
     if (mGameTutorial) messageQueue().unsubscribeAll(mGameTutorial.get());
+    leavePetQueue();
     deletePenalties();
     if (BaseApp* app = gameApp(); app != nullptr && app->cursors) {
         app->cursors->resetAttachedItem();

@@ -36,6 +36,9 @@
 #include <vector>
 
 class BoardInterface;
+namespace Messaging {
+class MessageQueue;
+}
 namespace ispy {
 class Object;
 }
@@ -219,6 +222,8 @@ protected:
     void stopPenalties();
     // Both penalties are deleted, the slow cursor first.
     void deletePenalties();
+    // The game tutorial leaves the pet data's queue (also after the pet's seams are gone).
+    void leavePetQueue();
     // The game's scene interface's penalty switch and click limit; enabled and 3 for any other.
     void penaltySettings(bool& enabled, int& limit) const;
     // The black screen swallows input now (kind 1 and above its threshold).
@@ -234,6 +239,10 @@ protected:
     std::unique_ptr<tb_ispy::PenaltySlowCursor> mSlowCursor;
     int mCurrentPenaltyKind = kPenaltyThrow;
     std::unique_ptr<tb::TbTutorialInterface> mGameTutorial;
+    // The pet data's queue the game tutorial was subscribed to while the board was shown: left
+    // through this pointer, since the seam that found it is gone at shutdown while the queue
+    // (process-wide) stays.
+    Messaging::MessageQueue* mTutorialPetQueue = nullptr;
     tb_ispy::TaskHintManager mTaskHints;
     bool mGraphEnabled = true;
     tb_ispy::ISpyGraph mGraph;

@@ -414,6 +414,7 @@ void C2ISpyBoard::AddedToManager(Kit::WidgetManager* manager) {
         if (Messaging::MessageQueue* queue = petQueue()) {
             queue->subscribe(kPetMessageInvite, mGameTutorial.get());
             queue->subscribeRange(kPetRangeBefore, kPetRangeAfter, false, mGameTutorial.get());
+            mTutorialPetQueue = queue;
         }
     }
     ISpyBaseBoard::AddedToManager(manager);
@@ -422,11 +423,17 @@ void C2ISpyBoard::AddedToManager(Kit::WidgetManager* manager) {
         tabControl().selectTab(panel->button());
 }
 
-void C2ISpyBoard::RemovedFromManager(Kit::WidgetManager* manager) {
-    deletePenalties();
+void C2ISpyBoard::leavePetQueue() {
     if (mGameTutorial) {
         if (Messaging::MessageQueue* queue = petQueue()) queue->unsubscribeAll(mGameTutorial.get());
+        if (mTutorialPetQueue != nullptr) mTutorialPetQueue->unsubscribeAll(mGameTutorial.get());
     }
+    mTutorialPetQueue = nullptr;
+}
+
+void C2ISpyBoard::RemovedFromManager(Kit::WidgetManager* manager) {
+    deletePenalties();
+    leavePetQueue();
     if (tb::C2ToolTipHolder* holder = tooltipHolder()) holder->hideNow();
     if (ispy::Interface* scene = getInterface()) {
         if (ispy::SmallHintShower* shower = scene->getMessageShower()) shower->reset();

@@ -7,6 +7,8 @@
 #include "game/game_profiles.h"
 #include "hidden_object/interface.h"
 #include "boards/objectives.h"
+#include "boards/recharge_skip_button.h"
+#include "scene/level.h"
 #include "scene/sublocation_base.h"
 
 namespace tb_ispy {
@@ -52,12 +54,48 @@ void C2ISpySokobanRooms::startGameplay() {
         profile->hintProgress = 0.0f;
 }
 
+bool C2ISpySokobanRooms::allRoomsCompleted() {
+    const ispy::Level* level = ISpyBaseBoard::getLevel();
+    if (level == nullptr) return false;
+    bool anyRoom = false;
+    for (const std::unique_ptr<ispy::SubLocationBase>& sublocation : level->getSublocations()) {
+        const tb_ispy::TrafficJamRoom* room = tb_ispy::trafficJamRoomOf(sublocation.get());
+        if (room == nullptr) continue;
+        if (!room->isRoomCompleted()) return false;
+        anyRoom = true;
+    }
+    return anyRoom;
+}
+
+void C2ISpySokobanRooms::keepCorridorSkip() {
+    ispy::Interface* scene = getInterface();
+    RechargeSkipButton* skip = skipButton();
+    if (!mRechargeMode || scene == nullptr || skip == nullptr || isFinished()) return;
+    const bool open = scene->topSublocation() != nullptr;
+    if (!open && mSublocationWasOpen && mCorridorSkipKnown && !isCompletionStarted()) {
+        // Back in the corridor: the button the room withdrew, with the corridor's recharge.
+        skip->SetVisible(true);
+        enableSkipButton(true, mCorridorRecharge, mCorridorElapsed);
+    } else if (!open && (interfaceFlagWord() & (kFlagSkip << 16)) != 0) {
+        mCorridorRecharge = skip->getRechargeTime();
+        mCorridorElapsed = skip->getElapsed();
+        mCorridorSkipKnown = true;
+    }
+    mSublocationWasOpen = open;
+}
+
 void C2ISpySokobanRooms::UpdateF(float fraction) {
     C2ISpyBoard::UpdateF(fraction);
-    if (!roomSkipped) return;
-    if (tb_ispy::TrafficJamRoom* room = openRoom();
-        room != nullptr && room->puzzleState() == tb_ispy::TrafficJamRoom::kPuzzleSolved)
-        checkSceneEnd();
+    keepCorridorSkip();
+    if (roomSkipped) {
+        if (tb_ispy::TrafficJamRoom* room = openRoom();
+            room != nullptr && room->puzzleState() == tb_ispy::TrafficJamRoom::kPuzzleSolved)
+            checkSceneEnd();
+    }
+    // Every room solved and closed: the scene is done (its end waits for it to settle).
+    if (isPlayable() && !isFinished() && allRoomsCompleted() && getInterface() != nullptr &&
+        getInterface()->topSublocation() == nullptr)
+        tryFinishLevel();
 }
 
 void C2ISpySokobanRooms::skipRoom() {

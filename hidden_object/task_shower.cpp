@@ -424,7 +424,11 @@ bool TaskShower::objectFound(const std::string& name, ispy::Object* object) {
         raiseTaskFlag(task->name, "_completed");
         onTaskCompleted(task, task->name, object);
         // The entry may still strike and fade: from now on it goes by its own copy of the name.
-        if (BaseTaskView* view = findView(task)) view->task = nullptr;
+        // Its count reads 0 first: the struck line shows what is left to find, not the last count.
+        if (BaseTaskView* view = findView(task)) {
+            if (visible) (void)view->updateText();
+            view->task = nullptr;
+        }
         tasks.remove(task);
         delete task;
     }

@@ -3,7 +3,9 @@
 #include "media/movie_player.h"
 #include "media/video_settings.h"
 
-#include "platform/path.h"
+#include "base/data_number.h"
+#include "platform/file.h"
+#include "platform/thread.h"
 
 extern "C" {
 #include <libavutil/time.h>
@@ -11,8 +13,70 @@ extern "C" {
 
 #include <chrono>
 #include <cstdio>
+#include <sys/types.h>
 
 namespace movie {
+
+namespace {
+
+// The library's read buffer over the file.
+constexpr int kReadBufferBytes = 64 * 1024;
+
+} // namespace
+
+// A video file the engine opened itself (a regular file, through the path resolver) and the
+// library's reader over it. Used by the opening thread, then by the read thread alone.
+class VideoSource {
+public:
+    ~VideoSource() {
+        if (mContext != nullptr) {
+            av_freep(&mContext->buffer);
+            avio_context_free(&mContext);
+        }
+        if (mFile != nullptr) std::fclose(mFile);
+    }
+
+    // Empty when the file opened; else why not.
+    std::string open(const std::string& path) {
+        mFile = platform::OpenFile(path.c_str(), "rb");
+        if (mFile == nullptr)
+            return platform::PathExists(path) ? "not a regular file" : "missing";
+        if (fseeko(mFile, 0, SEEK_END) != 0 || (mSize = ftello(mFile)) < 0 || fseeko(mFile, 0, SEEK_SET) != 0)
+            return "not readable";
+        if (mSize == 0) return "empty";
+        if (mSize > PlayerImpl::kMaxFileBytes) return "larger than " + std::to_string(PlayerImpl::kMaxFileBytes) + " bytes";
+        auto* buffer = static_cast<unsigned char*>(av_malloc(kReadBufferBytes));
+        if (buffer == nullptr) return "no memory for its reader";
+        mContext = avio_alloc_context(buffer, kReadBufferBytes, 0, this, &VideoSource::read, nullptr, &VideoSource::seek);
+        if (mContext == nullptr) {
+            av_free(buffer);
+            return "no memory for its reader";
+        }
+        return {};
+    }
+
+    [[nodiscard]] AVIOContext* context() const { return mContext; }
+
+private:
+    static int read(void* opaque, std::uint8_t* buffer, int size) {
+        auto* self = static_cast<VideoSource*>(opaque);
+        const std::size_t got = std::fread(buffer, 1, static_cast<std::size_t>(size), self->mFile);
+        if (got == 0) return std::ferror(self->mFile) != 0 ? AVERROR(EIO) : AVERROR_EOF;
+        return static_cast<int>(got);
+    }
+    static std::int64_t seek(void* opaque, std::int64_t offset, int whence) {
+        auto* self = static_cast<VideoSource*>(opaque);
+        whence &= ~AVSEEK_FORCE;
+        if (whence == AVSEEK_SIZE) return self->mSize;
+        if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return AVERROR(EINVAL);
+        if (fseeko(self->mFile, static_cast<off_t>(offset), whence) != 0) return AVERROR(EIO);
+        return ftello(self->mFile);
+    }
+
+    std::FILE* mFile = nullptr;
+    std::int64_t mSize = 0;
+    AVIOContext* mContext = nullptr;
+};
 
 std::string PlayerImplBase::describe() {
     char text[1024];
@@ -39,15 +103,23 @@ bool PlayerImpl::open(const std::string& path) {
     closeStreams();
     mPath = path;
 
-    AVFormatContext* rawInput = nullptr;
-    // By file name through the resolver: videos stay on disk, outside the archives.
-    const std::string resolved = platform::ResolvePath(path);
-    if (avformat_open_input(&rawInput, resolved.c_str(), nullptr, nullptr) < 0) return false;
+    auto source = std::make_unique<VideoSource>();
+    if (const std::string problem = source->open(path); !problem.empty()) return refuse(problem);
+    AVFormatContext* rawInput = avformat_alloc_context();
+    if (rawInput == nullptr) return refuse("no memory for its input");
+    rawInput->pb = source->context();
+    rawInput->flags |= AVFMT_FLAG_CUSTOM_IO;
+    // No protocol at all: a format that would open further files or addresses (a playlist, a
+    // concatenation list) finds none it may use.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "none", 0);
+    // On failure the library frees the context it was given (the reader stays ours).
+    const int opened = avformat_open_input(&rawInput, path.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    mSource = std::move(source);
+    if (opened < 0) return refuse("not a video the library reads");
     mInput.reset(rawInput);
-    if (avformat_find_stream_info(mInput.get(), nullptr) < 0) {
-        closeStreams();
-        return false;
-    }
+    if (avformat_find_stream_info(mInput.get(), nullptr) < 0) return refuse("its streams cannot be read");
     for (unsigned i = 0; i < mInput->nb_streams; ++i) {
         if (mInput->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
             mStreamIndex = static_cast<int>(i);
@@ -55,21 +127,13 @@ bool PlayerImpl::open(const std::string& path) {
             break;
         }
     }
-    if (mStream == nullptr) {
-        closeStreams();
-        return false;
-    }
+    if (mStream == nullptr) return refuse("no video stream");
     mCodec = avcodec_find_decoder(mStream->codecpar->codec_id);
-    if (mCodec == nullptr) {
-        closeStreams();
-        return false;
-    }
+    if (mCodec == nullptr) return refuse("no decoder for its video stream");
     mCodecContext.reset(avcodec_alloc_context3(mCodec));
     if (!mCodecContext || avcodec_parameters_to_context(mCodecContext.get(), mStream->codecpar) < 0 ||
-        avcodec_open2(mCodecContext.get(), mCodec, nullptr) < 0) {
-        closeStreams();
-        return false;
-    }
+        avcodec_open2(mCodecContext.get(), mCodec, nullptr) < 0)
+        return refuse("its decoder does not open");
 
     mWidth = mCodecContext->width;
     mHeight = mCodecContext->height;
@@ -87,17 +151,21 @@ bool PlayerImpl::open(const std::string& path) {
         mEndOfInput = false;
         mDecodingDone = false;
     }
-    if (!createPictureResources()) {
-        closeStreams();
-        return false;
-    }
+    if (!createPictureResources()) return refuse("pictures of " + std::to_string(mWidth) + " x " + std::to_string(mHeight) + " cannot be held");
     return true;
+}
+
+bool PlayerImpl::refuse(const std::string& reason) {
+    Kit::LogDataProblem("video \"" + mPath + "\" not opened: " + reason);
+    closeStreams();
+    return false;
 }
 
 void PlayerImpl::closeStreams() {
     freePictureResources();
     mCodecContext.reset();
     mInput.reset();
+    mSource.reset();
     mCodec = nullptr;
     mStream = nullptr;
     mStreamIndex = -1;
@@ -124,9 +192,11 @@ void PlayerImpl::start() {
     mFinished = false;
     mDecodingDone = false;
     mLastAdvance = av_gettime_relative();
-    mReader = std::thread([this] { readThread(); });
-    mDecoder = std::thread([this] { decodeThread(); });
-    mClock = std::thread([this] { clockThread(); });
+    // Through the platform's start, like every thread of the game: a stack overflow in one of
+    // them still leaves a crash report.
+    mReader = platform::StartThread([this] { readThread(); });
+    mDecoder = platform::StartThread([this] { decodeThread(); });
+    mClock = platform::StartThread([this] { clockThread(); });
 }
 
 void PlayerImpl::stop() {

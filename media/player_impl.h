@@ -29,6 +29,7 @@
 namespace movie {
 
 class ExternalClockHandler;
+class VideoSource;
 
 class PlayerImplBase {
 public:
@@ -75,9 +76,16 @@ public:
     // Stops the threads, closes the streams and frees the queued packets.
     ~PlayerImpl() override;
 
-    // False (nothing logged) for a file that cannot be opened, has no video stream or no
-    // decoder, or pictures too large to hold; everything is closed again then.
+    // False for a file that cannot be opened (missing, not a regular file, larger than
+    // kMaxFileBytes), is no video the library reads, has no video stream or no decoder, or
+    // pictures too large to hold; everything is closed again then, and one line of the game
+    // log names the file and the reason. The engine opens the file itself (regular files only,
+    // never waiting in the open) and the library reads it through that handle: it opens no
+    // file or address of its own, not even one the video names.
     [[nodiscard]] bool open(const std::string& path) override;
+
+    // The largest video file the engine opens.
+    static constexpr std::int64_t kMaxFileBytes = std::int64_t{4} << 30;
     void start() override;
     // Asks the threads to quit and waits for all three.
     void stop() override;
@@ -107,12 +115,16 @@ public:
 protected:
     // Frees the picture resources, closes the decoder and the input.
     void closeStreams();
+    // Logs why the file did not open, closes everything again; false.
+    bool refuse(const std::string& reason);
     // The clock without the main lock's protection of the internal one.
     [[nodiscard]] double clockNow();
     void setClock(double seconds);
 
     std::recursive_mutex mLock;
     PacketQueue mQueue;
+    // The opened file and the library's reader over it; it outlives mInput.
+    std::unique_ptr<VideoSource> mSource;
     int mPacketLimit = 0;
     int mSleepMs = 0;
     int mFramesSetting = 3;

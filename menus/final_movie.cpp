@@ -49,7 +49,7 @@ void FinalMovie::GotFocus() { Kit::Widget::GotFocus(); }
 
 void FinalMovie::LostFocus() { Kit::Widget::LostFocus(); }
 
-void FinalMovie::finish() {
+void FinalMovie::movieEnded() {
     clearFinished();
     showCredits();
 }

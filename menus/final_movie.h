@@ -36,8 +36,9 @@ public:
     // The plain widget's: the board goes on playing without the focus.
     void GotFocus() override;
     void LostFocus() override;
-    // The end of the video: the board keeps updating and the credits show.
-    void finish() override;
+    // The end of the video: the board keeps updating and the credits show. Skip (the movie
+    // board's finish) leaves the level as on any cut-scene.
+    void movieEnded() override;
     // The credits have closed: they stay in place and the level is finished (once).
     void creditsFinished() override;
 

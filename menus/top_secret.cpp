@@ -78,12 +78,12 @@ void TopSecret::restartLevel(const std::string& levelName) {
     refreshPages(levelName, true);
 }
 
-void TopSecret::applyPages(const std::vector<std::string>& passed, bool all) {
+void TopSecret::applyPages(const std::vector<std::string>& passed, bool all, bool pages) {
     ispy::Level* level = ISpyBaseBoard::getLevel();
     const tb::GameFeaturesUnlockInfo* info = unlockInfo();
     if (level == nullptr) return;
     ispy::Flags& flags = level->getFlags();
-    if (info != nullptr) {
+    if (info != nullptr && pages) {
         for (const tb::GameFeaturesUnlockInfo::Page& page : info->pages) {
             char flag[48];
             std::snprintf(flag, sizeof flag, "ts_page%i_unlocked", static_cast<int>(page.number));
@@ -106,7 +106,7 @@ void TopSecret::refreshPages(const std::string& levelName, bool includeLevel) {
         app->getLevelFactory()->collectLevelsBefore(levelName, passed);
         if (includeLevel) passed.push_back(levelName);
     }
-    applyPages(passed, false);
+    applyPages(passed, false, !levelName.empty());
 }
 
 void TopSecret::unlockAllPages() { applyPages({}, true); }

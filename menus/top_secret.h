@@ -39,6 +39,8 @@ public:
     // The name is the level being left or resumed: the pages unlocked by the levels before it
     // (and by it, with includeLevel) are set.
     void restartLevel(const std::string& levelName) override;
+    // Without a level name the page flags stay as they are (nothing says which pages are
+    // open); the sketches flag, the copy into the close-ups and the restart still run.
     virtual void refreshPages(const std::string& levelName, bool includeLevel);
     virtual void unlockAllPages();
 
@@ -53,7 +55,7 @@ public:
     static void runDeinit(ispy::Level* level, const char* objectName);
 
 private:
-    void applyPages(const std::vector<std::string>& passed, bool all);
+    void applyPages(const std::vector<std::string>& passed, bool all, bool pages = true);
 };
 
 class WebCam : public tb::TbMenuSubWindow {

@@ -6,7 +6,7 @@
 // step  entry action                                         leaves by
 //  0    (the start: timer 3.0 s)                             the timer
 //  1    the text shown and its holder locked                 the first tooltip shown on hover
-//  2    the holder unlocked; "cavy_wishes"                   the sequence's end
+//  2    the holder unlocked, the text gone; "cavy_wishes"    the sequence's end
 //  3    -                                                    304 (an item fulfilled a wish)
 //  4    on to 5 at once
 //  5    -                                                    316 (the shown happiness arrived)
@@ -98,6 +98,12 @@ void TgFeedingView::setTutorialStep(int step) {
     case 2:
         mTutorialTimer = 0;
         lockTutorialText(false);
+        // The text has been read (the player found the cavy): it goes before the sequence's own
+        // texts come, one text at a time.
+        if (tb::C2ToolTipHolder* holder = tooltipHolder2()) {
+            holder->hideNow();
+            holder->hideAllTips(true);
+        }
         runTutorialSequence("cavy_wishes");
         break;
     case 4:

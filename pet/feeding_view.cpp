@@ -30,4 +30,8 @@ void installFeedingView(FeedingView* view) {
     gInstalledView = view;
 }
 
+FeedingView* installedFeedingView() {
+    return gInstalledView;
+}
+
 } // namespace TamagotchiStuff

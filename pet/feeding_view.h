@@ -44,6 +44,8 @@ public:
 // is closed), else null.
 [[nodiscard]] FeedingView* currentFeedingView();
 void installFeedingView(FeedingView* view);
+// The installed view alone (null when none is installed).
+[[nodiscard]] FeedingView* installedFeedingView();
 // The game's laboratory, set by the pet service that owns it; null: none.
 void setLaboratoryView(FeedingView* view);
 [[nodiscard]] FeedingView* laboratoryView();

@@ -49,6 +49,7 @@ void TgPetService::clear() {
     }
     loadWishSlots(XmlNode());
     TgData::instance().clear();
+    TgData::instance().dropListeners();
 }
 
 void TgPetService::createLaboratory() {

@@ -438,24 +438,37 @@ void PetToolTipHolder::addTooltip(const TamaMessageParams& request) {
 
 void PetToolTipHolder::showTooltipNow(const TamaMessageParams& request) {
     addTooltip(request);
-    show(mTips.back());
+    show(mTips.back().frame);
 }
 
-void PetToolTipHolder::show(Entry& entry) {
-    entry.shown = true;
-    Kit::WidgetContainer* frameParent = entry.frame->mAnchor != nullptr ? entry.frame->mAnchor : mOwner;
-    Kit::WidgetContainer* arrowParent = entry.arrow->mOwner != nullptr ? entry.arrow->mOwner : mOwner;
-    if (frameParent != nullptr) frameParent->AddWidget(entry.frame);
-    if (arrowParent != nullptr) arrowParent->AddWidget(entry.arrow);
+bool PetToolTipHolder::holds(const PetTooltipFrameDialog* frame) const {
+    return std::any_of(mTips.begin(), mTips.end(), [frame](const Entry& entry) { return entry.frame == frame; });
+}
+
+// Adding a widget moves the mouse over the tree again (RehupMouse), and the laboratory's hover
+// test may hide every tooltip in the middle of it: the entry is looked up again after each add,
+// and an arrow whose frame went is never added.
+void PetToolTipHolder::show(PetTooltipFrameDialog* frame) {
+    const auto found = std::find_if(mTips.begin(), mTips.end(), [frame](const Entry& entry) { return entry.frame == frame; });
+    if (found == mTips.end()) return;
+    found->shown = true;
+    PetTooltipArrowWidget* arrow = found->arrow;
+    Kit::WidgetContainer* frameParent = frame->mAnchor != nullptr ? frame->mAnchor : mOwner;
+    Kit::WidgetContainer* arrowParent = arrow != nullptr && arrow->mOwner != nullptr ? arrow->mOwner : mOwner;
+    if (frameParent != nullptr) frameParent->AddWidget(frame);
+    if (!holds(frame)) return;
+    if (arrow != nullptr && arrowParent != nullptr) arrowParent->AddWidget(arrow);
 }
 
 void PetToolTipHolder::update(float dt) {
-    for (std::size_t i = 0; i < mTips.size(); ++i) {
-        Entry& entry = mTips[i];
+    // By frame: showing one may hide the others (see show).
+    std::vector<PetTooltipFrameDialog*> due;
+    for (Entry& entry : mTips) {
         if (entry.shown) continue;
         entry.delay -= dt;
-        if (entry.delay < 0) show(entry);
+        if (entry.delay < 0) due.push_back(entry.frame);
     }
+    for (PetTooltipFrameDialog* frame : due) show(frame);
 }
 
 void PetToolTipHolder::hideAllTips(bool force) {
@@ -464,6 +477,9 @@ void PetToolTipHolder::hideAllTips(bool force) {
     for (Entry& entry : mTips) (entry.pinned && !force ? kept : gone).push_back(entry);
     mTips = std::move(kept);
     for (Entry& entry : gone) {
+        // A hidden frame hears no more wish messages: it waits for its deletion after the update
+        // and must not send hearts from where it stood.
+        if (entry.frame != nullptr) TgData::instance().unsubscribeAll(entry.frame);
         for (Kit::Widget* widget : {static_cast<Kit::Widget*>(entry.frame), static_cast<Kit::Widget*>(entry.arrow)}) {
             if (widget == nullptr) continue;
             if (widget->mParent != nullptr) widget->mParent->RemoveWidget(widget);

@@ -158,7 +158,9 @@ public:
     int mLineSpacing = 0;
 
 private:
-    void show(Entry& entry);
+    // Shows the entry of that frame, when the holder still has it.
+    void show(PetTooltipFrameDialog* frame);
+    [[nodiscard]] bool holds(const PetTooltipFrameDialog* frame) const;
 
     std::vector<Entry> mTips;
 };

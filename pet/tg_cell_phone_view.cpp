@@ -236,14 +236,11 @@ void TgCellPhoneView::sendHold() {
 void TgCellPhoneView::draw(Kit::Graphics* g) {
     g->SetColor(screenColour);
     g->FillRect(mScreenRect);
-    // The animations are placed in the phone's screen and never leave it.
-    g->PushState();
-    g->ClipRect(mScreenRect);
-    g->Translate(mScreenRect.mX, mScreenRect.mY);
+    // The animations stand at the phone's own corner plus their offsets, unclipped: their
+    // pictures hold the screen's place inside the phone.
     for (const auto& graphic : mFading)
         graphic->draw(g);
     if (mCurrent) mCurrent->draw(g);
-    g->PopState();
 }
 
 void TgCellPhoneView::mouseUp(int /*x*/, int /*y*/, int /*clickCount*/) {

@@ -93,6 +93,17 @@ void TgData::clear() {
     mLoaded = false;
 }
 
+void TgData::subscribe(int id, Messaging::MessageListener* listener) {
+    if (listener != nullptr) mSubscribers.insert(listener);
+    MessageQueue::subscribe(id, listener);
+}
+
+void TgData::dropListeners() {
+    const std::set<Messaging::MessageListener*> listeners = std::move(mSubscribers);
+    mSubscribers.clear();
+    for (Messaging::MessageListener* listener : listeners) MessageQueue::unsubscribeAll(listener);
+}
+
 void TgData::loadFromXml(const XmlNode& tamagotchi) {
     mHintRefillSpeed = 2.0f;
     mLoaded = true;

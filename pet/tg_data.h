@@ -18,6 +18,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -127,6 +128,13 @@ public:
     void loadFromXml(const XmlNode& tamagotchi);
     // Deletes pets, items, descriptions and the balancing, and the spawn tables.
     void clear();
+    // Every listener subscribed to the pet data is let go. The game's pet service does it when it
+    // goes: the boards and views that listened reach the pet data through its seams, which go with
+    // it, so they could no longer unsubscribe when they are destroyed later.
+    void dropListeners();
+
+    // The queue's subscriptions, noted so that dropListeners finds them.
+    void subscribe(int id, Messaging::MessageListener* listener) override;
 
     void startLevel(int mode, const std::string& level);
     void loadBalancing(const std::string& level);
@@ -186,6 +194,8 @@ private:
     std::vector<std::unique_ptr<TgItem>> mItems;
     std::map<std::string, std::unique_ptr<TgWishDesc>> mWishDescs;
     std::unique_ptr<TgBalancing> mBalancing;
+    // Everyone ever subscribed (some may have unsubscribed since).
+    std::set<Messaging::MessageListener*> mSubscribers;
 };
 
 } // namespace TamagotchiStuff

@@ -72,7 +72,10 @@ TgFeedingView::TgFeedingView(BaseApp* app, const std::string& boardXml, const st
 
 TgFeedingView::~TgFeedingView() {
     unsubscribeFromPets();
+    // A pet screen destroyed while open (the game shut down over it) must not stay the installed
+    // view: the next game's level start would hand it its items.
     if (installedHeartsView() == this) installHeartsView(nullptr);
+    if (installedFeedingView() == this) installFeedingView(nullptr);
     auto dropInventory = [this](std::unique_ptr<C2Inventory>& inventory) {
         if (!inventory) return;
         tabControl().removeTab(inventory->button());
@@ -322,13 +325,26 @@ void TgFeedingView::onTamaClose() {
         auto* pending = dynamic_cast<ispy::PendingObjectView*>(scene->topSublocation());
         if (pending != nullptr && pending->hasPendingObject()) pending->dropPendingObject();
     }
-    if (mMode == 1 && mTutorialRunning) {
-        ispy::Level* scene = getLevel();
-        if (scene != nullptr && scene->getFlags().checkCondition(kTutorialPlace) && currentLevelName() == kTutorialLevel)
-            endFeedingTutorial();
-    }
+    // A running tutorial ends with the screen wherever it runs: it only starts on its place, and
+    // one left running (the level already changed when the level end closes the screen) would keep
+    // the cavy's wishes blocked and the help button disabled on the next level.
+    if (mTutorialRunning) endFeedingTutorial();
+    stopTutorialSequence();
     if (installedHeartsView() == this) installHeartsView(nullptr);
     if (currentFeedingView() == this) installFeedingView(nullptr);
+}
+
+// A sequence still showing when the screen closes goes with it, and so does its skip button: the
+// button stands in the widget manager, and the interface that would slide it out is not updated
+// while the screen is closed.
+void TgFeedingView::stopTutorialSequence() {
+    if (TutorialSequenceInterface* player = tutorial(); player != nullptr && player->isRunning()) player->stop();
+    setInterfaceFlags(kFlagTutorial, false);
+    applyInterfaceFlags(this);
+    if (tutorialObject != nullptr) {
+        animator().forget(tutorialObject);
+        if (tutorialObject->mParent != nullptr) tutorialObject->mParent->RemoveWidget(tutorialObject);
+    }
 }
 
 void TgFeedingView::hideTips(bool force) {
@@ -440,6 +456,7 @@ void TgFeedingView::Draw(Kit::Graphics* g) {
 // --- the mouse --------------------------------------------------------------------------------------------
 
 void TgFeedingView::hoverTest(int x, int y) {
+    mForcedHover = false;
     PetRecord* found = nullptr;
     if (ispy::Level* scene = getLevel()) {
         for (const auto& layer : scene->getLayers()) {
@@ -463,7 +480,7 @@ void TgFeedingView::hoverTest(int x, int y) {
 }
 
 void TgFeedingView::MouseMove(int x, int y) {
-    hoverTest(x, y);
+    if (!mForcedHover || x != mForcedAt.mX || y != mForcedAt.mY) hoverTest(x, y);
     C2ISpyBoard::MouseMove(x, y);
 }
 
@@ -495,15 +512,17 @@ void TgFeedingView::showPetTooltip(TgPet& pet, PetRecord& record, bool immediate
     std::copy(std::begin(mWishArea), std::end(mWishArea), std::begin(request.wishArea));
     request.wishSize[0] = mWishSize[0];
     request.wishSize[1] = mWishSize[1];
-    if (immediately)
-        mTooltipHolder->showTooltipNow(request);
-    else
-        mTooltipHolder->addTooltip(request);
     if (PetStateLayer* layer = record.mStateLayer; layer != nullptr && layer->mBlinking) {
         layer->mBlinkRepeats = 3;
         layer->mBlinking = false;
     }
+    // Marked before the holder adds the widgets: adding one moves the mouse over the tree again,
+    // and a hover test that hides the tooltips then clears the mark with them.
     record.mTooltipShown = true;
+    if (immediately)
+        mTooltipHolder->showTooltipNow(request);
+    else
+        mTooltipHolder->addTooltip(request);
 }
 
 void TgFeedingView::forcePetTooltip(const std::string& petName) {
@@ -518,6 +537,11 @@ void TgFeedingView::forcePetTooltip(const std::string& petName) {
     if (record == nullptr || pet == nullptr) return;
     if (mHoveredRecord == record && record->mTooltipShown) return;
     mHoveredRecord = record;
+    // The forced tooltip stays while the pointer stays where it was: the mouse moves that adding
+    // widgets sends at the same point are no hover change.
+    mForcedHover = true;
+    if (BaseApp* app = gameApp(); app != nullptr && app->GetWidgetManager() != nullptr)
+        mForcedAt = Kit::Point(app->GetWidgetManager()->mLastMouseX, app->GetWidgetManager()->mLastMouseY);
     showPetTooltip(*pet, *record, true);
 }
 

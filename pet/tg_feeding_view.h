@@ -216,6 +216,8 @@ private:
     // Pet tooltips go (pinned ones only with force).
     void hideTips(bool force);
     void unsubscribeFromPets();
+    // The laboratory's tutorial sequence and its skip button, gone at once.
+    void stopTutorialSequence();
 
     int mMode = 0;
     bool mViewLoaded = false;
@@ -223,6 +225,9 @@ private:
     bool mListening = false;
     std::map<std::string, std::unique_ptr<PetRecord>> mPetRecords;
     PetRecord* mHoveredRecord = nullptr;
+    // The tutorial forced the hovered record's tooltip with the pointer at mForcedAt.
+    bool mForcedHover = false;
+    Kit::Point mForcedAt;
     float mHoverTime = 0;
     float mTooltipDelay = 1.0f;
     std::map<std::string, TooltipPlace> mTooltipPlaces;

@@ -244,6 +244,12 @@ std::string GetCrashReportPath() {
     return path[0] != '\0' ? std::string(path) : std::string("crash.dmp");
 }
 
+namespace {
+std::atomic<int> gLiveSignalStacks{0};
+} // namespace
+
+int LiveThreadSignalStacks() { return gLiveSignalStacks.load(std::memory_order_relaxed); }
+
 ThreadSignalStack::ThreadSignalStack() {
     const long page = ::sysconf(_SC_PAGESIZE);
     const std::size_t guard = page > 0 ? static_cast<std::size_t>(page) : 4096;
@@ -261,10 +267,12 @@ ThreadSignalStack::ThreadSignalStack() {
         return;
     }
     mMemory = memory;
+    gLiveSignalStacks.fetch_add(1, std::memory_order_relaxed);
 }
 
 ThreadSignalStack::~ThreadSignalStack() {
     if (mMemory == nullptr) return;
+    gLiveSignalStacks.fetch_sub(1, std::memory_order_relaxed);
     // The stack that was there before (a sanitizer runtime frees its own at thread exit, and
     // must find its own), or none.
     if (mPrevious.ss_flags & SS_DISABLE) {

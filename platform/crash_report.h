@@ -51,6 +51,11 @@ private:
     stack_t mPrevious{};
 };
 
+// How many ThreadSignalStack objects hold a stack now: with the threads the project started
+// still running, at least one per thread. Tests read it to see that a component's threads
+// were started through platform::StartThread.
+[[nodiscard]] int LiveThreadSignalStacks();
+
 // Called first inside the handler when set. It runs in a signal handler: it may only do what
 // is async-signal-safe (no locks, no allocation, no stdio).
 using CrashHook = void (*)();

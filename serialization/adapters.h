@@ -103,7 +103,11 @@ struct FontByName {
     template <class Archive>
     void load(Archive& ar, unsigned int) {
         std::string name;
-        boost::archive::load_access::load_primitive(ar, name);
+        // The name is no item of its own, so the binary archive's bounded reader is called here.
+        if constexpr (std::is_same_v<Archive, boost::archive::binary_iarchive>)
+            loadBoundedString(ar, name);
+        else
+            boost::archive::load_access::load_primitive(ar, name);
         deleteFont();
         if (!name.empty()) mFont = fontCopyFor(name);
     }

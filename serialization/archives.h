@@ -18,6 +18,28 @@
 #include <string>
 #include <utility>
 
+namespace quendal::ser {
+
+// The library's reader of a string in a binary archive sizes the string by its stored length
+// before reading it, so a forged length asked for that much memory at once. The strings the
+// declarations hold (sound ids, texts, font names) are short: a stored length above a mebibyte is
+// refused before anything is allocated, and a shorter one that the stream cannot fill ends the
+// load as the library's own reader does. The form on disk is the library's: the length's bytes,
+// then the characters.
+inline void loadBoundedString(boost::archive::binary_iarchive& ar, std::string& value) {
+    constexpr std::size_t kMaxStoredString = std::size_t{1} << 20;
+    std::size_t length = 0;
+    ar.load_binary(&length, sizeof length);
+    if (length > kMaxStoredString)
+        boost::serialization::throw_exception(
+            boost::archive::archive_exception(boost::archive::archive_exception::input_stream_error));
+    std::string text(length, '\0');
+    if (length > 0) ar.load_binary(text.data(), length);
+    value = std::move(text);
+}
+
+} // namespace quendal::ser
+
 namespace boost::serialization {
 
 // A bool is one byte in a binary archive, and the library reads that byte straight into the
@@ -33,22 +55,9 @@ inline void serialize(boost::archive::binary_iarchive& ar, nvp<bool>& item, cons
     item.value() = byte != 0;
 }
 
-// The library's reader of a string in a binary archive sizes the string by its stored length
-// before reading it, so a forged length asked for that much memory at once. The strings the
-// declarations hold (sound ids, texts) are short: a stored length above a mebibyte is refused
-// before anything is allocated, and a shorter one that the stream cannot fill ends the load as
-// the library's own reader does. The form on disk is the library's: the length's bytes, then the
-// characters.
+// Every declared string is an item: in a binary archive it is read by the bounded reader above.
 inline void serialize(boost::archive::binary_iarchive& ar, nvp<std::string>& item, const unsigned int /*version*/) {
-    constexpr std::size_t kMaxStoredString = std::size_t{1} << 20;
-    std::size_t length = 0;
-    ar.load_binary(&length, sizeof length);
-    if (length > kMaxStoredString)
-        boost::serialization::throw_exception(
-            boost::archive::archive_exception(boost::archive::archive_exception::input_stream_error));
-    std::string text(length, '\0');
-    if (length > 0) ar.load_binary(text.data(), length);
-    item.value() = std::move(text);
+    quendal::ser::loadBoundedString(ar, item.value());
 }
 
 } // namespace boost::serialization

@@ -16,12 +16,14 @@ namespace quendal::ser {
 
 namespace {
 
-// Every scroller of an effect layer, in place and in order, with no count.
+// Every scroller of an effect layer, in place and in order, with no count. The list is a class
+// of its own in the archive (its class record and version first), as the shakers' is.
 struct ScrollerStates {
     ispy::EffectLayer::Scrollers& mList;
 
     template <class Archive>
-    void serialize(Archive& ar, unsigned int) {
+    void serialize(Archive& ar, unsigned int version) {
+        checkVersion<ScrollerStates>(ar, version);
         for (const auto& scroller : mList)
             if (scroller) ar& boost::serialization::make_nvp("ScrollerState", *scroller);
     }
@@ -32,7 +34,8 @@ struct ShakerStates {
     ispy::Shakers& mList;
 
     template <class Archive>
-    void serialize(Archive& ar, unsigned int) {
+    void serialize(Archive& ar, unsigned int version) {
+        checkVersion<ShakerStates>(ar, version);
         for (const auto& shaker : mList)
             if (shaker) ar& boost::serialization::make_nvp("ShakerState", *shaker);
     }
@@ -88,9 +91,9 @@ void loadEffectList(Archive& ar, const char* tag, ispy::Layer& layer, std::vecto
 
 } // namespace quendal::ser
 
-BOOST_CLASS_IMPLEMENTATION(quendal::ser::ScrollerStates, boost::serialization::object_serializable)
+BOOST_CLASS_IMPLEMENTATION(quendal::ser::ScrollerStates, boost::serialization::object_class_info)
 BOOST_CLASS_TRACKING(quendal::ser::ScrollerStates, boost::serialization::track_never)
-BOOST_CLASS_IMPLEMENTATION(quendal::ser::ShakerStates, boost::serialization::object_serializable)
+BOOST_CLASS_IMPLEMENTATION(quendal::ser::ShakerStates, boost::serialization::object_class_info)
 BOOST_CLASS_TRACKING(quendal::ser::ShakerStates, boost::serialization::track_never)
 
 namespace boost::serialization {

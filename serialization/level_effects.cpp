@@ -45,7 +45,8 @@ void serialize(Archive& ar, ispy::Effect& e, const unsigned int version) {
 
 // The effector is the effect's own; a loaded one has no target until the effect starts it.
 template <class Archive, class E>
-void serialize(Archive& ar, ispy::EffectorEffect<E>& e, const unsigned int) {
+void serialize(Archive& ar, ispy::EffectorEffect<E>& e, const unsigned int version) {
+    quendal::ser::checkVersion<ispy::EffectorEffect<E>>(ar, version);
     ar& make_nvp("Effect", base_object<ispy::Effect>(e));
     ar& make_nvp("Effector", quendal::ser::Access::effectorOf(e));
 }
@@ -306,7 +307,8 @@ void Access::serialize(Archive& ar, ispy::LayerFadeEffector& e, unsigned int ver
         bool active = true;
         ar& make_nvp("Active", active);
         ispy::Level* level = levelOf(ar);
-        ispy::Layer* layer = haveLayer && level != nullptr ? level->findLayer(name) : nullptr;
+        // The faded layer may be among the level's removed layers: the fade holds it there too.
+        ispy::Layer* layer = haveLayer && level != nullptr ? level->findLayerAnywhere(name, false) : nullptr;
         if (layer == nullptr) return;
         // Joining a layer's hold by count: assigning the layer alone would leave it inactive
         // for good once this fade ended.

@@ -4,7 +4,7 @@
 // screen (which reads its fixed path, "./interface/loading.xml", so the harness works in a scratch
 // folder that holds the input under that name too, and as "./cfg.xml" for the extras box's keys). Each box slides in, is drawn into a small image, gets its buttons, Enter, Escape,
 // typed characters and a click, slides out and deletes itself, or is deleted by the harness
-// when it stays. The framework's bare application holds the widget manager the boxes join and
+// when it stays; it is drawn every tenth step and around each of those events. The framework's bare application holds the widget manager the boxes join and
 // the safe-delete queue they leave through; there is no game application, so images, fonts,
 // texts and sounds do not resolve and the boxes take their defaults. Files named by the input
 // are read from the scratch folder.
@@ -36,10 +36,13 @@ namespace {
 
 const char* const kBoxFile = "box.xml";
 
+// Small: every box fills the whole canvas with its darkening backdrop at every draw, and the
+// drawing code takes the same paths whatever the canvas's size (a 1024 x 768 box is clipped
+// either way).
 struct Canvas {
     Canvas() {
-        std::vector<std::uint32_t> bits(64 * 64, 0xFF000000u);
-        image.SetBits(bits.data(), 64, 64, true);
+        std::vector<std::uint32_t> bits(16 * 16, 0xFF000000u);
+        image.SetBits(bits.data(), 16, 16, true);
     }
     Kit::MemoryImage image;
 };
@@ -77,7 +80,10 @@ void play(Kit::KitAppBase& app, CommonMenuWidget* box) {
             for (int id = 0; id < 12; ++id) box->ButtonDepress(id);
         if (step == 200) box->startDisappear();
         box->Update();
-        box->Draw(&g);
+        // Drawn every tenth step and around each scripted event: a box's darkening backdrop
+        // fills the whole canvas, and drawing it 400 times took most of an input's time.
+        if (step % 10 == 0 || (step >= 1 && step <= 4) || (step >= 120 && step <= 151) || step == 201)
+            box->Draw(&g);
         if (box->mWidgetManager == nullptr) break;
     }
     dropBoxes(app);

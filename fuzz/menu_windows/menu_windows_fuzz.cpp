@@ -5,7 +5,8 @@
 // level, runs and draws a few frames, takes the pointer and clicks at points taken from the
 // input, has every scene button pressed and is destroyed; the top-secret window also sets its
 // pages both ways, and the main menu runs its groups, the extras and a freeze. The main menu
-// runs twice: as the first menu of a run and as a later one with the extras already open.
+// runs once, as the first menu of a run (inputs of even size) or as a later one with the extras
+// already open (odd size).
 //
 // No application exists: pictures, fonts, texts, sounds and profiles do not resolve, and a
 // window closed outside any manager stays where it is. The harness works in data/ (the scenes
@@ -156,7 +157,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         exercise(*pages, x, y);
     }
     exercise(*load<WebCam>("tb_siberia"), x, y);
-    runMainMenu(false, x, y);
-    runMainMenu(true, x, y);
+    // The main menu builds all its extras windows from data/ on every run, which took most of
+    // an input's time: each input runs it once, as the first menu of a run or as a later one,
+    // by its size.
+    runMainMenu(size % 2 == 1, x, y);
     return 0;
 }

@@ -37,7 +37,7 @@ ConfirmDialog::ConfirmDialog(BaseApp* app, const std::string& path, CommonMenuWi
         if (!okOnly)
             mCancelButton.reset(
                 createButtonFromXml(labelOr(doc, "cancel_button", "BUTTON_NO"), doc, 1, "cancel_button", mCancelButtonPos));
-        mQuestion.read(game, doc.child("QuestionText"));
+        mQuestion.readQuestion(game, doc.child("QuestionText"));
     } else {
         mQuestion.read(game, XmlNode());
         logDialogProblem(game, "Dialog file not loaded: " + path + "; a click closes the box");

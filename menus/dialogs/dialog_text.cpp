@@ -38,6 +38,12 @@ void DialogText::read(BaseApp* app, const XmlNode& node) {
     if (app != nullptr) font = app->createFontCopy(fontName);
 }
 
+void DialogText::readQuestion(BaseApp* app, const XmlNode& node) {
+    read(app, node);
+    const std::string id = node.getString("text");
+    text = app != nullptr && app->texts ? app->texts->getText(id) : id;
+}
+
 void DialogText::draw(Kit::Graphics* g, int x, int y) const {
     if (font == nullptr) return;
     g->SetFont(font.get());

@@ -28,8 +28,11 @@ struct DialogText {
     Kit::Color color{0, 0, 0, 255};
 
     // The message defaults of the application (none without one), then the element's values.
-    // An invalid node leaves the defaults.
+    // An invalid node leaves the defaults; the text is only read when "text" names an id.
     void read(BaseApp* app, const XmlNode& node);
+    // The same, for the main text of a dialog file that loaded: the "text" id is always looked
+    // up, so a file without one shows the table's undefined-text line, as any missing text does.
+    void readQuestion(BaseApp* app, const XmlNode& node);
     // Word-wrapped and centred in the rectangle moved by (x, y), default line spacing.
     void draw(Kit::Graphics* g, int x, int y) const;
 };

@@ -128,7 +128,7 @@ void OptionsDialog::AddedToManager(Kit::WidgetManager* manager) {
         game != nullptr && game->mUseCustomCursors,
         profile == nullptr || !profile->disableEyeCandies,
         profile == nullptr || !profile->disableTips,
-        game != nullptr && game->mWideScreenMode,
+        game != nullptr && game->isWideScreenMode(),
     };
     for (int i = 0; i < kBoxCount; ++i) {
         if (!mBoxes[i]) continue;
@@ -238,7 +238,7 @@ void OptionsDialog::onDisappeared() {
     const bool eyecandies = box(kEyecandies) == nullptr || box(kEyecandies)->IsChecked();
     const bool tips = box(kTips) == nullptr || box(kTips)->IsChecked();
     if (game != nullptr) {
-        game->mWideScreenMode = widescreen;
+        game->setWideScreenMode(widescreen);
         game->SwitchScreenMode(mFullscreenForced ? false : !fullscreen);
         game->setCustomCursors(cursors);
     }

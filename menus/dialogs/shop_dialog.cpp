@@ -127,7 +127,8 @@ void ShopDialog::Update() {
 }
 
 void ShopDialog::startHelp() {
-    if (mHelpSequence) mHelpSequence->startSequence(0, this, &mHelpRedirector);
+    // In the widget manager, above the shop: the tooltips are not the shop's children.
+    if (mHelpSequence) mHelpSequence->startSequence(0, mWidgetManager, &mHelpRedirector);
 }
 
 void ShopDialog::Draw(Kit::Graphics* g) {

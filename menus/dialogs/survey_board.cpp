@@ -21,7 +21,7 @@ SurveyBoard::SurveyBoard(BaseApp* app) : CommonMenuWidget(app) {
         const XmlNode ok = doc.child("ok_button");
         const std::string label = ok.hasAttribute("label") ? std::string(ok.getString("label")) : "BUTTON_OK";
         mOkButton.reset(createButtonFromXml(label, doc, 0, "ok_button", mOkButtonPos));
-        mQuestion.read(game, doc.child("QuestionText"));
+        mQuestion.readQuestion(game, doc.child("QuestionText"));
     } else {
         mQuestion.read(game, XmlNode());
         logDialogProblem(game, std::string("Survey file not loaded: ") + kPath + "; a click quits");

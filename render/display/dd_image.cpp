@@ -280,6 +280,7 @@ void DDImage::CommitBits() {
 }
 
 void DDImage::Create(std::int32_t width, std::int32_t height) {
+    if (RefusedSize(width, height)) width = height = 0;
     mBits.reset();
     // A colour table of the old size must not rebuild the new pixels.
     mPaletteIndices.reset();

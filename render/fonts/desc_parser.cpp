@@ -52,6 +52,7 @@ bool DescParser::DereferenceError(const std::wstring& name) {
 
 bool DescParser::LoadFile(const std::string& path) {
     mCurrentLineNum = 0;
+    mCommandsRun = 0;
     mError.clear();
     mDescriptorPath = path;
     std::unique_ptr<PakFileHandle, PakFileCloser> file(PakFileOpen(path, "r"));
@@ -104,6 +105,12 @@ bool DescParser::LoadFile(const std::string& path) {
     }
     mCurrentLine.clear();
     mCurrentLineNum = 0;
+    // Nothing but comments and blanks (a file cut short after its opening comment) describes
+    // nothing: refused like a file that cannot be read.
+    if (ok && mCommandsRun == 0) {
+        LogDataProblem("descriptor \"" + path + "\" not read: it holds no command");
+        return false;
+    }
     return ok;
 }
 
@@ -222,6 +229,7 @@ bool DescParser::ParseCommandText(const std::wstring& text) {
         return true;
     if (command.mElementVector.front()->mIsList)
         return ReportError("Missing Command");
+    ++mCommandsRun;
     return HandleCommand(command);
 }
 

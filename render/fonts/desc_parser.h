@@ -48,8 +48,9 @@ public:
 
     // Reads and executes the whole file; false when it cannot be opened (a missing file, or
     // one that is not a regular file), is larger than kMaxFileSize or shorter than three
-    // bytes, or a command fails (the commands before it keep their effect). A file refused
-    // before its commands run leaves one log line naming it and the reason.
+    // bytes, holds no command (only comments and blanks), or a command fails (the commands
+    // before it keep their effect). A file refused for any reason but a failing command
+    // leaves one log line naming it and the reason.
     bool LoadFile(const std::string& path);
     // Tokenizes one command and hands it to HandleCommand.
     bool ParseCommandText(const std::wstring& text);
@@ -77,6 +78,7 @@ public:
     std::wstring mCurrentLine;                                         // the command being executed
     std::map<std::wstring, std::unique_ptr<DataElement>> mDefineMap;   // upper-case names
     std::string mDescriptorPath;                                           // for log lines
+    int mCommandsRun = 0;                                                  // by the current LoadFile
 
 protected:
     bool DereferenceError(const std::wstring& name);

@@ -15,6 +15,8 @@ namespace {
 constexpr int kMaxCodes = 4096;
 // Larger minimum code sizes would need more than 4096 table entries for the single pixels.
 constexpr int kMaxMinCodeSize = 11;
+// 2048 × 2048.
+constexpr std::size_t kMaxGifPixels = std::size_t{1} << 22;
 
 struct ColorTable {
     std::array<std::uint32_t, 256> entries{};
@@ -275,7 +277,11 @@ std::unique_ptr<Image> ReadGIF(const std::string& path) {
         LogImageError(path, "GIF code size is above 11");
         return nullptr;
     }
-    if (!IsAllowedImageSize(width, height)) {
+    // Every pixel of the canvas is written one by one, and a few kilobytes of codes can fill
+    // millions: GIF canvases are held below the other formats' bound (the game's GIFs are
+    // small), so no file makes the decoder run for seconds.
+    if (!IsAllowedImageSize(width, height) ||
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) > kMaxGifPixels) {
         LogImageError(path, "GIF image is too large");
         return nullptr;
     }

@@ -2,9 +2,13 @@
 
 #include "render/graphics/native_display.h"
 #include "render/images/image_host.h"
+#include "render/images/image_lib.h"
+
+#include "base/data_number.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace Kit {
@@ -277,7 +281,16 @@ void MemoryImage::AdoptBits(std::unique_ptr<std::uint32_t[]> bits, std::int32_t 
     if (commit) CommitBits();
 }
 
+bool MemoryImage::RefusedSize(std::int32_t width, std::int32_t height) {
+    if (width <= 0 || height <= 0 || ImageLib::IsAllowedImageSize(width, height)) return false;
+    // The last line of defence: a size from data that every reader should have bounded.
+    LogDataProblem("image of " + std::to_string(width) + " x " + std::to_string(height) +
+                   " pixels refused: larger than an image may be; made empty");
+    return true;
+}
+
 void MemoryImage::Create(std::int32_t width, std::int32_t height) {
+    if (RefusedSize(width, height)) width = height = 0;
     mBits.reset();
     // A colour table of the old size must not rebuild the new pixels.
     mPaletteIndices.reset();

@@ -87,7 +87,9 @@ public:
     // pixels in storage of one element more (ImageLib::PixelArray::Release), which receives
     // the guard word.
     void AdoptBits(std::unique_ptr<std::uint32_t[]> bits, std::int32_t width, std::int32_t height, bool commit);
-    // New size; the pixels are built, zero-filled, by the next GetBits.
+    // New size; the pixels are built, zero-filled, by the next GetBits. A size no image may
+    // have (ImageLib::IsAllowedImageSize) makes the image empty (0 × 0) with one log line,
+    // rather than ask for gigabytes.
     virtual void Create(std::int32_t width, std::int32_t height);
     // The pixel array, rebuilt from the colour table, the native data or the texture when it
     // was dropped (zero-filled when nothing can supply it).
@@ -120,6 +122,8 @@ public:
 
 protected:
     [[nodiscard]] std::size_t PixelCount() const;
+    // True, with the log line, for a positive size no image may have.
+    [[nodiscard]] static bool RefusedSize(std::int32_t width, std::int32_t height);
     // A new pixel array with the guard word after the last pixel; zero-filled.
     [[nodiscard]] std::unique_ptr<std::uint32_t[]> NewBits() const;
 };

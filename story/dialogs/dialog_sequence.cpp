@@ -202,8 +202,9 @@ void DialogSequence::loadSequence(const XmlNode& sequence) {
             line->mSolo = frame.getBool("solo");
             group->mLines.push_back(std::move(line));
         }
-        // A group without lines would show nothing and wait for a click it cannot take.
-        if (!group->mLines.empty()) groups.push_back(std::move(group));
+        // A group without lines is kept (it counts among the dialog's groups); the player passes
+        // over it.
+        groups.push_back(std::move(group));
     }
     mGroups.push_back(std::move(groups));
 }
@@ -291,11 +292,14 @@ const DialogLine* DialogSequence::currentLine() const {
     return mCurrentLine < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(mCurrentLine)].get() : nullptr;
 }
 
+// Groups without lines are passed over: the next line shown is the first of the next group
+// that has lines.
 const DialogLine* DialogSequence::nextGroupFirstLine() const {
-    const int next = mCurrentGroup + 1;
-    if (next < 0 || next >= groupCount()) return nullptr;
-    const auto& lines = mGroups[static_cast<std::size_t>(mCurrentDialog)][static_cast<std::size_t>(next)]->mLines;
-    return lines.empty() ? nullptr : lines.front().get();
+    for (int next = std::max(mCurrentGroup + 1, 0); next < groupCount(); ++next) {
+        const auto& lines = mGroups[static_cast<std::size_t>(mCurrentDialog)][static_cast<std::size_t>(next)]->mLines;
+        if (!lines.empty()) return lines.front().get();
+    }
+    return nullptr;
 }
 
 BaseCharacter* DialogSequence::nextSpeaker() const {
@@ -421,6 +425,11 @@ void DialogSequence::nextLine() {
         mCurrentLine = -1;
     }
     ++mCurrentLine;
+    // A group without lines shows nothing and waits for nothing.
+    while (mCurrentGroup < groups && dialogGroups[static_cast<std::size_t>(mCurrentGroup)]->mLines.empty()) {
+        ++mCurrentGroup;
+        mCurrentLine = 0;
+    }
 
     if (mCurrentGroup >= groups) {
         if (mCharacters->isLeaving()) return;

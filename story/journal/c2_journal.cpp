@@ -1,5 +1,6 @@
 #include "story/journal/c2_journal.h"
 
+#include "base/data_number.h"
 #include "boards/base_board.h"
 #include "boards/board_app.h"
 #include "boards/tooltip_widgets.h"
@@ -36,6 +37,20 @@
 #include <thread>
 
 namespace {
+
+// A block's extent: its graphic's size times its scale from the layout file, truncated toward
+// zero and held inside the data range, as every number read from data is (a scale of 1e20 must
+// not take the int conversion out of range).
+int scaledExtent(int size, float scale) {
+    const double extent = static_cast<double>(size) * static_cast<double>(scale);
+    if (std::isnan(extent)) return 0;
+    return static_cast<int>(std::clamp(extent, -Kit::kMaxDataReal, Kit::kMaxDataReal));
+}
+
+// The page cursor after a step from data, held inside the data range.
+int advanceCursor(int cursor, long long step) {
+    return static_cast<int>(std::clamp<long long>(cursor + step, -Kit::kMaxDataInt, Kit::kMaxDataInt));
+}
 
 constexpr int kTurnButtons[] = {C2Journal::kPrevious, C2Journal::kNext, C2Journal::kBackFour, C2Journal::kForwardFour};
 // The journal's own reach for its loading objects.
@@ -288,7 +303,7 @@ void C2Journal::layoutBlocks(const XmlDocument& document, const Vec2f& leftPage,
         graphic::GraphicPtr made = makeBlockGraphic(node, pageWidth);
         if (!made) continue;
         if (node.getBool("page_break")) pageBreak();
-        const int w = static_cast<int>(static_cast<float>(made->getWidth()) * made->mXScale);
+        const int w = scaledExtent(made->getWidth(), made->mXScale);
         const int align = node.getInt("align");
         const int a = align == 0 ? (pageWidth - w) / 2 : (align == 1 ? pageWidth - w : 0);
         const Kit::Point offset = toPoint(parseIntPair(node.getString("offset")));
@@ -302,15 +317,16 @@ void C2Journal::layoutBlocks(const XmlDocument& document, const Vec2f& leftPage,
             const Vec2f& origin = page == 0 ? leftPage : rightPage;
             block.position = Kit::Point(static_cast<int>(origin.x) + offset.mX + a, static_cast<int>(origin.y) + offset.mY);
         } else {
-            const int h = static_cast<int>(static_cast<float>(made->getHeight()) * made->mYScale);
+            const int h = scaledExtent(made->getHeight(), made->mYScale);
             // The overflow test breaks the page at most once more per block, so the spreads stay
             // bounded by the blocks of the file.
-            if (cursor + offset.mY + h > pageHeight + node.getInt("gap")) pageBreak();
+            if (static_cast<long long>(cursor) + offset.mY + h > static_cast<long long>(pageHeight) + node.getInt("gap"))
+                pageBreak();
             const Vec2f& origin = page == 0 ? leftPage : rightPage;
             block.position =
                 Kit::Point(static_cast<int>(origin.x) + offset.mX + a, static_cast<int>(origin.y) + cursor + offset.mY);
-            cursor += offset.mY + h;
-            cursor += node.hasAttribute("interval") ? node.getInt("interval") : mDefaultInterval;
+            cursor = advanceCursor(cursor, static_cast<long long>(offset.mY) + h);
+            cursor = advanceCursor(cursor, node.hasAttribute("interval") ? node.getInt("interval") : mDefaultInterval);
         }
         made->setLeftTop(static_cast<float>(block.position.mX), static_cast<float>(block.position.mY));
         mSpreads.back().blocks.push_back(std::move(block));
@@ -596,6 +612,8 @@ void C2Journal::onClosed() {
 }
 
 void C2Journal::abandonLoading() {
+    // The level was shown another way: the board the waiting book covered went with its level.
+    mPausedBoard = nullptr;
     mLoadingMode = false;
     mLoadingState = 0;
     mAnimSlide.running = mBoxSlide.running = mMenuSlide.running = false;
@@ -965,9 +983,9 @@ void C2Journal::setLoaderPriority(int priority) {
 }
 
 void C2Journal::pauseBoard() {
-    // The board under a loading journal goes with its level; only a board the journal was
-    // opened over in play is paused, and resumed when it closes.
-    if (mLoadingMode) return;
+    // The board under the book stops, in play or under a level load alike: its clock, its
+    // sounds and its tutorial wait. A board under a load goes with its level when the close
+    // hands the new board over, and is not resumed.
     mPausedBoard = mApp != nullptr ? dynamic_cast<BaseBoard*>(mApp->getCurrentBoard()) : nullptr;
     if (mPausedBoard != nullptr) mPausedBoard->pause(0);
 }

@@ -79,8 +79,8 @@ TbTutorial::~TbTutorial() {
 
 void TbTutorial::loadFromXml(const XmlNode& element) {
     for (XmlNode node = element.child("AutoHint"); node.isValid(); node.next()) {
-        AutoHint hint{node.getString("triggerFlag"), node.getString("taskName"), node.getString("hintType")};
-        if (!hint.trigger.empty()) mAutoHints.push_back(std::move(hint));
+        // Without a trigger the empty condition holds: the hint shows whenever the panel is free.
+        mAutoHints.push_back({node.getString("triggerFlag"), node.getString("taskName"), node.getString("hintType")});
     }
     if (const XmlNode hint = element.child("HintButtonTut"); hint.isValid()) {
         mHasHintButtonRule = true;
@@ -205,6 +205,12 @@ void TbTutorial::onMessage(Messaging::Message& message) {
     case kMessageInvite:
         if (!petFeatureOn() || !mInvitationEnabled || mBoard->tutorial() == nullptr || mBoard->isCompletionStarted())
             break;
+        // A calling pet holds its pose on every update for as long as its call lasts: "times"
+        // limits the invitations, or it would come back for ever and the level could not be
+        // played under it. Nor does it start over anything that keeps the board busy (itself
+        // running, a dialog, the pet screen): the board would refuse it and start its first
+        // tutorial sequence 2 s later in its place.
+        if (mInvitationCount <= 0 || !mBoard->canInteract()) break;
         if (const int index = mBoard->tutorial()->findSequenceIndex("animal_needs_help"); index != -1) {
             --mInvitationCount;
             mBoard->startTutorialDefault(index);

@@ -10,9 +10,11 @@
 //
 // Decisions: the hint-button period stays 10 s when "autoStartPeriod" is missing or not
 // positive (a period of 0 would ask for the help on every update); an "AutoHint" without a
-// trigger is not kept (the empty condition holds always and would fire every frame); the task
+// trigger holds always (it fires whenever the task list is free, clearing no flags); the task
 // list counts as busy while it is in hint mode; the invitation waits while the board's
-// completion has started. The pet is reached through TbTutorialPet, which tests fill.
+// completion has started, shows at most "times" times on a board (a missing "times" is 0:
+// never) and only while the board can interact. The pet is reached through TbTutorialPet,
+// which tests fill.
 //
 // Main thread only; made and loaded on the loading thread in the board's constructor.
 

@@ -202,13 +202,17 @@ BaseBoard* TutorialSequence::currentBoard() {
     return app != nullptr ? dynamic_cast<BaseBoard*>(app->getCurrentBoard()) : nullptr;
 }
 
+BaseBoard* TutorialSequence::playingBoard() const {
+    return mBoard != nullptr ? mBoard : currentBoard();
+}
+
 void TutorialSequence::clearTutorialFlag(BaseBoard* board) {
     if (board != nullptr) board->setInterfaceFlags(kTutorialFlag, false);
 }
 
 // --- playing -------------------------------------------------------------------------------------
 
-void TutorialSequence::startSequence(int index, Kit::Widget* parent, ToolTipSequenceHandler* handler) {
+void TutorialSequence::startSequence(int index, Kit::WidgetContainer* parent, ToolTipSequenceHandler* handler) {
     if (!mStartByName.empty()) index = findSequenceIndex(mStartByName);
     if (index < 0 || index >= sequenceCount() || mSequences[static_cast<std::size_t>(index)].empty()) return;
     if (BaseApp* app = boards::gameApp()) app->SetCursor(0);
@@ -226,7 +230,7 @@ void TutorialSequence::startSequence(int index, Kit::Widget* parent, ToolTipSequ
 
     if ((sequenceCount() == 1 || mNoSkip[static_cast<std::size_t>(index)]) && mSkipButton &&
         mSkipButton->mParent != nullptr)
-        clearTutorialFlag(currentBoard());
+        clearTutorialFlag(playingBoard());
 }
 
 void TutorialSequence::Update() {
@@ -266,7 +270,7 @@ bool TutorialSequence::stepFrame() {
         const int frames = static_cast<int>(list[static_cast<std::size_t>(mCurrentGroup)]->frames.size());
         // At or past the group's last frame (a group without frames ends at once).
         if (mCurrentFrame >= frames - 1) {
-            if (mSkipButton && mSkipButton->mParent != nullptr) clearTutorialFlag(currentBoard());
+            if (mSkipButton && mSkipButton->mParent != nullptr) clearTutorialFlag(playingBoard());
             leaveParent(mShadow.get());
             mHolder->hideTips(nullptr);
             ++mCurrentGroup;
@@ -368,7 +372,7 @@ void TutorialSequence::runClickEvent() {
 
 void TutorialSequence::showSkipButton() {
     if (!mSkipAllowed || !mSkipButton) return;
-    BaseBoard* board = currentBoard();
+    BaseBoard* board = playingBoard();
     if (board != nullptr) {
         board->tutorialObject = mSkipButton.get();
         board->setInterfaceFlags(kTutorialFlag, true);
@@ -388,7 +392,12 @@ void TutorialSequence::ButtonDepress(int id) {
         break;
     }
     nextFrame();
-    if (BaseBoard* board = currentBoard()) board->helpSuppressed = true;
+    if (BaseBoard* board = playingBoard()) board->helpSuppressed = true;
+}
+
+void TutorialSequence::stop() {
+    if (mSkipButton) clearTutorialFlag(playingBoard());
+    finish();
 }
 
 void TutorialSequence::finish() {

@@ -76,7 +76,7 @@ public:
     [[nodiscard]] bool isRunning() const override;
     // Start-by-name, when set, replaces the index; an index outside the sequences or a
     // sequence without groups does nothing and calls no handler.
-    void startSequence(int index, Kit::Widget* parent, ToolTipSequenceHandler* handler) override;
+    void startSequence(int index, Kit::WidgetContainer* parent, ToolTipSequenceHandler* handler) override;
     [[nodiscard]] int sequenceCount() const override { return static_cast<int>(mSequences.size()); }
     [[nodiscard]] std::string sequenceName(int index) const override;
     [[nodiscard]] bool usesSubtype(int index) const override { return flagAt(mUseSubtype, index); }
@@ -87,6 +87,8 @@ public:
     // The tooltips the holder shows, and hiding one of them.
     [[nodiscard]] int frameCount() const override;
     void hideFrame(int index) override;
+    // The skip button's flag cleared on the board it plays on, then finish.
+    void stop() override;
 
     // --- widget ---
     void Update() override;
@@ -126,6 +128,10 @@ public:
 protected:
     // The application's current board, or null.
     [[nodiscard]] static BaseBoard* currentBoard();
+    // The board the player plays on (the one it was started on), else the current board. The
+    // skip button belongs to it: a board shown over the current one (the pet screen) keeps it on
+    // its own interface, not on the paused one under it.
+    [[nodiscard]] BaseBoard* playingBoard() const;
 
 private:
     void loadSequenceAt(const XmlNode& sequence, int depth);

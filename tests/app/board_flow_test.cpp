@@ -8,7 +8,7 @@
 #include "tests/app/tb_app_fixture.h"
 #include "tests/render/reference_picture.h"
 
-#include "app/stand_in_test_board.h"
+#include "tests/app/test_board.h"
 #include "boards/game_menu_seam.h"
 #include "boards/level_finished_effect.h"
 #include "boards/minigame_interface_hint.h"
@@ -42,8 +42,8 @@ protected:
         useGameData();
         writeFile("levels.xml", tbapp_test::withTestMarketFirst(readFile("levels.xml")));
     }
-    quendal::StandInTestBoard* board(TbApp& app) {
-        return dynamic_cast<quendal::StandInTestBoard*>(app.getCurrentWidget());
+    tbapp_test::TestBoard* board(TbApp& app) {
+        return dynamic_cast<tbapp_test::TestBoard*>(app.getCurrentWidget());
     }
     void click(TbApp& app, int x, int y) { injectClick(app, x, y); }
     void press(TbApp& app, int key) {
@@ -68,6 +68,9 @@ protected:
         app->Init();
         app->LoadingThreadCompleted();
         EXPECT_TRUE(stepUntilShown(*app, "Main Menu"));
+        // The harbour after it is not built ahead: its load would draw from the shared random
+        // generators on the loading thread while the frames compared here play from their seeds.
+        app->nextLevelPreload = false;
         app->goToLevel(kFirst, 0);
         EXPECT_TRUE(stepUntilShown(*app, kFirst));
         return app;
@@ -76,7 +79,7 @@ protected:
 
 TEST_F(BoardFlow, ATestLevelRunsFromItsStartDialogToTheNextLevel) {
     std::unique_ptr<TbApp> app = startAtTheFirstLevel("-nologo");
-    quendal::StandInTestBoard* first = board(*app);
+    tbapp_test::TestBoard* first = board(*app);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(first->dialogs(), nullptr);
     EXPECT_EQ(first->dialogs()->dialogCount(), 2);
@@ -157,8 +160,8 @@ TEST_F(BoardFlow, ATestLevelRunsFromItsStartDialogToTheNextLevel) {
     ASSERT_TRUE(stepUntilShown(*app, kSecond));
     EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(kFirst));
 
-    // The second level takes its dialogs from the dialog script.
-    quendal::StandInTestBoard* second = board(*app);
+    // The second level, the harbour, takes its dialogs from the dialog script.
+    auto* second = dynamic_cast<BaseBoard*>(app->getCurrentWidget());
     ASSERT_NE(second, nullptr);
     ASSERT_NE(second->dialogs(), nullptr);
     EXPECT_EQ(second->dialogs()->dialogName(0), kSecond + "_BEGIN");
@@ -176,7 +179,7 @@ TEST_F(BoardFlow, ATestLevelRunsFromItsStartDialogToTheNextLevel) {
 
 TEST_F(BoardFlow, TabWinsInCheatMode) {
     std::unique_ptr<TbApp> app = startAtTheFirstLevel("-nologo -llmgzzz");
-    quendal::StandInTestBoard* first = board(*app);
+    tbapp_test::TestBoard* first = board(*app);
     ASSERT_NE(first, nullptr);
     (void)clickThroughDialog(*app, [&] { return first->isGameplayStarted(); });
     press(*app, platform::VK_TAB);

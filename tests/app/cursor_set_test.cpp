@@ -5,7 +5,7 @@
 #include "game/tb_app.h"
 #include "tests/app/tb_app_fixture.h"
 
-#include "app/stand_in_test_board.h"
+#include "tests/app/test_board.h"
 #include "app/wiring.h"
 #include "boards/app_cursor_service.h"
 #include "tests/framework/app_test_support.h"
@@ -57,7 +57,7 @@ protected:
             return menu->record().name == "Main Menu";
         if (auto* board = dynamic_cast<tbapp_test::PlainBoard*>(app.getCurrentWidget()))
             return board->title == "Main Menu";
-        auto* board = dynamic_cast<quendal::StandInTestBoard*>(app.getCurrentWidget());
+        auto* board = dynamic_cast<tbapp_test::TestBoard*>(app.getCurrentWidget());
         return board != nullptr && board->title == "Main Menu";
     }
     static void step(TbApp& app) { tbapp_test::stepGame(app, 0); }

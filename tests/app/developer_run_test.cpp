@@ -1,4 +1,4 @@
-// The game started with "-developer" on data/, its level list starting with the stand-in board's
+// The game started with "-developer" on data/, its level list starting with the tests' own board's
 // test market: the level list is the first board, its extras box records the web address it
 // opens and closes again, and on the test market the developer keys open the shop (F6) and the
 // rectangle editor (F7), each played through the input queue. Three frames against reviewed

@@ -1,8 +1,9 @@
-// The talking characters on data/ through the executable's wiring, headless: the harbour test
-// level's script dialogs played line by line through the input queue, with their voices, the
-// keeper's walk-in, the swap and its sound, between them the level, then the next level.
+// The talking characters on data/ through the executable's wiring, headless: the harbour's
+// script dialogs played line by line through the input queue, with their voices, the keeper's
+// walk-in, the swap and its sound, between them the level played by clicks on its finds, then
+// the next level.
 
-#include "app/stand_in_test_board.h"
+#include "effects/four_state_button.h"
 #include "story/dialogs/characters.h"
 #include "story/dialogs/dialog_sequence.h"
 #include "tests/app/scripted_run.h"
@@ -22,10 +23,12 @@ class DialogRun : public GameRunTest {};
 
 TEST_F(DialogRun, TheHarbourPlaysItsScriptDialogsLineByLineWithVoicesAndASwap) {
     std::unique_ptr<TbApp> app = startAtTheMainMenu();
+    app->nextLevelPreload = false;
     app->goToLevel(kHarbour, 0);
     ASSERT_TRUE(stepUntilShown(*app, kHarbour));
-    auto* board = dynamic_cast<quendal::StandInTestBoard*>(app->getCurrentWidget());
+    auto* board = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
     ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->ambientSetName(), "tollamberine_02_harbour");
     auto* player = dynamic_cast<DialogSequence*>(board->dialogs());
     ASSERT_NE(player, nullptr);
     ASSERT_TRUE(player->hasSettings());
@@ -68,9 +71,32 @@ TEST_F(DialogRun, TheHarbourPlaysItsScriptDialogsLineByLineWithVoicesAndASwap) {
     ASSERT_TRUE(board->isGameplayStarted());
     EXPECT_FALSE(player->isActive());
 
-    // The level: its goal wins, and the closing dialog follows the win's effect.
-    click(*app, board->goal.mX + board->goal.mWidth / 2, board->goal.mY + board->goal.mHeight / 2);
-    EXPECT_TRUE(board->isCompletionStarted());
+    // The level: the four finds on the panel (the key's task waits, locked, for them), then the
+    // keeper's key, which shows only once they are found; the closing dialog follows the
+    // continue button.
+    ASSERT_TRUE(board->gameplayStartDone());
+    ASSERT_NE(board->taskPanel(), nullptr);
+    EXPECT_EQ(board->taskPanel()->countTasks(true), 4);
+    ispy::Level* level = board->getLevel();
+    ispy::Object* key = level->findObject("keeper_key");
+    ASSERT_NE(key, nullptr);
+    for (const char* name : {"oar", "lifebuoy", "anchor", "fish"}) {
+        SCOPED_TRACE(name);
+        ispy::Object* object = level->findObject(name);
+        ASSERT_NE(object, nullptr);
+        EXPECT_FALSE(findPointOn(key).has_value()) << "the key waits for the other finds";
+        (void)takePlays(*app);
+        click(*app, pointOn(object));
+        EXPECT_TRUE(played(takePlays(*app), "object_found"));
+    }
+    ASSERT_TRUE(stepUntil(*app, [&] { return findPointOn(key).has_value(); }, 300));
+    click(*app, pointOn(key));
+    ASSERT_TRUE(stepUntil(*app, [&] { return board->isFinished(); }, 600));
+    EXPECT_EQ(board->taskPanel()->countTasks(true), 0);
+    FourStateButton* cont = continueShown(*app, *board);
+    ASSERT_NE(cont, nullptr);
+    click(*app, screenCentre(*cont));
+    ASSERT_TRUE(stepUntil(*app, [&] { return player->dialogName(player->currentDialog()) == kHarbour + "_END"; }, 1000));
     ASSERT_TRUE(stepUntil(*app, [&] { return player->isShowing(); }, 1000));
     const std::vector<std::string> closing = clickThroughDialog(*app, [&] { return !player->isShowing(); });
     EXPECT_EQ(closing, (std::vector<std::string>{" The key! Keeper, come and see.",
@@ -92,6 +118,7 @@ namespace {
 // cast still lists its figures, so nothing may update or draw them after that (ASan watches).
 TEST_F(DialogRun, QuittingDuringADialogIsClean) {
     std::unique_ptr<TbApp> app = startAtTheMainMenu();
+    app->nextLevelPreload = false;
     app->goToLevel(kHarbour, 0);
     ASSERT_TRUE(stepUntilShown(*app, kHarbour));
     auto* board = dynamic_cast<BaseBoard*>(app->getCurrentWidget());

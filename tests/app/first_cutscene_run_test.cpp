@@ -4,7 +4,9 @@
 // next level of the story is preloaded behind it; the phone rings once the caller's wait is over,
 // the answer connects the call, the phone grows over the frozen level with the video inside its
 // screen, the game fades to black, and the level that the loader built meanwhile is shown with
-// the focus, the market completed. The call's end found the basket; the movie's phrase sounded.
+// the focus, the market completed. The market's tutorial shows one tip at a time beside its
+// spotlight; the end dialog plays as soon as the fruit is found, before the phone rings. The
+// call's end found the basket and gave the journal its market page; the movie's phrase sounded.
 //
 // The loading thread builds the next level while the cut-scene asks whether the load is done,
 // and the cut-scene takes the finished board from it: the run is also a ThreadSanitizer check.
@@ -26,13 +28,18 @@
 #include "scene/flags.h"
 #include "scene/level.h"
 #include "scene/object.h"
+#include "story/dialogs/dialog_sequence.h"
+#include "story/journal/tb_journal.h"
+#include "story/tutorial/tutorial_sequence.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -54,11 +61,46 @@ protected:
         std::string next;
         std::set<const ispy::Object*> clicked;
         int clicks = 0;
+        // The lines of the end dialog that came with the request, clicked through.
+        std::vector<std::string> endDialog;
+        bool rangDuringTheDialog = false;
     };
+    // The market's tutorial clicked through as a player does (on the spot), drawing each frame:
+    // one tip at a time, and none of them over the spotlight's rectangle.
+    void clickThroughTheMarketTutorial(TbApp& app, const TutorialSequenceInterface* sequence) {
+        const auto* player = dynamic_cast<const TutorialSequence*>(sequence);
+        ASSERT_NE(player, nullptr);
+        int framesSeen = 0;
+        for (int i = 0; i < 300 && (player->isRunning() || player->mParent != nullptr); ++i) {
+            const auto& groups = player->groups(player->currentSequence());
+            const int group = player->currentGroup();
+            if (group >= 0 && group < static_cast<int>(groups.size())) {
+                (void)drawFrame(app);  // the frames lay themselves out when first drawn
+                const Kit::Rect& spot = groups[static_cast<std::size_t>(group)]->spot;
+                const auto& tips = const_cast<TutorialSequence*>(player)->holder().tips();
+                EXPECT_LE(tips.size(), 1u) << "frame " << player->currentFrame();
+                for (const ToolTipRequest& tip : tips) {
+                    for (const Kit::Widget* part : {tip.frame, tip.arrow}) {
+                        if (part == nullptr) continue;
+                        const Kit::Rect r(part->mX, part->mY, part->mWidth, part->mHeight);
+                        const bool apart = r.mX + r.mWidth <= spot.mX || spot.mX + spot.mWidth <= r.mX ||
+                                           r.mY + r.mHeight <= spot.mY || spot.mY + spot.mHeight <= r.mY;
+                        EXPECT_TRUE(apart) << "a tip over the spotlight at frame " << player->currentFrame();
+                    }
+                }
+                framesSeen = std::max(framesSeen, player->currentFrame() + 1);
+                injectClick(app, spot.mX + spot.mWidth / 2, spot.mY + spot.mHeight / 2);
+            }
+            tbapp_test::stepGame(app, i);
+        }
+        EXPECT_FALSE(player->isRunning());
+        EXPECT_EQ(framesSeen, 2);
+    }
     // The market entered, its start dialog and tutorial clicked through, then every object of
     // the listed tasks that is there to find clicked once until the script has asked for the
-    // cut-scene. The basket shows only then: it is not clicked. The next level is preloaded
-    // meanwhile.
+    // cut-scene. The basket shows only then: it is not clicked. The end dialog, asked for with
+    // the cut-scene (which goes straight on to the next level, past the level's end), is clicked
+    // through. The next level is preloaded meanwhile.
     MarketPlay playTheMarketUntilTheCallIsAskedFor(TbApp& app) {
         MarketPlay play;
         const LevelRecord* record = app.levelFactory->findLevel(kFruits);
@@ -86,7 +128,7 @@ protected:
         EXPECT_FLOAT_EQ(app.levelLoader->getDelaySeconds(), 10.0f);
         // The tutorial comes once the level has started; it is clicked through.
         EXPECT_TRUE(stepUntil(app, [&] { return board->tutorial() != nullptr && board->tutorial()->isRunning(); }, 300));
-        EXPECT_TRUE(clickThroughSequence(app, board->tutorial()));
+        clickThroughTheMarketTutorial(app, board->tutorial());
         for (int i = 0; i < 40 && board->firstPetCutscene == nullptr; ++i) {
             if (board->isPlayable()) {
                 if (const std::optional<Kit::Point> at = nextTaskClick(app, *board, play.clicked)) {
@@ -102,6 +144,19 @@ protected:
             ADD_FAILURE() << "the cut-scene was not asked for";
             return play;
         }
+        // The end dialog shows at once; the call waits for it.
+        auto* dialogs = dynamic_cast<DialogSequence*>(board->dialogs());
+        if (dialogs == nullptr) {
+            ADD_FAILURE() << "the market has no dialogs";
+            return play;
+        }
+        EXPECT_TRUE(dialogs->isShowing());
+        EXPECT_EQ(dialogs->dialogName(dialogs->currentDialog()), kFruits + "_END");
+        CellPhone* phone = board->cellPhone();
+        play.endDialog = clickThroughDialog(app, [&] {
+            play.rangDuringTheDialog |= phone != nullptr && phone->callState() == CellPhone::kRinging;
+            return !dialogs->isShowing();
+        });
         play.board = board;
         return play;
     }
@@ -141,6 +196,11 @@ TEST_F(FirstCutsceneRun, TheFruitMarketsScriptStartsTheCutsceneWhichGoesOnToTheP
     EXPECT_EQ(shownCutscene(*app), nullptr);
     // The level cannot end by itself: the basket's task is still to do.
     EXPECT_FALSE(board->isCompletionStarted());
+    // Its end dialog came first: the cut-scene goes on past the level's end.
+    EXPECT_EQ(play.endDialog,
+              std::vector<std::string>{"The fruit is back on the stalls, and the prize basket has turned up. Let us move on."});
+    EXPECT_FALSE(play.rangDuringTheDialog);
+    EXPECT_FLOAT_EQ(app->profiles->getActive()->journalValue, 0.0f);
 
     // --- 2. the phone rings after the caller's wait; the answer connects the call ---
     CellPhone* phone = board->cellPhone();
@@ -157,6 +217,9 @@ TEST_F(FirstCutsceneRun, TheFruitMarketsScriptStartsTheCutsceneWhichGoesOnToTheP
     EXPECT_EQ(effect->stage(), 1);
     ASSERT_NE(phone->answerButton(), nullptr);
     ASSERT_TRUE(stepUntil(*app, [&] { return phone->answerButton()->mVisible; }, 300));
+    // The stepped updates draw nothing: the frame the game loop would have drawn last, which the
+    // answer freezes behind the phone.
+    (void)drawFrame(*app);
     click(*app, screenCentre(*phone->answerButton()));
     ASSERT_TRUE(stepUntil(*app, [&] { return shownCutscene(*app) != nullptr; }, 600));
     ASSERT_EQ(shownCutscene(*app), effect);
@@ -188,8 +251,8 @@ TEST_F(FirstCutsceneRun, TheFruitMarketsScriptStartsTheCutsceneWhichGoesOnToTheP
             EXPECT_GE(r.mY, phoneRect.mY - 1);
             EXPECT_LE(r.mX + r.mWidth, phoneRect.mX + phoneRect.mWidth + 1);
             EXPECT_LE(r.mY + r.mHeight, phoneRect.mY + phoneRect.mHeight + 1);
-            // Half grown: the phone over the frozen screen (nothing to freeze headless: black),
-            // the video's rectangle blacked out; the pointer rests on the video, so that the
+            // Half grown: the phone over the frozen, darkened market, the video's rectangle
+            // blacked out; the pointer rests on the video, so that the
             // answer's click point does not show.
             if (!halfGrown && effect->growTime >= effect->durationStart / 2.0f) {
                 halfGrown = true;
@@ -236,6 +299,9 @@ TEST_F(FirstCutsceneRun, TheFruitMarketsScriptStartsTheCutsceneWhichGoesOnToTheP
     EXPECT_EQ(app->GetWidgetManager()->mFocusWidget, app->getCurrentWidget());
     // The movie's phrase sounded through the game's sound sink.
     EXPECT_TRUE(played(takePlays(*app), "orvelaine_phrase_3"));
+    // The call's end gave the journal the market's page, to be shown when it next opens.
+    EXPECT_FLOAT_EQ(app->profiles->getActive()->journalValue, 1.0f);
+    EXPECT_FLOAT_EQ(app->profiles->getActive()->journalShowValue, 1.0f);
 }
 
 // A player who finds the basket before answering the call does not skip the cut-scene: the scene
@@ -284,6 +350,61 @@ TEST_F(FirstCutsceneRun, TheBasketFoundBeforeTheAnswerLeavesTheMarketWaitingForT
     EXPECT_EQ(app->currentLevelName, next);
     EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(kFruits));
     EXPECT_TRUE(stepUntilShown(*app, next));
+}
+
+// The cut-scene goes on to the verandah past the market's end; the story goes on from there as
+// from any level: the verandah's end plays the transition and the book covers the harbour's
+// load, open on the verandah's page, with the market's page (given by the call's end) before it.
+TEST_F(FirstCutsceneRun, AfterTheCutsceneTheVerandahsEndShowsTheBookWithBothPages) {
+    auto app = startActiveAtTheMainMenu();
+    MarketPlay play = playTheMarketUntilTheCallIsAskedFor(*app);
+    ASSERT_NE(play.board, nullptr);
+    CellPhone* phone = play.board->cellPhone();
+    ASSERT_NE(phone, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return phone->answerButton() != nullptr && phone->answerButton()->mVisible; }, 900));
+    click(*app, screenCentre(*phone->answerButton()));
+    ASSERT_TRUE(stepUntil(*app, [&] { return shownCutscene(*app) != nullptr; }, 600));
+    ASSERT_TRUE(stepUntil(*app, [&] { return shownCutscene(*app) == nullptr; }, 3000));
+    ASSERT_TRUE(stepUntilShown(*app, play.next));
+    EXPECT_FLOAT_EQ(app->profiles->getActive()->journalValue, 1.0f);
+
+    // The verandah: its start line, its finds, continue, its end line.
+    auto* verandah = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
+    ASSERT_NE(verandah, nullptr);
+    (void)clickThroughDialog(*app, [&] { return verandah->gameplayStartDone(); });
+    std::set<const ispy::Object*> clicked;
+    for (int i = 0; i < 40 && !verandah->isFinished(); ++i) {
+        if (verandah->isPlayable()) {
+            if (const std::optional<Kit::Point> at = nextTaskClick(*app, *verandah, clicked)) click(*app, *at);
+        }
+        (void)stepUntil(*app, [&] { return verandah->isFinished(); }, 60);
+    }
+    ASSERT_TRUE(verandah->isFinished());
+    FourStateButton* cont = continueShown(*app, *verandah);
+    ASSERT_NE(cont, nullptr);
+    click(*app, screenCentre(*cont));
+    tb::TbJournal* journal = journalOf(*app);
+    ASSERT_NE(journal, nullptr);
+    (void)clickThroughDialog(*app, [&] { return journal->isShown(); });
+    ASSERT_TRUE(journal->isShown()) << "the book covers the harbour's load";
+    runUpdates(*app, [&] { return journal->appearState() == C2Journal::kOpen; }, 600);
+    EXPECT_TRUE(journal->isLoadingMode());
+    EXPECT_FLOAT_EQ(journal->shownValue(), 2.0f);
+    const auto& spreads = journal->spreads();
+    ASSERT_GE(journal->currentSpread(), 0);
+    ASSERT_LT(journal->currentSpread(), static_cast<int>(spreads.size()));
+    const auto holds = [&](int spread, float level) {
+        for (const C2Journal::Block& block : spreads[static_cast<std::size_t>(spread)].blocks)
+            if (block.level == level) return true;
+        return false;
+    };
+    EXPECT_TRUE(holds(journal->currentSpread(), 2.0f));
+    bool marketBefore = false;
+    for (int spread = 0; spread <= journal->currentSpread(); ++spread) marketBefore |= holds(spread, 1.0f);
+    EXPECT_TRUE(marketBefore);
+    const LevelRecord* record = app->levelFactory->findLevel(play.next);
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(stepUntilShown(*app, record->level_after));
 }
 
 } // namespace

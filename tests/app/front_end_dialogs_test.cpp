@@ -1,7 +1,7 @@
 // The front end's dialog boxes in the whole game on data/, headless, with the executable's
-// wiring: the pause menu over the stand-in board's test market (its focus, the options' music slider, the
-// confirmation before leaving, the main menu), the loading screen of a level change to an
-// unrelated level (shown until the loader has finished, then handing the board over once and
+// wiring: the pause menu over the tests' own board's test market (its focus, the options' music
+// slider, the confirmation before leaving, the main menu), the loading screen of a level change
+// to an unrelated level (shown until the loader has finished, then handing the board over once and
 // sliding out in front of it, letting the mouse through), the message box of a new game asked of
 // a finished story, and a message box still open when the game ends. Three frames are compared
 // with reviewed pictures.

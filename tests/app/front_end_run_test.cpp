@@ -7,13 +7,12 @@
 // screen to a player with more play time, who ends it by its skip button.
 //
 // The story runs under the game's cheat word: its levels are played as their own runs end them
-// (the first two hidden-object levels, the fruit market and the verandah, by their task clicks,
-// the test level by its goal, "Sample Rooms" by its skip and continue), and the levels that
+// (the first three hidden-object levels, the fruit market, the verandah and the harbour, by
+// their task clicks, "Sample Rooms" by its skip and continue), and the levels that
 // offer no quick ending (the hidden-object hall, the match-3 boards, the other mini-games) by the
 // cheat key, so the chain stays quick however many levels it holds. The pet is off: the fruit
 // market's call for the pet's cut-scene does nothing, and the market ends by itself.
 
-#include "app/stand_in_test_board.h"
 #include "boards/recharge_skip_button.h"
 #include "effects/four_state_button.h"
 #include "game/level_record.h"
@@ -56,7 +55,8 @@ constexpr int kExitButton = 102;
 // The game's cheat word on the command line.
 constexpr const char* kCheatWord = "-llmgzzz";
 // The story's first levels, played by clicking their tasks' objects.
-const std::set<std::string> kPlayedByTasks = {"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_03_Verandah"};
+const std::set<std::string> kPlayedByTasks = {"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_03_Verandah",
+                                              "(02)_Tollamberine_02_Harbour"};
 
 class FrontEndRun : public GameRunTest {
 protected:
@@ -209,11 +209,6 @@ protected:
                     injectClick(app, point->mX, point->mY);
                     ++play.taskClicks;
                 }
-            } else if (auto* test = dynamic_cast<quendal::StandInTestBoard*>(board)) {
-                // The first level's tutorial comes a moment into the play: it is waited for.
-                if (test->tutorial() != nullptr && test->tutorialDelay() >= 0.0f) continue;
-                injectClick(app, test->goal.mX + test->goal.mWidth / 2, test->goal.mY + test->goal.mHeight / 2);
-                ended = true;
             } else if (auto* rooms = dynamic_cast<C2ISpySokobanRooms*>(board)) {
                 RechargeSkipButton* skip = rooms->skipButton();
                 if (!standing(*rooms, skip) || !skip->isReady()) continue;
@@ -301,12 +296,13 @@ TEST_F(FrontEndRun, FromTheSplashAlongTheStoryToTheFinalMovieAndTheExit) {
               (std::vector<std::string>{"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_03_Verandah",
                                         "(02)_Tollamberine_02_Harbour", "Sample Hall", "Sample Rooms"}));
     // The story's dialogs and the first level's tutorial; the fruit market (its three apples,
-    // the pear, the grapes, then the basket) and the verandah ended by their task clicks; the
-    // rooms skipped, the hall cheated.
+    // the pear, the grapes, then the basket), the verandah and the harbour (its four finds, then
+    // the keeper's key) ended by their task clicks; the rooms skipped, the hall cheated.
     EXPECT_TRUE(plays[0].dialog && plays[0].tutorial && !plays[0].cheated);
     EXPECT_EQ(plays[0].taskClicks, 6);
     EXPECT_TRUE(plays[1].taskClicks > 0 && !plays[1].cheated);
     EXPECT_TRUE(plays[2].dialog && !plays[2].cheated);
+    EXPECT_EQ(plays[2].taskClicks, 5);
     EXPECT_TRUE(plays[3].dialog && plays[3].cheated);
     EXPECT_TRUE(plays[4].skipped);
     // The journal between the levels: it covers the load of every level of the story and of the

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the real executable without a display, as a new user or CI meets it:
 # - headless, asked for or because no display opens (SDL's offscreen and dummy drivers count as
-#   none); a SIGINT ends the run like a window close and the settings are saved, but the window
-#   and screen-mode settings are left as they were;
+#   none); a SIGINT ends the run (without the exit screen) and the settings are saved, but the
+#   window and screen-mode settings are left as they were;
 # - started in a folder, it reads ("main.pak") and writes (its logs) there;
 # - it starts the game on a copy of data/ in the order of its start-up ("QD: Init finished" last
 #   in the product log), and its switches are the game's: other words change nothing.

@@ -2,21 +2,28 @@
 // data/: covering a level load along the story chain (a board held in its build by a gate), the
 // loader's start delay and priorities while it waits, the close button that works only once the
 // load is over, the minimum time has passed and the loading animation has played out, and the
-// hand-over of the loaded board; the journal a level opens over a board in play, which
+// hand-over of the loaded board (the level under the book paused until it goes); the journal a level opens over a board in play, which
 // pauses the board until it is closed; and the book opened again while it closes after a load.
+// On data/ as it is, the story's levels played to their ends fill the book: each one's page is
+// there in the book that covers the next level's load, opened on it.
 
-#include "tests/app/tb_app_fixture.h"
+#include "tests/app/scripted_run.h"
 
 #include "game/board_creators.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
+#include "game/level_factory.h"
 #include "game/level_loader.h"
+#include "game/level_record.h"
+#include "hidden_object/c2_ispy_board.h"
+#include "story/tutorial/tutorial_sequence.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -79,14 +86,21 @@ TEST_F(JournalRun, TheJournalCoversALevelLoadUntilThePlayerClosesIt) {
     ASSERT_TRUE(stepUntilShown(*app, "Level One"));
     tb::TbJournal& journal = journalOf(*app);
     app->profiles->getActive()->journalValue = 10.0f;
+    auto* levelOne = dynamic_cast<BaseBoard*>(app->getCurrentWidget());
+    ASSERT_NE(levelOne, nullptr);
 
     // Winning leads on to a level whose board is held in its build.
     runUpdates(*app, [&] { return !journal.isShown(); }, 200);
+    ASSERT_EQ(levelOne->pauseCount(), 0);
     app->levelFinished();
     ASSERT_TRUE(app->journalShown);
     ASSERT_TRUE(journal.isShown());
     EXPECT_TRUE(journal.isLoadingMode());
     EXPECT_FALSE(journal.canClose());
+    // The level the book covers stops under it while the next one loads: the book pauses it, as
+    // well as the focus the book took.
+    EXPECT_EQ(levelOne->pauseCount(), 2);
+    EXPECT_FALSE(levelOne->isPlayable());
     runUpdates(*app, [&] { return journal.appearState() == C2Journal::kOpen; }, 200);
     // Once open, the loader's start delay is over and it works at full priority.
     runUpdates(*app, [&] { return gate().builds > 0; }, 200);
@@ -209,6 +223,82 @@ TEST_F(JournalRun, APressWhileTheBookClosesAfterALoadOpensItAgain) {
     EXPECT_EQ(board->pauseCount(), 0);
     EXPECT_TRUE(board->isRunning());
     EXPECT_EQ(app->getCurrentWidget(), board);
+}
+
+// The story played on data/ with the pet off: each level's end raises the journal value, and the
+// book covering the next level's load opens on the spread with that level's page and shows it.
+class StoryJournalRun : public tbapp_test::GameRunTest {
+protected:
+    // Waits for the book that covers the next level's load to be open, checks that it shows the
+    // page of the level just finished (its blocks of `level`), closes it once it may be closed
+    // and waits for `next` to be shown.
+    void expectThePageWhileLoading(TbApp& app, float level, const std::string& next) {
+        tb::TbJournal* journal = journalOf(app);
+        ASSERT_NE(journal, nullptr);
+        runUpdates(app, [&] { return journal->isShown() && journal->appearState() == C2Journal::kOpen; }, 600);
+        ASSERT_TRUE(journal->isShown());
+        EXPECT_TRUE(journal->isLoadingMode());
+        EXPECT_FLOAT_EQ(app.profiles->getActive()->journalValue, level);
+        EXPECT_FLOAT_EQ(journal->shownValue(), level);
+        const auto& spreads = journal->spreads();
+        ASSERT_GE(journal->currentSpread(), 0);
+        ASSERT_LT(journal->currentSpread(), static_cast<int>(spreads.size()));
+        int pageBlocks = 0;
+        for (const C2Journal::Block& block : spreads[static_cast<std::size_t>(journal->currentSpread())].blocks) {
+            if (block.level != level) continue;
+            ++pageBlocks;
+            // What the page layer draws: blocks up to the shown value.
+            EXPECT_LE(block.level, journal->shownValue() + 0.05f);
+        }
+        EXPECT_GE(pageBlocks, 2) << "the title and the text of the level's page";
+        // The pending value was taken: the next opening in play starts on this page too.
+        EXPECT_LT(app.profiles->getActive()->journalShowValue, 0.0f);
+        EXPECT_EQ(app.profiles->getActive()->journalPage, journal->currentSpread());
+        EXPECT_TRUE(stepUntilShown(app, next));
+    }
+    // The board's start dialog, its tutorial if any, its tasks' objects and its end: the
+    // continue button, then the end dialog, clicked through until the level goes.
+    void playToTheEnd(TbApp& app, const std::string& level) {
+        auto* board = dynamic_cast<C2ISpyBoard*>(app.getCurrentWidget());
+        ASSERT_NE(board, nullptr);
+        (void)clickThroughDialog(app, [&] { return board->gameplayStartDone(); });
+        ASSERT_TRUE(board->gameplayStartDone());
+        std::set<const ispy::Object*> clicked;
+        for (int i = 0; i < 60 && !board->isFinished(); ++i) {
+            if (board->tutorial() != nullptr && board->tutorial()->isRunning()) (void)clickThroughSequence(app, board->tutorial());
+            if (board->isPlayable()) {
+                if (const std::optional<Kit::Point> at = nextTaskClick(app, *board, clicked)) click(app, *at);
+            }
+            (void)stepUntil(app, [&] { return board->isFinished(); }, 60);
+        }
+        ASSERT_TRUE(board->isFinished()) << level;
+        FourStateButton* cont = continueShown(app, *board);
+        ASSERT_NE(cont, nullptr);
+        click(app, screenCentre(*cont));
+        tb::TbJournal* journal = journalOf(app);
+        (void)clickThroughDialog(app, [&] { return journal != nullptr && journal->isShown(); });
+        ASSERT_TRUE(journal != nullptr && journal->isShown()) << level;
+    }
+};
+
+TEST_F(StoryJournalRun, EachStoryLevelAddsItsPageShownWhileTheNextLevelLoads) {
+    auto app = startActiveAtTheMainMenu();
+    ASSERT_FALSE(app->isPetFeatureOn());
+    const std::string market = "(01)_Tollamberine_01_Fruits";
+    const std::string verandah = "(02)_Tollamberine_03_Verandah";
+    app->goToLevel(market, 0);
+    ASSERT_TRUE(stepUntilShown(*app, market));
+    EXPECT_FLOAT_EQ(app->profiles->getActive()->journalValue, 0.0f);
+
+    playToTheEnd(*app, market);
+    expectThePageWhileLoading(*app, 1.0f, verandah);
+    playToTheEnd(*app, verandah);
+    const std::string harbour = "(02)_Tollamberine_02_Harbour";
+    expectThePageWhileLoading(*app, 2.0f, harbour);
+    playToTheEnd(*app, harbour);
+    const LevelRecord* record = app->levelFactory->findLevel(harbour);
+    ASSERT_NE(record, nullptr);
+    expectThePageWhileLoading(*app, 3.0f, record->level_after);
 }
 
 } // namespace

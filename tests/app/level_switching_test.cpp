@@ -152,9 +152,8 @@ protected:
 };
 
 TEST_F(LevelSwitching, TheGameRunsFromItsFirstBoardToTheMainMenuAndAlongTheStoryChain) {
-    // data/ as it is, with the story chain starting at the test market and ending at the
-    // harbour, two stand-in boards: the hidden-object levels are played by the game's own
-    // boards, not by this walk.
+    // data/ as it is, with the story chain starting at the test market (the tests' own board) and
+    // ending at the harbour: the levels are not played, only won, by this walk.
     useGameData();
     {
         std::string levels = tbapp_test::withTestMarketFirst(readFile("levels.xml"));
@@ -314,40 +313,36 @@ TEST_F(LevelSwitching, TheWayToALevelFollowsItsRelationToTheOneShown) {
     }
 }
 
-// Leaving the first story level with the pet feature on is handed over to the pet screens
-// only when pet data exists; without pet data the transition plays as from any other level.
-// The executable wires pet data, but data/ keeps the pet switched off until the pet screens
-// exist, since without them to switch later the game would stand still there.
-TEST_F(LevelSwitching, LeavingTheFirstStoryLevelHandsOverToThePetScreensOnlyWithPetData) {
+// Leaving the first story level with the pet feature on is handed over to the pet screens (its
+// first cut-scene, which the level's script starts, shows the loaded level when it ends): no
+// transition plays, the next level loads behind. With the feature off the transition plays as
+// from any other level. The executable's wiring is used as it is.
+TEST_F(LevelSwitching, LeavingTheFirstStoryLevelHandsOverToThePetScreensWhenThePetIsOn) {
     ASSERT_TRUE(mWiring.createPetData);
-    mWiring.createPetData = nullptr;
-    switchPetOn();
-    struct NoPet final : PetService {
-        void loadFromXml(const XmlNode&) override {}
-        void clear() override {}
-    };
     const std::string first = "(01)_Tollamberine_01_Fruits";
     writeFile("levels.xml", R"(<Level name="(01)_Tollamberine_01_Fruits" type="TestBoard" level_after="Level Two" />
 <Level name="Level Two" type="TestBoard" />
 <Level name="Main Menu" type="MainMenu" />
 )");
     useTestTransition();
-    for (const bool withPetData : {false, true}) {
-        SCOPED_TRACE(withPetData ? "pet data" : "no pet data (the executable)");
-        if (withPetData)
-            mWiring.createPetData = [] { return std::unique_ptr<PetService>(new NoPet); };
+    for (const bool petOn : {true, false}) {
+        SCOPED_TRACE(petOn ? "pet on" : "pet off");
+        if (petOn)
+            switchPetOn();
+        else
+            writeFile("globals.xml", R"(<Tama featureOn="0" /><WindowAnimation time="0.005" />)");
         auto app = startAtTheMainMenu();
-        ASSERT_TRUE(app->isPetFeatureOn());
-        EXPECT_EQ(app->petData != nullptr, withPetData);
+        ASSERT_EQ(app->isPetFeatureOn(), petOn);
         app->goToLevel(first, 0);
         ASSERT_TRUE(stepUntilShown(*app, first));
         (void)app->levelLoader->stop();
         app->goToLevel("Level Two", 0);
-        if (!withPetData) {
+        if (!petOn) {
             ASSERT_NE(app->transition, nullptr);
             EXPECT_TRUE(stepUntilShown(*app, "Level Two"));
         } else {
-            // The pet screens would take over: no transition, the next level loads behind them.
+            EXPECT_NE(app->petData, nullptr);
+            // The pet screens take over: no transition, the next level loads behind them.
             EXPECT_EQ(app->transition, nullptr);
             EXPECT_EQ(app->levelLoader->getLevelName(), "Level Two");
             // A loader that has already built the level hands its priority back.

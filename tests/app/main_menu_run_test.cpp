@@ -367,6 +367,14 @@ TEST_F(MainMenuRun, TheDossierFollowsTheStoryAndItsCloseUpsEndThemselves) {
     player->setLevelCompleted("Sample Rooms", true);
     dossier->refresh();
     EXPECT_EQ(pages(), "1111+");
+    // Without a level name nothing says which pages are open: they stay; the sketches, measured
+    // against no passed level, close.
+    dossier->refreshPages("", false);
+    EXPECT_EQ(pages(), "1111-");
+    dossier->refreshPages("", true);
+    EXPECT_EQ(pages(), "1111-");
+    dossier->restartLevel("");
+    EXPECT_EQ(pages(), "1111-");
 
     // "close_main_topsecret" from the scene closes the window and runs both "Deinit".
     app->GetWidgetManager()->AddWidget(dossier.get());

@@ -307,4 +307,51 @@ TEST_F(Match3Run, TheSampleIsPlayedToItsEndThenWonByTheCheatKey) {
     app->Shutdown();
 }
 
+// The clock running out, as a player who does not play sees it: the sample's file in the run's
+// copy of data/ gives 2 s. At 00:00 "level_failed" plays and the help "TimeUp" says so over the
+// clock; clicked away, the grid takes no more swaps, and the next click leaves the level,
+// uncompleted, its statistics line saying the time ran out.
+TEST_F(Match3Run, TheClockRunningOutLosesTheLevel) {
+    std::string file = readFile(kSampleFile);
+    const std::size_t at = file.find("<leveltime time=\"180\"/>");
+    ASSERT_NE(at, std::string::npos);
+    file.replace(at, std::string("<leveltime time=\"180\"/>").size(), "<leveltime time=\"2\"/>");
+    writeFile(kSampleFile, file);
+    auto app = startSample();
+    Match3ManyBoard* b = board(*app);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(stepUntilJournalGone(*app));
+    (void)takePlays(*app);
+    ASSERT_TRUE(stepUntil(*app, [&] { return b->isFailed(); }, 600));
+    EXPECT_TRUE(played(takePlays(*app), "level_failed"));
+    drawFrame(*app);
+    EXPECT_EQ(b->getClock()->digits(), "00:00");
+    ASSERT_TRUE(stepUntil(*app, [&] { return b->help()->isRunning(); }, 100));
+    EXPECT_EQ(b->help()->currentName(), "TimeUp");
+    EXPECT_TRUE(clickThroughSequence(*app, b->help()));
+    // The grid stands still, its score with it.
+    const int score = b->getScore()->scoreValue;
+    std::vector<const GameMatch3::Match3Element*> cells;
+    for (int x = 0; x < b->getGrid()->width; ++x)
+        for (int y = 0; y < b->getGrid()->height; ++y) cells.push_back(b->getGrid()->getCell(x, y));
+    seconds(*app, 1.0f);
+    std::size_t i = 0;
+    for (int x = 0; x < b->getGrid()->width; ++x)
+        for (int y = 0; y < b->getGrid()->height; ++y) EXPECT_EQ(b->getGrid()->getCell(x, y), cells[i++]);
+    EXPECT_EQ(b->getScore()->scoreValue, score);
+    // A click on the grid leaves the level (the board goes with it): uncompleted.
+    int ax = 0, ay = 0, bx = 0, by = 0;
+    (void)findSwap(*b, ax, ay, bx, by);
+    click(*app, cellPoint(*b, ax, ay));
+    runUpdates(*app, [&] { return app->currentLevelName != kLevel && board(*app) == nullptr; }, 3000);
+    EXPECT_NE(app->currentLevelName, kLevel);
+    EXPECT_FALSE(app->profiles->getActive()->isLevelCompleted(kLevel));
+    const std::string statistics = readFile(app->profiles->getFolder() + "statistics.xml");
+    const std::size_t end = statistics.find("<LevelEnd ", statistics.find(std::string("name=\"") + kLevel + "\""));
+    ASSERT_NE(end, std::string::npos) << statistics;
+    const std::string record = statistics.substr(end, statistics.find('\n', end) - end);
+    EXPECT_NE(record.find("result=\"2\""), std::string::npos) << record;
+    app->Shutdown();
+}
+
 } // namespace

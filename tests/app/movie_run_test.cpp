@@ -157,7 +157,11 @@ TEST_F(SampleMovieRun, FromTheDeveloperLevelListItPlaysToItsEnd) {
     EXPECT_GE(movie->movieTime(), 2.0f);
     EXPECT_LT(movie->movieTime(), 3.0f);
     // The clip lasts 4 s.
-    EXPECT_TRUE(stepUntil(app, [&] { return dynamic_cast<MenuBoard*>(app.getCurrentWidget()) != nullptr; }, 600));
+    const auto playing = [&]() -> VideoPlayer* {
+        auto* shown = dynamic_cast<MovieBoardEx*>(app.getCurrentWidget());
+        return shown != nullptr ? shown->player() : nullptr;
+    };
+    EXPECT_TRUE(stepWithVideoUntil(app, playing, [&] { return dynamic_cast<MenuBoard*>(app.getCurrentWidget()) != nullptr; }, 600));
     EXPECT_NE(productLog().find("Movie play: finished"), std::string::npos);
     developerMode = false;
 }
@@ -251,14 +255,22 @@ TEST_F(MovieBoardCases, AClickBeforeTheFirstPhraseJumpsToItsStartAndStartsItsSou
 <Sounds><Sound path="sounds/orvelaine_phrase_1.ogg" start="0.5"/><Sound path="sounds/orvelaine_phrase_2.ogg" start="1"/>
 <Sound path="sounds/orvelaine_phrase_3.ogg" start="1.2"/></Sounds>)");
     seconds(*app, 0.1f);
-    // Each sound starting before the new time has passed (and is stopped); the one starting at
-    // it starts at once; the later one waits.
-    board->skipToNextPhrase();
-    EXPECT_FLOAT_EQ(board->movieTime(), 1.0f);
+    (void)takePlays(*app);
+    // A click on the picture (through the input queue). Each sound starting before the new time
+    // has passed (and is stopped); the one starting at it starts at once; the later one waits.
+    click(*app, 500, 400);
+    // The click's update has run once since the jump.
+    EXPECT_NEAR(board->movieTime(), 1.01f, 1e-4);
     EXPECT_EQ(board->sounds()[0].state, MovieSound::kPassed);
     EXPECT_EQ(board->sounds()[1].state, MovieSound::kStarted);
     EXPECT_EQ(board->sounds()[2].state, MovieSound::kWaiting);
-    EXPECT_NEAR(board->player()->getTime(), 1.0, 1e-6);
+    EXPECT_NEAR(board->player()->getTime(), 1.01, 1e-4);
+    // The sink heard the second phrase start, and neither the first (not yet due when the click
+    // came, then passed over) nor the third.
+    const std::vector<std::string> plays = takePlays(*app);
+    EXPECT_TRUE(played(plays, "orvelaine_phrase_2")) << ::testing::PrintToString(plays);
+    EXPECT_FALSE(played(plays, "orvelaine_phrase_1"));
+    EXPECT_FALSE(played(plays, "orvelaine_phrase_3"));
 }
 
 TEST_F(MovieBoardCases, AShortPhraseStartsFadingInTheUpdateThatShowsIt) {

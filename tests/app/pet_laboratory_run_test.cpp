@@ -7,12 +7,15 @@
 //
 // Mode 1: the game starts through its splash, so the late data builds the pet screen on the
 // loading thread (under "-nologo" the late data runs before the pet data exists). Over "Sample
-// Hall" the first pet call is answered by "tamaEnter"; a resting pointer shows a pet's tooltip
-// with its wishes, the food tab's seed coin dropped on a hungry pet flies hearts, the care phase
+// Hall" the first pet call, brought by the clock, is answered by a click on the phone's pet; a
+// resting pointer shows a pet's tooltip with its wishes, the food tab's seed coin dropped on a
+// hungry pet flies hearts, the pets are cared for item by item from the tabs until the care phase
 // ends with the hall's hint recharged and the screen closed, and the next start of the hall puts
 // the pet screen's scene back.
 
-#include "tests/app/scripted_run.h"
+#include "tests/app/pet_run.h"
+
+#include "boards/objectives.h"
 
 #include "boards/recharging_button.h"
 #include "game/game_profile.h"
@@ -42,19 +45,13 @@
 
 namespace {
 
-using tbapp_test::GameRunTest;
 using namespace TamagotchiStuff;
 
 constexpr const char* kPetLevel = "(03)_Tamagochi_Animal_Quest";
 
-class PetLaboratoryRun : public GameRunTest {
-protected:
-    void SetUp() override {
-        GameRunTest::SetUp();
-        setPetFeature(true);
-    }
-    static TgData& pets() { return TgData::instance(); }
-};
+using pet_run::PetMessages;
+
+class PetLaboratoryRun : public pet_run::PetRun {};
 
 TEST_F(PetLaboratoryRun, ThePetLevelIsBuiltAheadShownPlayedByItsCoinsAndGoesOn) {
     auto app = startActiveAtTheMainMenu();
@@ -94,6 +91,26 @@ TEST_F(PetLaboratoryRun, ThePetLevelIsBuiltAheadShownPlayedByItsCoinsAndGoesOn) 
     seconds(*app, 1.5f);
     EXPECT_TRUE(cavy->mStateLayer->mShown);
     ASSERT_TRUE(cavy->mStateLayer->mBar);
+    // Each bar stands over its pet, where the view file puts it, not in the screen's corner.
+    for (const char* name : {"cavy", "marten"}) {
+        SCOPED_TRACE(name);
+        PetRecord* record = board->findPetRecord(name);
+        ASSERT_NE(record, nullptr);
+        ASSERT_NE(record->mLayer, nullptr);
+        ASSERT_TRUE(record->mStateLayer != nullptr && record->mStateLayer->mBar);
+        const Kit::Rect pet = record->mLayer->getBounds();
+        const graphic::Graphic& bar = *record->mStateLayer->mBar;
+        const float left = bar.mLeftTop.x + bar.mOffset.x;
+        const float top = bar.mLeftTop.y + bar.mOffset.y;
+        EXPECT_GE(left, static_cast<float>(pet.mX));
+        EXPECT_LE(left + static_cast<float>(bar.getWidth()), static_cast<float>(pet.mX + pet.mWidth));
+        EXPECT_GE(top, static_cast<float>(pet.mY - 40)) << "just above the pet";
+        EXPECT_LT(top, static_cast<float>(pet.mY + pet.mHeight));
+    }
+    // The level says what it is: the pets are cared for through the phone, not here.
+    ASSERT_TRUE(board->objectives() != nullptr && board->objectives()->mCurrentText);
+    const std::string goal = board->objectives()->mCurrentText->getText();
+    EXPECT_NE(goal.find("their wishes come when they call your phone"), std::string::npos) << goal;
 
     // --- 3. the three coins found, the panel's line struck, continue, the next level ---
     ispy::Level* level = board->getLevel();
@@ -106,20 +123,17 @@ TEST_F(PetLaboratoryRun, ThePetLevelIsBuiltAheadShownPlayedByItsCoinsAndGoesOn) 
         EXPECT_TRUE(played(takePlays(*app), "object_found"));
         EXPECT_EQ(board->getInterface()->getFoundFlights().size(), static_cast<std::size_t>(i));
     }
-    // The level ends once the flights have landed and the coins' line is struck through.
+    // The level ends once the flights have landed and the coins' line is struck through; the
+    // struck line counts what is left: none.
     ASSERT_TRUE(stepUntil(
         *app, [&] { return board->isFinished(); }, 600));
+    std::vector<std::string> lines;
+    for (const auto& view : board->taskPanel()->views)
+        if (view && view->graphic) lines.push_back(view->graphic->getText());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Find the gold\ncoins : 0"), lines.end()) << ::testing::PrintToString(lines);
     continueToTheNextLevel(*app, continueShown(*app, *board), kPetLevel);
     EXPECT_EQ(app->currentLevelName, "FinalMovie");
 }
-
-// What the pet data says on its queue, in order.
-class PetMessages : public Messaging::MessageListener {
-public:
-    void onMessage(Messaging::Message& message) override { ids.push_back(message.mId); }
-    [[nodiscard]] bool heard(int id) const { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
-    std::vector<int> ids;
-};
 
 TEST_F(PetLaboratoryRun, ThePetScreenOpensOverTheHallIsCaredForAndCloses) {
     // Through the splash: the late data builds the pet screen on the loading thread.
@@ -134,7 +148,7 @@ TEST_F(PetLaboratoryRun, ThePetScreenOpensOverTheHallIsCaredForAndCloses) {
     ASSERT_NE(lab, nullptr);
     EXPECT_EQ(lab->getViewMode(), 1);
 
-    PetMessages heard;
+    PetMessages& heard = mHeard;
     pets().subscribeRange(300, 321, false, &heard);
     enterLevelAlone(app, "Sample Hall");
     auto* hall = dynamic_cast<C2ISpyBoard*>(app.getCurrentWidget());
@@ -150,13 +164,16 @@ TEST_F(PetLaboratoryRun, ThePetScreenOpensOverTheHallIsCaredForAndCloses) {
     ASSERT_NE(food, nullptr);
     ASSERT_EQ(food->entries().size(), 1u) << "the seed coin waits in the pet screen's food";
 
-    // --- 1. after the first call, "tamaEnter" (as the tutorial line sends it) opens the screen ---
+    // --- 1. after the first call, the click on the phone's pet opens the screen ---
     ASSERT_TRUE(stepUntil(
         app, [&] { return heard.heard(kMsgPhoneCall); }, 3000));
     ASSERT_FALSE(pets().mCalledPets.empty());
     const std::string caller = pets().mCalledPets.front();
-    hall->executeClickCommand("tamaEnter");
+    click(app, onPhonePet(*hall));
     ASSERT_TRUE(hall->isPetViewOpen());
+    TamaOpenEffect* effect = openEffect(*hall);
+    ASSERT_NE(effect, nullptr);
+    ASSERT_TRUE(stepUntil(app, [&] { return effect->stage == 4; }, 400));
     EXPECT_EQ(pets().mCareState, 2);
     EXPECT_TRUE(lab->getLevel()->getFlags().hasFlag("lab_open")) << "\"OnTamaOpen\" ran";
     EXPECT_EQ(pets().findPet(caller)->mMoodLevel, kMoodSad);
@@ -213,24 +230,12 @@ TEST_F(PetLaboratoryRun, ThePetScreenOpensOverTheHallIsCaredForAndCloses) {
     EXPECT_GT(hungry->mTargetHappiness, before);
 
     // --- 4. every freed pet content: the hall's hint recharges, the screen closes ---
-    // The rest of the care phase is served through the pet data: each wish gets the item meant
-    // for it as it comes.
+    // The rest of the care phase as a player plays it: each wish, as it comes, gets an item of its
+    // tab meant for the pet, carried onto the pet.
     BaseRechargingButton* hint = hall->getShowObjectRecharger();
     ASSERT_NE(hint, nullptr);
     const float charge = hint->getElapsed();
-    for (int step = 0; step < 600 && pets().mCareState == 2 && !heard.heard(kMsgCarePhaseOver); ++step) {
-        tbapp_test::stepGame(app, step);
-        for (const auto& pet : pets().pets()) {
-            if (!pet->mFreed || pet->liveWishCount() == 0) continue;
-            const std::string type = pet->wishes().front()->type;
-            for (const auto& item : pets().items())
-                if (item->servesWish(type) && item->isForPet(pet->mName)) {
-                    (void)pets().applyItem(pet->mName, item->mName);
-                    break;
-                }
-        }
-    }
-    ASSERT_TRUE(heard.heard(kMsgCarePhaseOver));
+    ASSERT_TRUE(careUntilContent(app, *lab, 3000));
     EXPECT_TRUE(hint->isReady() || hint->getElapsed() > charge) << "301 advances the hall's hint";
     EXPECT_NE(hall->hintEarnedEffect(), nullptr);
     EXPECT_NE(lab->hintEffect(), nullptr);

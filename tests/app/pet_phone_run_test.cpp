@@ -1,28 +1,28 @@
 // The pet in the in-game phone on data/ with the pet switched on, headless, on the executable's
-// wiring, played through the input queue.
+// wiring, played through the input queue with the clock bringing the calls.
 //
-// Over "Sample Study" (both pets freed before it): with the calls held back the small idle pet
-// peeks into the phone; the call then comes (302), the caller's animation pops up, hides and pops
-// up again, and while it holds its pose the phone tells the pet data (303, heard by a recording
-// subscriber). A click on the phone's pet opens the pet screen through the opening effect's
-// stages 1–4 (the phone growing out of the interface's phone icon, a reviewed frame half-way),
-// and the pet screen's close button (126) shuts it through stages 5–8.
+// Over "Sample Study" (both pets freed before it): the first call comes by the clock (302) after
+// the phone's prewait, the caller's animation pops up, hides and pops up again, and while it
+// holds its pose the phone tells the pet data (303, heard by a recording subscriber). A click on
+// the phone's pet opens the pet screen through the opening effect's stages 1–4 (the phone growing
+// out of the interface's phone icon, a reviewed frame half-way), and the pet screen's close
+// button (126) shuts it through stages 5–8. Opened again, the pets are cared for from the tabs
+// until they are content: the screen closes by itself and the next call is at least 30 s away, so
+// the small idle pet peeks into the phone and holds there until that call replaces it at once.
 //
 // At "(02)_Tollamberine_03_Verandah" (the cavy freed on the level before, the second pet place):
-// the bag of seeds and the ball found there go to the pet screen's food and toys; the phone's
-// pet does nothing before the first call; after it the click opens the laboratory
-// and the feeding tutorial runs from step 0 to 13: the text after 3 s, the cavy hovered until
-// its tooltip shows, the laboratory's sequences clicked through, the food carried from the food
-// tab onto the cavy, the play wish waited for and a toy carried onto it (a press takes an item,
-// a press over the pet uses it); closing the pet screen ends it.
+// the pet screen's food and toys hold the fruit market's pear and basket from the start, and the
+// bag of seeds and the ball found there join them; the phone's pet does nothing before the first
+// call; after it the click opens the laboratory and the feeding tutorial runs from step 0 to 13:
+// the text after 3 s, the cavy hovered until its tooltip shows, the laboratory's sequences
+// clicked through, the food carried from the food tab onto the cavy, the play wish waited for and
+// a toy carried onto it (a press takes an item, a press over the pet uses it); closing the pet
+// screen ends it.
 //
 // With the pet off the verandah is an ordinary story level: its start line, its five finds
 // clicked, the continue button, its end line, then the harbour.
-//
-// The pet runs start through the splash: the late data builds the pet screen on the loading
-// thread (under "-nologo" it runs before the pet data exists).
 
-#include "tests/app/scripted_run.h"
+#include "tests/app/pet_run.h"
 
 #include "boards/c2_tooltip_holder.h"
 #include "boards/recharging_button.h"
@@ -60,84 +60,13 @@
 
 namespace {
 
-using tbapp_test::GameRunTest;
 using namespace TamagotchiStuff;
 
 constexpr const char* kStudy = "Sample Study";
 constexpr const char* kVerandah = "(02)_Tollamberine_03_Verandah";
-constexpr int kCloseButton = 126;
 
-// What the pet data says on its queue, in order.
-class PetMessages : public Messaging::MessageListener {
-public:
-    void onMessage(Messaging::Message& message) override { ids.push_back(message.mId); }
-    [[nodiscard]] int count(int id) const { return static_cast<int>(std::count(ids.begin(), ids.end(), id)); }
-    std::vector<int> ids;
-};
-
-class PetPhoneRun : public GameRunTest {
+class PetPhoneRun : public pet_run::PetRun {
 protected:
-    void SetUp() override {
-        GameRunTest::SetUp();
-        setPetFeature(true);
-    }
-    void TearDown() override {
-        pets().unsubscribeAll(&mHeard);
-        GameRunTest::TearDown();
-    }
-    static TgData& pets() { return TgData::instance(); }
-
-    // The game through its splash to the main menu, the pet screen built on the loading thread.
-    std::unique_ptr<TbApp> startThroughTheSplash() {
-        auto app = std::make_unique<TbApp>("", mWiring);
-        app->Init();
-        app->LoadingThreadCompleted();
-        windows().InjectActivation(true);
-        pump(*app);
-        EXPECT_TRUE(stepUntilShown(*app, "Main Menu", 6000));
-        return app;
-    }
-    // The level entered, its start dialog clicked through, listening to the pet data.
-    C2ISpyBoard* enterAndStart(TbApp& app, const std::string& level) {
-        enterLevelAlone(app, level);
-        // From here on the run draws its chances from seeds and counts the hint's recharge from
-        // 0: how long the load and the journal took does not show in the frames.
-        platform::SRand(61);
-        Kit::SeedRand(61);
-        auto* board = dynamic_cast<C2ISpyBoard*>(app.getCurrentWidget());
-        if (board != nullptr && board->getShowObjectRecharger() != nullptr) board->getShowObjectRecharger()->resetRecharge();
-        // The phone's idle times were rolled when the level started: rolled again from the seed.
-        if (TgCellPhoneView* view = board != nullptr ? phoneView(*board) : nullptr) view->reset();
-        EXPECT_NE(board, nullptr);
-        if (board == nullptr) return nullptr;
-        (void)clickThroughDialog(app, [&] { return board->gameplayStartDone(); });
-        EXPECT_TRUE(board->gameplayStartDone());
-        pets().subscribeRange(300, 321, false, &mHeard);
-        return board;
-    }
-    static TgCellPhoneView* phoneView(C2ISpyBoard& board) {
-        CellPhone* phone = board.cellPhone();
-        return phone != nullptr ? dynamic_cast<TgCellPhoneView*>(phone->petView()) : nullptr;
-    }
-    static TamaOpenEffect* openEffect(C2ISpyBoard& board) {
-        return dynamic_cast<TamaOpenEffect*>(board.petOpenEffect());
-    }
-    // The middle of the phone's screen, where the pet shows.
-    static Kit::Point onPhonePet(C2ISpyBoard& board) {
-        CellPhone* phone = board.cellPhone();
-        const Kit::Point at = phone->GetAbsPos();
-        const Kit::Rect& screen = phone->visibleArea();
-        return {at.mX + screen.mX + screen.mWidth / 2, at.mY + screen.mY + screen.mHeight / 2};
-    }
-    // The pet screen's close button (126), among the laboratory's widgets.
-    static Kit::Widget* closeButton(Kit::WidgetContainer& container) {
-        for (Kit::Widget* widget : container.mWidgets) {
-            if (auto* button = dynamic_cast<Kit::ButtonWidget*>(widget); button != nullptr && button->mId == kCloseButton)
-                return button;
-            if (Kit::Widget* found = closeButton(*widget)) return found;
-        }
-        return nullptr;
-    }
     // Steps until `done`, at most `bound` updates, noting every stage the effect passes.
     static bool stepNotingStages(TbApp& app, const TamaOpenEffect& effect, std::vector<int>& stages,
                                  const std::function<bool()>& done, int bound) {
@@ -147,28 +76,9 @@ protected:
         }
         return done();
     }
-
-    // An item carried from its tab to a pet as the player does it: a press on the entry takes it
-    // (its picture then follows the pointer), the pointer travels to the pet in steps, and the
-    // press there uses it (the interface applies a held item on the press over the scene).
-    void carry(TbApp& app, Kit::Point from, Kit::Point to, int steps = 8) {
-        click(app, from);
-        for (int i = 1; i <= steps; ++i)
-            hoverAt(app, from.mX + (to.mX - from.mX) * i / steps, from.mY + (to.mY - from.mY) * i / steps);
-        click(app, to);
-    }
-    // The centre of the first entry's icon of a pet inventory on screen.
-    static Kit::Point onFirstEntry(C2Inventory& inventory) {
-        const Kit::Point at = inventory.GetAbsPos();
-        const Kit::Point cell = inventory.cellOrigin(0);
-        const auto& entry = *inventory.entries().front();
-        return {at.mX + cell.mX + entry.iconX + entry.iconWidth / 2, at.mY + cell.mY + entry.iconY + entry.iconHeight / 2};
-    }
-
-    PetMessages mHeard;
 };
 
-TEST_F(PetPhoneRun, TheIdlePetPeeksACallerPopsUpAndTheClickOpensAndClosesThePetScreen) {
+TEST_F(PetPhoneRun, ThePetCallsTheClickOpensAndClosesThePetScreenAndAfterTheCareTheIdlePetPeeks) {
     auto app = startThroughTheSplash();
     ASSERT_TRUE(app->isPetFeatureOn());
     C2ISpyBoard* board = enterAndStart(*app, kStudy);
@@ -179,26 +89,14 @@ TEST_F(PetPhoneRun, TheIdlePetPeeksACallerPopsUpAndTheClickOpensAndClosesThePetS
     EXPECT_TRUE(view->isVisible());
     ASSERT_EQ(pets().mCallCount, 0) << "the first call comes after the start dialog";
 
-    // --- 1. with the calls held back, the small pet peeks into the phone and holds there ---
-    pets().mPhone.countdown = 60.0f;
-    ASSERT_TRUE(stepUntil(*app, [&] { return view->idle().state == 2; }, 1000));
-    ASSERT_NE(view->current(), nullptr);
-    EXPECT_EQ(view->call(), nullptr);
-    EXPECT_GE(view->current()->getAnimation().getLength(), 2);
-    // Held here, so the call's animation cannot be made at its freed address.
-    const boost::intrusive_ptr<graphic::AnimatedImageGraphic> idle(view->current());
-
-    // --- 2. the call: the caller's animation replaces the idle pet at once ---
-    pets().mPhone.countdown = 0.0f;
-    ASSERT_TRUE(stepUntil(*app, [&] { return mHeard.count(kMsgPhoneCall) > 0; }, 10));
+    // --- 1. the first call, by the clock: the caller's animation on the phone ---
+    ASSERT_TRUE(stepUntil(*app, [&] { return mHeard.count(kMsgPhoneCall) > 0; }, 1500));
     ASSERT_EQ(pets().mCalledPets.size(), 1u);
     const std::string caller = pets().mCalledPets.front();
     ASSERT_NE(view->call(), nullptr);
     EXPECT_EQ(view->call()->petName, caller);
     ASSERT_NE(view->current(), nullptr);
-    EXPECT_NE(view->current(), idle.get());
-    EXPECT_EQ(idle->use_count(), 1) << "the view let go of the idle pet";
-    EXPECT_TRUE(view->fading().empty()) << "an idle pet leaves at once, without fading";
+    EXPECT_EQ(view->idle().state, 0) << "no idle pet before the first call: it comes sooner";
     EXPECT_EQ(view->current()->getAnimation().getLength(),
               view->petAnims().at(caller).animation->getAnimation().getLength());
     EXPECT_EQ(mHeard.count(kMsgPhoneHold), 0);
@@ -214,12 +112,11 @@ TEST_F(PetPhoneRun, TheIdlePetPeeksACallerPopsUpAndTheClickOpensAndClosesThePetS
     EXPECT_EQ(view->current(), nullptr);
     ASSERT_TRUE(stepUntil(*app, [&] { return view->fading().empty(); }, 100));
 
-    // --- 3. a click on the phone's pet: the phone grows into the pet screen (stages 1–4) ---
+    // --- 2. a click on the phone's pet: the phone grows into the pet screen (stages 1–4) ---
     TamaOpenEffect* effect = openEffect(*board);
     ASSERT_NE(effect, nullptr);
     auto* lab = dynamic_cast<TgFeedingView*>(laboratoryView());
     ASSERT_NE(lab, nullptr);
-    pets().mPhone.countdown = 60.0f;
     // The stepped updates draw nothing: the frame the game loop would have drawn last, which the
     // effect freezes. The pet screen's picture is taken with the click, its pets' idle
     // animations chosen then: from a seed (the ambient sounds draw at times rolled at the start).
@@ -245,7 +142,7 @@ TEST_F(PetPhoneRun, TheIdlePetPeeksACallerPopsUpAndTheClickOpensAndClosesThePetS
     EXPECT_TRUE(lab->mVisible);
     EXPECT_TRUE(app->GetWidgetManager()->HasWidget(lab));
 
-    // --- 4. the close button: the pet screen shrinks back into the phone (stages 5–8) ---
+    // --- 3. the close button: the pet screen shrinks back into the phone (stages 5–8) ---
     Kit::Widget* close = closeButton(*app->GetWidgetManager());
     ASSERT_NE(close, nullptr);
     click(*app, screenCentre(*close));
@@ -258,6 +155,29 @@ TEST_F(PetPhoneRun, TheIdlePetPeeksACallerPopsUpAndTheClickOpensAndClosesThePetS
     EXPECT_FALSE(app->GetWidgetManager()->HasWidget(effect));
     EXPECT_EQ(app->getCurrentWidget(), board);
     EXPECT_EQ(pets().mCareState, 1);
+
+    // --- 4. opened again and the pets cared for from the tabs: the screen closes by itself ---
+    click(*app, onPhonePet(*board));
+    ASSERT_TRUE(board->isPetViewOpen());
+    ASSERT_TRUE(stepUntil(*app, [&] { return effect->stage == 4; }, 400));
+    ASSERT_TRUE(careUntilContent(*app, *lab, 4000));
+    ASSERT_TRUE(stepUntil(*app, [&] { return !board->isPetViewOpen() && effect->stage == 8; }, 2000));
+    EXPECT_GE(pets().mPhone.countdown, 20.0f) << "the next call at least 30 s after the care";
+
+    // --- 5. meanwhile the small pet peeks into the phone and holds there; the call replaces it ---
+    const int calls = mHeard.count(kMsgPhoneCall);
+    ASSERT_TRUE(stepUntil(*app, [&] { return view->idle().state == 2; }, 1500));
+    EXPECT_EQ(mHeard.count(kMsgPhoneCall), calls) << "before the next call";
+    ASSERT_NE(view->current(), nullptr);
+    EXPECT_EQ(view->call(), nullptr);
+    EXPECT_GE(view->current()->getAnimation().getLength(), 2);
+    // Held here, so the call's animation cannot be made at its freed address.
+    const boost::intrusive_ptr<graphic::AnimatedImageGraphic> idle(view->current());
+    ASSERT_TRUE(stepUntil(*app, [&] { return mHeard.count(kMsgPhoneCall) > calls; }, 4000));
+    ASSERT_NE(view->current(), nullptr);
+    EXPECT_NE(view->current(), idle.get());
+    EXPECT_EQ(idle->use_count(), 1) << "the view let go of the idle pet";
+    EXPECT_TRUE(view->fading().empty()) << "an idle pet leaves at once, without fading";
 }
 
 TEST_F(PetPhoneRun, TheFeedingTutorialRunsOnTheVerandahFromItsTextToTheHappyCavy) {
@@ -275,17 +195,22 @@ TEST_F(PetPhoneRun, TheFeedingTutorialRunsOnTheVerandahFromItsTextToTheHappyCavy
     EXPECT_FALSE(pets().findPet("marten")->mFreed);
     EXPECT_TRUE(lab->getLevel()->getFlags().checkCondition("free_animal2_active * tama_mode"));
     // The bag of seeds and the ball found on the verandah go to the pet screen's food and toys.
+    // The market's pear and basket are in the pet screen's food and toys from the start.
     C2Inventory* food = lab->petInventory(0);
     C2Inventory* toys = lab->petInventory(1);
     ASSERT_NE(food, nullptr);
     ASSERT_NE(toys, nullptr);
-    EXPECT_TRUE(food->entries().empty());
-    EXPECT_TRUE(toys->entries().empty());
-    for (const char* name : {"seed_bag", "ball"})
-        click(*app, pointOn(board->getLevel()->findObject(name)));
-    ASSERT_TRUE(stepUntil(*app, [&] { return food->entries().size() == 1 && toys->entries().size() == 1; }, 300));
+    ASSERT_EQ(food->entries().size(), 1u);
+    ASSERT_EQ(toys->entries().size(), 1u);
     EXPECT_EQ(food->entries().front()->name, "seed_coin");
     EXPECT_EQ(toys->entries().front()->name, "toy_coin");
+    const std::size_t seeds = food->entries().front()->objects.size();
+    const std::size_t balls = toys->entries().front()->objects.size();
+    for (const char* name : {"seed_bag", "ball"})
+        click(*app, pointOn(board->getLevel()->findObject(name)));
+    ASSERT_TRUE(stepUntil(*app, [&] {
+        return food->entries().front()->objects.size() > seeds && toys->entries().front()->objects.size() > balls;
+    }, 300)) << "the bag of seeds and the ball join them";
 
     // --- 1. before the first call the phone keeps the pet screen shut ---
     TgCellPhoneView* view = phoneView(*board);
@@ -373,7 +298,7 @@ TEST_F(PetPhoneRun, TheFeedingTutorialRunsOnTheVerandahFromItsTextToTheHappyCavy
 }
 
 // The verandah with the pet off, as the story chain meets it: every task's object clicked.
-class VerandahRun : public GameRunTest {};
+class VerandahRun : public tbapp_test::GameRunTest {};
 
 TEST_F(VerandahRun, ItsFiveFindsEndItAndTheChainGoesOnToTheHarbour) {
     auto app = startActiveAtTheMainMenu();

@@ -1,7 +1,9 @@
 // A scripted care session of the pet model on data/'s pet files, driven headless through the
 // seams the game installs: the level start, the phone, the pet screen's care phase and items
-// applied to the wishes that come. Every pet message and every item result is logged, and the
-// log is compared with the stored one (tests/data/app/pet_session.log).
+// applied to the wishes that come; then the level's rules as read from data/'s balancing and wish
+// tables and a second care phase left alone for 40 s of level time, its messages logged with the
+// level time. Every pet message and every item result is logged, and the log is compared with the
+// stored one (tests/data/app/pet_session.log).
 
 #include "tests/app/scripted_run.h"
 
@@ -34,9 +36,18 @@ public:
         }
         if ((message.mId == kMsgWishAdded || message.mId == kMsgWishRemoved) && message.mPayload != nullptr)
             line << " " << static_cast<TgPetWish*>(message.mPayload)->type;
-        lines.push_back(line.str());
+        lines.push_back(timed ? "t " + seconds(TgData::instance().mLevelTime) + ": " + line.str() : line.str());
+    }
+    // Level time to the hundredth, so that the log does not depend on float printing.
+    static std::string seconds(float t) {
+        std::ostringstream out;
+        out.setf(std::ios::fixed);
+        out.precision(2);
+        out << t;
+        return out.str();
     }
     std::vector<std::string> lines;
+    bool timed = false;
 };
 
 class PetSession : public GameRunTest {
@@ -103,6 +114,42 @@ TEST_F(PetSession, ACareSessionOnTheGameDataMatchesItsLog) {
         }
     }
     log.lines.push_back("care state " + std::to_string(data.mCareState));
+
+    // The level's rules as read from tama_balancing.xml ("Sample Hall" copies the market's) and
+    // tama_wish_tables.xml, then a second care phase left to itself: wishes come on the tables'
+    // timetable, run out and cost happiness, the cavy switches to its calm scheme at 20 s, and the
+    // balancing keeps the pets that penalties may make sad within the level's limit.
+    ASSERT_NE(data.balancing(), nullptr);
+    {
+        const TgBalancing& rules = *data.balancing();
+        std::ostringstream line;
+        line << "balancing maxSadPets " << rules.maxSadPets << " target " << MessageLog::seconds(rules.targetCommonHap)
+             << " maxWishes " << rules.maxWishesForPet << " penalties " << MessageLog::seconds(rules.penaltyPetAndItemIncompatible)
+             << " " << MessageLog::seconds(rules.penaltyWrongPetAlthoughWishAndItemSuite) << " prewait "
+             << MessageLog::seconds(rules.wishPenaltyPrewait) << " factors";
+        for (const auto& [mood, factor] : rules.castTimeFactors)
+            line << " " << MessageLog::seconds(mood) << "," << MessageLog::seconds(factor);
+        log.lines.push_back(line.str());
+    }
+    for (const auto& [scheme, spawns] : data.mSpawnSchemes)
+        for (const TgWishSpawn& spawn : spawns)
+            log.lines.push_back("scheme " + scheme + " " + spawn.type + " period " + MessageLog::seconds(spawn.period) + "+" +
+                                MessageLog::seconds(spawn.periodRnd) + " lasts " + MessageLog::seconds(spawn.wishDuration) +
+                                " penalty " + MessageLog::seconds(spawn.penalty) + " bonus " + MessageLog::seconds(spawn.bonus));
+    for (const auto& [name, state] : data.mSpawnStates) {
+        for (const SchemeSwitch& change : state.switches)
+            log.lines.push_back(name + " switches to " + change.scheme + " at " + MessageLog::seconds(change.time));
+        for (const SpawnPauseChange& change : state.pauseChanges)
+            log.lines.push_back(name + " pauses " + MessageLog::seconds(change.pause) + "+" + MessageLog::seconds(change.pauseRnd) +
+                                " from " + MessageLog::seconds(change.time));
+    }
+    log.timed = true;
+    pet->enterTamaMode("Sample Hall");
+    for (int step = 0; step < 80; ++step) data.tick(0.5f);
+    log.timed = false;
+    for (const auto& p : data.pets())
+        log.lines.push_back(p->mName + " happiness " + MessageLog::seconds(p->mTargetHappiness) + " scheme " +
+                            data.mSpawnStates[p->mName].scheme + " floor " + MessageLog::seconds(p->mPenaltyFloor));
     data.unsubscribeAll(&log);
     petStateHapFillSpeed = fillSpeed;
 

@@ -13,6 +13,7 @@
 #include "boards/recharge_skip_button.h"
 #include "boards/tb_message_shower.h"
 #include "effects/four_state_button.h"
+#include "game/texts.h"
 #include "minigames/puzzles/photorobot/photo_robot_board.h"
 #include "scene/flags.h"
 
@@ -76,6 +77,12 @@ TEST_F(PhotoRobotRun, TheFaceIsPutTogetherThenTheSkipSetsItRight) {
     hint(*app, *b);
     EXPECT_TRUE(played(takePlays(*app), "hint_minigame"));
     EXPECT_TRUE(stepUntil(*app, [&] { return shower(*b)->hasTips(); }, 100));
+    // Its bubble says to turn the projector on, and stands at the projector button.
+    const Kit::Point projector = centre(b->findButton(C2PhotoRobotBoard::kProjectorButton)->shownLayer());
+    ASSERT_FALSE(shower(*b)->tips().empty());
+    EXPECT_EQ(shower(*b)->tips().back().text, app->texts->getText("HINT_PHOTOROBOT_TURN_PROJECTOR_ON"));
+    EXPECT_EQ(shower(*b)->tips().back().anchorX, projector.mX);
+    EXPECT_EQ(shower(*b)->tips().back().anchorY, projector.mY);
 
     // --- 2. the projector goes on: its light fades in, its button stays pressed ---
     click(*app, centre(b->findButton(C2PhotoRobotBoard::kProjectorButton)->shownLayer()));
@@ -106,6 +113,11 @@ TEST_F(PhotoRobotRun, TheFaceIsPutTogetherThenTheSkipSetsItRight) {
     shower(*b)->hideNow();
     hint(*app, *b);
     EXPECT_TRUE(stepUntil(*app, [&] { return shower(*b)->hasTips(); }, 100));
+    // With a box still out: insert every box, said below the slot.
+    ASSERT_FALSE(shower(*b)->tips().empty());
+    EXPECT_EQ(shower(*b)->tips().back().text, app->texts->getText("HINT_PHOTOROBOT_INSERT_ALL_SLIDES"));
+    EXPECT_EQ(shower(*b)->tips().back().anchorX, 380);
+    EXPECT_EQ(shower(*b)->tips().back().anchorY, 550);
     EXPECT_FALSE(b->areAllInserted());
     drag(*app, centre(mouth.stock), slot(*b));
     ASSERT_TRUE(b->areAllInserted());

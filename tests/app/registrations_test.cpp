@@ -35,8 +35,7 @@
 namespace {
 
 // Each feature library adds its keys and slots here when it adds its registration.
-// The stand-in of app/ (a board that shows its level's name) until the boards exist.
-const std::vector<std::string> kClassKeys = {"rect", "ispy_object", "video_layer", "layer_button", "TestBoard",
+const std::vector<std::string> kClassKeys = {"rect", "ispy_object", "video_layer", "layer_button",
     // Sublocations, mini-game objects, the screenshot and rope layers.
     "screenshot", "minigame_handler", "embedded_ispy", "embedded_text", "rope_layer",
     // The game's clipped and shared-image layers.
@@ -107,16 +106,23 @@ const std::vector<BoardSlot> kFilledSlots = {
     BoardSlot::JigSaw,
 };
 
+// The tests' own board's key: the whole-game fixture registers it after the game's wiring, so a
+// run of every test in one process may have it already; the wiring never adds it.
+const std::string kTestOnlyClassKey = "TestBoard";
+
 template <class Registry>
 void expectKeys(const Registry& registry, std::vector<std::string> expected) {
     std::vector<std::string> present = registry.keys();
+    present.erase(std::remove(present.begin(), present.end(), kTestOnlyClassKey), present.end());
     auto noCase = [](const std::string& a, const std::string& b) { return im::istrless()(a, b); };
     std::sort(expected.begin(), expected.end(), noCase);
     EXPECT_EQ(present, expected);
 }
 
 TEST(Registrations, EveryKeyAndBoardSlotOfTheLinkIsPresent) {
+    const bool testBoardBefore = getClassRegistry().contains(kTestOnlyClassKey);
     quendal::registerGameFeatures();
+    EXPECT_EQ(getClassRegistry().contains(kTestOnlyClassKey), testBoardBefore) << "the game has no test board";
     expectKeys(getClassRegistry(), kClassKeys);
     expectKeys(getActionRegistry(), kActionKeys);
     expectKeys(EffectFactory(), kEffectKeys);

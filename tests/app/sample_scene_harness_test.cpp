@@ -5,7 +5,8 @@
 // mouse (the bell push) gets the moves and presses over it, and the close-ups (the cabinet's,
 // the toolbox's and the window's) open through their gates, take the scene interface's input
 // and updates while open, and close on a press outside. The screen above the window plays its
-// video on the game's clock, and a press on it pauses and resumes it. Run on the game's own
+// video in a loop on the game's clock, and a press on it pauses and resumes it. The workshop is
+// played to its end: the gear dragged onto its peg, the box opened, the two finds made. Run on the game's own
 // start-up path, so the highlight profiles are the late data's.
 
 #include "tests/app/scripted_run.h"
@@ -43,7 +44,15 @@ namespace {
 
 // On data/ as it is: its level list, texts, highlight profiles and the sample scenes. A move
 // is followed by one update (hoverAt), as the highlights react in the update.
-class SampleSceneHarness : public tbapp_test::GameRunTest {};
+class SampleSceneHarness : public tbapp_test::GameRunTest {
+protected:
+    // The time of the picture the engine shows once it has caught up with the player's clock
+    // (the first picture at or after it): the worker threads may lag behind the updates.
+    static double shownTime(VideoPlayer& player) {
+        waitForVideo(player);
+        return player.engine()->frontTime();
+    }
+};
 
 TEST_F(SampleSceneHarness, HighlightsButtonAndSublocationWorkOnThePlainBoard) {
     TbApp app("", mWiring);
@@ -165,14 +174,67 @@ TEST_F(SampleSceneHarness, HighlightsButtonAndSublocationWorkOnThePlainBoard) {
     }
 }
 
-// The time of the picture the engine shows once it has caught up with the player's clock (the
-// first picture at or after it): the worker threads may lag behind the updates, so this waits,
-// at most 5 s of real time.
-double shownTime(VideoPlayer& player) {
-    for (int i = 0; i < 500 && !player.isFinished() && player.engine()->frontTime() < player.getTime(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return player.engine()->frontTime();
+// The workshop played to its end as a player does, through the input queue: the gear taken at
+// its middle (its hole, where a hand grips it) and dragged onto the peg, the box in the
+// cabinet opened (its lid comes up), the horseshoe and the hammer found; then the level ends by
+// itself and the game goes on to the main menu.
+TEST_F(SampleSceneHarness, TheWorkshopIsPlayedToItsEnd) {
+    TbApp app("", mWiring);
+    app.Init();
+    app.LoadingThreadCompleted();
+    ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
+    app.goToLevel("Demo_B", 0);
+    ASSERT_TRUE(stepUntilShown(app, "Demo_B"));
+    ASSERT_TRUE(stepUntilJournalGone(app));
+    auto* board = dynamic_cast<ISpyBaseBoard*>(app.getCurrentWidget());
+    ASSERT_NE(board, nullptr);
+    ispy::Interface* ui = board->getInterface();
+    ispy::Level& level = *board->getLevel();
+    const ispy::Flags& flags = level.getFlags();
+
+    // The gear (64 x 64 at 900, 650) from its middle, slowly, onto the peg's drop area.
+    ispy::Layer* gear = level.findLayer("gear");
+    ASSERT_NE(gear, nullptr);
+    EXPECT_EQ(level.objectAt(932, 682), level.findObject("gear"));
+    drag(app, {932, 682}, {810, 120}, 12);
+    EXPECT_TRUE(stepUntil(app, [&] { return flags.checkCondition("gear_fitted"); }, 300));
+    EXPECT_NEAR(gear->getGraphic()->getAbsoluteCenter().x, 810.0f, 1.0f);
+
+    // The cabinet's close-up: the box's press shows it opened; the flag reaches the workshop
+    // once the close-up has closed.
+    click(app, 180, 450);
+    auto* closeUp = dynamic_cast<ispy::EmbeddedISpy*>(level.findSublocation("cabinet"));
+    ASSERT_NE(closeUp, nullptr);
+    ASSERT_TRUE(stepUntil(app, [&] { return closeUp->isOpen(); }, 200));
+    seconds(app, 0.6f);  // its fade-in
+    ispy::Layer* shut = closeUp->findLayer("box");
+    ispy::Layer* opened = closeUp->findLayer("box_open");
+    ASSERT_NE(shut, nullptr);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_FALSE(opened->Visible);
+    EXPECT_TRUE(shut->Visible);
+    click(app, 462 + 45, 396 + 40);
+    ispy::Object* box = closeUp->findObject("box");
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(stepUntil(app, [&] { return box->currentLayer() == opened && opened->Visible; }, 200));
+    // A second press leaves it open.
+    click(app, 462 + 45, 396 + 40);
+    seconds(app, 0.4f);
+    EXPECT_EQ(box->currentLayer(), opened);
+    click(app, 20, 20);
+    ASSERT_TRUE(stepUntil(app, [&] { return ui->getCurrentLevel() == &level && !closeUp->isOpen(); }, 200));
+    EXPECT_TRUE(flags.checkCondition("box_opened"));
+    EXPECT_FALSE(app.profiles->getActive()->isLevelCompleted("Demo_B"));
+
+    // The two finds; then the level ends as soon as the workshop is at rest.
+    click(app, pointOn(level.findObject("horseshoe")));
+    click(app, pointOn(level.findObject("hammer")));
+    EXPECT_TRUE(flags.checkCondition("horseshoe_found & hammer_found"));
+    runUpdates(app, [&] { return app.profiles->getActive()->isLevelCompleted("Demo_B"); });
+    EXPECT_TRUE(app.profiles->getActive()->isLevelCompleted("Demo_B"));
+    EXPECT_TRUE(stepUntilShown(app, "Main Menu"));
 }
+
 
 TEST_F(SampleSceneHarness, TheScreensVideoPlaysOnTheGameClockAndAPressPausesAndResumesIt) {
     if (!std::filesystem::exists("movies/sample.avi"))
@@ -202,7 +264,7 @@ TEST_F(SampleSceneHarness, TheScreensVideoPlaysOnTheGameClockAndAPressPausesAndR
 
     // A second of play shows the pictures of that second, drawn at half size on the screen:
     // the test picture's many colours, where the placeholder showed the wall.
-    seconds(app, 1.0f);
+    secondsWithVideo(app, player, 1.0f);
     EXPECT_GE(player.getTime(), 1.0 - 1e-4);  // a hundred float steps of 0.01
     EXPECT_LT(player.getTime(), 1.2);
     EXPECT_GE(shownTime(player), player.getTime());
@@ -222,7 +284,7 @@ TEST_F(SampleSceneHarness, TheScreensVideoPlaysOnTheGameClockAndAPressPausesAndR
     EXPECT_TRUE(screen->stopped);
     const double clock = player.getTime();
     const double paused = shownTime(player);
-    seconds(app, 1.0f);
+    secondsWithVideo(app, player, 1.0f);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(player.getTime(), clock);
     EXPECT_EQ(player.engine()->frontTime(), paused);
@@ -232,9 +294,23 @@ TEST_F(SampleSceneHarness, TheScreensVideoPlaysOnTheGameClockAndAPressPausesAndR
     click(app, pointOn(level.findObject("screen")));
     EXPECT_FALSE(level.getFlags().checkCondition("screen_paused"));
     EXPECT_FALSE(screen->stopped);
-    seconds(app, 1.0f);
+    secondsWithVideo(app, player, 1.0f);
     EXPECT_NEAR(player.getTime(), clock + 1.0, 0.025);
     EXPECT_GE(shownTime(player), player.getTime());
+
+    // The 4 s clip plays over and over: past its end it runs on from the start, so one press
+    // always pauses what plays and the next one plays it on.
+    const double before = player.getTime();  // about 2 s
+    secondsWithVideo(app, player, 2.5f);
+    EXPECT_FALSE(screen->stopped);
+    EXPECT_LT(player.getTime(), before);
+    click(app, pointOn(level.findObject("screen")));
+    EXPECT_TRUE(screen->stopped);
+    click(app, pointOn(level.findObject("screen")));
+    EXPECT_FALSE(screen->stopped);
+    const double resumed = player.getTime();
+    secondsWithVideo(app, player, 0.5f);
+    EXPECT_NEAR(player.getTime(), resumed + 0.5, 0.025);
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 #include "hidden_object/task_entries.h"
 #include "hidden_object/task_shower.h"
 #include "hidden_object/tb_interfaces.h"
+#include "media/player_impl2.h"
+#include "media/video_player.h"
 #include "platform/audio_mixer.h"
 #include "platform/frame_sink.h"
 #include "platform/headless_window_system.h"
@@ -27,22 +29,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tbapp_test {
 
-// The stand-in test board's market (its level file "levels/test_market.xml" with the tutorial
-// file beside it): the level on which the runs of the board and level-change machinery play a
+// The tests' own board's market (type "TestBoard", tests/app/test_board.h; its level file
+// "levels/test_market.xml" with the tutorial file beside it): the level on which the runs of the board and level-change machinery play a
 // simple board at the start of the story, where the story's first level is a hidden-object level.
 inline const std::string kTestMarket = "Test Market";
 
 // A level list with the story's first level, "(01)_Tollamberine_01_Fruits", swapped for the test
-// market, which leads on to the harbour (a stand-in board too). The list is returned unchanged
+// market, which leads on to the harbour, the story's third level. The list is returned unchanged
 // when it has no such line.
 [[nodiscard]] inline std::string withTestMarketFirst(std::string levels) {
     const std::size_t at = levels.find(R"(<Level name="(01)_Tollamberine_01_Fruits")");
@@ -100,6 +104,36 @@ protected:
     }
     // `count` seconds of game time, in updates of 10 ms.
     static void seconds(TbApp& app, float count) { stepUpdates(app, static_cast<int>(count * 100.0f + 0.5f)); }
+
+    // A video on the game's clock is decoded by the engine's threads in real time while a test
+    // steps the clock by hand. Waits until the engine shows the picture due at the clock (the
+    // first at or after it) or has finished, so the clip ends at its time on the game's clock
+    // however slow the machine; only a hang reaches the bound.
+    static void waitForVideo(VideoPlayer& player) {
+        movie::PlayerImpl2* engine = player.engine();
+        if (engine == nullptr) return;
+        const auto hang = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!player.isFinished() && engine->frontTime() < player.getTime() && std::chrono::steady_clock::now() < hang)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // Steps until `done`, at most `bound` updates, each once the video `video()` names (if any
+    // is playing) has caught up with the clock.
+    static bool stepWithVideoUntil(TbApp& app, const std::function<VideoPlayer*()>& video,
+                                   const std::function<bool()>& done, int bound) {
+        for (int i = 0; i < bound && !done(); ++i) {
+            if (VideoPlayer* player = video()) waitForVideo(*player);
+            stepGame(app, i);
+        }
+        return done();
+    }
+    // `count` seconds of game time with the video caught up before each update.
+    static void secondsWithVideo(TbApp& app, VideoPlayer& player, float count) {
+        const int updates = static_cast<int>(count * 100.0f + 0.5f);
+        for (int i = 0; i < updates; ++i) {
+            waitForVideo(player);
+            stepGame(app, i);
+        }
+    }
 
     // The game log of the profiles folder (each line is flushed as it is written).
     static std::string gameLog(TbApp& app) { return readFile(app.profiles->getFolder() + "game.log"); }

@@ -4,7 +4,6 @@
 // path, headless, with the executable's wiring, in a sandbox holding a copy of data/ and a
 // small level list of its own.
 
-#include "app/stand_in_test_board.h"
 #include "app/wiring.h"
 #include "boards/base_board.h"
 #include "boards/movie_board_ex.h"
@@ -19,6 +18,7 @@
 #include "menus/pre_exit_window.h"
 #include "story/dialogs/dialog_sequence.h"
 #include "story/tutorial/tutorial_sequence.h"
+#include "tests/app/test_board.h"
 #include "tests/framework/app_test_support.h"
 
 #include "story/journal/tb_journal.h"
@@ -134,6 +134,8 @@ protected:
         // Every test is a fresh run of the game: the main menu's run flags start cleared.
         C2MainMenu::resetRunFlags();
         quendal::registerGameFeatures();
+        // The tests' own board for their "TestBoard" levels; the game has none.
+        registerTestBoard();
         quendal::fillAppWiring(mWiring);
     }
 
@@ -254,7 +256,7 @@ protected:
     static std::string shownTitle(TbApp& app) {
         if (auto* board = dynamic_cast<PlainBoard*>(app.getCurrentWidget()))
             return board->title;
-        if (auto* board = dynamic_cast<quendal::StandInTestBoard*>(app.getCurrentWidget()))
+        if (auto* board = dynamic_cast<TestBoard*>(app.getCurrentWidget()))
             return board->title;
         // The main menu is known by its level record.
         if (auto* menu = dynamic_cast<C2MainMenu*>(app.getCurrentWidget()))

@@ -129,6 +129,48 @@ TEST_F(TbAppTest, TheGameStartsOnItsDataShowsTheMainMenuAndSavesAtExit) {
     EXPECT_NE(settings().find("fstart=dw:0"), std::string::npos) << settings();
 }
 
+// A request to end the run from outside (the executable's signal watcher calls requestQuit on
+// SIGINT and SIGTERM, from its own thread) is kept until start-up can end and then ends the run
+// with the settings saved, whatever is shown: one that came while the game was starting ends it
+// as Init finishes; one at the main menu, at the next update, without the exit screen; one
+// while an earlier close's exit screen plays (and would play on, a scene without a video never
+// ending), at the next update too.
+TEST_F(TbAppTest, AQuitRequestedFromOutsideEndsTheRunAsSoonAsStartUpCanEnd) {
+    writeFile("levels/pre_exit.xml", R"(<Layer name="backdrop" path="images/splash/title_screen.png" x="0" y="0"/>)");
+    enum When { WhileStarting, AtTheMainMenu, OverTheExitScreen };
+    for (const When when : {WhileStarting, AtTheMainMenu, OverTheExitScreen}) {
+        SCOPED_TRACE(when);
+        fs::remove(userFolder() + "settings.ini");
+        TbApp app("-nologo", mWiring);
+        if (when == WhileStarting) {
+            std::thread watcher([&] { app.requestQuit(); });
+            watcher.join();
+            app.Init();
+            EXPECT_TRUE(app.mShutdown);
+        } else {
+            app.Init();
+            app.LoadingThreadCompleted();
+            ASSERT_TRUE(stepUntilShown(app, "Main Menu"));
+            if (when == OverTheExitScreen) {
+                app.Shutdown();
+                ASSERT_NE(dynamic_cast<PreExitWindow*>(app.getCurrentWidget()), nullptr);
+                stepUpdates(app, 50);
+                ASSERT_FALSE(app.mShutdown);
+            }
+            std::thread watcher([&] { app.requestQuit(); });
+            watcher.join();
+            runUpdates(app, [&] { return app.mShutdown.load(); });
+            EXPECT_TRUE(app.mShutdown);
+            if (when == AtTheMainMenu) {
+                EXPECT_EQ(shownTitle(app), "Main Menu");
+            }
+        }
+        EXPECT_NE(settings().find("InProgress=dw:0"), std::string::npos) << settings();
+        EXPECT_NE(settings().find("tpt=dw:"), std::string::npos) << settings();
+        EXPECT_NE(settings().find("fstart=dw:0"), std::string::npos) << settings();
+    }
+}
+
 // A close while the window is minimised (or unmapped) quits at once: the exit screen could not
 // be seen, and with no widget updates while minimised it would never end.
 TEST_F(TbAppTest, AMinimisedGameQuitsWithoutTheExitScreen) {

@@ -3,11 +3,14 @@
 // from the loaded puzzle free the red car, the driver walks out in its place, the room fades out
 // and runs its "OnComplete" once, and the corridor takes clicks again. Then again, solved at
 // once by the HUD skip: the room ignores input, the other cars fade, the driver walks after a
-// second, and five seconds after the skip the rooms board ends the level.
+// second, and five seconds after the skip the rooms board ends the level. Solved by hand, the
+// garage ends the level too; closed unsolved, it gives the corridor its skip button back, which
+// then ends the level.
 
 #include "tests/app/scripted_run.h"
 
 #include "boards/recharge_skip_button.h"
+#include "boards/tb_button.h"
 #include "effects/animated_image_graphic.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
@@ -71,6 +74,28 @@ protected:
                 if (puzzle.carAt(c, r) == car) return {c, r};
         return {-1, -1};
     }
+    // The two drags read from the loaded puzzle: the car under the truck moves right, the truck
+    // down out of the exit row. Whether the puzzle is solved.
+    bool solveByHand(TbApp& app, TrafficJamSubLocation& garage) {
+        GameMovePuzzle::MovePuzzle& puzzle = *garage.board();
+        TrafficJam::Car* target = puzzle.targetCar();
+        const int exitRow = puzzle.exitRow();
+        TrafficJam::Car* truck = nullptr;
+        for (int c = puzzle.exitColumn(); c < puzzle.gridSize() && truck == nullptr; ++c)
+            if (puzzle.carAt(c, exitRow) != nullptr && puzzle.carAt(c, exitRow) != target) truck = puzzle.carAt(c, exitRow);
+        if (truck == nullptr) return false;
+        const auto [truckColumn, truckTop] = topLeftCell(puzzle, truck);
+        const int truckNewTop = exitRow + 1;
+        TrafficJam::Car* blocker = nullptr;
+        for (int r = truckNewTop; r < truckNewTop + truck->extent + 1 && blocker == nullptr; ++r)
+            blocker = puzzle.carAt(truckColumn, r);
+        if (blocker == nullptr) return false;
+        const auto [blockerColumn, blockerRow] = topLeftCell(puzzle, blocker);
+        drag(app, cellPoint(garage, blockerColumn, blockerRow), cellPoint(garage, truckColumn + 1, blockerRow), 4);
+        drag(app, cellPoint(garage, truckColumn, truckTop), cellPoint(garage, truckColumn, truckNewTop), 4);
+        return puzzle.isSolved();
+    }
+    bool levelCompleted(TbApp& app) { return app.profiles->getActive()->isLevelCompleted(kLevel); }
 };
 
 TEST_F(TrafficJamRoomRun, TheGarageIsSolvedByTwoDragsAndTheDriverWalksOut) {
@@ -134,11 +159,10 @@ TEST_F(TrafficJamRoomRun, TheGarageIsSolvedByTwoDragsAndTheDriverWalksOut) {
     ASSERT_TRUE(stepUntil(*app, [&] { return scene->getModalHandler() == nullptr; }, 200));
     ASSERT_TRUE(stepUntil(*app, [&] { return level->findLayer("garage_lamp")->Visible; }, 200));
     EXPECT_TRUE(level->getFlags().checkCondition("garage_cleared"));
-    // "OnComplete" ran once, however long the room stays closed.
+    // "OnComplete" ran once, however long the room stays closed (the level then ends: the garage
+    // was its only puzzle, TheGarageSolvedByHandEndsTheLevel).
     seconds(*app, 1.0f);
     EXPECT_TRUE(level->getFlags().checkCondition("garage_cleared"));
-    click(*app, pointOn(level->findObject("room_door")));
-    EXPECT_EQ(scene->currentSublocation(), "room");
     app->Shutdown();
 }
 
@@ -147,14 +171,19 @@ TEST_F(TrafficJamRoomRun, TheHudSkipSolvesTheOpenGarageAtOnceAndTheLevelEnds) {
     C2ISpySokobanRooms* board = rooms(*app);
     ASSERT_NE(board, nullptr);
     ispy::Interface* scene = board->getInterface();
+    // The player looks round first: the corridor's skip has recharged when the garage opens.
+    RechargeSkipButton* skip = board->skipButton();
+    ASSERT_NE(skip, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return skip->isReady() && !skip->mDisabled; }, 800));
     TrafficJamSubLocation* garage = openGarage(*app);
     ASSERT_NE(garage, nullptr);
     GameMovePuzzle::MovePuzzle& puzzle = *garage->board();
 
-    // --- 1. the HUD skip, offered with the room's own recharge ---
-    RechargeSkipButton* skip = board->skipButton();
-    ASSERT_NE(skip, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return skip->isReady() && board->animator().findSlide(skip) == nullptr; }, 800));
+    // --- 1. the HUD skip, offered with the room's own recharge (disabled until it has run) ---
+    EXPECT_TRUE(skip->mDisabled);
+    ASSERT_TRUE(stepUntil(*app, [&] {
+        return skip->isReady() && !skip->mDisabled && board->animator().findSlide(skip) == nullptr;
+    }, 800));
     click(*app, screenCentre(*skip));
     EXPECT_TRUE(board->isRoomSkipped());
     EXPECT_EQ(garage->puzzleState(), GameMovePuzzle::MovePuzzle::kSkipCounting);
@@ -189,6 +218,58 @@ TEST_F(TrafficJamRoomRun, TheHudSkipSolvesTheOpenGarageAtOnceAndTheLevelEnds) {
     EXPECT_EQ(garage->puzzleState(), GameMovePuzzle::MovePuzzle::kSkipOver);
     runUpdates(*app, [&] { return app->profiles->getActive()->isLevelCompleted(kLevel); });
     EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(kLevel));
+    app->Shutdown();
+}
+
+} // namespace
+
+namespace {
+
+// Solved by hand, the garage closes and the level ends by itself: nothing else is left to do in
+// it. The corridor's skip button, which the garage took while it was open, is back meanwhile.
+TEST_F(TrafficJamRoomRun, TheGarageSolvedByHandEndsTheLevel) {
+    auto app = startRooms();
+    C2ISpySokobanRooms* board = rooms(*app);
+    ASSERT_NE(board, nullptr);
+    TrafficJamSubLocation* garage = openGarage(*app);
+    ASSERT_NE(garage, nullptr);
+    ASSERT_TRUE(solveByHand(*app, *garage));
+    ASSERT_TRUE(stepUntil(*app, [&] { return garage->isCompleted(); }, 300));
+    runUpdates(*app, [&] { return levelCompleted(*app); });
+    EXPECT_TRUE(levelCompleted(*app));
+    EXPECT_FALSE(board->isRoomSkipped());
+    app->Shutdown();
+}
+
+// The garage closed by the close-up's close button, unsolved: the skip button it took comes
+// back to the corridor with the corridor's recharge, and there it ends the level (recharge
+// mode). A skip during the driver's walk-out, after solving by hand, ends it too.
+TEST_F(TrafficJamRoomRun, TheCorridorGetsItsSkipBackAndAPressEndsTheLevel) {
+    auto app = startRooms();
+    C2ISpySokobanRooms* board = rooms(*app);
+    ASSERT_NE(board, nullptr);
+    RechargeSkipButton* skip = board->skipButton();
+    ASSERT_NE(skip, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return skip->isReady(); }, 800));
+    const float corridorRecharge = skip->getRechargeTime();
+    TrafficJamSubLocation* garage = openGarage(*app);
+    ASSERT_NE(garage, nullptr);
+    // The close-up's close button (HUD button 13) leaves the garage unsolved.
+    TbButton* close = nullptr;
+    for (const std::unique_ptr<TbButton>& button : board->buttons())
+        if (button->mId == C2ISpyBoard::kButtonCloseSublocation) close = button.get();
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return close->mVisible && board->animator().findSlide(close) == nullptr; }, 300));
+    click(*app, screenCentre(*close));
+    ASSERT_TRUE(stepUntil(*app, [&] { return board->getInterface()->getModalHandler() == nullptr; }, 300));
+    EXPECT_FALSE(garage->isCompleted());
+    ASSERT_TRUE(stepUntil(*app, [&] {
+        return skip->mVisible && skip->isReady() && board->animator().findSlide(skip) == nullptr;
+    }, 800));
+    EXPECT_FLOAT_EQ(skip->getRechargeTime(), corridorRecharge);
+    click(*app, screenCentre(*skip));
+    runUpdates(*app, [&] { return levelCompleted(*app); });
+    EXPECT_TRUE(levelCompleted(*app));
     app->Shutdown();
 }
 

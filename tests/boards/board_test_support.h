@@ -92,7 +92,7 @@ public:
         sequences.push_back({node.getString("name"), node.getBool("use_subtype"), node.getBool("always")});
     }
     [[nodiscard]] bool isRunning() const override { return running; }
-    void startSequence(int index, Kit::Widget*, ToolTipSequenceHandler* handler) override {
+    void startSequence(int index, Kit::WidgetContainer*, ToolTipSequenceHandler* handler) override {
         calls().push_back(role + " " + std::to_string(index) + (mCurrent.empty() ? "" : " " + mCurrent));
         running = startsRunning;
         lastHandler = handler;
@@ -113,6 +113,10 @@ public:
         running = false;
         if (lastHandler != nullptr)
             lastHandler->sequenceFinished(0);
+    }
+    void stop() override {
+        calls().push_back(role + " stop");
+        finish();
     }
 
     std::vector<Sequence> sequences;

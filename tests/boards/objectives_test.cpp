@@ -3,6 +3,7 @@
 #include "boards/objectives.h"
 #include "render/graphics/graphics.h"
 #include "tests/boards/interface_test_support.h"
+#include "tests/base/data_log_capture.h"
 
 #include <memory>
 #include <string>
@@ -58,6 +59,45 @@ TEST_F(ObjectivesTest, TheSameGoalTwiceChangesNothing) {
     page->setGoalText("Find the key.");
     EXPECT_EQ(page->mCurrentText.get(), shown);
     EXPECT_TRUE(page->mFadingTexts.empty());
+}
+
+// The text's surface is as tall as its lines times the spacing, so a spacing from the file is
+// held to what a screen can show: a larger one (the hall's file once held 1e20) is refused with
+// one log line and the font's own spacing is used; the goal text still shows.
+TEST_F(ObjectivesTest, ALineSpacingBeyondAScreenIsRefusedWithOneLogLine) {
+    const struct {
+        const char* value;
+        int spacing;
+        bool refused;
+    } cases[] = {
+        {"100000000000000000000", -1, true},
+        {"5000", -1, true},
+        {"-1025", -1, true},
+        {"1024", 1024, false},
+        {"19", 19, false},
+        {"-1", -1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        data_test::DataLogCapture log;
+        auto page = objectives(std::string(R"(<Objectives><Text x="16" y="48" w="208" h="116" font="fonts/Windsor15.txt"
+            color="3A2E22FF" lineSpacing=")") + c.value + R"("/></Objectives>)");
+        EXPECT_EQ(page->mLineSpacing, c.spacing);
+        // A value past the data range also leaves the range's own line.
+        const bool clamped = std::string(c.value).size() > 10;
+        EXPECT_EQ(log.Lines().size(), (c.refused ? 1u : 0u) + (clamped ? 1u : 0u)) << testing::PrintToString(log.Lines());
+        if (c.refused) {
+            EXPECT_NE(log.Lines().back().find("lineSpacing"), std::string::npos);
+            EXPECT_NE(log.Lines().back().find("objectives.xml"), std::string::npos);
+        }
+        page->setGoalText("Find the key, the lamp and the old map in the hall, then open the door to the garden.");
+        auto canvas = makeImage(260, 200, 0xFF000000u);
+        Kit::Graphics g(canvas.get());
+        page->UpdateF(1.0f);
+        page->Draw(&g);
+        ASSERT_TRUE(page->mCurrentText);
+        EXPECT_LE(page->mCurrentText->getHeight(), 16'384);
+    }
 }
 
 TEST_F(ObjectivesTest, WithoutTextNothingIsShownAndGoalsAreIgnored) {

@@ -265,6 +265,27 @@ TEST_F(RechargeTest, SkipButtonPlaysItsReadySoundOncePerRecharge) {
     EXPECT_EQ(readySounds(), 1);
 }
 
+// A ready button given a new recharge (a close-up's own time, as a mini-game sublocation gives
+// it when it opens) is disabled until that recharge has run, and then usable again.
+TEST_F(RechargeTest, ARestartOnAReadySkipButtonRechargesAgain) {
+    auto button = skipButton(R"(<SkipButton sound_ready="ding"><Progress time="2"/></SkipButton>)");
+    button->resetRecharge();
+    seconds(*button, 2);
+    ASSERT_TRUE(button->isReady());
+    ASSERT_FALSE(button->mDisabled);
+    (void)mApp->takeSounds();
+    button->restart(3, 0);
+    EXPECT_TRUE(button->mDisabled);
+    EXPECT_FALSE(button->isReady());
+    seconds(*button, 2);
+    EXPECT_TRUE(button->mDisabled);
+    seconds(*button, 1);
+    EXPECT_TRUE(button->isReady());
+    EXPECT_FALSE(button->mDisabled);
+    const std::vector<std::string> sounds = mApp->takeSounds();
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "play ding"), 1);
+}
+
 // Drawn into a picture with plain images: red background, green progress, a faint foreground.
 TEST_F(RechargeTest, SkipButtonDrawsItsProgressBarUntilReadyThenItsLooks) {
     auto button = skipButton(R"(<SkipButton><Progress time="10" x="5" y="5"/></SkipButton>)");

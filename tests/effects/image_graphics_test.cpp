@@ -6,6 +6,8 @@
 #include "swrender/sw_tri.h"
 #include "tests/effects/effects_test_support.h"
 
+#include "tests/base/data_log_capture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -142,6 +144,35 @@ TEST(Prerender, SurfaceIsAtLeastOnePixelAndTransparent) {
     EXPECT_EQ(surface.mImage->mWidth, 1);
     EXPECT_EQ(surface.mImage->mHeight, 1);
     EXPECT_EQ(pixelAt(*surface.mImage, 0, 0), 0u);
+}
+
+// A surface as tall as a text's lines times a spacing from data: a size no image may have is
+// refused with one log line instead of asking for gigabytes.
+TEST(Prerender, ASurfaceNoImageMayHoldIsOnePixelWithALogLine) {
+    const struct {
+        int width, height;
+        bool refused;
+    } cases[] = {
+        {208, 16'777'216 * 3, true},
+        {100'000, 100'000, true},
+        {16'385, 1, true},
+        {16'384, 1'024, false},
+        {208, 16'384, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        data_test::DataLogCapture log;
+        graphic::PrerenderSurface surface(c.width, c.height);
+        EXPECT_EQ(surface.mImage->mWidth, c.refused ? 1 : c.width);
+        EXPECT_EQ(surface.mImage->mHeight, c.refused ? 1 : c.height);
+        if (c.refused)
+            EXPECT_TRUE(log.OneLineWith({std::to_string(c.width) + " x " + std::to_string(c.height), "refused"}))
+                << testing::PrintToString(log.Lines());
+        else
+            EXPECT_TRUE(log.Lines().empty());
+        surface.mGraphics->SetColor(Kit::Color(255, 255, 255, 255));
+        surface.mGraphics->FillRect(0, 0, c.width, c.height);
+    }
 }
 
 TEST(Prerender, GraphicDrawsWhatWasDrawnIntoItsSurface) {

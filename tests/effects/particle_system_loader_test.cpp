@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -247,7 +248,47 @@ TEST(ParticleFile, CountsThatWouldAllocateWithoutBoundAreLowered) {
     EXPECT_EQ(e.mMaxParticles, kMaxLiveParticles);
     EXPECT_EQ(e.mNumGenerateParticle, kMaxLiveParticles);
     EXPECT_EQ(loaded.output, "Loading Particle System from [test.ps]...\n"
-                             "  Particle counts of [Big] bounded to 100000\n  AddEmitter [Big]\n");
+                             "  Particle counts of [Big] bounded to 10000\n  AddEmitter [Big]\n");
+}
+
+// Every update touches every live particle once per wall segment: the reader bounds the live
+// particles of the whole system (a later emitter gets what the earlier ones left) and the
+// segments of each emitter, one line each, so no file can make an update take seconds.
+TEST(ParticleFile, TheSystemsParticlesAndEachEmittersWallsAreBounded) {
+    RecordingParticleAPI api = apiWithSprites();
+    const auto emitter = [](const char* name, const char* cap, const std::string& walls = "") {
+        return std::string("<ParticleEmitter><GeneralSettings name=\"") + name + "\" maxParticles=\"" + cap +
+               "\" numGenerateParticle=\"1\"/><VisualParams/><MovingAandDynamic/><GravityAndPhisic>" + walls +
+               "</GravityAndPhisic></ParticleEmitter>";
+    };
+    // Three lines of 30 points each: 29 + 29 segments, then 6 of the third line's.
+    std::string walls = "<collisionList size=\"3\">";
+    for (int line = 0; line < 3; ++line) {
+        walls += "<l size=\"30\">";
+        for (int point = 0; point < 30; ++point)
+            walls += "<p x=\"" + std::to_string(point) + "\" y=\"" + std::to_string(line) + "\"/>";
+        walls += "</l>";
+    }
+    walls += "</collisionList>";
+    Loaded loaded = load("<Root>" + emitter("A", "6000") + emitter("B", "6000", walls) + emitter("C", "6000") +
+                             emitter("D", "-5") + "</Root>",
+                         api);
+    const auto& emitters = loaded.system->emitters();
+    ASSERT_EQ(emitters.size(), 4u);
+    EXPECT_EQ(emitters[0]->mMaxParticles, 6000);
+    EXPECT_EQ(emitters[1]->mMaxParticles, 4000);
+    EXPECT_EQ(emitters[2]->mMaxParticles, 0);
+    EXPECT_EQ(emitters[3]->mMaxParticles, -5);
+    int segments = 0;
+    for (const CollisionLine& line : emitters[1]->mCollisionLines)
+        segments += std::max(0, static_cast<int>(line.points.size()) - 1);
+    EXPECT_EQ(segments, kMaxCollisionSegments);
+    ASSERT_EQ(emitters[1]->mCollisionLines.size(), 3u);
+    EXPECT_EQ(emitters[1]->mCollisionLines[2].points.size(), 7u);
+    EXPECT_EQ(loaded.output, "Loading Particle System from [test.ps]...\n  AddEmitter [A]\n"
+                             "  Particle counts of [B] bounded to 4000\n  Walls of [B] bounded to 64 segments\n"
+                             "  AddEmitter [B]\n  Particle counts of [C] bounded to 0\n  AddEmitter [C]\n"
+                             "  AddEmitter [D]\n");
 }
 
 } // namespace

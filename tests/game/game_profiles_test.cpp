@@ -70,7 +70,7 @@ TEST_F(ProfilesTest, WriteAndReadKeepEveryField) {
     profile.journalPage = 3;
     profile.setLevelCompleted("Hall", true);
     profile.setHelpSeen("help_zoom", true);
-    profile.activeSinceTicks = platform::GetTickCount();
+    profile.startPlaying(platform::GetTickCount());
     clock.Advance(65'500);
     XmlDocument document;
     profile.write(document);
@@ -98,6 +98,78 @@ TEST_F(ProfilesTest, WriteAndReadKeepEveryField) {
     EXPECT_TRUE(read.isLevelCompleted("Hall"));
     EXPECT_FALSE(read.isLevelCompleted("Garden"));
     EXPECT_EQ(read.levelCompleted.count("Garden"), 1u);  // asking adds the level, not completed
+}
+
+// Two players over four sessions of the game (the list made, played, and destroyed, which
+// saves every profile). Each player's stored time is what that player played: the one not
+// played gains nothing, whoever is saved how often, and parts of a second add up across saves.
+TEST_F(ProfilesTest, EachPlayerKeepsOnlyTheTimeThatPlayerPlayed) {
+    writeProfiles({"Ann", "Bo"});
+    const auto stored = [&](const std::string& name) {
+        for (int i = 0; i < 2; ++i) {
+            const XmlDocument file(profilesFile(std::to_string(i) + ".profile"));
+            if (file.child("PlayerName").getString("value") == name) return file.child("TimePassed").getInt("value");
+        }
+        ADD_FAILURE() << "no file for " << name;
+        return -1;
+    };
+    const auto played = [&](GameProfiles& profiles, const std::string& name) {
+        return profiles.at(profiles.indexOf(name))->playedSeconds(platform::GetTickCount());
+    };
+    {
+        GameProfiles profiles;  // session 1: Ann plays, then Bo
+        profiles.init(&owner);
+        ASSERT_EQ(profiles.getActive()->playerName, "Ann");
+        clock.Advance(100'600);
+        EXPECT_TRUE(profiles.saveActive());  // a level completed: 100 s stored, 0.6 s still counted
+        clock.Advance(50'600);
+        EXPECT_EQ(played(profiles, "Ann"), 151);
+        profiles.selectByName("Bo");
+        clock.Advance(30'000);
+        EXPECT_EQ(played(profiles, "Ann"), 151);
+        EXPECT_EQ(played(profiles, "Bo"), 30);
+        EXPECT_TRUE(profiles.saveAll());  // the player screens
+        clock.Advance(5'000);
+    }
+    EXPECT_EQ(stored("Ann"), 151);
+    EXPECT_EQ(stored("Bo"), 35);
+    clock.Advance(3'600'000);  // the game is not running
+    {
+        GameProfiles profiles;  // session 2: Bo again, saved often
+        profiles.init(&owner);
+        ASSERT_EQ(profiles.getActive()->playerName, "Bo");
+        for (int i = 0; i < 4; ++i) {
+            clock.Advance(50'000);
+            EXPECT_TRUE(profiles.saveAll());
+            EXPECT_TRUE(profiles.saveActive());
+        }
+    }
+    EXPECT_EQ(stored("Ann"), 151);
+    EXPECT_EQ(stored("Bo"), 235);
+    {
+        GameProfiles profiles;  // session 3: Ann chosen at once; choosing her again loses nothing
+        profiles.init(&owner);
+        profiles.selectByName("Ann");
+        clock.Advance(20'500);
+        profiles.selectByName("Ann");
+        profiles.setActive(profiles.getActive());
+        clock.Advance(20'500);
+    }
+    EXPECT_EQ(stored("Ann"), 192);
+    EXPECT_EQ(stored("Bo"), 235);
+    {
+        GameProfiles profiles;  // session 4: a new player plays; the others keep their time
+        profiles.init(&owner);
+        profiles.addProfile("Cy");
+        clock.Advance(10'000);  // Ann still plays while Cy's name is typed
+        profiles.selectByName("Cy");
+        clock.Advance(70'000);
+        EXPECT_EQ(played(profiles, "Cy"), 70);
+        profiles.deleteProfile(profiles.indexOf("Cy"));
+        clock.Advance(1'000);
+    }
+    EXPECT_EQ(stored("Ann"), 203);
+    EXPECT_EQ(stored("Bo"), 235);
 }
 
 TEST_F(ProfilesTest, MissingElementsReadAsZero) {

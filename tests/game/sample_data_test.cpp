@@ -244,6 +244,12 @@ TEST_F(SampleData, LevelListHasTheStoryChainItsBoardsAndTheHub) {
             EXPECT_EQ(record.type, "C2ISpy");
             continue;
         }
+        if (record.name == "(02)_Tollamberine_02_Harbour") {  // the third story level, a hidden-object level
+            EXPECT_EQ(record.type, "C2ISpy");
+            EXPECT_EQ(record.xml_cfg_path, "levels/tollamberine_02_harbour.xml");
+            EXPECT_EQ(record.story_path, "levels/tollamberine_02_harbour_story.xml");
+            continue;
+        }
         if (record.name == "Sample Hall" || record.name == "Sample Rooms") {  // the game's hidden-object boards
             EXPECT_EQ(record.type, record.name == "Sample Hall" ? "C2ISpy" : "SokobanRooms");
             continue;
@@ -339,12 +345,14 @@ TEST_F(SampleData, LevelListHasTheStoryChainItsBoardsAndTheHub) {
             continue;
         }
         names.push_back(record.name);
-        EXPECT_EQ(record.type, "TestBoard") << record.name;
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"(02)_Tollamberine_02_Harbour"}));
-    // The fruit market, the verandah, the exit screen, the three scenes, the fourteen sample
-    // levels, the pet level, the cut-scene, the final movie and the main menu.
-    EXPECT_EQ(records.size(), names.size() + 25);
+    // Every level of the list is one of the above: the shipped game has no stand-in boards.
+    EXPECT_EQ(names, std::vector<std::string>{});
+    for (const LevelRecord& record : records)
+        EXPECT_NE(record.type, "TestBoard") << record.name;
+    // The fruit market, the verandah, the harbour, the exit screen, the three scenes, the
+    // fourteen sample levels, the pet level, the cut-scene, the final movie and the main menu.
+    EXPECT_EQ(records.size(), 26u);
 
     std::vector<std::string> chain;
     walkStoryChain(records, [&](const std::string& name, const LevelRecord* record) {
@@ -359,20 +367,17 @@ TEST_F(SampleData, LevelListHasTheStoryChainItsBoardsAndTheHub) {
                                                "Sample Photo Robot", "Sample Maze", "Sample Flask", "Sample Study", "Sample Jigsaw", "Sample Workshop",
                                                "Sample Atelier", "(03)_Tamagochi_Animal_Quest", "FinalMovie"}));
 
-    // No board slot of the game's factory claims the stand-in type: with every slot filled it
-    // still reaches the class registry, which builds whatever the application registers there.
     RecordingOwner owner;
     const BoardCreators creators = makeTestCreators();
     LevelFactory2 factory(&owner, "./levels.xml", creators);
     owner.factory = &factory;
-    for (const std::string& name : names)
-        EXPECT_EQ(factory.createLevel(name), nullptr) << name;
-    getClassRegistry().registerCreator("TestBoard", [] { return std::make_unique<TestBoard>(); });
-    for (const std::string& name : names) {
-        const auto board = factory.createLevel(name);
-        auto* test = dynamic_cast<TestBoard*>(board.get());
+    // The story's hidden-object levels come from the game's hidden-object slot.
+    for (const char* name : {"(02)_Tollamberine_03_Verandah", "(02)_Tollamberine_02_Harbour"}) {
+        const auto level = factory.createLevel(name);
+        auto* test = dynamic_cast<TestBoard*>(level.get());
         ASSERT_NE(test, nullptr) << name;
-        EXPECT_EQ(test->describedAs, name);
+        EXPECT_EQ(test->slotName, "ISpy");
+        EXPECT_EQ(test->levelName, name);
     }
     // The scenes come from the base factory's "ISpy_New_Test" slot with the plain board's
     // interface file.

@@ -170,4 +170,43 @@ TEST(StoryTexts, LongLinesAndOddInputEndCleanly) {
     EXPECT_EQ(lines[3].mText, L"\uFFFD");
 }
 
+// Every file refused, or read with nothing or something odd in it, says so in one log line
+// naming the file; a sound file says nothing. A refused file adds nothing.
+TEST(StoryTexts, EachRefusedEmptyCutOrOddFileSaysSoInTheLog) {
+    const platform_test::TempFolder folder;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> pieces;  // one per log line; empty: no log line
+        std::size_t dialogs;
+    };
+    const Case cases[] = {
+        {"good", "A\nx: 1\n\nB\ny: 2\n", {}, 2},
+        {"empty", "", {"holds no dialog"}, 0},
+        {"blanks and comments", "\xEF\xBB\xBF\n  \n# nothing yet\n\t\n", {"holds no dialog"}, 0},
+        {"cut after a name", "A\nx: 1\n\nB", {"dialog \"B\" (line 4) has no lines"}, 2},
+        {"names only", "A\n\nB\n", {"holds no dialog", "dialog \"A\" (line 1) has no lines, nor have 1 more"}, 2},
+        {"binary", std::string("A\nx: 1\n\0\x01\x02", 10), {"refused: not a text file (a NUL byte at offset 7)"}, 0},
+        {"not UTF-8", "A\nx: caf\xE9\n", {"line 2 is not UTF-8"}, 1},
+        {"a sequence cut at the end", "A\nx: \xE2\x82", {"line 2 is not UTF-8"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        story::Texts texts;
+        const std::string path = folder.Write(std::string(c.name) + ".txt", c.bytes);
+        data_test::DataLogCapture log;
+        texts.load(path);
+        EXPECT_EQ(texts.dialogCount(), c.dialogs);
+        std::size_t expectedLines = 0;
+        for (const std::string& piece : c.pieces) {
+            bool found = false;
+            for (const std::string& line : log.Lines())
+                found = found || (line.find(piece) != std::string::npos && line.find(path) != std::string::npos);
+            EXPECT_TRUE(found) << piece;
+            ++expectedLines;
+        }
+        EXPECT_EQ(log.Lines().size(), expectedLines);
+    }
+}
+
 } // namespace

@@ -304,10 +304,10 @@ TEST(XmlDocument, RefusesWhatIsNotARegularFileWithoutWaiting) {
     }
 }
 
-// The parser stops inside an unfinished comment or declaration without an error, so such a
-// file would read as empty (or shorter) without a word: it fails like any malformed file, and
-// the game log names it.
-TEST(XmlDocument, FileCutInsideACommentOrDeclarationFailsWithALogLine) {
+// The parser stops inside an unfinished comment, declaration or other markup without an error,
+// so such a file would read as empty (or shorter) without a word: it fails like any malformed
+// file, and the game log names it.
+TEST(XmlDocument, FileCutInsideACommentDeclarationOrMarkupFailsWithALogLine) {
     const struct {
         const char* text;
         const char* where;
@@ -316,6 +316,11 @@ TEST(XmlDocument, FileCutInsideACommentOrDeclarationFailsWithALogLine) {
         {"<?xml version=\"1.0", "its declaration"},
         {"<Level name=\"a\"/>\n<!-- the rest", "a comment"},
         {"<!-- <Level name=\"a\"/>", "a comment"},
+        // Cut right after a "<", or inside other markup: the parser ends there, no error.
+        {"<Level name=\"a\"/>\n<", "a markup tag"},
+        {"<Level name=\"a\"/><!DOCTYPE level", "a markup tag"},
+        {"<Level name=\"a\"/><? note", "a markup tag"},
+        {"<Level name=\"a\"/><![CDATA[ text", "a CDATA section"},
     };
     const platform_test::TempFolder folder;
     for (const auto& c : cases) {
@@ -332,7 +337,8 @@ TEST(XmlDocument, FileCutInsideACommentOrDeclarationFailsWithALogLine) {
     }
     // Whole comments and declarations are fine.
     data_test::DataLogCapture log;
-    const XmlDocument whole(folder.Write("whole.xml", "<?xml version=\"1.0\"?><!-- note --><Level/><!---->"));
+    const XmlDocument whole(
+        folder.Write("whole.xml", "<?xml version=\"1.0\"?><!-- note --><!DOCTYPE level><Level><![CDATA[ a ]]></Level><!---->"));
     EXPECT_TRUE(whole.isLoaded());
     EXPECT_TRUE(log.Lines().empty());
 }

@@ -410,6 +410,14 @@ TEST_F(C2ISpyBoardTest, WithThePetOnTheTutorialHearsThePetWhileTheBoardIsOnScree
     mApp->GetWidgetManager()->RemoveWidget(&b);
     pet.dispatch(new Messaging::Message(303), true);
     EXPECT_EQ(made->messages.size(), 3u);
+
+    // Shut down in the game's order: the pet's seams go first, then the board. The tutorial still
+    // leaves the pet data's queue, which outlives every board.
+    mApp->GetWidgetManager()->AddWidget(&b);
+    ASSERT_TRUE(pet.hasListeners(303));
+    c2ISpyBoardSeams().petMessageQueue = nullptr;
+    removeBoard();
+    for (int id : {303, 308, 320}) EXPECT_FALSE(pet.hasListeners(id)) << id;
     petFeatureOff = savedOff;
 }
 

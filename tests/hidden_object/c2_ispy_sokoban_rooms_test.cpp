@@ -78,7 +78,9 @@ public:
         ++skips;
         state = kPuzzleSolved;
     }
+    [[nodiscard]] bool isRoomCompleted() const override { return completed; }
     int state = 0;
+    bool completed = false;
     int skips = 0;
 };
 
@@ -207,6 +209,40 @@ TEST_F(SokobanRoomsTest, UpdateChecksTheEndOnceTheSkippedRoomIsSolved) {
     board.getInterface()->setSublocationShown(room, false);
     board.UpdateF(1.0f);
     EXPECT_EQ(board.sceneEndChecks, 1);
+}
+
+// A room takes the skip button while it is open and withdraws it as it closes, as every
+// mini-game close-up does; in recharge mode the corridor gets it back with the recharge it had
+// there. Without recharge mode nothing is given back.
+TEST_F(SokobanRoomsTest, ARoomGivesTheCorridorItsSkipBackInRechargeMode) {
+    for (const bool rechargeMode : {true, false}) {
+        SCOPED_TRACE(rechargeMode ? "recharge mode" : "no recharge");
+        RoomsBoard& board = load(rechargeMode);
+        board.startGameplay();
+        RechargeSkipButton* skip = board.skipButton();
+        ASSERT_NE(skip, nullptr);
+        if (rechargeMode) {
+            ASSERT_NE(board.interfaceFlagWord() & (C2InterfaceElements::kFlagSkip << 16), 0);
+            skip->setElapsed(7.0f);
+        }
+        board.UpdateF(1.0f);
+        // The room opens: the button is the room's (3 s of recharge); it closes: withdrawn.
+        FakeRoom* room = openRoom();
+        board.enableSkipButton(true, 3.0f, 0.0f);
+        board.UpdateF(1.0f);
+        board.getInterface()->setSublocationShown(room, false);
+        board.enableSkipButton(false, -1.0f, -1.0f);
+        board.UpdateF(1.0f);
+        if (rechargeMode) {
+            EXPECT_TRUE(skip->mActive);
+            EXPECT_FLOAT_EQ(skip->getRechargeTime(), 20.0f);
+            EXPECT_NEAR(skip->getElapsed(), 7.0f, 0.02f);
+            EXPECT_NE(board.interfaceFlagWord() & (C2InterfaceElements::kFlagSkip << 16), 0);
+        } else {
+            EXPECT_FALSE(skip->mActive);
+            EXPECT_EQ(board.interfaceFlagWord() & (C2InterfaceElements::kFlagSkip << 16), 0);
+        }
+    }
 }
 
 TEST_F(SokobanRoomsTest, FactoryRowBuildsTheBoardOnTheRecord) {

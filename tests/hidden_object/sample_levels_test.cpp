@@ -9,6 +9,7 @@
 #include "hidden_object/ispy_task_shower.h"
 #include "hidden_object/task_hint_manager.h"
 
+#include "base/geometry.h"
 #include "game/app_log.h"
 #include "game/creator_registry.h"
 #include "game/game_profiles.h"
@@ -36,6 +37,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -111,6 +114,10 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     for (const Expected& e :
          {Expected{"(01)_Tollamberine_01_Fruits", "C2ISpy", "levels/tollamberine_01_fruits.xml",
                    "levels/tollamberine_01_fruits_story.xml", "(02)_Tollamberine_03_Verandah"},
+          Expected{"(02)_Tollamberine_03_Verandah", "C2ISpy", "levels/tollamberine_03_verandah.xml",
+                   "levels/tollamberine_03_verandah_story.xml", "(02)_Tollamberine_02_Harbour"},
+          Expected{"(02)_Tollamberine_02_Harbour", "C2ISpy", "levels/tollamberine_02_harbour.xml",
+                   "levels/tollamberine_02_harbour_story.xml", "Sample Hall"},
           Expected{"Sample Hall", "C2ISpy", "levels/sample_hall.xml", "levels/sample_hall_story.xml", "Sample Rooms"},
           Expected{"Sample Rooms", "SokobanRooms", "levels/sample_rooms.xml", "levels/sample_rooms_story.xml",
                    "Sample Match3"}}) {
@@ -372,6 +379,71 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
 // The fruit market asks for the pet's first cut-scene once its fruit is found, with the basket
 // as the object the call finds at its end; until then the basket, the last task, is hidden and
 // locked, so the level cannot end before it asks. The basket clicked finds the last task.
+// The width and height of a PNG file from its header (0 × 0 when it is not one).
+std::pair<int, int> pngSize(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[24] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header) || header[1] != 'P' || header[2] != 'N' || header[3] != 'G')
+        return {0, 0};
+    const auto be32 = [&](int at) {
+        return static_cast<int>(header[at]) << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3];
+    };
+    return {be32(16), be32(20)};
+}
+
+// Every object of the story's hidden-object levels lies on the 1024 × 768 screen and clear of the
+// interface's panels and buttons as interface/tb_ispy/ispy.xml places them (the task page, the
+// phone, the hint, skip and continue buttons, the buttons along the top right), so a player can
+// click each one without an interface widget taking the click.
+TEST_F(SampleLevels, TheStoryLevelsObjectsLieClearOfTheInterface) {
+    struct Panel {
+        std::string element;
+        Kit::Rect rect;
+    };
+    std::vector<Panel> panels;
+    const XmlDocument ui("interface/tb_ispy/ispy.xml");
+    ASSERT_TRUE(ui.isLoaded());
+    for (const char* element : {"Tasks", "CellPhone", "HintButton", "SkipButton", "Button", "Journal", "ContinueButton"}) {
+        for (XmlNode node = ui.child(element); node.isValid(); node.next()) {
+            Kit::Rect r(node.getInt("x"), node.getInt("y"), node.getInt("w"), node.getInt("h"));
+            if (r.mWidth == 0) {
+                std::string image = node.child("Normal").getString("path");
+                if (image.empty()) image = node.child("path").getString("normal");
+                if (image.size() < 4 || image.compare(image.size() - 4, 4, ".png") != 0) image += ".png";
+                std::tie(r.mWidth, r.mHeight) = pngSize(image);
+            }
+            EXPECT_GT(r.mWidth * r.mHeight, 0) << element;
+            panels.push_back({element, r});
+        }
+    }
+    ASSERT_EQ(panels.size(), 9u);
+    int objects = 0;
+    for (const char* layout : {"levels/tollamberine_01_fruits.xml", "levels/tollamberine_03_verandah.xml",
+                               "levels/tollamberine_02_harbour.xml"}) {
+        SCOPED_TRACE(layout);
+        const XmlDocument file(layout);
+        ASSERT_TRUE(file.isLoaded());
+        // The first layer is the background; every other one is an object's.
+        XmlNode layer = file.child("Layer");
+        ASSERT_TRUE(layer.isValid());
+        for (layer.next(); layer.isValid(); layer.next()) {
+            SCOPED_TRACE(layer.getString("name"));
+            const auto [w, h] = pngSize(layer.getString("path"));
+            const Kit::Rect r(layer.getInt("x"), layer.getInt("y"), w, h);
+            ASSERT_GT(w * h, 0);
+            EXPECT_TRUE(r.mX >= 0 && r.mY >= 0 && r.mX + r.mWidth <= 1024 && r.mY + r.mHeight <= 768);
+            for (const Panel& panel : panels) {
+                const Kit::Rect& p = panel.rect;
+                const bool overlaps = r.mX < p.mX + p.mWidth && p.mX < r.mX + r.mWidth && r.mY < p.mY + p.mHeight &&
+                                      p.mY < r.mY + r.mHeight;
+                EXPECT_FALSE(overlaps) << "under " << panel.element;
+            }
+            ++objects;
+        }
+    }
+    EXPECT_EQ(objects, 6 + 5 + 5);
+}
+
 TEST_F(SampleLevels, TheFruitMarketAsksForThePetsFirstCutsceneBeforeItCanEnd) {
     ispy::Level level;
     XmlDocument meta;

@@ -7,10 +7,14 @@
 #include "game/xml_document.h"
 #include "render/graphics/graphics.h"
 #include "render/images/memory_image.h"
+#include "platform/crash_report.h"
+#include "tests/base/data_log_capture.h"
+#include "tests/platform/temp_folder.h"
 #include "scene/video_layer.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -19,6 +23,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -110,22 +118,71 @@ TEST(VideoSettings, DefaultsAndValues) {
     movie::setVideoSettings(0, 0, 0);
 }
 
-TEST_F(VideoPlayerTest, FilesWithoutAPlayableVideoFailSilently) {
+// A file that gives no playable video leaves a player without a picture that reports the end
+// at once (a cut-scene leaves at its first update), and one line of the game log naming the
+// file and why.
+TEST_F(VideoPlayerTest, FilesWithoutAPlayableVideoFailWithOneLogLine) {
     REQUIRE_CLIPS();
-    for (const char* name : {"missing.avi", "audio_only.avi", "text.avi"}) {
-        SCOPED_TRACE(name);
-        VideoPlayer player(clip(name));
+    platform_test::TempFolder folder;
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {clip("missing.avi"), "missing"},
+        {folder.Write("empty.avi", ""), "empty"},
+        {clip("text.avi"), "not a video"},
+        {clip("audio_only.avi"), "no video stream"},
+        {folder.Path(), "not a regular file"},
+    };
+    data_test::DataLogCapture log;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        log.Clear();
+        VideoPlayer player(c.path);
         EXPECT_EQ(player.getSize(), std::make_pair(0, 0));
         EXPECT_EQ(player.getImageRef(), nullptr);
         EXPECT_TRUE(player.isFinished());
         EXPECT_EQ(player.getDuration(), 0.0);
+        EXPECT_TRUE(log.OneLineWith({"\"" + c.path + "\"", c.reason}))
+            << (log.Lines().empty() ? "no line" : log.Lines().front());
         // The scene's adapter gives no picture, so a video layer keeps its placeholder.
-        movie::VideoLayerPlayer layerPlayer(clip(name));
+        movie::VideoLayerPlayer layerPlayer(c.path);
         EXPECT_EQ(layerPlayer.currentFrame(), nullptr);
     }
+    log.Clear();
     VideoPlayer empty;
     EXPECT_EQ(empty.getSize(), std::make_pair(0, 0));
     EXPECT_TRUE(empty.isFinished());
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+// A clip that is a FIFO (or any file that is not a regular one) is refused at once: the open
+// never waits for a writer, so the level that plays it still loads.
+TEST_F(VideoPlayerTest, AFifoIsRefusedWithoutWaiting) {
+    platform_test::TempFolder folder;
+    const std::string fifo = folder / "clip.avi";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    data_test::DataLogCapture log;
+    std::atomic<bool> opened{false};
+    std::pair<int, int> size{-1, -1};
+    bool finished = false;
+    std::thread opener([&] {
+        VideoPlayer player(fifo);
+        size = player.getSize();
+        finished = player.isFinished();
+        opened = true;
+    });
+    const bool inTime = waitFor([&] { return opened.load(); });
+    if (!inTime) {
+        // Let the waiting open go: a writer comes and goes, so the reader meets the end.
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+    }
+    opener.join();
+    ASSERT_TRUE(inTime) << "the open waited for a writer";
+    EXPECT_EQ(size, std::make_pair(0, 0));
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(log.OneLineWith({fifo, "not a regular file"})) << (log.Lines().empty() ? "no line" : log.Lines().front());
 }
 
 TEST_F(VideoPlayerTest, OpensWithABlankPictureOfTheVideosSize) {
@@ -320,6 +377,24 @@ TEST_F(VideoPlayerTest, DamagedFilesPlayToAnEndOrFailToOpen) {
         }
         EXPECT_TRUE(waitFor([&] { return player.isFinished(); }));
     }
+}
+
+// The read, decode and clock threads start through the platform's thread start, so each has
+// the alternate signal stack on which a stack overflow is still reported; they give it back
+// when the player stops.
+TEST_F(VideoPlayerTest, TheWorkerThreadsCarryTheCrashReportsSignalStack) {
+    REQUIRE_CLIPS();
+    // A one-byte queue keeps the read thread from reaching the end while the count is read.
+    movie::setVideoSettings(3, 1, 0);
+    const int before = platform::LiveThreadSignalStacks();
+    {
+        VideoPlayer player(clip("numbered.avi"));
+        EXPECT_TRUE(waitFor([&] { return platform::LiveThreadSignalStacks() == before + 3; }))
+            << platform::LiveThreadSignalStacks() - before << " of the three threads have one";
+        player.update(0.1f);
+        ASSERT_TRUE(waitShown(player));
+    }
+    EXPECT_EQ(platform::LiveThreadSignalStacks(), before);
 }
 
 TEST_F(VideoPlayerTest, OpenAndRestartReplaceTheEngine) {

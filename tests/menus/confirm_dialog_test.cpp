@@ -114,10 +114,14 @@ TEST_F(DialogTest, QuestionTextReplacesOnlyWhatItGives) {
         Kit::Color color;
         const char* text;
     };
+    // A file without a text id shows the table's line for a missing text, as any missing text.
     const Case cases[] = {
-        {"", message, mApp->messageColor, ""},
-        {R"(<QuestionText x="7"/>)", Kit::Rect(7, message.mY, message.mWidth, message.mHeight), mApp->messageColor, ""},
-        {R"(<QuestionText y="5" h="9" color="FF0000FF"/>)", Kit::Rect(message.mX, 5, message.mWidth, 9), red, ""},
+        {"", message, mApp->messageColor, "Undefined text: "},
+        {R"(<QuestionText x="7"/>)", Kit::Rect(7, message.mY, message.mWidth, message.mHeight), mApp->messageColor,
+         "Undefined text: "},
+        {R"(<QuestionText y="5" h="9" color="FF0000FF" text=""/>)", Kit::Rect(message.mX, 5, message.mWidth, 9), red,
+         "Undefined text: "},
+        {R"(<QuestionText text="NO_SUCH_TEXT"/>)", message, mApp->messageColor, "Undefined text: NO_SUCH_TEXT"},
         {R"(<QuestionText w="3" color="FF0000FF" font_color="0000FFFF" text="BUTTON_NO"/>)",
          Kit::Rect(message.mX, message.mY, 3, message.mHeight), blue, "No"},
     };

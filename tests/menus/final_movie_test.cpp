@@ -4,6 +4,7 @@
 
 #include "menus/final_movie.h"
 
+#include "effects/four_state_button.h"
 #include "framework/widgets/widget_manager.h"
 #include "media/video_player.h"
 #include "menus/menu_widget_opener.h"
@@ -75,8 +76,9 @@ protected:
     }
     // The board on a description with these loop times, shown; with a scripted player of that
     // length unless `length` is 0 (the description's own video).
-    tb::FinalMovie& show(const std::string& params, double length) {
-        writeFile("final_test.xml", R"(<Movie type="video" path="movies/sample.avi" skipPhrase="0" skipMovie="0"/>)" + params);
+    tb::FinalMovie& show(const std::string& params, double length, bool skipMovie = false) {
+        writeFile("final_test.xml", std::string(R"(<Movie type="video" path="movies/sample.avi" skipPhrase="0" skipMovie=")") +
+                                        (skipMovie ? "1" : "0") + "\"/>" + params);
         auto board = std::make_unique<tb::FinalMovie>(mApp.get(), "final_test.xml", "", "");
         board->loadMovie("final_test.xml", "FinalMovie");
         if (length > 0) {
@@ -177,6 +179,27 @@ TEST_F(FinalMovieTest, AClickOnTheCreditsFinishesTheLevelOnceAndTheyStayInPlace)
     EXPECT_FALSE(credits->animatedClose);
     frames(30);
     EXPECT_TRUE(creditsOnBoard(board));
+    EXPECT_EQ(mApp->levelsFinished, 1);
+}
+
+// Skip leaves the level at once, as on any cut-scene: only the video's own end brings the
+// credits.
+TEST_F(FinalMovieTest, SkipLeavesTheLevelWithoutTheCredits) {
+    tb::FinalMovie& board = show(R"(<FinalMovieParams loopTimeStart="8" loopTimeEnd="9"/>)", 10.0, true);
+    FourStateButton* skip = board.skipButton();
+    ASSERT_NE(skip, nullptr);
+    // The loading text gives way to the button; its slide in lasts a second.
+    for (int i = 0; i < 600 && !(skip->mWidgetManager != nullptr && board.slides().findSlide(skip) == nullptr); ++i) frame();
+    ASSERT_NE(skip->mWidgetManager, nullptr);
+    const int x = skip->mX + skip->mWidth / 2;
+    const int y = skip->mY + skip->mHeight / 2;
+    mManager->MouseMove(x, y);
+    mManager->MouseDown(x, y, 1);
+    mManager->MouseUp(x, y, 1);
+    EXPECT_EQ(mApp->levelsFinished, 1);
+    EXPECT_FALSE(board.creditsShown());
+    frames(5);
+    EXPECT_FALSE(board.creditsShown());
     EXPECT_EQ(mApp->levelsFinished, 1);
 }
 

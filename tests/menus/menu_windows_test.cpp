@@ -213,8 +213,27 @@ TEST_F(CommonWindowTest, KeysDoNothingAndAWindowWithoutAnimatedCloseStays) {
     auto window = load();
     mManager->AddWidget(window.get());
     const bool toggled = window->getLevel()->getFlags().checkCondition("toggled");
-    window->KeyDown(27);
-    window->KeyDown(13);
+    // Keys through the manager to the focused window: Escape, Enter and space (the board's menu
+    // keys), Tab (its cheat key), Ctrl+R (its restart) and a typed character open nothing,
+    // restart nothing and change nothing.
+    mManager->SetFocus(window.get());
+    ASSERT_EQ(mManager->mFocusWidget, window.get());
+    mApp->cheatWord = 1;
+    const std::size_t widgets = mManager->mWidgets.size();
+    for (const int key : {27, 13, 32, 9}) {
+        mManager->KeyDown(key);
+        mManager->KeyUp(key);
+    }
+    mManager->KeyDown(17);
+    mManager->KeyDown('R');
+    mManager->KeyUp('R');
+    mManager->KeyUp(17);
+    mManager->KeyChar('x');
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(mManager->mWidgets.size(), widgets);
+    EXPECT_TRUE(mApp->mLevelRequests.empty());
+    EXPECT_FALSE(window->isCompletionStarted());
+    EXPECT_EQ(mManager->mFocusWidget, window.get());
     EXPECT_TRUE(mManager->HasWidget(window.get()));
     EXPECT_EQ(window->getLevel()->getFlags().checkCondition("toggled"), toggled);
     window->animatedClose = false;

@@ -29,10 +29,21 @@ class OptionsApp : public interface_test::TestApp {
 public:
     using TestApp::TestApp;
     using TestApp::SwitchScreenMode;
-    void SwitchScreenMode(bool windowed) override { switches.push_back(windowed); }
+    void SwitchScreenMode(bool windowed) override {
+        switches.push_back(windowed);
+        if (applySwitches) TestApp::SwitchScreenMode(windowed);
+    }
     void ShowScreenModeUnavailable() override { ++unavailable; }
+    // Full screen with 3D on the headless 1920 x 1080 desktop, where the widescreen switch
+    // decides the presentation; the dialog's switches then reach the display.
+    void goFullScreen3D() {
+        applySwitches = true;
+        TestApp::SwitchScreenMode(false, true, true);
+    }
+    [[nodiscard]] Kit::Rect presentation() const { return mDDInterface->GetPresentationRect(); }
     std::vector<bool> switches;
     int unavailable = 0;
+    bool applySwitches = false;
 };
 
 class OptionsTest : public InterfaceAppTest {
@@ -92,7 +103,13 @@ TEST_F(OptionsTest, ClosingUnchangedStillSwitchesToTheCurrentModeAndTheSwitchesR
 }
 
 TEST_F(OptionsTest, WhatTheBoxChangedIsThereAfterARestartOnTheSameFolder) {
+    const Kit::Rect pillarBox(240, 0, 1440, 1080);
+    const Kit::Rect whole(0, 0, 1024, 768);
     (void)mApp->profiles->addProfile("Second");
+    mOptionsApp->goFullScreen3D();
+    ASSERT_FALSE(mApp->mWindowedMode);
+    ASSERT_TRUE(mApp->Is3DAccelerated());
+    EXPECT_EQ(mOptionsApp->presentation(), mApp->isWideScreenMode() ? pillarBox : whole);
     OptionsDialog* box = open();
     box->SliderMoved(OptionsDialog::kMusic, 0.25);
     box->SliderMoved(OptionsDialog::kSfx, 0.75);
@@ -103,21 +120,29 @@ TEST_F(OptionsTest, WhatTheBoxChangedIsThereAfterARestartOnTheSameFolder) {
     box->box(OptionsDialog::kTips)->SetChecked(false);
     close(*box);
     deleteQueued();
+    // The presentation follows the box at once, in the same screen mode.
+    EXPECT_FALSE(mApp->mWindowedMode);
+    EXPECT_EQ(mApp->isWideScreenMode(), widescreen);
+    EXPECT_EQ(mOptionsApp->presentation(), widescreen ? pillarBox : whole);
 
     const std::string settings = Kit::GetSettingsFilePath();
     const auto stored = [&](const char* key) { return platform::GetIniString("settings", key, "", settings); };
     mApp->Shutdown();
     mApp.reset();
-    mApp = std::make_unique<OptionsApp>(mWiring);
+    auto restarted = std::make_unique<OptionsApp>(mWiring);
+    OptionsApp* again = restarted.get();
+    mApp = std::move(restarted);
     mApp->Init();
     ASSERT_TRUE(mApp->mInitialized);
+    again->goFullScreen3D();
+    EXPECT_EQ(again->presentation(), widescreen ? pillarBox : whole);
+    EXPECT_EQ(mApp->isWideScreenMode(), widescreen);
     EXPECT_EQ(stored("MusicVolume"), "dw:25");
     EXPECT_EQ(stored("SfxVolume"), "dw:75");
     EXPECT_EQ(stored("WideScreenMode"), widescreen ? "dw:1" : "dw:0");
     EXPECT_EQ(stored("CustomCursors"), "dw:0");
     EXPECT_DOUBLE_EQ(mApp->GetMusicVolume(), 0.25);
     EXPECT_DOUBLE_EQ(mApp->GetSfxVolume(), 0.75);
-    EXPECT_EQ(mApp->mWideScreenMode, widescreen);
     ASSERT_EQ(mApp->profiles->count(), 2);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(mApp->profiles->at(i)->playerName);

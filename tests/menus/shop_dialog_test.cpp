@@ -39,10 +39,13 @@ public:
 // Records the help sequences started.
 class FakeHelp : public TutorialSequenceInterface {
 public:
-    explicit FakeHelp(std::vector<int>* starts) : mStarts(starts) {}
+    FakeHelp(std::vector<int>* starts, std::vector<Kit::WidgetContainer*>* parents) : mStarts(starts), mParents(parents) {}
     void loadSequence(const XmlNode&) override { ++mCount; }
     [[nodiscard]] bool isRunning() const override { return false; }
-    void startSequence(int index, Kit::Widget*, ToolTipSequenceHandler*) override { mStarts->push_back(index); }
+    void startSequence(int index, Kit::WidgetContainer* parent, ToolTipSequenceHandler*) override {
+        mStarts->push_back(index);
+        mParents->push_back(parent);
+    }
     [[nodiscard]] int sequenceCount() const override { return mCount; }
     [[nodiscard]] std::string sequenceName(int) const override { return {}; }
     [[nodiscard]] bool usesSubtype(int) const override { return false; }
@@ -53,6 +56,7 @@ public:
 
 private:
     std::vector<int>* mStarts;
+    std::vector<Kit::WidgetContainer*>* mParents;
     int mCount = 0;
 };
 
@@ -63,7 +67,7 @@ protected:
         mApp->windowAnimationTime = 0.5f;
         mSaved = boardSeamCreators().createTutorialSequence;
         boardSeamCreators().createTutorialSequence = [this] {
-            return std::unique_ptr<TutorialSequenceInterface>(std::make_unique<FakeHelp>(&mHelpStarts));
+            return std::unique_ptr<TutorialSequenceInterface>(std::make_unique<FakeHelp>(&mHelpStarts, &mHelpParents));
         };
         ASSERT_NE(profile(), nullptr);
     }
@@ -88,6 +92,7 @@ protected:
 
     ValueBoard mBoard;
     std::vector<int> mHelpStarts;
+    std::vector<Kit::WidgetContainer*> mHelpParents;
     std::function<std::unique_ptr<TutorialSequenceInterface>()> mSaved;
 };
 
@@ -190,6 +195,8 @@ TEST_F(ShopTest, TheHelpOpensByItselfOnlyOnAProfilesFirstShop) {
     slideIn(*first);
     first->Update();
     EXPECT_EQ(mHelpStarts, std::vector<int>{0});
+    // The help plays in the widget manager, above the shop, not inside it.
+    EXPECT_EQ(mHelpParents, std::vector<Kit::WidgetContainer*>{mApp->GetWidgetManager()});
     first->Update();
     EXPECT_EQ(mHelpStarts.size(), 1u);
     menu_test::dropOpenBoxes(*mApp);
@@ -202,6 +209,7 @@ TEST_F(ShopTest, TheHelpOpensByItselfOnlyOnAProfilesFirstShop) {
     // The help button starts it on request.
     second->ButtonDepress(ShopDialog::kHelp);
     EXPECT_EQ(mHelpStarts.size(), 2u);
+    EXPECT_EQ(mHelpParents.back(), mApp->GetWidgetManager());
 }
 
 TEST_F(ShopTest, ContinueHandsTheValuesBackAndResumesTheBoardOnce) {

@@ -194,6 +194,29 @@ TEST_F(CarePhaseTest, WishesSpawnFromTheSchemeAndReArmFromThePeriod) {
     EXPECT_EQ(pet("hare").liveWishCount(), 0u);
 }
 
+// With its most live wishes the pet's wish timers stand still, however long the wish stays (also
+// past its expiry): once it is fulfilled the next wish of the slot comes a whole period later,
+// not at once.
+TEST_F(CarePhaseTest, AtItsMostWishesAPetsTimersStandStillSoTheNextWishComesAPeriodAfterTheFulfilment) {
+    start(2, 1);
+    data().mCareState = 1;
+    pet("hare").mWishesBlocked = true;
+    for (int i = 0; i < 41 && pet("cavy").liveWishCount() == 0; ++i)
+        data().tick(0.1f);
+    ASSERT_EQ(pet("cavy").liveWishCount(), 1u);
+    for (int i = 0; i < 100; ++i)
+        data().tick(0.1f);
+    EXPECT_FLOAT_EQ(data().mSpawnStates["cavy"].slots.at(0).elapsed, 0) << "ten seconds, the wish expired meanwhile";
+    ASSERT_EQ(data().applyItem("cavy", "apple"), 0);
+    ASSERT_EQ(pet("cavy").liveWishCount(), 0u);
+    mListener.mReceived.clear();
+    for (int i = 0; i < 39; ++i)
+        data().tick(0.1f);
+    EXPECT_TRUE(messagesOf(308).empty()) << "3.9 s after the fulfilment";
+    data().tick(0.2f);
+    EXPECT_THAT(messagesOf(308), ElementsAre("cavy")) << "the period of 4 s after it";
+}
+
 TEST_F(CarePhaseTest, WishesThatCannotSpawn) {
     struct Case {
         const char* name;

@@ -8,6 +8,8 @@
 #include "effects/image_graphics.h"
 #include "game/xml_document.h"
 #include "render/images/image_lib.h"
+#include "render/images/memory_image.h"
+#include "render/graphics/graphics.h"
 #include "pet/pet_messages.h"
 #include "pet/pet_services.h"
 #include "pet/tg_data.h"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -161,6 +164,36 @@ TEST_F(CellPhoneViewTest, LoadingMakesAnEntryPerPetAndTakesThePathsOfTheElement)
         for (const auto& [name, anim] : bare.petAnims())
             EXPECT_EQ(anim.path, "") << name;
     }
+}
+
+// The screen rectangle is filled; a call's animation stands at the phone's own corner plus its
+// offset (10, -7), not at the screen's, and is not clipped to the screen: the phone's pictures
+// carry the screen's place themselves.
+TEST_F(CellPhoneViewTest, AnimationsStandAtThePhonesCornerPlusTheirOffsetUnclipped) {
+    TestPhoneView& v = make(1);
+    call("cavy");
+    ticks(1);
+    ASSERT_NE(v.current(), nullptr);
+    boost::intrusive_ptr<Kit::MemoryImage> image(new Kit::MemoryImage());
+    image->Create(128, 160);
+    image->Clear();
+    {
+        Kit::Graphics g(image.get());
+        g.Translate(0, 10);  // the phone's row -7 lands on the picture's row 3
+        v.draw(&g);
+    }
+    const auto pixel = [&](int x, int y) { return image->GetBits()[static_cast<std::size_t>(y) * 128 + x]; };
+    // The strip's colour (80 C0 40), give or take the blend's rounding.
+    const auto near = [](std::uint32_t argb, int shift, int value) {
+        return std::abs(static_cast<int>((argb >> shift) & 0xFFu) - value) <= 2;
+    };
+    const auto isStrip = [&](std::uint32_t argb) {
+        return argb >> 24 == 0xFFu && near(argb, 16, 0x80) && near(argb, 8, 0xC0) && near(argb, 0, 0x40);
+    };
+    EXPECT_TRUE(isStrip(pixel(10, 3))) << "the animation's corner: above the screen, drawn";
+    EXPECT_EQ(pixel(9, 3) >> 24, 0u) << "nothing left of it";
+    EXPECT_EQ(pixel(60, 90), 0xFF000000u) << "the screen filled black";
+    EXPECT_EQ(pixel(5, 90) >> 24, 0u) << "nothing outside the screen but the animation";
 }
 
 TEST_F(CellPhoneViewTest, TheIdlePetAppearsLoopsOnceHoldsGoesBackAndLeavesOnItsRolledTimes) {

@@ -17,6 +17,8 @@
 #include "pet/pet_tooltips.h"
 #include "pet/tg_data.h"
 #include "pet/tg_pet.h"
+#include "hidden_object/c2_interface_elements.h"
+#include "framework/widgets/widget_manager.h"
 #include "platform/crt_random.h"
 #include "scene/level.h"
 #include "scene/scene_keys.h"
@@ -24,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <memory>
@@ -459,6 +462,92 @@ TEST_F(FeedingTutorialTest, ASequenceAskedForWhileAnotherShowsPlaysLaterByName) 
     for (int i = 0; i < 250; ++i) v.Update();
     EXPECT_EQ(started(), (std::vector<std::string>{"play_wish_added", "cavy_happy"}));
     EXPECT_EQ(v.mTutorialStep, 13);
+}
+
+// The tutorial forces the cavy's tooltip open while the pointer rests elsewhere; adding the
+// tooltip's widgets moves the pointer over the tree again, which runs the laboratory's hover
+// test in the middle of the holder showing the tooltip. The tooltip is shown whole and stays
+// until the pointer really moves.
+TEST_F(FeedingTutorialTest, AForcedTooltipWithThePointerAwayStaysUntilThePointerMoves) {
+    TgFeedingView& v = open();
+    Kit::WidgetManager& manager = *mApp->GetWidgetManager();
+    // Over the laboratory's floor, away from both pets; the manager forgets what it was over, as
+    // it does when a sequence's shadow leaves.
+    manager.MouseMove(700, 600);
+    manager.mOverWidget = nullptr;
+    v.setTutorialStep(8);
+    frames(110);
+    ASSERT_EQ(v.mTutorialStep, 10) << "the play wish ran out";
+    PetToolTipHolder& tips = *v.getTooltipHolder();
+    ASSERT_EQ(tips.tips().size(), 1u);
+    const PetToolTipHolder::Entry entry = tips.tips().front();
+    EXPECT_TRUE(entry.shown);
+    EXPECT_EQ(entry.frame->mParent, &v);
+    EXPECT_EQ(entry.arrow->mParent, &v);
+    EXPECT_EQ(v.hoveredRecord(), v.findPetRecord("cavy"));
+    EXPECT_TRUE(v.findPetRecord("cavy")->mTooltipShown);
+    frames(50);
+    EXPECT_EQ(tips.tips().size(), 1u) << "resting, the pointer keeps it";
+
+    manager.MouseMove(705, 600);
+    deleteQueued();
+    EXPECT_TRUE(tips.tips().empty()) << "moved off the cavy, the pointer takes it away";
+    EXPECT_EQ(v.hoveredRecord(), nullptr);
+    EXPECT_FALSE(v.findPetRecord("cavy")->mTooltipShown);
+    finishSequence();
+    manager.MouseMove(150, 350);
+    frames(55);
+    EXPECT_EQ(tips.tips().size(), 1u) << "once the sequence is read, resting on the cavy shows it again";
+}
+
+// Closing at any step ends the tutorial and takes its sequence and texts with the screen.
+TEST_F(FeedingTutorialTest, ClosingAtAnyStepStopsItsSequenceAndLeavesNoText) {
+    for (const int step : {1, 2, 3, 6, 9, 10, 13}) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        TgFeedingView& v = open();
+        board_test::calls().clear();
+        v.setTutorialStep(step);
+        const bool sequence = player().running;
+        v.onTamaClose();
+        deleteQueued();
+        EXPECT_FALSE(v.mTutorialRunning);
+        EXPECT_FALSE(player().running);
+        const auto& calls = board_test::calls();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "tutorial stop"), sequence ? 1 : 0);
+        EXPECT_EQ(v.mTutorialStep, step) << "the stopped sequence moves no step on";
+        EXPECT_TRUE(v.tooltipHolder2()->tips().empty());
+        EXPECT_TRUE(v.getTooltipHolder()->tips().empty());
+        EXPECT_EQ((v.interfaceFlagWord() >> 16) & C2InterfaceElements::kFlagTutorial, 0);
+        EXPECT_FALSE(pet("cavy").mWishesBlocked);
+        EXPECT_TRUE(helpEnabled());
+        mApp->GetWidgetManager()->RemoveWidget(view.get());
+        view.reset();
+        deleteQueued();
+        pet("cavy").clearWishes();
+    }
+}
+
+// The level has changed by the time the level end closes the screen: the tutorial ends all the
+// same, or the cavy would stay blocked and the help button disabled on the next level.
+TEST_F(FeedingTutorialTest, ClosingAfterTheLevelChangedStillEndsTheTutorial) {
+    TgFeedingView& v = open();
+    v.setTutorialStep(3);
+    mApp->currentLevelName = "(02)_Tollamberine_02_Harbour";
+    v.leavePetScreen();
+    EXPECT_FALSE(v.mTutorialRunning);
+    EXPECT_FALSE(pet("cavy").mWishesBlocked);
+    EXPECT_TRUE(helpEnabled());
+}
+
+// The text of step 1 goes when the tutorial's sequence texts come: one text at a time.
+TEST_F(FeedingTutorialTest, TheLaboratoryTextGoesWhenTheSequenceComes) {
+    TgFeedingView& v = open();
+    v.setTutorialStep(1);
+    ASSERT_EQ(v.tooltipHolder2()->tips().size(), 1u);
+    v.advanceTutorial();
+    deleteQueued();
+    EXPECT_TRUE(v.tooltipHolder2()->tips().empty());
+    EXPECT_EQ(started(), std::vector<std::string>{"cavy_wishes"});
 }
 
 // A sequence that the laboratory's tutorial file lacks cannot end; the steps waiting for it go on.

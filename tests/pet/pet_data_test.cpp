@@ -3,9 +3,18 @@
 
 #include "tests/pet/pet_fixture.h"
 
+#include "hidden_object/c2_ispy_board_seams.h"
+#include "pet/pet_services.h"
 #include "scene/level.h"
 
 #include <gmock/gmock.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace TamagotchiStuff;
 using ::testing::ElementsAre;
@@ -387,6 +396,93 @@ TEST_F(PetDataTest, NamesThatMatchNothingAreSkippedAndLogged) {
                                        "Pets: message 317 names no pet: \"ghost\"",
                                        "Pets: message 320 names no pet: \"ghost\"",
                                        "Pets: no pet view for the idea of \"cavy\""));
+}
+
+} // namespace
+} // namespace pet_test
+
+namespace pet_test {
+namespace {
+
+// The boards' tutorial rules and the phone's pet view listen to the pet data through the pet
+// service's seams. When the game's pet service goes first (the application empties the pet before
+// it deletes the last board), those listeners could no longer unsubscribe when they go later:
+// the pet data lets go of them with the service, so a later game never reaches them.
+TEST_F(PetDataTest, TheGoingPetServiceLetsGoOfEveryListener) {
+    RecordingListener late;
+    {
+        TamagotchiStuff::TgPetService service;
+        const auto& seam = c2ISpyBoardSeams().petMessageQueue;
+        ASSERT_TRUE(seam);
+        seam()->subscribeRange(300, 321, false, &late);
+    }
+    EXPECT_FALSE(c2ISpyBoardSeams().petMessageQueue);
+    loadPets(R"(<Tamagotchi><Pets><Pet name="cavy" /></Pets></Tamagotchi>)");
+    TamagotchiStuff::TamaMsg message("cavy", kMsgHappinessShown, 0);
+    data().onMessage(message);
+    EXPECT_TRUE(late.mReceived.empty());
+}
+
+} // namespace
+} // namespace pet_test
+
+namespace pet_test {
+namespace {
+
+// data/'s pet file against data/'s levels: every item spot names an object of its level, and
+// every kind of item there is for a pet (a pet wishes for each kind that has an item) lies on the
+// level where the pet is freed or earlier: the pet screen holds the items of the levels before a
+// level from its start, so no wish asks for what the player cannot have (the verandah's feeding
+// tutorial, which may come before its own finds, among them).
+TEST(ShippedPetData, ItemSpotsNameObjectsAndEveryPetsItemsComeNoLaterThanThePet) {
+    const std::string dir = std::string(PROJECT_DATA_DIR) + "/";
+    const XmlDocument levels(dir + "levels.xml");
+    std::map<std::string, std::pair<std::string, std::string>> records;  // name -> (file, after)
+    std::vector<std::string> chain;
+    for (XmlNode level = levels.child("Level"); level.isValid(); level.next()) {
+        records[level.getString("name")] = {level.getString("xml_cfg_path"), level.getString("level_after")};
+        if (chain.empty()) chain.push_back(level.getString("name"));
+    }
+    while (records.count(chain.back()) && !records[chain.back()].second.empty() && chain.size() < records.size())
+        chain.push_back(records[chain.back()].second);
+    const auto position = [&](const std::string& level) {
+        return static_cast<std::size_t>(std::find(chain.begin(), chain.end(), level) - chain.begin());
+    };
+    const auto metaHasObject = [&](const std::string& level, const std::string& object) {
+        std::string file = records[level].first;
+        file.insert(file.rfind(".xml"), "_meta");
+        const XmlDocument meta(dir + file);
+        for (XmlNode node = meta.child("Object"); node.isValid(); node.next())
+            if (node.getString("name") == object) return true;
+        return false;
+    };
+
+    const XmlDocument pets(dir + "tama/tama.xml");
+    const XmlNode root = pets.child("Tamagotchi");
+    std::map<std::string, std::size_t> freedOn;
+    for (XmlNode pet = root.child("Pets").child("Pet"); pet.isValid(); pet.next())
+        freedOn[pet.getString("name")] = position(pet.getString("freedOnLevel"));
+    EXPECT_LT(freedOn["cavy"], position("(02)_Tollamberine_03_Verandah")) << "the tutorial's pet is freed before its place";
+    // (pet, wish type) -> the earliest chain position of a spot of an item serving it.
+    std::map<std::pair<std::string, std::string>, std::size_t> earliest;
+    for (XmlNode item = root.child("Items").child("Item"); item.isValid(); item.next()) {
+        const std::string forPets = item.getString("forPets");
+        for (XmlNode spot = item.child("IspyObj"); spot.isValid(); spot.next()) {
+            const std::string level = spot.getString("level");
+            const std::string name = spot.getString("names");
+            SCOPED_TRACE(std::string(item.getString("name")) + " on " + level);
+            ASSERT_TRUE(records.count(level)) << "a level of the list";
+            EXPECT_TRUE(metaHasObject(level, name)) << name;
+            for (const auto& [pet, freed] : freedOn) {
+                if (forPets.find(pet) == std::string::npos) continue;
+                auto& first = earliest.try_emplace({pet, item.getString("forWish")}, chain.size()).first->second;
+                first = std::min(first, position(level));
+            }
+        }
+    }
+    ASSERT_FALSE(earliest.empty());
+    for (const auto& [key, at] : earliest)
+        EXPECT_LE(at, freedOn[key.first]) << key.first << "'s " << key.second << " comes after the pet is freed";
 }
 
 } // namespace

@@ -309,6 +309,44 @@ TEST(Graphics, ALoadedAnimationOutsideItsListsAndBelowTheFpsFloorIsSafe) {
     }
 }
 
+// A text's font name is read by the binary archive's bounded string reader, as every declared
+// string is: a forged length is refused before anything is allocated, and the text keeps the
+// font it had.
+TEST_F(TextGraphics, AForgedFontNameLengthInABinaryArchiveIsRefused) {
+    std::filesystem::copy(PROJECT_DATA_DIR, std::filesystem::current_path(), std::filesystem::copy_options::recursive);
+    AppWiring wiring;
+    BaseApp app("", wiring);
+    app.Init();
+    const std::string fontName = "fonts/Windsor15.txt";
+    Kit::ImageFont* registered = app.getFont(fontName);
+    ASSERT_NE(registered, nullptr);
+    ScaledImageText saved(new Kit::ImageFont(*registered));
+    saved.setText("Hello");
+    std::string data = ser_test::save(Kind::Binary, saved);
+    // The stored name, with its length in the eight bytes before it.
+    const std::size_t at = data.find(fontName);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_GE(at, sizeof(std::size_t));
+    std::size_t length = 0;
+    std::memcpy(&length, data.data() + at - sizeof length, sizeof length);
+    ASSERT_EQ(length, fontName.size());
+    for (const std::size_t forged : {std::size_t{1} << 40, (std::size_t{1} << 20) + 1}) {
+        SCOPED_TRACE(forged);
+        std::string damaged = data;
+        std::memcpy(damaged.data() + at - sizeof forged, &forged, sizeof forged);
+        ScaledImageText loaded;
+        try {
+            ser_test::load(Kind::Binary, damaged, loaded);
+            ADD_FAILURE() << "loaded";
+        } catch (const boost::archive::archive_exception& e) {
+            EXPECT_EQ(e.code, boost::archive::archive_exception::input_stream_error);
+        }
+        EXPECT_EQ(loaded.mFont, nullptr);
+    }
+    saved.releaseResources();
+    app.Shutdown();
+}
+
 TEST_F(TextGraphics, ATextKeepsItsFontByNameAndRendersAgain) {
     std::filesystem::copy(PROJECT_DATA_DIR, std::filesystem::current_path(), std::filesystem::copy_options::recursive);
     AppWiring wiring;

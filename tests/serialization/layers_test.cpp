@@ -142,6 +142,42 @@ TEST(LayerDeclarations, ScrollersAndShakersAreRestoredInPlaceAndInOrder) {
     }
 }
 
+// The scroller and shaker lists are classes of their own in the archive: their class record
+// and version come first, and a stored version above 0 stops the load before any scroller or
+// shaker of that list is read.
+TEST(LayerDeclarations, TheScrollerAndShakerListsCarryTheirClassRecordAndVersion) {
+    Yard first;
+    platform::SRand(5);
+    first.play(2);
+    auto* breeze = dynamic_cast<ispy::EffectLayer*>(&first.layer("breeze"));
+    ASSERT_NE(breeze, nullptr);
+    const std::string xml = saveLayer(Kind::Xml, &first.level, breeze);
+    for (const std::string list : {"Scrollers", "Shakers"}) {
+        SCOPED_TRACE(list);
+        const std::size_t at = xml.find("<" + list + " class_id=");
+        ASSERT_NE(at, std::string::npos) << xml;
+        const std::size_t version = xml.find("version=\"0\"", at);
+        ASSERT_LT(version, xml.find('>', at));
+        std::string forged = xml;
+        forged.replace(version, 11, "version=\"1\"");
+        Yard second;
+        auto* loaded = dynamic_cast<ispy::EffectLayer*>(&second.layer("breeze"));
+        ASSERT_NE(loaded, nullptr);
+        const float position = (*loaded->mScrollers)[0]->mPosX;
+        const float phase = (*loaded->mShakers)[0]->mPhase;
+        try {
+            loadLayer(Kind::Xml, forged, &second.level, loaded);
+            ADD_FAILURE() << "loaded";
+        } catch (const boost::archive::archive_exception& e) {
+            EXPECT_EQ(e.code, boost::archive::archive_exception::unsupported_class_version);
+        }
+        EXPECT_FLOAT_EQ((*loaded->mShakers)[0]->mPhase, phase);
+        if (list == "Scrollers") {
+            EXPECT_FLOAT_EQ((*loaded->mScrollers)[0]->mPosX, position);
+        }
+    }
+}
+
 TEST(LayerDeclarations, HighlightsAreFinishedAndLeftOutOfTheSavedListsOnly) {
     Yard yard;
     ispy::Layer& sky = yard.layer("sky");

@@ -235,6 +235,37 @@ TEST(LayerFadeDeclaration, LoadedFadesShareTheLayersHoldAndGiveTheFlagBackOnceAt
     }
 }
 
+// The loading level has taken the faded layer out of its drawing order: the fade still finds
+// it among the removed layers, holds it inactive while it runs and gives the flag back at its
+// end.
+TEST(LayerFadeDeclaration, AFadeFindsItsLayerAmongTheRemovedLayers) {
+    for (Kind kind : kKinds) {
+        SCOPED_TRACE(ser_test::kindName(kind));
+        Yard first;
+        ispy::Layer& pond = first.layer("pond");
+        const graphic::EffectorPtr fade(new ispy::LayerFadeEffector(&pond, 0, 2, true));
+        pond.Graphic->addEffector(fade);
+        pond.Graphic->update(0.5f);
+
+        Yard second;
+        ispy::Layer& removed = second.layer("pond");
+        second.level.removeLayer("pond", false);
+        ASSERT_EQ(second.level.findLayer("pond"), nullptr);
+        ASSERT_EQ(second.level.findLayerAnywhere("pond", false), &removed);
+        ASSERT_TRUE(removed.Active);
+        graphic::EffectorPtr loaded;
+        ser_test::loadIn(kind, ser_test::saveIn(kind, &first.level, fade), &second.level, loaded);
+        auto* loadedFade = dynamic_cast<ispy::LayerFadeEffector*>(loaded.get());
+        ASSERT_NE(loadedFade, nullptr);
+        EXPECT_EQ(loadedFade->layer(), &removed);
+        EXPECT_TRUE(loadedFade->holdsActive());
+        EXPECT_FALSE(removed.Active);
+        removed.Graphic->addEffector(loaded);
+        removed.Graphic->update(2.0f);
+        EXPECT_TRUE(removed.Active);
+    }
+}
+
 TEST(IdleWrapperDeclaration, EffectStateOnlyWhenBothSidesHoldAnEffect) {
     auto wrapped = std::make_unique<ispy::VisibilityEffect>();
     wrapped->mElapsed = 1.5f;
@@ -402,6 +433,37 @@ TEST(LevelEffectDeclarations, AClassWithoutDeclarationIsItsOwnersNameInPlace) {
         ispy::HighlightEffect loaded;
         loadEffect(kind, saveEffect(kind, &yard.level, &highlight), &yard.level, &loaded);
         EXPECT_EQ(loaded.getOwner(), &yard.object("crow"));
+    }
+}
+
+// The effector-driven effects' shared base checks its class version as every body does: a
+// stored version above 0 stops the load before the owner or the effector is read. The table
+// holds an effect of each base chain.
+TEST(LevelEffectDeclarations, TheEffectorEffectBaseRefusesANewerVersion) {
+    Yard yard;
+    ispy::AlphaEffect alpha;
+    ispy::EnhancedMoveEffect move;
+    ispy::ShakeEffect shake;
+    for (ispy::Effect* saved : std::vector<ispy::Effect*>{&alpha, &move, &shake}) {
+        SCOPED_TRACE(saved->getTypeName());
+        saved->mOwner = &yard.object("crow");
+        std::string xml = saveEffect(Kind::Xml, &yard.level, saved);
+        const std::size_t at = xml.find("<EffectorEffect class_id=");
+        ASSERT_NE(at, std::string::npos) << xml;
+        const std::size_t version = xml.find("version=\"0\"", at);
+        ASSERT_LT(version, xml.find('>', at));
+        xml.replace(version, 11, "version=\"1\"");
+        std::unique_ptr<ispy::Effect> loaded(saved == &alpha   ? static_cast<ispy::Effect*>(new ispy::AlphaEffect)
+                                             : saved == &move ? static_cast<ispy::Effect*>(new ispy::EnhancedMoveEffect)
+                                                              : static_cast<ispy::Effect*>(new ispy::ShakeEffect));
+        try {
+            loadEffect(Kind::Xml, xml, &yard.level, loaded.get());
+            ADD_FAILURE() << "loaded";
+        } catch (const boost::archive::archive_exception& e) {
+            EXPECT_EQ(e.code, boost::archive::archive_exception::unsupported_class_version);
+        }
+        EXPECT_EQ(loaded->getOwner(), nullptr);
+        saved->mOwner = nullptr;
     }
 }
 

@@ -73,6 +73,20 @@ ArtFile Box() {
     return Drawn("levels/demo_b/box.png", p, 4);
 }
 
+// The same box opened: its lid stands up behind it, the dark inside shows, and a folded note
+// lies in it.
+ArtFile BoxOpen() {
+    Picture p(90, 64);
+    p.Add(RoundRect(6, 0, 84, 22, 5), kHeatherDark);
+    p.Add(RoundRect(9, 3, 81, 20, 4), kHeatherLight);
+    p.Add(RoundRect(0, 18, 90, 64, 6), kHeatherDark);
+    p.Add(RoundRect(4, 22, 86, 60, 4), VerticalGradient(kHeatherBright, kHeather, 22, 60));
+    p.Add(RoundRect(6, 18, 84, 32, 3), kInk);
+    p.Add(RoundRect(30, 20, 60, 30, 1), kParchment);
+    p.Add(RoundRect(38, 30, 52, 42, 2), kGold);
+    return Drawn("levels/demo_b/box_open.png", p, 4);
+}
+
 // Strands crossing at a slant, so the strip reads as a twisted rope when repeated.
 ArtFile RopeStrip() {
     Picture p(32, 12);
@@ -230,6 +244,7 @@ std::vector<ArtFile> MakeDemoBArt() {
             Bell("disabled", Colour(90, 90, 96), Colour(150, 150, 150), 28),
             CabinetInside(),
             Box(),
+            BoxOpen(),
             RopeStrip(),
             Horseshoe(),
             Hammer(),

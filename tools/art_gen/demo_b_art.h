@@ -15,9 +15,9 @@ namespace artgen {
 // "levels/demo_b/post.png" (40 × 170), "levels/demo_b/cabinet.png" (180 × 240),
 // "levels/demo_b/vase.png" (90 × 140), "levels/demo_b/bell_normal.png", "bell_hover.png",
 // "bell_down.png", "bell_disabled.png" (140 × 56 each), "levels/demo_b/cabinet_inside.png"
-// (600 × 420, opaque: the close-up), "levels/demo_b/box.png" (90 × 64) and
-// "images/rope.png" (32 × 12, the rope's twisted strands, repeated along its length). All but
-// the close-up are transparent round their shapes. Then "levels/demo_b/horseshoe.png" (56 × 56),
+// (600 × 420, opaque: the close-up), "levels/demo_b/box.png" and "box_open.png" (90 × 64 each,
+// the box in the close-up shut and opened) and "images/rope.png" (32 × 12, the rope's twisted
+// strands, repeated along its length). All but the close-up are transparent round their shapes. Then "levels/demo_b/horseshoe.png" (56 × 56),
 // "hammer.png" (110 × 44), "clock.png" (72 × 72), "pegboard.png" (180 × 120, its peg at 90, 60),
 // "gear.png" (64 × 64), "gear_slot.png" (72 × 72, the ring that blinks over the peg while the gear
 // is dragged), "toolbox.png" (130 × 80), "toolbox_inside.png" (560 × 360, opaque), "screws.png"

@@ -37,6 +37,7 @@
 #include "tools/art_gen/workshop_art.h"
 #include "tools/art_gen/fruit_market_art.h"
 #include "tools/art_gen/verandah_art.h"
+#include "tools/art_gen/harbour_art.h"
 #include "tools/art_gen/transition_art.h"
 #include "tools/art_gen/widget_kit_art.h"
 #include "tools/art_gen/word_seek_art.h"
@@ -383,6 +384,7 @@ const std::vector<ArtGroup>& ArtGroups() {
         {"PhoneEffect", MakePhoneEffectArt},
         {"FruitMarket", MakeFruitMarketArt},
         {"Verandah", MakeVerandahArt},
+        {"Harbour", MakeHarbourArt},
     };
     return groups;
 }

@@ -11,6 +11,15 @@ namespace {
 
 constexpr int kFrameW = 72;
 constexpr int kFrameH = 117;
+// The phone view places a frame's left-top at the phone's own corner plus a small offset and
+// does not clip it, while the pet is drawn for the phone's screen (at 14, 30 in the phone): each
+// frame is the drawing moved 14 pixels right and 30 down, and the drawing's top 7 rows, which
+// would stand above the screen, stay empty.
+constexpr int kPadX = 14;
+constexpr int kPadY = 30;
+constexpr int kAboveScreen = 7;
+constexpr int kOutW = kFrameW + kPadX;
+constexpr int kOutH = kFrameH + kPadY;
 
 // A round head at (cx, cy) of radius r with two ears, eyes (shut when `blink`), and a mouth
 // that is open when `calling`.
@@ -45,14 +54,14 @@ void Head(Picture& p, double cx, double cy, double r, const Rgba& fur, const Rgb
 ArtFile Strip(const std::string& path, const std::vector<Picture>& frames) {
     ArtFile strip;
     strip.path = path;
-    strip.width = kFrameW * static_cast<int>(frames.size());
-    strip.height = kFrameH;
+    strip.width = kOutW * static_cast<int>(frames.size());
+    strip.height = kOutH;
     strip.pixels.assign(static_cast<std::size_t>(strip.width) * strip.height, 0);
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const std::vector<std::uint32_t> pixels = frames[i].Render();
-        for (int y = 0; y < kFrameH; ++y)
+        for (int y = kAboveScreen; y < kFrameH; ++y)
             for (int x = 0; x < kFrameW; ++x)
-                strip.pixels[static_cast<std::size_t>(y) * strip.width + i * kFrameW + x] =
+                strip.pixels[static_cast<std::size_t>(y + kPadY) * strip.width + i * kOutW + kPadX + x] =
                     pixels[static_cast<std::size_t>(y) * kFrameW + x];
     }
     return strip;

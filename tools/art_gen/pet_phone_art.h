@@ -1,8 +1,10 @@
 #pragma once
 
 // Placeholder art of the pet in the cell phone: strips of frames that the phone's pet view
-// plays on the phone's 92 × 110 screen. Each frame is 72 × 117 (the view places it 7 pixels
-// above the screen, so it reaches the screen's bottom edge).
+// plays on the phone's 92 × 110 screen at (14, 30) in the phone. The view places a frame at the
+// phone's own corner plus its offset (4 or 10 right, 7 up) without clipping it, so each 86 × 147
+// frame holds its 72 × 117 drawing 14 right and 30 down, the drawing's top 7 rows left empty:
+// the pet stands inside the screen and reaches its bottom edge.
 
 #include "tools/art_gen/interface_art.h"
 

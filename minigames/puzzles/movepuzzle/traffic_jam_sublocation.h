@@ -80,6 +80,7 @@ public:
     // The board's skip state (0, 1 counting down, 2 over); 0 without a board.
     [[nodiscard]] int puzzleState() const override;
     void skipPuzzleAtOnce() override;
+    [[nodiscard]] bool isRoomCompleted() const override { return mCompleted; }
 
     // --- state, for tests ------------------------------------------------------------------------
     [[nodiscard]] MovePuzzle* board() const { return mBoard.get(); }

@@ -226,8 +226,8 @@ void WirePuzzle::load(const XmlDocument& config) {
     mRotateSound = layout.getString("sound");
 
     int wireElements = 0;
-    for (XmlNode wire = config.child("Wire"); wire.isValid() && wireElements < kMaxWireElements;
-         wire.next(), ++wireElements) {
+    XmlNode wire = config.child("Wire");
+    for (; wire.isValid() && wireElements < kMaxWireElements; wire.next(), ++wireElements) {
         const int type = parseWireType(wire.getString("dir"));
         if (type == -1) {
             logWarning(std::string("a Wire names no wire type: \"") + wire.getString("dir") + "\"");
@@ -240,6 +240,12 @@ void WirePuzzle::load(const XmlDocument& config) {
             mRedImages[type].connected = loadImage(path);
         if (const std::string path = wire.getString("cwhite"); !path.empty())
             mWhiteImages[type].connected = loadImage(path);
+    }
+    if (wire.isValid()) {
+        int ignored = 0;
+        for (; wire.isValid(); wire.next()) ++ignored;
+        logWarning("only the first " + std::to_string(kMaxWireElements) + " Wire elements are read: " +
+                   std::to_string(ignored) + " more ignored");
     }
 
     // 2. The cells: exactly columns × rows; a short list leaves empty cells.

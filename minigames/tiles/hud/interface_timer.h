@@ -8,8 +8,8 @@
 //
 // The clock only loads "time_dec" and "low_time" (empty group), keeps the looping flag and the
 // volume of "low_time", and stops and unloads both when it goes; nothing here starts them, data
-// may play them by id. Running out of time ends nothing: the digits stop at 00:00, and the time-up
-// handler is kept for an owner that decides otherwise.
+// may play them by id. The clock does not act on 00:00 itself: the digits stop there, and the
+// owning board calls the time-up handler (the match-3 boards do, once).
 //
 // Threads: built on the level-loading thread with its board; everything else on the main thread.
 

@@ -277,8 +277,8 @@ void Match3::onAllRemoved() {
 }
 
 void Match3::onShuffleDone() {
+    // The new grid drops as one block: no start delays, so its rows stay together on the way.
     startAdder->fullfillGenerationGrid(minRun, guaranteedOnReshuffle, nullptr, true, nullptr);
-    falling->setStartDelays();
 }
 
 // --- moves ------------------------------------------------------------------------------------------
@@ -508,7 +508,7 @@ void Match3::drawGridLayer(Kit::Graphics* g) {
         p->draw(g);
     gridDrawer->draw(&clipped, *grid);
     swapperDrawer->draw(&clipped);
-    selection->draw(&clipped);
+    // No selection frame here: the selected element shows its sparkle, drawn with it.
     remover->draw(g);
     falling->draw(&clipped);
     shuffleRemover->draw(&clipped);

@@ -760,7 +760,9 @@ bool MahjongLayer::getHint(ispy::HintRequest& request) {
         return Vec2f(static_cast<float>(t->x) + static_cast<float>(t->width) * 0.5f,
                      static_cast<float>(t->y) + static_cast<float>(t->height) * 0.5f);
     };
-    if (!hadSelection)
+    // The selected tile is already marked; a pair found elsewhere (the selected tile has no free
+    // partner) is shown whole, or the hint would point at half of a pair the player cannot see.
+    if (!hadSelection || first != selectedTile)
         request.mPoints.push_back(centre(first));
     request.mPoints.push_back(centre(second));
     return true;

@@ -170,7 +170,8 @@ void Match3Board::Update() {
     BaseBoard::Update();
     if (isGoalReached()) levelCompleted();
     if (canInteract()) {
-        if (!isCompletionStarted() && grid) {
+        // A lost level stands still as a won one does: nothing more falls, matches or scores.
+        if (!isCompletionStarted() && !isFailed() && grid) {
             if (backgroundParticles) backgroundParticles->update(kTick);
             gridDrawer->update(kTick, *grid);
             swapper->update(kTick);
@@ -193,6 +194,7 @@ void Match3Board::Update() {
         dropStoppedEffects();
         if (!isCompletionStarted()) {
             if (clock && clock->pauseCount() == 0) clock->elapsedSeconds += kTick;
+            if (clock && !isFailed() && clock->getTimeLeft() <= 0.0f) onClockRanOut();
         } else if (endPictures && collectedAtRest()) {
             endPictures->update(kTick);
         }
@@ -202,6 +204,15 @@ void Match3Board::Update() {
         items->itemsDone = static_cast<int>(collected.size());
         items->itemsTotal = keyPieces ? static_cast<int>(keyPieces->allPieces.size()) : 0;
     }
+}
+
+void Match3Board::onClockRanOut() {
+    // The board base's time-up: "level_failed", the failed mark and the statistic; from now on a
+    // click leaves for the level map. The help "TimeUp", when the level has one, tells the player.
+    if (InterfaceTimerHandler* handler = clock->timeUpHandler()) handler->onTimeRanOut();
+    if (!isFailed()) return;
+    selection->deselect();
+    if (hasHelp(kTimeUpHelp, false)) showHelp(kTimeUpHelp, true);
 }
 
 void Match3Board::updatePrompts() {
@@ -227,6 +238,8 @@ void Match3Board::MouseMove(int x, int y) { BaseBoard::MouseMove(x, y); }
 
 void Match3Board::MouseDown(int x, int y, int signedClickCount) {
     BaseBoard::MouseDown(x, y, signedClickCount);
+    // A lost level: the base has sent the player to the level map.
+    if (isFailed()) return;
     if (signedClickCount < 1 || signedClickCount == 3) return;
     if (endPicturesShown())
         endPictures->next();

@@ -5,7 +5,9 @@
 // fall and new ones fall in; a key piece rests in one element at a time and, set free by a match,
 // flies to its place in the picture at the side. The level is won when every piece has been
 // collected and has landed; the end pictures then cross-fade on clicks, then the closing dialog.
-// There is no losing: the clock stops at 00:00 and play goes on. The hint button is the shuffle,
+// The clock counts down while the board takes input; at 00:00 the level is lost (the board
+// base's time-up: "level_failed", the failed mark; a click then leaves for the level map), the
+// grid stands still, and the level's help "TimeUp", when it has one, says so. The hint button is the shuffle,
 // which throws the grid away and refills it; help screens come after the first piece has been
 // placed ("FirstPart") and after 60 s of interactive play without a shuffle ("Shuffle").
 //
@@ -65,6 +67,8 @@ public:
     static constexpr int kPlacementTries = 10000;
     // Interactive ticks without a shuffle before the "Shuffle" help (60 s).
     static constexpr int kShufflePromptTicks = 6000;
+    // The help shown when the clock has run out.
+    static constexpr const char* kTimeUpHelp = "TimeUp";
     // Statistic keys of getCounter.
     static constexpr int kCounterShufflesLeft = 0;
     static constexpr int kCounterTimeLeft = 4;
@@ -112,6 +116,8 @@ public:
     bool onShuffleRequested();
     void startEndPictures();
     void updatePrompts();
+    // The clock has reached 00:00 (once): the clock's time-up handler, then the "TimeUp" help.
+    void onClockRanOut();
 
     // --- engine handlers ---------------------------------------------------------------------------
     void onSwapFinished() override;

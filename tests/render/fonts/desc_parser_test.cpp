@@ -247,6 +247,9 @@ TEST(DescParser, RefusedFilesFailWithOneLogLine) {
         {fifo, "missing, or not a regular file"},
         {zero, "missing, or not a regular file"},
         {bigFile, "larger than"},
+        // Cut short after its opening comment: nothing but comments and blanks.
+        {folder.Write("comment.txt", "# Font descriptor of the title font\n"), "holds no command"},
+        {folder.Write("cut.txt", "# Font descriptor\n# of the title font\n  \n;;\n# Def"), "holds no command"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

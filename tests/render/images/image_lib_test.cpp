@@ -239,6 +239,25 @@ TEST_F(ImageFiles, OversizedImagesAreRejectedBeforeAllocating) {
     // Descriptor width and height follow the global table: 13 + 6 + 1 + 4 bytes in.
     gifBytes[24] = gifBytes[25] = gifBytes[26] = gifBytes[27] = 0xFF;
     EXPECT_EQ(ImageLib::ReadGIF(Put("big.gif", gifBytes)), nullptr);
+    // GIF canvases are held to 2048 × 2048 pixels (the decoder writes each one), whatever shape:
+    // a few bytes of codes could otherwise keep it busy for seconds.
+    const struct {
+        int width, height;
+        bool read;
+    } gifSizes[] = {{2048, 2048, true}, {4096, 1024, true}, {2049, 2048, false}, {16384, 257, false}};
+    for (const auto& c : gifSizes) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        Bytes sized = gifBytes;
+        sized[24] = static_cast<std::uint8_t>(c.width & 0xFF);
+        sized[25] = static_cast<std::uint8_t>(c.width >> 8);
+        sized[26] = static_cast<std::uint8_t>(c.height & 0xFF);
+        sized[27] = static_cast<std::uint8_t>(c.height >> 8);
+        const auto image = ImageLib::ReadGIF(Put("sized.gif", sized));
+        EXPECT_EQ(image != nullptr, c.read);
+        if (image) {
+            EXPECT_EQ(image->GetWidth(), c.width);
+        }
+    }
     auto png = image_fixtures::MakePng(image_fixtures::PngKind::Rgb8, 2, 2).file;
     // IHDR width at byte 16; a forged size fails the CRC unless libpng is told otherwise,
     // so it must be rejected either way.

@@ -6,11 +6,14 @@
 #include "render/graphics/native_display.h"
 #include "render/images/image_host.h"
 
+#include "tests/base/data_log_capture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -93,6 +96,34 @@ TEST(MemoryImage, CreateBuildsZeroPixelsOnDemand) {
     const std::uint32_t* bits = image.GetBits();
     for (int i = 0; i < 12; ++i) EXPECT_EQ(bits[i], 0u);
     EXPECT_EQ(bits[12], MemoryImage::kGuardWord);
+}
+
+// The last line of defence behind every reader: a size no image may have makes the image empty
+// with one log line, rather than ask for gigabytes when its pixels are built.
+TEST(MemoryImage, CreateRefusesASizeNoImageMayHave) {
+    TestHost host;
+    const struct {
+        int width, height;
+        bool refused;
+    } cases[] = {
+        {208, 50'331'648, true}, {100'000, 100'000, true}, {16'385, 1, true},
+        {8'192, 4'097, true},    {8'192, 4'096, false},    {1, 16'384, false},
+        {0, 50'000'000, false},  {-3, 4, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        data_test::DataLogCapture log;
+        MemoryImage image(&host);
+        image.Create(c.width, c.height);
+        EXPECT_EQ(image.mWidth, c.refused ? 0 : c.width);
+        EXPECT_EQ(image.mHeight, c.refused ? 0 : c.height);
+        EXPECT_EQ(log.Lines().size(), c.refused ? 1u : 0u) << testing::PrintToString(log.Lines());
+        if (c.refused) {
+            const std::uint32_t* bits = image.GetBits();
+            ASSERT_NE(bits, nullptr);
+            EXPECT_EQ(bits[0], MemoryImage::kGuardWord);
+        }
+    }
 }
 
 TEST(MemoryImage, SetBitsAndCommit) {

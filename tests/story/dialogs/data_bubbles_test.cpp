@@ -92,7 +92,7 @@ TEST_F(DataBubblesTest, LineButtonsStayClearOfTheTextOnDataBubbles) {
         {"levels/test_market.xml", {}},
         {"levels/sample_hall_story.xml", {}},
         {"levels/sample_study_story.xml", {}},
-        {"levels/tollamberine_02_harbour.xml",
+        {"levels/tollamberine_02_harbour_story.xml",
          {"(02)_Tollamberine_02_Harbour_BEGIN", "(02)_Tollamberine_02_Harbour_END"}},
     };
     int checked = 0;

@@ -220,20 +220,21 @@ TEST_F(DialogSequenceTest, SkipOnTheFirstLineEndsTheDialogOnce) {
     EXPECT_FALSE(mPlayer->isActive());
 }
 
-TEST_F(DialogSequenceTest, BoardSequencesKeepTheirNamesAndOnlyDialogsWithLinesStart) {
+TEST_F(DialogSequenceTest, BoardSequencesKeepTheirNamesAndTheirGroupsWithoutLines) {
     makePlayer();
     const XmlNode dialog = element(R"(<Dialog>
         <Sequence name="Scene_END"><Frames><Frame text="A" char="0" w="300" h="100" x="300" y="300"/></Frames>
-            <Frames/><Frames><Frame text="B" char="1" w="300" h="100" x="600" y="300"/></Frames></Sequence>
+            <Frames/><Frames><Frame text="B" char="1" w="300" h="100" x="600" y="300"/></Frames><Frames/></Sequence>
         <Sequence name="Silent"/>
         <Sequence name="Hollow"><Frames/><Frames/></Sequence>
     </Dialog>)",
                                    "Dialog");
     for (XmlNode s = dialog.child("Sequence"); s.isValid(); s.next()) mPlayer->loadSequence(s);
     EXPECT_EQ(mPlayer->dialogCount(), 3);
-    // A "Frames" without any "Frame" would show nothing and wait for ever: it is no group.
-    EXPECT_EQ(mPlayer->groups(0).size(), 2u);
-    EXPECT_TRUE(mPlayer->groups(2).empty());
+    // Every "Frames" is a group, also one without any "Frame".
+    EXPECT_EQ(mPlayer->groups(0).size(), 4u);
+    EXPECT_TRUE(mPlayer->groups(1).empty());
+    EXPECT_EQ(mPlayer->groups(2).size(), 2u);
     // From the script: appended once, found again in any letter case; unknown names give −1.
     EXPECT_EQ(mPlayer->loadDialog("Chat"), 3);
     EXPECT_EQ(mPlayer->loadDialog("CHAT"), 3);
@@ -245,7 +246,7 @@ TEST_F(DialogSequenceTest, BoardSequencesKeepTheirNamesAndOnlyDialogsWithLinesSt
     EXPECT_EQ(mPlayer->dialogName(9), "");
 
     // Without groups, or out of range, nothing starts: the caller's own handler runs instead.
-    for (const int index : {1, 2, 7, -1}) {
+    for (const int index : {1, 7, -1}) {
         SCOPED_TRACE(index);
         mPlayer->startDialog(&mParent, index, &mHandler, true, false);
         EXPECT_FALSE(mPlayer->isShowing());
@@ -254,6 +255,32 @@ TEST_F(DialogSequenceTest, BoardSequencesKeepTheirNamesAndOnlyDialogsWithLinesSt
     }
     EXPECT_EQ(mPlayer->currentDialog(), -1);
     EXPECT_TRUE(mHandler.finished.empty());
+
+    // Groups without lines only: it starts, shows nothing and ends by itself.
+    mPlayer->startDialog(&mParent, 2, &mHandler, false, true);
+    EXPECT_TRUE(mPlayer->bubbles().empty());
+    settle();
+    EXPECT_EQ(mHandler.finished, std::vector<int>{2});
+    EXPECT_EQ(mPlayer->mParent, nullptr);
+
+    // The groups without lines are passed over: A, then B (Rob walks in for it), then the end.
+    mHandler.finished.clear();
+    mPlayer->startDialog(&mParent, 0, &mHandler, false, true);
+    settle();
+    ASSERT_NE(mPlayer->currentLine(), nullptr);
+    EXPECT_EQ(mPlayer->currentGroup(), 0);
+    click();
+    settle();
+    ASSERT_NE(mPlayer->currentLine(), nullptr);
+    EXPECT_EQ(mPlayer->currentGroup(), 2);
+    EXPECT_EQ(mPlayer->currentLine()->mSpeaker, 1);
+    EXPECT_TRUE(figure(1)->isAtHome());
+    ASSERT_EQ(mPlayer->bubbles().size(), 1u);
+    click();
+    settle();
+    EXPECT_EQ(mHandler.finished, std::vector<int>{0});
+    EXPECT_EQ(mPlayer->mParent, nullptr);
+    EXPECT_EQ(mHandler.lines, (std::vector<LineDone>{{0, 0, 0}, {0, 2, 0}}));
 }
 
 TEST_F(DialogSequenceTest, ADialogStartedFromTheFinishedHandlerRunsToo) {

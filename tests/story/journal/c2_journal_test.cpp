@@ -413,6 +413,46 @@ TEST_F(JournalTest, OverAnIdleLoaderTheCloseButtonWaitsForTheMinimumTimeAndTheAn
     }
 }
 
+// Scales and offsets far out of range are held inside the data range (2^24) before any sum or
+// int conversion: the blocks land where the saturated sizes put them.
+TEST_F(JournalTest, HugeScalesAndOffsetsAreHeldInsideTheDataRange) {
+    picture("book/big.png", 200, 200, 0xFF102030u);
+    constexpr int kMax = 1 << 24;
+    struct Case {
+        const char* block;
+        Kit::Point position;  // of the block after the one tested
+    };
+    // A block of 10 × 10 follows each, placed against the left edge: it shows where the cursor
+    // went.
+    const Case cases[] = {
+        // w = h = 2^24: the block overflows the left page and goes to the right one; the cursor
+        // stays at 2^24, so the next block breaks to a new spread.
+        {R"(<Block level="0" image="book/big.png" scale="1e20"/>)", {100, 50}},
+        {R"(<Block level="0" image="book/big.png" scale="-1e20"/>)", {100, 50 - kMax + 10}},
+        {R"(<Block level="0" image="book/big.png" scale="1" offset="0,-99999999"/><Block level="0" image="book/f.png" align="2" offset="0,-99999999"/>)",
+         {100, 50 - kMax + 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.block);
+        std::string book = kBook;
+        book.erase(book.find("<Block"));
+        write("book/layout.xml", book + c.block + R"(<Block level="0" image="book/f.png" align="2"/>)");
+        load();
+        ASSERT_TRUE(mJournal->hasContent());
+        const Spread& last = mJournal->spreads().back();
+        ASSERT_FALSE(last.blocks.empty());
+        // Drawing order keeps the file order for blocks without "abs".
+        EXPECT_EQ(last.blocks.back().position, c.position);
+    }
+    // The first case's huge block itself: centred on the right page by its saturated width.
+    std::string book = kBook;
+    book.erase(book.find("<Block"));
+    write("book/layout.xml", book + R"(<Block level="0" image="book/big.png" scale="1e20"/>)");
+    load();
+    ASSERT_EQ(mJournal->spreads().size(), 1u);
+    EXPECT_EQ(mJournal->spreads()[0].blocks.at(0).position, Kit::Point(500 + (300 - kMax) / 2, 50));
+}
+
 TEST_F(JournalTest, DamagedFilesGiveAJournalThatDoesNotOpenAndNeverHangs) {
     struct Case {
         const char* name;

@@ -119,8 +119,10 @@ TEST_F(TbTutorialTest, ReadsItsRulesAndKeepsThePeriodWhenMissing) {
         <ConditionalTut condition="x" seqName="cond"/><ConditionalTut condition="y" seqName="none"/>
         <TamaInvitation tutSeqName="animal_needs_help" times="3"/>)");
     tb::TbTutorial& r = rules(board);
-    ASSERT_EQ(r.autoHints().size(), 1u);
+    ASSERT_EQ(r.autoHints().size(), 2u);
     EXPECT_EQ(r.autoHints()[0].taskName, "vase");
+    EXPECT_EQ(r.autoHints()[1].taskName, "no trigger");
+    EXPECT_EQ(r.autoHints()[1].trigger, "");
     EXPECT_EQ(r.conditionalTuts().size(), 2u);
     EXPECT_FLOAT_EQ(r.autoStartPeriod(), tb::TbTutorial::kDefaultAutoStartPeriod);
     EXPECT_FALSE(r.invitationEnabled());  // the pet feature is off
@@ -218,6 +220,26 @@ TEST_F(TbTutorialTest, AutomaticHintFiresAgainOnlyWhenItsFlagsAreSetAgain) {
     board.taskPanel()->hintHandler = &board;
 }
 
+// An automatic hint without a trigger holds always: it shows each time the panel is free again,
+// and there are no flags to clear.
+TEST_F(TbTutorialTest, AutomaticHintWithoutTriggerFiresWheneverThePanelIsFree) {
+    C2ISpyBoard& board = hall(R"(<AutoHint taskName="vase" hintType="ShowText"/>)");
+    tb::TbTutorial& r = rules(board);
+    RecordingPicks recorder;
+    board.taskPanel()->hintHandler = &recorder;
+    const std::string before = flags(board).describe();
+    r.update(0.01f);
+    EXPECT_EQ(recorder.picks, std::vector<std::string>{"vase ShowText"});
+    board.taskPanel()->hintMode = true;
+    r.update(0.01f);
+    EXPECT_EQ(recorder.picks.size(), 1u);
+    board.taskPanel()->hintMode = false;
+    r.update(0.01f);
+    EXPECT_EQ(recorder.picks.size(), 2u);
+    EXPECT_EQ(flags(board).describe(), before);
+    board.taskPanel()->hintHandler = &board;
+}
+
 // The tutorial model's questions answered by the hall: objects, tasks, and a sequence started on
 // them.
 TEST_F(TbTutorialTest, TheBoardAnswersTheTutorialModelsQuestions) {
@@ -271,19 +293,52 @@ TEST_F(TbTutorialTest, MessagesStartTheirSequences) {
     EXPECT_EQ(tutorial(board).mParent, nullptr);
 }
 
-TEST_F(TbTutorialTest, EachInvitationRestartsAnimalNeedsHelp) {
+// A calling pet holds its pose on every update: the invitation shows "times" times on the board,
+// never again after that, and never over a busy board (itself showing, or a dialog), which would
+// refuse it and start its first tutorial sequence in its place 2 s later.
+TEST_F(TbTutorialTest, TheInvitationShowsAtMostItsTimesAndOnlyOnAFreeBoard) {
     petFeatureOff = false;
-    C2ISpyBoard& board = hall(R"(<TamaInvitation tutSeqName="animal_needs_help" times="1"/>)");
-    tb::TbTutorial& r = rules(board);
-    PetFake pet;
-    r.setPet(&pet);
-    ASSERT_TRUE(r.invitationEnabled());
-    for (int round = 1; round <= 3; ++round) {
-        TamagotchiStuff::TamaMsg invite("", tb::TbTutorial::kMessageInvite, 0);
-        r.onMessage(invite);
-        ASSERT_EQ(tutorial(board).mParent, &board) << round;
-        EXPECT_EQ(r.invitationCount(), 1 - round);  // counts down and limits nothing
-        close(tutorial(board));
+    struct Case {
+        const char* rules;
+        int shows;
+    };
+    const Case cases[] = {
+        {R"(<TamaInvitation tutSeqName="animal_needs_help" times="2"/>)", 2},
+        {R"(<TamaInvitation tutSeqName="animal_needs_help" times="1"/>)", 1},
+        {R"(<TamaInvitation tutSeqName="animal_needs_help"/>)", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rules);
+        C2ISpyBoard& board = hall(c.rules);
+        tb::TbTutorial& r = rules(board);
+        PetFake pet;
+        r.setPet(&pet);
+        ASSERT_TRUE(r.invitationEnabled());
+        const int invitation = tutorial(board).findSequenceIndex("animal_needs_help");
+        const auto call = [&] {
+            TamagotchiStuff::TamaMsg invite("", tb::TbTutorial::kMessageInvite, 0);
+            r.onMessage(invite);
+        };
+        int shown = 0;
+        for (int round = 0; round < 4; ++round) {
+            call();
+            if (tutorial(board).mParent == nullptr) continue;
+            ++shown;
+            EXPECT_EQ(tutorial(board).currentSequence(), invitation);
+            // Held on the following updates: the one on screen is neither started again nor
+            // counted again.
+            tick();
+            const int group = tutorial(board).currentGroup();
+            for (int i = 0; i < 5; ++i) call();
+            EXPECT_EQ(tutorial(board).currentGroup(), group);
+            EXPECT_EQ(tutorial(board).holder().tips().size(), 1u);
+            close(tutorial(board));
+            // Nothing else comes in its place once it has gone.
+            tick(300);
+            EXPECT_EQ(tutorial(board).mParent, nullptr);
+        }
+        EXPECT_EQ(shown, c.shows);
+        EXPECT_EQ(r.invitationCount(), 0);
     }
 }
 

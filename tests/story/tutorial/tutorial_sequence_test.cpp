@@ -4,6 +4,7 @@
 
 #include "story/tutorial/tutorial_sequence.h"
 
+#include "base/mersenne_twister.h"
 #include "effects/four_state_button.h"
 #include "game/game_profile.h"
 #include "story/tutorial/tooltip_shadow_widget.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -168,17 +170,40 @@ TEST_F(TutorialTest, SpotClickAndTypingRules) {
     EXPECT_EQ(p.currentFrame(), 1);
 }
 
+// While a tip types, each update draws a threshold r = 3 + a number below 6 from the framework's
+// generator; the sound plays when the counter, read before it is counted up, has reached r, and
+// the counter starts again at 0. A second generator on the same seed tells on which updates.
 TEST_F(TutorialTest, TypingSoundPlaysEveryFewTicks) {
-    BaseBoard& board = currentBoard();
-    TutorialSequence& p = player(R"(<Tutorial><Sequence><Frames><spot/><Frame text="abcdefghijklmnopqrstuvwxyzabcdefghij"/></Frames></Sequence></Tutorial>)");
-    p.startSequence(0, &board, nullptr);
-    (void)mApp->takeSounds();
-    tick(40);
-    int typed = 0;
-    for (const std::string& call : mApp->takeSounds()) typed += call.find("char_type") != std::string::npos;
-    // A threshold of 3 to 8 ticks: at least 4 and at most 10 sounds in 40 ticks.
-    EXPECT_GE(typed, 4);
-    EXPECT_LE(typed, 10);
+    for (const std::uint32_t seed : {1u, 7u, 12345u}) {
+        SCOPED_TRACE(seed);
+        BaseBoard& board = currentBoard();
+        TutorialSequence& p = player(R"(<Tutorial><Sequence><Frames><spot/><Frame text="abcdefghijklmnopqrstuvwxyzabcdefghij"/></Frames></Sequence></Tutorial>)");
+        p.startSequence(0, &board, nullptr);
+        (void)mApp->takeSounds();
+        Kit::SeedRand(seed);
+        Kit::MersenneTwister draws(seed);
+        int counter = 0;
+        std::vector<int> expected;
+        std::vector<int> heard;
+        for (int update = 0; update < 40; ++update) {
+            tick();
+            ASSERT_TRUE(p.holder().isTyping()) << update;
+            const int threshold = static_cast<int>(draws.NextBelow(6)) + 3;
+            if (counter >= threshold) {
+                expected.push_back(update);
+                counter = 0;
+            } else {
+                ++counter;
+            }
+            for (const std::string& call : mApp->takeSounds())
+                if (call.find("char_type") != std::string::npos) heard.push_back(update);
+        }
+        EXPECT_EQ(heard, expected);
+        // From a counter of 0 the first sound needs at least four updates.
+        ASSERT_FALSE(heard.empty());
+        EXPECT_GE(heard.front(), 3);
+        p.finish();
+    }
 }
 
 TEST_F(TutorialTest, EventsRunOnTheCurrentBoard) {

@@ -312,6 +312,13 @@ TEST_F(MoleculasModelTest, DataThatCannotMakeAFlaskGivesAnEmptyOneInsteadOfAHang
         // 2 × 1000 + 1 are cut to the groups that fit: 49 groups of 2 and the single one.
         {"too many groups", findSingle("onesInGroup=\"2\" completeGroups=\"1000\"", objects(2, 0)), true,
          std::size_t{MoleculasModel::kMaxMolecules - 1}},
+        // Groups that make exactly the bound (50 of 2) leave no room for the single one: a group
+        // gives way, and the flask holds at most the bound.
+        {"groups making the bound", findSingle("onesInGroup=\"2\" completeGroups=\"50\"", objects(2, 0)), true,
+         std::size_t{MoleculasModel::kMaxMolecules - 1}},
+        // 33 groups of 3 and the single one make exactly the bound: all of them.
+        {"groups and the single one at the bound", findSingle("onesInGroup=\"3\" completeGroups=\"33\"", objects(2, 0)),
+         true, std::size_t{MoleculasModel::kMaxMolecules}},
         {"a picture that does not load, scale 0",
          findSingle("completeGroups=\"1\" scalingMin=\"0\" scalingMax=\"0\"", "<Objects><Object imgPath=\"fs/none.png\"/></Objects>"), true, 3},
     };
@@ -319,6 +326,7 @@ TEST_F(MoleculasModelTest, DataThatCannotMakeAFlaskGivesAnEmptyOneInsteadOfAHang
         TestModel model;
         EXPECT_EQ(load(model, c.xml), c.loads) << c.what;
         EXPECT_EQ(model.molecules().size(), c.molecules) << c.what;
+        EXPECT_LE(model.molecules().size(), std::size_t{MoleculasModel::kMaxMolecules}) << c.what;
         for (int i = 0; i < 3; ++i) model.update(0.02f);
         model.click(500, 400);
         model.solve();

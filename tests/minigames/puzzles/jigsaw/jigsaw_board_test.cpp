@@ -461,41 +461,47 @@ TEST_F(JigSawBoardTest, PieceTextStampsOnlyOpaquePiecePixelsOnTheScreen) {
     }
     (void)stamped(R"(<PieceText value="W" w="2000000000" color="FF0000FF" font="fonts/Windsor16.txt" x="2000" y="70"/>)");
 
-    const std::string text =
-        R"(<PieceText value="WWWWWWWW WWWWWWWW WWWWWWWW" w="600" color="FF0000FF" font="fonts/Windsor16.txt" angle="0" x="960" y="70"/>)";
-    const std::vector<std::uint32_t> after = stamped(text);
+    // Level and turned: the text is stamped the way the board draws it, and only where the piece
+    // is opaque (above alpha 10) and on the screen.
+    for (const int degrees : {0, -20}) {
+        SCOPED_TRACE(degrees);
+        const std::string text = R"(<PieceText value="WWWWWWWW WWWWWWWW WWWWWWWW" w="600" color="FF0000FF" font="fonts/Windsor16.txt" angle=")" +
+                                 std::to_string(degrees) + R"(" x="960" y="70"/>)";
+        const std::vector<std::uint32_t> after = stamped(text);
 
-    // The same text drawn as the board draws it, for the expected pixels.
-    boost::intrusive_ptr<Kit::MemoryImage> textImage(new Kit::MemoryImage());
-    textImage->Create(600, 1000);
-    textImage->Clear();
-    std::unique_ptr<Kit::ImageFont> font = mApp->createFontCopy("fonts/Windsor16.txt");
-    {
-        Kit::Graphics g(textImage.get());
-        g.SetColor(Kit::Color(255, 0, 0, 255));
-        g.SetFont(font.get());
-        g.WriteWordWrapped(Kit::Rect(20, 20, 600, 1000), std::string("WWWWWWWW WWWWWWWW WWWWWWWW"), -1, 0);
-    }
-    boost::intrusive_ptr<Kit::MemoryImage> screen(new Kit::MemoryImage());
-    screen->Create(1024, 768);
-    screen->Clear();
-    {
-        Kit::Graphics g(screen.get());
-        g.DrawImageRotatedF(textImage.get(), 960.0f, 70.0f, 0.0, 20.0f, 20.0f, nullptr);
-    }
-    int changed = 0;
-    for (int j = 0; j < 40; ++j)
-        for (int i = 0; i < 40; ++i) {
-            const std::uint32_t before = plain[static_cast<std::size_t>(j * 40 + i)];
-            const std::uint32_t now = after[static_cast<std::size_t>(j * 40 + i)];
-            if ((before >> 24) <= 10 || 1000 + i >= 1024) {
-                EXPECT_EQ(now, before) << i << "," << j;
-                continue;
-            }
-            EXPECT_EQ(now, Kit::blendArgbOver(before, screen->GetBits()[(100 + j) * 1024 + 1000 + i])) << i << "," << j;
-            changed += now != before ? 1 : 0;
+        // The same text drawn as the board draws it, for the expected pixels.
+        boost::intrusive_ptr<Kit::MemoryImage> textImage(new Kit::MemoryImage());
+        textImage->Create(600, 1000);
+        textImage->Clear();
+        std::unique_ptr<Kit::ImageFont> font = mApp->createFontCopy("fonts/Windsor16.txt");
+        {
+            Kit::Graphics g(textImage.get());
+            g.SetColor(Kit::Color(255, 0, 0, 255));
+            g.SetFont(font.get());
+            g.WriteWordWrapped(Kit::Rect(20, 20, 600, 1000), std::string("WWWWWWWW WWWWWWWW WWWWWWWW"), -1, 0);
         }
-    EXPECT_GT(changed, 0);
+        boost::intrusive_ptr<Kit::MemoryImage> screen(new Kit::MemoryImage());
+        screen->Create(1024, 768);
+        screen->Clear();
+        {
+            Kit::Graphics g(screen.get());
+            const double angle = static_cast<double>(static_cast<float>(degrees)) * 3.14159265 / 180.0;
+            g.DrawImageRotatedF(textImage.get(), 960.0f, 70.0f, angle, 20.0f, 20.0f, nullptr);
+        }
+        int changed = 0;
+        for (int j = 0; j < 40; ++j)
+            for (int i = 0; i < 40; ++i) {
+                const std::uint32_t before = plain[static_cast<std::size_t>(j * 40 + i)];
+                const std::uint32_t now = after[static_cast<std::size_t>(j * 40 + i)];
+                if ((before >> 24) <= 10 || 1000 + i >= 1024) {
+                    EXPECT_EQ(now, before) << i << "," << j;
+                    continue;
+                }
+                EXPECT_EQ(now, Kit::blendArgbOver(before, screen->GetBits()[(100 + j) * 1024 + 1000 + i])) << i << "," << j;
+                changed += now != before ? 1 : 0;
+            }
+        EXPECT_GT(changed, 0);
+    }
 }
 
 } // namespace

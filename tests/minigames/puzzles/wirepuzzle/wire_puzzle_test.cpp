@@ -5,6 +5,7 @@
 
 #include "minigames/puzzles/wirepuzzle/wire_puzzle.h"
 
+#include "base/logger.h"
 #include "game/xml_document.h"
 #include "platform/crt_random.h"
 #include "tests/boards/interface_test_support.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -42,6 +44,22 @@ std::vector<int> types(const WirePuzzle::Cell& cell) {
     std::vector<int> result;
     for (const int wire : cell.wires) result.push_back(wire & kWireTypeMask);
     return result;
+}
+
+// The process-wide game log ("game_log.html"), read through the file the logger holds open:
+// it was opened in the working folder of whichever test logged first, which may be gone.
+std::string gameLog() {
+    for (int i = 0; i < 10; ++i) Kit::GetGameLogger()->Log("Test", Kit::Logger::Debug, "wire test filler %d", i);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (error || target.find("game_log.html") == std::string::npos) continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    return {};
 }
 
 class WirePuzzleTest : public interface_test::InterfaceAppTest {
@@ -366,6 +384,28 @@ TEST_F(WirePuzzleTest, ShortAndLongListsBadWireNamesAndLampsAwayFromTheGrid) {
         EXPECT_EQ(wires->redImages()[type].normal, nullptr);
         EXPECT_EQ(wires->whiteImages()[type].normal, nullptr);
     }
+
+    // Past the 64th "Wire" element the rest are ignored, with one log line that says so.
+    std::string many;
+    for (int i = 0; i < 64; ++i) many += "<Wire dir=\"XY\"/>";
+    many += "<Wire dir=\"WE\" red=\"images/rope.png\"/><Wire dir=\"NS\" red=\"images/rope.png\"/>";
+    auto tooMany = make(config(1, 1, cell("WE", "WE"), "", many));
+    EXPECT_EQ(tooMany->redImages()[WireWE].normal, nullptr);
+    EXPECT_EQ(tooMany->redImages()[WireNS].normal, nullptr);
+    const auto lines = [] {
+        const std::string log = gameLog();
+        int count = 0;
+        for (std::size_t at = log.find("Wire elements are read"); at != std::string::npos;
+             at = log.find("Wire elements are read", at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_NE(gameLog().find("only the first 64 Wire elements are read: 2 more ignored"), std::string::npos);
+    // Exactly 64 are all read, silently.
+    const int before = lines();
+    EXPECT_GE(before, 1);
+    auto sixtyFour = make(config(1, 1, cell("WE", "WE"), "", many.substr(0, many.find("<Wire dir=\"WE\""))));
+    EXPECT_EQ(lines(), before);
 
     // Every lamp that would read a cell past the grid stays dark, whatever the current does.
     auto lamps = make(config(2, 1, cell("WN", "WN") + cell("NS", "NS"),

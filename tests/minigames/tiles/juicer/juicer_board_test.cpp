@@ -2,6 +2,7 @@
 // the move search with the idle reshuffle, the hint, the skip and the dialog answers.
 
 #include "base/mersenne_twister.h"
+#include "effects/move_along_spline_effector.h"
 #include "minigames/tiles/juicer/juicer_board.h"
 #include "platform/crt_random.h"
 #include "render/graphics/graphics.h"
@@ -37,7 +38,7 @@ std::string levelXml(const std::string& extra, int width = 7, int height = 7) {
     xml += "<Grid width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
            R"(" x="100" y="100" cel_width="40" cel_height="40"/>
 <Swapper anim_time="0.1"/>
-<Selection path="j/cell.png" width="40" height="40"/>
+<Selection path="j/frame.png" width="40" height="40"/>
 <Remover anim_time="0.1"/>
 <FallingElements initial_speed="400" max_speed="2000" acceleration="4000" fall_from_y="40"/>
 )" + extra;
@@ -58,7 +59,9 @@ protected:
         platform::SRand(3);
         interface_test::writePng("j/cell.png", 40, 40, std::vector<std::uint32_t>(40 * 40, 0xFF20A020u));
         interface_test::writePng("j/bg.png", 8, 8, std::vector<std::uint32_t>(64, 0xFF000000u));
+        interface_test::writePng("j/frame.png", 40, 40, std::vector<std::uint32_t>(40 * 40, kFrameColour));
     }
+    static constexpr std::uint32_t kFrameColour = 0xFFFF0000u;
     std::unique_ptr<Match3> make(const std::string& extra, int width = 7, int height = 7) {
         writeFile("j/level.xml", levelXml(extra, width, height));
         writeFile("j/level_meta.xml", "<Settings/>");
@@ -163,6 +166,21 @@ TEST_F(JuicerBoardTest, ClicksAndDragsSwapAndANoRunSwapGoesBack) {
     board->MouseDown(cellX(0), cellY(0), 2);
     EXPECT_EQ(board->selection->selected, board->grid->getCell(0, 0));
     EXPECT_EQ(played(), std::vector<std::string>{"select"});
+    // The board layer draws the selected element as it is, without the selection's frame: the
+    // element's own sparkle marks it.
+    {
+        auto canvas = interface_test::makeImage(400, 400, 0xFF000000u);
+        Kit::Graphics g(canvas.get());
+        board->boardLayer->draw(&g);
+        int framePixels = 0;
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 400; ++x) framePixels += interface_test::pixelAt(*canvas, x, y) == kFrameColour;
+        EXPECT_EQ(framePixels, 0);
+        // The element's own green (its drawing rounds each channel by one at most).
+        const std::uint32_t centre = interface_test::pixelAt(*canvas, cellX(0), cellY(0));
+        for (const int shift : {0, 8, 16})
+            EXPECT_NEAR(static_cast<int>((centre >> shift) & 0xFFu), static_cast<int>((0xFF20A020u >> shift) & 0xFFu), 2);
+    }
     board->MouseDown(cellX(1), cellY(0), 1);
     EXPECT_TRUE(board->swapInProgress);
     ASSERT_TRUE(stepUntil(*board, [&] { return atRest(*board) && !board->swapInProgress; }));
@@ -228,6 +246,20 @@ TEST_F(JuicerBoardTest, MoveSearchCountsRunsOfExactlyThreeAndTheIdleBoardReshuff
     EXPECT_FALSE(stuck->findMove(Match3::MoveMode::Random, a, b));
     EXPECT_EQ(stuck->checkMatches(), 0);
     EXPECT_TRUE(stuck->shuffleRemover->active);
+    // The new grid drops as one block: every element starts at once, none waits for those
+    // below it, so the rows keep their places on the way down.
+    ASSERT_TRUE(stepUntil(*stuck, [&] { return !stuck->shuffleRemover->active; }));
+    ASSERT_EQ(stuck->falling->fallingCount(), 10);
+    std::vector<float> before;
+    for (const auto& column : stuck->falling->fallingColumns)
+        for (const auto& holder : column) {
+            EXPECT_EQ(holder->delay, 0.0f);
+            before.push_back(holder->y);
+        }
+    stuck->updateBoard(0.01f);
+    std::size_t i = 0;
+    for (const auto& column : stuck->falling->fallingColumns)
+        for (const auto& holder : column) EXPECT_FLOAT_EQ(holder->y - before[i++], 4.0f);  // 400 px/s for 0.01 s
     ASSERT_TRUE(stepUntil(*stuck, [&] { return atRest(*stuck); }));
     EXPECT_TRUE(stuck->grid->collectMatches().empty());
     for (int x = 0; x < 5; ++x)
@@ -255,10 +287,47 @@ TEST_F(JuicerBoardTest, HintWigglesTheBestMoveAndCountsOnlyWithAMove) {
     board->useHint("");
     EXPECT_EQ(board->stats().get(BaseBoard::kStatHintsUsed), before);
     EXPECT_TRUE(board->hintParticles.empty());
+    // Three hint paths told apart by their second point; each starts away from (0, 0), so the
+    // copy the hint uses is moved to start there.
+    board->hintEffect.duration = 0.5f;
+    for (int k = 0; k < 3; ++k) {
+        im::NaturalCubicSpline path;
+        path.addPoints({{100, 100}, {100 + 10 * (k + 1), 90}, {100, 80}}, true);
+        board->hintEffect.splines.push_back(path);
+    }
+    // "1 1 2 1 3": the best move swaps the "2" and the last "1"; only those two wiggle, image
+    // and shadow alike, the first cell's along a path k and the second's along k + 1.
     setGrid(*board, {"11213"});
     board->useHint("");
     EXPECT_EQ(board->stats().get(BaseBoard::kStatHintsUsed), before + 1);
-    EXPECT_EQ(board->hintParticles.size(), 2u);
+    ASSERT_EQ(board->hintParticles.size(), 2u);
+    const auto pathOf = [](graphic::Graphic* picture) -> const im::NaturalCubicSpline* {
+        for (const graphic::EffectorPtr& effector : picture->mEffectors)
+            if (auto* move = dynamic_cast<graphic::MoveAlongSplineEffector*>(effector.get())) return &move->mSpline;
+        return nullptr;
+    };
+    std::vector<int> kinds;
+    for (int x = 0; x < 5; ++x) {
+        SCOPED_TRACE(x);
+        GameMatch3::Match3Element* e = board->grid->getCell(x, 0);
+        const im::NaturalCubicSpline* path = pathOf(e->graphic.get());
+        const im::NaturalCubicSpline* shadow = pathOf(e->shadowGraphic.get());
+        if (x != 2 && x != 3) {
+            EXPECT_EQ(path, nullptr);
+            EXPECT_EQ(shadow, nullptr);
+            continue;
+        }
+        ASSERT_NE(path, nullptr);
+        ASSERT_NE(shadow, nullptr);
+        const std::vector<Kit::Point>& points = path->getPoints();
+        ASSERT_EQ(points.size(), 4u);
+        EXPECT_EQ(points.front(), (Kit::Point{0, 0}));
+        EXPECT_EQ(points.back(), (Kit::Point{0, 0}));
+        EXPECT_EQ(shadow->getPoints(), points);
+        kinds.push_back(points[1].mX / 10 - 1);
+    }
+    ASSERT_EQ(kinds.size(), 2u);
+    EXPECT_EQ(kinds[1], (kinds[0] + 1) % 3);
 }
 
 TEST_F(JuicerBoardTest, SkipPoursEveryGlassAndTheBoardEndsWhenTheyHaveLeft) {
@@ -325,6 +394,33 @@ TEST_F(JuicerBoardTest, TheSampleLevelPlaysToItsEnd) {
         interface_test::writePng(path, 1024, 768, pixels);
     }
     EXPECT_NE(interface_test::pixelAt(*canvas, 10, 10), 0xFF000000u);
+
+    // The board layer draws the grid (with the exchange and the falling elements) through its
+    // clip rectangle, and the fading elements without it: with the clip cut to the grid's top
+    // half, its lower half stays dark until one of its elements starts to fade.
+    {
+        const Kit::Rect full = board->clipRect;
+        EXPECT_EQ(full, Kit::Rect(120, 160, 392, 392));
+        board->clipRect = Kit::Rect(full.mX, full.mY, full.mWidth, full.mHeight / 2);
+        const auto lowerHalfLit = [&] {
+            auto picture = interface_test::makeImage(1024, 768, 0xFF000000u);
+            Kit::Graphics g(picture.get());
+            board->boardLayer->draw(&g);
+            int lit = 0;
+            for (int y = full.mY + full.mHeight / 2; y < full.mY + full.mHeight; y += 2)
+                for (int x = full.mX; x < full.mX + full.mWidth; x += 2)
+                    lit += interface_test::pixelAt(*picture, x, y) != 0xFF000000u ? 1 : 0;
+            return lit;
+        };
+        EXPECT_EQ(lowerHalfLit(), 0);
+        const int bottom = board->grid->height - 1;
+        GameMatch3::Match3Element* fading = board->grid->getCell(0, bottom);
+        ASSERT_NE(fading, nullptr);
+        board->grid->setCell(0, bottom, nullptr);
+        board->remover->add(std::unique_ptr<GameMatch3::Match3Element>(fading));
+        EXPECT_GT(lowerHalfLit(), 0);
+        board->clipRect = full;
+    }
 
     int moves = 0;
     std::vector<std::string> heard;

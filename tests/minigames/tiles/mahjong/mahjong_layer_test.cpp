@@ -214,6 +214,23 @@ TEST_F(MahjongTest, BlockingBySidesAndByTheLayerAbove) {
         ASSERT_NE(tile, nullptr);
         EXPECT_EQ(!tile->isFree(), c.blocked);
     }
+
+    // A tile above that covers only one quarter of one below (its top-right quarter) blocks
+    // it; a tile beside that nothing covers stays free.
+    Layout quarter;
+    quarter.cx = 10;
+    quarter.fields = {{{"..........", "..........", "..0...1..."}, {"..........", "...1......"}}};
+    layer = load(quarter);
+    dealAndLand(*layer);
+    const MahjongTile* covered = tileAt(*layer, 0, 22);
+    const MahjongTile* open = tileAt(*layer, 0, 26);
+    const MahjongTile* above = tileAt(*layer, 1, 13);
+    ASSERT_NE(covered, nullptr);
+    ASSERT_NE(open, nullptr);
+    ASSERT_NE(above, nullptr);
+    EXPECT_FALSE(covered->isFree());
+    EXPECT_TRUE(open->isFree());
+    EXPECT_TRUE(above->isFree());
 }
 
 TEST_F(MahjongTest, ClicksSelectDeselectMoveAndMatch) {
@@ -435,6 +452,20 @@ TEST_F(MahjongTest, TheHintNamesAFreePair) {
     ASSERT_EQ(partner.mPoints.size(), 1u);
     EXPECT_FLOAT_EQ(partner.mPoints[0].x, static_cast<float>(left->x + 20));
     EXPECT_FLOAT_EQ(partner.mPoints[0].y, static_cast<float>(left->y + 25));
+    // A selected tile without a free partner: the hint shows a whole pair found elsewhere.
+    layout.fields = {{{"0.1.1.0.", "........", "2......."}}};
+    layer = load(layout);
+    dealAndLand(*layer);
+    const MahjongTile* lone = tileAt(*layer, 0, 16);
+    ASSERT_NE(lone, nullptr);
+    ASSERT_TRUE(lone->isFree());
+    click(*layer, lone);
+    ispy::HintRequest elsewhere;
+    ASSERT_TRUE(layer->getHint(elsewhere));
+    ASSERT_EQ(elsewhere.mPoints.size(), 2u);
+    const MahjongTile* end0 = tileAt(*layer, 0, 0);
+    const MahjongTile* end1 = tileAt(*layer, 0, 6);
+    EXPECT_FLOAT_EQ(elsewhere.mPoints[0].x + elsewhere.mPoints[1].x, static_cast<float>(end0->x + end1->x + 40));
     // No pair, no hint; an empty field has none either.
     layout.fields = {{{"0.1....."}}};
     layer = load(layout);

@@ -165,6 +165,57 @@ TEST_F(Match3BoardTest, TheLastPiecePausesTheClockAtOnceAndWinsWhenItHasLanded) 
     EXPECT_EQ(board->getItems()->itemsTotal, 1);
 }
 
+// At 00:00 the level is lost, once: "level_failed", the statistic "result" 2 and the help
+// "TimeUp"; the grid stands still (nothing falls, matches or scores), the shuffle is refused, a
+// click goes to the level map instead of the grid, and a later win does nothing. Without a
+// "TimeUp" help the loss is the same, without a help.
+TEST_F(Match3BoardTest, TheClockRunningOutLosesTheLevelOnce) {
+    for (const bool withHelp : {true, false}) {
+        SCOPED_TRACE(withHelp);
+        Level level;
+        level.time = 1.0f;
+        level.help = withHelp;
+        auto board = makeLevel(level, withHelp ? "timed.xml" : "timed_without_help.xml");
+        setGrid(*board, kQuiet);
+        (void)takeCalls();
+        (void)mApp->takeSounds();
+        updates(*board, 97);
+        EXPECT_FALSE(board->isFailed());
+        EXPECT_EQ(board->stats().get(BaseBoard::kStatResult), 0);
+        // A swap into a run is under way when the time runs out.
+        setGrid(*board, {"aabacd", "cdcdab", "abcdcd", "cdabab", "abcdcd", "cdabab"});
+        board->MouseDown(cellX(3), cellY(0), 1);
+        board->MouseDown(cellX(2), cellY(0), 1);
+        ASSERT_TRUE(board->getSwapper()->isRunning());
+        ASSERT_TRUE(updateUntil(*board, [&] { return board->isFailed(); }, 6));
+        EXPECT_TRUE(board->getSwapper()->isRunning());
+        EXPECT_EQ(board->getClock()->getTimeLeft(), 0.0f);
+        EXPECT_EQ(board->stats().get(BaseBoard::kStatResult), 2);
+        std::vector<std::string> sounds = playedSounds();
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "level_failed"), 1);
+        EXPECT_EQ(helpCalls(), withHelp ? std::vector<std::string>{"help 0 TimeUp"} : std::vector<std::string>{});
+        if (withHelp) lastHelp->finish();
+        // Still once, however long the board stays; nothing moves or scores.
+        const std::vector<std::string> grid = letters(*board);
+        const int score = board->getScore()->scoreValue;
+        updates(*board, 300);
+        EXPECT_EQ(letters(*board), grid);
+        EXPECT_EQ(board->getScore()->scoreValue, score);
+        sounds = playedSounds();
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "level_failed"), 0);
+        EXPECT_TRUE(helpCalls().empty());
+        EXPECT_FALSE(board->onHintButtonPressed());
+        // A click leaves for the level map and selects nothing.
+        mApp->mLevelRequests.clear();
+        board->MouseDown(cellX(0), cellY(1), 1);
+        EXPECT_EQ(board->getSelection()->selected, nullptr);
+        ASSERT_FALSE(mApp->mLevelRequests.empty());
+        EXPECT_EQ(mApp->mLevelRequests.front(), "LEVEL MAP");
+        board->levelCompleted();
+        EXPECT_FALSE(board->isCompletionStarted());
+    }
+}
+
 TEST_F(Match3BoardTest, AShuffleIsRefusedWhileBusyAndTheButtonStaysAsItWas) {
     auto board = makeLevel(Level{});
     MinigameInterfaceHint* hint = board->minigameHint();

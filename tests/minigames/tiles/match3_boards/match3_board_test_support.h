@@ -30,6 +30,8 @@ struct Level {
     // "ElementEndPlaces" text, empty for none.
     std::string endPlaces;
     bool help = true;
+    // The clock's allowance in seconds.
+    float time = 180.0f;
     // Extra top-level elements.
     std::string extra;
 };
@@ -47,8 +49,8 @@ inline std::string levelXml(const Level& level) {
 <Selection path="m3/sel.png" width="40" height="40"/>
 <Remover anim_time="0.1"/>
 <FallingElements initial_speed="400" max_speed="2000" acceleration="4000" fall_from_y="40"/>
-<leveltime time="180"/>
 )";
+    out << "<leveltime time=\"" << level.time << "\"/>\n";
     if (level.keyPieces) {
         out << "<KeyPieces max_at_a_time=\"" << level.maxAtATime << "\" appear_scale=\"2.0\" scale=\"1.0\">\n";
         for (int i = 0; i < level.pieces; ++i)
@@ -60,7 +62,7 @@ inline std::string levelXml(const Level& level) {
         out << "<picture path=\"m3/end" << i << ".png\" x=\"0\" y=\"0\"/>";
     out << "</EndPics>\n";
     if (level.help)
-        out << R"(<Help><Sequence name="FirstPart"/><Sequence name="Shuffle"/></Help>
+        out << R"(<Help><Sequence name="FirstPart"/><Sequence name="Shuffle"/><Sequence name="TimeUp"/></Help>
 )";
     out << level.endPlaces << level.extra;
     return out.str();

@@ -8,6 +8,7 @@
 #include "boards/minigame_interface_hint.h"
 #include "minigames/tiles/hud/interface_items.h"
 #include "minigames/tiles/hud/interface_timer.h"
+#include "render/graphics/graphics.h"
 
 namespace match3_board_test {
 namespace {
@@ -125,15 +126,32 @@ TEST_F(Match3ManyBoardTest, TheCounterShowsTheSumOfAllPlaces) {
 
 TEST_F(Match3ManyBoardTest, CopiesHideUnderEndPicturesAndDialogs) {
     auto board = makeLevel<Match3ManyBoard>(manyLevel());
+    // A run of "a" sends copies; the first lands in the first slot, (600, 100), at half size.
+    setGrid(*board, {"aaabcd", "cdabcd", "abcdab", "cdabcd", "abcdab", "cdabcd"});
+    ASSERT_EQ(board->checkMatches(), 3);
+    ASSERT_FALSE(board->getCopies().empty());
+    GameMatch3::Match3ElementGraphic* copy = board->getCopies()[0].get();
+    ASSERT_TRUE(updateUntil(*board, [&] { return copy->effectorsFinished(); }, 200));
+    // What Draw puts on the screen at the slot's centre: the copy's red while it shows.
+    const auto atSlot = [&] {
+        auto canvas = interface_test::makeImage(800, 600, 0xFF000000u);
+        Kit::Graphics g(canvas.get());
+        board->Draw(&g);
+        return interface_test::pixelAt(*canvas, 600, 100);
+    };
     EXPECT_TRUE(board->copiesVisible());
+    EXPECT_EQ(atSlot(), 0xFFFF0000u);
     ASSERT_NE(lastDialogs, nullptr);
     lastDialogs->current = 0;
     lastDialogs->running = true;
     EXPECT_FALSE(board->copiesVisible());
+    EXPECT_NE(atSlot(), 0xFFFF0000u);
     lastDialogs->running = false;
     EXPECT_TRUE(board->copiesVisible());
+    EXPECT_EQ(atSlot(), 0xFFFF0000u);
     board->startEndPictures();
     EXPECT_FALSE(board->copiesVisible());
+    EXPECT_NE(atSlot(), 0xFFFF0000u);
 }
 
 TEST_F(Match3ManyBoardTest, WithoutPlacesTheGoalIsMetAtOnceAndRefillsPlaceNoPiece) {

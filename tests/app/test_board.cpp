@@ -1,6 +1,7 @@
-#include "app/stand_in_test_board.h"
+#include "tests/app/test_board.h"
 
 #include "game/base_app.h"
+#include "game/creator_registry.h"
 #include "game/read_file.h"
 #include "game/xml_document.h"
 #include "game/xml_node.h"
@@ -9,11 +10,13 @@
 #include "render/fonts/image_font.h"
 #include "render/graphics/graphics.h"
 
-namespace quendal {
+#include <memory>
 
-StandInTestBoard::StandInTestBoard(BaseApp* app) : BaseBoard(app, "", "") {}
+namespace tbapp_test {
 
-std::string StandInTestBoard::tutorialPathFor(const std::string& levelFile) {
+TestBoard::TestBoard(BaseApp* app) : BaseBoard(app, "", "") {}
+
+std::string TestBoard::tutorialPathFor(const std::string& levelFile) {
     const std::size_t dot = levelFile.rfind(".xml");
     if (levelFile.empty() || dot == std::string::npos)
         return std::string();
@@ -22,7 +25,7 @@ std::string StandInTestBoard::tutorialPathFor(const std::string& levelFile) {
 
 namespace {
 
-// The stand-in reads only the files that are there: the main menu's level file and most
+// The board reads only the files that are there: the main menu's level file and most
 // tutorial files do not exist yet, and a missing one is nothing to report.
 std::string ifPresent(const std::string& path) {
     std::string bytes;
@@ -31,7 +34,7 @@ std::string ifPresent(const std::string& path) {
 
 } // namespace
 
-void StandInTestBoard::setLevelDescription(const LevelRecord& record) {
+void TestBoard::setLevelDescription(const LevelRecord& record) {
     title = record.name;
     const std::string levelFile = ifPresent(record.xml_cfg_path);
     loadBoardFiles(levelFile, ifPresent(tutorialPathFor(levelFile)));
@@ -49,7 +52,7 @@ void StandInTestBoard::setLevelDescription(const LevelRecord& record) {
     BaseBoard::setLevelDescription(record);
 }
 
-void StandInTestBoard::drawBoard(Kit::Graphics* g) {
+void TestBoard::drawBoard(Kit::Graphics* g) {
     g->SetColor(Kit::Color(24, 28, 40));
     g->FillRect(0, 0, mWidth, mHeight);
     if (hasGoalRect) {
@@ -64,7 +67,7 @@ void StandInTestBoard::drawBoard(Kit::Graphics* g) {
     g->DrawString(title, 20, 40);
 }
 
-void StandInTestBoard::MouseDown(int x, int y, int signedClickCount) {
+void TestBoard::MouseDown(int x, int y, int signedClickCount) {
     BaseBoard::MouseDown(x, y, signedClickCount);
     if (signedClickCount < 1 || signedClickCount == 3 || !hasGoalRect || !isPlayable() || isCompletionStarted())
         return;
@@ -72,9 +75,15 @@ void StandInTestBoard::MouseDown(int x, int y, int signedClickCount) {
         levelCompleted();
 }
 
-bool StandInTestBoard::onHintButtonPressed() {
+bool TestBoard::onHintButtonPressed() {
     ++shufflePresses;
     return true;
 }
 
-} // namespace quendal
+void registerTestBoard() {
+    getClassRegistry().registerCreator("TestBoard", [] {
+        return std::unique_ptr<im::FactoryObject>(new TestBoard(dynamic_cast<BaseApp*>(Kit::gAppBase)));
+    });
+}
+
+} // namespace tbapp_test

@@ -1,7 +1,9 @@
 #pragma once
 
-// The board of the levels of type "TestBoard", a stand-in until the real boards exist. It is a
-// full board (BaseBoard): it reads its level file (the record's "xml_cfg_path": characters and
+// The whole-game tests' own board, for the levels of type "TestBoard" of their level lists (the
+// game registers no such type): a plain level to play where the test is about the machinery round
+// a board (level changes, dialogs, tutorials, the cursor), not a board's look. It is a full board
+// (BaseBoard): it reads its level file (the record's "xml_cfg_path": characters and
 // dialogs, the goal text, a "Goal" rectangle "x", "y", "w", "h" and a "Shuffle" element with
 // "on") and its tutorial file (the level file's name with "_tutorial" before ".xml"). A click
 // into the goal rectangle completes the level; when the finish effect is done the level ends
@@ -16,12 +18,12 @@
 
 class BaseApp;
 
-namespace quendal {
+namespace tbapp_test {
 
-class StandInTestBoard : public BaseBoard {
+class TestBoard : public BaseBoard {
 public:
     // The running application (null in tests without one).
-    explicit StandInTestBoard(BaseApp* app);
+    explicit TestBoard(BaseApp* app);
 
     // Reads the level's files (see above), then the board's own description.
     void setLevelDescription(const LevelRecord& record) override;
@@ -43,4 +45,8 @@ public:
     int shufflePresses = 0;
 };
 
-} // namespace quendal
+// Registers the class "TestBoard" in the class registry; the fixture calls it after the game's
+// own registrations.
+void registerTestBoard();
+
+} // namespace tbapp_test

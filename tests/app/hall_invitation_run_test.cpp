@@ -1,0 +1,127 @@
+// "Sample Hall" played with the pet on, headless, on data/ and the executable's wiring, through
+// the input queue: once the start dialog is over a pet calls, and while its call holds the phone
+// the hall's tutorial invites the player to the laboratory (the spotlight on the phone, the line
+// beside it). The player's click on it opens the pet screen; the screen's close button shuts it.
+// The pets go on calling every few seconds, but the invitation has been followed and does not
+// come back: the hall is played under nothing, its coins found by the player's clicks.
+//
+// The run starts through the splash: the late data builds the pet screen on the loading thread.
+
+#include "tests/app/scripted_run.h"
+
+#include "boards/cell_phone.h"
+#include "framework/widgets/button_widget.h"
+#include "hidden_object/c2_ispy_board.h"
+#include "pet/tama_open_effect.h"
+#include "pet/tg_data.h"
+#include "story/tutorial/tutorial_sequence.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace {
+
+using tbapp_test::GameRunTest;
+using namespace TamagotchiStuff;
+
+constexpr int kCloseButton = 126;
+
+class HallInvitationRun : public GameRunTest {
+protected:
+    void SetUp() override {
+        GameRunTest::SetUp();
+        setPetFeature(true);
+    }
+    static TgData& pets() { return TgData::instance(); }
+    // The pet screen's close button, among the laboratory's widgets.
+    static Kit::Widget* closeButton(Kit::WidgetContainer& container) {
+        for (Kit::Widget* widget : container.mWidgets) {
+            if (auto* button = dynamic_cast<Kit::ButtonWidget*>(widget); button != nullptr && button->mId == kCloseButton)
+                return button;
+            if (Kit::Widget* found = closeButton(*widget)) return found;
+        }
+        return nullptr;
+    }
+    static bool inviting(C2ISpyBoard& hall) {
+        const auto* tutorial = dynamic_cast<const TutorialSequence*>(hall.tutorial());
+        return tutorial != nullptr && tutorial->mParent != nullptr &&
+               tutorial->sequenceName(tutorial->currentSequence()) == "animal_needs_help";
+    }
+};
+
+TEST_F(HallInvitationRun, TheInvitationIsFollowedOnceAndTheHallIsPlayedAfterIt) {
+    auto app = std::make_unique<TbApp>("", mWiring);
+    app->Init();
+    ASSERT_TRUE(app->isPetFeatureOn());
+    app->LoadingThreadCompleted();
+    windows().InjectActivation(true);
+    pump(*app);
+    ASSERT_TRUE(stepUntilShown(*app, "Main Menu", 6000));
+    enterLevelAlone(*app, "Sample Hall");
+    auto* hall = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
+    ASSERT_NE(hall, nullptr);
+    (void)clickThroughDialog(*app, [&] { return hall->gameplayStartDone(); });
+    ASSERT_TRUE(hall->gameplayStartDone());
+    auto* tutorial = dynamic_cast<TutorialSequence*>(hall->tutorial());
+    ASSERT_NE(tutorial, nullptr);
+
+    // --- 1. a pet calls; while it holds the phone the invitation shows, pointing at the phone ---
+    ASSERT_TRUE(stepUntil(*app, [&] { return inviting(*hall) && !tutorial->holder().tips().empty(); }, 3000));
+    EXPECT_GE(pets().mCallCount, 1);
+    EXPECT_FALSE(hall->isPlayable());
+    ASSERT_EQ(tutorial->holder().tips().size(), 1u);
+    const auto& groups = tutorial->groups(tutorial->currentSequence());
+    ASSERT_EQ(groups.size(), 1u);
+    const Kit::Rect spot = groups.front()->spot;
+    CellPhone* phone = hall->cellPhone();
+    ASSERT_NE(phone, nullptr);
+    const Kit::Point onPhone = screenCentre(*phone);
+    EXPECT_TRUE(onPhone.mX >= spot.mX && onPhone.mX < spot.mX + spot.mWidth && onPhone.mY >= spot.mY &&
+                onPhone.mY < spot.mY + spot.mHeight)
+        << "the spotlight shows the phone";
+
+    // --- 2. the player's click on the line opens the pet screen; its close button shuts it ---
+    const Kit::Widget* line = tutorial->holder().tips().front().frame;
+    ASSERT_NE(line, nullptr);
+    if (tutorial->holder().isTyping()) click(*app, screenCentre(*line));
+    click(*app, screenCentre(*line));
+    ASSERT_TRUE(hall->isPetViewOpen());
+    auto* effect = dynamic_cast<TamaOpenEffect*>(hall->petOpenEffect());
+    ASSERT_NE(effect, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return effect->stage == 4; }, 600));
+    Kit::Widget* close = closeButton(*app->GetWidgetManager());
+    ASSERT_NE(close, nullptr);
+    click(*app, screenCentre(*close));
+    ASSERT_TRUE(stepUntil(*app, [&] { return effect->stage == 8; }, 600));
+    EXPECT_FALSE(hall->isPetViewOpen());
+    EXPECT_EQ(app->getCurrentWidget(), hall);
+
+    // --- 3. the pets go on calling; the invitation, followed, stays away ---
+    const int calls = pets().mCallCount;
+    bool invitedAgain = false;
+    bool tutorialAgain = false;
+    ASSERT_TRUE(stepUntil(*app, [&] {
+        invitedAgain |= inviting(*hall);
+        tutorialAgain |= tutorial->mParent != nullptr;
+        return pets().mCallCount >= calls + 2;
+    }, 6000));
+    seconds(*app, 8.0f);  // the second call's hold and a little more
+    invitedAgain |= inviting(*hall);
+    EXPECT_FALSE(invitedAgain);
+    EXPECT_FALSE(tutorialAgain) << "nothing of the tutorial comes in its place";
+    EXPECT_TRUE(hall->isPlayable());
+
+    // --- 4. the hall is played: a coin is found by the player's click ---
+    std::set<const ispy::Object*> clicked;
+    const std::optional<Kit::Point> at = nextTaskClick(*app, *hall, clicked);
+    ASSERT_TRUE(at.has_value());
+    (void)takePlays(*app);
+    click(*app, *at);
+    EXPECT_TRUE(played(takePlays(*app), "object_found"));
+}
+
+} // namespace

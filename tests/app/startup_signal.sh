@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# A SIGINT or SIGTERM that arrives while the real executable is still starting (reading its data,
+# loading on its loading thread, showing its splash) is kept and honoured as soon as start-up can
+# end: the game ends by itself with status 0 and its settings saved, as on a normal shutdown,
+# instead of running on at the main menu. Each signal is sent at a different moment of start-up,
+# counted from the moment the game has blocked the two signals (before that, a signal from a
+# script's background job is ignored by the system, not by the game). The only wait with a bound
+# is the one for the game to end, which only a lost signal reaches.
+set -euo pipefail
+exe=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_DATA_HOME=$work/data QUENDAL_HEADLESS=1
+unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
+settings=$work/data/Harrowpitcher/Moorglimse/settings.ini
+fail() { echo "$1"; shift; for f in "$@"; do echo "--- $f"; tail -n 40 "$f" || true; done; exit 1; }
+
+mkdir -p "$work/game"
+cp -r "$(dirname "$0")/../../data/." "$work/game/"
+
+# Whether the process blocks SIGINT (2) and SIGTERM (15): bits 1 and 14 of SigBlk in any of its
+# threads' status (the main thread blocks them first of all).
+blocks_signals() {
+  local mask
+  mask=$(grep -h '^SigBlk:' /proc/"$1"/task/*/status 2>/dev/null | head -n 1 | awk '{print $2}')
+  [ -n "$mask" ] && (( (0x$mask & 0x4002) == 0x4002 ))
+}
+
+run=0
+for signal in INT TERM; do
+  for delay in 0 0.05 0.1 0.2 0.3 0.4 0.5 0.6 0.8 1.0 1.5 2.5; do
+    run=$((run + 1))
+    log=$work/run$run.log
+    rm -f "$settings"
+    (cd "$work/game" && exec "$exe") > "$log" 2>&1 &
+    pid=$!
+    for _ in $(seq 2000); do
+      blocks_signals "$pid" && break
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.005
+    done
+    blocks_signals "$pid" || fail "SIG$signal after ${delay}s: the game never blocked the signals" "$log"
+    sleep "$delay"
+    kill -"$signal" "$pid"
+    ended=no
+    for _ in $(seq 1200); do
+      if ! kill -0 "$pid" 2>/dev/null; then ended=yes; break; fi
+      sleep 0.1
+    done
+    if [ "$ended" = no ]; then
+      kill -KILL "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+      fail "SIG$signal after ${delay}s was lost: the game ran on" "$log" "$work/game/quendal.log"
+    fi
+    status=0
+    wait "$pid" || status=$?
+    [ "$status" -eq 0 ] || fail "SIG$signal after ${delay}s: exit status $status" "$log"
+    grep -q '^InProgress=dw:0$' "$settings" 2>/dev/null || fail "SIG$signal after ${delay}s: settings not saved" "$log"
+    grep -q '^tpt=dw:' "$settings" || fail "SIG$signal after ${delay}s: play time not saved" "$settings"
+  done
+done
+echo "$run signals sent during start-up, each honoured"
