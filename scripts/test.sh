@@ -9,6 +9,10 @@
 #    valgrind is one of its tests (valgrind cannot run sanitized programs);
 # 4. fuzzes every harness for a few seconds (scripts/fuzz.sh; FUZZ_SECONDS each, default 5).
 # Each step prints its wall time. With ccache installed every build goes through it.
+# The ASan, optimised and fuzzing builds compile the libraries as unity builds (batches of eight
+# files, about half their processor time); the ThreadSanitizer build compiles file by file, so a
+# file that only compiles because a file before it in its batch included what it needs still fails
+# the run. Test executables compile file by file in every build.
 # The sanitized and fuzzing builds link the project's libraries shared: linked statically, their
 # hundred executables come to over 20 GB of disk, more than a CI machine has to spare.
 set -euo pipefail
@@ -52,15 +56,17 @@ step() {
 
 step "AddressSanitizer and UBSan: build, whole suite"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=address,undefined \
-      -DBUILD_BENCHMARKS=ON -DBUILD_SHARED_LIBS=ON "${debug_flags[@]}" "${launcher[@]}"
+      -DBUILD_BENCHMARKS=ON -DBUILD_SHARED_LIBS=ON -DCMAKE_UNITY_BUILD=ON "${debug_flags[@]}" "${launcher[@]}"
 cmake --build build/asan -j "$jobs"
 ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 300
 
-# Test executables of the libraries that run threads of their own.
-step "ThreadSanitizer: build, the thread tests"
+# Test executables of the libraries that run threads of their own. app_tests needs nearly every
+# library: compiled file by file here, they show a missing include that a unity batch hides.
+step "ThreadSanitizer: build file by file, the thread tests"
 tsan_tests=$(grep -v '^#' scripts/tsan-tests.txt | xargs)
 if [ -n "$tsan_tests" ]; then
-  cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread -DBUILD_SDL=OFF "${debug_flags[@]}" "${launcher[@]}"
+  cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread -DBUILD_SDL=OFF \
+        -DCMAKE_UNITY_BUILD=OFF "${debug_flags[@]}" "${launcher[@]}"
   # shellcheck disable=SC2086
   cmake --build build/tsan -j "$jobs" --target $tsan_tests
   label_regex=$(echo "$tsan_tests" | tr ' ' '|')
@@ -75,7 +81,7 @@ JOBS=$jobs bash scripts/fuzz.sh all "$fuzz_seconds"
 # the run ends on ctest's summary.
 step "RelWithDebInfo without SDL2: build, the game under valgrind, whole suite"
 cmake -S . -B build/rel -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_SDL=OFF -DBUILD_BENCHMARKS=OFF \
-      "${rel_flags[@]}" "${launcher[@]}"
+      -DCMAKE_UNITY_BUILD=ON "${rel_flags[@]}" "${launcher[@]}"
 cmake --build build/rel -j "$jobs"
 ctest --test-dir build/rel --output-on-failure --timeout 300 --no-tests=error -R '^quendal\.ValgrindRunIsClean$'
 ctest --test-dir build/rel -j "$jobs" --output-on-failure --timeout 300 -E '^quendal\.ValgrindRunIsClean$'
