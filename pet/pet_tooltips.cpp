@@ -161,8 +161,9 @@ void PetTooltipFrameDialog::addWishView(TgPetWish* wish, bool animateIn, bool re
             mWishViews.back().placed = true;
         } else {
             // Left where it was made.
-            Kit::AppLogToFile("Pets: no wish slot for the wish type \"" +
-                              (wish != nullptr ? wish->type : std::string()) + "\"");
+            if (BaseApp* app = boards::gameApp())
+                app->logToFile("Pets: no wish slot for the wish type \"" +
+                               (wish != nullptr ? wish->type : std::string()) + "\"");
         }
     } else if (relayout) {
         layoutWishes(true);

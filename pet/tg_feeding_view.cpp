@@ -187,8 +187,9 @@ void TgFeedingView::readViewFile() {
             const std::string name = node.getString("name");
             TgPet* pet = TgData::instance().findPet(name);
             if (pet == nullptr) {
-                Kit::AppLogToFile("Pets: the view file names \"" + name +
-                                  "\", which the pet data lacks; no record");
+                if (BaseApp* app = boards::gameApp())
+                    app->logToFile("Pets: the view file names \"" + name +
+                                   "\", which the pet data lacks; no record");
                 continue;
             }
             auto record = std::make_unique<PetRecord>();
