@@ -26,7 +26,38 @@ void runDown(graphic::ParticleGraphic* graphic, int& state, float dt) {
     }
 }
 
+std::unique_ptr<im::NaturalCubicSpline> copyOf(const std::unique_ptr<im::NaturalCubicSpline>& spline) {
+    return spline ? std::make_unique<im::NaturalCubicSpline>(*spline) : nullptr;
+}
+
 } // namespace
+
+HintEffects::HintEffects(const HintEffects& other)
+    : mGraphic1(other.mGraphic1),
+      mGraphic2(other.mGraphic2),
+      mState1(other.mState1),
+      mState2(other.mState2),
+      mFlaskPath(copyOf(other.mFlaskPath)),
+      mSpotPath(copyOf(other.mSpotPath)),
+      mCirclePath(copyOf(other.mCirclePath)),
+      mParticlesToObject(other.mParticlesToObject),
+      mManaOffsetPerSecond(other.mManaOffsetPerSecond) {}
+
+HintEffects& HintEffects::operator=(const HintEffects& other) {
+    if (this != &other) {
+        HintEffects copy(other);
+        mGraphic1 = std::move(copy.mGraphic1);
+        mGraphic2 = std::move(copy.mGraphic2);
+        mState1 = copy.mState1;
+        mState2 = copy.mState2;
+        mFlaskPath = std::move(copy.mFlaskPath);
+        mSpotPath = std::move(copy.mSpotPath);
+        mCirclePath = std::move(copy.mCirclePath);
+        mParticlesToObject = std::move(copy.mParticlesToObject);
+        mManaOffsetPerSecond = copy.mManaOffsetPerSecond;
+    }
+    return *this;
+}
 
 void HintEffects::loadFromXml(const XmlDocument& document) {
     const XmlNode node = document.child("HintEffects");
@@ -40,6 +71,11 @@ void HintEffects::loadFromXml(const XmlDocument& document) {
 void HintEffects::update(float dt) {
     runDown(mGraphic1.get(), mState1, dt);
     runDown(mGraphic2.get(), mState2, dt);
+}
+
+void HintEffects::draw(Kit::Graphics* g) const {
+    if (mState1 != kIdle && mGraphic1) mGraphic1->draw(g);
+    if (mState2 != kIdle && mGraphic2) mGraphic2->draw(g);
 }
 
 HintBlinkSettings& hintBlinkSettings() {

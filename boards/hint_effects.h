@@ -15,6 +15,9 @@
 #include <string>
 
 class XmlDocument;
+namespace Kit {
+class Graphics;
+}
 
 class HintEffects {
 public:
@@ -23,8 +26,11 @@ public:
     static constexpr int kFading = 2;
 
     HintEffects() = default;
-    HintEffects(const HintEffects&) = delete;
-    HintEffects& operator=(const HintEffects&) = delete;
+    // A copy has splines of its own and shares the graphics (their references are counted), with
+    // the same states: the boards take a copy of the interface's record at load and run it.
+    HintEffects(const HintEffects& other);
+    HintEffects& operator=(const HintEffects& other);
+    ~HintEffects() = default;
 
     // The document's first top-level "HintEffects": the three splines from the files their
     // attributes name ("kolbaSplinePath", "qspotSplinePath", "circleSplinePath"),
@@ -34,6 +40,10 @@ public:
     // particles stop emitting and it fades; fading, it updates and goes idle once its
     // particles are gone. Idle graphics are left alone.
     void update(float dt);
+    // Either graphic is running or fading.
+    [[nodiscard]] bool anyActive() const { return mState1 != kIdle || mState2 != kIdle; }
+    // The graphics whose state is not idle, the first then the second.
+    void draw(Kit::Graphics* g) const;
 
     // Two particle graphics the users put in and start (state 1).
     boost::intrusive_ptr<graphic::ParticleGraphic> mGraphic1;

@@ -21,6 +21,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -79,15 +80,13 @@ public:
         frame->placeAround(width, height, anchorX, anchorY, side);
         request.frame = frame;
         request.arrow = arrow;
+        request.shownAt = platform::CalendarSeconds();
         mTips.push_back(request);
 
         onTipShown();
         boards::playSound(mOpenUpSound);
-        if (parent != nullptr) {
-            parent->AddWidget(frame);
-            parent->AddWidget(arrow);
-        }
-        mTips.back().shownAt = platform::CalendarSeconds();
+        addWhileShown(parent, frame, frame);
+        addWhileShown(parent, frame, arrow);
     }
 
     // A further frame without an arrow next to the last one shown, moved by the offset; the
@@ -118,10 +117,10 @@ public:
         request.id = id;
         request.pinned = pinned;
         request.text = text;
+        request.shownAt = platform::CalendarSeconds();
         mTips.push_back(request);
         boards::playSound(mOpenUpSound);
-        if (parent != nullptr) parent->AddWidget(frame);
-        mTips.back().shownAt = platform::CalendarSeconds();
+        addWhileShown(parent, frame, frame);
     }
 
     // The first tooltip with that id moves with its anchor; nothing for an unknown id.
@@ -245,6 +244,16 @@ private:
     FrameDialog* makeFrame(const std::string& text, bool withContinueLine, Kit::Widget* owner) const {
         return new FrameDialog(mFrameImage, mButtonImage, text, mAnimTime, mMargins, mContinueOffset, mCharDelay,
                                withContinueLine, owner);
+    }
+    // Adds a part of the tip whose frame is `frame` to `parent` while that tip is still shown.
+    // Adding a widget makes the manager re-check what lies under the pointer, and the owner may
+    // hide its tips from that hover: a hidden tip's parts are already on their way out.
+    void addWhileShown(Kit::WidgetContainer* parent, const FrameDialog* frame, Kit::Widget* part) {
+        if (parent == nullptr) return;
+        const bool shown = std::any_of(mTips.begin(), mTips.end(), [&](const ToolTipRequest& tip) {
+            return tip.frame == frame;
+        });
+        if (shown) parent->AddWidget(part);
     }
     static void releaseWidgets(ToolTipRequest& tip) {
         for (Kit::Widget** widget : {&tip.frame, &tip.arrow}) {

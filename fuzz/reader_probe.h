@@ -14,4 +14,9 @@ inline std::size_t gReaderEntries = 0;
 
 inline void readerEntered() { ++gReaderEntries; }
 
+// Set by the corpus replay before the first input. A harness that drives many consumers of one
+// input may give each fuzzed input only one of them (picked from the input) to keep the fuzzer
+// fast, and still hand every corpus input to all of them in the replay.
+inline bool gReplayingCorpus = false;
+
 } // namespace fuzz

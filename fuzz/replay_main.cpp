@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    fuzz::gReplayingCorpus = true;
     std::size_t count = 0;
     std::vector<std::string> shortOfReader;
     for (const fs::path& file : files) {

@@ -242,6 +242,11 @@ std::int64_t PlayerImpl::pendingSeekTarget() {
     return mSeekPending ? mSeekTarget : -1;
 }
 
+bool PlayerImpl::decodingDone() {
+    std::lock_guard<std::recursive_mutex> lock(mLock);
+    return mDecodingDone;
+}
+
 double PlayerImpl::getTime() {
     std::lock_guard<std::recursive_mutex> lock(mLock);
     return clockNow();

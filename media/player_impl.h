@@ -111,6 +111,9 @@ public:
     [[nodiscard]] double codecTick() const { return mTick; }
     // The seek target waiting for the read thread, in microseconds; -1 when none is pending.
     [[nodiscard]] std::int64_t pendingSeekTarget();
+    // Whether the decode thread has handed over every picture of the input (until a seek or a
+    // restart); the last ones may still wait in the ring for their time.
+    [[nodiscard]] bool decodingDone();
 
 protected:
     // Frees the picture resources, closes the decoder and the input.

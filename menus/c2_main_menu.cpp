@@ -377,6 +377,9 @@ void C2MainMenu::Draw(Kit::Graphics* g) {
 void C2MainMenu::MouseMove(int x, int y) { (void)containerMouseMove(x, y); }
 
 void C2MainMenu::MouseDown(int x, int y, int signedClickCount) {
+    // The hover follows the press point first: a button that appeared (or was enabled) under a
+    // pointer resting on it has had no move to hover it, and takes the press all the same.
+    (void)containerMouseMove(x, y);
     if (ISpyButton* button = hoveredButton()) button->mouseDown(x, y, signedClickCount);
 }
 

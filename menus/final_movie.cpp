@@ -23,6 +23,9 @@ FinalMovie::FinalMovie(BaseApp* app, const std::string& descriptionPath, const s
     }
     mCredits->finishHandler = this;
     mCredits->forceFinalSong = true;
+    // The cut-scenes' loading text gives way to their Skip button; the closing video has none
+    // and nothing loads behind it, so the text would stay over the credits the whole time.
+    options().drawLoadingText = false;
 
     const XmlDocument description(descriptionPath);
     const XmlNode params = description.isLoaded() ? description.child("FinalMovieParams") : XmlNode();

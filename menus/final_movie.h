@@ -10,7 +10,8 @@
 // directly while they were never shown, removed from the board first once they are its child.
 // An opener still fading them in is cancelled when the board goes. The board does not pause
 // when the window loses the focus, and the end of the video never leaves the level: it shows the
-// credits and the video goes on from "loopTimeStart".
+// credits and the video goes on from "loopTimeStart". It draws no loading text: that gives way to
+// the cut-scenes' Skip button, which the closing video does not have.
 
 #include "boards/movie_board_ex.h"
 #include "menus/credits.h"

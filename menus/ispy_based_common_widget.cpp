@@ -90,6 +90,9 @@ void ISpyBasedCommonWidget::MouseMove(int x, int y) {
 }
 
 void ISpyBasedCommonWidget::MouseDown(int x, int y, int signedClickCount) {
+    // As the main menu's: a scene button under a pointer that rested there as the window
+    // opened takes the press.
+    (void)containerMouseMove(x, y);
     C2ISpyBoard::MouseDown(x, y, signedClickCount);
     if (ISpyButton* button = hoveredButton()) button->mouseDown(x, y, signedClickCount);
 }

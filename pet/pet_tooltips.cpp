@@ -247,6 +247,8 @@ void PetTooltipFrameDialog::Update() {
     for (std::size_t i = 0; i < mWishViews.size();) {
         WishView& view = *mWishViews[i].view;
         view.update(kTick);
+        // Only a view that is leaving goes at alpha 0: a new wish's view also starts at alpha 0
+        // and fades in, and dropping it then would lose the wish before it was ever shown.
         if (view.mColor.mAlpha <= 0 && mWishViews[i].removing) {
             mWishViews.erase(mWishViews.begin() + static_cast<std::ptrdiff_t>(i));
             removedAny = true;

@@ -344,14 +344,15 @@ void AudioMixer::FeederLoop() {
             mFeederDone.notify_all();
         }
         guard.unlock();
-        const bool playing = Feed();
+        const int wait = FeedPass();
         guard.lock();
         const auto due = [&] { return mStopFeeder || !mJobs.empty() || mFeederKick; };
-        if (playing) {
-            // A few milliseconds between passes: the rings hold hundreds.
-            mFeederWake.wait_for(guard, std::chrono::milliseconds(4), due);
+        if (wait >= 0 && !mResting.load(std::memory_order_acquire)) {
+            // Until the rings of the playing streams are about half played.
+            mFeederWake.wait_for(guard, std::chrono::milliseconds(wait), due);
         } else {
-            // Nothing drains a ring while no stream plays; a job or a resumed stream wakes it.
+            // Nothing drains a ring while no stream plays, or while the output rests; a job, a
+            // resumed stream or the end of the rest wakes it.
             mFeederWake.wait(guard, due);
         }
         mFeederKick = false;
@@ -592,16 +593,37 @@ void AudioMixer::SetMusicVolume(int volume) {
 // ------------------------------------------------------------------------------------------
 // The feeder
 
-bool AudioMixer::Feed() {
-    bool playing = false;
+bool AudioMixer::Feed() { return FeedPass() >= 0; }
+
+int AudioMixer::FeedPass() {
+    // The output plays a block in kBlockFrames / 44.1 ms; a playing stream's ring is worth
+    // visiting again once about half of it has been played, which leaves the other half (about
+    // 185 ms) for a late wake-up on a loaded machine. Waking every few milliseconds instead cost
+    // a hidden game several per cent of a core for nothing.
+    constexpr double kBlockMs = 1000.0 * static_cast<double>(kBlockFrames) / kAudioOutputRate;
+    constexpr std::uint64_t kLowBlocks = kRingBlocks / 2;
+    constexpr int kShortestWaitMs = 4;
+    int wait = -1;
     for (std::unique_ptr<Stream>& stream : mStreams) {
         std::lock_guard<std::mutex> guard(stream->lock);
         if (stream->source)
             FillStream(*stream);
-        if (stream->source && !stream->sourceEnded && stream->active.load(std::memory_order_acquire) == 1)
-            playing = true;
+        if (stream->source && !stream->sourceEnded && stream->active.load(std::memory_order_acquire) == 1) {
+            const std::uint64_t queued = stream->writeBlock.load(std::memory_order_relaxed) -
+                                         stream->readBlock.load(std::memory_order_acquire);
+            const int due = queued > kLowBlocks ? static_cast<int>(static_cast<double>(queued - kLowBlocks) * kBlockMs)
+                                                : 0;
+            wait = wait < 0 ? std::max(due, kShortestWaitMs) : std::min(wait, std::max(due, kShortestWaitMs));
+        }
     }
-    return playing;
+    return wait;
+}
+
+void AudioMixer::SetResting(bool resting) {
+    if (mResting.exchange(resting, std::memory_order_acq_rel) == resting)
+        return;
+    if (!resting)
+        WakeFeeder();
 }
 
 void AudioMixer::WakeFeeder() {

@@ -4,7 +4,8 @@
 //
 // Static sounds are immutable, counted sample buffers; a voice plays one with its own volume
 // and pan (hundredths of a decibel), frequency and looping. Music streams are decoded by a
-// feeder a few hundred milliseconds ahead into one ring per stream.
+// feeder a few hundred milliseconds ahead into one ring per stream; it visits a ring again when
+// about half of it has been played, so a playing stream costs it a few wake-ups a second.
 //
 // Real-time rules of the pulling side (Pull, the audio callback): it never allocates or frees,
 // never reads a file or decodes, never calls into a decoder or module library, and never waits
@@ -192,6 +193,10 @@ public:
     bool Feed();
     // Makes a feeder that waits for work (nothing played) look at the streams again.
     void WakeFeeder();
+    // While the output rests (it stopped pulling: the game is hidden and silent), the feeder
+    // renders nothing ahead and waits for work or the end of the rest, whatever plays.
+    void SetResting(bool resting);
+    [[nodiscard]] bool IsResting() const { return mResting.load(std::memory_order_acquire); }
     // The null sink: mixes what the clock says has played since the last call.
     void CatchUp();
 
@@ -231,6 +236,9 @@ private:
     void PurgeRetired();
     void RunOnFeeder(const std::function<void()>& job);
     void FeederLoop();
+    // One pass of the feeder: the milliseconds until the playing streams need it again, or -1
+    // when none plays.
+    int FeedPass();
     void FillStream(Stream& stream);
     void FlushStream(Stream& stream);
     void MixStreams(float* acc, std::size_t frames);
@@ -274,6 +282,7 @@ private:
     std::uint64_t mJobsDone = 0;
     bool mStopFeeder = false;
     bool mFeederKick = false;  // a stream started playing: feed at once
+    std::atomic<bool> mResting{false};
     std::thread mFeederThread;
 
     // The null sink.

@@ -25,6 +25,12 @@ public:
     [[nodiscard]] virtual AudioMixer& Mixer() = 0;
     // True for the null sink.
     [[nodiscard]] virtual bool IsNull() const = 0;
+    // Rests while nothing can be heard and nobody looks (the game hidden and muted): a sound
+    // card's sink stops pulling and lets its threads sleep, and the mixer's feeder renders
+    // nothing ahead. Voices and streams stay where they were and go on from there when the
+    // rest ends. The null sink keeps mixing by the clock.
+    virtual void SetResting(bool resting) { Mixer().SetResting(resting); }
+    [[nodiscard]] bool IsResting() { return Mixer().IsResting(); }
 };
 
 // The null sink: a clock-driven mixer with a synchronous feeder and its record switched on.

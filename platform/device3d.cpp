@@ -530,15 +530,9 @@ DeviceResult Device3D::Present(Surface3D* surface) {
     }
     if (!mHasDevice || Fails(DeviceCall::Present)) return kDeviceFailed;
     EndScene();
-    if (mWidescreen && mTargetSelected) {
-        // Every pixel of the back buffer was just written opaque (the white surround, the
-        // stretched picture, the black bars): nothing is left to make opaque.
-        WidescreenPass();
-    } else {
-        // The back buffer is X8R8G8B8: software drawing leaves its unused top byte at 0, and
-        // the frame shown is opaque whatever that byte holds.
-        for (std::uint32_t& pixel : mBackBuffer) pixel |= 0xFF000000u;
-    }
+    // The back buffer is X8R8G8B8: software drawing leaves its unused top byte at 0, and the
+    // sink shows the frame opaque whatever that byte holds (no pass of its own over the frame).
+    if (mWidescreen && mTargetSelected) WidescreenPass();
     const PixelView back = BackBuffer();
     return GetFrameSink().PresentFrame(mWindow, back.pixels, back.width, back.height, back.pitch) ? kDeviceOk
                                                                                            : kDeviceFailed;

@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cstring>
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
@@ -17,8 +18,11 @@ bool HeadlessFrameSink::PresentFrame(WindowHandle window, const std::uint32_t* p
     mLast.height = height;
     mLast.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
-        const std::uint32_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch);
-        std::copy(row, row + width, mLast.pixels.begin() + static_cast<std::ptrdiff_t>(y) * width);
+        // Copied, then made opaque while the row is still in the cache.
+        std::uint32_t* out = mLast.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        std::memcpy(out, pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch),
+                    static_cast<std::size_t>(width) * 4);
+        for (int x = 0; x < width; ++x) out[x] |= 0xFF000000u;
     }
     ++mCount;
     return true;
@@ -27,6 +31,56 @@ bool HeadlessFrameSink::PresentFrame(WindowHandle window, const std::uint32_t* p
 void HeadlessFrameSink::Reset() {
     mLast = Frame{};
     mCount = 0;
+}
+
+Rect ShownFrame::Update(const std::uint32_t* pixels, int width, int height, int pitch) {
+    const Rect whole{0, 0, width, height};
+    if (!pixels || width <= 0 || height <= 0 || pitch < width) {
+        Forget();
+        return {};
+    }
+    const auto row = static_cast<std::size_t>(width);
+    const auto source = [&](int y) { return pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch); };
+    const auto kept = [&](int y) { return mPixels.data() + static_cast<std::size_t>(y) * row; };
+    if (width != mWidth || height != mHeight) {
+        mPixels.resize(row * static_cast<std::size_t>(height));
+        for (int y = 0; y < height; ++y)
+            std::memcpy(kept(y), source(y), row * 4);
+        mWidth = width;
+        mHeight = height;
+        return whole;
+    }
+    // Rows first (a whole-row compare stops at the first difference, so a changed row costs
+    // little more than an unchanged one); within a changed row, the columns from both ends in
+    // blocks, then pixels.
+    constexpr int kBlock = 16;
+    int left = width, right = 0, top = height, bottom = 0;
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* now = source(y);
+        std::uint32_t* before = kept(y);
+        if (std::memcmp(now, before, row * 4) == 0) continue;
+        int x0 = 0;
+        while (x0 + kBlock <= left && std::memcmp(now + x0, before + x0, kBlock * 4) == 0) x0 += kBlock;
+        while (x0 < left && now[x0] == before[x0]) ++x0;
+        int x1 = width;
+        while (x1 - kBlock >= std::max(x0, right) && std::memcmp(now + x1 - kBlock, before + x1 - kBlock, kBlock * 4) == 0)
+            x1 -= kBlock;
+        while (x1 > std::max(x0, right) && now[x1 - 1] == before[x1 - 1]) --x1;
+        left = std::min(left, x0);
+        right = std::max(right, x1);
+        top = std::min(top, y);
+        bottom = y + 1;
+        std::memcpy(before, now, row * 4);
+    }
+    if (top >= bottom) return {};
+    // A row's scan may stop early at the columns known to change already: the rectangle is
+    // what matters, and every changed row was kept whole.
+    return Rect{std::min(left, right), top, std::max(left, right), bottom};
+}
+
+void ShownFrame::Forget() {
+    mPixels.clear();
+    mWidth = mHeight = 0;
 }
 
 namespace {

@@ -15,9 +15,10 @@ namespace platform {
 class FrameSink {
 public:
     virtual ~FrameSink() = default;
-    // One frame for the window the device was attached to:
-    // width × height pixels 0xAARRGGBB, rows from the top, pitch in pixels. False when the
-    // frame could not be shown.
+    // One frame for the window the device was attached to: width × height pixels 0x··RRGGBB,
+    // rows from the top, pitch in pixels. The frame is opaque and its top byte means nothing
+    // (software drawing leaves it as it likes): a sink that keeps or shows alpha makes it 255.
+    // False when the frame could not be shown.
     virtual bool PresentFrame(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch) = 0;
     // Whether the last frame presented held the same pixels as the one before it. A sink that
     // does not compare frames never says so, and the loop then composes every frame it owes.
@@ -35,7 +36,7 @@ struct Frame {
     }
 };
 
-// Keeps the last presented frame and counts the frames.
+// Keeps the last presented frame (opaque: 0xFFRRGGBB) and counts the frames.
 class HeadlessFrameSink final : public FrameSink {
 public:
     bool PresentFrame(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch) override;
@@ -47,6 +48,23 @@ public:
 private:
     Frame mLast;
     int mCount = 0;
+};
+
+// The last frame a window was sent, kept to tell which part of the next one differs: a sink
+// then sends only that part (an animation in a corner, the cursor) instead of the whole frame.
+class ShownFrame {
+public:
+    // Compares the frame with the one kept and keeps the new one. The result is the smallest
+    // rectangle holding every pixel that differs (empty when none does); a frame of another
+    // size, or the first one, differs as a whole.
+    Rect Update(const std::uint32_t* pixels, int width, int height, int pitch);
+    // The next frame differs as a whole (what the window shows is no longer known).
+    void Forget();
+
+private:
+    std::vector<std::uint32_t> mPixels;  // width × height, no padding
+    int mWidth = 0;
+    int mHeight = 0;
 };
 
 // The sink of the process: the headless one until a back end installs its own. Main thread.

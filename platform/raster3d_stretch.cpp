@@ -51,6 +51,19 @@ void DrawReference(const PixelView& target, const Clip& clip, int left, int top,
 
 } // namespace
 
+StretchSpan StretchedSpan(int changedFirst, int changedEnd, int size, int origin, int length) {
+    changedFirst = std::max(changedFirst, 0);
+    changedEnd = std::min(changedEnd, size);
+    if (changedFirst >= changedEnd || size <= 0 || length <= 0) return {origin, origin};
+    // Pixel i reads texels j and j + 1 for j = floor(i × size / length) (Position): it reads a
+    // changed texel when changedFirst - 1 <= j <= changedEnd - 1, that is for
+    // ceil((changedFirst - 1) × length / size) <= i < ceil(changedEnd × length / size).
+    const auto ceilDiv = [](std::int64_t a, std::int64_t b) { return a <= 0 ? 0 : (a + b - 1) / b; };
+    const std::int64_t first = ceilDiv(std::int64_t{changedFirst - 1} * length, size);
+    const std::int64_t end = std::min<std::int64_t>(ceilDiv(std::int64_t{changedEnd} * length, size), length);
+    return {origin + static_cast<int>(first), origin + static_cast<int>(std::max(first, end))};
+}
+
 void BilinearStretch::PrepareColumns(int textureWidth, int width) {
     if (textureWidth == mTextureWidth && width == mWidth) return;
     const std::size_t size = static_cast<std::size_t>(width) + raster::kStretchPadding;

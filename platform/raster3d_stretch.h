@@ -20,6 +20,16 @@
 
 namespace platform {
 
+// The part of a width × height rectangle at (left, top) whose pixels read any texel of the
+// texels [changedFirst, changedEnd) along one axis, for a texture `size` texels long stretched
+// over `length` pixels: [first, end) in target coordinates (empty when nothing changed). A
+// frame drawn again only there equals the whole frame drawn again.
+struct StretchSpan {
+    int first = 0;
+    int end = 0;
+};
+[[nodiscard]] StretchSpan StretchedSpan(int changedFirst, int changedEnd, int size, int origin, int length);
+
 class BilinearStretch {
 public:
     // With the fastest form this processor runs. Nothing is drawn for an empty rectangle or

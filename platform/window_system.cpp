@@ -546,6 +546,10 @@ Point WindowSystem::GetCursorPos() const {
 }
 
 bool WindowSystem::SetCursorPos(Point screen) {
+    // A warp to where the cursor is moves nothing, and no mouse move follows: a handler that
+    // pins the cursor on every mouse message (the board's cursor throw) would otherwise feed
+    // itself one move after another and hold the pump for ever.
+    if (GetCursorPos() == screen) return true;
     BackendWarpCursor(screen);
     return true;
 }

@@ -75,8 +75,11 @@ fuzz_one() {
   rm -rf "$run/corpus"
   mkdir -p "$run/corpus"
   cp -r "$corpus"/. "$run/corpus/"
+  # A harness folder may hold "libfuzzer_flags": more options for its runs, one line.
+  local flags=()
+  if [ -f "$corpus/../libfuzzer_flags" ]; then read -r -a flags <"$corpus/../libfuzzer_flags"; fi
   echo "== $name: $seconds s (log in $run/fuzz.log)"
-  if ! (cd "$run" && "$binary" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2560 \
+  if ! (cd "$run" && "$binary" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2560 "${flags[@]}" \
         -artifact_prefix="$run/" -print_final_stats=1 "$run/corpus" >fuzz.log 2>&1); then
     echo "!! $name failed; see $run/fuzz.log and $run/crash-* $run/leak-* $run/timeout-*"
     return 1

@@ -70,7 +70,9 @@ if [ -n "$tsan_tests" ]; then
   # shellcheck disable=SC2086
   cmake --build build/tsan -j "$jobs" --target $tsan_tests
   label_regex=$(echo "$tsan_tests" | tr ' ' '|')
-  ctest --test-dir build/tsan -j "$jobs" --output-on-failure --timeout 300 -L "^(${label_regex})\$"
+  # ThreadSanitizer makes these five to fifteen times slower; on a loaded machine a shard of 30
+  # tests then takes minutes. The bound is there for a hang only.
+  ctest --test-dir build/tsan -j "$jobs" --output-on-failure --timeout 900 -L "^(${label_regex})\$"
 fi
 
 step "fuzzing every harness, $fuzz_seconds s each"

@@ -6,6 +6,7 @@
 
 #include "base/path_utils.h"
 #include "framework/app/demo_file.h"
+#include "platform/audio_output.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
 #include "platform/win_cur_wrapper.h"
@@ -522,7 +523,14 @@ void KitAppBase::CheckMouseInWindow() {
     EnforceCursor();
 }
 
+void KitAppBase::RestAudioWhenHidden() {
+    if (std::shared_ptr<platform::AudioOutput> output = platform::CurrentAudioOutput())
+        output->SetResting(mMinimized && mMuteDepth > 0);
+}
+
 void KitAppBase::RefreshFocus() {
+    // Every change of the minimised state ends here.
+    RestAudioWhenHidden();
     const bool wanted = mActive && !mMinimized;
     if (wanted == mHasFocus)
         return;

@@ -636,6 +636,7 @@ void KitAppBase::Mute(bool automatic) {
         ++mAutoMuteDepth;
     SetMusicVolume(mMusicVolume);
     SetSfxVolume(mSfxVolume);
+    RestAudioWhenHidden();
 }
 
 void KitAppBase::Unmute(bool automatic) {
@@ -648,6 +649,7 @@ void KitAppBase::Unmute(bool automatic) {
     }
     SetMusicVolume(mMusicVolume);
     SetSfxVolume(mSfxVolume);
+    RestAudioWhenHidden();
 }
 
 double KitAppBase::GetMasterVolume() {

@@ -182,6 +182,9 @@ public:
     // Hands the oldest queued message to the application; true when more remain.
     bool DispatchQueuedMessage();
     void RefreshFocus();
+    // The audio output rests (its threads sleep) while the window is minimised and the game
+    // muted: nothing can be heard and, minimised, nothing updates.
+    void RestAudioWhenHidden();
     void ClearKeyStates();
     virtual void HandleNotifyGameMessage(std::uintptr_t wParam, std::intptr_t lParam);
     [[nodiscard]] virtual bool IsAltKeyUsed(int character);

@@ -307,6 +307,10 @@ void WidgetManager::MouseDown(int x, int y, int clickCount) {
     mDownButtons |= bit;
     mLastDownButtonId = clickCount < 0 ? -1 : (clickCount == 3 ? 2 : 1);
     mLastDownWidget = widget;
+    ++mPressCount;
+    mLastPressX = x;
+    mLastPressY = y;
+    mLastPressTarget = widget;
     if (widget == nullptr)
         return;
     if (widget->WantsFocus())

@@ -68,6 +68,12 @@ public:
     void DeleteWidget(Widget* widget) override;
 
     void MouseDrag(int x, int y);
+    // The presses taken so far (any button), where the last one landed and the widget it went
+    // to (compare only: it may be gone since). A widget under others (a tutorial's shade) reads
+    // them to learn of a press on a spot that a widget above it took.
+    [[nodiscard]] unsigned pressCount() const { return mPressCount; }
+    [[nodiscard]] Point lastPressAt() const { return Point(mLastPressX, mLastPressY); }
+    [[nodiscard]] const Widget* lastPressTarget() const { return mLastPressTarget; }
     // Re-checks the widget under the last mouse position after the tree changed.
     void RehupMouse();
     // The image DrawScreen draws into (the display's screen image), not owned.
@@ -122,6 +128,10 @@ public:
     int mDownButtons = 0;
     int mActualDownButtons = 0;
     int mLastInputUpdateCnt = 0;
+    unsigned mPressCount = 0;
+    int mLastPressX = 0;
+    int mLastPressY = 0;
+    const Widget* mLastPressTarget = nullptr;
     bool mKeyDown[kKeyCount] = {};
     int mLastDownButtonId = 0;
     int mWidgetFlags = WIDGETFLAGS_UPDATE | WIDGETFLAGS_DRAW | WIDGETFLAGS_CLIP | WIDGETFLAGS_ALLOW_MOUSE |

@@ -1,13 +1,16 @@
-// Builds every front-end box from one fuzzed dialog file: the confirmation box (with and without
+// Builds the front-end boxes from one fuzzed dialog file: the confirmation box (with and without
 // cancel), the message box, the player name box (new and rename), the player list, the options
 // box with its controls, the pause menu, the shop (no board), the extras box and the loading
-// screen (which reads its fixed path, "./interface/loading.xml", so the harness works in a scratch
-// folder that holds the input under that name too, and as "./cfg.xml" for the extras box's keys). Each box slides in, is drawn into a small image, gets its buttons, Enter, Escape,
-// typed characters and a click, slides out and deletes itself, or is deleted by the harness
-// when it stays; it is drawn every tenth step and around each of those events. The framework's bare application holds the widget manager the boxes join and
-// the safe-delete queue they leave through; there is no game application, so images, fonts,
-// texts and sounds do not resolve and the boxes take their defaults. Files named by the input
-// are read from the scratch folder.
+// screen (which reads its fixed path, "./interface/loading.xml", so the harness works in a
+// scratch folder that holds the input under that name too, and as "./cfg.xml" for the extras
+// box's keys). A fuzzed input builds one of them, picked by its size; the corpus replay builds
+// every one from every input. Each box slides in, is drawn into a small image, gets its buttons,
+// Enter, Escape, typed characters and a click, slides out and deletes itself, or is deleted by
+// the harness when it stays; it is drawn every tenth step and around each of those events. The
+// framework's bare application holds the widget manager the boxes join and the safe-delete
+// queue they leave through; there is no game application, so images, fonts, texts and sounds
+// do not resolve and the boxes take their defaults. Files named by the input are read from the
+// scratch folder.
 
 #include "fuzz/reader_probe.h"
 #include "fuzz/scratch_file.h"
@@ -28,6 +31,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,29 +112,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::readerEntered();
 
     Kit::KitAppBase app;
-    play(app, new ConfirmDialog(nullptr, kBoxFile, nullptr, false));
-    play(app, new ConfirmDialog(nullptr, kBoxFile, nullptr, true));
-    play(app, new MessageDlg(nullptr, "A message", kBoxFile));
-    play(app, new PlayerNameDialog(nullptr, kBoxFile, false));
-    play(app, new PlayerNameDialog(nullptr, kBoxFile, true));
-    play(app, new SelectPlayerDialog(nullptr, kBoxFile));
-    auto* options = new OptionsDialog(kBoxFile, nullptr);
-    options->createControls();
-    play(app, options);
-    play(app, new GameMenuBoard(nullptr, kBoxFile));
-    play(app, new LoadingBoard(nullptr));
-    // The shop without a board (every value 0), and the extras box, whose keys are looked up in
-    // the same file as "./cfg.xml".
-    {
-        auto* shop = new ShopDialog(nullptr, nullptr, kBoxFile);
-        shop->setPanelPosition(190, 24);
-        for (int good = 1; good <= ShopDialog::kPickerCount; ++good)
-            if (SliderPlusMinus* picker = shop->picker(good)) {
-                picker->ButtonDepress(SliderPlusMinus::kPlusId);
-                picker->ButtonDepress(SliderPlusMinus::kMinusId);
-            }
-        play(app, shop);
+    // The shop runs without a board (every value 0); the extras box looks its keys up in the same
+    // file as "./cfg.xml".
+    const std::function<void()> boxes[] = {
+        [&] { play(app, new ConfirmDialog(nullptr, kBoxFile, nullptr, false)); },
+        [&] { play(app, new ConfirmDialog(nullptr, kBoxFile, nullptr, true)); },
+        [&] { play(app, new MessageDlg(nullptr, "A message", kBoxFile)); },
+        [&] { play(app, new PlayerNameDialog(nullptr, kBoxFile, false)); },
+        [&] { play(app, new PlayerNameDialog(nullptr, kBoxFile, true)); },
+        [&] { play(app, new SelectPlayerDialog(nullptr, kBoxFile)); },
+        [&] {
+            auto* options = new OptionsDialog(kBoxFile, nullptr);
+            options->createControls();
+            play(app, options);
+        },
+        [&] { play(app, new GameMenuBoard(nullptr, kBoxFile)); },
+        [&] { play(app, new LoadingBoard(nullptr)); },
+        [&] {
+            auto* shop = new ShopDialog(nullptr, nullptr, kBoxFile);
+            shop->setPanelPosition(190, 24);
+            for (int good = 1; good <= ShopDialog::kPickerCount; ++good)
+                if (SliderPlusMinus* picker = shop->picker(good)) {
+                    picker->ButtonDepress(SliderPlusMinus::kPlusId);
+                    picker->ButtonDepress(SliderPlusMinus::kMinusId);
+                }
+            play(app, shop);
+        },
+        [&] { play(app, new ExtrasMenuBoard(nullptr, kBoxFile)); },
+    };
+    // Fuzzing plays one box per input, picked by the input's size (each box plays a few hundred
+    // updates, so all of them made a few inputs a second); the corpus replay plays them all.
+    constexpr std::size_t kBoxes = sizeof(boxes) / sizeof(boxes[0]);
+    if (fuzz::gReplayingCorpus) {
+        for (const auto& box : boxes) box();
+    } else {
+        boxes[size % kBoxes]();
     }
-    play(app, new ExtrasMenuBoard(nullptr, kBoxFile));
     return 0;
 }

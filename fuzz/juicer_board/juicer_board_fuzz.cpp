@@ -1,7 +1,8 @@
 // Loads the juicer from a fuzzed level file (the scene's layout and the board file in one, as the
 // game reads it) with the sample scene's meta file beside it and data/'s default mini-game
-// interface, both generators seeded. Then a few seconds of play: clicks and drags on cells taken
-// from the input, the hint, the skip, and a draw every ten ticks. No application exists:
+// interface, both generators seeded. Then 1.6 s of play (the glasses' particle layers take most
+// of each tick, so a longer play lets the fuzzer try only a few inputs a second): clicks and
+// drags on cells taken from the input, the hint, the skip, and a draw every twenty ticks. No application exists:
 // pictures, fonts and sounds do not load; splines and particle files are read from data/, where
 // the harness works. The input and the meta copy live in its scratch folder.
 
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr int kTicks = 400;
+constexpr int kTicks = 160;
 
 // The scratch folder, with the sample scene's meta file copied in once; the harness works in
 // data/ from then on.
@@ -78,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (tick == kTicks / 8) board.useHint("Minigame");
         if (tick == kTicks / 4) board.skipPuzzle();
-        if (tick % 10 == 0) board.Draw(&g);
+        if (tick % 20 == 0) board.Draw(&g);
     }
     return 0;
 }

@@ -6,7 +6,8 @@
 // input, has every scene button pressed and is destroyed; the top-secret window also sets its
 // pages both ways, and the main menu runs its groups, the extras and a freeze. The main menu
 // runs once, as the first menu of a run (inputs of even size) or as a later one with the extras
-// already open (odd size).
+// already open (odd size). That is the corpus replay; a fuzzed input is read by one window or
+// the main menu, picked by its size.
 //
 // No application exists: pictures, fonts, texts, sounds and profiles do not resolve, and a
 // window closed outside any manager stays where it is. The harness works in data/ (the scenes
@@ -30,6 +31,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -139,27 +141,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Every window below reads the written meta file first.
     fuzz::readerEntered();
-    {
-        auto credits = load<Credits>("tb_credits");
-        if (credits->layer != nullptr) {
-            credits->layer->reset();
-            for (int i = 0; i < 3; ++i) (void)credits->layer->update(0.5f);
-        }
-        exercise(*credits, x, y);
-        gSink = static_cast<std::size_t>(credits->isEnd());
+    const std::function<void()> windows[] = {
+        [&] {
+            auto credits = load<Credits>("tb_credits");
+            if (credits->layer != nullptr) {
+                credits->layer->reset();
+                for (int i = 0; i < 3; ++i) (void)credits->layer->update(0.5f);
+            }
+            exercise(*credits, x, y);
+            gSink = static_cast<std::size_t>(credits->isEnd());
+        },
+        [&] { exercise(*load<MovieList>("tb_movies"), x, y); },
+        [&] { exercise(*load<MinigamesLevel>("tb_minigames"), x, y); },
+        [&] {
+            for (const char* scene : {"tb_topsecret", "tb_topsecret_nosketches"}) {
+                auto pages = load<TopSecret>(scene);
+                pages->refreshPages(std::string(), false);
+                pages->unlockAllPages();
+                exercise(*pages, x, y);
+            }
+        },
+        [&] { exercise(*load<WebCam>("tb_siberia"), x, y); },
+    };
+    constexpr std::size_t kWindows = sizeof(windows) / sizeof(windows[0]);
+    if (fuzz::gReplayingCorpus) {
+        for (const auto& window : windows) window();
+        // The main menu builds all its extras windows from data/ on every run, which took most
+        // of an input's time: each input runs it once, as the first menu of a run or as a later
+        // one, by its size.
+        runMainMenu(size % 2 == 1, x, y);
+    } else if (size % (kWindows + 1) < kWindows) {
+        // Fuzzing reads the input with one window, or with the main menu, picked by its size:
+        // all of them made about five inputs a second.
+        windows[size % (kWindows + 1)]();
+    } else {
+        runMainMenu(size / (kWindows + 1) % 2 == 1, x, y);
     }
-    exercise(*load<MovieList>("tb_movies"), x, y);
-    exercise(*load<MinigamesLevel>("tb_minigames"), x, y);
-    for (const char* scene : {"tb_topsecret", "tb_topsecret_nosketches"}) {
-        auto pages = load<TopSecret>(scene);
-        pages->refreshPages(std::string(), false);
-        pages->unlockAllPages();
-        exercise(*pages, x, y);
-    }
-    exercise(*load<WebCam>("tb_siberia"), x, y);
-    // The main menu builds all its extras windows from data/ on every run, which took most of
-    // an input's time: each input runs it once, as the first menu of a run or as a later one,
-    // by its size.
-    runMainMenu(size % 2 == 1, x, y);
     return 0;
 }

@@ -4,10 +4,10 @@
 // of the level can name (the process works in the folder of the files, so "level.xml" names
 // the level itself). It loads them into a level through
 // ispy::Level::load and plays the level a little through the scene interface: start,
-// updates, left clicks over a grid of points, the hit tests, the named lists, the developer display
-// and finish. Then every top-level element of the companion is copied into the level as a
-// section, twice, and a second load of the same files is merged into it. No application
-// exists, so pictures and sounds do not load. The sanitizers watch every access.
+// updates, left clicks over a coarse grid of points and at each layer's centre, the hit
+// tests, the named lists, the developer display and finish. Then every top-level element of
+// the companion is copied into the level as a section, twice, and a second load of the same
+// files is merged into it. No application exists, so pictures and sounds do not load. The sanitizers watch every access.
 
 #include "fuzz/reader_probe.h"
 #include "hidden_object/interface.h"
@@ -73,18 +73,37 @@ std::vector<std::string> sectionNames(const XmlDocument& meta) {
     return names;
 }
 
+// The points the pointer visits: a coarse grid over the screen and beyond its edges, and the
+// centre of each of the first layers, where the clicks meet what the input placed. Every point
+// hit-tests every layer, so a fine grid (374 points) took most of an input's time.
+std::vector<Kit::Point> pointsToVisit(const ispy::Level& level) {
+    std::vector<Kit::Point> points;
+    for (int y = -8; y < 800; y += 128)
+        for (int x = -8; x < 1040; x += 128)
+            points.emplace_back(x, y);
+    std::size_t layers = 0;
+    for (const auto& layer : level.getLayers()) {
+        if (++layers > 32)
+            break;
+        const Kit::Rect bounds = layer->getBounds();
+        points.emplace_back(bounds.mX + bounds.mWidth / 2, bounds.mY + bounds.mHeight / 2);
+    }
+    return points;
+}
+
 std::size_t play(ispy::Level& level, ispy::Interface& scene) {
     std::size_t sum = 0;
     level.start();
     level.update(0.01f);
-    for (int y = -8; y < 800; y += 48)
-        for (int x = -8; x < 1040; x += 48) {
-            scene.mouseMove(x, y);
-            scene.mouseDown(x, y, 1);
-            sum += scene.mouseUp(x, y, 1) ? 1 : 0;
-            sum += scene.isClickConsumed() ? 1 : 0;
-            sum += level.layerAtRect(x, y, 24, 24) != nullptr ? 1 : 0;
-        }
+    for (const Kit::Point& point : pointsToVisit(level)) {
+        const int x = point.mX;
+        const int y = point.mY;
+        scene.mouseMove(x, y);
+        scene.mouseDown(x, y, 1);
+        sum += scene.mouseUp(x, y, 1) ? 1 : 0;
+        sum += scene.isClickConsumed() ? 1 : 0;
+        sum += level.layerAtRect(x, y, 24, 24) != nullptr ? 1 : 0;
+    }
     for (const auto& object : level.getObjects()) {
         sum += level.objectAtItem(object.get(), 100, 100) != nullptr ? 1 : 0;
         sum += object->onTimer("t") ? 1 : 0;

@@ -7,8 +7,8 @@
 #include "game/base_app.h"
 #include "game/xml_document.h"
 #include "game/xml_node.h"
+#include "menus/dialogs/dialog_focus.h"
 #include "menus/dialogs/dialog_text.h"
-#include "platform/window_messages.h"
 #include "render/graphics/image.h"
 
 namespace {
@@ -57,6 +57,14 @@ void ConfirmDialog::AddedToManager(Kit::WidgetManager* manager) {
     if (manager == nullptr) return;
     if (mOkButton) manager->AddWidget(mOkButton.get());
     if (mCancelButton) manager->AddWidget(mCancelButton.get());
+    mFocusBefore = menus_focus::takeFocus(manager, this);
+}
+
+void ConfirmDialog::onDisappeared() {
+    Kit::WidgetManager* manager = mWidgetManager;
+    const bool hadFocus = manager != nullptr && manager->mFocusWidget == this;
+    removeAndDelete();
+    menus_focus::giveFocusBack(manager, hadFocus, mFocusBefore);
 }
 
 void ConfirmDialog::RemovedFromManager(Kit::WidgetManager* manager) {
@@ -101,8 +109,10 @@ void ConfirmDialog::ButtonDepress(int id) {
 }
 
 void ConfirmDialog::KeyDown(int key) {
-    if (!mFileLoaded && key == platform::VK_ESCAPE)
-        ButtonDepress(1);
+    if (key == menus_focus::kKeyEscape)
+        ButtonDepress(!mFileLoaded || mCancelButton ? 1 : 0);
+    else if (key == menus_focus::kKeyEnter && mFileLoaded)
+        ButtonDepress(0);
     else
         CommonMenuWidget::KeyDown(key);
 }

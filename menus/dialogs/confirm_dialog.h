@@ -36,13 +36,16 @@ public:
     using CommonMenuWidget::Resize;
     // Places the buttons on the slid panel.
     void Resize(int x, int y, int width, int height) override;
-    void onDisappeared() override { removeAndDelete(); }
+    // Leaves and is deleted; the focus it took goes back (menus/dialogs/dialog_focus.h).
+    void onDisappeared() override;
     // Replaces the question text.
     virtual void setText(const std::string& text);
 
     // Ignored while sliding in or out; otherwise the owner's answer, then the slide-out.
     void ButtonDepress(int id) override;
-    // Only for a box whose file did not load: Escape answers as the cancel button.
+    // Enter answers as OK (yes), Escape as the cancel button (no), or as OK in a box without
+    // one; a box whose file did not load answers Escape as cancel. Both go through
+    // ButtonDepress, so they are ignored while the box slides.
     void KeyDown(int key) override;
     using CommonMenuWidget::MouseDown;
     // Only for a box whose file did not load: a click answers as the cancel button.
@@ -67,6 +70,7 @@ private:
     std::weak_ptr<const void> mOwnerAlive;
     DialogText mQuestion;
     bool mFileLoaded = false;
+    Kit::Widget* mFocusBefore = nullptr;
 };
 
 // The message box: an OK-only box that is its own owner (its answer reaches nobody), with the

@@ -11,6 +11,7 @@
 #include "game/sound/abstract_sound_system.h"
 #include "game/xml_document.h"
 #include "game/xml_node.h"
+#include "menus/dialogs/dialog_focus.h"
 #include "menus/dialogs/dialog_text.h"
 #include "menus/dialogs/confirm_dialog.h"
 #include "menus/dialogs/options_dialog.h"
@@ -103,6 +104,13 @@ void GameMenuBoard::Resize(int x, int y, int width, int height) {
     CommonMenuWidget::Resize(x, y, width, height);
     for (int id = 0; id < 4; ++id)
         placeScaled(mButtons[id].get(), mButtonPos[id].mX, mButtonPos[id].mY);
+}
+
+void GameMenuBoard::KeyDown(int key) {
+    if (key == menus_focus::kKeyEscape || key == menus_focus::kKeyEnter)
+        ButtonDepress(kResume);
+    else
+        CommonMenuWidget::KeyDown(key);
 }
 
 void GameMenuBoard::ButtonDepress(int id) {

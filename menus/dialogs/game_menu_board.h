@@ -9,7 +9,7 @@
 // remembers who had it. Resume gives the focus to the current board and slides out; leaving the
 // level (levels map, main menu) saves the level state and asks "interface/confirm_progress.xml"
 // first, with the menu as the box's owner. The levels-map button shows only in developer mode.
-// The menu has no keys of its own. Main thread only.
+// Escape and Enter resume. Main thread only.
 
 #include "boards/common_menu_widget.h"
 #include "effects/particles_wrapper.h"
@@ -41,6 +41,8 @@ public:
     void onDialogYes() override;
     void onDisappeared() override { removeAndRestoreFocus(); }
     void ButtonDepress(int id) override;
+    // Escape and Enter resume, as the resume button (ignored while the menu slides).
+    void KeyDown(int key) override;
 
     [[nodiscard]] FourStateButton* button(int id) const;
     [[nodiscard]] ParticlesWrapper* particles() const { return mParticles.get(); }

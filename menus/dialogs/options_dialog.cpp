@@ -11,6 +11,7 @@
 #include "game/tb_app.h"
 #include "game/xml_document.h"
 #include "game/xml_node.h"
+#include "menus/dialogs/dialog_focus.h"
 #include "menus/dialogs/dialog_text.h"
 #include "render/graphics/graphics.h"
 #include "render/graphics/image.h"
@@ -140,6 +141,7 @@ void OptionsDialog::AddedToManager(Kit::WidgetManager* manager) {
     }
     if (mMusicSlider) manager->AddWidget(mMusicSlider.get());
     if (mSfxSlider) manager->AddWidget(mSfxSlider.get());
+    mFocusBefore = menus_focus::takeFocus(manager, this);
 }
 
 void OptionsDialog::RemovedFromManager(Kit::WidgetManager* manager) {
@@ -197,6 +199,13 @@ void OptionsDialog::ButtonDepress(int) {
     startDisappear();
 }
 
+void OptionsDialog::KeyDown(int key) {
+    if (key == menus_focus::kKeyEnter || key == menus_focus::kKeyEscape)
+        ButtonDepress(kOk);
+    else
+        CommonMenuWidget::KeyDown(key);
+}
+
 void OptionsDialog::SliderMoved(int id, double value) {
     if (isAppearing()) return;
     BaseApp* game = boards::orRunningApp(mApp);
@@ -242,7 +251,10 @@ void OptionsDialog::onDisappeared() {
         game->SwitchScreenMode(mFullscreenForced ? false : !fullscreen);
         game->setCustomCursors(cursors);
     }
+    Kit::WidgetManager* manager = mWidgetManager;
+    const bool hadFocus = manager != nullptr && manager->mFocusWidget == this;
     removeAndDelete();
+    menus_focus::giveFocusBack(manager, hadFocus, mFocusBefore);
     if (game == nullptr) return;
     // Every profile, not only the active one.
     game->setEyeCandiesForAllProfiles(eyecandies);

@@ -72,6 +72,8 @@ public:
     void Resize(int x, int y, int width, int height) override;
     void onDisappeared() override;
     void ButtonDepress(int id) override;
+    // Enter and Escape both press OK: the box has no cancel.
+    void KeyDown(int key) override;
     void SliderMoved(int id, double value) override;
     void CheckboxToggled(int id, bool checked) override;
 
@@ -95,6 +97,7 @@ private:
     Kit::Point mSfxSliderPos;
     Kit::Point mMusicSliderSize;
     Kit::Point mSfxSliderSize;
+    Kit::Widget* mFocusBefore = nullptr;
     boost::intrusive_ptr<Kit::Image> mBoxImage;
     boost::intrusive_ptr<Kit::Image> mThumbImage;
     boost::intrusive_ptr<Kit::Image> mTrackImage;

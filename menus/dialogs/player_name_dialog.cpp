@@ -15,6 +15,7 @@
 #include "menus/dialogs/confirm_dialog.h"
 #include "platform/text.h"
 #include "render/fonts/image_font.h"
+#include "render/graphics/graphics.h"
 #include "render/graphics/image.h"
 
 #include <cwctype>
@@ -31,6 +32,22 @@ std::string trimmed(const std::string& text) {
     const std::size_t last = text.find_last_not_of(" \t");
     return text.substr(first, last - first + 1);
 }
+
+// A letter or digit, whatever the process's C library locale: the ASCII ones, and the letters of
+// Latin-1 and Windows-1252 that typed characters arrive as (accented letters are letters).
+bool isNameLetterOrDigit(wchar_t c) {
+    if (c < 0x80) return std::iswalnum(static_cast<wint_t>(c)) != 0;
+    if (c >= 0xC0 && c <= 0xFF) return c != 0xD7 && c != 0xF7;
+    switch (c) {
+    case 0x152: case 0x153: case 0x160: case 0x161: case 0x178: case 0x17D: case 0x17E:
+        return true;
+    default:
+        return std::iswalpha(static_cast<wint_t>(c)) != 0;
+    }
+}
+
+// How long the reason for a refused key stays under the field, in updates.
+constexpr int kRefusalUpdates = 300;
 
 std::wstring lowered(const std::wstring& text) {
     std::wstring out = text;
@@ -80,6 +97,12 @@ PlayerNameDialog::PlayerNameDialog(BaseApp* app, const std::string& path, bool r
             mEditField->SetFont(copy.get());  // the field keeps a duplicate
         }
         mAllowedChars = platform::Utf8ToWide(doc.child("allow_chars").getString("chars"));
+        // The reason for a refused key: "Refusal" ("font", "color"), else the field's font in
+        // the labels' colour.
+        const XmlNode refusal = doc.child("Refusal");
+        if (game != nullptr)
+            mRefusalFont = game->createFontCopy(refusal.hasAttribute("font") ? std::string(refusal.getString("font")) : font);
+        mRefusalColor = colorOr(refusal, "color", Kit::Color(236, 208, 150, 255));
     } else {
         logDialogProblem(game, "Player name file not loaded: " + path);
     }
@@ -106,6 +129,7 @@ void PlayerNameDialog::RemovedFromManager(Kit::WidgetManager* manager) {
 
 void PlayerNameDialog::Update() {
     CommonMenuWidget::Update();
+    if (mRefusalUpdates > 0 && --mRefusalUpdates == 0) mRefusal.clear();
     if (nameRequired && mCancelButton && !hasDisappeared()) mCancelButton->SetDisabled(true);
 }
 
@@ -113,6 +137,13 @@ void PlayerNameDialog::Draw(Kit::Graphics* g) {
     drawBackdrop(g);
     const Kit::Point origin = slidPosition(0, 0);
     drawDecor(g, origin.mX, origin.mY);
+    if (!mRefusal.empty() && mRefusalFont) {
+        g->SetFont(mRefusalFont.get());
+        g->SetColor(mRefusalColor);
+        const int top = origin.mY + mEditRect.mY + mEditRect.mHeight + 6;
+        g->WriteWordWrapped(Kit::Rect(origin.mX + mEditRect.mX - 40, top, mEditRect.mWidth + 80, mRefusalFont->GetHeight() + 4),
+                            mRefusal, -1, 0);
+    }
 }
 
 void PlayerNameDialog::Resize(int x, int y, int width, int height) {
@@ -137,12 +168,31 @@ void PlayerNameDialog::onDisappeared() {
 }
 
 bool PlayerNameDialog::CharAllowed(int, wchar_t ch) {
-    return ch == L'_' || std::iswalnum(static_cast<wint_t>(ch)) != 0;
+    // A refused key says why, under the field, for a few seconds.
+    if (ch != L'_' && !isNameLetterOrDigit(ch)) {
+        refuse(kCharsRefusedText);
+        return false;
+    }
+    // Taken, but the field's limit cuts it off again unless it replaces a selection.
+    if (mEditField && static_cast<int>(mEditField->mString.size()) >= kMaxNameLength &&
+        (mEditField->mHilitePos < 0 || mEditField->mHilitePos == mEditField->mCursorPos))
+        refuse(kLengthRefusedText);
+    return true;
+}
+
+void PlayerNameDialog::refuse(const char* textId) {
+    BaseApp* game = orRunningApp(mApp);
+    mRefusal = game != nullptr && game->texts ? game->texts->getText(textId) : std::string(textId);
+    mRefusalUpdates = kRefusalUpdates;
+    MarkDirty();
 }
 
 bool PlayerNameDialog::TextAllowed(int, const std::wstring& text) {
     for (const wchar_t c : text)
-        if (mAllowedChars.find(c) == std::wstring::npos) return false;
+        if (mAllowedChars.find(c) == std::wstring::npos) {
+            refuse(kCharsRefusedText);
+            return false;
+        }
     return true;
 }
 
@@ -158,8 +208,10 @@ void PlayerNameDialog::showError(const char* path) {
         boards::deleteWidgetLater(box);
         return;
     }
-    mWidgetManager->AddWidget(box);
+    // Modal first: the manager then remembers the name field's focus to give back when the box
+    // goes, and the box takes the focus as it joins (made modal after, it would lose it again).
     mWidgetManager->AddBaseModal(box);
+    mWidgetManager->AddWidget(box);
 }
 
 void PlayerNameDialog::ButtonDepress(int id) {

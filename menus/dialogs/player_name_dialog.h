@@ -10,9 +10,14 @@
 // nameRequired the cancel button is neither shown nor accepted and OK sits at the middle
 // position ("PosButtonMiddle", else halfway between OK and cancel).
 //
+// A refused key says why for 3 s under the field ("NAME_REFUSED_CHARS": not a letter, digit or
+// "_"; "NAME_REFUSED_LENGTH": the field is full), in the "Refusal" element's font and colour.
+// Letters are those of Latin-1 and Windows-1252 besides ASCII, as typed characters arrive.
+//
 // The "Edit" element's font defaults to the message font of "interface/fonts.xml", the boxes'
 // text font. Main thread only.
 
+#include "base/color.h"
 #include "boards/common_menu_widget.h"
 #include "framework/widgets/edit_widget.h"
 
@@ -20,12 +25,17 @@
 #include <string>
 
 class FourStateButton;
+namespace Kit {
+class Font;
+}
 
 class PlayerNameDialog : public CommonMenuWidget, public Kit::EditListener {
 public:
     static constexpr int kMaxNameLength = 11;
     static constexpr const char* kEmptyErrorPath = "interface/error_profile_empty.xml";
     static constexpr const char* kExistsErrorPath = "interface/error_profile_exists.xml";
+    static constexpr const char* kCharsRefusedText = "NAME_REFUSED_CHARS";
+    static constexpr const char* kLengthRefusedText = "NAME_REFUSED_LENGTH";
 
     PlayerNameDialog(BaseApp* app, const std::string& path, bool renameActive);
     ~PlayerNameDialog() override;
@@ -50,12 +60,15 @@ public:
     [[nodiscard]] FourStateButton* cancelButton() const { return mCancelButton.get(); }
     [[nodiscard]] const std::string& playerName() const { return mPlayerName; }
     [[nodiscard]] Kit::Point middleButtonPos() const { return mMiddleButtonPos; }
+    // Why the last key was refused, while it is shown (empty otherwise).
+    [[nodiscard]] const std::string& refusal() const { return mRefusal; }
 
     // Set by the opener before the box joins the manager.
     bool nameRequired = false;
 
 private:
     void showError(const char* path);
+    void refuse(const char* textId);
 
     std::unique_ptr<FourStateButton> mOkButton;
     std::unique_ptr<FourStateButton> mCancelButton;
@@ -67,4 +80,8 @@ private:
     std::string mPlayerName;
     std::wstring mAllowedChars;
     bool mRenameActive;
+    std::string mRefusal;
+    int mRefusalUpdates = 0;
+    std::unique_ptr<Kit::Font> mRefusalFont;
+    Kit::Color mRefusalColor;
 };

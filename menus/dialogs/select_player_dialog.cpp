@@ -8,9 +8,11 @@
 #include "game/base_app.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
+#include "game/texts.h"
 #include "game/value_readers.h"
 #include "game/xml_document.h"
 #include "game/xml_node.h"
+#include "menus/c2_main_menu.h"
 #include "menus/dialogs/dialog_text.h"
 #include "menus/dialogs/confirm_dialog.h"
 #include "menus/dialogs/player_name_dialog.h"
@@ -171,8 +173,22 @@ void SelectPlayerDialog::ButtonDepress(int id) {
         return;
     }
     case kDelete: {
-        if (count < 2 || mWidgetManager == nullptr) return;
+        if (mWidgetManager == nullptr) return;
+        if (count < 2) {
+            // The last player stays; the player is told why nothing was deleted.
+            if (count == 1 && game != nullptr) {
+                const std::string why = game->texts ? game->texts->getText(kLastProfileText) : std::string(kLastProfileText);
+                auto* box = new MessageDlg(game, why, std::string());
+                box->Resize(0, 0, mWidth, mHeight);
+                mChildDialog = box;
+                mWidgetManager->AddWidget(box);
+            }
+            return;
+        }
         auto* box = new ConfirmDialog(mApp, kConfirmDeletePath, this, false);
+        // The question names the player it is about ("%s" in its text).
+        if (profiles != nullptr && mSelectedIndex < count)
+            box->setText(C2MainMenu::formatWelcome(box->question().text, profiles->at(mSelectedIndex)->playerName));
         box->Resize(0, 0, mWidth, mHeight);
         mChildDialog = box;
         mWidgetManager->AddWidget(box);

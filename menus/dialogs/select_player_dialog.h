@@ -3,7 +3,8 @@
 // The player list ("interface/players.xml"): up to "num" rows naming the profiles (refreshed
 // every update from the profile list; rows past the last profile hidden), OK (selects the chosen
 // profile), new (a PlayerNameDialog on "interface/player_name.xml"; refused at 8 profiles) and
-// delete (asks "interface/confirm_delete_profile.xml" first; refused below 2 profiles). A row
+// delete (asks "interface/confirm_delete_profile.xml" first, its "%s" the chosen player's name;
+// refused below 2 profiles, the last one with a message box saying why). A row
 // click chooses its profile; after a deletion the first row is chosen. The boxes it opens join the
 // widget manager and delete themselves when they close. Main thread only.
 
@@ -25,6 +26,7 @@ public:
     static constexpr int kFirstRowId = 3;
     static constexpr const char* kNamePath = "interface/player_name.xml";
     static constexpr const char* kConfirmDeletePath = "interface/confirm_delete_profile.xml";
+    static constexpr const char* kLastProfileText = "ERROR_PROFILE_LAST";
 
     SelectPlayerDialog(BaseApp* app, const std::string& path);
     ~SelectPlayerDialog() override;

@@ -15,30 +15,51 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open() {
         return nullptr;
     }
     std::unique_ptr<SdlAudioOutput> output(new SdlAudioOutput());
+    output->mDevice = output->OpenDevice();
+    if (output->mDevice == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    return output;
+}
+
+unsigned SdlAudioOutput::OpenDevice() {
     SDL_AudioSpec wanted{};
     wanted.freq = kAudioOutputRate;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 2;
     wanted.samples = 512;
     wanted.callback = &SdlAudioOutput::Callback;
-    wanted.userdata = output.get();
+    wanted.userdata = this;
     SDL_AudioSpec obtained{};
     // No changes allowed: SDL converts if the card wants another format.
-    output->mDevice = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-    if (output->mDevice == 0) {
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (device == 0) {
         std::fprintf(stderr, "No audio: %s\n", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
+        return 0;
     }
-    SDL_PauseAudioDevice(output->mDevice, 0);
-    return output;
+    SDL_PauseAudioDevice(device, 0);
+    return device;
+}
+
+void SdlAudioOutput::SetResting(bool resting) {
+    if (resting == mResting) return;
+    mResting = resting;
+    if (resting) {
+        // The feeder first, so that it does not render for a pull that no longer comes.
+        mMixer.SetResting(true);
+        if (mDevice != 0) SDL_CloseAudioDevice(mDevice);  // joins SDL's audio thread
+        mDevice = 0;
+    } else {
+        mDevice = OpenDevice();
+        mMixer.SetResting(false);
+    }
 }
 
 SdlAudioOutput::~SdlAudioOutput() {
-    if (mDevice != 0) {
-        SDL_CloseAudioDevice(mDevice);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    // The subsystem was initialised by Open whether or not a device is open now.
+    if (mDevice != 0) SDL_CloseAudioDevice(mDevice);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlAudioOutput::Callback(void* user, unsigned char* stream, int length) {

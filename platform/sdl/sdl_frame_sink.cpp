@@ -1,15 +1,21 @@
 #include "platform/sdl/sdl_frame_sink.h"
 
+#include "platform/raster3d_stretch.h"
 #include "platform/sdl/sdl_window_system.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 
 namespace platform {
 namespace {
+
+[[nodiscard]] Rect Intersect(const Rect& a, const Rect& b) {
+    const Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                 std::min(a.bottom, b.bottom)};
+    return r.left < r.right && r.top < r.bottom ? r : Rect{};
+}
 
 // Paints the parts of the surface outside `view` black (view already inside the surface).
 void FillBars(SDL_Surface* target, const Rect& view) {
@@ -27,40 +33,59 @@ void FillBars(SDL_Surface* target, const Rect& view) {
 } // namespace
 
 bool DrawFrameIntoSurface(SDL_Surface* target, const Rect& view, const std::uint32_t* pixels, int width,
-                          int height, int pitch, bool bars) {
-    if (!target || !pixels || width <= 0 || height <= 0) return false;
+                          int height, int pitch, bool bars, const Rect& changed, Rect* drawn) {
+    if (drawn) *drawn = Rect{};
+    if (!target || !pixels || width <= 0 || height <= 0 || pitch < width) return false;
     const Uint32 format = target->format->format;
     if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
     // The viewport lies inside the window's drawable; a stale one (the window shrank since)
     // is clipped rather than written past the surface.
-    const Rect inside{std::clamp(view.left, 0, target->w), std::clamp(view.top, 0, target->h),
-                      std::clamp(view.right, 0, target->w), std::clamp(view.bottom, 0, target->h)};
+    const Rect inside = Intersect(view, Rect{0, 0, target->w, target->h});
     if (inside.Width() <= 0 || inside.Height() <= 0) return false;
+    const Rect whole{0, 0, width, height};
+    const Rect part = changed.Width() > 0 && changed.Height() > 0 ? Intersect(changed, whole) : whole;
 
-    // The frame as a surface of the target's format, without a copy: both formats keep
-    // red, green and blue in the same bytes, and the frame is opaque.
-    std::unique_ptr<SDL_Surface, SurfaceDeleter> source(
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels), width, height, 32, pitch * 4, format));
-    if (!source) return false;
+    // Both surface formats keep red, green and blue in the same bytes as the frame; every pixel
+    // written is opaque whatever the frame's top byte holds.
+    Rect out;
+    if (view.Width() == width && view.Height() == height) {
+        out = Intersect(Rect{view.left + part.left, view.top + part.top, view.left + part.right, view.top + part.bottom},
+                        inside);
+    } else {
+        const StretchSpan across = StretchedSpan(part.left, part.right, width, view.left, view.Width());
+        const StretchSpan down = StretchedSpan(part.top, part.bottom, height, view.top, view.Height());
+        out = Intersect(Rect{across.first, down.first, across.end, down.end}, inside);
+    }
     if (bars) FillBars(target, inside);
-    SDL_Rect to{view.left, view.top, view.Width(), view.Height()};
-    if (inside.left != view.left || inside.top != view.top || inside.right != view.right ||
-        inside.bottom != view.bottom) {
-        return SDL_BlitScaled(source.get(), nullptr, target, &to) == 0;
+    if (out.Width() > 0 && out.Height() > 0) {
+        if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
+        const auto surfacePitch = static_cast<std::size_t>(target->pitch) / 4;
+        std::uint32_t* at = static_cast<std::uint32_t*>(target->pixels) +
+                            static_cast<std::size_t>(out.top) * surfacePitch + static_cast<std::size_t>(out.left);
+        if (view.Width() == width && view.Height() == height) {
+            // Unscaled: a plain copy of the rows, made opaque where the surface keeps alpha.
+            const bool alpha = format == SDL_PIXELFORMAT_ARGB8888;
+            for (int y = out.top; y < out.bottom; ++y) {
+                std::uint32_t* to = at + static_cast<std::size_t>(y - out.top) * surfacePitch;
+                const std::uint32_t* from = pixels + static_cast<std::size_t>(y - view.top) * static_cast<std::size_t>(pitch) +
+                                            (out.left - view.left);
+                if (alpha) {
+                    for (int x = 0; x < out.Width(); ++x) to[x] = from[x] | 0xFF000000u;
+                } else {
+                    std::memcpy(to, from, static_cast<std::size_t>(out.Width()) * 4);
+                }
+            }
+        } else {
+            // The stretch keeps its column tables per size: one per thread, reused every frame.
+            thread_local BilinearStretch stretch;
+            const PixelView region{at, out.Width(), out.Height(), static_cast<int>(surfacePitch)};
+            stretch.Draw(region, view.left - out.left, view.top - out.top, view.Width(), view.Height(),
+                         TexelView{pixels, width, height, pitch, true});
+        }
+        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     }
-    if (to.w == width && to.h == height) {
-        // Unscaled: a plain copy of the rows.
-        if (SDL_LockSurface(target) != 0) return false;
-        auto* out = static_cast<std::uint8_t*>(target->pixels) + static_cast<std::size_t>(to.y) * target->pitch +
-                    static_cast<std::size_t>(to.x) * 4;
-        for (int y = 0; y < height; ++y)
-            std::memcpy(out + static_cast<std::size_t>(y) * target->pitch,
-                        pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch),
-                        static_cast<std::size_t>(width) * 4);
-        SDL_UnlockSurface(target);
-        return true;
-    }
-    return SDL_SoftStretchLinear(source.get(), nullptr, target, &to) == 0;
+    if (drawn) *drawn = bars ? Rect{0, 0, target->w, target->h} : out;
+    return true;
 }
 
 SdlFrameSink::~SdlFrameSink() { ReleaseWindow(); }
@@ -72,24 +97,7 @@ void SdlFrameSink::ReleaseWindow() {
     mRenderer = nullptr;
     mTexture = nullptr;
     mBarsSurface = nullptr;
-    mShown.clear();
-    mShownWidth = mShownHeight = 0;
-}
-
-bool SdlFrameSink::SameAsShown(const std::uint32_t* pixels, int width, int height, int pitch) {
-    const std::size_t row = static_cast<std::size_t>(width);
-    bool same = width == mShownWidth && height == mShownHeight;
-    for (int y = 0; same && y < height; ++y)
-        same = std::memcmp(mShown.data() + static_cast<std::size_t>(y) * row,
-                           pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch), row * 4) == 0;
-    if (same) return true;
-    mShown.resize(row * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y)
-        std::memcpy(mShown.data() + static_cast<std::size_t>(y) * row,
-                    pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch), row * 4);
-    mShownWidth = width;
-    mShownHeight = height;
-    return false;
+    mShown.Forget();
 }
 
 bool SdlFrameSink::PresentFrame(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch) {
@@ -105,47 +113,56 @@ bool SdlFrameSink::PresentFrame(WindowHandle window, const std::uint32_t* pixels
     if (view.Width() <= 0 || view.Height() <= 0) return false;
 
     // A frame the window already shows, not spoilt since by an expose or a new viewport,
-    // needs no second trip to the window system (the once-a-second present of a still scene).
+    // needs no second trip to the window system (the once-a-second present of a still scene);
+    // otherwise only the part that differs is sent, or the whole frame when the window's
+    // picture may be spoilt.
     const std::uint64_t exposes = mWindows.ExposeCount();
     const bool unchangedWindow = exposes == mShownExposes && view == mShownView;
     mShownExposes = exposes;
     mShownView = view;
-    mLastUnchanged = SameAsShown(pixels, width, height, pitch);
+    Rect changed = mShown.Update(pixels, width, height, pitch);
+    mLastUnchanged = changed.Width() <= 0;
     if (mLastUnchanged && unchangedWindow) return true;
+    if (!unchangedWindow) changed = Rect{0, 0, width, height};
 
     // The game's window is the only one: an accelerated renderer is used when the window has
     // one, never made for it, since SDL would replace the window with one fit for its context.
+    bool shown = false;
     SDL_Renderer* renderer = SDL_GetRenderer(native);
-    if (renderer) {
-        SDL_RendererInfo info{};
-        if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0) {
-            if (renderer != mRenderer) {
-                if (mTexture) SDL_DestroyTexture(mTexture);
-                mTexture = nullptr;
-                mRenderer = renderer;
-            }
-            const bool shown = PresentThroughRenderer(pixels, width, height, pitch, view);
-            if (!shown) mShownWidth = 0;
-            return shown;
+    SDL_RendererInfo info{};
+    if (renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0) {
+        if (renderer != mRenderer) {
+            if (mTexture) SDL_DestroyTexture(mTexture);
+            mTexture = nullptr;
+            mRenderer = renderer;
         }
+        shown = PresentThroughRenderer(pixels, width, height, pitch, view, changed);
+    } else {
+        shown = PresentIntoSurface(pixels, width, height, pitch, view, changed);
     }
-    const bool shown = PresentIntoSurface(pixels, width, height, pitch, view);
-    if (!shown) mShownWidth = 0;
+    // What the window shows after a failure is unknown: the next frame goes whole.
+    if (!shown) mShown.Forget();
     return shown;
 }
 
 bool SdlFrameSink::PresentThroughRenderer(const std::uint32_t* pixels, int width, int height, int pitch,
-                                          const Rect& view) {
+                                          const Rect& view, const Rect& changed) {
+    Rect upload = changed;
     if (!mTexture || width != mWidth || height != mHeight) {
+        upload = Rect{0, 0, width, height};
         if (mTexture) SDL_DestroyTexture(mTexture);
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-        mTexture = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        // Without alpha: the frame's top byte means nothing, and the texture is copied, not blended.
+        mTexture = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
         mWidth = width;
         mHeight = height;
         if (!mTexture) return false;
         SDL_SetTextureScaleMode(mTexture, SDL_ScaleModeLinear);
     }
-    if (SDL_UpdateTexture(mTexture, nullptr, pixels, pitch * 4) != 0) return false;
+    const SDL_Rect area{upload.left, upload.top, upload.Width(), upload.Height()};
+    const std::uint32_t* first =
+        pixels + static_cast<std::size_t>(upload.top) * static_cast<std::size_t>(pitch) + upload.left;
+    if (SDL_UpdateTexture(mTexture, &area, first, pitch * 4) != 0) return false;
     // An accelerated back buffer holds nothing certain after a present: the bars are drawn
     // every time, the picture's own area never cleared.
     int w = 0, h = 0;
@@ -166,17 +183,23 @@ bool SdlFrameSink::PresentThroughRenderer(const std::uint32_t* pixels, int width
 }
 
 bool SdlFrameSink::PresentIntoSurface(const std::uint32_t* pixels, int width, int height, int pitch,
-                                      const Rect& view) {
+                                      const Rect& view, const Rect& changed) {
     SDL_Surface* surface = SDL_GetWindowSurface(mWindow);
     if (!surface) return false;
-    // A new window surface (the window was resized) or viewport holds no bars yet.
-    const bool bars = surface != mBarsSurface || surface->w != mBarsSize.width || surface->h != mBarsSize.height ||
-                      !(view == mBarsView);
-    if (!DrawFrameIntoSurface(surface, view, pixels, width, height, pitch, bars)) return false;
+    // A new window surface (the window was resized) or viewport holds no bars and no picture
+    // yet.
+    const bool fresh = surface != mBarsSurface || surface->w != mBarsSize.width || surface->h != mBarsSize.height ||
+                       !(view == mBarsView);
+    Rect drawn;
+    if (!DrawFrameIntoSurface(surface, view, pixels, width, height, pitch, fresh,
+                              fresh ? Rect{0, 0, width, height} : changed, &drawn))
+        return false;
     mBarsSurface = surface;
     mBarsSize = {surface->w, surface->h};
     mBarsView = view;
-    return SDL_UpdateWindowSurface(mWindow) == 0;
+    if (drawn.Width() <= 0 || drawn.Height() <= 0) return true;
+    const SDL_Rect area{drawn.left, drawn.top, drawn.Width(), drawn.Height()};
+    return SDL_UpdateWindowSurfaceRects(mWindow, &area, 1) == 0;
 }
 
 } // namespace platform

@@ -1,21 +1,20 @@
 #pragma once
 
 // Shows the software 3D device's frames in SDL windows, scaled to fit the window's client
-// viewport (linear filtering) with black bars around it. Install it with
-// platform::SetFrameSink while the window system lives.
+// viewport (bilinear, our own vectorised stretch: raster3d_stretch.h) with black bars around
+// it. Install it with platform::SetFrameSink while the window system lives.
 //
 // Each frame is touched once on our side: without a renderer on the window it is scaled
 // straight into the window's surface; when the window already has an accelerated renderer,
-// it is uploaded once and that renderer scales it. Only the bars are painted black, never
-// what the picture covers, and the bars only when they may have been spoilt. A frame
-// identical to the one the window shows is not sent again unless the window was exposed
-// since.
+// it is uploaded and that renderer scales it. Only the part of a frame that differs from the
+// one the window shows is drawn and sent to the window system (an animation in a corner, the
+// cursor); the bars are painted only when they may have been spoilt. A frame identical to the
+// one shown is not sent again unless the window was exposed since.
 
 #include "platform/frame_sink.h"
 #include "platform/window.h"
 
 #include <cstdint>
-#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -26,12 +25,14 @@ namespace platform {
 
 class SdlWindowSystem;
 
-// Draws a frame (0xAARRGGBB, pitch in pixels) into a 32-bit surface of SDL's ARGB8888 or
-// RGB888 format: scaled with linear filtering into `view` (clipped to the surface; copied
-// when the sizes agree) and, with `bars`, the rest of the surface black. False for other
-// surface formats or an empty view.
+// Draws a frame (0x··RRGGBB, opaque, pitch in pixels) into a 32-bit surface of SDL's ARGB8888 or
+// RGB888 format: scaled bilinear into `view` (BilinearStretch's pixels; clipped to the surface;
+// copied when the sizes agree), with `bars` the rest of the surface black. Only the pixels that
+// depend on the frame's rectangle `changed` are drawn (the whole frame when it is empty);
+// `drawn`, when given, receives the part of the surface written. False for other surface
+// formats or an empty view.
 bool DrawFrameIntoSurface(SDL_Surface* target, const Rect& view, const std::uint32_t* pixels, int width,
-                          int height, int pitch, bool bars);
+                          int height, int pitch, bool bars, const Rect& changed = {}, Rect* drawn = nullptr);
 
 class SdlFrameSink final : public FrameSink {
 public:
@@ -47,10 +48,10 @@ public:
 private:
     // Destroys the texture while its window still exists; forgets the window.
     void ReleaseWindow();
-    bool PresentThroughRenderer(const std::uint32_t* pixels, int width, int height, int pitch, const Rect& view);
-    bool PresentIntoSurface(const std::uint32_t* pixels, int width, int height, int pitch, const Rect& view);
-    // Whether the frame equals the last one shown (and remembers it when not).
-    bool SameAsShown(const std::uint32_t* pixels, int width, int height, int pitch);
+    bool PresentThroughRenderer(const std::uint32_t* pixels, int width, int height, int pitch, const Rect& view,
+                                const Rect& changed);
+    bool PresentIntoSurface(const std::uint32_t* pixels, int width, int height, int pitch, const Rect& view,
+                            const Rect& changed);
 
     SdlWindowSystem& mWindows;
     // The texture belongs to the renderer of the window it was made for; a new window means a
@@ -61,14 +62,12 @@ private:
     SDL_Texture* mTexture = nullptr;
     int mWidth = 0;
     int mHeight = 0;
-    // The window surface and viewport the bars were last painted for.
+    // The window surface and viewport the bars (and the whole picture) were last drawn for.
     SDL_Surface* mBarsSurface = nullptr;
     Size mBarsSize{};
     Rect mBarsView{};
-    // The frame the window shows, and the window's expose count when it was sent.
-    std::vector<std::uint32_t> mShown;
-    int mShownWidth = 0;
-    int mShownHeight = 0;
+    // The frame the window shows, and the window's expose count and viewport when it was sent.
+    ShownFrame mShown;
     std::uint64_t mShownExposes = 0;
     Rect mShownView{};
     bool mLastUnchanged = false;

@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -356,8 +357,16 @@ void SdlWindowSystem::TranslateKey(WindowHandle window, int scancode, int keycod
 }
 
 void SdlWindowSystem::BackendPollEvents() {
+    // The loop peeks many times a frame; a pump of SDL's X11 events costs several calls into the
+    // X connection, and more than one a millisecond finds nothing new. The queue SDL keeps is
+    // drained at every peek.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - mLastPump >= std::chrono::milliseconds(1)) {
+        SDL_PumpEvents();
+        mLastPump = now;
+    }
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
@@ -448,6 +457,8 @@ void SdlWindowSystem::BackendPollEvents() {
 void SdlWindowSystem::BackendWaitEvents(std::uint32_t milliseconds) {
     // Leaves the event queued for the pump.
     (void)SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<std::uint32_t>(milliseconds, 0x7FFFFFFF)));
+    // The wait pumped: whatever came is in SDL's queue for the next peek.
+    mLastPump = std::chrono::steady_clock::now();
 }
 
 // --- Clipboard: the system's, as Windows-1252 text ------------------------------------------

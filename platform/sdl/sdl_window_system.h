@@ -14,6 +14,7 @@
 #include "platform/window_system.h"
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 
@@ -100,6 +101,8 @@ private:
     std::unique_ptr<SdlMessageBoxSink> mMessageBoxes;
     std::unique_ptr<SpawnShell> mShell;
     std::uint64_t mExposes = 0;
+    // When SDL's events were last pumped (BackendPollEvents pumps at most once a millisecond).
+    std::chrono::steady_clock::time_point mLastPump{};
 };
 
 // Frees an SDL surface: std::unique_ptr<SDL_Surface, SurfaceDeleter>.

@@ -22,7 +22,15 @@ DDImage::DDImage(DDInterface* display)
 
 DDImage::DDImage() : DDImage(GetDisplay()) {}
 
+void DDImage::UseScreenMemo(bool on) {
+    if (on && !mMemo) mMemo = std::make_unique<ScreenMemo>(*this);
+    if (!on) mMemo.reset();
+}
+
 DDImage::~DDImage() {
+    // Drawing put off with this picture (the screen's memo) happens while it is whole.
+    ContentTouched();
+    mMemo.reset();
     ReleaseSurface();
     if (!mDisplay) return;
     // The display made this image's texture pieces; it drops them itself rather than rely on
@@ -79,6 +87,8 @@ bool DDImage::Display3D() const { return mDisplay != nullptr && mDisplay->Is3D()
 
 bool DDImage::LockSurface() {
     if (Check3D()) return false;
+    // A lock reaches the pixels: drawing held back with this image happens first.
+    ContentTouched();
     if (mLockCount == 0) {
         mLockedDesc = platform::SurfaceDesc{};
         platform::Surface3D* surface = GetSurface();
@@ -280,6 +290,7 @@ void DDImage::CommitBits() {
 }
 
 void DDImage::Create(std::int32_t width, std::int32_t height) {
+    ContentTouched();
     if (RefusedSize(width, height)) width = height = 0;
     mBits.reset();
     // A colour table of the old size must not rebuild the new pixels.
@@ -291,6 +302,7 @@ void DDImage::Create(std::int32_t width, std::int32_t height) {
 }
 
 std::uint32_t* DDImage::GetBits() {
+    ContentTouched();
     if (mBits) return mBits.get();
     if (!mSurface) return MemoryImage::GetBits();
     if (mLockDisabled || !LockSurface()) return nullptr;
@@ -323,6 +335,8 @@ std::uint32_t* DDImage::GetBits() {
 bool DDImage::DrawsOnBits() const { return mDrawOnBits || mHasAlpha || mHasTrans || !mDisplay || Display3D(); }
 
 bool DDImage::BeginSurfaceDraw() {
+    // The surface's pixels change: a new content serial (after the watcher drew what it held).
+    ContentChanged();
     if (!GetSurface() || !LockSurface()) return false;
     mSurfaceDrawn = true;
     return true;
@@ -380,11 +394,14 @@ bool DDImage::CopySurface(DDImage& source, const DoubleRect& area, const Rect& d
 bool DDImage::PolyFill3D(const Point* vertices, std::int32_t vertexCount, const Rect* clipRect, const Color& color,
                          std::int32_t drawMode, std::int32_t tx, std::int32_t ty, bool) {
     if (!Check3D()) return false;
+    MemoBarrier();
     mDisplay->GetD3DInterface()->FillPoly(vertices, vertexCount, clipRect, color, drawMode, tx, ty);
     return true;
 }
 
 void DDImage::FillRect(const Rect& rect, const Color& color, std::int32_t drawMode) {
+    if (mMemo && mMemo->Take(nullptr, ScreenMemo::FillOp{rect, color, drawMode})) return;
+    ScreenMemo::DrawScope memoScope(mMemo.get());
     if (Check3D()) {
         mDisplay->GetD3DInterface()->FillRect(rect, color, drawMode);
         return;
@@ -421,11 +438,15 @@ bool LineAsRect(double startX, double startY, double endX, double endY, Rect& re
 
 void DDImage::DrawLine(double startX, double startY, double endX, double endY, const Color& color,
                        std::int32_t drawMode) {
+    if (mMemo && mMemo->Take(nullptr, ScreenMemo::LineOp{startX, startY, endX, endY, color, drawMode, false})) return;
+    ScreenMemo::DrawScope memoScope(mMemo.get());
     RouteLine(startX, startY, endX, endY, color, drawMode, false);
 }
 
 void DDImage::DrawLineAA(double startX, double startY, double endX, double endY, const Color& color,
                          std::int32_t drawMode) {
+    if (mMemo && mMemo->Take(nullptr, ScreenMemo::LineOp{startX, startY, endX, endY, color, drawMode, true})) return;
+    ScreenMemo::DrawScope memoScope(mMemo.get());
     RouteLine(startX, startY, endX, endY, color, drawMode, true);
 }
 
@@ -460,6 +481,8 @@ void DDImage::RouteLine(double startX, double startY, double endX, double endY, 
 
 void DDImage::Blt(Image* src, std::int32_t x, std::int32_t y, const Rect& srcRect, const Color& color,
                   std::int32_t drawMode) {
+    if (mMemo && mMemo->Take(src, ScreenMemo::BltOp{x, y, srcRect, color, drawMode, false})) return;
+    ScreenMemo::DrawScope memoScope(mMemo.get());
     if (src) src->mDrawn = true;
     CommitBits();
     if (!Check3D()) {
@@ -486,6 +509,8 @@ void DDImage::Blt(Image* src, std::int32_t x, std::int32_t y, const Rect& srcRec
 
 void DDImage::BltF(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect, const Color& color,
                    std::int32_t drawMode) {
+    if (mMemo && mMemo->Take(src, ScreenMemo::BltFOp{x, y, srcRect, clipRect, color, drawMode})) return;
+    ScreenMemo::DrawScope memoScope(mMemo.get());
     if (src) src->mDrawn = true;
     if (!Check3D()) {
         // At a whole pixel the picture is copied by the plain blit.
@@ -523,6 +548,8 @@ void DDImage::BltF(Image* src, float x, float y, const Rect& srcRect, const Rect
 
 void DDImage::BltMirror(Image* src, std::int32_t x, std::int32_t y, const Rect& srcRect, const Color& color,
                         std::int32_t drawMode) {
+    if (mMemo && mMemo->Take(src, ScreenMemo::BltOp{x, y, srcRect, color, drawMode, true})) return;
+    ScreenMemo::DrawScope memoScope(mMemo.get());
     CommitBits();
     if (Check3D()) {
         if (src) src->mDrawn = true;

@@ -14,10 +14,12 @@
 // dd_image.cpp: the shell, the pixel homes (building, reading back, purging) and the routes.
 
 #include "platform/device3d.h"
+#include "render/display/screen_memo.h"
 #include "render/images/memory_image.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace Kit {
 
@@ -139,6 +141,15 @@ public:
     void DetachFromDisplay();
     [[nodiscard]] bool IsDetached() const { return mDisplay == nullptr; }
 
+    // --- the screen's still layers (screen_memo.h) -------------------------------------------------
+    // The display turns the memo on for its software screen; off forgets what it kept.
+    void UseScreenMemo(bool on);
+    [[nodiscard]] ScreenMemo* GetScreenMemo() const { return mMemo.get(); }
+    // The frame is drawn (before the cursor and the present).
+    void EndScreenFrame() {
+        if (mMemo) mMemo->EndFrame();
+    }
+
     // Null once the display went (DetachFromDisplay).
     DDInterface* mDisplay;
     platform::Surface3D* mSurface = nullptr;
@@ -152,6 +163,11 @@ public:
 
 private:
     friend struct SurfaceDraw;
+    friend class ScreenMemo;
+    // An operation the memo does not know ends its run.
+    void MemoBarrier() {
+        if (mMemo && !mMemo->Busy()) mMemo->Barrier();
+    }
 
     [[nodiscard]] bool Display3D() const;
     void ReleaseSurface();
@@ -180,6 +196,7 @@ private:
                           bool mirror);
 
     bool mSurfaceDrawn = false;
+    std::unique_ptr<ScreenMemo> mMemo;
 };
 
 } // namespace Kit

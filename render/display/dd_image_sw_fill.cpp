@@ -6,10 +6,99 @@
 #include "render/display/dd_surface_pixels.h"
 #include "render/images/pixel_ops.h"
 
+#include "platform/simd_target.h"
+
 #include <algorithm>
 #include <cmath>
 
+#if defined(SIMD_X86)
+#include <immintrin.h>
+#endif
+
 namespace Kit {
+
+namespace surface {
+
+namespace {
+bool gVectorForms = true;
+} // namespace
+
+void SetVectorForms(bool on) { gVectorForms = on; }
+bool VectorForms() { return gVectorForms; }
+
+bool ByteChannels32(const Target& t) {
+    if (t.depth != 32) return false;
+    const std::uint32_t all = t.mask[0] | t.mask[1] | t.mask[2];
+    for (const std::uint32_t m : t.mask)
+        if (m != 0xFFu && m != 0xFF00u && m != 0xFF0000u) return false;
+    return all == 0xFFFFFFu;
+}
+
+void NormalFillRows32(std::uint8_t* first, int pitch, int width, int height, std::uint32_t colour, std::uint32_t alpha) {
+    const std::uint32_t keep = 256 - alpha;
+    // (d_c × keep) >> 8 per low byte; d_c ≤ 255 and keep ≤ 256 keep the product in 16 bits.
+    const auto pixel = [&](std::uint32_t d) {
+        std::uint32_t v = 0;
+        for (int shift = 0; shift < 24; shift += 8) v |= ((((d >> shift) & 0xFFu) * keep) >> 8) << shift;
+        return colour + v;
+    };
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(first + static_cast<std::ptrdiff_t>(y) * pitch);
+        int x = 0;
+#if defined(SIMD_X86)
+        {
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i factor = _mm_set1_epi16(static_cast<short>(keep));
+            const __m128i low = _mm_set1_epi32(0x00FFFFFF);
+            const __m128i add = _mm_set1_epi32(static_cast<int>(colour));
+            for (; x + 4 <= width; x += 4) {
+                const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+                const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), factor), 8);
+                const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), factor), 8);
+                const __m128i v = _mm_and_si128(_mm_packus_epi16(lo, hi), low);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_add_epi32(v, add));
+            }
+        }
+#endif
+        for (; x < width; ++x) row[x] = pixel(row[x]);
+    }
+}
+
+void NormalBlendGatheredRow32(std::uint32_t* d, const std::uint32_t* source, const std::int32_t* columns, int count) {
+    const auto pixel = [](std::uint32_t dst, std::uint32_t v) {
+        const std::uint32_t keep = 256 - (v >> 24);
+        if (keep == 256) return dst;
+        for (int shift = 0; shift < 24; shift += 8) v += ((((dst >> shift) & 0xFFu) * keep) >> 8) << shift;
+        return v;
+    };
+    int x = 0;
+#if defined(SIMD_X86)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i k256 = _mm_set1_epi16(256);
+        const __m128i low = _mm_set1_epi32(0x00FFFFFF);
+        for (; x + 4 <= count; x += 4) {
+            const __m128i v = _mm_setr_epi32(static_cast<int>(source[columns[x]]), static_cast<int>(source[columns[x + 1]]),
+                                             static_cast<int>(source[columns[x + 2]]), static_cast<int>(source[columns[x + 3]]));
+            const __m128i a = _mm_srli_epi32(v, 24);
+            const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+            // Each pixel's 256 − A in the four 16-bit lanes of its channels.
+            const __m128i aa = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+            const __m128i keepLo = _mm_sub_epi16(k256, _mm_unpacklo_epi32(aa, aa));
+            const __m128i keepHi = _mm_sub_epi16(k256, _mm_unpackhi_epi32(aa, aa));
+            const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), keepLo), 8);
+            const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), keepHi), 8);
+            const __m128i out = _mm_add_epi32(v, _mm_and_si128(_mm_packus_epi16(lo, hi), low));
+            const __m128i transparent = _mm_cmpeq_epi32(a, zero);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x),
+                             _mm_or_si128(_mm_and_si128(transparent, dst), _mm_andnot_si128(transparent, out)));
+        }
+    }
+#endif
+    for (; x < count; ++x) d[x] = pixel(d[x], source[columns[x]]);
+}
+
+} // namespace surface
 
 using surface::Component;
 using surface::Target;
@@ -151,7 +240,23 @@ void WalkLine(double x0, double y0, double x1, double y1, bool fractional, Plot 
 void DDImage::NormalFillRect(const Rect& rect, const Color& color) {
     if (mLockDisabled || !BeginSurfaceDraw()) return;
     const Target t(mLockedDesc, *mDisplay, mWidth, mHeight);
-    if (t.Drawable()) ForEachPixel(t, rect, NormalFill(t, color));
+    if (t.Drawable()) {
+        const NormalFill fill(t, color);
+        const Rect r = rect.Intersection(Rect(0, 0, t.width, t.height));
+        if (fill.alpha != 255 && surface::VectorForms() && surface::ByteChannels32(t)) {
+            // The dims and spotlights over whole screens: a row at a time, several pixels a step.
+            if (r.mWidth > 0 && r.mHeight > 0)
+                surface::NormalFillRows32(t.bits + static_cast<std::ptrdiff_t>(r.mY) * t.pitch + r.mX * 4, t.pitch,
+                                          r.mWidth, r.mHeight, fill.colour, fill.alpha);
+        } else if (fill.alpha == 255 && t.depth == 32 && surface::VectorForms()) {
+            for (int y = r.mY; y < r.mY + r.mHeight; ++y) {
+                auto* row = reinterpret_cast<std::uint32_t*>(t.bits + static_cast<std::ptrdiff_t>(y) * t.pitch);
+                std::fill(row + r.mX, row + r.mX + r.mWidth, fill.colour);
+            }
+        } else {
+            ForEachPixel(t, rect, fill);
+        }
+    }
     UnlockSurface();
 }
 

@@ -43,6 +43,10 @@ std::uint32_t Keep(const Target& t, std::uint32_t d, std::uint32_t inv) {
 
 void DDImage::BltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect, const Color& color,
                          std::int32_t drawMode, double angle, float centerX, float centerY) {
+    if (mMemo &&
+        mMemo->Take(src, ScreenMemo::RotatedOp{x, y, srcRect, clipRect, color, drawMode, angle, centerX, centerY}))
+        return;
+    ScreenMemo::DrawScope memoScope(mMemo.get());
     if (src) src->mDrawn = true;
     if (mLockDisabled) return;
     CommitBits();

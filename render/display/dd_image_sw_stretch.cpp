@@ -10,6 +10,7 @@
 #include "swrender/sw_tri.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -43,6 +44,38 @@ void NearestStretchNative(const Target& t, MemoryImage& source, const NativeDisp
     std::uint32_t kc[3];
     for (int c = 0; c < 3; ++c) kc[c] = Component(color, c) * ca / 255;
     const long long width = source.mWidth, height = source.mHeight;
+
+    if (!additive && white && indices == nullptr && surface::VectorForms() && surface::ByteChannels32(t)) {
+        // The scaled pictures of whole screens: the columns worked out once, then each row
+        // blended several pixels a step. The pixels written, in x order, and their columns:
+        // sx only grows, so the ones inside the source and the target form one run.
+        std::vector<std::int32_t> columns;
+        columns.reserve(static_cast<std::size_t>(dest.mWidth));
+        int firstX = 0;
+        long long sx = x0;
+        for (int i = 0; i < dest.mWidth; ++i, sx += xStep) {
+            const int dx = mirror ? dest.mX + dest.mWidth - 1 - i : dest.mX + i;
+            const long long column = sx >> 16;
+            if (dx < 0 || dx >= t.width || column < 0 || column >= width) continue;
+            if (columns.empty()) firstX = dx;
+            columns.push_back(static_cast<std::int32_t>(column));
+        }
+        if (columns.empty()) return;
+        if (mirror) {
+            // Walked right to left: the run ends at firstX.
+            std::reverse(columns.begin(), columns.end());
+            firstX -= static_cast<int>(columns.size()) - 1;
+        }
+        for (int row = 0; row < dest.mHeight; ++row, sy += yStep) {
+            const int dy = dest.mY + row;
+            const long long srcRow = sy >> 16;
+            if (dy < 0 || dy >= t.height || srcRow < 0 || srcRow >= height) continue;
+            auto* out = reinterpret_cast<std::uint32_t*>(t.bits + static_cast<std::ptrdiff_t>(dy) * t.pitch) + firstX;
+            surface::NormalBlendGatheredRow32(out, native + static_cast<std::size_t>(srcRow * width), columns.data(),
+                                              static_cast<int>(columns.size()));
+        }
+        return;
+    }
 
     for (int row = 0; row < dest.mHeight; ++row, sy += yStep) {
         const int dy = dest.mY + row;
@@ -120,6 +153,9 @@ void DDImage::NearestOnSurface(MemoryImage& source, const StretchClip& clip, con
 
 void DDImage::StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect, const Color& color,
                          std::int32_t drawMode, bool fastStretch) {
+    if (mMemo && mMemo->Take(src, ScreenMemo::StretchOp{destRect, srcRect, clipRect, color, drawMode, fastStretch, false}))
+        return;
+    ScreenMemo::DrawScope memoScope(mMemo.get());
     if (StretchThrough3D(src, destRect, srcRect, clipRect, color, drawMode, fastStretch, false)) return;
     const StretchClip clip = ClipStretch(destRect, srcRect, clipRect);
     // Nothing to draw from anything but a memory image: the software copies stay.
@@ -153,6 +189,9 @@ void DDImage::StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, 
 
 void DDImage::StretchBltMirror(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
                                const Color& color, std::int32_t drawMode, bool fastStretch) {
+    if (mMemo && mMemo->Take(src, ScreenMemo::StretchOp{destRect, srcRect, clipRect, color, drawMode, fastStretch, true}))
+        return;
+    ScreenMemo::DrawScope memoScope(mMemo.get());
     if (StretchThrough3D(src, destRect, srcRect, clipRect, color, drawMode, fastStretch, true)) return;
     // In software the mirrored stretch always takes nearest samples.
     const StretchClip clip = ClipStretchMirror(destRect, srcRect, clipRect);
@@ -175,6 +214,12 @@ void DDImage::RasterizeOnSurface(const Rect& clipRect, const std::function<void(
 
 void DDImage::BltMatrix(Image* src, float x, float y, const Matrix3& matrix, const Rect& clipRect, const Color& color,
                         std::int32_t drawMode, const Rect& srcRect, bool blend) {
+    if (mMemo) {
+        ScreenMemo::MatrixOp op{x, y, {}, clipRect, srcRect, color, drawMode, blend};
+        std::memcpy(op.m, &matrix.m[0][0], sizeof op.m);
+        if (mMemo->Take(src, op)) return;
+    }
+    ScreenMemo::DrawScope memoScope(mMemo.get());
     if (src) src->mDrawn = true;
     auto* source = dynamic_cast<MemoryImage*>(src);
     if (Check3D()) {
@@ -192,6 +237,8 @@ void DDImage::BltMatrix(Image* src, float x, float y, const Matrix3& matrix, con
 void DDImage::BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], std::int32_t triangleCount,
                               const Rect& clipRect, const Color& color, std::int32_t drawMode, float tx, float ty,
                               bool blend) {
+    MemoBarrier();
+    ScreenMemo::DrawScope memoScope(mMemo.get());
     if (texture) texture->mDrawn = true;
     auto* source = dynamic_cast<MemoryImage*>(texture);
     if (Check3D()) {
@@ -209,6 +256,8 @@ void DDImage::FillScanLinesWithCoverage(const Span* spans, std::int32_t spanCoun
                                         std::int32_t drawMode, const std::uint8_t* coverage, std::int32_t coverX,
                                         std::int32_t coverY, std::int32_t coverWidth, std::int32_t coverHeight) {
     if (spanCount <= 0 || !spans) return;
+    MemoBarrier();
+    ScreenMemo::DrawScope memoScope(mMemo.get());
     if (Check3D()) {
         // Fill a temporary image over the spans' bounding box and draw it through 3D. The
         // spans are moved on a copy: the caller's array is read-only.

@@ -271,6 +271,8 @@ void DDInterface::CreateScreenImage(bool separateDrawSurface) {
     image->mLockDisabled = mSeparateDrawSurface;
     image->mInVideoMemory = mSeparateDrawSurface;
     image->SetImageMode(false, false);
+    // The still layers of the software screen are kept from frame to frame (screen_memo.h).
+    image->UseScreenMemo(!mSeparateDrawSurface);
     mScreenImage = std::move(image);
 }
 
@@ -326,6 +328,8 @@ bool DDInterface::Redraw(const Rect* rect) {
     std::lock_guard<CriticalSection> lock(mLock);
     if (!mInitialized) return false;
     mInRedraw = true;
+    // The frame's drawing is complete; the cursor is no part of it.
+    if (mScreenImage) mScreenImage->EndScreenFrame();
     DrawCursor();
     if (mIs3D) {
         if (!mD3D->GetLast3DError().empty()) {

@@ -91,4 +91,24 @@ struct Target {
     }
 };
 
+// The vector forms of the surface loops (on unless switched off): tests and benchmarks switch
+// them off to draw with the per-pixel forms, which stay the reference. Main thread.
+void SetVectorForms(bool on);
+[[nodiscard]] bool VectorForms();
+
+// Rows of a translucent normal fill on a 32-bit surface whose three channels are whole bytes
+// below the top one (any order): each channel c of d becomes (d_c × (256 − alpha)) >> 8 in
+// place, the top byte 0, and `colour` is added to the whole 32-bit value (carries included),
+// the same value the per-pixel form gives for those layouts. width × height pixels from
+// `first`, rows `pitch` bytes apart, several pixels a step (SSE2); the per-pixel form of the
+// fill is the reference it is held to.
+[[nodiscard]] bool ByteChannels32(const Target& t);
+void NormalFillRows32(std::uint8_t* first, int pitch, int width, int height, std::uint32_t colour, std::uint32_t alpha);
+
+// One row of the white normal blend of premultiplied native values v (alpha A in the top byte)
+// onto a 32-bit surface with byte channels: A = 0 leaves d; otherwise v + Σ ((d_c × (256 − A))
+// >> 8) in place (32-bit sum). count pixels to `d`, the i-th from source[columns[i]], several
+// a step (SSE2); the per-pixel stretch is the reference it is held to.
+void NormalBlendGatheredRow32(std::uint32_t* d, const std::uint32_t* source, const std::int32_t* columns, int count);
+
 } // namespace Kit::surface

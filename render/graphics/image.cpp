@@ -14,6 +14,24 @@ void SetImageForgetHandler(ImageForgetHandler handler) {
     gImageForgetHandler.store(handler);
 }
 
+namespace {
+std::atomic<std::uint64_t> gContentSerial{0};
+std::atomic<ImageTouchWatcher> gTouchWatcher{nullptr};
+} // namespace
+
+void SetImageTouchWatcher(ImageTouchWatcher watcher) { gTouchWatcher.store(watcher, std::memory_order_release); }
+
+std::uint64_t Image::NextContentSerial() { return gContentSerial.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+void Image::ContentChanged() {
+    ContentTouched();
+    mContentSerial = NextContentSerial();
+}
+
+void Image::ContentTouched() const {
+    if (const ImageTouchWatcher watcher = gTouchWatcher.load(std::memory_order_acquire)) watcher(this);
+}
+
 Image* GetEmptyImage() {
     static Image emptyImage;
     return &emptyImage;

@@ -86,6 +86,18 @@ public:
     virtual void StretchBltMirror(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
                                   const Color& color, std::int32_t drawMode, bool fastStretch);
 
+    // A number no picture content ever had before: given when the image is made and again at
+    // every change of its pixels or of how they draw (ContentChanged). Two draws of an image
+    // with the same serial draw the same pixels; the screen's memo of still layers
+    // (render/display/screen_memo.h) relies on it.
+    [[nodiscard]] std::uint64_t ContentSerial() const { return mContentSerial; }
+    // The pixels changed, or are about to (called before any write where the writer can, and
+    // after it): a new serial, and the touch watcher is told first.
+    void ContentChanged();
+    // The pixels are about to be reached through a pointer (read or written): the touch watcher
+    // is told, so that drawing put off with this image happens before.
+    void ContentTouched() const;
+
     // Set by the application's image registry when it registers the image under mFilePath.
     bool mRegistered = false;
     // Set by the concrete images when this image is the source of a blit.
@@ -98,7 +110,16 @@ public:
     std::int32_t mNumRows = 1;
     std::int32_t mNumCols = 1;
     std::unique_ptr<AnimInfo> mAnimInfo;
+
+private:
+    std::uint64_t mContentSerial = NextContentSerial();
+    [[nodiscard]] static std::uint64_t NextContentSerial();
 };
+
+// Told (on the thread that touches it) whenever an image's pixels are about to be reached or
+// changed; installed by the screen's memo while it holds draws back. Null: nobody is told.
+using ImageTouchWatcher = void (*)(const Image* image);
+void SetImageTouchWatcher(ImageTouchWatcher watcher);
 
 // The application object installs this to hear of the death of an image registered by name
 // (mRegistered set, mFilePath not empty), and removes the path under its own lock. Without a

@@ -134,7 +134,11 @@ MemoryImage::MemoryImage(const MemoryImage& other)
     mApp->AddMemoryImage(this);
 }
 
-MemoryImage::~MemoryImage() { mApp->RemoveMemoryImage(this); }
+MemoryImage::~MemoryImage() {
+    // A picture whose drawing was put off (the screen's memo) is drawn before it goes.
+    ContentTouched();
+    mApp->RemoveMemoryImage(this);
+}
 
 std::size_t MemoryImage::PixelCount() const {
     if (mWidth <= 0 || mHeight <= 0) return 0;
@@ -149,6 +153,7 @@ std::unique_ptr<std::uint32_t[]> MemoryImage::NewBits() const {
 }
 
 std::uint32_t* MemoryImage::GetBits() {
+    ContentTouched();
     if (mBits) return mBits.get();
     auto bits = NewBits();
     const std::size_t count = PixelCount();
@@ -169,6 +174,7 @@ std::uint32_t* MemoryImage::GetBits() {
 }
 
 void MemoryImage::BitsChanged() {
+    ContentChanged();
     ++mChangeCount;
     mBitsDirty = true;
     mNativeAlpha.reset();
@@ -248,6 +254,7 @@ std::uint8_t* MemoryImage::GetRLAdditiveData(const NativeDisplay* display) {
 
 void MemoryImage::SetBits(const std::uint32_t* bits, std::int32_t width, std::int32_t height, bool commit) {
     if (bits != nullptr && bits == mBits.get()) return;
+    ContentTouched();
     mPaletteIndices.reset();
     mPalette.reset();
     if (width != mWidth || height != mHeight || !mBits) {
@@ -271,6 +278,7 @@ void MemoryImage::AdoptBits(std::unique_ptr<std::uint32_t[]> bits, std::int32_t 
         SetBits(nullptr, width, height, commit);
         return;
     }
+    ContentTouched();
     mPaletteIndices.reset();
     mPalette.reset();
     mWidth = width;
@@ -290,6 +298,7 @@ bool MemoryImage::RefusedSize(std::int32_t width, std::int32_t height) {
 }
 
 void MemoryImage::Create(std::int32_t width, std::int32_t height) {
+    ContentTouched();
     if (RefusedSize(width, height)) width = height = 0;
     mBits.reset();
     // A colour table of the old size must not rebuild the new pixels.
@@ -310,6 +319,7 @@ void MemoryImage::Clear() {
 }
 
 void MemoryImage::SetImageMode(bool hasTrans, bool hasAlpha) {
+    ContentChanged();
     mForced = true;
     mHasTrans = hasTrans;
     mHasAlpha = hasAlpha;
@@ -318,6 +328,7 @@ void MemoryImage::SetImageMode(bool hasTrans, bool hasAlpha) {
 void MemoryImage::SetVolatile(bool isVolatile) { mVolatile = isVolatile; }
 
 bool MemoryImage::Palletize() {
+    ContentTouched();
     CommitBits();
     if (mPalette) return true;
     const std::uint32_t* bits = GetBits();

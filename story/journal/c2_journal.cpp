@@ -21,6 +21,7 @@
 #include "game/xml_document.h"
 #include "game/xml_node.h"
 #include "platform/clock.h"
+#include "platform/window_messages.h"
 #include "render/fonts/image_font.h"
 #include "render/graphics/graphics.h"
 #include "render/images/memory_image.h"
@@ -509,7 +510,14 @@ bool C2Journal::open() {
     mLoadingTimer = 0;
     if (mApp == nullptr) return false;
     mApp->AddDialog(kDialogId, this);
+    takeKeyboardFocus();
     return true;
+}
+
+void C2Journal::takeKeyboardFocus() {
+    // The keys go to the book while it covers the screen (Escape closes it), not to the board
+    // under it, which lost them to the book's modality and gets them back when the book goes.
+    if (mWidgetManager != nullptr) mWidgetManager->SetFocus(this);
 }
 
 void C2Journal::AddedToManager(Kit::WidgetManager* manager) {
@@ -918,6 +926,16 @@ void C2Journal::MouseDown(int x, int y, int buttonIndex, int clickCount) {
         return;
     }
     if (mHasClickRect && !mClickRect.Contains(lx, ly)) close();
+}
+
+void C2Journal::KeyDown(int key) {
+    if (key != platform::VK_ESCAPE) {
+        Kit::Dialog::KeyDown(key);
+        return;
+    }
+    if (!hasContent() || isTurning() || mAppearState != kOpen) return;
+    if (mLoadingMode && !canClose()) return;
+    close();
 }
 
 void C2Journal::MouseUp(int x, int y, int buttonIndex, int clickCount) {

@@ -149,6 +149,9 @@ public:
     void MouseUp(int x, int y, int buttonIndex, int clickCount) override;
     void MouseMove(int x, int y) override;
     void MouseDrag(int x, int y) override {}
+    // Escape closes the book when a click could close it at that moment: open, no turn running
+    // and, over a level load, only once the close button works.
+    void KeyDown(int key) override;
     using Dialog::ButtonDepress;
     void ButtonDepress(int id) override;
     // One update of `dt` seconds (UpdateF's work).
@@ -210,6 +213,8 @@ protected:
     virtual void onOpened();
     virtual void onClosed();
     void startTurn(int target);
+    // Called once the book is in the widget tree as the modal dialog.
+    void takeKeyboardFocus();
 
     BaseApp* mApp;
 

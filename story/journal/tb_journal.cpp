@@ -42,6 +42,7 @@ void TbJournal::showAsDialog() {
     if (!hasContent()) return;
     soundPlayedByApp = true;
     mAppRef.AddDialog(kDialogId, this);
+    takeKeyboardFocus();
 }
 
 void TbJournal::update(float dt) {

@@ -7,6 +7,7 @@
 #include "game/game_profiles.h"
 #include "game/tama_msg.h"
 #include "game/xml_node.h"
+#include "hidden_object/c2_interface_elements.h"
 #include "hidden_object/c2_ispy_board.h"
 #include "hidden_object/interface.h"
 #include "hidden_object/task_shower.h"
@@ -124,7 +125,24 @@ void TbTutorial::startTutorialNamed(BaseBoard* board, const std::string& name) {
     board->startTutorialDefault(board->tutorial()->findSequenceIndex(name));
 }
 
+void TbTutorial::endFollowedInvitation() {
+    if (mVisitsAtInvitation < 0 || mBoard == nullptr) return;
+    auto* player = dynamic_cast<TutorialSequence*>(mBoard->tutorial());
+    if (player == nullptr || !player->isRunning() || player->sequenceName(player->currentSequence()) != "animal_needs_help") {
+        mVisitsAtInvitation = -1;
+        return;
+    }
+    // The spotlight shows the phone, and the phone's calling pet opens the pet screen too: a
+    // player who clicks it has followed the invitation. Left running, it would ask again over
+    // the board once the pet screen closes and hold the board until its line is clicked.
+    const auto* hud = dynamic_cast<const C2InterfaceElements*>(mBoard);
+    if (hud == nullptr || hud->petViewVisits() <= mVisitsAtInvitation) return;
+    mVisitsAtInvitation = -1;
+    player->stop();
+}
+
 void TbTutorial::update(float seconds) {
+    endFollowedInvitation();
     if (mBoard == nullptr || tipsDisabled() || !mBoard->isPlayable()) return;
 
     if (mTaskList != nullptr && !mTaskList->hintMode) {
@@ -213,6 +231,8 @@ void TbTutorial::onMessage(Messaging::Message& message) {
         if (mInvitationCount <= 0 || !mBoard->canInteract()) break;
         if (const int index = mBoard->tutorial()->findSequenceIndex("animal_needs_help"); index != -1) {
             --mInvitationCount;
+            const auto* hud = dynamic_cast<const C2InterfaceElements*>(mBoard);
+            mVisitsAtInvitation = hud != nullptr ? hud->petViewVisits() : -1;
             mBoard->startTutorialDefault(index);
         }
         break;

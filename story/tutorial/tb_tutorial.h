@@ -93,6 +93,8 @@ private:
     [[nodiscard]] ispy::Level* shownLevel() const;
     [[nodiscard]] static ispy::Level* levelOf(BaseBoard* board);
     void startTutorialNamed(BaseBoard* board, const std::string& name);
+    // Ends the invitation once the pet screen it asks for has been opened another way.
+    void endFollowedInvitation();
 
     std::vector<ConditionalTut> mConditional;
     std::vector<AutoHint> mAutoHints;
@@ -105,6 +107,8 @@ private:
     std::string mInvitationSequence;
     int mInvitationCount = 0;
     bool mInvitationEnabled = false;
+    // The board's pet screen visits when the invitation last started (−1: none showing).
+    int mVisitsAtInvitation = -1;
     tb_ispy::TaskShower* mTaskList = nullptr;
     BaseBoard* mBoard = nullptr;
     const TbTutorialPet* mPet = nullptr;

@@ -10,6 +10,7 @@
 #include "game/game_profiles.h"
 #include "game/xml_document.h"
 #include "game/xml_node.h"
+#include "framework/widgets/widget_manager.h"
 #include "story/tutorial/tooltip_shadow_widget.h"
 
 namespace {
@@ -223,6 +224,7 @@ void TutorialSequence::startSequence(int index, Kit::WidgetContainer* parent, To
     mCurrentGroup = -1;
     mCurrentFrame = -1;
     mTypingCounter = 0;
+    mPressesSeen.reset();
     if (auto* board = dynamic_cast<BaseBoard*>(parent)) mBoard = board;
     else if (BaseBoard* current = currentBoard()) mBoard = current;
     if (parent != nullptr) Resize(0, 0, parent->mWidth, parent->mHeight);
@@ -236,6 +238,7 @@ void TutorialSequence::startSequence(int index, Kit::WidgetContainer* parent, To
 void TutorialSequence::Update() {
     Kit::Widget::Update();
     if (mCurrentGroup == -1) nextFrame();
+    followPressAboveTheSpot();
     if (!isRunning()) finish();
     if (mHolder->isTyping()) {
         const int threshold = Kit::Rand(6) + 3;
@@ -345,7 +348,30 @@ bool TutorialSequence::showFrame() {
     return false;
 }
 
+void TutorialSequence::followPressAboveTheSpot() {
+    if (mWidgetManager == nullptr) return;
+    const unsigned presses = mWidgetManager->pressCount();
+    const bool fresh = mPressesSeen.has_value() && *mPressesSeen != presses;
+    mPressesSeen = presses;
+    if (!fresh) return;
+    const Kit::Widget* target = mWidgetManager->lastPressTarget();
+    if (target == nullptr || target == this || !groupPending() || mHolder->isTyping()) return;
+    if (currentFrameDesc() == nullptr) return;
+    // The spot is in this widget's own coordinates; the press in the manager's.
+    Kit::Point at = mWidgetManager->lastPressAt();
+    for (const Kit::WidgetContainer* c = this; c != nullptr && c != static_cast<const Kit::WidgetContainer*>(mWidgetManager); c = c->mParent) {
+        at.mX -= c->mX;
+        at.mY -= c->mY;
+    }
+    const Kit::Rect& spot = groups(mCurrentSequence)[static_cast<std::size_t>(mCurrentGroup)]->spot;
+    if (!insideSpot(spot, at.mX, at.mY)) return;
+    runClickEvent();
+    nextFrame();
+}
+
 void TutorialSequence::MouseDown(int x, int y, int /*buttonIndex*/, int /*clickCount*/) {
+    // This press reached the shade itself: the update must not take it again.
+    if (mWidgetManager != nullptr) mPressesSeen = mWidgetManager->pressCount();
     if (mHolder->isTyping()) {
         mHolder->finishTyping();
         return;

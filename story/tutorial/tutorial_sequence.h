@@ -26,6 +26,7 @@
 #include "framework/widgets/widget.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,10 @@ private:
     [[nodiscard]] const ToolTipFrameDesc* currentFrameDesc() const;
     [[nodiscard]] bool groupPending() const;
     void runClickEvent();
+    // A press on the current spot that a widget drawn above the shade took (the task panel's
+    // tab, the phone): the player followed the spotlight, so the frame moves on as if the press
+    // had reached the shade.
+    void followPressAboveTheSpot();
     void showSkipButton();
     void clearTutorialFlag(BaseBoard* board);
     static bool flagAt(const std::vector<bool>& flags, int index);
@@ -169,6 +174,9 @@ private:
     std::unique_ptr<ToolTipHolder> mHolder;
     bool mSkipAllowed = true;
     int mTypingCounter = 0;
+    // The widget manager's press count this sequence has already seen; none before its first
+    // update of a start, so no press from before the start counts.
+    std::optional<unsigned> mPressesSeen;
     // The board the player was last started on (not owned).
     BaseBoard* mBoard = nullptr;
 };

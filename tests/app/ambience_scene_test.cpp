@@ -63,12 +63,12 @@ TEST_F(AmbienceScene, TenSecondsOfTheSceneMatchTheReviewedPicture) {
     ispy::Level* level = board->getLevel();
     ASSERT_NE(level, nullptr);
 
-    // The layout's three layers, the clouds, the fountain and the swinging things above the
-    // meadow, in that order, and the top layer.
+    // The layout's four layers, the clouds and the fountain above the meadow and under the
+    // signpost, the swinging things in front of the post, in that order, and the top layer.
     std::vector<std::string> layers;
     for (const auto& layer : level->getLayers())
         layers.push_back(layer->mName);
-    EXPECT_EQ(layers, (std::vector<std::string>{"meadow", "clouds", "fountain", "swingers", "bottle", "firefly", "[top]"}));
+    EXPECT_EQ(layers, (std::vector<std::string>{"meadow", "clouds", "fountain", "signpost", "swingers", "bottle", "firefly", "[top]"}));
     for (const char* name : {"clouds", "fountain", "swingers"})
         EXPECT_NE(dynamic_cast<ispy::EffectLayer*>(level->findLayer(name)), nullptr) << name;
 

@@ -70,7 +70,7 @@ protected:
     void clickThroughTheMarketTutorial(TbApp& app, const TutorialSequenceInterface* sequence) {
         const auto* player = dynamic_cast<const TutorialSequence*>(sequence);
         ASSERT_NE(player, nullptr);
-        int framesSeen = 0;
+        std::set<std::pair<int, int>> seen;  // (group, frame)
         for (int i = 0; i < 300 && (player->isRunning() || player->mParent != nullptr); ++i) {
             const auto& groups = player->groups(player->currentSequence());
             const int group = player->currentGroup();
@@ -88,13 +88,13 @@ protected:
                         EXPECT_TRUE(apart) << "a tip over the spotlight at frame " << player->currentFrame();
                     }
                 }
-                framesSeen = std::max(framesSeen, player->currentFrame() + 1);
+                seen.insert({group, player->currentFrame()});
                 injectClick(app, spot.mX + spot.mWidth / 2, spot.mY + spot.mHeight / 2);
             }
             tbapp_test::stepGame(app, i);
         }
         EXPECT_FALSE(player->isRunning());
-        EXPECT_EQ(framesSeen, 2);
+        EXPECT_EQ(seen.size(), 2u);
     }
     // The market entered, its start dialog and tutorial clicked through, then every object of
     // the listed tasks that is there to find clicked once until the script has asked for the

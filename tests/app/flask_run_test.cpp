@@ -58,6 +58,10 @@ TEST_F(FlaskRun, PairsCollectedByClicksLeaveOneMoleculeThatFliesOffThenTheSkipDo
     enterLevelAlone(*app, kLevel);
     FindSinglePuzzle* b = board(*app);
     ASSERT_NE(b, nullptr);
+    // The goal, from the level's story file, written where the puzzle leaves room.
+    EXPECT_TRUE(b->hasGoal());
+    EXPECT_EQ(b->goalText(), "Collect the molecules in pairs until a single one is left.");
+    compareFrame(*app, "flask_start");
     EXPECT_EQ(b->interfacePath(), "./interface/iface_xmls/iface_minigame_default.xml");
     ASSERT_EQ(b->molecules().size(), 5u);
     ASSERT_EQ(b->typeToFind(), 1);

@@ -5,6 +5,9 @@
 // The pets go on calling every few seconds, but the invitation has been followed and does not
 // come back: the hall is played under nothing, its coins found by the player's clicks.
 //
+// A player may also click the phone itself, lit by the spotlight: its calling pet opens the pet
+// screen too, and the invitation, followed that way, is over when the screen closes.
+//
 // The run starts through the splash: the late data builds the pet screen on the loading thread.
 
 #include "tests/app/scripted_run.h"
@@ -38,6 +41,22 @@ protected:
     }
     static TgData& pets() { return TgData::instance(); }
     // The pet screen's close button, among the laboratory's widgets.
+    // The pet screen the click opened: its opening runs to its end, the player clicks its close
+    // button and the closing runs to its end. The stages come on the game's clock once the loading
+    // thread has built the screen; a loaded machine gets real time, bounded only against a hang.
+    void closeThePetScreenOnceOpen(TbApp& app, C2ISpyBoard& hall) {
+        ASSERT_TRUE(hall.isPetViewOpen());
+        auto* effect = dynamic_cast<TamaOpenEffect*>(hall.petOpenEffect());
+        ASSERT_NE(effect, nullptr);
+        tbapp_test::stepGameUntil(app, [&] { return effect->stage == 4; }, 600);
+        ASSERT_EQ(effect->stage, 4);
+        Kit::Widget* close = closeButton(*app.GetWidgetManager());
+        ASSERT_NE(close, nullptr);
+        click(app, screenCentre(*close));
+        tbapp_test::stepGameUntil(app, [&] { return effect->stage == 8; }, 600);
+        ASSERT_EQ(effect->stage, 8);
+        EXPECT_FALSE(hall.isPetViewOpen());
+    }
     static Kit::Widget* closeButton(Kit::WidgetContainer& container) {
         for (Kit::Widget* widget : container.mWidgets) {
             if (auto* button = dynamic_cast<Kit::ButtonWidget*>(widget); button != nullptr && button->mId == kCloseButton)
@@ -51,17 +70,57 @@ protected:
         return tutorial != nullptr && tutorial->mParent != nullptr &&
                tutorial->sequenceName(tutorial->currentSequence()) == "animal_needs_help";
     }
+    // The game started through the splash, "Sample Hall" entered from the main menu.
+    std::unique_ptr<TbApp> startInTheHall() {
+        auto app = std::make_unique<TbApp>("", mWiring);
+        app->Init();
+        EXPECT_TRUE(app->isPetFeatureOn());
+        app->LoadingThreadCompleted();
+        windows().InjectActivation(true);
+        pump(*app);
+        EXPECT_TRUE(stepUntilShown(*app, "Main Menu", 6000));
+        enterLevelAlone(*app, "Sample Hall");
+        return app;
+    }
 };
 
+TEST_F(HallInvitationRun, ClickingThePhoneInTheSpotlightFollowsTheInvitation) {
+    auto app = startInTheHall();
+    auto* hall = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
+    ASSERT_NE(hall, nullptr);
+    (void)clickThroughDialog(*app, [&] { return hall->gameplayStartDone(); });
+    auto* tutorial = dynamic_cast<TutorialSequence*>(hall->tutorial());
+    ASSERT_NE(tutorial, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return inviting(*hall) && !tutorial->holder().tips().empty(); }, 3000));
+    ASSERT_TRUE(stepUntil(*app, [&] { return !tutorial->holder().isTyping(); }, 3000));
+    const int calls = pets().mCallCount;
+
+    // The middle of the spotlight, where the phone is: the phone takes the click and opens the
+    // pet screen.
+    const Kit::Rect spot = tutorial->groups(tutorial->currentSequence()).front()->spot;
+    click(*app, {spot.mX + spot.mWidth / 2, spot.mY + spot.mHeight / 2});
+    closeThePetScreenOnceOpen(*app, *hall);
+    if (HasFatalFailure()) return;
+
+    // The invitation is over: neither its line nor its spotlight holds the hall while the pets
+    // go on calling, and the hall takes the player's clicks.
+    bool invitedAgain = false;
+    ASSERT_TRUE(stepUntil(*app, [&] {
+        invitedAgain |= tutorial->mParent != nullptr;
+        return pets().mCallCount >= calls + 2;
+    }, 6000));
+    EXPECT_FALSE(invitedAgain);
+    EXPECT_TRUE(hall->isPlayable());
+    std::set<const ispy::Object*> clicked;
+    const std::optional<Kit::Point> at = nextTaskClick(*app, *hall, clicked);
+    ASSERT_TRUE(at.has_value());
+    (void)takePlays(*app);
+    click(*app, *at);
+    EXPECT_TRUE(played(takePlays(*app), "object_found"));
+}
+
 TEST_F(HallInvitationRun, TheInvitationIsFollowedOnceAndTheHallIsPlayedAfterIt) {
-    auto app = std::make_unique<TbApp>("", mWiring);
-    app->Init();
-    ASSERT_TRUE(app->isPetFeatureOn());
-    app->LoadingThreadCompleted();
-    windows().InjectActivation(true);
-    pump(*app);
-    ASSERT_TRUE(stepUntilShown(*app, "Main Menu", 6000));
-    enterLevelAlone(*app, "Sample Hall");
+    auto app = startInTheHall();
     auto* hall = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
     ASSERT_NE(hall, nullptr);
     (void)clickThroughDialog(*app, [&] { return hall->gameplayStartDone(); });
@@ -89,15 +148,8 @@ TEST_F(HallInvitationRun, TheInvitationIsFollowedOnceAndTheHallIsPlayedAfterIt) 
     ASSERT_NE(line, nullptr);
     if (tutorial->holder().isTyping()) click(*app, screenCentre(*line));
     click(*app, screenCentre(*line));
-    ASSERT_TRUE(hall->isPetViewOpen());
-    auto* effect = dynamic_cast<TamaOpenEffect*>(hall->petOpenEffect());
-    ASSERT_NE(effect, nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return effect->stage == 4; }, 600));
-    Kit::Widget* close = closeButton(*app->GetWidgetManager());
-    ASSERT_NE(close, nullptr);
-    click(*app, screenCentre(*close));
-    ASSERT_TRUE(stepUntil(*app, [&] { return effect->stage == 8; }, 600));
-    EXPECT_FALSE(hall->isPetViewOpen());
+    closeThePetScreenOnceOpen(*app, *hall);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(app->getCurrentWidget(), hall);
 
     // --- 3. the pets go on calling; the invitation, followed, stays away ---

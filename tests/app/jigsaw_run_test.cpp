@@ -92,6 +92,9 @@ TEST_F(JigsawRun, JoinedAwayFromHomeThenPutInPlaceThenSkipped) {
     enterSample(*app);
     JigSawIspy* b = board(*app);
     ASSERT_NE(b, nullptr);
+    // The goal, from the level's story file, written where the puzzle leaves room.
+    EXPECT_TRUE(b->hasGoal());
+    EXPECT_EQ(b->goalText(), "Put the postcard together again and lay it in its tray.");
 
     // --- 1. the scene started; the pieces lie scattered inside the working area, stamped ---
     ASSERT_EQ(b->pieces().size(), 4u);

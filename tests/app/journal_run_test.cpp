@@ -3,7 +3,9 @@
 // loader's start delay and priorities while it waits, the close button that works only once the
 // load is over, the minimum time has passed and the loading animation has played out, and the
 // hand-over of the loaded board (the level under the book paused until it goes); the journal a level opens over a board in play, which
-// pauses the board until it is closed; and the book opened again while it closes after a load.
+// pauses the board until it is closed; Escape, which closes the book only when a click could; the
+// disabled look of turn buttons with nowhere to turn; and the book opened again while it closes
+// after a load.
 // On data/ as it is, the story's levels played to their ends fill the book: each one's page is
 // there in the book that covers the next level's load, opened on it.
 
@@ -16,6 +18,7 @@
 #include "game/level_loader.h"
 #include "game/level_record.h"
 #include "hidden_object/c2_ispy_board.h"
+#include "platform/window_messages.h"
 #include "story/tutorial/tutorial_sequence.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +150,86 @@ TEST_F(JournalRun, TheJournalCoversALevelLoadUntilThePlayerClosesIt) {
     EXPECT_EQ(shownTitle(*app), "Held Two");
     EXPECT_EQ(gate().builds, 1);
     EXPECT_TRUE(stepUntilShown(*app, "Held Two"));
+}
+
+// Escape does what a click may do at that moment: nothing while the book waits for the load (the
+// wait is never cut short), the hand-over once the close button works, and a plain close in play.
+TEST_F(JournalRun, EscapeClosesTheBookOnlyWhenAClickCouldClose) {
+    auto app = startAtTheMainMenu();
+    windows().InjectActivation(true);
+    pump(*app);
+    GateOpener opener;
+    gate().open = false;
+    app->goToLevel("Level One", 0);
+    ASSERT_TRUE(stepUntilShown(*app, "Level One"));
+    tb::TbJournal& journal = journalOf(*app);
+    runUpdates(*app, [&] { return !journal.isShown(); }, 200);
+    const auto escape = [&] {
+        windows().InjectKeyPress(platform::VK_ESCAPE);
+        pump(*app);
+        tbapp_test::stepGame(*app, 0);
+    };
+
+    app->levelFinished();
+    ASSERT_TRUE(journal.isShown());
+    // Opening, then open while the load is held: the book stays.
+    escape();
+    runUpdates(*app, [&] { return journal.appearState() == C2Journal::kOpen; }, 200);
+    escape();
+    EXPECT_TRUE(journal.isShown());
+    EXPECT_TRUE(journal.isLoadingMode());
+    EXPECT_EQ(journal.appearState(), C2Journal::kOpen);
+    EXPECT_EQ(app->currentLevelName, "Level One");
+
+    // Loaded, but the animation still plays out: still nothing.
+    gate().open = true;
+    runUpdates(*app, [&] { return app->levelLoader->isFinished(); }, 500);
+    stepUpdates(*app, 1);
+    ASSERT_FALSE(journal.canClose());
+    escape();
+    EXPECT_TRUE(journal.isLoadingMode());
+    EXPECT_EQ(app->currentLevelName, "Level One");
+
+    // Once the close button works, Escape hands the loaded board over as the button does.
+    runUpdates(*app, [&] { return journal.canClose(); }, 500);
+    escape();
+    EXPECT_FALSE(journal.isLoadingMode());
+    EXPECT_EQ(app->currentLevelName, "Held Two");
+    EXPECT_EQ(journal.appearState(), C2Journal::kClosing);
+    EXPECT_TRUE(stepUntilShown(*app, "Held Two"));
+    runUpdates(*app, [&] { return !journal.isShown(); }, 200);
+
+    // Opened in play, Escape closes it at once.
+    app->onJournalShown();
+    runUpdates(*app, [&] { return journal.appearState() == C2Journal::kOpen; }, 200);
+    escape();
+    EXPECT_EQ(journal.appearState(), C2Journal::kClosing);
+    runUpdates(*app, [&] { return !journal.isShown(); }, 200);
+    EXPECT_FALSE(app->journalShown);
+    // The board has the keys back.
+    EXPECT_EQ(app->GetWidgetManager()->mFocusWidget, app->getCurrentWidget());
+}
+
+// With no other spread the player may reach, the book shows every turn button in its disabled
+// look.
+TEST_F(JournalRun, WithNoSpreadToTurnToEveryTurnButtonShowsItsDisabledLook) {
+    auto app = startAtTheMainMenu();
+    app->goToLevel("Level One", 0);
+    ASSERT_TRUE(stepUntilShown(*app, "Level One"));
+    tb::TbJournal& journal = journalOf(*app);
+    runUpdates(*app, [&] { return !journal.isShown(); }, 200);
+    app->profiles->getActive()->journalValue = 0.0f;
+    app->onJournalShown();
+    runUpdates(*app, [&] { return journal.appearState() == C2Journal::kOpen; }, 200);
+    ASSERT_EQ(journal.currentSpread(), 0);
+    for (const auto& [id, look] : {std::pair{C2Journal::kPrevious, "prev_disabled"}, std::pair{C2Journal::kNext, "next_disabled"},
+                                   std::pair{C2Journal::kBackFour, "back4_disabled"},
+                                   std::pair{C2Journal::kForwardFour, "forward4_disabled"}}) {
+        SCOPED_TRACE(id);
+        ASSERT_NE(journal.button(id), nullptr);
+        ASSERT_NE(journal.button(id)->shownLayer(), nullptr);
+        EXPECT_EQ(journal.button(id)->shownLayer()->getName(), look);
+    }
 }
 
 TEST_F(JournalRun, TheJournalOpenedInPlayPausesTheBoardUntilItIsClosed) {

@@ -1,8 +1,8 @@
 // The juicer in the game: the factory's "Match3" creator on the executable's wiring, and
 // "Sample Juicer" of data/ played headless through the input queue: the hint button once
 // recharged, then a solver with its own swap search plays by clicks and by a drag until every
-// glass has left, then the continue button ends the level; and a second run ended by the skip
-// button.
+// glass has left, when the level ends at once (the sample has no continue step, so the emptied
+// board is never left on screen to play on); and a second run ended by the skip button.
 
 #include "tests/app/scripted_run.h"
 
@@ -105,6 +105,20 @@ protected:
         return end == std::string::npos ? std::string() : statistics.substr(end, statistics.find('\n', end) - end);
     }
 
+    // Once every glass has left, the level ends without a click: "level_win" plays, the chain
+    // goes on to the next level and the sample is completed.
+    void endsAtOnce(TbApp& app) {
+        std::vector<std::string> plays = takePlays(app);
+        runUpdates(app, [&] {
+            for (const std::string& p : takePlays(app)) plays.push_back(p);
+            closeWaitingJournal(app);
+            return app.currentLevelName != kLevel;
+        }, 3000);
+        ASSERT_NE(app.currentLevelName, kLevel);
+        EXPECT_TRUE(played(plays, "level_win"));
+        EXPECT_TRUE(app.profiles->getActive()->isLevelCompleted(kLevel));
+    }
+
     std::vector<std::string> helpsSeen;
 };
 
@@ -135,6 +149,11 @@ TEST_F(JuicerRun, SolvedByClicksAndADragThenSkipped) {
     ASSERT_NE(skip, nullptr);
     seconds(*app, 1.0f);
     EXPECT_TRUE(skip->mDisabled);
+    // The goal is written on the wall above the well, clear of the grid and the glasses.
+    EXPECT_TRUE(b->hasGoal());
+    EXPECT_EQ(b->goalText(), "Fill the three glasses with juice.");
+    const Vec2f gridTopLeft = b->gridDrawer->geometry.cellCenter(0, 0);
+    EXPECT_LT(b->goalRect().mY + b->goalRect().mHeight, static_cast<int>(gridTopLeft.y) - 28);
     compareFrame(*app, "juicer_start");
 
     // The hint button of the default interface, once recharged: its press wiggles the two cells
@@ -204,11 +223,10 @@ TEST_F(JuicerRun, SolvedByClicksAndADragThenSkipped) {
     // The first full glass asked for its help through the board's help player.
     EXPECT_NE(std::find(helpsSeen.begin(), helpsSeen.end(), "tut_glassFull"), helpsSeen.end());
 
-    // The continue button slides in; its click ends the level as won.
-    FourStateButton* cont = continueShown(*app, *b);
-    ASSERT_NE(cont, nullptr);
-    compareFrame(*app, "juicer_continue");
-    continueToTheNextLevel(*app, cont, kLevel);
+    // No continue button comes: the level ends as won at once.
+    ASSERT_NE(b->continueButton(), nullptr);
+    EXPECT_FALSE(b->continueButton()->mVisible);
+    endsAtOnce(*app);
     const std::string record = statisticsLine(*app);
     EXPECT_NE(record.find("result=\"1\""), std::string::npos) << record;
     EXPECT_NE(record.find("hints_used=\"1\""), std::string::npos) << record;
@@ -238,7 +256,7 @@ TEST_F(JuicerRun, SolvedByClicksAndADragThenSkipped) {
     }, 2000));
     EXPECT_FALSE(helpRan);
     EXPECT_TRUE(b->juicer->allGlassesGone());
-    continueToTheNextLevel(*app, continueShown(*app, *b), kLevel);
+    endsAtOnce(*app);
     app->Shutdown();
 }
 

@@ -87,7 +87,7 @@ TEST_F(MahjongRun, BothFieldsAreClearedByHandThenTheLevelIsSkipped) {
     }
     ASSERT_EQ(layer->getFields().size(), 2u);
     EXPECT_EQ(layer->getFields()[0]->tileCount(), 8);
-    EXPECT_EQ(layer->getFields()[1]->tileCount(), 10);
+    EXPECT_EQ(layer->getFields()[1]->tileCount(), 8);
     // The first field was dealt while the journal closed over the level.
     EXPECT_TRUE(played(takePlays(*app), "shuffle")) << "mahjong_deal";
     auto* watcher = dynamic_cast<ispy::MinigameObject*>(b->getLevel()->findObject("mahjong_game"));
@@ -97,8 +97,18 @@ TEST_F(MahjongRun, BothFieldsAreClearedByHandThenTheLevelIsSkipped) {
     ASSERT_NE(skip, nullptr);
     EXPECT_FLOAT_EQ(skip->getRechargeTime(), 30.0f);
 
-    ASSERT_TRUE(stepUntil(*app, [&] { return !layer->isBusy() && layer->getState() == MahjongLayer::kPlaying; }, 300));
+    bool sawLost = false;
+    const auto watchForLoss = [&] {
+        sawLost = sawLost || layer->getState() == MahjongLayer::kLost || layer->getState() == MahjongLayer::kLostFading;
+    };
+    ASSERT_TRUE(stepUntil(*app, [&] {
+        watchForLoss();
+        return !layer->isBusy() && layer->getState() == MahjongLayer::kPlaying;
+    }, 300));
     EXPECT_TRUE(layer->getTileAnims().empty());
+    // The level's one task is listed on the panel, so it counts "0 / 1" until the table is clear.
+    ASSERT_NE(b->taskPanel(), nullptr);
+    EXPECT_EQ(b->taskPanel()->countRemaining(), 1);
 
     // --- 2. the scripted player clears both fields, a pair at a time ---
     (void)takePlays(*app);
@@ -119,8 +129,11 @@ TEST_F(MahjongRun, BothFieldsAreClearedByHandThenTheLevelIsSkipped) {
             EXPECT_EQ(layer->getSelectedTile(), nullptr);
         }
         for (int pair = 0; pair < 8 && tileCount(*layer) > 0; ++pair) {
-            // A field without a free pair is dealt again: wait for it to land.
-            ASSERT_TRUE(stepUntil(*app, [&] { return !layer->isBusy() && freePair(*layer).first != nullptr; }, 600));
+            // Wait for the tiles to land.
+            ASSERT_TRUE(stepUntil(*app, [&] {
+                watchForLoss();
+                return !layer->isBusy() && freePair(*layer).first != nullptr;
+            }, 600));
             const auto [first, second] = freePair(*layer);
             const int before = tileCount(*layer);
             clickTile(*app, *first);
@@ -140,6 +153,7 @@ TEST_F(MahjongRun, BothFieldsAreClearedByHandThenTheLevelIsSkipped) {
         ASSERT_EQ(tileCount(*layer), 0);
         // The field is won: its burst, then the next field is dealt (or the layer is done).
         ASSERT_TRUE(stepUntil(*app, [&] {
+            watchForLoss();
             return layer->getState() == MahjongLayer::kDone ||
                    (layer->getFieldCursor() == static_cast<std::size_t>(field + 1) && tileCount(*layer) > 0);
         }, 600));
@@ -150,6 +164,9 @@ TEST_F(MahjongRun, BothFieldsAreClearedByHandThenTheLevelIsSkipped) {
     EXPECT_TRUE(played(plays, "select")) << "mahjong_sel";
     EXPECT_TRUE(played(plays, "puzzlematch")) << "mahjong_match";
     EXPECT_TRUE(played(plays, "shuffle")) << "mahjong_deal of the second field";
+    // Neither field was dead, whatever the order of the pairs taken: the layer never lost one to
+    // scatter it and deal it again.
+    EXPECT_FALSE(sawLost);
 
     // --- 3. the layer is finished; "OnComplete" once; the story task; "[finish]"; continue ---
     EXPECT_TRUE(layer->isFinished());

@@ -1,9 +1,10 @@
 // The main menu on data/ as it is, played headless through the input queue on the stepped
 // clock: the opening and its buttons, the name prompt and the greeting, options, exit (no, and
 // yes through to the quit), the story's start, the extras sequence and its five windows, the
-// unlocks over all profiles, the top-secret pages against the profiles' progress, the web cam's
-// clip rectangle, a movie and a mini-game replayed from their lists, and the run flags of a
-// second menu; two frames against reviewed pictures.
+// unlocks over all profiles, the top-secret pages against the profiles' progress and the
+// dossier's close-up as a player opens and closes it, the web cam's clip rectangle, a movie and a
+// mini-game replayed from their lists, and the run flags of a second menu; three frames against
+// reviewed pictures.
 
 #include "tests/app/scripted_run.h"
 
@@ -407,6 +408,59 @@ TEST_F(MainMenuRun, TheDossierFollowsTheStoryAndItsCloseUpsEndThemselves) {
     // An object the close-up lacks is skipped with a log line.
     TopSecret::runDeinit(second->getLevel(), "NoSuchFunctions");
     EXPECT_NE(readFile("quendal.log").find("QD: TopSecret: no object NoSuchFunctions to run Deinit"), std::string::npos);
+}
+
+// The dossier's close-up as a player meets it: opened from the folder in the dossier, it shows a
+// note for each page the player has reached and a sealed card for the rest, and its own button
+// closes it back to the dossier.
+TEST_F(MainMenuRun, TheDossiersCloseUpShowsTheOpenPagesAndClosesByItsButton) {
+    auto app = start();
+    untilButtonsReady(*app);
+    answerPrompt(*app, "Ann_1");
+    GameProfile* player = app->profiles->getActive();
+    // Two levels before "Sample Hall" passed: pages 1 and 2 are open, 3 and 4 not yet.
+    for (const char* level : {"(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_03_Verandah", "(02)_Tollamberine_02_Harbour"})
+        player->setLevelCompleted(level, true);
+    app->goToLevel("Demo_A", 0);
+    ASSERT_TRUE(stepUntilShown(*app, "Demo_A"));
+    app->goToLevel("Main Menu", 0);
+    ASSERT_TRUE(stepUntilShown(*app, "Main Menu"));
+    C2MainMenu* shownMenu = menu(*app);
+    ASSERT_NE(shownMenu, nullptr);
+    untilButtonsReady(*app);
+    press(*app, shownMenu->findButton(151));
+    ASSERT_TRUE(stepUntil(*app, [&] { return shownMenu->magicStickReady(); }, 300));
+    TopSecret* dossier = shownMenu->topSecret();
+    ASSERT_NE(dossier, nullptr);
+    press(*app, shownMenu->findButton(156));
+    untilOpen(*app, dossier);
+
+    // The folder in the dossier opens the close-up.
+    auto* closeUp = dynamic_cast<ispy::EmbeddedISpy*>(dossier->getLevel()->findSublocation("topsecret"));
+    ASSERT_NE(closeUp, nullptr);
+    const Kit::Rect gate = dossier->getLevel()->findLayer("dossier")->getBounds();
+    hoverAt(*app, gate.mX + gate.mWidth / 2, gate.mY + gate.mHeight / 2);
+    click(*app, gate.mX + gate.mWidth / 2, gate.mY + gate.mHeight / 2);
+    ASSERT_TRUE(stepUntil(*app, [&] { return dossier->getInterface()->currentSublocation() == "topsecret"; }, 300));
+    // Its fade-in over, as the player sees it.
+    seconds(*app, 1.0f);
+    std::string notes;
+    for (int page = 1; page <= 4; ++page)
+        notes += closeUp->findLayer("note" + std::to_string(page))->Visible ? '1' : '0';
+    EXPECT_EQ(notes, "1100");
+    compareFrame(*app, "top_secret_close_up");
+
+    // Its button closes it; the dossier stays open under it.
+    const Kit::Rect button = closeUp->findLayer("close")->getBounds();
+    hoverAt(*app, button.mX + button.mWidth / 2, button.mY + button.mHeight / 2);
+    click(*app, button.mX + button.mWidth / 2, button.mY + button.mHeight / 2);
+    ASSERT_TRUE(stepUntil(*app, [&] { return !closeUp->isOpen(); }, 300));
+    EXPECT_EQ(dossier->getInterface()->currentSublocation(), "");
+    EXPECT_TRUE(closeUp->getFlags().checkCondition("page_deinit"));
+    EXPECT_TRUE(shown(*app, dossier));
+    EXPECT_FALSE(dossier->isClosing());
+    press(*app, dossier->findButton(TopSecret::kCloseButton));
+    untilClosed(*app, dossier);
 }
 
 TEST_F(MainMenuRun, TheWebCamClosesOnAClickOutsideItsPictureOnly) {

@@ -15,6 +15,8 @@
 #include "minigames/tiles/hud/interface_score.h"
 #include "minigames/tiles/hud/interface_timer.h"
 #include "minigames/tiles/match3_boards/match3_many_board.h"
+#include "story/dialogs/dialog_frame_diag.h"
+#include "story/dialogs/dialog_sequence.h"
 
 #include "base/mersenne_twister.h"
 #include "platform/crt_random.h"
@@ -267,6 +269,19 @@ TEST_F(Match3Run, TheSampleIsPlayedToItsEndThenWonByTheCheatKey) {
     EXPECT_TRUE(pictures->isFinished());
     ASSERT_NE(b->dialogs(), nullptr);
     EXPECT_EQ(b->dialogs()->dialogName(b->dialogs()->currentDialog()), "Sample Match3_END");
+    // The panels are drawn over the dialog's background and its bubble: the guide's bubble
+    // stands over the grid, clear of both (their rectangles in the interface picture).
+    seconds(*app, 1.5f);
+    const auto* sequence = dynamic_cast<const DialogSequence*>(b->dialogs());
+    ASSERT_NE(sequence, nullptr);
+    ASSERT_FALSE(sequence->bubbles().empty());
+    const Kit::Rect bubble = sequence->bubbles().back()->GetRect();
+    for (const Kit::Rect& panel : {Kit::Rect(0, 408, 294, 205), Kit::Rect(770, 156, 247, 456)}) {
+        const Kit::Rect common = bubble.Intersection(panel);
+        EXPECT_TRUE(common.mWidth <= 0 || common.mHeight <= 0) << bubble.mX << "," << bubble.mY << " " << bubble.mWidth << "x"
+                                               << bubble.mHeight;
+    }
+    compareFrame(*app, "match3_end_dialog");
     const std::vector<std::string> lines = clickThroughDialog(*app, [&] { return app->currentLevelName != kLevel; });
     EXPECT_FALSE(lines.empty());
     EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(kLevel));
@@ -328,6 +343,9 @@ TEST_F(Match3Run, TheClockRunningOutLosesTheLevel) {
     EXPECT_EQ(b->getClock()->digits(), "00:00");
     ASSERT_TRUE(stepUntil(*app, [&] { return b->help()->isRunning(); }, 100));
     EXPECT_EQ(b->help()->currentName(), "TimeUp");
+    // Its box stands on screen right of the clock, whose digits stay inside the dial.
+    seconds(*app, 1.0f);
+    compareFrame(*app, "match3_time_up");
     EXPECT_TRUE(clickThroughSequence(*app, b->help()));
     // The grid stands still, its score with it.
     const int score = b->getScore()->scoreValue;

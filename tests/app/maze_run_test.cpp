@@ -96,6 +96,9 @@ TEST_F(MazeRun, TheHintAndTheClicksWalkThePartyOutThenTheSkipEndsIt) {
     // --- 1. the factory's board; the view on the start cell, the minimap showing only it ---
     MazeBoard* b = board(*app);
     ASSERT_NE(b, nullptr);
+    // The goal, from the level's story file, written where the puzzle leaves room.
+    EXPECT_TRUE(b->hasGoal());
+    EXPECT_EQ(b->goalText(), "Lead the party through the labyrinth to its exit.");
     EXPECT_EQ(b->interfacePath(), "./interface/iface_xmls/iface_minigame_default.xml");
     Maze& m = b->maze();
     ASSERT_TRUE(m.isLoaded());

@@ -68,6 +68,22 @@ TEST_F(ParkingRun, TwoDragsSolveTheSampleThenTheSkipEndsItOnce) {
     ASSERT_EQ(b->cars().size(), 3u);
     ASSERT_EQ(b->targetCar(), b->cars()[0].get());
     ASSERT_NE(b->particlesUnderCars(), nullptr);
+    // The goal, from the level's story file (the default interface has no objectives for the
+    // level file's own), written above the car park, clear of it.
+    EXPECT_TRUE(b->hasGoal());
+    EXPECT_EQ(b->goalText(), "Clear the way and drive the red car out of the car park.");
+    EXPECT_LE(b->goalRect().mY + b->goalRect().mHeight, 128);
+    // And on the screen: the interface's layer, drawn over the board, leaves it standing.
+    {
+        const platform::Frame& frame = drawFrame(*app);
+        const Kit::Rect& r = b->goalRect();
+        int light = 0;
+        for (int y = r.mY; y < r.mY + r.mHeight; ++y)
+            for (int x = r.mX; x < r.mX + r.mWidth; ++x)
+                if ((frame.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) + static_cast<std::size_t>(x)] >> 16 & 0xFFu) > 150u)
+                    ++light;
+        EXPECT_GT(light, 100);
+    }
     compareFrame(*app, "parking_start");
 
     const TrafficJam::Car& van = *b->cars()[1];

@@ -4,8 +4,8 @@
 // in (with the second hint in between), the remote control's arrows turning each part to its
 // right slide, the found face and the next level. Then again, skipped before any box is in: the
 // board sets the parts right one after the other and the level ends. Points are read from the
-// loaded scene's layers. The hint and skip buttons are recharged at once instead of waiting out
-// their recharge.
+// loaded scene's layers. The hint and skip buttons are pressed once the clock has recharged them
+// (15 s and 60 s of game time), as a player has to wait for them.
 
 #include "tests/app/scripted_run.h"
 
@@ -46,11 +46,11 @@ protected:
         const Kit::Rect& r = b.slideDropArea();
         return {r.mX + r.mWidth / 2, r.mY + r.mHeight / 2};
     }
-    // The hint button, recharged, pressed.
+    // The hint button pressed once the clock has recharged it (15 s).
     void hint(TbApp& app, C2PhotoRobotBoard& b) {
         HintButton* button = b.findButtonByName("ShowObject");
         ASSERT_NE(button, nullptr);
-        button->finishRecharge();
+        ASSERT_TRUE(stepUntil(app, [&] { return button->isReady() && !button->mDisabled; }, 1700));
         click(app, screenCentre(*button));
     }
     // A remote button pressed, then its slide effects played out.
@@ -65,6 +65,9 @@ TEST_F(PhotoRobotRun, TheFaceIsPutTogetherThenTheSkipSetsItRight) {
     auto app = startActiveAtTheMainMenu();
     C2PhotoRobotBoard* b = enterSample(*app);
     ASSERT_NE(b, nullptr);
+    // The goal, from the level's story file, written where the puzzle leaves room.
+    EXPECT_TRUE(b->hasGoal());
+    EXPECT_EQ(b->goalText(), "Put the stranger's face together on the projector's screen.");
     EXPECT_NE(b->interfacePath().find("iface_photorobot.xml"), std::string::npos);
     ASSERT_EQ(b->parts().size(), 2u);
     ASSERT_EQ(b->remoteButtons().size(), 4u);
@@ -149,10 +152,10 @@ TEST_F(PhotoRobotRun, TheFaceIsPutTogetherThenTheSkipSetsItRight) {
     ASSERT_NE(b, nullptr);
     RechargeSkipButton* skip = b->skipButton();
     ASSERT_NE(skip, nullptr);
-    skip->finishRecharge();
+    // The clock recharges it (60 s).
     ASSERT_TRUE(stepUntil(*app, [&] {
         return skip->isReady() && !skip->mDisabled && b->animator().findSlide(skip) == nullptr;
-    }, 1100));
+    }, 6300));
     (void)takePlays(*app);
     click(*app, screenCentre(*skip));
     EXPECT_TRUE(played(takePlays(*app), "skip_puzzle"));

@@ -171,10 +171,10 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
             names.push_back(entry->task == nullptr ? "|" : entry->name);
         return names;
     };
-    EXPECT_EQ(entryNames(), (std::vector<std::string>{"coins", "|", "key", "note"}));
-    EXPECT_EQ(panel->countTasks(true), 2);
+    EXPECT_EQ(entryNames(), (std::vector<std::string>{"coins", "|", "key", "|", "note"}));
+    EXPECT_EQ(panel->countTasks(true), 3);
     ASSERT_NE(panel->tasksLeft, nullptr);
-    EXPECT_EQ(panel->tasksLeft->getText(), "0 / 3");
+    EXPECT_EQ(panel->tasksLeft->getText(), "0 / 4");
     compareFrame(*app, "sample_hall_start");
     (void)takePlays(*app);
 
@@ -205,7 +205,7 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     HintButton* hint = board->findButtonById(C2ISpyBoard::kButtonHint);
     ASSERT_NE(hint, nullptr);
     ASSERT_TRUE(stepUntil(*app, [&] { return hint->isReady(); }, 3200));
-    EXPECT_EQ(entryNames(), (std::vector<std::string>{"coins", "|", "key", "note"}));
+    EXPECT_EQ(entryNames(), (std::vector<std::string>{"coins", "|", "key", "|", "note"}));
     (void)takePlays(*app);
     click(*app, centreOf(*hint));
     EXPECT_TRUE(panel->hintMode);
@@ -308,7 +308,7 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
         if (heard.messages.size() == 2 || heard.messages.size() == 4) {
             const int left = heard.messages.size() == 2 ? 2 : 1;
             EXPECT_EQ(coinsView->composeText(), "Find the gold\ncoins : " + std::to_string(left));
-            EXPECT_EQ(panel->tasksLeft->getText(), "0 / 3");
+            EXPECT_EQ(panel->tasksLeft->getText(), "0 / 4");
         }
         return scene->getFoundFlights().empty();
     }, 400));
@@ -319,7 +319,7 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     const std::vector<std::string> expectedMessages = heard.messages;
     EXPECT_EQ(coinsChanged, 2);
     EXPECT_TRUE(flags.checkCondition("[coins_completed]"));
-    EXPECT_EQ(panel->tasksLeft->getText(), "1 / 3");
+    EXPECT_EQ(panel->tasksLeft->getText(), "1 / 4");
     // The line is struck, then fades; then 101.
     ASSERT_NE(tb_ispy::TaskShower::strikeOf(coinsEntry), nullptr);
     ASSERT_TRUE(stepUntil(*app, [&] { return tb_ispy::TaskShower::strikeOf(coinsEntry)->phase == 1; }, 200));
@@ -331,7 +331,7 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     ASSERT_TRUE(stepUntil(*app, [&] { return heard.messages.size() == expectedMessages.size() + 1; }, 400));
     EXPECT_EQ(heard.messages.back(), "101 coins gone");
     board->messageQueue().unsubscribeAll(&heard);
-    EXPECT_EQ(entryNames(), (std::vector<std::string>{"key", "note"}));
+    EXPECT_EQ(entryNames(), (std::vector<std::string>{"key", "|", "note"}));
     // The hint button is ready again 5 s after the pick.
     ASSERT_TRUE(stepUntil(*app, [&] { return hint->isReady(); }, 600));
     EXPECT_NEAR(static_cast<double>(platform::GetTickCount() - pickedAt), 5000.0, 20.0);
@@ -442,21 +442,21 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     EXPECT_FALSE(goals->mFadingTexts.empty());  // the hall's goal fades out meanwhile
     ASSERT_TRUE(stepUntil(*app, [&] { return goals->mFadingTexts.empty() && board->animator().findSlide(closeButton) == nullptr; }, 200));
     // The door set "hall_cabinet_explained": the tutorial rules start the cabinet's tutorial,
-    // once. Its first tip brings the objectives' tab up ("tab=objectives"); its second takes the
-    // first one's place ("hideLastFrame") instead of joining it.
+    // once. Its first tip points at the objectives' tab and brings it up ("tab=objectives"); after
+    // a click its second group points at the close-up's shelves, the first tip gone.
     auto* cabinetTutorial = dynamic_cast<TutorialSequence*>(board->tutorial());
     ASSERT_NE(cabinetTutorial, nullptr);
     ASSERT_TRUE(stepUntil(*app, [&] { return cabinetTutorial->isRunning() && cabinetTutorial->currentFrame() == 0; }, 300));
     EXPECT_EQ(cabinetTutorial->sequenceName(cabinetTutorial->currentSequence()), "cabinet");
     EXPECT_EQ(board->tabControl().mCurrent, goals->button());
     ASSERT_EQ(cabinetTutorial->frameCount(), 1);
-    const Kit::Rect& cabinetSpot = cabinetTutorial->groups(cabinetTutorial->currentSequence()).front()->spot;
-    for (int i = 0; i < 20 && cabinetTutorial->currentFrame() == 0; ++i) {
-        click(*app, cabinetSpot.mX + cabinetSpot.mWidth / 2, cabinetSpot.mY + cabinetSpot.mHeight / 2);
+    // The tab the spot shows takes its own clicks: the player clicks on the tip.
+    for (int i = 0; i < 20 && cabinetTutorial->currentGroup() == 0; ++i) {
+        ASSERT_FALSE(cabinetTutorial->holder().tips().empty());
+        click(*app, screenCentre(*cabinetTutorial->holder().tips().back().frame));
         tbapp_test::stepGame(*app, i);
     }
-    ASSERT_EQ(cabinetTutorial->currentFrame(), 1);
-    ASSERT_EQ(cabinetTutorial->frameCount(), 1);
+    ASSERT_TRUE(stepUntil(*app, [&] { return cabinetTutorial->currentGroup() == 1 && cabinetTutorial->frameCount() == 1; }, 100));
     EXPECT_EQ(cabinetTutorial->holder().tips().front().text, app->resolveText("SAMPLE_HALL_TUTORIAL_CABINET"));
     EXPECT_TRUE(clickThroughSequence(*app, board->tutorial()));
     seconds(*app, 0.5f);
@@ -499,9 +499,9 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     // A click on the door does nothing more.
     click(*app, onDoor);
     EXPECT_EQ(scene->topSublocation(), nullptr);
-    ASSERT_TRUE(stepUntil(*app, [&] { return panel->countTasks(true) == 0; }, 400));
+    ASSERT_TRUE(stepUntil(*app, [&] { return panel->countTasks(true) == 1; }, 400));
 
-    // --- 8. the note (no line); the crowbar through the inventory onto the chest; the vase ---
+    // --- 8. the note (its own line); the crowbar through the inventory onto the chest; the vase ---
     const auto taskNamed = [&](const std::string& name) -> const ispy::ISpyTaskShower::TaskData* {
         for (const ispy::ISpyTaskShower::TaskData* task : panel->getTasks())
             if (task->name == name) return task;
@@ -514,7 +514,7 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     click(*app, pointOn(note));
     ASSERT_TRUE(stepUntil(*app, [&] { return taskNamed("note") == nullptr; }, 200));
     EXPECT_TRUE(flags.checkCondition("[note_completed]"));
-    EXPECT_EQ(panel->tasksLeft->getText(), "2 / 3");
+    EXPECT_EQ(panel->tasksLeft->getText(), "3 / 4");
     // The crowbar flies to the inventory.
     C2Inventory* items = board->inventory();
     ASSERT_NE(items, nullptr);

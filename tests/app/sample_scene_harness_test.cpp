@@ -237,8 +237,8 @@ TEST_F(SampleSceneHarness, TheWorkshopIsPlayedToItsEnd) {
 
 
 TEST_F(SampleSceneHarness, TheScreensVideoPlaysOnTheGameClockAndAPressPausesAndResumesIt) {
-    if (!std::filesystem::exists("movies/sample.avi"))
-        GTEST_SKIP() << "movies/sample.avi not generated (Debian's ffmpeg program is missing)";
+    if (!std::filesystem::exists("movies/workshop.avi"))
+        GTEST_SKIP() << "movies/workshop.avi not generated (Debian's ffmpeg program is missing)";
     TbApp app("", mWiring);
     app.Init();
     app.LoadingThreadCompleted();

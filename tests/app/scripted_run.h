@@ -107,13 +107,21 @@ protected:
 
     // A video on the game's clock is decoded by the engine's threads in real time while a test
     // steps the clock by hand. Waits until the engine shows the picture due at the clock (the
-    // first at or after it) or has finished, so the clip ends at its time on the game's clock
-    // however slow the machine; only a hang reaches the bound.
+    // first at or after it), or, past the last picture, until it has finished once the clock
+    // reaches the clip's end (a clip whose clock has not moved yet is not waited for), so the
+    // clip ends at its time on the game's clock however slow the machine; only a hang reaches
+    // the bound.
     static void waitForVideo(VideoPlayer& player) {
         movie::PlayerImpl2* engine = player.engine();
         if (engine == nullptr) return;
+        const auto caughtUp = [&] {
+            // Before its clock moves, the clip shows its first picture when the engine has one.
+            if (player.getTime() <= 0.0) return true;
+            if (player.isFinished() || engine->frontTime() >= player.getTime()) return true;
+            return engine->decodingDone() && player.getTime() < engine->getDuration();
+        };
         const auto hang = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (!player.isFinished() && engine->frontTime() < player.getTime() && std::chrono::steady_clock::now() < hang)
+        while (!caughtUp() && std::chrono::steady_clock::now() < hang)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     // Steps until `done`, at most `bound` updates, each once the video `video()` names (if any

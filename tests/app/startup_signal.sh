@@ -4,8 +4,8 @@
 # end: the game ends by itself with status 0 and its settings saved, as on a normal shutdown,
 # instead of running on at the main menu. Each signal is sent at a different moment of start-up,
 # counted from the moment the game has blocked the two signals (before that, a signal from a
-# script's background job is ignored by the system, not by the game). The only wait with a bound
-# is the one for the game to end, which only a lost signal reaches.
+# script's background job is ignored by the system, not by the game). The waits are bounded in
+# wall time that only a hang (the game never blocking the signals) or a lost signal reaches.
 set -euo pipefail
 exe=$(realpath "$1")
 work=$(mktemp -d)
@@ -34,7 +34,9 @@ for signal in INT TERM; do
     rm -f "$settings"
     (cd "$work/game" && exec "$exe") > "$log" 2>&1 &
     pid=$!
-    for _ in $(seq 2000); do
+    # A loaded machine may take long to load the sanitized game: only a hang reaches a minute.
+    started=$SECONDS
+    while (( SECONDS - started < 60 )); do
       blocks_signals "$pid" && break
       kill -0 "$pid" 2>/dev/null || break
       sleep 0.005

@@ -10,6 +10,10 @@
 
 #include "tests/app/scripted_run.h"
 
+#include "boards/cell_phone.h"
+#include "story/dialogs/dialog_frame_diag.h"
+#include "story/dialogs/dialog_sequence.h"
+
 #include "boards/recharge_skip_button.h"
 #include "boards/board_seams.h"
 #include "hidden_object/c2_ispy_board.h"
@@ -46,6 +50,19 @@ protected:
         C2ISpyBoard* b = board(*app);
         EXPECT_NE(b, nullptr);
         if (b == nullptr) return app;
+        // The guide's bubble stands above the guide, clear of the phone, its tail pointing down.
+        const auto* sequence = dynamic_cast<const DialogSequence*>(b->dialogs());
+        EXPECT_NE(sequence, nullptr);
+        if (sequence != nullptr && stepUntil(*app, [&] { return !sequence->bubbles().empty(); }, 300)) {
+            seconds(*app, 1.0f);
+            const Kit::Rect bubble = sequence->bubbles().back()->GetRect();
+            if (CellPhone* phone = b->cellPhone()) {
+                const Kit::Rect common = bubble.Intersection(phone->GetRect());
+                EXPECT_TRUE(common.mWidth <= 0 || common.mHeight <= 0);
+            }
+            EXPECT_LT(bubble.mY + bubble.mHeight, 320);
+            compareFrame(*app, "study_start_dialog");
+        }
         EXPECT_EQ(clickThroughDialog(*app, [&] { return b->isGameplayStarted(); }),
                   std::vector<std::string>{"Listen: something rattles in the flask on the shelf."});
         return app;

@@ -266,4 +266,38 @@ TEST_F(WordSeekRun, TheSampleIsPlayedThroughThenSkipped) {
     app->Shutdown();
 }
 
+// The board's tutorial is open from the level's first frame and, modal, takes the input while
+// its box shows: a first drag then finds nothing and the box stays.
+TEST_F(WordSeekRun, ADragWhileTheTutorialBoxShowsFindsNothing) {
+    auto app = startSample();
+    WordSeekBoard* b = board(*app);
+    ASSERT_NE(b, nullptr);
+    TutorialSequence* tutorial = b->getOwnTutorial();
+    ASSERT_NE(tutorial, nullptr);
+    ASSERT_TRUE(tutorial->isRunning());
+    EXPECT_EQ(tutorial->currentGroup(), 0);
+    const WordPlacement& word = *b->getField()->pagePlacements[0][0];
+    dragPlacement(*app, *b, word, false);
+    EXPECT_FALSE(word.found);
+    EXPECT_EQ(b->getFoundCount(), 0);
+    EXPECT_TRUE(tutorial->isRunning());
+    app->Shutdown();
+}
+
+// The first drag right after the tutorial's last box is clicked away, with no update in
+// between, finds its word.
+TEST_F(WordSeekRun, TheFirstDragRightAfterTheTutorialFindsItsWord) {
+    auto app = startSample();
+    WordSeekBoard* b = board(*app);
+    ASSERT_NE(b, nullptr);
+    TutorialSequence* tutorial = b->getOwnTutorial();
+    ASSERT_NE(tutorial, nullptr);
+    ASSERT_TRUE(clickThroughSequence(*app, tutorial));
+    const WordPlacement& word = *b->getField()->pagePlacements[0][0];
+    dragPlacement(*app, *b, word, false);
+    EXPECT_TRUE(word.found);
+    EXPECT_EQ(b->getFoundCount(), 1);
+    app->Shutdown();
+}
+
 } // namespace

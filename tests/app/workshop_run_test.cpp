@@ -186,6 +186,11 @@ TEST_F(WorkshopRun, BothWirePuzzlesArePlayedAndTheLevelEnds) {
     ASSERT_TRUE(stepUntil(*app, [&] { return scene->topSublocation() == nullptr; }, 200));
     seconds(*app, 0.2f);
     EXPECT_TRUE(flags.checkCondition("alarm_sounded"));
+    // The close-up does not close without a word: a small hint says what happened.
+    ASSERT_NE(b->getShower(), nullptr);
+    EXPECT_NE(b->getShower()->getText().find("siren"), std::string::npos) << b->getShower()->getText();
+    seconds(*app, 1.0f);
+    compareFrame(*app, "workshop_siren_sounded");
     EXPECT_EQ(count(readFile("quendal.log"), "redWires=\""), layoutsLogged + 1);
     click(*app, pointOn(level->findObject("alarm_panel")));
     ASSERT_EQ(scene->topSublocation(), alarm);

@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <numbers>
+#include <optional>
+#include <string>
 
 using interface_test::InterfaceAppTest;
 using interface_test::makeImage;
@@ -286,6 +289,39 @@ TEST_F(TooltipTest, ClickOnAFrameGoesToItsOwnerOrCompletesTheTyping) {
     EXPECT_TRUE(stuck->isTyped());
 }
 
+// Adding a tip's parts makes the manager re-check what lies under the pointer, and the tip's
+// owner may hide its tips from that hover (the task panel's hint bubble did): the show ends with
+// nothing of the hidden tip left on the screen and nothing written past the emptied list.
+TEST_F(TooltipTest, ATipHiddenWhileItsPartsAreAddedLeavesNothingBehind) {
+    ToolTipHolder holder;
+    holder.mArrowImage = mArrow;
+    holder.mArrowImageV = mArrowV;
+    holder.mFrameImage = mBox;
+    holder.mButtonImage = mBox;
+    class HidingParent : public Kit::Widget {
+    public:
+        explicit HidingParent(ToolTipHolder& holder) : mHolder(holder) {}
+        void AddWidget(Kit::Widget* widget) override {
+            Kit::Widget::AddWidget(widget);
+            mHolder.hideAllTips(true);
+        }
+        ToolTipHolder& mHolder;
+    };
+    HidingParent parent(holder);
+    for (const bool following : {false, true}) {
+        SCOPED_TRACE(following ? "following tip" : "tip");
+        if (following) {
+            holder.showTip(200, 100, 500, 400, "bottom", "first", nullptr, false);
+            holder.showFollowingTip(200, 100, 10, 10, "bottom", "second", &parent, false);
+        } else {
+            holder.showTip(200, 100, 500, 400, "bottom", "first", &parent, false);
+        }
+        holder.hideAllTips(true);
+        EXPECT_TRUE(holder.tips().empty());
+        EXPECT_EQ(parent.mWidgets.size(), 0u);
+    }
+}
+
 TEST_F(TooltipTest, HolderShowsMovesTypesAndHidesTips) {
     ToolTipHolder holder;
     EXPECT_EQ(holder.mBounds, Kit::Rect(0, 21, 1024, 747));
@@ -522,11 +558,73 @@ TEST(TimeInterval, ProgressIsHeldWithinZeroAndOne) {
     EXPECT_EQ(interpolateRect(Kit::Rect(0, 0, 10, 10), Kit::Rect(10, -10, 20, 30), 0.55f), Kit::Rect(5, -5, 15, 21));
 }
 
+// The sample arrow pictures, placed for each side by the tutorial's and the game's rules: the
+// arrow's point (its last opaque pixel in the direction it points) lands on the
+// spot it points at, and its other end lies in its bubble, so the two read as one speech
+// bubble. Swapped or misdrawn pictures point elsewhere or leave a gap.
+TEST_F(TooltipTest, TheSampleArrowsPointFromTheirBubbleToTheirSpot) {
+    tb::C2ToolTipHolder game(&mParent);
+    ASSERT_EQ(game.loadFromFile("interface/tooltips_iface.xml"), 0);
+    const Kit::Point spot(500, 300);
+    struct Side {
+        const char* word;
+        int dx, dy;  // the direction the arrow points in
+    };
+    const Side kSides[] = {{"left", 1, 0}, {"right", -1, 0}, {"bottom", 0, 1}, {"top", 0, -1}};
+    for (const bool gameFamily : {false, true}) {
+        for (const Side& side : kSides) {
+            SCOPED_TRACE(std::string(gameFamily ? "game " : "tutorial ") + side.word);
+            std::unique_ptr<ToolTipArrowWidget> pointer;
+            std::unique_ptr<ToolTipFrameDialog> bubble;
+            if (gameFamily) {
+                pointer = std::make_unique<tb::TbTipArrowWidget>(0.0f, game.mArrowImage, game.mArrowImageV, game.mBounds);
+                bubble = frame<tb::TbToolTipFrameDialog>("tip");
+            } else {
+                pointer = std::make_unique<ToolTipArrowWidget>(0.0f, game.mArrowImage, game.mArrowImageV, game.mBounds);
+                bubble = frame<ToolTipFrameDialog>("tip");
+            }
+            pointer->place(spot.mX, spot.mY, side.word, nullptr);
+            bubble->placeAround(200, 100, spot.mX, spot.mY, side.word);
+
+            // Where the arrow's opaque pixels land: its picture at its place, mirrored left to
+            // right or turned by π about its middle as the arrow draws it (the drawing test
+            // above holds which side draws which way).
+            auto* picture = dynamic_cast<Kit::MemoryImage*>(pointer->mVertical ? game.mArrowImageV.get()
+                                                                               : game.mArrowImage.get());
+            ASSERT_NE(picture, nullptr);
+            const int iw = picture->GetWidth();
+            const int ih = picture->GetHeight();
+            std::optional<Kit::Point> tip;
+            std::optional<Kit::Point> tail;
+            const auto along = [&side](const Kit::Point& p) { return p.mX * side.dx + p.mY * side.dy; };
+            for (int iy = 0; iy < ih; ++iy)
+                for (int ix = 0; ix < iw; ++ix) {
+                    if ((interface_test::pixelAt(*picture, ix, iy) >> 24) < 128) continue;
+                    Kit::Point p(ix, iy);
+                    if (pointer->mMirrored && pointer->mVertical)
+                        p = Kit::Point(iw / 2 * 2 - ix - 1, ih / 2 * 2 - iy - 1);
+                    else if (pointer->mMirrored)
+                        p = Kit::Point(iw - 1 - ix, iy);
+                    p = Kit::Point(p.mX + pointer->mX, p.mY + pointer->mY);
+                    if (!tip || along(p) > along(*tip)) tip = p;
+                    if (!tail || along(p) < along(*tail)) tail = p;
+                }
+            ASSERT_TRUE(tip.has_value());
+            EXPECT_LE(std::abs(tip->mX - spot.mX), 12) << tip->mX << ", " << tip->mY;
+            EXPECT_LE(std::abs(tip->mY - spot.mY), 12) << tip->mX << ", " << tip->mY;
+            const Kit::Rect around(bubble->mX - 4, bubble->mY - 4, bubble->mWidth + 8, bubble->mHeight + 8);
+            EXPECT_TRUE(tail->mX >= around.mX && tail->mY >= around.mY && tail->mX < around.mX + around.mWidth &&
+                        tail->mY < around.mY + around.mHeight)
+                << "the arrow starts at (" << tail->mX << ", " << tail->mY << "), away from its bubble";
+        }
+    }
+}
+
 TEST_F(TooltipTest, TheSampleTooltipFilesLoad) {
     tb::C2ToolTipHolder game(&mParent);
     EXPECT_EQ(game.loadFromFile("interface/tooltips_iface.xml"), 0);
     EXPECT_EQ(game.mContinueOffset, Kit::Point(0, -6));
-    EXPECT_EQ(game.mBounds, Kit::Rect(0, 80, 1024, 688));
+    EXPECT_EQ(game.mBounds, Kit::Rect(0, 0, 1024, 768));
     EXPECT_EQ(game.mForcedWidth, -1);
     EXPECT_GT(game.mCharDelay, 0);
     EXPECT_EQ(game.mOpenUpSound, "popup");

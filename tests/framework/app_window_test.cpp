@@ -5,6 +5,7 @@
 #include "tests/framework/app_test_support.h"
 #include "tests/framework/recording_widget_manager.h"
 
+#include "platform/audio_output.h"
 #include "platform/window_messages.h"
 #include "platform/window_system.h"
 
@@ -215,6 +216,46 @@ TEST_F(AppWindowTest, MinimisingMutesAndRestoringUnmutes) {
     EXPECT_GT(app->tree->markAllDirty, 0);
     // Automatic mutes do not count as the user's.
     EXPECT_EQ(app->mMuteDepth - app->mAutoMuteDepth, 0);
+}
+
+// Minimised and muted, nothing can be heard and nothing updates: the audio output rests (a
+// sound card's thread and the music feeder sleep) until the window comes back or the sound does.
+TEST_F(AppWindowTest, AMinimisedSilentGameRestsItsAudio) {
+    struct Case {
+        const char* name;
+        bool muteWhenInactive;
+        bool userMuted;
+        bool restsMinimised;
+    };
+    const Case cases[] = {
+        {"muted by minimising", true, false, true},
+        {"still playing when minimised", false, false, false},
+        {"muted by the player", false, true, true},
+    };
+    const std::shared_ptr<platform::AudioOutput> output = platform::AcquireAudioOutput();
+    ASSERT_NE(output, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->mMuteWhenInactive = c.muteWhenInactive;
+        app->mActive = true;
+        app->RefreshFocus();
+        if (c.userMuted) app->Mute(false);
+        EXPECT_FALSE(output->IsResting());
+        app->Send(WM_SIZE, SIZE_MINIMIZED);
+        app->DispatchAll();
+        EXPECT_EQ(output->IsResting(), c.restsMinimised);
+        app->Send(WM_SIZE, SIZE_RESTORED);
+        app->DispatchAll();
+        EXPECT_FALSE(output->IsResting()) << "restored";
+        if (c.userMuted) {
+            app->Send(WM_SIZE, SIZE_MINIMIZED);
+            app->DispatchAll();
+            app->Unmute(false);
+            EXPECT_FALSE(output->IsResting()) << "sound back while minimised";
+            app->Send(WM_SIZE, SIZE_RESTORED);
+            app->DispatchAll();
+        }
+    }
 }
 
 TEST_F(AppWindowTest, CharactersAndKeysReachTheTree) {

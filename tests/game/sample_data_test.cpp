@@ -107,7 +107,7 @@ TEST_F(SampleData, ConfigurationFilesReadWithTheirValues) {
     EXPECT_EQ(preload.fonts.size(), 3u);
     for (const std::string& font : preload.fonts)
         EXPECT_TRUE(fs::is_regular_file(font)) << font;
-    ASSERT_EQ(preload.fontAliases.size(), 4u);  // "small", "normal", "title", "tooltip"
+    ASSERT_EQ(preload.fontAliases.size(), 6u);  // "small", "normal", "title", "tooltip", "button", "ispy_names"
     for (const auto& alias : preload.fontAliases)
         EXPECT_NE(std::find(preload.fonts.begin(), preload.fonts.end(), alias.font), preload.fonts.end()) << alias.name;
     ASSERT_EQ(preload.sounds.size(), 3u);
@@ -431,8 +431,8 @@ TEST_F(SampleData, InterfaceImagesDecodeAtTheirSizes) {
     const Case kImages[] = {
         {"interface/dialog", 96, 96},
         {"interface/dialog_btn", 72, 36},
-        {"interface/tooltip_arrow", 24, 14},
-        {"interface/tooltip_arrow_vertical", 14, 24},
+        {"interface/tooltip_arrow", 64, 28},
+        {"interface/tooltip_arrow_vertical", 35, 54},
         {"interface/btn_normal", 200, 48},
         {"interface/btn_hover", 200, 48},
         {"interface/btn_pressed", 200, 48},
@@ -485,6 +485,25 @@ TEST_F(SampleData, InterfaceImagesDecodeAtTheirSizes) {
     }
     // The ten of the game and the word seek's "wordseek_text".
     EXPECT_EQ(cursors, 11);
+}
+
+// The match-3 board draws its special picture (the outline the key pieces fill) under the
+// interface picture: where the two overlap the interface must be see-through, or the outline
+// stays hidden behind the panel while the pieces land on it.
+TEST_F(SampleData, Match3InterfaceLeavesTheSpecialPictureUncovered) {
+    const XmlDocument level("./minigames/match3/sample_many.xml");
+    const XmlNode special = level.child("special_pic");
+    ASSERT_TRUE(special.isValid());
+    const auto outline = Image(special.getString("path"));
+    const auto panel = Image(level.child("Interface").getString("path"));
+    ASSERT_NE(outline, nullptr);
+    ASSERT_NE(panel, nullptr);
+    const int left = special.getInt("x"), top = special.getInt("y");
+    int covered = 0;
+    for (int y = top; y < top + outline->GetHeight(); ++y)
+        for (int x = left; x < left + outline->GetWidth(); ++x)
+            if (panel->mBits[static_cast<std::size_t>(y) * panel->GetWidth() + x] >> 24 != 0) ++covered;
+    EXPECT_EQ(covered, 0);
 }
 
 // The level-change transition: a brush-away sweep whose brush starts off the left edge,

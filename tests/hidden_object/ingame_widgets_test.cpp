@@ -9,6 +9,8 @@
 #include "boards/recharge_skip_button.h"
 #include "boards/tabs.h"
 #include "boards/tb_button.h"
+#include "effects/four_state_button.h"
+#include "effects/four_state_button_factory.h"
 #include "framework/widgets/widget_manager.h"
 #include "game/app_images.h"
 #include "hidden_object/c2_inventory.h"
@@ -17,6 +19,7 @@
 #include "scene/level.h"
 #include "scene/object.h"
 #include "scene/scene_keys.h"
+#include "game/xml_document.h"
 #include "tests/boards/interface_test_support.h"
 #include "tests/render/reference_picture.h"
 
@@ -210,6 +213,50 @@ TEST_F(InGameWidgetsTest, SampleFileWidgetsDrawIntoTheReviewedPicture) {
         }
     }
     render_test::CompareWithReferenceFile(canvas->GetBits(), kWidth, kHeight, "hidden_object/ingame_widgets.png");
+}
+
+// The "Continue" plate (170 pixels wide) keeps its right part, from x 131, for its arrow: the
+// caption, drawn with the interface file's text offset, must stand within the plate's room for
+// words, x 4 to 131, in the scenes' interface and the mini-games' alike. The caption's pixels are
+// found by drawing the plate with and without it.
+TEST_F(InGameWidgetsTest, TheContinuePlatesCaptionStaysInItsRoom) {
+    constexpr int kRoomLeft = 4;
+    constexpr int kRoomRight = 131;
+    std::string caption;
+    {
+        const XmlDocument texts("languages/eng_texts.xml");
+        for (XmlNode text = texts.child("text"); text.isValid(); text.next())
+            if (std::string(text.getString("id")) == "BUTTON_CONTINUE") caption = text.getString("value");
+    }
+    ASSERT_FALSE(caption.empty());
+    for (const char* file : {kInterfaceFile, "interface/iface_xmls/iface_minigame_default.xml"}) {
+        SCOPED_TRACE(file);
+        const XmlDocument document(file);
+        ASSERT_TRUE(document.hasChild("ContinueButton"));
+        std::unique_ptr<FourStateButton> plate(createFourStateButtonFromXml(document.child("ContinueButton"), nullptr));
+        ASSERT_NE(plate, nullptr);
+        ASSERT_EQ(plate->mWidth, 170);
+        const auto drawn = [&plate](const std::string& label) {
+            plate->mLabel = label;
+            auto canvas = makeImage(plate->mWidth, plate->mHeight, 0xFF000000u);
+            drawAt(canvas.get(), *plate, 0, 0);
+            return std::vector<std::uint32_t>(canvas->GetBits(), canvas->GetBits() + plate->mWidth * plate->mHeight);
+        };
+        const std::vector<std::uint32_t> bare = drawn("");
+        const std::vector<std::uint32_t> lettered = drawn(caption);
+        int left = plate->mWidth;
+        int right = -1;
+        for (int y = 0; y < plate->mHeight; ++y)
+            for (int x = 0; x < plate->mWidth; ++x) {
+                const auto at = static_cast<std::size_t>(y * plate->mWidth + x);
+                if (bare[at] == lettered[at]) continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        ASSERT_GE(right, 0) << "no caption drawn";
+        EXPECT_GE(left, kRoomLeft);
+        EXPECT_LE(right, kRoomRight);
+    }
 }
 
 } // namespace

@@ -517,7 +517,7 @@ TEST_F(SampleLevels, TheHallHasWhatItsScriptedPlayNeeds) {
     EXPECT_TRUE(key->hasClicker);
 
     // The tasks: three coins make one task of three finds (with its plural text), the key
-    // counts in the hall, the note is a story task, the vase is shown by its outline, a plain
+    // counts in the hall, the note has its line too (the level waits for it), the vase is shown by its outline, a plain
     // task that waits for the chest.
     ispy::ISpyTaskShower tasks(&level);
     EXPECT_EQ(tasks.loadTasks(), 4);
@@ -528,7 +528,7 @@ TEST_F(SampleLevels, TheHallHasWhatItsScriptedPlayNeeds) {
         std::vector<const char*> objects;
     };
     for (const Task& t : {Task{"coins", 3, false, {"coin_1", "coin_2", "coin_3"}}, Task{"key", 1, false, {"key"}},
-                          Task{"note", 1, true, {"note"}}, Task{"vase", 1, false, {"vase"}}}) {
+                          Task{"note", 1, false, {"note"}}, Task{"vase", 1, false, {"vase"}}}) {
         SCOPED_TRACE(t.name);
         const auto task = std::find_if(tasks.getTasks().begin(), tasks.getTasks().end(),
                                        [&](const ispy::ISpyTaskShower::TaskData* d) { return d->name == t.name; });

@@ -249,11 +249,12 @@ TEST_F(DemoBScene, TaskObjectsDraggedGearAndSpeakingClock) {
     EXPECT_FALSE(at.x >= area.mX && at.x < area.mX + area.mWidth && at.y >= area.mY &&
                  at.y < area.mY + area.mHeight);
 
-    // The clock speaks on hover and on a press, and idle highlights may pick it.
+    // The clock speaks on hover (a message) and on a press (a message action, in the small-hint
+    // band), and idle highlights may pick it.
     ispy::Object* clock = mLevel.findObject("clock");
     ASSERT_NE(clock, nullptr);
     ASSERT_EQ(clock->hoverMessages.size(), 1u);
-    ASSERT_EQ(clock->clickMessages.size(), 1u);
+    EXPECT_TRUE(clock->clickMessages.empty());
     EXPECT_TRUE(clock->hasAutoHighlight());
 
     // Every message of the scene has its text.
@@ -267,6 +268,9 @@ TEST_F(DemoBScene, TaskObjectsDraggedGearAndSpeakingClock) {
             for (const ispy::Object::Message& message : *list)
                 EXPECT_TRUE(ids.count(message.message)) << message.message;
     }
+    // And the remarks the clock's and the bell's presses give.
+    EXPECT_TRUE(ids.count("DEMO_B_CLOCK"));
+    EXPECT_TRUE(ids.count("DEMO_B_BELL"));
 }
 
 TEST_F(DemoBScene, TwoCloseUpsWithTheirFadesSoundsAndAmbientSets) {

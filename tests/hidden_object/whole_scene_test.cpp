@@ -415,8 +415,8 @@ void compareWithReference(const std::vector<std::uint32_t>& pixels, const std::s
 
 TEST_F(WholeScene, ScriptedPlayGivesTheSameFramesSoundsAndFlagsEveryRun) {
     // The reviewed pictures show the screen's clip.
-    if (!std::filesystem::exists("movies/sample.avi"))
-        GTEST_SKIP() << "movies/sample.avi not generated (Debian's ffmpeg program is missing)";
+    if (!std::filesystem::exists("movies/workshop.avi"))
+        GTEST_SKIP() << "movies/workshop.avi not generated (Debian's ffmpeg program is missing)";
     const Playthrough first = play();
     ASSERT_FALSE(HasFatalFailure());
     const Playthrough second = play();

@@ -189,7 +189,7 @@ TEST_F(DialogTest, AnOwnerDeletedFirstHearsNothing) {
 
 TEST_F(DialogTest, PanelOriginFollowsTheSlideInEachDirection) {
     const int panelWidth = 512;
-    const int panelHeight = 288;
+    const int panelHeight = 336;  // interface/question_panel
     struct Case {
         int dx;
         int dy;
@@ -209,12 +209,12 @@ TEST_F(DialogTest, PanelOriginFollowsTheSlideInEachDirection) {
                 EXPECT_EQ(box->panelOrigin(), Kit::Point(x0, y0));
                 // The buttons sit on the panel where the file puts them.
                 EXPECT_EQ(box->okButton()->mX, x0 + 48);
-                EXPECT_EQ(box->okButton()->mY, y0 + 216);
+                EXPECT_EQ(box->okButton()->mY, y0 + 264);
                 if (step == 0) {
-                    EXPECT_NE(box->panelOrigin(), Kit::Point(256, 240));
+                    EXPECT_NE(box->panelOrigin(), Kit::Point(256, 216));
                 }
                 if (step == 50) {
-                    EXPECT_EQ(box->panelOrigin(), Kit::Point(256, 240));
+                    EXPECT_EQ(box->panelOrigin(), Kit::Point(256, 216));
                 }
             }
             box->Update();

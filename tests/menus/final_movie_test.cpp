@@ -112,6 +112,7 @@ TEST_F(FinalMovieTest, CreditsAreReadyWithTheirCloseButtonHiddenAndParamsDefault
     ASSERT_NE(board.credits(), nullptr);
     EXPECT_EQ(board.credits()->finishHandler, &board);
     EXPECT_TRUE(board.credits()->forceFinalSong);
+    EXPECT_FALSE(board.options().drawLoadingText);  // no Skip for it to give way to
     ISpyButton* close = board.credits()->findButton(Credits::kCloseButton);
     ASSERT_NE(close, nullptr);
     EXPECT_FALSE(close->visibility);

@@ -195,6 +195,17 @@ TEST_F(CommonWindowTest, TheMetaFileGivesClipButtonsAndNames) {
     EXPECT_EQ(window->mWidth, 1024);
 }
 
+// The windows are read with the menu on the loading thread: reading leaves the cursor alone,
+// and the window sets the plain cursor when it is shown.
+TEST_F(CommonWindowTest, ThePlainCursorComesWhenTheWindowIsShownNotWhileItIsRead) {
+    mApp->mCursors.clear();
+    auto window = load();
+    EXPECT_TRUE(mApp->mCursors.empty()) << ::testing::PrintToString(mApp->mCursors);
+    mManager->AddWidget(window.get());
+    EXPECT_EQ(mApp->mCursors, std::vector<int>{0});
+    mManager->RemoveWidget(window.get());
+}
+
 TEST_F(CommonWindowTest, DrawingIsClippedToTheClipRectangle) {
     auto window = load();
     boost::intrusive_ptr<Kit::MemoryImage> image(new Kit::MemoryImage());

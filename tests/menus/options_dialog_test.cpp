@@ -205,3 +205,27 @@ TEST_F(OptionsTest, AForcedFullScreenSpringsBackWithTheMessage) {
 }
 
 } // namespace
+
+namespace {
+
+// Every label of the sample box fits its line: no word is broken ("Widescree" / "n") and no label
+// wraps into the row below or runs into a neighbour.
+TEST_F(OptionsTest, EveryLabelOfTheSampleBoxFitsOnItsLine) {
+    OptionsDialog* box = open();
+    ASSERT_GE(box->labels().size(), 7u);
+    const auto& labels = box->labels();
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        SCOPED_TRACE(labels[i].text);
+        ASSERT_NE(labels[i].font, nullptr);
+        EXPECT_LE(labels[i].font->StringWidth(labels[i].text), labels[i].rect.mWidth);
+        EXPECT_LE(labels[i].font->GetHeight(), labels[i].rect.mHeight + 4);
+        for (std::size_t j = i + 1; j < labels.size(); ++j) {
+            const Kit::Rect& a = labels[i].rect;
+            const Kit::Rect& b = labels[j].rect;
+            EXPECT_FALSE(a.mX < b.mX + b.mWidth && b.mX < a.mX + a.mWidth && a.mY < b.mY + b.mHeight && b.mY < a.mY + a.mHeight)
+                << labels[j].text;
+        }
+    }
+}
+
+} // namespace

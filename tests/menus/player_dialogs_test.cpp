@@ -236,7 +236,14 @@ TEST_F(PlayerDialogsTest, NewIsRefusedAtEightProfilesAndDeleteWithOne) {
     auto* list = add(new SelectPlayerDialog(mApp.get(), "interface/players.xml"));
     const auto children = [&] { return mManager->mWidgets.size(); };
     const std::size_t before = children();
-    list->ButtonDepress(2);  // one profile: no delete
+    list->ButtonDepress(2);  // one profile: no delete, and a message box says why
+    MessageDlg* why = nullptr;
+    for (Kit::Widget* widget : mManager->mWidgets)
+        if (auto* found = dynamic_cast<MessageDlg*>(widget)) why = found;
+    ASSERT_NE(why, nullptr);
+    EXPECT_EQ(why->question().text, "The only player cannot be deleted. Make a new player first.");
+    EXPECT_EQ(profiles().count(), 1);
+    why->removeAndDelete();
     EXPECT_EQ(children(), before);
 
     useProfiles({"A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8"});

@@ -346,6 +346,16 @@ TEST_F(FirstCutsceneTest, TheConnectedCallFreezesTheScreenAndGrowsThePhoneWithTh
     EXPECT_DOUBLE_EQ(fx.video->time, loadedAt) << "the movie waits for the phone";
 
     ASSERT_TRUE(tickUntil(3, 60));
+    // The update that ends the growth places the phone on its end rectangle itself: the last
+    // step inside the growth stops short of it, and the movie would stay off the full screen.
+    EXPECT_FLOAT_EQ(fx.phonePicture->mLeftTop.x, 0.0f);
+    EXPECT_FLOAT_EQ(fx.phonePicture->mLeftTop.y, 0.0f);
+    EXPECT_FLOAT_EQ(fx.phonePicture->mXScale, 10.0f);
+    EXPECT_FLOAT_EQ(fx.phonePicture->mYScale, 10.0f);
+    EXPECT_NEAR(fx.video->rect[0], 100.0f, 1.0);
+    EXPECT_NEAR(fx.video->rect[1], 100.0f, 1.0);
+    EXPECT_NEAR(fx.video->rect[2], 800.0f, 1.0);
+    EXPECT_NEAR(fx.video->rect[3], 600.0f, 1.0);
     EXPECT_EQ(fx.effectPicture->mColor.mAlpha, 255);
     EXPECT_EQ(fx.movie->pauseCount(), 0) << "the movie plays";
     ticks(10);

@@ -239,6 +239,13 @@ TEST_F(Device3DTest, PresentHandsTheBackBufferToTheSink) {
     ASSERT_EQ(frame.height, 2);
     EXPECT_EQ(frame.At(2, 1), 0xFF112233u);
     EXPECT_EQ(platform::GetHeadlessFrameSink().PresentCount(), 1);
+    // Software drawing leaves the back buffer's top byte as it likes: the frame kept is opaque.
+    SurfaceDesc desc;
+    ASSERT_EQ(mPrimary->Lock(desc), platform::kDeviceOk);
+    static_cast<std::uint32_t*>(desc.bits)[0] = 0x00445566u;
+    EXPECT_EQ(mPrimary->Unlock(), platform::kDeviceOk);
+    ASSERT_EQ(device.Present(mPrimary), platform::kDeviceOk);
+    EXPECT_EQ(platform::GetHeadlessFrameSink().LastFrame().At(0, 0), 0xFF445566u);
 
     // Only the primary can be presented.
     Surface3D* texture = nullptr;
@@ -386,6 +393,43 @@ TEST_F(Device3DTest, FramesAreWritableAsPng) {
     EXPECT_EQ(h, 2);
     EXPECT_FALSE(platform::WriteFramePng(tmp / "missing-folder/frame.png", frame));
     EXPECT_FALSE(platform::WriteFramePng(tmp / "empty.png", platform::Frame{}));
+}
+
+// A sink sends the window only the part of a frame that changed: the rectangle must hold every
+// changed pixel and nothing around it, whatever pitch the frame has.
+TEST(ShownFrameTest, TellsTheSmallestRectangleThatChanged) {
+    constexpr int kWidth = 70, kHeight = 20, kPitch = 75;
+    struct Case {
+        const char* name;
+        std::vector<platform::Point> changed;
+        platform::Rect want;
+    };
+    const Case cases[] = {
+        {"nothing", {}, {}},
+        {"one pixel", {{33, 9}}, {33, 9, 34, 10}},
+        {"the first and the last pixel", {{0, 0}, {69, 19}}, {0, 0, 70, 20}},
+        {"two pixels in one row, past a block apart", {{3, 4}, {40, 4}}, {3, 4, 41, 5}},
+        {"spread over rows, the widest not the first", {{20, 2}, {5, 6}, {64, 11}, {30, 15}}, {5, 2, 65, 16}},
+        {"inside what earlier rows span", {{2, 1}, {60, 3}, {30, 8}}, {2, 1, 61, 9}},
+    };
+    std::vector<std::uint32_t> frame(static_cast<std::size_t>(kPitch) * kHeight);
+    for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u);
+    platform::ShownFrame shown;
+    EXPECT_EQ(shown.Update(frame.data(), kWidth, kHeight, kPitch), (platform::Rect{0, 0, kWidth, kHeight}))
+        << "the first frame is new as a whole";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const platform::Point& p : c.changed) frame[static_cast<std::size_t>(p.y) * kPitch + p.x] ^= 0x00010101u;
+        // Padding past the width is no part of the picture.
+        frame[kWidth + 1] ^= 0xFFu;
+        EXPECT_EQ(shown.Update(frame.data(), kWidth, kHeight, kPitch), c.want);
+        EXPECT_EQ(shown.Update(frame.data(), kWidth, kHeight, kPitch), platform::Rect{}) << "the same frame again";
+    }
+    EXPECT_EQ(shown.Update(frame.data(), kWidth - 1, kHeight, kPitch), (platform::Rect{0, 0, kWidth - 1, kHeight}))
+        << "another size";
+    shown.Forget();
+    EXPECT_EQ(shown.Update(frame.data(), kWidth - 1, kHeight, kPitch), (platform::Rect{0, 0, kWidth - 1, kHeight}))
+        << "after Forget";
 }
 
 } // namespace

@@ -682,3 +682,37 @@ TEST(Raster3DPaths, ReferenceOutputIsUnchanged) {
 }
 
 } // namespace
+
+// The presenter draws again only the pixels that read a changed texel: the span it is given
+// must hold exactly those pixels, worked out here one pixel at a time from the sampling of the
+// reference (texels j and j + 1, the right one clamped to the edge).
+TEST(Raster3DPaths, StretchedSpanHoldsExactlyThePixelsThatReadAChange) {
+    Rng rng(31);
+    for (int trial = 0; trial < 400; ++trial) {
+        const int size = rng.Int(1, 80);
+        const int length = trial % 3 == 0 ? size : rng.Int(1, 200);
+        const int origin = rng.Int(-20, 20);
+        const int first = rng.Int(0, size - 1);
+        const int end = rng.Int(first + 1, size);
+        int lo = length, hi = 0;
+        for (int i = 0; i < length; ++i) {
+            const int j = static_cast<int>(static_cast<std::int64_t>(i) * size * 256 / length >> 8);
+            const int right = std::min(j + 1, size - 1);
+            if ((j >= first && j < end) || (right >= first && right < end)) {
+                lo = std::min(lo, i);
+                hi = i + 1;
+            }
+        }
+        const platform::StretchSpan span = platform::StretchedSpan(first, end, size, origin, length);
+        SCOPED_TRACE(testing::Message() << "size " << size << ", length " << length << ", changed " << first << ".."
+                                        << end);
+        if (hi == 0) {
+            EXPECT_EQ(span.first, span.end) << "shrunk, no pixel reads the changed texels";
+        } else {
+            EXPECT_EQ(span.first, origin + lo);
+            EXPECT_EQ(span.end, origin + hi);
+        }
+    }
+    const platform::StretchSpan none = platform::StretchedSpan(4, 4, 10, 3, 20);
+    EXPECT_EQ(none.first, none.end) << "nothing changed, nothing drawn";
+}

@@ -3,12 +3,15 @@
 
 #include "platform/sdl/sdl_frame_sink.h"
 
+#include "platform/raster3d_stretch.h"
+
 #include <SDL.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -39,57 +42,95 @@ std::vector<std::uint32_t> MakeFrame(int w, int h, int pitch) {
     return px;
 }
 
-// What the presenter did before, in three passes: the frame uploaded to a texture, the
-// whole window cleared, the texture scaled (linear) into the viewport by SDL's software
-// renderer.
-SurfacePtr ThreePassReference(int w, int h, const platform::Rect& view, const std::vector<std::uint32_t>& frame,
-                              int fw, int fh, int pitch) {
-    SurfacePtr target = MakeSurface(w, h, SDL_PIXELFORMAT_RGB888, 0x00FF00FFu);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target.get());
-    if (!renderer) return nullptr;
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, fw, fh);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    SDL_UpdateTexture(texture, nullptr, frame.data(), pitch * 4);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    const SDL_Rect to{view.left, view.top, view.Width(), view.Height()};
-    SDL_RenderCopy(renderer, texture, nullptr, &to);
-    SDL_RenderPresent(renderer);
-    SDL_DestroyTexture(texture);
-    SDL_DestroyRenderer(renderer);
-    return target;
+// What the presenter must show: black everywhere, the frame stretched onto the view by the
+// scalar reference of the device's bilinear stretch.
+std::vector<std::uint32_t> ReferencePicture(int w, int h, const platform::Rect& view,
+                                            const std::vector<std::uint32_t>& frame, int fw, int fh, int pitch) {
+    std::vector<std::uint32_t> picture(static_cast<std::size_t>(w) * h, 0xFF000000u);
+    platform::BilinearStretch().Draw(platform::RasterPath::Reference, {picture.data(), w, h, w}, view.left, view.top,
+                                     view.Width(), view.Height(), {frame.data(), fw, fh, pitch, true});
+    return picture;
 }
 
-TEST(DrawFrameIntoSurface, MatchesTheThreePassPresentPixelForPixel) {
-    struct Case { const char* name; int w, h; platform::Rect view; int fw, fh; };
-    const Case cases[] = {
-        {"fitted full screen", 192, 108, {24, 0, 168, 108}, 64, 48},
-        {"shrunk with bars above and below", 100, 100, {0, 12, 100, 87}, 128, 96},
-        {"unscaled in the middle", 90, 70, {13, 11, 77, 59}, 64, 48},
-        {"whole surface", 64, 48, {0, 0, 64, 48}, 64, 48},
-    };
-    for (const Case& c : cases) {
+int CountWrong(const SDL_Surface* target, const std::vector<std::uint32_t>& want) {
+    int wrong = 0;
+    for (int y = 0; y < target->h; ++y)
+        for (int x = 0; x < target->w; ++x) {
+            const std::uint32_t expected = want[static_cast<std::size_t>(y) * target->w + x] & 0xFFFFFFu;
+            if (At(target, x, y) != expected && ++wrong < 4)
+                ADD_FAILURE() << "pixel " << x << "," << y << std::hex << ": " << At(target, x, y) << " instead of "
+                              << expected;
+        }
+    return wrong;
+}
+
+struct ViewCase {
+    const char* name;
+    int w, h;
+    platform::Rect view;
+    int fw, fh;
+};
+const ViewCase kViews[] = {
+    {"fitted full screen", 192, 108, {24, 0, 168, 108}, 64, 48},
+    {"shrunk with bars above and below", 100, 100, {0, 12, 100, 87}, 128, 96},
+    {"unscaled in the middle", 90, 70, {13, 11, 77, 59}, 64, 48},
+    {"whole surface", 64, 48, {0, 0, 64, 48}, 64, 48},
+    {"stale view past the surface", 60, 40, {10, 5, 90, 65}, 40, 30},
+};
+
+TEST(DrawFrameIntoSurface, IsTheReferenceStretchInsideBlackBars) {
+    for (const ViewCase& c : kViews) {
         SCOPED_TRACE(c.name);
         const int pitch = c.fw + 3;
         const std::vector<std::uint32_t> frame = MakeFrame(c.fw, c.fh, pitch);
-        SurfacePtr reference = ThreePassReference(c.w, c.h, c.view, frame, c.fw, c.fh, pitch);
-        ASSERT_NE(reference, nullptr);
         SurfacePtr target = MakeSurface(c.w, c.h, SDL_PIXELFORMAT_RGB888, 0x00FF00FFu);
-        ASSERT_TRUE(platform::DrawFrameIntoSurface(target.get(), c.view, frame.data(), c.fw, c.fh, pitch, true));
-        int wrong = 0;
-        for (int y = 0; y < c.h; ++y)
-            for (int x = 0; x < c.w; ++x)
-                if (At(target.get(), x, y) != At(reference.get(), x, y) && ++wrong < 4)
-                    ADD_FAILURE() << "pixel " << x << "," << y << std::hex << ": " << At(target.get(), x, y)
-                                  << " instead of " << At(reference.get(), x, y);
-        EXPECT_EQ(wrong, 0);
+        platform::Rect drawn;
+        ASSERT_TRUE(platform::DrawFrameIntoSurface(target.get(), c.view, frame.data(), c.fw, c.fh, pitch, true, {},
+                                                   &drawn));
+        EXPECT_EQ(CountWrong(target.get(), ReferencePicture(c.w, c.h, c.view, frame, c.fw, c.fh, pitch)), 0);
+        EXPECT_EQ(drawn, (platform::Rect{0, 0, c.w, c.h})) << "with the bars, the whole surface is new";
     }
 }
 
-TEST(DrawFrameIntoSurface, UnscaledIsACopyAndBarsAreLeftAloneWhenAsked) {
+// A frame drawn whole, then a later frame drawn only where it differs, must leave what the later
+// frame drawn whole leaves: every pixel that reads a changed texel is drawn again.
+TEST(DrawFrameIntoSurface, DrawingOnlyTheChangedPartEqualsDrawingTheWholeFrame) {
+    struct Change { const char* name; platform::Rect rect; };
+    for (const ViewCase& c : kViews) {
+        const Change changes[] = {
+            {"one pixel in the middle", {c.fw / 2, c.fh / 2, c.fw / 2 + 1, c.fh / 2 + 1}},
+            {"top left corner", {0, 0, 3, 2}},
+            {"bottom right corner", {c.fw - 2, c.fh - 3, c.fw, c.fh}},
+            {"a full row", {0, 7, c.fw, 8}},
+            {"a column at the right edge", {c.fw - 1, 0, c.fw, c.fh}},
+            {"a block", {5, 9, 21, 17}},
+        };
+        for (const Change& change : changes) {
+            SCOPED_TRACE(std::string(c.name) + ", " + change.name);
+            const int pitch = c.fw + 1;
+            const std::vector<std::uint32_t> before = MakeFrame(c.fw, c.fh, pitch);
+            std::vector<std::uint32_t> after = before;
+            for (int y = change.rect.top; y < change.rect.bottom; ++y)
+                for (int x = change.rect.left; x < change.rect.right; ++x)
+                    after[static_cast<std::size_t>(y) * pitch + x] = 0xFF000000u | static_cast<std::uint32_t>(x * 7919 + y * 104729);
+            SurfacePtr target = MakeSurface(c.w, c.h, SDL_PIXELFORMAT_ARGB8888, 0);
+            ASSERT_TRUE(platform::DrawFrameIntoSurface(target.get(), c.view, before.data(), c.fw, c.fh, pitch, true));
+            platform::Rect drawn;
+            ASSERT_TRUE(platform::DrawFrameIntoSurface(target.get(), c.view, after.data(), c.fw, c.fh, pitch, false,
+                                                       change.rect, &drawn));
+            EXPECT_EQ(CountWrong(target.get(), ReferencePicture(c.w, c.h, c.view, after, c.fw, c.fh, pitch)), 0);
+            EXPECT_LT(static_cast<long>(drawn.Width()) * drawn.Height(), static_cast<long>(c.w) * c.h)
+                << "a small change is not the whole surface";
+        }
+    }
+}
+
+// The frame's top byte means nothing (software drawing leaves it 0): a surface that keeps alpha
+// gets opaque pixels.
+TEST(DrawFrameIntoSurface, UnscaledIsAnOpaqueCopyAndBarsAreLeftAloneWhenAsked) {
     const int pitch = 40;
-    const std::vector<std::uint32_t> frame = MakeFrame(32, 24, pitch);
+    std::vector<std::uint32_t> frame = MakeFrame(32, 24, pitch);
+    for (std::uint32_t& p : frame) p &= 0xFFFFFFu;
     SurfacePtr target = MakeSurface(40, 30, SDL_PIXELFORMAT_ARGB8888, 0xFF0000FFu);
     const platform::Rect view{4, 3, 36, 27};
     ASSERT_TRUE(platform::DrawFrameIntoSurface(target.get(), view, frame.data(), 32, 24, pitch, false));
@@ -97,8 +138,10 @@ TEST(DrawFrameIntoSurface, UnscaledIsACopyAndBarsAreLeftAloneWhenAsked) {
         for (int x = 0; x < 40; ++x) {
             const bool inside = x >= 4 && x < 36 && y >= 3 && y < 27;
             const std::uint32_t want =
-                inside ? frame[static_cast<std::size_t>(y - 3) * pitch + (x - 4)] & 0xFFFFFFu : 0x0000FFu;
-            ASSERT_EQ(At(target.get(), x, y), want) << x << "," << y;
+                inside ? frame[static_cast<std::size_t>(y - 3) * pitch + (x - 4)] | 0xFF000000u : 0xFF0000FFu;
+            ASSERT_EQ(static_cast<const std::uint32_t*>(target->pixels)[static_cast<std::size_t>(y) * (target->pitch / 4) + x],
+                      want)
+                << x << "," << y;
         }
 }
 

@@ -540,6 +540,19 @@ TEST_F(WindowSystemTest, WarpedCursorMovesAndIsLastInput) {
     EXPECT_EQ(got[0].lParam, MakeLParam(30, 40));
 }
 
+// A warp to where the cursor already is posts nothing: a window that warps the cursor back on
+// every mouse move it gets does not make moves for ever.
+TEST_F(WindowSystemTest, WarpToTheCursorsOwnPlacePostsNothing) {
+    ASSERT_TRUE(ws.SetCursorPos(At(30, 40)));
+    (void)Drain();
+    tick = 6000;
+    ASSERT_TRUE(ws.SetCursorPos(At(30, 40)));
+    EXPECT_TRUE(Drain().empty());
+    EXPECT_EQ(ws.GetCursorPos(), At(30, 40));
+    ASSERT_TRUE(ws.SetCursorPos(At(31, 40)));
+    EXPECT_EQ(Codes(Drain()), (std::vector<std::uint32_t>{WM_MOUSEMOVE}));
+}
+
 // The cursor-polling thread reads the position and converts it while the main thread pumps.
 TEST_F(WindowSystemTest, CursorQueriesAreSafeFromAnotherThread) {
     std::atomic<bool> done{false};

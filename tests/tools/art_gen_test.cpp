@@ -5,6 +5,7 @@
 #include "tools/art_gen/hud_button_art.h"
 #include "tools/art_gen/interface_art.h"
 #include "tools/art_gen/ispy_interface_art.h"
+#include "tools/art_gen/jigsaw_art.h"
 #include "tools/art_gen/scene_art.h"
 
 #include "render/images/image_lib.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -56,6 +58,37 @@ TEST_P(ArtGroupTest, CommittedPicturesAreWhatTheGeneratorDraws) {
 
 INSTANTIATE_TEST_SUITE_P(Groups, ArtGroupTest, testing::ValuesIn(artgen::ArtGroups()),
                          [](const testing::TestParamInfo<artgen::ArtGroup>& info) { return std::string(info.param.name); });
+
+// The sample jigsaw's four pieces, laid on their home places in either order, cover the whole
+// picture opaquely: where a tab meets its socket no pixel lets what lies under show through.
+TEST(ArtGen, JigsawPiecesJoinWithoutSeams) {
+    const std::vector<artgen::ArtFile> files = artgen::MakeJigsawArt();
+    std::vector<const artgen::ArtFile*> pieces;
+    for (const artgen::ArtFile& file : files)
+        if (file.path.find("/piece_") != std::string::npos) pieces.push_back(&file);
+    ASSERT_EQ(pieces.size(), 4u);
+    constexpr int kW = 464, kH = 364;  // two cells of 200 × 150 and the 32-pixel margins
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "reversed" : "in file order");
+        if (reversed) std::reverse(pieces.begin(), pieces.end());
+        std::vector<double> alpha(static_cast<std::size_t>(kW) * kH, 0.0);
+        for (const artgen::ArtFile* piece : pieces) {
+            const std::size_t at = piece->path.find("piece_") + 6;
+            const int ox = (piece->path[at] - '0') * 200, oy = (piece->path[at + 1] - '0') * 150;
+            for (int y = 0; y < piece->height; ++y)
+                for (int x = 0; x < piece->width; ++x) {
+                    const double a = (piece->pixels[static_cast<std::size_t>(y) * piece->width + x] >> 24) / 255.0;
+                    double& under = alpha[static_cast<std::size_t>(oy + y) * kW + ox + x];
+                    under = a + under * (1.0 - a);
+                }
+        }
+        int seams = 0;
+        for (int y = 32; y < 332; ++y)
+            for (int x = 32; x < 432; ++x)
+                seams += alpha[static_cast<std::size_t>(y) * kW + x] < 254.5 / 255.0 ? 1 : 0;
+        EXPECT_EQ(seams, 0);
+    }
+}
 
 // A picture that differs from its drawing by one pixel is found.
 TEST(ArtGen, APictureOnePixelOffItsDrawingDiffers) {

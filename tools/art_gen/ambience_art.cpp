@@ -46,7 +46,8 @@ ArtFile Meadow() {
     p.Add(RoundRect(420, 596, 604, 602, 3), kTeal);
     p.Add(RoundRect(496, 560, 528, 600, 4), kSlateEdge);
     p.Add(RoundRect(486, 552, 538, 562, 4), Mix(kSlateEdge, kParchmentShade, 0.35));
-    // The signpost on the right: a post, an arm and a brace.
+    // The signpost on the right: a post, an arm and a brace. The scene draws it again as a
+    // layer of its own in front of its clouds; other screens use the meadow as it is.
     const Rgba wood = Colour(92, 64, 42);
     const Rgba woodDark = Colour(62, 42, 28);
     p.Add(RoundRect(868, 180, 884, 660, 3), wood);
@@ -61,6 +62,22 @@ ArtFile Meadow() {
               Colour(96, 138, 92));
     }
     return Drawn("levels/ambience/meadow.png", p, 2);
+}
+
+// The meadow's signpost again, as a layer of its own that the ambience scene draws in front of
+// the clouds drifting over the sky behind it. Drawn in screen coordinates moved to the layer's
+// place (590, 176).
+ArtFile Signpost() {
+    constexpr double kX = 590;
+    constexpr double kY = 176;
+    Picture p(304, 490);
+    const Rgba wood = Colour(92, 64, 42);
+    const Rgba woodDark = Colour(62, 42, 28);
+    p.Add(RoundRect(868 - kX, 180 - kY, 884 - kX, 660 - kY, 3), wood);
+    p.Add(RoundRect(596 - kX, 180 - kY, 884 - kX, 194 - kY, 3), wood);
+    p.Add(Capsule(812 - kX, 190 - kY, 872 - kX, 250 - kY, 5), woodDark);
+    p.Add(RoundRect(862 - kX, 650 - kY, 890 - kX, 662 - kY, 4), woodDark);
+    return Drawn("levels/ambience/signpost.png", p, 2);
 }
 
 // Soft clouds inside the strip; none crosses its left or right edge, so tiles meet seamlessly.
@@ -147,6 +164,6 @@ ArtFile Glint() {
 
 } // namespace
 
-std::vector<ArtFile> MakeAmbienceArt() { return {Meadow(), Clouds(), Sign(), Lantern(), Bottle(), Glint()}; }
+std::vector<ArtFile> MakeAmbienceArt() { return {Meadow(), Signpost(), Clouds(), Sign(), Lantern(), Bottle(), Glint()}; }
 
 } // namespace artgen

@@ -25,14 +25,14 @@ const Look kLooks[] = {
 };
 
 // The plate and the plaque the count is written on (its centre lies at (39, 9) of the image,
-// where the board writes the count).
+// where the board writes the count), the plaque over the plate's rim so it shows whole.
 Picture Plate(const Look& look) {
     Picture p(78, 48);
-    p.Add(RoundRect(26, 0.5, 54, 18.5, 6), kInk);
-    p.Add(RoundRect(27.5, 2, 52.5, 17, 5), look.bottom);
     p.Add(Circle(22, 26, 21.5), kInk);
     p.Add(Circle(22, 26, 20), look.rim);
     p.Add(Circle(22, 26, 17.5), VerticalGradient(look.top, look.bottom, 8, 44));
+    p.Add(RoundRect(28, 0.5, 50, 17.5, 6), kInk);
+    p.Add(RoundRect(29.5, 2, 48.5, 16, 5), look.bottom);
     return p;
 }
 

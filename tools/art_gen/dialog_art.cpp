@@ -40,6 +40,9 @@ std::vector<ArtFile> MakeDialogArt() {
     std::vector<ArtFile> files;
     files.push_back(Drawn("interface/dialog_panel.png", Panel(512, 288, 18)));
     files.push_back(Drawn("interface/menu_panel.png", Panel(280, 320, 18)));
+    // The question asked over the pause menu: taller than the menu's panel, so that none of
+    // the menu's rim shows round it.
+    files.push_back(Drawn("interface/question_panel.png", Panel(512, 336, 18)));
     files.push_back(Drawn("interface/loading_panel.png", Panel(480, 120, 14)));
 
     Picture decal(48, 48);
@@ -49,9 +52,10 @@ std::vector<ArtFile> MakeDialogArt() {
     files.push_back(Drawn("interface/dialog_decal.png", decal));
 
     // The options panel carries the empty check boxes and the sliders' troughs: a checked box
-    // draws only its tick over them, a slider only its filled part.
-    Picture options = Panel(512, 288, 18);
-    for (const auto& [x, y] : {std::pair{40, 130}, {200, 130}, {360, 130}, {40, 176}, {200, 176}}) {
+    // draws only its tick over them, a slider only its filled part. The boxes stand in two
+    // columns, so every label has room for its longest word (interface/options.xml).
+    Picture options = Panel(512, 330, 18);
+    for (const auto& [x, y] : {std::pair{40, 122}, {40, 166}, {40, 210}, {280, 122}, {280, 166}}) {
         const double bx = x;
         const double by = y;
         options.Add(RoundRect(bx, by, bx + 32, by + 32, 6), kInk);
@@ -63,6 +67,13 @@ std::vector<ArtFile> MakeDialogArt() {
         options.Add(RoundRect(201, y + 5, 455, y + 19, 7), kHeatherDark);
     }
     files.push_back(Drawn("interface/options_panel.png", options));
+
+    // The frame of the player-name field: a dark well in a heather rim, 4 pixels wider than the
+    // field on every side (the field itself draws no background or outline).
+    Picture field(328, 40);
+    field.Add(RoundRect(0, 0, 328, 40, 8), kHeatherLight);
+    field.Add(RoundRect(2, 2, 326, 38, 6), VerticalGradient(kInk, kSlate, 2, 38));
+    files.push_back(Drawn("interface/edit_field.png", field));
 
     Picture tick(32, 32);
     tick.Add(Union(Capsule(8, 16, 14, 23, 2.5), Capsule(14, 23, 25, 8, 2.5)), kParchment);

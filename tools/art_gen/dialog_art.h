@@ -10,6 +10,7 @@
 namespace artgen {
 
 // "interface/dialog_panel.png" 512 × 288, "interface/menu_panel.png" 280 × 320,
+// "interface/question_panel.png" 512 × 336 (covers the menu panel when both are centred),
 // "interface/loading_panel.png" 480 × 120 (slate bodies in gold rims), "interface/dialog_decal.png"
 // 48 × 48 (a gold diamond), "interface/options_panel.png" 512 × 288 (the panel with five empty
 // check boxes at (40, 130), (200, 130), (360, 130), (40, 176), (200, 176) and two slider troughs

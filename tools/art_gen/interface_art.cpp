@@ -15,6 +15,7 @@
 #include "tools/art_gen/splash_art.h"
 #include "tools/art_gen/match3_art.h"
 #include "tools/art_gen/match3_hud_art.h"
+#include "tools/art_gen/movie_art.h"
 #include "tools/art_gen/swap_art.h"
 #include "tools/art_gen/photo_robot_art.h"
 #include "tools/art_gen/mahjong_art.h"
@@ -26,6 +27,7 @@
 #include "tools/art_gen/phone_effect_art.h"
 #include "tools/art_gen/particle_art.h"
 #include "tools/art_gen/journal_art.h"
+#include "tools/art_gen/top_secret_art.h"
 #include "tools/art_gen/tutorial_art.h"
 #include "tools/art_gen/recharge_art.h"
 #include "tools/art_gen/phone_art.h"
@@ -42,6 +44,7 @@
 #include "tools/art_gen/widget_kit_art.h"
 #include "tools/art_gen/word_seek_art.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -79,6 +82,15 @@ void Tail(Picture& p, double width, double height, double tipX, const Rgba& fill
     p.Add(Subtract(outer, rim), hairline);
     p.Add(Subtract(rim, body), kGold);
     p.Add(body, fill);
+}
+
+// A tooltip's pointer: the tail above with its first 12 rows (where it lies over its bubble)
+// filled plain and opaque in the bubble's colour.
+void TooltipTail(Picture& p, double width, double height, double tipX) {
+    Tail(p, width, height, tipX, kSlate);
+    const Shape outer = Polygon({{0, -1}, {width, -1}, {tipX, height}});
+    const Shape base = RoundRect(-2, -2, width + 2, 12, 0);
+    p.Add([outer, base](double x, double y) { return std::max(outer(x, y), base(x, y)); }, Colour(40, 44, 56));
 }
 
 // A cursor: a soft shadow, a dark outline and the shape's fill.
@@ -208,6 +220,19 @@ std::vector<ArtFile> Frames() {
         files.push_back(Drawn(s.path, button));
     }
 
+    // Scene buttons that cannot be pressed: grey on a dim rim, so they never read as live; the
+    // locked look (an extras entry not yet earned) carries a padlock at its left end.
+    for (const bool locked : {false, true}) {
+        Picture button(200, 48);
+        Panel(button, 0.5, 0.5, 199.5, 47.5, 14, 2, kGreyLight, VerticalGradient(kGrey, kInk, 4, 44));
+        if (locked) {
+            button.Add(Subtract(RoundRect(17, 9, 33, 27, 7), RoundRect(20.5, 12.5, 29.5, 27, 4.5)), kParchmentDim);
+            button.Add(RoundRect(14, 21, 36, 39, 3), kParchmentDim);
+            button.Add(Capsule(25, 27, 25, 32, 1.6), kInk);
+        }
+        files.push_back(Drawn(locked ? "interface/btn_locked.png" : "interface/btn_disabled.png", button));
+    }
+
     // The tile mini-games' menu and help buttons: the same look, small enough for their places
     // 30 pixels apart left of the shuffle button.
     const State kSmallStates[] = {
@@ -221,19 +246,28 @@ std::vector<ArtFile> Frames() {
         files.push_back(Drawn(s.path, button));
     }
 
-    // Tooltip pointers: under the tooltip (tip down) and beside it (tip left).
-    Picture arrow(24, 14);
-    Tail(arrow, 24, 14, 12, kSlate);
-    files.push_back(Drawn("interface/tooltip_arrow.png", arrow));
+    // Tooltip pointers, shaped to the bubbles' placement: the vertical one hangs under a bubble
+    // (tip down, 7 pixels from its left edge, where the arrow's anchor lies), its top 17 pixels
+    // inside the bubble; turned over (tip up) it sits under the anchor. The horizontal one lies
+    // beside a bubble on its left (tip right, 7 pixels above its bottom edge), its left 17 pixels
+    // inside; mirrored (tip left) beside a bubble on its right. The arrow is drawn over its
+    // bubble, so its first 12 pixels are plain fill, opaque, and its rims start where the
+    // bubble's own rim lies: the two read as one speech bubble.
     {
-        // The same pointer turned a quarter: the panel side on the right, the tip on the left.
-        Picture down(24, 14);
-        Tail(down, 24, 14, 12, kSlate);
-        const std::vector<std::uint32_t> pixels = down.Render();
-        ArtFile file{"interface/tooltip_arrow_vertical.png", 14, 24, std::vector<std::uint32_t>(14 * 24)};
-        for (int y = 0; y < 24; ++y)
-            for (int x = 0; x < 14; ++x)
-                file.pixels[static_cast<std::size_t>(y) * 14 + x] = pixels[static_cast<std::size_t>(13 - x) * 24 + y];
+        Picture down(35, 54);
+        TooltipTail(down, 35, 54, 7);
+        files.push_back(Drawn("interface/tooltip_arrow_vertical.png", down));
+    }
+    {
+        // The same kind of tail drawn 28 across and 64 long, then turned onto its side: a
+        // picture's rows become the columns, so its tip at the bottom comes to the right.
+        Picture along(28, 64);
+        TooltipTail(along, 28, 64, 21);
+        const std::vector<std::uint32_t> pixels = along.Render();
+        ArtFile file{"interface/tooltip_arrow.png", 64, 28, std::vector<std::uint32_t>(64 * 28)};
+        for (int y = 0; y < 28; ++y)
+            for (int x = 0; x < 64; ++x)
+                file.pixels[static_cast<std::size_t>(y) * 64 + x] = pixels[static_cast<std::size_t>(x) * 28 + y];
         files.push_back(std::move(file));
     }
 
@@ -372,9 +406,11 @@ const std::vector<ArtGroup>& ArtGroups() {
         {"Pet", MakePetArt},
         {"PetPhone", MakePetPhoneArt},
         {"Journal", MakeJournalArt},
+        {"TopSecret", MakeTopSecretArt},
         {"Tutorial", MakeTutorialArt},
         {"WordSeek", MakeWordSeekArt},
         {"Splash", MakeSplashArt},
+        {"Movies", MakeMovieArt},
         {"TrafficRoom", MakeTrafficRoomArt},
         {"PhotoRobot", MakePhotoRobotArt},
         {"Maze", MakeMazeArt},

@@ -15,6 +15,10 @@ constexpr double kCellH = 150;
 constexpr int kMargin = 32;
 constexpr double kTabOffset = 10;
 constexpr double kTabRadius = 18;
+// The socket is cut a little smaller than the tab, so that the socket's side lies opaque under
+// the tab's soft edge: two soft edges over each other let the table show through as a seam on
+// the finished picture.
+constexpr double kSocketOverlap = 1.5;
 
 Shape Intersect(Shape a, Shape b) {
     return [a = std::move(a), b = std::move(b)](double x, double y) { return std::max(a(x, y), b(x, y)); };
@@ -78,7 +82,7 @@ Shape PieceShape(int c, int r) {
         if (tab.owner == index)
             shape = Union(shape, Circle(tab.x, tab.y, kTabRadius));
         else if (tab.other == index)
-            shape = Subtract(shape, Circle(tab.x, tab.y, kTabRadius));
+            shape = Subtract(shape, Circle(tab.x, tab.y, kTabRadius - kSocketOverlap));
     }
     return shape;
 }

@@ -30,7 +30,10 @@ void AddButton(std::vector<ArtFile>& files, const std::string& name, const Shape
     const std::string base = "interface/journal/" + name;
     files.push_back(Drawn(base + ".png", Plate(kGold, kHeather, mark, kGoldLight)));
     files.push_back(Drawn(base + "_hover.png", Plate(kGoldLight, kHeatherBright, mark, kParchment)));
-    files.push_back(Drawn(base + "_disabled.png", Plate(kGrey, kInk, mark, kGreyLight)));
+    // Disabled: washed into the parchment, a faint outline with no strong edge, so that it
+    // does not read as a button to press.
+    files.push_back(Drawn(base + "_disabled.png",
+                          Plate(Colour(150, 132, 108, 0.55), Colour(226, 214, 188, 0.55), mark, Colour(150, 132, 108, 0.6))));
 }
 
 } // namespace
@@ -83,10 +86,12 @@ std::vector<ArtFile> MakeJournalArt() {
     box.Add(RoundRect(3, 3, 217, 53, 10), kHeatherDark);
     files.push_back(Drawn("interface/journal/loading_box.png", box));
 
+    // The plate that settles under the book when a load is over: an ornament on the leather,
+    // flat and without a rim, so that nobody takes it for something to press.
     Picture menu(120, 44);
-    menu.Add(RoundRect(0, 0, 120, 44, 12), kGold);
-    menu.Add(RoundRect(3, 3, 117, 41, 10), kHeather);
-    for (int i = 0; i < 3; ++i) menu.Add(Capsule(44, 14 + i * 8, 76, 14 + i * 8, 2), kGoldLight);
+    menu.Add(Polygon({{0, 22}, {14, 8}, {106, 8}, {120, 22}, {106, 36}, {14, 36}}), kLeatherDark);
+    menu.Add(Capsule(22, 22, 98, 22, 1.2), kGold);
+    menu.Add(Polygon({{60, 13}, {69, 22}, {60, 31}, {51, 22}}), kGold);
     files.push_back(Drawn("interface/journal/menu.png", menu));
 
     // A harbour sketch: water, a quay and a sail.

@@ -99,13 +99,16 @@ Picture Background() {
 
 // What lies over the board: the HUD panel at the left (score and counter above the clock, the
 // menu and help buttons and the shuffle button, whose places the board fixes) and the panel at
-// the right with the medallion's frame above the end places; the rest is see-through.
+// the right with the medallion's frame above the end places; the rest is see-through. The
+// inside of the medallion's frame is see-through too: the board draws the medallion's outline
+// (the level's special picture) under this picture, so a panel there would hide it.
 Picture Interface() {
     Picture p(1024, 768);
     p.Add(RoundRect(-10, 408, 294, 614, 14), kInk);
     p.Add(RoundRect(-8, 410, 292, 612, 12), VerticalGradient(kSlateTop, kSlate, 410, 612));
-    p.Add(RoundRect(770, 156, 1016, 612, 14), kInk);
-    p.Add(RoundRect(772, 158, 1014, 610, 12), VerticalGradient(kSlateTop, kSlate, 158, 610));
+    const Shape window = RoundRect(854, 190, 930, 266, 6);
+    p.Add(Subtract(RoundRect(770, 156, 1016, 612, 14), window), kInk);
+    p.Add(Subtract(RoundRect(772, 158, 1014, 610, 12), window), VerticalGradient(kSlateTop, kSlate, 158, 610));
     p.Add(Subtract(RoundRect(848, 184, 936, 272, 10), RoundRect(854, 190, 930, 266, 6)), kGold);
     return p;
 }

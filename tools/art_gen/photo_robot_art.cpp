@@ -16,7 +16,9 @@ const Rgba kFaceInk = Colour(60, 44, 40);
 
 // The study: a dark wall, the screen's frame and cloth, the projector's table and body with the
 // slot on top, and the remote control's panel.
-Picture Background() {
+// The dark room with the screen and the projector table; with the remote control's frame for the
+// puzzle itself, without it for the study that only shows the room (its task panel stands there).
+Picture Background(bool withRemote) {
     Picture p(1024, 768);
     p.Add(RoundRect(0, 0, 1024, 768, 0), VerticalGradient(kHeatherDark, kInk, 0, 768));
     p.Add(RoundRect(296, 64, 728, 426, 6), kGrey);
@@ -26,8 +28,10 @@ Picture Background() {
     p.Add(RoundRect(432, 480, 592, 508, 6), kInk);
     p.Add(Circle(512, 548, 26), kGrey);
     p.Add(Circle(512, 548, 16), Colour(150, 190, 210));
-    p.Add(RoundRect(796, 300, 964, 560, 18), kSlate);
-    p.Add(Subtract(RoundRect(796, 300, 964, 560, 18), RoundRect(800, 304, 960, 556, 16)), kGold);
+    if (withRemote) {
+        p.Add(RoundRect(796, 300, 964, 560, 18), kSlate);
+        p.Add(Subtract(RoundRect(796, 300, 964, 560, 18), RoundRect(800, 304, 960, 556, 16)), kGold);
+    }
     p.Add(RoundRect(100, 640, 360, 652, 4), kGold);
     return p;
 }
@@ -144,7 +148,8 @@ Picture Tick() {
 std::vector<ArtFile> MakePhotoRobotArt() {
     const std::string folder = "minigames/photorobot/";
     std::vector<ArtFile> files = {
-        Drawn(folder + "background.png", Background(), 2),
+        Drawn(folder + "background.png", Background(true), 2),
+        Drawn("levels/sample_study/study.png", Background(false), 2),
         Drawn(folder + "projector.png", ProjectorButton(kSlateEdge, kRose)),
         Drawn(folder + "projector_hover.png", ProjectorButton(kGreyLight, Colour(236, 110, 100))),
         Drawn(folder + "projector_pressed.png", ProjectorButton(kSlate, Colour(150, 50, 50))),

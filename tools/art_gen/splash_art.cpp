@@ -2,8 +2,10 @@
 
 #include "tools/art_gen/art_canvas.h"
 #include "tools/art_gen/art_palette.h"
+#include "tools/art_gen/stroke_font.h"
 
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -54,6 +56,11 @@ std::vector<ArtFile> MakeSplashArt() {
     files.push_back(Screen("images/splash/title_screen.png", kInk, kHeatherDark,
                            {{Circle(542, 384, 190), glow},
                             {RoundRect(112, 690, 912, 700, 5), kSlateEdge}}));
+    // The exit screen's backdrop: the same night with the glow in the middle of the screen, behind
+    // the clip it plays there.
+    files.push_back(Screen("images/splash/exit_screen.png", kInk, kHeatherDark,
+                           {{Circle(512, 384, 190), glow},
+                            {RoundRect(112, 690, 912, 700, 5), kSlateEdge}}));
 
     Picture logo(220, 220);
     logo.Add(Circle(110, 110, 104), kGold);
@@ -62,11 +69,22 @@ std::vector<ArtFile> MakeSplashArt() {
     logo.Add(Circle(110, 110, 18), kHeather);
     files.push_back(Drawn("images/splash/logo.png", logo));
 
+    // The game's title (the text table's TITLE_NAME, its first words) lettered in parchment
+    // strokes on the plate, with a dark edge and a soft shadow.
     Picture title(480, 96);
     title.Add(RoundRect(4, 8, 476, 88, 20), kGold);
     title.Add(RoundRect(10, 14, 470, 82, 16), VerticalGradient(kHeatherLight, kHeatherDark, 14, 82));
-    for (int i = 0; i < 7; ++i)
-        title.Add(RoundRect(70 + i * 50, 36, 100 + i * 50, 60, 6), kParchment);
+    {
+        const std::string name = "Moor Glimse";
+        const double size = 28;
+        const double left = (480 - StrokeTextWidth(name) * size) / 2;
+        const double baseline = 70;
+        Rgba shadow = kInk;
+        shadow.a = 0.55;
+        title.Add(StrokeText(name, left + 1.5, baseline + 2, size, 3.4), shadow);
+        title.Add(StrokeText(name, left, baseline, size, 3.6), kHeatherDark);
+        title.Add(StrokeText(name, left, baseline, size, 2.4), kParchment);
+    }
     files.push_back(Drawn("images/splash/title.png", title));
 
     Picture loader(420, 28);

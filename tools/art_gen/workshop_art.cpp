@@ -5,6 +5,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace artgen {
 
@@ -47,8 +48,18 @@ Picture AlarmPanel() {
     return p;
 }
 
-// The circuit board: a dark panel in a frame, the 3 × 2 cells of the grid at (80, 60) marked.
-Picture Board() {
+// A lamp socket as it stands before its lamp lights, at the top left (x, y) of the lamp's
+// 40 x 40 picture: a green glass for a winning lamp, a red siren dome for a failing one.
+struct Socket {
+    double x = 0;
+    double y = 0;
+    bool siren = false;
+};
+
+// The circuit board: a dark panel in a frame, the 3 × 2 cells of the grid at (80, 60) marked, a
+// brass terminal with an arrow at the left end of each row where the current comes in, and the
+// unlit lamps round the grid (the puzzle draws a lamp only once it lights, over its socket).
+Picture Board(const std::vector<Socket>& sockets) {
     Picture p(480, 360);
     p.Add(RoundRect(0, 0, 480, 360, 0), kSlateEdge);
     p.Add(RoundRect(8, 8, 472, 352, 10), VerticalGradient(Colour(30, 52, 44), Colour(20, 36, 30), 8, 352));
@@ -56,6 +67,26 @@ Picture Board() {
         for (int r = 0; r < 2; ++r)
             p.Add(RoundRect(80 + c * kCell + 3, 60 + r * kCell + 3, 80 + (c + 1) * kCell - 3, 60 + (r + 1) * kCell - 3, 6),
                   Colour(36, 64, 54));
+    for (int r = 0; r < 2; ++r) {
+        const double cy = 60 + r * kCell + kCell / 2.0;
+        p.Add(RoundRect(28, cy - 13, 76, cy + 13, 5), kInk);
+        p.Add(RoundRect(30, cy - 11, 74, cy + 11, 4), VerticalGradient(kGoldLight, kGold, cy - 11, cy + 11));
+        p.Add(Polygon({{40, cy - 3}, {56, cy - 3}, {56, cy - 8}, {68, cy}, {56, cy + 8}, {56, cy + 3}, {40, cy + 3}}), kInk);
+    }
+    for (const Socket& s : sockets) {
+        const double cx = s.x + 20;
+        const double cy = s.y + 20;
+        p.Add(Circle(cx, cy, 18), kInk);
+        p.Add(Circle(cx, cy, 16.5), kGreyLight);
+        if (s.siren) {
+            p.Add(Circle(cx, cy, 13), Colour(118, 34, 32));
+            p.Add(Polygon({{cx - 7, cy + 6}, {cx - 5, cy - 5}, {cx, cy - 9}, {cx + 5, cy - 5}, {cx + 7, cy + 6}}), kRose);
+            p.Add(RoundRect(cx - 9, cy + 5, cx + 9, cy + 9, 2), kInk);
+        } else {
+            p.Add(Circle(cx, cy, 13), Colour(44, 96, 56));
+            p.Add(Circle(cx - 4, cy - 4, 4), Colour(110, 170, 116));
+        }
+    }
     return p;
 }
 
@@ -93,7 +124,10 @@ std::vector<ArtFile> MakeWorkshopArt() {
         Drawn(folder + "workshop.png", Workshop(), 2),
         Drawn(folder + "fuse_box.png", FuseBox()),
         Drawn(folder + "alarm_panel.png", AlarmPanel()),
-        Drawn(folder + "wires/board.png", Board(), 2),
+        // The lamps of fuse_box.xml and alarm.xml: the winning lamp right of the top row, the
+        // failing one below the third column or, on the alarm, the siren above the second.
+        Drawn(folder + "wires/board_fuses.png", Board({{322, 80, false}, {260, 222, true}}), 2),
+        Drawn(folder + "wires/board_alarm.png", Board({{322, 80, false}, {180, 12, true}}), 2),
     };
     for (const char* type : {"NS", "WE", "NE", "ES", "SW", "WN"}) {
         files.push_back(Drawn(folder + "wires/white_" + type + ".png", Wire(type, 9, Colour(150, 152, 162)), 3));

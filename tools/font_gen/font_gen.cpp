@@ -10,7 +10,8 @@
 // black, under the main layer).
 //
 // It also writes "timerFont", the board clock's digits: the digits, the colon and the space of
-// the bold face next to the outline font (DejaVuSans-Bold.ttf by default) at 14 points.
+// the bold face next to the outline font (DejaVuSans-Bold.ttf by default) at 10 points, so
+// "00:00" fits inside the dial.
 
 #include "platform/frame_sink.h"
 
@@ -232,7 +233,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::unique_ptr<FT_FaceRec_, FaceDeleter> bold(rawBold);
-    if (!WriteFont(bold.get(), 14, folder, "timerFont", DigitSet(), argc > 2 ? "The outline font" : "DejaVu Sans Bold")) {
+    if (!WriteFont(bold.get(), 10, folder, "timerFont", DigitSet(), argc > 2 ? "The outline font" : "DejaVu Sans Bold")) {
         std::fprintf(stderr, "font_gen: cannot write the timer font into %s\n", folder.c_str());
         return 1;
     }

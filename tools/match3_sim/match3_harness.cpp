@@ -254,6 +254,13 @@ void Match3Harness::onShuffleDone() {
 void Match3Harness::placeKeyPiece() {
     if (GameMatch3::holdsKeyPiece(*grid)) return;
     if (grid->width < 1 || keyPieces->allPieces.empty()) return;
+    // A level without element types fills nothing: with no element anywhere, the placement's
+    // random tries could never find one, and a player shuffling such a grid would spend them
+    // again after every shuffle.
+    bool anyElement = false;
+    for (int x = 0; x < grid->width && !anyElement; ++x)
+        anyElement = grid->countInColumn(x) > 0;
+    if (!anyElement) return;
     GameMatch3::Match3Element* target =
         GameMatch3::pickKeyPieceTarget(*grid, collected.size(), keyPieces->allPieces.size(), kPlacementTries);
     if (target == nullptr) return;

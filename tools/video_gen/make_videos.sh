@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Writes the video clips the tests and the sample game use. They are generated, never committed.
 #   make_videos.sh tests OUT_DIR   the test clips (see tools/README.md)
-#   make_videos.sh data DATA_DIR   DATA_DIR/movies/sample.avi and tamag.avi
+#   make_videos.sh data DATA_DIR   DATA_DIR/movies/: sample.avi (the story cut-scene), tamag.avi
+#                                  (the pet's call), workshop.avi (Demo_B's screen), exit_night.avi
 # Without the ffmpeg program it warns and writes nothing; the tests that need a clip then skip.
 set -eu
 
@@ -46,9 +47,96 @@ tests)
   ;;
 data)
   mkdir -p "$out/movies"
-  ff -f lavfi -i "testsrc=size=320x240:rate=25:duration=4" -c:v mpeg4 -qscale:v 4 "$out/movies/sample.avi"
-  # The pet's first cut-scene, played inside the phone's 4:3 screen.
-  ff -f lavfi -i "testsrc2=size=256x192:rate=25:duration=6" -c:v mpeg4 -qscale:v 5 "$out/movies/tamag.avi"
+  # Each clip is drawn from simple shapes: a still backdrop computed once (geq on one frame,
+  # looped) with small moving pieces laid over it, so that the build stays quick.
+  still() { echo "loop=loop=-1:size=1,trim=duration=$1,setpts=N/25/TB"; }
+
+  # The story's cut-scene ("Sample Movie", under the credits of the final movie): a hollow at
+  # night; the three lamps go out one by one, the tower clock keeps turning, and someone walks
+  # in with a lantern. 320 x 240, 25 fps, 4 s.
+  hill='gt(Y,182+10*sin(X/41)+5*sin(X/13))'
+  post='lt(abs(X-40),2)*gt(Y,112)+lt(abs(X-100),2)*gt(Y,120)+lt(abs(X-270),2)*gt(Y,112)'
+  tower='between(X,138,182)*between(Y,78,200)+lt(abs(X-160),(Y-46)*0.7)*between(Y,46,78)'
+  moon='lt(hypot(X-282,Y-36),15)'
+  hollow() { echo "if($hill,$1,if($tower,$2,if($post,$3,if($moon,$4,$5))))"; }
+  hand='lt(abs((X-20)*cos(PI*T)+(Y-20)*sin(PI*T)),1.4)*between((X-20)*sin(PI*T)-(Y-20)*cos(PI*T),0,13)'
+  face='lt(hypot(X-20,Y-20),16)'
+  ff -filter_complex "
+    color=c=black:s=320x240:r=25:d=0.04,format=rgb24,
+      geq=r='$(hollow 16 44 40 230 '10+16*Y/H')':g='$(hollow 26 38 40 226 '12+22*Y/H')':b='$(hollow 30 54 52 200 '40+50*Y/H')',
+      $(still 4)[sky];
+    color=c=black@0:s=48x48:r=25:d=0.04,format=rgba,
+      geq=r=255:g=214:b=120:a='max(0,230-230*hypot(X-24,Y-24)/24)',$(still 4),split=3[g1][g2][g3];
+    [sky][g1]overlay=x=16:y=88:enable='lt(t,0.7)'[a1];
+    [a1][g2]overlay=x=76:y=96:enable='lt(t,1.1)'[a2];
+    [a2][g3]overlay=x=246:y=88:enable='lt(t,1.5)'[a3];
+    color=c=black@0:s=40x40:r=25:d=4,format=rgba,
+      geq=r='if($face,if($hand,40,236),150)':g='if($face,if($hand,36,226),110)':b='if($face,if($hand,44,200),60)':a='if(lt(hypot(X-20,Y-20),19),255,0)'[clock];
+    [a3][clock]overlay=x=140:y=84[a4];
+    color=c=black@0:s=24x52:r=25:d=0.04,format=rgba,
+      geq=r=92:g=74:b=118:a='if(lt(hypot(X-12,Y-8),7)+between(Y,14,52)*lt(abs(X-12),4+(Y-14)/5),255,0)',$(still 4)[walker];
+    color=c=black@0:s=28x28:r=25:d=0.04,format=rgba,
+      geq=r=255:g=200:b=110:a='max(0,255-255*hypot(X-14,Y-14)/14)',$(still 4)[lantern];
+    [a4][walker]overlay=x='-30+36*(t-1.8)':y=154:enable='gte(t,1.8)'[a5];
+    [a5][lantern]overlay=x='-14+36*(t-1.8)':y=172:enable='gte(t,1.8)'[out]" \
+    -map "[out]" -c:v mpeg4 -qscale:v 4 "$out/movies/sample.avi"
+
+  # The pet's first cut-scene, played inside the phone's 4:3 screen: the caller on the phone,
+  # the sound of the call rippling from it, and the little one peeking out of a market crate.
+  # 256 x 192, 25 fps, 6 s.
+  head='lt(hypot(X-92,(Y-70)/1.15),26)'
+  hair='lt(hypot(X-90,(Y-62)*1.2),28)*lt(Y,60)'
+  eye='lt(hypot(X-104,Y-68),2.5)'
+  body='lt(hypot((X-92)/1.6,Y-190),62)'
+  phone='between(X,114,126)*between(Y,52,92)'
+  crate='between(X,150,236)*between(Y,132,192)'
+  slat='between(X,150,236)*(lt(abs(Y-150),2)+lt(abs(Y-172),2))'
+  call() { echo "if($phone,$1,if($eye,$1,if($hair,$2,if($head,$3,if($body,$4,if($slat,$5,if($crate,$6,$7)))))))"; }
+  cavy='lt(hypot(X-13,Y-12),3)+lt(hypot(X-27,Y-12),3)'
+  nose='lt(hypot(X-20,Y-20),3)'
+  ff -filter_complex "
+    color=c=black:s=256x192:r=25:d=0.04,format=rgb24,
+      geq=r='$(call 40 92 236 96 120 168 '200-60*Y/H')':g='$(call 44 60 204 78 80 118 '150-50*Y/H')':b='$(call 52 44 170 122 44 70 '110-40*Y/H')',
+      $(still 6)[room];
+    color=c=black@0:s=60x60:r=25:d=6,format=rgba,
+      geq=r=255:g=244:b=214:a='if(lt(abs(hypot(X,Y-30)-mod(T*40,60)),2)*lt(abs(Y-30),X*0.8),255*(1-mod(T*40,60)/60),0)'[waves];
+    [room][waves]overlay=x=128:y=42[a1];
+    color=c=black@0:s=40x34:r=25:d=0.04,format=rgba,
+      geq=r='if($cavy,20,if($nose,230,176))':g='if($cavy,20,120)':b='if($cavy,20,if($nose,130,72))':a='if(lt(hypot((X-20)/1.3,Y-20),16),255,0)',
+      $(still 6)[pet];
+    [a1][pet]overlay=x=172:y='112-8*abs(sin(t*2.2))'[a2];
+    [a2]drawbox=x=150:y=130:w=87:h=6:color=0x6e4a2c:t=fill[out]" \
+    -map "[out]" -c:v mpeg4 -qscale:v 5 "$out/movies/tamag.avi"
+
+  # The workshop's screen ("Demo_B"): a gear turning beside three bars that fill, under a
+  # scanning line. 320 x 240, 25 fps, 4 s.
+  ff -filter_complex "
+    color=c=0x10282a:s=320x240:r=25:d=4,format=rgb24,drawgrid=w=20:h=20:t=1:c=0x1c4a44,
+      drawbox=x=190:y='200-100*min(1,t/3)':w=24:h='100*min(1,t/3)':color=0x6fd8c8:t=fill,
+      drawbox=x=226:y='200-70*min(1,t/2)':w=24:h='70*min(1,t/2)':color=0xe0c060:t=fill,
+      drawbox=x=262:y='200-130*min(1,t/3.6)':w=24:h='130*min(1,t/3.6)':color=0xd0706a:t=fill,
+      drawbox=x=0:y='mod(t*80,240)':w=320:h=3:color=0x8ff0e0@0.25:t=fill[screen];
+    color=c=black@0:s=120x120:r=25:d=4,format=rgba,
+      geq=r=200:g=210:b=214:a='if(lt(hypot(X-60,Y-60),40+8*gt(cos(8*atan2(Y-60,X-60)+T*3),0))*gt(hypot(X-60,Y-60),14),255,0)'[gear];
+    [screen][gear]overlay=x=40:y=60[out]" \
+    -map "[out]" -c:v mpeg4 -qscale:v 4 "$out/movies/workshop.avi"
+
+  # The exit screen: a night over the hills, the stars twinkling, the house's windows going dark
+  # one after the other. 320 x 240, 25 fps, 4 s.
+  hills='gt(Y,175+12*sin(X/37)+6*sin(X/11))'
+  crescent='lt(hypot(X-250,Y-52),22)*gt(hypot(X-241,Y-46),19)'
+  house='between(X,60,130)*between(Y,150,196)+lt(abs(X-95),(Y-118)*1.3)*between(Y,118,150)'
+  night() { echo "if($house,$1,if($hills,$2,if($crescent,$3,$4)))"; }
+  ff -filter_complex "
+    color=c=black:s=320x240:r=25:d=0.04,format=rgb24,
+      geq=r='$(night 42 14 236 '12+18*Y/H')':g='$(night 32 30 228 '16+26*Y/H')':b='$(night 48 26 190 '44+56*Y/H')',
+      $(still 4)[sky];
+    color=c=black@0:s=320x240:r=25:d=4,format=rgba,
+      geq=r=255:g=250:b=220:a='if(lt(mod(X*73+Y*151,1499),3)*lt(Y,160),120+120*sin(T*3+X*0.7+Y),0)'[stars];
+    [sky][stars]overlay[lit];
+    [lit]drawbox=x=74:y=162:w=14:h=14:color=0xf0c860:t=fill:enable='lt(t,1.6)',
+      drawbox=x=102:y=162:w=14:h=14:color=0xf0c860:t=fill:enable='lt(t,2.6)'[out]" \
+    -map "[out]" -c:v mpeg4 -qscale:v 4 "$out/movies/exit_night.avi"
   ;;
 *)
   echo "unknown mode $mode" >&2

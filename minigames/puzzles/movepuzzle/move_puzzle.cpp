@@ -71,7 +71,7 @@ void MovePuzzle::loadTrafficJam(const XmlNode& parking) {
 
 // --- drawing -----------------------------------------------------------------------------------------
 
-void MovePuzzle::drawBoard(Kit::Graphics* g) { draw(g); }
+void MovePuzzle::drawBoard(Kit::Graphics* g) { drawPuzzle(g); }
 
 void MovePuzzle::drawUnderCars(Kit::Graphics* g) {
     for (ispy::Object* object : mNamedObjects)
@@ -81,7 +81,7 @@ void MovePuzzle::drawUnderCars(Kit::Graphics* g) {
         mParticles->draw(g);
 }
 
-void MovePuzzle::draw(Kit::Graphics* g) {
+void MovePuzzle::drawPuzzle(Kit::Graphics* g) {
     TrafficJam::draw(g);
     if (mCharacter)
         mCharacter->draw(g);

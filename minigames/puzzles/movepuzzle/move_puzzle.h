@@ -72,8 +72,13 @@ public:
     void startExit(const ExitParams* params) override;
     [[nodiscard]] bool isExitFinished() override;
     void update(float dt) override;
-    // The model's drawing, then the character on top.
-    void draw(Kit::Graphics* g) override;
+
+    // The model's drawing, then the character on top: the board's picture, also drawn by the
+    // sublocation. Not an override of the model's draw: the interface's small-hint container
+    // has a draw of the same signature, which the interface layer calls over the board every
+    // frame, and one override would serve both, painting the whole car park again over the
+    // goal text and the small hints.
+    void drawPuzzle(Kit::Graphics* g);
 
     // --- for the sublocation and the rooms board ------------------------------------------------------
     // Every car but the target fades to 0 over [0, t] and shrinks to 0 over [t/2, t].

@@ -156,7 +156,7 @@ void TrafficJamSubLocation::drawContent(Kit::Graphics* g) {
     if (!mBoard || g == nullptr) return;
     Kit::Graphics translated(*g);
     translated.Translate(mPuzzleX, mPuzzleY);
-    mBoard->draw(&translated);
+    mBoard->drawPuzzle(&translated);
 }
 
 bool TrafficJamSubLocation::takesInput() const { return mBoard && !mBoard->isInputBlocked(); }

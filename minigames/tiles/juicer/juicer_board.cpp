@@ -130,6 +130,8 @@ void Match3::loadBoard(const XmlDocument& doc, const XmlDocument& interfaceDocum
             boardLayer = static_cast<Match3IspyLayer*>(level->insertLayer(std::move(layer), "[top]", -1));
         }
     }
+    if (const HintEffects* shown = C2InterfaceElements::hintEffects())
+        hintEffects = *shown;
     C2MinigameBoard::loadBoard(doc, interfaceDocument);
 }
 
@@ -158,6 +160,11 @@ void Match3::updateBoard(float seconds) {
             p->update(seconds);
         list->erase(std::remove_if(list->begin(), list->end(), [](const ParticlesWrapperPtr& p) { return p->isFinished(); }),
                     list->end());
+    }
+    if (hintEffects.anyActive()) {
+        hintEffects.update(seconds);
+        if (!hintEffects.anyActive())
+            restartHintRecharge(std::string());
     }
 }
 
@@ -523,6 +530,9 @@ void Match3::drawBoard(Kit::Graphics* g) {
         p->draw(g);
 }
 
-void Match3::drawOnTop(Kit::Graphics* g) { C2MinigameBoard::drawOnTop(g); }
+void Match3::drawOnTop(Kit::Graphics* g) {
+    C2MinigameBoard::drawOnTop(g);
+    hintEffects.draw(g);
+}
 
 } // namespace GameMatch3Juicer

@@ -12,6 +12,7 @@
 //
 // Threads: built and loaded on the level-loading thread; everything else on the main thread.
 
+#include "boards/hint_effects.h"
 #include "effects/natural_cubic_spline.h"
 #include "effects/particles_wrapper.h"
 #include "game/xml_document.h"
@@ -100,6 +101,7 @@ public:
     // From the selected element onto a neighbour: a swap without a second click.
     void MouseDrag(int x, int y) override;
     void drawBoard(Kit::Graphics* g) override;
+    // The mini-game base's layer, then the hint effects that are not idle.
     void drawOnTop(Kit::Graphics* g) override;
     // "yes" of a character dialog restarts the level, "no" finishes it.
     void yesPressed() override;
@@ -144,6 +146,10 @@ public:
     // The board layer's drawing: the grid, the swap and the falling elements clipped.
     void drawGridLayer(Kit::Graphics* g);
 
+    // The interface's hint effects, copied at load (empty when the interface has none); while
+    // either runs it is updated and drawn, and once both are idle again the first hint button
+    // recharges anew.
+    HintEffects hintEffects;
     HintEffect hintEffect;
     bool swapTutorialInserted = false;
     std::vector<HALF_MATCH> halfMatches;

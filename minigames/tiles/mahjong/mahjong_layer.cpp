@@ -342,6 +342,7 @@ bool MahjongLayer::assignRandomKinds() {
     mPairsUsed = 0;
     for (bool going = true; going;) {
         const int kind = mPairsUsed < mPairs.size() ? mPairs[mPairsUsed] : 0;
+        mPairFirst = nullptr;
         for (int half = 0; half < 2; ++half) {
             MahjongTile* tile = pickDealTile();
             if (tile == nullptr) {
@@ -350,7 +351,9 @@ bool MahjongLayer::assignRandomKinds() {
             }
             tile->kind = kind;
             tile->kindRef = &kinds[static_cast<std::size_t>(kind)];
+            mPairFirst = tile;
         }
+        mPairFirst = nullptr;
         if (going)
             ++mPairsUsed;
     }
@@ -429,6 +432,11 @@ MahjongTile* MahjongLayer::pickDealTile() {
             bool candidate = below == nullptr ||
                              !(unassigned(*below, i) || unassigned(*below, i + 1) || unassigned(*below, i + columns) ||
                                unassigned(*below, i + columns + 1));
+            // Never the partner of the pair's first tile on top of it (tiles above it can only
+            // be dealt once it has its kind, so only the layer directly above can cover it).
+            if (candidate && mPairFirst != nullptr && below != nullptr)
+                for (const int under : {i, i + 1, i + columns, i + columns + 1})
+                    candidate = candidate && below->at(under) != mPairFirst;
             if (candidate) {
                 // Counted as assigned for the test.
                 tile.kind = 0;

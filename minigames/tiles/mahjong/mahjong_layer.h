@@ -211,6 +211,9 @@ private:
     // The pair list of the last assignRandomKinds, and how far it was used.
     std::vector<int> mPairs;
     std::size_t mPairsUsed = 0;
+    // The first tile of the pair being dealt: its partner is never picked on top of it, since a
+    // tile lying on its own twin can never be taken away with it.
+    const MahjongTile* mPairFirst = nullptr;
     // A press or release reached the layer since the last afterMouseButton.
     bool mButtonSeen = false;
 };

@@ -111,11 +111,8 @@ void C2SwapBoard::loadBoard(const XmlDocument& level, const XmlDocument& interfa
     // 1. The selection sparkle.
     selectParticlesTemplate.reset(new ParticlesWrapper(swap.getString("select")));
     // 2. The interface's hint effects; an interface without them gives an empty set.
-    hintEffects = std::make_unique<HintEffects>();
-    if (const HintEffects* shown = C2InterfaceElements::hintEffects()) {
-        hintEffects->mParticlesToObject = shown->mParticlesToObject;
-        hintEffects->mManaOffsetPerSecond = shown->mManaOffsetPerSecond;
-    }
+    const HintEffects* shown = C2InterfaceElements::hintEffects();
+    hintEffects = shown != nullptr ? std::make_unique<HintEffects>(*shown) : std::make_unique<HintEffects>();
     // 3. The cells, in file order.
     cells.clear();
     ispy::Level* scene = getLevel();
@@ -325,9 +322,9 @@ void C2SwapBoard::updateBoard(float seconds) {
             advanceFinish();
         }
         // 3.3 The hint effects, while either runs.
-        if (hintEffects && (hintEffects->mState1 != HintEffects::kIdle || hintEffects->mState2 != HintEffects::kIdle)) {
+        if (hintEffects && hintEffects->anyActive()) {
             hintEffects->update(seconds);
-            if (hintEffects->mState1 == HintEffects::kIdle && hintEffects->mState2 == HintEffects::kIdle)
+            if (!hintEffects->anyActive())
                 restartHintRecharge(std::string());
         }
     } else if (swapState == 1) {
@@ -439,12 +436,8 @@ void C2SwapBoard::drawBoard(Kit::Graphics* g) {
             tile->draw(g);
         for (const ParticlesWrapperPtr& sparkle : sparkles)
             sparkle->draw(g);
-        if (hintEffects) {
-            if (hintEffects->mState1 != HintEffects::kIdle && hintEffects->mGraphic1)
-                hintEffects->mGraphic1->draw(g);
-            if (hintEffects->mState2 != HintEffects::kIdle && hintEffects->mGraphic2)
-                hintEffects->mGraphic2->draw(g);
-        }
+        if (hintEffects)
+            hintEffects->draw(g);
     } else if (swapState == 1) {
         finalEffect.draw(g);
     }

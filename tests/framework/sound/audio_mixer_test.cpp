@@ -208,31 +208,46 @@ TEST(AudioMixer, StreamsAndEffectsMixTogether) {
     EXPECT_EQ(mixer.GetStreamActive(stream), 0);
 }
 
-// The feeder thread waits without a timeout while no stream plays. A paused stream that
-// resumes asks nothing of the feeder, so the resume itself must wake it, or the music stops
-// once the ring it filled before is played out.
-TEST(AudioMixer, AResumedStreamWakesTheWaitingFeeder) {
-    AudioMixer mixer(AudioMixer::Feeder::Threaded, false);
-    const std::size_t ring = AudioMixer::kRingBlocks * AudioMixer::kBlockFrames;
-    const int stream =
-        mixer.OpenStream([ring] { return std::make_unique<test_sound::RampSource>(44100, ring * 8, 1); });
-    ASSERT_GE(stream, 0);
-    mixer.PlayStream(stream, true);
-    mixer.PauseStream(stream);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the feeder finds nothing playing
-    mixer.ResumeStream(stream);
-    (void)Pull(mixer, ring * 2);  // past what the ring held: the rest is the feeder's new work
-    const auto silent = [](const std::vector<std::int16_t>& pcm) {
-        return std::all_of(pcm.begin(), pcm.end(), [](std::int16_t v) { return v == 0; });
+// The feeder thread waits without a timeout while no stream plays, and while the output rests.
+// A paused stream that resumes, or the end of a rest, asks nothing else of the feeder, so it must
+// wake it itself, or the music stops once the ring it filled before is played out.
+TEST(AudioMixer, AResumedStreamOrTheEndOfARestWakesTheWaitingFeeder) {
+    struct Case {
+        const char* name;
+        void (*stop)(AudioMixer&, int);
+        void (*resume)(AudioMixer&, int);
     };
-    bool sounding = false;
-    for (int i = 0; i < 5000 && !sounding; ++i) {
-        sounding = !silent(Pull(mixer, 64));
-        if (!sounding)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const Case cases[] = {
+        {"a paused stream resumed", [](AudioMixer& m, int s) { m.PauseStream(s); },
+         [](AudioMixer& m, int s) { m.ResumeStream(s); }},
+        {"the output's rest ended", [](AudioMixer& m, int) { m.SetResting(true); },
+         [](AudioMixer& m, int) { m.SetResting(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioMixer mixer(AudioMixer::Feeder::Threaded, false);
+        const std::size_t ring = AudioMixer::kRingBlocks * AudioMixer::kBlockFrames;
+        const int stream =
+            mixer.OpenStream([ring] { return std::make_unique<test_sound::RampSource>(44100, ring * 8, 1); });
+        ASSERT_GE(stream, 0);
+        mixer.PlayStream(stream, true);
+        c.stop(mixer, stream);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the feeder finds nothing to do
+        (void)Pull(mixer, ring * 2);  // past what the ring held
+        c.resume(mixer, stream);
+        (void)Pull(mixer, ring * 2);  // the rest is the feeder's new work
+        const auto silent = [](const std::vector<std::int16_t>& pcm) {
+            return std::all_of(pcm.begin(), pcm.end(), [](std::int16_t v) { return v == 0; });
+        };
+        bool sounding = false;
+        for (int i = 0; i < 5000 && !sounding; ++i) {
+            sounding = !silent(Pull(mixer, 64));
+            if (!sounding)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(sounding);
+        mixer.CloseStream(stream);
     }
-    EXPECT_TRUE(sounding);
-    mixer.CloseStream(stream);
 }
 
 TEST(AudioMixer, AStreamAtAnotherRateIsResampled) {

@@ -3,6 +3,7 @@
 
 #include "tests/render/display/display_fixture.h"
 
+#include "render/display/dd_surface_pixels.h"
 #include "render/graphics/graphics.h"
 #include "render/images/blit_kernels.h"
 
@@ -92,6 +93,50 @@ TEST_F(SurfaceDrawTest, FillsInEveryFormat) {
             image->FillRect(Rect(1, 0, 2, 2), c.color, c.mode);
             EXPECT_EQ(image->mBits, nullptr);
             EXPECT_EQ(SurfacePixels(*image), (Pixels{under, c.expected[f], c.expected[f], under, c.expected[f], c.expected[f]}));
+        }
+    }
+}
+
+// A translucent fill on a 32-bit surface (a dim over the whole screen) is drawn several pixels a
+// step: every pixel must be what the per-channel formula gives, whatever the width (vector body
+// and tail), the alpha, the colour, the pixel under it and the channel order.
+TEST_F(SurfaceDrawTest, TranslucentFillsOnWholeByteChannelsFollowTheFormula) {
+    for (const FormatCase& format : {kFormats[0], kFormats[1]}) {
+        TearDown();
+        SetUp();
+        InitSoftware(64, 16, format.format);
+        SCOPED_TRACE(format.name);
+        const std::uint32_t masks[3] = {format.format.redMask, format.format.greenMask, format.format.blueMask};
+        std::mt19937 rng(5);
+        for (int trial = 0; trial < 60; ++trial) {
+            const int width = 1 + static_cast<int>(rng() % 40), height = 1 + static_cast<int>(rng() % 5);
+            Pixels under(static_cast<std::size_t>(width * height));
+            for (std::uint32_t& p : under) p = static_cast<std::uint32_t>(rng());
+            const int alphas[] = {0, 1, 127, 128, 254};
+            const int alpha = trial < 5 ? alphas[trial] : static_cast<int>(rng() % 255);
+            const Color color(static_cast<int>(rng() % 256), static_cast<int>(rng() % 256),
+                              static_cast<int>(rng() % 256), alpha);
+            const Rect rect(static_cast<int>(rng() % 5) - 2, static_cast<int>(rng() % 3) - 1, width, height);
+            DDImage* image = Canvas(width, height, under);
+            image->FillRect(rect, color, 0);
+            const Pixels actual = SurfacePixels(*image);
+            const int channel[3] = {color.mRed, color.mGreen, color.mBlue};
+            std::uint32_t colour = 0;
+            for (int c = 0; c < 3; ++c)
+                colour += ((((static_cast<std::uint32_t>(channel[c]) * static_cast<std::uint32_t>(alpha) + 127) >> 8) + 1) *
+                               masks[c] >> 8) & masks[c];
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const std::uint32_t d = under[static_cast<std::size_t>(y * width + x)];
+                    std::uint32_t want = d;
+                    if (rect.Contains(x, y)) {
+                        want = colour;
+                        for (int c = 0; c < 3; ++c)
+                            want += (((d & masks[c]) * (256 - static_cast<std::uint32_t>(alpha))) >> 8) & masks[c];
+                    }
+                    ASSERT_EQ(actual[static_cast<std::size_t>(y * width + x)], want)
+                        << "trial " << trial << " pixel " << x << "," << y << " alpha " << alpha;
+                }
         }
     }
 }
@@ -440,7 +485,10 @@ TEST_F(SurfaceDrawTest, DrawingAtAWholePixelIsTheBlitsCopy) {
     std::mt19937 rng(41);
     const auto pick = [&rng](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)); };
     constexpr int kW = 24, kH = 20;
-    for (const auto& [route, routeName] : routes) {
+    for (const auto& entry : routes) {
+        // Plain names, not a structured binding: the lambda below captures the route.
+        const auto route = entry.first;
+        const auto& routeName = entry.second;
         TearDown();
         SetUp();
         if (route == Route::Screen3D) Init3D(kW, kH);
@@ -551,6 +599,60 @@ TEST_F(SurfaceDrawTest, StretchSamplesAndMirrors) {
     DDImage* untouched = MakeSurfaceImage(2, 1, Pixels(2, 0xFF000000u));
     untouched->StretchBlt(grey, Rect(0, 0, 2, 1), Rect(0, 0, 1, 1), Rect(5, 5, 1, 1), Color::White, 0, true);
     EXPECT_NE(untouched->mBits, nullptr);
+}
+
+// The fast stretch (a scaled picture over the whole screen) and the fast translucent fill give
+// the per-pixel forms' pixels: magnified and shrunk, mirrored, reaching past every edge, over
+// sources with transparent, opaque and translucent runs, in both channel orders.
+TEST_F(SurfaceDrawTest, VectorStretchesAndFillsMatchThePerPixelForms) {
+    for (const FormatCase& format : {kFormats[0], kFormats[1]}) {
+        TearDown();
+        SetUp();
+        InitSoftware(96, 20, format.format);
+        SCOPED_TRACE(format.name);
+        std::mt19937 rng(11);
+        const auto pick = [&rng](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)); };
+        for (int trial = 0; trial < 120; ++trial) {
+            const int w = pick(1, 40), h = pick(1, 8);
+            Pixels picture;
+            while (picture.size() < static_cast<std::size_t>(w * h)) {
+                const int kind = pick(0, 2);
+                for (int n = pick(1, 12); n > 0; --n) {
+                    const std::uint32_t a = kind == 0 ? 0 : kind == 1 ? 255 : rng() & 0xFF;
+                    picture.push_back(a << 24 | (rng() & 0xFFFFFFu));
+                }
+            }
+            picture.resize(static_cast<std::size_t>(w * h));
+            Kit::MemoryImage* source = Source(w, h, picture);
+            const Rect src(pick(0, w - 1), pick(0, h - 1), 0, 0);
+            const Rect part(src.mX, src.mY, pick(1, w - src.mX), pick(1, h - src.mY));
+            const Rect dest(pick(-30, 90), pick(-6, 18), pick(1, 120), pick(1, 24));
+            const Rect clip(pick(-5, 20), pick(-2, 4), pick(20, 110), pick(5, 25));
+            const bool mirror = pick(0, 3) == 0;
+            const bool fill = pick(0, 4) == 0;
+            const Color dim(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 254));
+            Pixels under(96 * 20);
+            for (std::uint32_t& p : under) p = rng();
+            const auto draw = [&](bool vector) {
+                Kit::surface::SetVectorForms(vector);
+                DDImage* image = Canvas(96, 20, under);
+                if (fill) image->FillRect(dest, dim, 0);
+                else if (mirror) image->StretchBltMirror(source, dest, part, clip, Color::White, 0, true);
+                else image->StretchBlt(source, dest, part, clip, Color::White, 0, true);
+                Kit::surface::SetVectorForms(true);
+                return SurfacePixels(*image);
+            };
+            const Pixels expected = draw(false);
+            const Pixels actual = draw(true);
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                if (actual[i] == expected[i]) continue;
+                ADD_FAILURE() << "trial " << trial << (fill ? " fill" : mirror ? " mirrored" : " stretch") << " pixel ("
+                              << i % 96 << ", " << i / 96 << "): " << std::hex << actual[i] << ", per pixel "
+                              << expected[i];
+                break;
+            }
+        }
+    }
 }
 
 TEST_F(SurfaceDrawTest, CoverageFill) {

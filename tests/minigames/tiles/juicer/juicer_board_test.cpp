@@ -2,6 +2,10 @@
 // the move search with the idle reshuffle, the hint, the skip and the dialog answers.
 
 #include "base/mersenne_twister.h"
+#include "boards/hint_button.h"
+#include "boards/hint_effects.h"
+#include "effects/effectors.h"
+#include "effects/particle_graphic.h"
 #include "effects/move_along_spline_effector.h"
 #include "minigames/tiles/juicer/juicer_board.h"
 #include "platform/crt_random.h"
@@ -62,12 +66,13 @@ protected:
         interface_test::writePng("j/frame.png", 40, 40, std::vector<std::uint32_t>(40 * 40, kFrameColour));
     }
     static constexpr std::uint32_t kFrameColour = 0xFFFF0000u;
-    std::unique_ptr<Match3> make(const std::string& extra, int width = 7, int height = 7) {
+    std::unique_ptr<Match3> make(const std::string& extra, int width = 7, int height = 7,
+                                 const std::string& interfacePath = "") {
         writeFile("j/level.xml", levelXml(extra, width, height));
         writeFile("j/level_meta.xml", "<Settings/>");
         auto board = std::make_unique<Match3>(mApp.get(), "", "");
         board->Resize(0, 0, 800, 600);
-        board->loadLevel("j/level.xml", "", "minigame");
+        board->loadLevel("j/level.xml", interfacePath, "minigame");
         (void)mApp->takeSounds();
         return board;
     }
@@ -328,6 +333,54 @@ TEST_F(JuicerBoardTest, HintWigglesTheBestMoveAndCountsOnlyWithAMove) {
     }
     ASSERT_EQ(kinds.size(), 2u);
     EXPECT_EQ(kinds[1], (kinds[0] + 1) % 3);
+}
+
+TEST_F(JuicerBoardTest, TheHintEffectsAreTheInterfacesCopyRunAboveTheBoardAndRechargeTheHintWhenDone) {
+    writeFile("j/flight.xml", R"(<NaturalCubicSpline><Point x="1" y="2"/><Point x="30" y="40"/></NaturalCubicSpline>)");
+    writeFile("j/iface.xml", R"(<HintButton hint_type="Minigame" id="23" x="700" y="500" time="15">
+  <Normal path="j/cell.png" cols="1" rows="1"/></HintButton>
+<HintEffects kolbaSplinePath="j/flight.xml" kolbaToObjParticles="ps/sparkle.ps" manaOffsetPerSecond="4"/>)");
+    auto board = make(kJuicer, 7, 7, "j/iface.xml");
+    const HintEffects* shown = board->C2InterfaceElements::hintEffects();
+    ASSERT_NE(shown, nullptr);
+    // A copy with splines of its own.
+    EXPECT_EQ(board->hintEffects.mParticlesToObject, "ps/sparkle.ps");
+    EXPECT_FLOAT_EQ(board->hintEffects.mManaOffsetPerSecond, 4.0f);
+    ASSERT_TRUE(board->hintEffects.mFlaskPath);
+    EXPECT_NE(board->hintEffects.mFlaskPath.get(), shown->mFlaskPath.get());
+    EXPECT_EQ(board->hintEffects.mFlaskPath->getPoints(), shown->mFlaskPath->getPoints());
+    EXPECT_EQ(board->hintEffects.mFlaskPath->getPoints().size(), 2u);
+    HintButton* hint = board->findButtonById(23);
+    ASSERT_NE(hint, nullptr);
+
+    // Idle effects draw nothing and touch no recharge.
+    hint->finishRecharge();
+    const auto drawnOnTop = [&] {
+        auto canvas = interface_test::makeImage(800, 600, 0xFF000000u);
+        Kit::Graphics g(canvas.get());
+        board->drawOnTop(&g);
+        int lit = 0;
+        for (int y = 250; y < 350; ++y)
+            for (int x = 350; x < 450; ++x) lit += interface_test::pixelAt(*canvas, x, y) != 0xFF000000u;
+        return lit;
+    };
+    board->hintEffects.mGraphic1.reset(
+        new graphic::ParticleGraphic(ParticlesWrapperPtr(new ParticlesWrapper("ps/sparkle.ps"))));
+    board->hintEffects.mGraphic1->setCenter(400, 300);
+    board->hintEffects.mGraphic1->addEffector(graphic::EffectorPtr(new graphic::AlphaEffector(0, 0.3f, false, 255, 255)));
+    for (int i = 0; i < 30; ++i) board->updateBoard(0.01f);
+    EXPECT_EQ(drawnOnTop(), 0);
+    EXPECT_TRUE(hint->isReady());
+
+    // Started, it runs on the layer above the board, fades out and then the hint recharges anew.
+    board->hintEffects.mState1 = HintEffects::kRunning;
+    for (int i = 0; i < 10; ++i) board->updateBoard(0.01f);
+    EXPECT_GT(drawnOnTop(), 0);
+    EXPECT_TRUE(hint->isReady());
+    ASSERT_TRUE(stepUntil(*board, [&] { return board->hintEffects.mState1 == HintEffects::kIdle; }, 5000));
+    EXPECT_FALSE(hint->isReady());
+    EXPECT_FLOAT_EQ(hint->getElapsed(), 0.0f);
+    EXPECT_EQ(drawnOnTop(), 0);
 }
 
 TEST_F(JuicerBoardTest, SkipPoursEveryGlassAndTheBoardEndsWhenTheyHaveLeft) {

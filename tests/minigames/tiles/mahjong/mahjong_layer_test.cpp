@@ -330,6 +330,27 @@ TEST_F(MahjongTest, ARandomDealGivesEveryKindAnEvenCount) {
     }
 }
 
+// Two tiles, each lying on a tile of its own: the second tile of a dealt pair is never the one on
+// top of the first, which could never be taken away with it.
+TEST_F(MahjongTest, ATileIsNeverDealtOnItsOwnTwin) {
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        platform::SRand(seed);
+        Layout layout;
+        layout.kinds = 4;
+        layout.fields = {{{"*.*.....", "........"}, {"*.*.....", "........"}}};
+        MahjongLayer* layer = load(layout);
+        layer->update(0.01f);
+        for (const int cell : {0, 2}) {
+            const MahjongTile* bottom = tileAt(*layer, 0, cell);
+            const MahjongTile* top = tileAt(*layer, 1, cell);
+            ASSERT_NE(bottom, nullptr);
+            ASSERT_NE(top, nullptr);
+            EXPECT_NE(bottom->kind, top->kind) << "cell " << cell;
+        }
+    }
+}
+
 TEST_F(MahjongTest, ALostFieldScattersThenRunsItsFailAction) {
     // Kinds 0 and 1 alternate in one row: only the ends are free, and they differ.
     const FieldRows lost = {{"0.1.0.1."}};

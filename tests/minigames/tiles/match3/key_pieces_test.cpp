@@ -231,3 +231,65 @@ TEST_F(KeyPiecesTest, TheRandomAdderAttachesByItsCoefficient) {
     EXPECT_EQ(element->keyPiece, nullptr);
     always.tryAttach(nullptr);
 }
+
+TEST_F(KeyPiecesTest, TheTargetIsAFreeElementOfTheShareRowByRandomColumnsThenFromTheLeft) {
+    KeyPieces pieces;
+    pieces.load(piecesNode(R"(max_at_a_time="3")"));
+    constexpr std::uint32_t kSeed = 7;
+    // The columns the generator gives a four-wide grid after kSeed, in order.
+    platform::SRand(kSeed);
+    const int firstDraw = platform::Rand() % 4;
+    int secondDraw = firstDraw;
+    int drawsToSecond = 1;
+    while (secondDraw == firstDraw) {
+        secondDraw = platform::Rand() % 4;
+        ++drawsToSecond;
+    }
+    struct Case {
+        const char* name;
+        std::size_t collected, total;
+        int tries;
+        std::vector<int> carriers;  // columns of the target row already carrying a piece
+        bool emptyRow;              // the target row holds no elements
+        int expectRow;
+        int expectColumn;           // -1: no target
+        int expectDraws;            // generator values used
+    };
+    const std::vector<Case> cases = {
+        {"none collected: the top row, the first random column", 0, 3, 10000, {}, false, 0, firstDraw, 1},
+        {"two of three over rows 0 to 3: row 2", 2, 3, 10000, {}, false, 2, firstDraw, 1},
+        {"three of four: 2.25 truncates to row 2", 3, 4, 10000, {}, false, 2, firstDraw, 1},
+        {"one of five: 0.6 truncates to row 0", 1, 5, 10000, {}, false, 0, firstDraw, 1},
+        {"a column that carries a piece is drawn again", 0, 3, 10000, {firstDraw}, false, 0, secondDraw,
+         drawsToSecond},
+        {"no tries: the first free element from the left", 0, 3, 0, {0, 1}, false, 0, 2, 0},
+        {"every try misses: the first free element from the left", 0, 3, 1, {firstDraw}, false, 0,
+         firstDraw == 0 ? 1 : 0, 1},
+        {"a row of carriers gives none after all its tries", 0, 3, 50, {0, 1, 2, 3}, false, 0, -1, 50},
+        {"an empty row gives none after all its tries", 2, 3, 50, {}, true, 2, -1, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> rows(4, "abca");
+        if (c.emptyRow) rows[static_cast<std::size_t>(c.expectRow)] = "....";
+        GameMatch3::Match3Grid& grid = gridFrom(rows);
+        for (int column : c.carriers)
+            grid.getCell(column, c.expectRow)->keyPiece = pieces.allPieces.at(0).get();
+        platform::SRand(kSeed);
+        GameMatch3::Match3Element* target = GameMatch3::pickKeyPieceTarget(grid, c.collected, c.total, c.tries);
+        const int next = platform::Rand();
+        platform::SRand(kSeed);
+        for (int i = 0; i < c.expectDraws; ++i) (void)platform::Rand();
+        EXPECT_EQ(next, platform::Rand()) << "the generator was not drawn " << c.expectDraws << " times";
+        if (c.expectColumn < 0) {
+            EXPECT_EQ(target, nullptr);
+        } else {
+            ASSERT_NE(target, nullptr);
+            EXPECT_EQ(target->row, c.expectRow);
+            EXPECT_EQ(target->column, c.expectColumn);
+            EXPECT_EQ(target->keyPiece, nullptr);
+        }
+        for (int column : c.carriers)
+            grid.getCell(column, c.expectRow)->keyPiece = nullptr;
+    }
+}

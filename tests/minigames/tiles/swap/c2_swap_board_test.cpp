@@ -4,7 +4,9 @@
 
 #include "minigames/tiles/swap/c2_swap_board.h"
 
+#include "boards/hint_button.h"
 #include "boards/recharge_skip_button.h"
+#include "effects/particle_graphic.h"
 #include "effects/effectors.h"
 #include "platform/crt_random.h"
 #include "boards/hint_effects.h"
@@ -53,6 +55,7 @@ struct Scene {
     int finalPoints = -1;
     // Extra "Cell"s, e.g. one naming a missing layer.
     std::string extraCells;
+    std::string interfacePath = kInterface;
 
     // Chained settings for the tables below.
     Scene& withTiles(int n) { tiles = n; return *this; }
@@ -61,6 +64,7 @@ struct Scene {
     Scene& withFinisher(bool on) { finisher = on; return *this; }
     Scene& withCorners(int n) { finalPoints = n; return *this; }
     Scene& withCells(std::string cells) { extraCells = std::move(cells); return *this; }
+    Scene& withInterface(std::string path) { interfacePath = std::move(path); return *this; }
 };
 
 class SwapBoardTest : public board_test::BoardTest {
@@ -105,7 +109,7 @@ protected:
                                  : R"(<Object name="Other"><Layer name="spot"/></Object>)");
         auto board = std::make_unique<ArrangedSwapBoard>(mApp.get(), "", "");
         board->Resize(0, 0, 1024, 768);
-        board->loadLevel("swap_level.xml", kInterface, "minigame");
+        board->loadLevel("swap_level.xml", scene.interfacePath, "minigame");
         (void)mApp->takeSounds();
         return board;
     }
@@ -155,6 +159,54 @@ TEST_F(SwapBoardTest, LoadingShufflesEveryTileAwayFromHomeAndHidesTheFinishedPie
         EXPECT_EQ(board->getHintEffects()->mState1, HintEffects::kIdle);
         EXPECT_FALSE(board->getFinalEffect().present);
     }
+}
+
+TEST_F(SwapBoardTest, TheHintEffectsAreTheInterfacesCopyDrawnWhileTheyRunAndRechargeTheHintWhenDone) {
+    writeFile("swap_flight.xml", R"(<NaturalCubicSpline><Point x="1" y="2"/><Point x="30" y="40"/></NaturalCubicSpline>)");
+    writeFile("swap_iface.xml", R"(<HintButton hint_type="Minigame" id="23" x="900" y="700" time="15">
+  <Normal path="swap/tile0.png" cols="1" rows="1"/></HintButton>
+<HintEffects circleSplinePath="swap_flight.xml" kolbaToObjParticles="ps/sparkle.ps" manaOffsetPerSecond="4"/>)");
+    auto board = makeBoard(Scene().withInterface("swap_iface.xml"));
+    const HintEffects* shown = board->C2InterfaceElements::hintEffects();
+    HintEffects* effects = board->getHintEffects();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(effects, nullptr);
+    EXPECT_EQ(effects->mParticlesToObject, "ps/sparkle.ps");
+    EXPECT_FLOAT_EQ(effects->mManaOffsetPerSecond, 4.0f);
+    ASSERT_TRUE(effects->mCirclePath);
+    EXPECT_NE(effects->mCirclePath.get(), shown->mCirclePath.get());
+    EXPECT_EQ(effects->mCirclePath->getPoints().size(), 2u);
+    HintButton* hint = board->findButtonById(23);
+    ASSERT_NE(hint, nullptr);
+    hint->finishRecharge();
+
+    // Away from every tile: what lights up there is the effect.
+    const auto drawn = [&] {
+        auto canvas = interface_test::makeImage(1024, 768, 0xFF000000u);
+        Kit::Graphics g(canvas.get());
+        board->drawBoard(&g);
+        int lit = 0;
+        for (int y = 350; y < 450; ++y)
+            for (int x = 550; x < 650; ++x) lit += interface_test::pixelAt(*canvas, x, y) != 0xFF000000u;
+        return lit;
+    };
+    effects->mGraphic2.reset(new graphic::ParticleGraphic(ParticlesWrapperPtr(new ParticlesWrapper("ps/sparkle.ps"))));
+    effects->mGraphic2->setCenter(600, 400);
+    effects->mGraphic2->addEffector(graphic::EffectorPtr(new graphic::AlphaEffector(0, 0.3f, false, 255, 255)));
+    const int background = drawn();
+    for (int i = 0; i < 30; ++i) board->updateBoard(0.01f);
+    EXPECT_EQ(drawn(), background);
+    EXPECT_TRUE(hint->isReady());
+
+    effects->mState2 = HintEffects::kRunning;
+    for (int i = 0; i < 10; ++i) board->updateBoard(0.01f);
+    EXPECT_GT(drawn(), background);
+    EXPECT_TRUE(hint->isReady());
+    for (int i = 0; i < 5000 && effects->anyActive(); ++i) board->updateBoard(0.01f);
+    EXPECT_FALSE(effects->anyActive());
+    EXPECT_FALSE(hint->isReady());
+    EXPECT_FLOAT_EQ(hint->getElapsed(), 0.0f);
+    EXPECT_EQ(drawn(), background);
 }
 
 TEST_F(SwapBoardTest, ClicksSelectAndDeselectLooseTilesOnly) {

@@ -1,0 +1,203 @@
+#pragma once
+
+// Kit::ScreenMemo: the still layers of the screen, drawn once and reused while unchanged.
+//
+// A board redraws the whole screen every frame in which anything on it moves: its background,
+// the still layers of its scene, the dim of a dialog or the spotlight of a tutorial, then what
+// moves. The memo watches the drawing operations of the software screen (DDImage) frame by
+// frame. A run of them starts with an operation that covers the whole screen with opaque pixels
+// (after it, nothing drawn before shows), so the screen after the run's first n operations
+// depends on those operations alone: their kind and parameters (rectangles, colours, modes,
+// positions) and each source picture's content (its serial, Image::ContentSerial, and what
+// decides how it draws). When a frame's run begins as the last frame's did, the memo holds the
+// operations back while they match the last frame's, and once they reach the point where it
+// kept a copy of the screen, it puts that copy back instead of drawing them. Where the frames
+// part, it draws what it held back, in order, and keeps a copy of the screen at the new point
+// for the next frame; an operation that changed its rectangle or colour, or any picture under
+// it that changed, parts the frames there, so the cached layers are drawn again from that
+// point on.
+//
+// Held back only what can be drawn later exactly as it would have been drawn now: memory images
+// (never the screen itself). Whatever reaches a held picture's pixels, or the screen's, in the
+// meantime, and the picture's destruction (Image::ContentTouched, which their destructors call
+// first), makes the memo draw everything it holds first. Operations with arrays (spans,
+// polygons, triangles) and anything drawn outside the operations end the run.
+//
+// Main thread only (the screen is drawn there); the software screen of 32-bit surfaces only.
+
+#include "base/color.h"
+#include "base/geometry.h"
+#include "base/matrix3.h"
+#include "render/graphics/image.h"
+
+#include <cstdint>
+#include <thread>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace Kit {
+
+class DDImage;
+class MemoryImage;
+
+class ScreenMemo {
+public:
+    struct FillOp {
+        Rect rect;
+        Color color;
+        std::int32_t mode = 0;
+        friend bool operator==(const FillOp&, const FillOp&) = default;
+    };
+    struct BltOp {
+        std::int32_t x = 0, y = 0;
+        Rect srcRect;
+        Color color;
+        std::int32_t mode = 0;
+        bool mirror = false;
+        friend bool operator==(const BltOp&, const BltOp&) = default;
+    };
+    struct BltFOp {
+        float x = 0, y = 0;
+        Rect srcRect, clipRect;
+        Color color;
+        std::int32_t mode = 0;
+        friend bool operator==(const BltFOp&, const BltFOp&) = default;
+    };
+    struct StretchOp {
+        Rect destRect, srcRect, clipRect;
+        Color color;
+        std::int32_t mode = 0;
+        bool fast = false, mirror = false;
+        friend bool operator==(const StretchOp&, const StretchOp&) = default;
+    };
+    struct RotatedOp {
+        float x = 0, y = 0;
+        Rect srcRect, clipRect;
+        Color color;
+        std::int32_t mode = 0;
+        double angle = 0;
+        float centerX = 0, centerY = 0;
+        friend bool operator==(const RotatedOp&, const RotatedOp&) = default;
+    };
+    struct MatrixOp {
+        float x = 0, y = 0;
+        float m[9] = {};
+        Rect clipRect, srcRect;
+        Color color;
+        std::int32_t mode = 0;
+        bool blend = false;
+        friend bool operator==(const MatrixOp&, const MatrixOp&) = default;
+    };
+    struct LineOp {
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        Color color;
+        std::int32_t mode = 0;
+        bool antiAliased = false;
+        friend bool operator==(const LineOp&, const LineOp&) = default;
+    };
+    using Params = std::variant<FillOp, BltOp, BltFOp, StretchOp, RotatedOp, MatrixOp, LineOp>;
+
+    // What a run's matching and reuse did, for tests and benchmarks.
+    struct Counts {
+        std::uint64_t reused = 0;     // copies put back in place of held-back operations
+        std::uint64_t skipped = 0;    // operations not drawn thanks to them
+        std::uint64_t kept = 0;       // copies of the screen kept
+        std::uint64_t drawnLate = 0;  // held-back operations drawn after all
+    };
+
+    explicit ScreenMemo(DDImage& screen);
+    ~ScreenMemo();
+    ScreenMemo(const ScreenMemo&) = delete;
+    ScreenMemo& operator=(const ScreenMemo&) = delete;
+
+    // An operation on the screen, before it is drawn. True: the memo took it (held back, or part
+    // of what a copy put back stands for); false: the caller draws it now (the memo has drawn
+    // whatever it held back first).
+    bool Take(Image* source, const Params& params);
+    // True while the screen draws an operation itself (nested operations pass straight through).
+    [[nodiscard]] bool Busy() const { return mDepth > 0; }
+    // An operation the memo does not know (arrays, direct pixel access): it ends the run.
+    void Barrier();
+    // The frame is complete (before the cursor and the present): whatever is held back is
+    // drawn, and the copy is kept where the frame parted from the last one.
+    void EndFrame();
+    // Forgets the runs and the copy (the screen's surface or size changed).
+    void Forget();
+
+    [[nodiscard]] const Counts& GetCounts() const { return mCounts; }
+
+    // Marks the screen's own drawing (see Busy); the screen uses it around every operation
+    // that reaches its pixels.
+    struct DrawScope {
+        explicit DrawScope(ScreenMemo* memo) : mMemo(memo) {
+            if (mMemo) ++mMemo->mDepth;
+        }
+        ~DrawScope() {
+            if (mMemo) --mMemo->mDepth;
+        }
+        DrawScope(const DrawScope&) = delete;
+        DrawScope& operator=(const DrawScope&) = delete;
+
+    private:
+        ScreenMemo* mMemo;
+    };
+
+private:
+    // A source picture as it draws: the same key means the same pixels drawn the same way.
+    struct SourceKey {
+        const Image* image = nullptr;
+        std::uint64_t serial = 0;
+        std::int32_t changes = 0;
+        std::int32_t width = 0, height = 0;
+        bool hasAlpha = false, hasTrans = false, bitsDirty = false, palette = false, isVolatile = false;
+        friend bool operator==(const SourceKey&, const SourceKey&) = default;
+    };
+    struct Op {
+        Params params;
+        SourceKey source;
+        friend bool operator==(const Op& a, const Op& b) { return a.params == b.params && a.source == b.source; }
+    };
+    struct Held {
+        Params params;
+        Image* source = nullptr;  // drawn before it changes or goes (its touch)
+    };
+    enum class State { Idle, Matching, Tracking };
+
+    [[nodiscard]] SourceKey KeyOf(const Image* source) const;
+    // Whether the operation may be held back and drawn later unchanged.
+    [[nodiscard]] bool Holdable(const Image* source, const Params& params) const;
+    // Whether it writes every pixel of the screen with opaque pixels, whatever was there.
+    [[nodiscard]] bool Covers(const Image* source, const Params& params) const;
+    // Whether every pixel of the picture is opaque (remembered for the last few contents).
+    [[nodiscard]] bool Opaque(const MemoryImage& image) const;
+    void Hold(Image* source, const Params& params);
+    // Draws every held-back operation, in order.
+    void DrawHeld();
+    void Draw(Image* source, const Params& params);
+    // The frames part at operation `index` of the run: the copy is kept there when it is not
+    // there already (and the run up to there is worth one).
+    void Part(std::size_t index);
+    void KeepCopy(std::size_t index);
+    void PutCopyBack();
+    [[nodiscard]] bool CopyFits() const;
+    void Watch(bool on);
+    static void OnTouch(const Image* image);
+
+    DDImage& mScreen;
+    State mState = State::Idle;
+    std::vector<Op> mLast;     // the last complete run
+    std::vector<Op> mCurrent;  // this frame's run so far
+    std::vector<Held> mHeld;
+    bool mParted = false;
+    // The copy of the screen after the first mCopyAt operations of mLast (0: none).
+    std::vector<std::uint32_t> mCopy;
+    std::size_t mCopyAt = 0;
+    int mCopyWidth = 0, mCopyHeight = 0;
+    int mDepth = 0;
+    std::thread::id mThread;
+    mutable std::vector<std::pair<SourceKey, bool>> mOpaque;
+    Counts mCounts;
+};
+
+} // namespace Kit

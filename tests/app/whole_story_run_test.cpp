@@ -1,0 +1,359 @@
+// The whole story from a first start, played as a person plays it: no developer switch, the pet
+// on as data/ ships it, the clock running (the pet's calls and its laboratory visits come when
+// their time comes), every click, drag, key and typed name through the input queue, decided by
+// the story's players (tests/app/story_players.h) on what the screen shows.
+//
+// Each level of the story chain is also played on its own, entered by name after the first
+// start's name prompt: the players take it from its start to its own end and the chain goes on
+// to the next level, shown.
+
+#include "tests/app/scripted_run.h"
+#include "tests/app/story_players.h"
+
+#include "game/game_profile.h"
+#include "game/game_profiles.h"
+#include "game/level_loader.h"
+#include "game/tb_app.h"
+#include "hidden_object/c2_interface_elements.h"
+#include "hidden_object/c2_ispy_board.h"
+#include "hidden_object/task_shower.h"
+#include "menus/c2_main_menu.h"
+#include "menus/final_movie.h"
+#include "minigames/tiles/hud/interface_timer.h"
+#include "minigames/tiles/match3_boards/match3_many_board.h"
+#include "pet/first_cutscene_effect.h"
+#include "pet/tg_feeding_view.h"
+#include "story/journal/tb_journal.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <set>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using story_run::Action;
+using story_run::StoryPlayer;
+
+// A person acts about six times a second.
+constexpr int kCadence = 15;
+// The name the first start's prompt is answered with.
+const std::string kPlayer = "Wren";
+// Game time a level of the story may take with the pet's visits, far beyond what its play
+// needs: a level still shown after it holds the player.
+constexpr int kLevelSeconds = 600;
+
+template <class Widget>
+Widget* onTree(TbApp& app) {
+    Widget* found = nullptr;
+    if (Kit::WidgetManager* tree = app.GetWidgetManager())
+        for (Kit::Widget* widget : tree->mWidgets)
+            if (auto* match = dynamic_cast<Widget*>(widget)) found = match;
+    return found;
+}
+
+class StoryRunTest : public tbapp_test::GameRunTest {
+protected:
+    void SetUp() override {
+        GameRunTest::SetUp();
+        setPetFeature(true);
+    }
+
+    // The game started as the executable starts it.
+    std::unique_ptr<TbApp> startTheGame() { return story_run::startTheGame(mWiring, windows()); }
+
+    // Plays with the player until `done`, at most `seconds` of game time (and a wall-clock
+    // bound that only a hang reaches); `watch` sees every update. Whether `done` held.
+    bool playUntil(TbApp& app, StoryPlayer& player, const std::function<bool()>& done, int seconds) {
+        const std::uint32_t start = platform::GetTickCount();
+        const auto hang = std::chrono::steady_clock::now() + std::chrono::minutes(15);
+        const bool trace = std::getenv("STORY_RUN_TRACE") != nullptr;
+        for (int i = 0; !done(); ++i) {
+            if (platform::GetTickCount() - start > static_cast<std::uint32_t>(seconds) * 1000u) return false;
+            if (std::chrono::steady_clock::now() > hang) return false;
+            // A video on the game's clock (the exit screen's, the final movie) is decoded in real
+            // time: each update waits until its picture is ready.
+            for (VideoPlayer* video : story_run::videosShown(app)) waitForVideo(*video);
+            tbapp_test::stepGame(app, i);
+            if (mWatch) mWatch(app);
+            if (i % kCadence != 0 || done()) continue;
+            const Action action = player.next(app);
+            if (trace && action.what != mLastWhat)
+                std::printf("[story] %8.2f s %s: %s\n", static_cast<double>(platform::GetTickCount()) / 1000.0,
+                            app.currentLevelName.c_str(), action.what.c_str());
+            mLastWhat = action.what;
+            story_run::perform(app, windows(), action);
+        }
+        return true;
+    }
+
+    // The level is shown with nothing of the level change left over it (the loading screen, the
+    // journal, the transition, the pet's cut-scene that hands it over).
+    static bool levelShown(TbApp& app, const std::string& name) {
+        auto* board = dynamic_cast<BaseBoard*>(app.getCurrentWidget());
+        const bool named = shownTitle(app) == name || (board != nullptr && board->levelName() == name);
+        return named && app.currentLevelName == name && app.loadingScreen == nullptr && !loadingScreenOnTree(app) &&
+               !app.journalShown && !app.transition && onTree<tb::TbJournal>(app) == nullptr &&
+               onTree<TamagotchiStuff::FirstTamaCutsceneEffect>(app) == nullptr;
+    }
+    // The main menu waits for the player, nothing over it.
+    static bool atTheMainMenu(TbApp& app) {
+        auto* menu = dynamic_cast<C2MainMenu*>(app.getCurrentWidget());
+        return menu != nullptr && menu->buttonsReady() && menu->playerNameDialog() == nullptr && levelShown(app, "Main Menu");
+    }
+
+    std::function<void(TbApp&)> mWatch;
+    std::string mLastWhat;
+};
+
+// --- every level of the story on its own, entered by name ------------------------------------------
+
+class StoryLevelRun : public StoryRunTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(StoryLevelRun, IsPlayedByThePlayersToItsOwnEnd) {
+    const std::string level = GetParam();
+    auto app = startTheGame();
+    StoryPlayer player(kPlayer);
+    // The first start: the player names themselves at the main menu.
+    ASSERT_TRUE(playUntil(*app, player, [&] { return atTheMainMenu(*app); }, 120)) << player.describe(*app);
+    ASSERT_EQ(app->profiles->getActive()->playerName, kPlayer);
+    app->goToLevel(level, 0);
+    ASSERT_TRUE(playUntil(*app, player, [&] { return levelShown(*app, level); }, 120)) << player.describe(*app);
+    ASSERT_TRUE(playUntil(*app, player, [&] { return app->currentLevelName != level; }, kLevelSeconds))
+        << level << " still holds the player after " << kLevelSeconds << " s: " << player.describe(*app);
+    EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(level));
+    const std::string next = story_run::levelAfter(*app, level);
+    EXPECT_EQ(app->currentLevelName, next);
+    EXPECT_TRUE(playUntil(*app, player, [&] { return levelShown(*app, next); }, 120)) << player.describe(*app);
+}
+
+std::string caseName(const ::testing::TestParamInfo<std::string>& info) {
+    std::string name;
+    for (const char c : info.param)
+        if (std::isalnum(static_cast<unsigned char>(c)) != 0) name += c;
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Story, StoryLevelRun,
+                         ::testing::Values("(01)_Tollamberine_01_Fruits", "(02)_Tollamberine_03_Verandah",
+                                           "(02)_Tollamberine_02_Harbour", "Sample Hall", "Sample Rooms", "Sample Match3",
+                                           "Sample Juicer", "Sample Words", "Sample Swap", "Sample Mahjong", "Sample Parking",
+                                           "Sample Photo Robot", "Sample Maze", "Sample Flask", "Sample Study", "Sample Jigsaw",
+                                           "Sample Workshop", "Sample Atelier", "(03)_Tamagochi_Animal_Quest"),
+                         caseName);
+
+// --- the whole story ------------------------------------------------------------------------------------
+
+// What the run saw go by, noted at every update.
+struct StoryWatch {
+    // The journal over a level load, as it opened: the entries the profile's journal value
+    // reveals (the blocks of one journal level make one entry), the spread holding the newest of
+    // them and the spread it opened on.
+    struct JournalOpening {
+        std::string loading;
+        int revealed = 0;
+        int shownPage = -1;
+        int newestPage = -1;
+    };
+    std::vector<JournalOpening> journals;
+    const tb::TbJournal* journalSeen = nullptr;
+    // The levels whose load the pet's first cut-scene covered in place of the journal.
+    std::set<std::string> cutSceneLoads;
+    bool cutSceneShown = false;
+    // The pet screen opened over a level (by the player through the phone).
+    int petScreenVisits = 0;
+    bool petScreenOpen = false;
+    // The credits came up over the final movie.
+    bool credits = false;
+    // The match-3 board's end: its places full, its clock not run out.
+    bool match3Ended = false;
+    bool match3Won = false;
+    float match3TimeLeft = 0.0f;
+
+    void watch(TbApp& app) {
+        if (auto* book = onTree<tb::TbJournal>(app)) {
+            if (book != journalSeen && book->isLoadingMode() && book->appearState() == C2Journal::kOpen) {
+                journalSeen = book;
+                JournalOpening opening;
+                opening.loading = app.levelLoader ? app.levelLoader->getLevelName() : std::string();
+                const float value = app.profiles->getActive()->journalValue;
+                std::set<float> entries;
+                float newest = 0.0f;
+                for (std::size_t i = 0; i < book->spreads().size(); ++i)
+                    for (const C2Journal::Block& block : book->spreads()[i].blocks) {
+                        if (block.level < 0.0f || block.level > value + 0.001f) continue;
+                        entries.insert(block.level);
+                        if (block.level >= newest) {
+                            newest = block.level;
+                            opening.newestPage = static_cast<int>(i);
+                        }
+                    }
+                opening.revealed = static_cast<int>(entries.size());
+                opening.shownPage = book->currentSpread();
+                journals.push_back(opening);
+            }
+        } else {
+            journalSeen = nullptr;
+        }
+        // The cut-scene hands over to the level it covered the load of.
+        const bool cutScene = onTree<TamagotchiStuff::FirstTamaCutsceneEffect>(app) != nullptr;
+        if (cutSceneShown && !cutScene) cutSceneLoads.insert(app.currentLevelName);
+        cutSceneShown = cutScene;
+        auto* hud = dynamic_cast<C2InterfaceElements*>(app.getCurrentWidget());
+        const bool open = hud != nullptr && hud->isPetViewOpen();
+        if (open && !petScreenOpen) ++petScreenVisits;
+        petScreenOpen = open;
+        if (auto* movie = dynamic_cast<tb::FinalMovie*>(app.getCurrentWidget()); movie != nullptr && movie->creditsShown())
+            credits = true;
+        if (auto* match3 = dynamic_cast<GameMatch3::Match3ManyBoard*>(app.getCurrentWidget());
+            match3 != nullptr && match3->isCompletionStarted() && !match3Ended) {
+            match3Ended = true;
+            match3Won = match3->getEndPlaces() != nullptr && match3->getEndPlaces()->allFull();
+            match3TimeLeft = match3->getClock() != nullptr ? match3->getClock()->getTimeLeft() : 0.0f;
+        }
+    }
+};
+
+class WholeStoryRun : public StoryRunTest {
+protected:
+    // The player quits the game mid-level by closing its window (the exit screen plays out),
+    // then starts it again on the same folders, as a new process would.
+    std::unique_ptr<TbApp> quitAndStartAgain(std::unique_ptr<TbApp> app, StoryPlayer& player) {
+        windows().InjectCloseRequest(app->mMainWindow);
+        pump(*app);
+        EXPECT_TRUE(playUntil(*app, player, [&] { return app->mShutdown.load(); }, 120)) << player.describe(*app);
+        app.reset();
+        // A new process: the main menu's run flags clear, no window of the game is active.
+        C2MainMenu::resetRunFlags();
+        windows().InjectActivation(false);
+        return startTheGame();
+    }
+};
+
+TEST_F(WholeStoryRun, AFirstStartIsPlayedThroughTheWholeStory) {
+    auto app = startTheGame();
+    ASSERT_TRUE(app->mInitialized);
+    ASSERT_TRUE(app->isPetFeatureOn());
+    ASSERT_FALSE(app->isDeveloperMode());
+    ASSERT_TRUE(app->nextLevelPreload);
+    const std::vector<std::string> chain = story_run::storyChain(*app);
+    ASSERT_GE(chain.size(), 3u);
+    ASSERT_EQ(chain.back(), "FinalMovie");
+    StoryWatch seen;
+    // The journal page each level gives at its end (none: not above 0).
+    std::map<std::string, float> pageOf;
+    mWatch = [&](TbApp& game) { seen.watch(game); };
+    StoryPlayer player(kPlayer);
+    const int playTimeAtStart = app->getTotalPlayTime();
+
+    // --- 1. the splash, the name typed into the first start's prompt, the main menu, Play ---
+    ASSERT_TRUE(playUntil(*app, player, [&] { return levelShown(*app, chain.front()); }, 300)) << player.describe(*app);
+    EXPECT_EQ(app->profiles->getActive()->playerName, kPlayer);
+
+    // --- 2. every level of the chain, each left by its own end for the next one ---
+    // The level the player quits in, once its first task is done, and starts again.
+    const std::string quitIn = "(02)_Tollamberine_02_Harbour";
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+        const std::string& level = chain[i];
+        const std::string& next = chain[i + 1];
+        SCOPED_TRACE(level);
+        ASSERT_TRUE(playUntil(*app, player, [&] { return levelShown(*app, level); }, 120)) << player.describe(*app);
+        // The journal page the level gives at its end, if any.
+        auto* hud = dynamic_cast<C2InterfaceElements*>(app->getCurrentWidget());
+        const float page = hud != nullptr ? hud->journalProgress() : -1.0f;
+        pageOf[level] = page;
+        auto* hidden = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
+        if (level == quitIn) {
+            ASSERT_TRUE(hidden != nullptr && hidden->taskPanel() != nullptr) << player.describe(*app);
+            // Some finds, then the window closed: the game ends through its exit screen.
+            const std::size_t tasks = hidden->taskPanel()->getTasks().size();
+            ASSERT_TRUE(playUntil(*app, player, [&] {
+                return app->currentLevelName == level && hidden->taskPanel()->getTasks().size() < tasks;
+            }, kLevelSeconds)) << player.describe(*app);
+            GameProfile* before = app->profiles->getActive();
+            const std::map<std::string, bool> completed = before->levelCompleted;
+            const float journal = before->journalValue;
+            const int score = before->score;
+            const int played = app->getTotalPlayTime();
+            app = quitAndStartAgain(std::move(app), player);
+            // Started again: the main menu without the prompt, Play, back in the level the
+            // player left, everything before it still done. (The game keeps no state of a scene
+            // of this board's type between runs: the level itself starts over.)
+            ASSERT_TRUE(playUntil(*app, player, [&] { return levelShown(*app, level); }, 300)) << player.describe(*app);
+            GameProfile* after = app->profiles->getActive();
+            EXPECT_EQ(after->playerName, kPlayer);
+            for (const auto& [name, done] : completed) {
+                if (done) {
+                    EXPECT_TRUE(after->isLevelCompleted(name)) << name;
+                }
+            }
+            EXPECT_FALSE(after->isLevelCompleted(level));
+            EXPECT_FLOAT_EQ(after->journalValue, journal);
+            EXPECT_EQ(after->score, score);
+            EXPECT_GE(app->getTotalPlayTime(), played);
+        }
+        const bool left = playUntil(*app, player, [&] { return app->currentLevelName != level; }, kLevelSeconds);
+        ASSERT_TRUE(left) << level << " still holds the player after " << kLevelSeconds << " s of play: " << player.describe(*app);
+        EXPECT_EQ(app->currentLevelName, next) << level << " was left for another level than the next one";
+        EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(level));
+        if (page > 0.0f) {
+            EXPECT_GE(app->profiles->getActive()->journalValue, page) << "the level's journal page was not added";
+        }
+    }
+
+    // --- 3. the final movie, the credits over it, then back at the main menu ---
+    ASSERT_TRUE(playUntil(*app, player, [&] { return levelShown(*app, "FinalMovie"); }, 120)) << player.describe(*app);
+    ASSERT_NE(dynamic_cast<tb::FinalMovie*>(app->getCurrentWidget()), nullptr);
+    ASSERT_TRUE(playUntil(*app, player, [&] { return atTheMainMenu(*app); }, 300)) << player.describe(*app);
+    EXPECT_TRUE(seen.credits);
+    EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted("FinalMovie"));
+
+    // --- 4. what went by on the way ---
+    // The pet called and its screen was visited through the phone, by the clock.
+    EXPECT_GE(seen.petScreenVisits, 2);
+    // The match-3 level was won before its clock ran out.
+    EXPECT_TRUE(seen.match3Ended);
+    EXPECT_TRUE(seen.match3Won);
+    EXPECT_GT(seen.match3TimeLeft, 0.0f);
+    // The journal covers every level's load (but the one the pet's first cut-scene covers) and
+    // opens on the newest entry. Each level with a page of its own adds one entry by the next
+    // load the journal covers; other levels add none (the load of the level the player came
+    // back to after the restart follows the same level's).
+    const auto at = [&](const std::string& level) {
+        return static_cast<std::size_t>(std::find(chain.begin(), chain.end(), level) - chain.begin());
+    };
+    for (const std::string& level : chain) {
+        const bool opened = std::any_of(seen.journals.begin(), seen.journals.end(),
+                                        [&](const StoryWatch::JournalOpening& o) { return o.loading == level; });
+        EXPECT_EQ(opened, seen.cutSceneLoads.count(level) == 0) << "the journal over the load of " << level;
+    }
+    int pages = 0;
+    for (const auto& [level, page] : pageOf) pages += page > 0.0f ? 1 : 0;
+    EXPECT_GE(pages, 3) << "the story's levels give their journal pages";
+    ASSERT_FALSE(seen.journals.empty());
+    for (std::size_t i = 1; i < seen.journals.size(); ++i) {
+        const StoryWatch::JournalOpening& now = seen.journals[i];
+        const StoryWatch::JournalOpening& before = seen.journals[i - 1];
+        SCOPED_TRACE(now.loading);
+        EXPECT_EQ(now.shownPage, now.newestPage);
+        if (now.loading == before.loading) continue;
+        int added = 0;
+        for (std::size_t k = at(before.loading); k < at(now.loading) && k < chain.size(); ++k)
+            added += pageOf[chain[k]] > 0.0f ? 1 : 0;
+        EXPECT_EQ(now.revealed, before.revealed + added) << "the pages added since the load of " << before.loading;
+    }
+    EXPECT_EQ(seen.journals.front().shownPage, seen.journals.front().newestPage);
+    // Play time grew.
+    EXPECT_GT(app->getTotalPlayTime(), playTimeAtStart);
+}
+
+} // namespace

@@ -1,0 +1,280 @@
+// The screen's memo of still layers: frames drawn on the software screen with the memo must come
+// out pixel for pixel as without it, whatever changes from one frame to the next (an operation's
+// rectangle or colour, a picture under a dim, a picture changed in the middle of a frame after
+// it was drawn), and frames that repeat must be put back from the kept copy instead of drawn.
+
+#include "tests/render/display/display_fixture.h"
+
+#include "render/display/screen_memo.h"
+#include "render/graphics/graphics.h"
+
+#include <boost/smart_ptr/intrusive_ptr.hpp>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using display_test::DisplayTest;
+using Kit::Color;
+using Kit::DDImage;
+using Kit::Rect;
+using Pixels = std::vector<std::uint32_t>;
+using Ref = boost::intrusive_ptr<DDImage>;
+
+constexpr int kW = 48;
+constexpr int kH = 32;
+
+class ScreenMemoTest : public DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        InitSoftware(kW, kH);
+    }
+    // A picture held through counted handles, as the game holds what it draws.
+    Ref Picture(int w, int h, std::uint32_t seed, bool opaque) {
+        Pixels pixels(static_cast<std::size_t>(w * h));
+        std::uint32_t x = seed * 2654435761u + 7;
+        for (std::uint32_t& p : pixels) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            const std::uint32_t kind = (x >> 28) & 3;
+            const std::uint32_t alpha = opaque ? 255 : kind == 0 ? 0 : kind == 1 ? 255 : (x >> 20) & 0xFF;
+            p = alpha << 24 | (x & 0xFFFFFF);
+        }
+        Ref image(new DDImage(mDisplay.get()));
+        image->SetBits(pixels.data(), w, h, true);
+        return image;
+    }
+    DDImage& Screen() { return *mDisplay->GetScreenImage(); }
+    Pixels EndFrame() {
+        Screen().EndScreenFrame();
+        return SurfacePixels(Screen());
+    }
+    const Kit::ScreenMemo::Counts& Counts() { return Screen().GetScreenMemo()->GetCounts(); }
+};
+
+// A background, a translucent full-screen dim and a panel over it: unchanged frames are put back
+// from the copy; a new rectangle or colour of the dim, or a change of the picture under it, is
+// drawn again.
+TEST_F(ScreenMemoTest, ADimIsReusedUntilItsRectangleColourOrThePictureUnderItChanges) {
+    ASSERT_NE(Screen().GetScreenMemo(), nullptr);
+    Ref background = Picture(kW, kH, 1, true);
+    Ref panel = Picture(20, 10, 2, false);
+    struct Frame {
+        const char* name;
+        Rect dim;
+        Color colour;
+        bool changeBackground;
+        bool reused;  // put back from the kept copy
+    };
+    const Frame frames[] = {
+        {"first", Rect(0, 0, kW, kH), Color(0, 0, 0, 128), false, false},
+        {"the same again: the copy is kept", Rect(0, 0, kW, kH), Color(0, 0, 0, 128), false, false},
+        {"the same once more: put back", Rect(0, 0, kW, kH), Color(0, 0, 0, 128), false, true},
+        {"the dim's rectangle changed", Rect(4, 2, kW - 8, kH - 4), Color(0, 0, 0, 128), false, false},
+        {"unchanged after it", Rect(4, 2, kW - 8, kH - 4), Color(0, 0, 0, 128), false, false},
+        {"and put back", Rect(4, 2, kW - 8, kH - 4), Color(0, 0, 0, 128), false, true},
+        {"the dim's colour changed", Rect(4, 2, kW - 8, kH - 4), Color(20, 40, 60, 90), false, false},
+        {"unchanged", Rect(4, 2, kW - 8, kH - 4), Color(20, 40, 60, 90), false, false},
+        {"put back", Rect(4, 2, kW - 8, kH - 4), Color(20, 40, 60, 90), false, true},
+        {"the picture under the dim changed", Rect(4, 2, kW - 8, kH - 4), Color(20, 40, 60, 90), true, false},
+        {"unchanged", Rect(4, 2, kW - 8, kH - 4), Color(20, 40, 60, 90), false, false},
+        {"put back", Rect(4, 2, kW - 8, kH - 4), Color(20, 40, 60, 90), false, true},
+    };
+    const auto draw = [&](const Frame& f) {
+        if (f.changeBackground) {
+            std::uint32_t* bits = background->GetBits();
+            for (int i = 0; i < kW * 3; ++i) bits[i] ^= 0x00FFFFFFu;
+            background->BitsChanged();
+            background->CommitBits();
+        }
+        Kit::Graphics g(&Screen());
+        g.DrawImage(background.get(), 0, 0);
+        g.SetColor(f.colour);
+        g.FillRect(f.dim);
+        g.DrawImage(panel.get(), 14, 11);
+    };
+    // The same frames on a screen without the memo give the reference pictures.
+    std::vector<Pixels> withMemo;
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.name);
+        const std::uint64_t reusedBefore = Counts().reused;
+        draw(f);
+        withMemo.push_back(EndFrame());
+        EXPECT_EQ(Counts().reused - reusedBefore, f.reused ? 1u : 0u);
+    }
+    // Back to the picture the frames started with, then the same frames without the memo.
+    std::uint32_t* bits = background->GetBits();
+    for (int i = 0; i < kW * 3; ++i) bits[i] ^= 0x00FFFFFFu;
+    background->BitsChanged();
+    background->CommitBits();
+    Screen().UseScreenMemo(false);
+    for (std::size_t i = 0; i < std::size(frames); ++i) {
+        SCOPED_TRACE(frames[i].name);
+        draw(frames[i]);
+        EXPECT_EQ(EndFrame(), withMemo[i]);
+    }
+}
+
+// Random frames built from a few layers, each frame a small change of the last or none: a layer
+// moved, recoloured or dropped, a picture changed between frames or in the middle of a frame
+// after it was drawn (then drawn again), a picture that no counted handle holds, the screen's
+// pixels read in the middle of a frame, translucent dims, stretched and fractional drawing.
+TEST_F(ScreenMemoTest, RandomFramesComeOutAsWithoutTheMemo) {
+    struct Step {
+        enum Kind { Blt, BltF, Fill, Stretch, ChangePicture, Temporary, ReadScreen } kind;
+        int source = 0;
+        int x = 0, y = 0, w = 0, h = 0;
+        float fx = 0, fy = 0;
+        Color colour;
+    };
+    // A step of one kind on one picture (the other fields unused).
+    const auto only = [](Step::Kind kind, int source = 0) {
+        Step s;
+        s.kind = kind;
+        s.source = source;
+        return s;
+    };
+    std::mt19937 rng(21);
+    const auto pick = [&rng](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)); };
+    const auto randomStep = [&]() {
+        Step s;
+        s.kind = static_cast<Step::Kind>(pick(0, 3));
+        s.source = pick(1, 4);
+        s.x = pick(-8, kW - 4);
+        s.y = pick(-8, kH - 4);
+        s.w = pick(4, kW);
+        s.h = pick(4, kH);
+        s.fx = static_cast<float>(pick(-40, 400)) / 10.0f;
+        s.fy = static_cast<float>(pick(-40, 300)) / 10.0f;
+        s.colour = pick(0, 2) == 0 ? Color::White : Color(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 254));
+        return s;
+    };
+    // The frames: the first from scratch, each next one the last with at most one change.
+    std::vector<std::vector<Step>> script;
+    std::vector<Step> frame;
+    for (int i = 0; i < 10; ++i) frame.push_back(randomStep());
+    for (int f = 0; f < 120; ++f) {
+        std::vector<Step> next = frame;
+        switch (pick(0, 9)) {
+        case 0: next[static_cast<std::size_t>(pick(0, static_cast<int>(next.size()) - 1))] = randomStep(); break;
+        case 1: next.erase(next.begin() + pick(0, static_cast<int>(next.size()) - 1)); break;
+        case 2: next.insert(next.begin() + pick(0, static_cast<int>(next.size())), randomStep()); break;
+        case 3: {
+            // A picture changed after it was drawn in this frame, then drawn again.
+            const int at = pick(0, static_cast<int>(next.size()) - 1);
+            const Step change = only(Step::ChangePicture, next[static_cast<std::size_t>(at)].source);
+            Step again = next[static_cast<std::size_t>(at)];
+            again.x += 3;
+            next.insert(next.begin() + at + 1, change);
+            next.insert(next.begin() + at + 2, again);
+            break;
+        }
+        case 4: next.insert(next.begin() + pick(0, static_cast<int>(next.size())), only(Step::ChangePicture, pick(1, 4))); break;
+        case 5: next.insert(next.begin() + pick(0, static_cast<int>(next.size())), only(Step::Temporary)); break;
+        case 6: next.insert(next.begin() + pick(0, static_cast<int>(next.size())), only(Step::ReadScreen)); break;
+        default: break;  // the same frame again
+        }
+        if (next.size() > 16) next.resize(16);
+        if (next.empty()) next.push_back(randomStep());
+        // Steps that change something happen once: the frame after goes back to the layers.
+        script.push_back(next);
+        frame.clear();
+        for (const Step& s : next)
+            if (s.kind != Step::ChangePicture && s.kind != Step::Temporary && s.kind != Step::ReadScreen) frame.push_back(s);
+    }
+
+    const auto run = [&](bool memo) {
+        Screen().UseScreenMemo(memo);
+        std::vector<Ref> pictures{Picture(kW, kH, 100, true)};
+        for (int i = 1; i <= 4; ++i) pictures.push_back(Picture(pick(3, 30), pick(3, 20), static_cast<std::uint32_t>(i), false));
+        std::uint32_t changes = 0;
+        std::vector<Pixels> frames;
+        for (const std::vector<Step>& steps : script) {
+            Kit::Graphics g(&Screen());
+            g.DrawImage(pictures[0].get(), 0, 0);
+            for (const Step& s : steps) {
+                DDImage* picture = pictures[static_cast<std::size_t>(s.source)].get();
+                g.SetColor(s.colour);
+                g.SetColorizeImages(!(s.colour == Color::White));
+                switch (s.kind) {
+                case Step::Blt: g.DrawImage(picture, s.x, s.y); break;
+                case Step::BltF: g.DrawImageF(picture, s.fx, s.fy); break;
+                case Step::Fill: g.FillRect(Rect(s.x, s.y, s.w, s.h)); break;
+                case Step::Stretch: g.DrawImage(picture, Rect(s.x, s.y, s.w, s.h), Rect(0, 0, picture->mWidth, picture->mHeight)); break;
+                case Step::ChangePicture: {
+                    std::uint32_t* bits = picture->GetBits();
+                    bits[(changes * 7) % static_cast<std::uint32_t>(picture->mWidth * picture->mHeight)] ^= 0xFF00FF00u;
+                    ++changes;
+                    picture->BitsChanged();
+                    break;
+                }
+                case Step::Temporary: {
+                    // A picture on the stack: drawn at once, it ends what the memo matched.
+                    Kit::MemoryImage temporary(mDisplay->GetImageHost());
+                    const Pixels pixels(12, 0xFF336699u);
+                    temporary.SetBits(pixels.data(), 4, 3, true);
+                    g.DrawImage(&temporary, 5, 5);
+                    break;
+                }
+                case Step::ReadScreen: (void)Screen().GetBits(); break;
+                }
+                g.SetColorizeImages(false);
+            }
+            frames.push_back(EndFrame());
+        }
+        return frames;
+    };
+    // The same pictures in both runs: the generator is seeded the same way before each.
+    rng.seed(99);
+    const std::vector<Pixels> plain = run(false);
+    rng.seed(99);
+    const std::vector<Pixels> memo = run(true);
+    ASSERT_EQ(memo.size(), plain.size());
+    for (std::size_t f = 0; f < memo.size(); ++f) {
+        if (memo[f] == plain[f]) continue;
+        std::size_t first = 0;
+        while (memo[f][first] == plain[f][first]) ++first;
+        ADD_FAILURE() << "frame " << f << " differs first at pixel " << first % kW << "," << first / kW;
+        break;
+    }
+    EXPECT_GT(Counts().reused, 10u) << "repeated frames are put back from the copy";
+    EXPECT_GT(Counts().skipped, Counts().reused) << "each put-back stands for several layers";
+}
+
+// A layer held back whose picture goes before the frames part: the memo draws it first, while it
+// is whole.
+TEST_F(ScreenMemoTest, AHeldBackPictureOutlivesItsOwner) {
+    Ref background = Picture(kW, kH, 5, true);
+    Ref extra = Picture(8, 8, 7, false);
+    Ref extraOther = Picture(8, 8, 8, false);
+    Ref layer = Picture(10, 10, 6, false);
+    const auto frame = [&](DDImage* top, DDImage* last) {
+        Kit::Graphics g(&Screen());
+        g.DrawImage(background.get(), 0, 0);
+        g.DrawImage(top, 3, 4);
+        g.DrawImage(last, 20, 9);
+    };
+    frame(layer.get(), extra.get());
+    (void)EndFrame();
+    frame(layer.get(), extra.get());
+    (void)EndFrame();  // the copy is kept after the three layers
+    {
+        Kit::Graphics g(&Screen());
+        g.DrawImage(background.get(), 0, 0);
+        g.DrawImage(layer.get(), 3, 4);  // held back: it matches the last frame
+        layer.reset();
+        g.DrawImage(extraOther.get(), 20, 9);  // parts: the held layers are drawn now
+    }
+    const Pixels parted = EndFrame();
+    Screen().UseScreenMemo(false);
+    Ref again = Picture(10, 10, 6, false);
+    frame(again.get(), extraOther.get());
+    EXPECT_EQ(EndFrame(), parted);
+}
+
+} // namespace
