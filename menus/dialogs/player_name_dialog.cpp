@@ -181,7 +181,7 @@ bool PlayerNameDialog::CharAllowed(int, wchar_t ch) {
 }
 
 void PlayerNameDialog::refuse(const char* textId) {
-    BaseApp* game = orRunningApp(mApp);
+    BaseApp* game = boards::orRunningApp(mApp);
     mRefusal = game != nullptr && game->texts ? game->texts->getText(textId) : std::string(textId);
     mRefusalUpdates = kRefusalUpdates;
     MarkDirty();
