@@ -25,7 +25,7 @@ namespace {
 using GameMovePuzzle::MovePuzzle;
 using tbapp_test::GameRunTest;
 
-constexpr const char* kLevel = "Sample Parking";
+constexpr const char* kParkingLevel = "Sample Parking";
 
 class ParkingRun : public GameRunTest {
 protected:
@@ -34,7 +34,7 @@ protected:
         enterSample(*app);
         return app;
     }
-    void enterSample(TbApp& app) { enterLevelAlone(app, kLevel); }
+    void enterSample(TbApp& app) { enterLevelAlone(app, kParkingLevel); }
     static MovePuzzle* board(TbApp& app) { return dynamic_cast<MovePuzzle*>(app.getCurrentWidget()); }
     static Kit::Point anchor(const TrafficJam::Car& car) { return {car.px, car.py}; }
     static int count(const std::vector<std::string>& plays, const std::string& sound) {
@@ -51,10 +51,10 @@ protected:
     void leaveForTheNextLevel(TbApp& app) {
         runUpdates(app, [&] {
             closeWaitingJournal(app);
-            return app.currentLevelName != kLevel;
+            return app.currentLevelName != kParkingLevel;
         }, 3000);
-        ASSERT_NE(app.currentLevelName, kLevel);
-        EXPECT_TRUE(app.profiles->getActive()->isLevelCompleted(kLevel));
+        ASSERT_NE(app.currentLevelName, kParkingLevel);
+        EXPECT_TRUE(app.profiles->getActive()->isLevelCompleted(kParkingLevel));
     }
 };
 

@@ -39,14 +39,14 @@ using GameFindSingle::MovingMolecula;
 using tbapp_test::GameRunTest;
 using tbapp_test::stepGame;
 
-constexpr const char* kLevel = "Sample Study";
+constexpr const char* kStudyLevel = "Sample Study";
 
 class StudyRun : public GameRunTest {
 protected:
     // The study entered and its start dialog clicked through (the guide's one line).
     std::unique_ptr<TbApp> startStudy() {
         auto app = startActiveAtTheMainMenu();
-        enterLevelAlone(*app, kLevel);
+        enterLevelAlone(*app, kStudyLevel);
         C2ISpyBoard* b = board(*app);
         EXPECT_NE(b, nullptr);
         if (b == nullptr) return app;
@@ -149,7 +149,7 @@ protected:
 
         ASSERT_TRUE(stepUntil(app, [&] { return b.isFinished(); }, 600));
         EXPECT_EQ(b.taskPanel()->countTasks(true), 0);
-        continueToTheNextLevel(app, continueShown(app, b), kLevel);
+        continueToTheNextLevel(app, continueShown(app, b), kStudyLevel);
         const std::string statisticsFile = app.profiles->getFolder() + "statistics.xml";
         const std::string line = std::string("<Subloc name=\"flask\" skipped=\"") + (skipped ? "1" : "0") + "\"";
         EXPECT_TRUE(stepUntil(app, [&] { return readFile(statisticsFile).find(line) != std::string::npos; }, 300));
