@@ -9,10 +9,11 @@
 #    valgrind is one of its tests (valgrind cannot run sanitized programs);
 # 4. fuzzes every harness for a few seconds (scripts/fuzz.sh; FUZZ_SECONDS each, default 5).
 # Each step prints its wall time. With ccache installed every build goes through it.
-# The ASan, optimised and fuzzing builds compile the libraries as unity builds (batches of eight
-# files, about half their processor time); the ThreadSanitizer build compiles file by file, so a
-# file that only compiles because a file before it in its batch included what it needs still fails
-# the run. Test executables compile file by file in every build.
+# The ASan, optimised and fuzzing builds are unity builds (libraries and test executables compile
+# in batches of eight files) and the test executables share one precompiled header
+# (tests/support/test_pch.h); the ThreadSanitizer build compiles file by file without it, so a
+# file that only compiles because a file before it in its batch, or the precompiled header,
+# included what it needs still fails the run.
 # The sanitized and fuzzing builds link the project's libraries shared: linked statically, their
 # hundred executables come to over 20 GB of disk, more than a CI machine has to spare.
 set -euo pipefail
@@ -66,7 +67,7 @@ step "ThreadSanitizer: build file by file, the thread tests"
 tsan_tests=$(grep -v '^#' scripts/tsan-tests.txt | xargs)
 if [ -n "$tsan_tests" ]; then
   cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread -DBUILD_SDL=OFF \
-        -DCMAKE_UNITY_BUILD=OFF "${debug_flags[@]}" "${launcher[@]}"
+        -DCMAKE_UNITY_BUILD=OFF -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON "${debug_flags[@]}" "${launcher[@]}"
   # shellcheck disable=SC2086
   cmake --build build/tsan -j "$jobs" --target $tsan_tests
   label_regex=$(echo "$tsan_tests" | tr ' ' '|')
