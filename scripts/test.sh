@@ -43,16 +43,16 @@ rel_flags=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_R
 
 # Each step line says the wall time and the processor time (user + system, every process the
 # script waited for) spent since the run started, so a CI log shows where its minutes go.
+# `times` must run in this shell: in a pipe or $(...) it would run in a subshell, which has
+# waited for nobody and reports zero.
 step_started=$SECONDS
 times_file=$(mktemp)
 trap 'rm -f "$times_file"' EXIT
-cpu_seconds() {
-  # `times` in a pipe or $(...) would run in a subshell, which has waited for nobody.
-  times > "$times_file"
-  tail -n 1 "$times_file" | awk '{ split($1, u, /[ms]/); split($2, s, /[ms]/); printf "%d", u[1] * 60 + u[2] + s[1] * 60 + s[2] }'
-}
 step() {
-  echo "== test.sh: $1 (after $((SECONDS - step_started)) s, $(cpu_seconds) s of processor time)"
+  times > "$times_file"
+  local cpu
+  cpu=$(tail -n 1 "$times_file" | awk '{ split($1, u, /[ms]/); split($2, s, /[ms]/); printf "%d", u[1] * 60 + u[2] + s[1] * 60 + s[2] }')
+  echo "== test.sh: $1 (after $((SECONDS - step_started)) s, $cpu s of processor time)"
 }
 
 step "AddressSanitizer and UBSan: build, whole suite"
