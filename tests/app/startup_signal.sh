@@ -18,11 +18,16 @@ fail() { echo "$1"; shift; for f in "$@"; do echo "--- $f"; tail -n 40 "$f" || t
 mkdir -p "$work/game"
 cp -r "$(dirname "$0")/../../data/." "$work/game/"
 
-# Whether the process blocks SIGINT (2) and SIGTERM (15): bits 1 and 14 of SigBlk in any of its
-# threads' status (the main thread blocks them first of all).
+# Whether the process blocks SIGINT (2) and SIGTERM (15): bits 1 and 14 of SigBlk in its main
+# thread's status (the main thread blocks them first of all; the threads it starts later inherit
+# its mask). Not the first of /proc/PID/task/*: that list is in text order, where a thread started
+# before the block may come first and never block them. Only once the background subshell has
+# become the game: bash blocks SIGINT and SIGTERM around a fork, and the subshell starts in that
+# state until it restores its own mask, before its exec.
 blocks_signals() {
   local mask
-  mask=$(grep -h '^SigBlk:' /proc/"$1"/task/*/status 2>/dev/null | head -n 1 | awk '{print $2}')
+  [ "$(readlink /proc/"$1"/exe 2>/dev/null)" = "$exe" ] || return 1
+  mask=$(awk '/^SigBlk:/ { print $2 }' /proc/"$1"/status 2>/dev/null)
   [ -n "$mask" ] && (( (0x$mask & 0x4002) == 0x4002 ))
 }
 
