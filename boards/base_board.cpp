@@ -198,6 +198,10 @@ void BaseBoard::lockDrawing(bool on) {
 
 bool BaseBoard::dialogShowing() const { return mDialogs && mDialogs->isShowing(); }
 
+bool BaseBoard::tutorialShown() const {
+    return (mTutorial && mTutorial->isRunning()) || (mHelp && mHelp->isRunning());
+}
+
 bool BaseBoard::canInteract() const {
     if (dialogShowing())
         return false;

@@ -201,6 +201,8 @@ public:
     virtual void lockInput(bool on);
     // No dialog, tutorial or help running and not paused.
     [[nodiscard]] virtual bool canInteract() const;
+    // The board's tutorial or help player is showing its shade (a sequence runs on it).
+    [[nodiscard]] bool tutorialShown() const;
     [[nodiscard]] virtual bool isRunning() const { return mPauseCount < 1; }
     // Running, interactive and no level-finished effect playing.
     [[nodiscard]] virtual bool isPlayable() const;

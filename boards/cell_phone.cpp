@@ -279,13 +279,23 @@ void CellPhone::answerCall() {
             0, callerImageFadeTime(), false, static_cast<float>(mCallerImage->mColor.mAlpha), 0)));
     playSound(kRingSound, true);
     if (mAnswerButton) mAnswerButton->SetVisible(false);
+    // A tip asked for on the way to the button (the phone's or the button's) is not shown now.
+    if (mHolder != nullptr) mHolder->hideUnpinnedTips();
     mStateTime = 0;
     mCallState = kAnswered;
 }
 
 void CellPhone::stopCall() {
     if (!mCurrentCall) return;
+    // The speaker was lent to the phone for the call: the dialogs draw it again afterwards (the
+    // level's end dialog may have the same speaker).
+    if (mSpeakingCharacter != nullptr) {
+        BaseBoard* board = currentBoard();
+        CharactersInterface* cast = board != nullptr && board->dialogs() != nullptr ? board->dialogs()->characters() : nullptr;
+        if (cast != nullptr && cast->getCharacter(mSpeakingIndex) == mSpeakingCharacter) cast->setSkipped(mSpeakingIndex, false);
+    }
     mSpeakingCharacter = nullptr;
+    mSpeakingIndex = -1;
     if (mLevel != nullptr && !mCurrentCall->objToClickInTheEnd.empty())
         if (ispy::Object* object = mLevel->findObject(mCurrentCall->objToClickInTheEnd))
             (void)object->runClick();
@@ -316,7 +326,10 @@ void CellPhone::connect() {
     if (cast == nullptr) return;
     const int index = cast->indexOfCharacterNamed(call->charName);
     mSpeakingCharacter = cast->getCharacter(index);
-    if (mSpeakingCharacter != nullptr) cast->setSkipped(index, true);
+    if (mSpeakingCharacter != nullptr) {
+        mSpeakingIndex = index;
+        cast->setSkipped(index, true);
+    }
 }
 
 void CellPhone::emitWave() {
@@ -416,12 +429,14 @@ void CellPhone::ButtonPress(int id) {
     if (id == CellPhoneAnswerButton::kId) answerCall();
 }
 
+// The phone's tip tells how to take a call: once a call is taken (answered, then its dialog
+// playing) it has nothing to say, and a bubble beside the call's dialog would only cover it.
 void CellPhone::MouseEnter() {
-    if (mHolder != nullptr) mHolder->requestTipDefaultWidth(mText, getTooltipAnchor(), "left");
+    if (mHolder != nullptr && !callTaken()) mHolder->requestTipDefaultWidth(mText, getTooltipAnchor(), "left");
 }
 
 void CellPhone::MouseMove(int /*x*/, int /*y*/) {
-    if (mHolder != nullptr) mHolder->requestTipDefaultWidth(mText, Kit::Point(mX, mY), "left");
+    if (mHolder != nullptr && !callTaken()) mHolder->requestTipDefaultWidth(mText, Kit::Point(mX, mY), "left");
 }
 
 void CellPhone::MouseLeave() {

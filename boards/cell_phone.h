@@ -223,11 +223,14 @@ private:
     [[nodiscard]] bool conditionHolds(const std::string& condition) const;
     void emitWave();
     void connect();
+    // Answered or connected: the call has been taken.
+    [[nodiscard]] bool callTaken() const { return mCallState == kAnswered || mCallState == kConnected; }
     void updateWaves(float dt);
 
     std::unique_ptr<CellPhonePetView> mPetView;
     boost::intrusive_ptr<Kit::Image> mScreenBackground;
     CharacterInterface* mSpeakingCharacter = nullptr;
+    int mSpeakingIndex = -1;  // its index in the board's cast
     graphic::GraphicPtr mCallerImage;
     std::unique_ptr<CellPhoneAnswerButton> mAnswerButton;
     std::list<std::unique_ptr<CellPhoneCall>> mPendingCalls;

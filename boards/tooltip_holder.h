@@ -71,6 +71,7 @@ public:
         request.text = text;
 
         auto* arrow = new ArrowWidget(mAnimTime, mArrowImage, mArrowImageV, mBounds);
+        arrow->mZOrder = mZOrder;
         FrameDialog* frame = makeFrame(text, withContinueLine, owner);
         const int offset = withContinueLine && side == "bottom" ? frame->continueFontHeight() : 0;
         arrow->place(anchorX, anchorY + offset, side, owner);
@@ -86,6 +87,7 @@ public:
         onTipShown();
         boards::playSound(mOpenUpSound);
         addWhileShown(parent, frame, frame);
+        frame->layOutNow();
         addWhileShown(parent, frame, arrow);
     }
 
@@ -121,6 +123,7 @@ public:
         mTips.push_back(request);
         boards::playSound(mOpenUpSound);
         addWhileShown(parent, frame, frame);
+        frame->layOutNow();
     }
 
     // The first tooltip with that id moves with its anchor; nothing for an unknown id.
@@ -230,6 +233,8 @@ public:
     int mForcedWidth = -1;
     int mForcedHeight = -1;
     std::string mOpenUpSound;
+    // The z-order the tips' widgets take among their parent's children.
+    int mZOrder = 0;
 
 protected:
     [[nodiscard]] FrameDialog* lastFrame() const {
@@ -242,8 +247,10 @@ private:
         if (mForcedHeight != -1) height = mForcedHeight;
     }
     FrameDialog* makeFrame(const std::string& text, bool withContinueLine, Kit::Widget* owner) const {
-        return new FrameDialog(mFrameImage, mButtonImage, text, mAnimTime, mMargins, mContinueOffset, mCharDelay,
-                               withContinueLine, owner);
+        auto* frame = new FrameDialog(mFrameImage, mButtonImage, text, mAnimTime, mMargins, mContinueOffset,
+                                      mCharDelay, withContinueLine, owner);
+        frame->mZOrder = mZOrder;
+        return frame;
     }
     // Adds a part of the tip whose frame is `frame` to `parent` while that tip is still shown.
     // Adding a widget makes the manager re-check what lies under the pointer, and the owner may

@@ -284,6 +284,12 @@ void ToolTipFrameDialog::layOut(Kit::Graphics* g) {
     Resize(mX, y, mWidth, newHeight);
 }
 
+void ToolTipFrameDialog::layOutNow() {
+    if (!mNeedsLayout) return;
+    Kit::Graphics measure;
+    layOut(&measure);
+}
+
 void ToolTipFrameDialog::Draw(Kit::Graphics* g) {
     g->PushState();
     if (mNeedsLayout) layOut(g);

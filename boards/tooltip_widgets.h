@@ -107,6 +107,10 @@ public:
     // the text counts as typed whatever the float rounding.
     void completeTyping();
     [[nodiscard]] int continueFontHeight() const;
+    // The first-draw sizing done now, measured without a screen, when it has not been done yet:
+    // a holder calls it once the frame is in its parent, so that no draw ever sees the frame
+    // before its final size (a draw that resizes is already clipped to the old rectangle).
+    void layOutNow();
 
     Kit::Widget* mOwner = nullptr;
     bool mNeedsLayout = true;

@@ -369,7 +369,9 @@ void C2ISpyBoard::Draw(Kit::Graphics* g) {
 
 void C2ISpyBoard::drawOnTop(Kit::Graphics* g) {
     ISpyBaseBoard::drawOnTop(g);
-    if (CellPhone* phone = cellPhone()) phone->drawOnTop(g);
+    // Under a tutorial's shade the phone's front is left to its own overlay beneath the shade,
+    // which dims it like the rest of the screen (its spot still shows it).
+    if (CellPhone* phone = cellPhone(); phone != nullptr && !tutorialShown()) phone->drawOnTop(g);
     if (graphic::ParticleGraphic* effect = hintEarnedEffect()) effect->draw(g);
     Kit::Widget* proceed = continueButton();
     if (mPageOpened && shownOnBoard(proceed))

@@ -269,24 +269,25 @@ void PetTooltipFrameDialog::Update() {
     MarkDirty();
 }
 
+void PetTooltipFrameDialog::layOutNow() {
+    if (!mNeedsLayout) return;
+    mNeedsLayout = false;
+    if (mLinesFont == nullptr) return;
+    Kit::Graphics measure;
+    measure.SetFont(mLinesFont);
+    const int width = mWidth - mContentInsets.mLeft - mContentInsets.mRight - mBackgroundInsets.mLeft -
+                      mBackgroundInsets.mRight - 4;
+    const int h = measure.GetWordWrappedHeight(width, mDialogLines, mLinesFont->GetLineSpacing() + mLineSpacingOffset);
+    const int newHeight = std::max(h + mContentInsets.mTop + mContentInsets.mBottom, mHeight);
+    int y = mY;
+    if (mPlacement != "top") y = std::min(std::max(mY + mHeight - newHeight, 0), kScreenHeight - newHeight);
+    Resize(mX, y, mWidth, newHeight);
+}
+
 void PetTooltipFrameDialog::Draw(Kit::Graphics* g) {
     const float p = mAppear.progress(mTime);
     const int alpha = static_cast<int>(p * 255.0f);
-    if (mNeedsLayout) {
-        mNeedsLayout = false;
-        if (mLinesFont != nullptr) {
-            Kit::Graphics measure;
-            measure.SetFont(mLinesFont);
-            const int width = mWidth - mContentInsets.mLeft - mContentInsets.mRight - mBackgroundInsets.mLeft -
-                              mBackgroundInsets.mRight - 4;
-            const int h = measure.GetWordWrappedHeight(width, mDialogLines,
-                                                       mLinesFont->GetLineSpacing() + mLineSpacingOffset);
-            const int newHeight = std::max(h + mContentInsets.mTop + mContentInsets.mBottom, mHeight);
-            int y = mY;
-            if (mPlacement != "top") y = std::min(std::max(mY + mHeight - newHeight, 0), kScreenHeight - newHeight);
-            Resize(mX, y, mWidth, newHeight);
-        }
-    }
+    layOutNow();
     const Kit::Rect full(mBackgroundInsets.mLeft, mBackgroundInsets.mTop,
                          mWidth - mBackgroundInsets.mLeft - mBackgroundInsets.mRight,
                          mHeight - mBackgroundInsets.mTop - mBackgroundInsets.mBottom);
@@ -460,6 +461,7 @@ void PetToolTipHolder::show(PetTooltipFrameDialog* frame) {
     Kit::WidgetContainer* arrowParent = arrow != nullptr && arrow->mOwner != nullptr ? arrow->mOwner : mOwner;
     if (frameParent != nullptr) frameParent->AddWidget(frame);
     if (!holds(frame)) return;
+    frame->layOutNow();
     if (arrow != nullptr && arrowParent != nullptr) arrowParent->AddWidget(arrow);
 }
 

@@ -93,6 +93,11 @@ public:
     // centred on the point, kept inside the full box.
     [[nodiscard]] Kit::Rect appearBox(float p) const;
 
+    // The first draw's sizing (the frame grows to its text, upward unless placed "top"), done
+    // once; the holder calls it when it shows the frame, so no draw sees the frame before its
+    // final size.
+    void layOutNow();
+
     void Update() override;
     void Draw(Kit::Graphics* g) override;
     using Dialog::MouseDown;

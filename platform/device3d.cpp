@@ -319,6 +319,7 @@ DeviceResult Device3D::AttachWindow(WindowHandle window) {
     mBackWidth = width;
     mBackHeight = height;
     mBackBuffer.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xFF000000u);
+    mBackIntact = false;
     mPrimaryShadow.clear();
     mHasDevice = true;
     return kDeviceOk;
@@ -327,6 +328,12 @@ DeviceResult Device3D::AttachWindow(WindowHandle window) {
 // --- Device3D: drawing ---------------------------------------------------------------------------
 
 PixelView Device3D::BackBuffer() const {
+    // Whoever reaches the back buffer may change it: the next widescreen pass draws it whole.
+    mBackIntact = false;
+    return BackPixels();
+}
+
+PixelView Device3D::BackPixels() const {
     if (!mHasDevice) return PixelView{};
     return PixelView{const_cast<std::uint32_t*>(mBackBuffer.data()), mBackWidth, mBackHeight, mBackWidth};
 }
@@ -346,6 +353,7 @@ void Device3D::ShowPrimaryShadow() const {
     const PixelFormat& format = mPrimary->mFormat;
     const int bytes = format.bitsPerPixel / 8;
     auto* back = const_cast<std::uint32_t*>(mBackBuffer.data());
+    mBackIntact = false;
     for (int y = 0; y < shadow.height; ++y) {
         const std::uint8_t* row = shadow.bits + static_cast<std::ptrdiff_t>(y) * shadow.pitch;
         std::uint32_t* out = back + static_cast<std::ptrdiff_t>(y) * mBackWidth;
@@ -381,6 +389,40 @@ DeviceResult Device3D::Clear(std::uint32_t colour) {
     std::fill(target.pixels, target.pixels + static_cast<std::size_t>(target.pitch) * static_cast<std::size_t>(target.height),
               colour | 0xFF000000u);
     return kDeviceOk;
+}
+
+bool Device3D::RenderTargetIs(int width, int height) const {
+    const PixelView target = RenderTarget();
+    return target.pixels != nullptr && target.width == width && target.height == height && width > 0 && height > 0;
+}
+
+bool Device3D::ReadRenderTarget(std::uint32_t* pixels, int width, int height) const {
+    if (pixels == nullptr || !RenderTargetIs(width, height)) return false;
+    const PixelView target = RenderTarget();
+    for (int y = 0; y < height; ++y)
+        std::memcpy(pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
+                    target.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(target.pitch),
+                    static_cast<std::size_t>(width) * 4);
+    return true;
+}
+
+bool Device3D::WriteRenderTarget(const std::uint32_t* pixels, int width, int height) {
+    return WriteRenderTarget(pixels, width, height, 0, 0, width, height);
+}
+
+bool Device3D::WriteRenderTarget(const std::uint32_t* pixels, int width, int height, int left, int top, int right,
+                                 int bottom) {
+    if (pixels == nullptr || !RenderTargetIs(width, height)) return false;
+    const PixelView target = RenderTarget();
+    left = std::clamp(left, 0, width);
+    right = std::clamp(right, left, width);
+    top = std::clamp(top, 0, height);
+    bottom = std::clamp(bottom, top, height);
+    for (int y = top; y < bottom && left < right; ++y)
+        std::memcpy(target.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(target.pitch) + left,
+                    pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + left,
+                    static_cast<std::size_t>(right - left) * 4);
+    return true;
 }
 
 DeviceResult Device3D::SetRenderState(RenderState state, std::uint32_t value) {
@@ -491,13 +533,17 @@ void Device3D::SetPresentation(int x, int y, int width, int height, std::functio
     mPresentWidth = width;
     mPresentHeight = height;
     mLetterbox = std::move(letterbox);
+    mBackIntact = false;
 }
 
-void Device3D::WidescreenPass() {
+Rect Device3D::WidescreenPass() {
     mTargetSelected = false;
+    const TexelView picture = mWidescreen->Texels();
+    const std::size_t texels = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
+    if (mBackIntact && picture.texels != nullptr && mPassedPicture.size() == texels) return StretchChangedPart(picture);
     // A white back buffer: only around the presentation rectangle, which the picture then
     // replaces pixel for pixel (integer corners, top-left rule), so no pixel is written twice.
-    const PixelView back = BackBuffer();
+    const PixelView back = BackPixels();
     const int left = std::clamp(mPresentX, 0, back.width);
     const int right = std::clamp(mPresentX + mPresentWidth, left, back.width);
     const int top = std::clamp(mPresentY, 0, back.height);
@@ -517,13 +563,61 @@ void Device3D::WidescreenPass() {
     // left: with an additive destination blend it would otherwise be washed out to white.
     // The linear filter is the one of a quad whose texture coordinates run half a texel in
     // (raster3d_stretch.h), with its steps worked out once per column and texel row.
-    mStretch.Draw(back, mPresentX, mPresentY, mPresentWidth, mPresentHeight, mWidescreen->Texels());
+    mStretch.Draw(back, mPresentX, mPresentY, mPresentWidth, mPresentHeight, picture);
 
     if (mLetterbox) mLetterbox();
     mInScene = false;
+    // The picture as it now stands in the back buffer, for the next pass to compare with.
+    if (picture.texels != nullptr) {
+        mPassedPicture.resize(texels);
+        for (int y = 0; y < picture.height; ++y)
+            std::memcpy(mPassedPicture.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width),
+                        picture.texels + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.pitch),
+                        static_cast<std::size_t>(picture.width) * 4);
+    } else {
+        mPassedPicture.clear();
+    }
+    mBackIntact = true;
+    return Rect{0, 0, back.width, back.height};
 }
 
-DeviceResult Device3D::Present(Surface3D* surface) {
+Rect Device3D::StretchChangedPart(const TexelView& picture) {
+    // The back buffer still holds the last pass (its white background, its letterbox and the
+    // picture as mPassedPicture holds it), so only the pixels that read a changed texel are
+    // stretched again: the same pixels a whole pass would write there.
+    const std::size_t width = static_cast<std::size_t>(picture.width);
+    int top = picture.height, bottom = 0, left = picture.width, right = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        const std::uint32_t* now = picture.texels + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.pitch);
+        std::uint32_t* before = mPassedPicture.data() + static_cast<std::size_t>(y) * width;
+        if (std::memcmp(now, before, width * 4) == 0) continue;
+        int x0 = 0;
+        while (x0 < left && now[x0] == before[x0]) ++x0;
+        int x1 = picture.width;
+        while (x1 > std::max(x0, right) && now[x1 - 1] == before[x1 - 1]) --x1;
+        left = std::min(left, x0);
+        right = std::max(right, x1);
+        top = std::min(top, y);
+        bottom = y + 1;
+        std::memcpy(before, now, width * 4);
+    }
+    if (top >= bottom) return Rect{};
+    left = std::min(left, right);
+    const StretchSpan across = StretchedSpan(left, right, picture.width, mPresentX, mPresentWidth);
+    const StretchSpan down = StretchedSpan(top, bottom, picture.height, mPresentY, mPresentHeight);
+    const PixelView back = BackPixels();
+    const int x0 = std::clamp(across.first, 0, back.width), x1 = std::clamp(across.end, x0, back.width);
+    const int y0 = std::clamp(down.first, 0, back.height), y1 = std::clamp(down.end, y0, back.height);
+    if (x0 >= x1 || y0 >= y1) return Rect{};
+    // The stretch drawn into the part of the back buffer alone: a view of it whose origin is
+    // (x0, y0), the rectangle placed as in the whole frame.
+    const PixelView part{back.pixels + static_cast<std::size_t>(y0) * static_cast<std::size_t>(back.pitch) + x0, x1 - x0,
+                         y1 - y0, back.pitch};
+    mStretch.Draw(part, mPresentX - x0, mPresentY - y0, mPresentWidth, mPresentHeight, picture);
+    return Rect{x0, y0, x1, y1};
+}
+
+DeviceResult Device3D::Present(Surface3D* surface, const Rect* changedHint) {
     if (!surface || !surface->IsPrimary()) {
         Log("blt: no screen surface");
         return kDeviceFailed;
@@ -532,10 +626,19 @@ DeviceResult Device3D::Present(Surface3D* surface) {
     EndScene();
     // The back buffer is X8R8G8B8: software drawing leaves its unused top byte at 0, and the
     // sink shows the frame opaque whatever that byte holds (no pass of its own over the frame).
-    if (mWidescreen && mTargetSelected) WidescreenPass();
-    const PixelView back = BackBuffer();
-    return GetFrameSink().PresentFrame(mWindow, back.pixels, back.width, back.height, back.pitch) ? kDeviceOk
-                                                                                           : kDeviceFailed;
+    // A widescreen pass says which part of the back buffer it changed; any other frame may
+    // differ anywhere.
+    const PixelView back = BackPixels();
+    Rect changed{0, 0, back.width, back.height};
+    if (mWidescreen && mTargetSelected) {
+        changed = WidescreenPass();
+    } else {
+        mBackIntact = false;
+        if (changedHint != nullptr && mPrimary != nullptr && mPrimary->mFormat == PixelFormat{}) changed = *changedHint;
+    }
+    return GetFrameSink().PresentFrameChanged(mWindow, back.pixels, back.width, back.height, back.pitch, changed)
+               ? kDeviceOk
+               : kDeviceFailed;
 }
 
 // --- hooks -----------------------------------------------------------------------------------------

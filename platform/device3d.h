@@ -274,6 +274,14 @@ public:
     [[nodiscard]] bool InScene() const { return mInScene; }
     // Fills the current render target (opaque: render targets hold X8R8G8B8 pixels).
     DeviceResult Clear(std::uint32_t colour = 0xFF000000u);
+    // The pixels of the current render target (the widescreen target while it is selected,
+    // else the back buffer), copied out into `pixels` or replaced from them, rows of `width`
+    // pixels: false, and nothing copied, unless the target is exactly width × height.
+    [[nodiscard]] bool RenderTargetIs(int width, int height) const;
+    bool ReadRenderTarget(std::uint32_t* pixels, int width, int height) const;
+    bool WriteRenderTarget(const std::uint32_t* pixels, int width, int height);
+    // Only the part [left, right) × [top, bottom) of the target replaced from the same pixels.
+    bool WriteRenderTarget(const std::uint32_t* pixels, int width, int height, int left, int top, int right, int bottom);
     DeviceResult SetRenderState(RenderState state, std::uint32_t value);
     DeviceResult SetTextureStageState(TextureStageState state, std::uint32_t value);
     [[nodiscard]] std::uint32_t GetRenderState(RenderState state) const;
@@ -303,9 +311,15 @@ public:
     void SetPresentation(int x, int y, int width, int height, std::function<void()> letterbox);
     // Ends the open scene; when the widescreen target was selected for this frame, stretches
     // it into the presentation rectangle of a white back buffer with linear filtering and lets
-    // the letterbox draw; then hands the back buffer to the frame sink. Only the primary can
+    // the letterbox draw; then hands the back buffer to the frame sink. When nothing but the
+    // last pass reached the back buffer since, only the part of the picture that changed is
+    // stretched again (the background and letterbox are still there), and the sink hears
+    // which part of the frame that is. Only the primary can
     // be presented ("blt: no screen surface" is logged for any other surface).
-    DeviceResult Present(Surface3D* surface);
+    // `changed`, when given, is where the frame may differ from the one presented before from
+    // the same back buffer (the drawing that filled it knows; for a frame without the
+    // widescreen pass only).
+    DeviceResult Present(Surface3D* surface, const Rect* changed = nullptr);
 
     // --- process-wide hooks --------------------------------------------------------------------
     // Where the device's log lines go (the application's product log); null drops them.
@@ -327,12 +341,17 @@ public:
 private:
     Device3D() = default;
     [[nodiscard]] PixelView RenderTarget() const;
+    // The back buffer for anyone but the widescreen pass: it may change, so the next pass
+    // draws it whole.
     [[nodiscard]] PixelView BackBuffer() const;
+    [[nodiscard]] PixelView BackPixels() const;
     // The primary's shadow in a display format other than ARGB (made on first use at the back
     // buffer's size), and its conversion into the back buffer.
     [[nodiscard]] Surface3D::Raw PrimaryShadow() const;
     void ShowPrimaryShadow() const;
-    void WidescreenPass();
+    // The part of the back buffer the pass changed (empty when nothing did).
+    Rect WidescreenPass();
+    Rect StretchChangedPart(const TexelView& picture);
     void Log(const std::string& line) const;
 
     friend class Surface3D;
@@ -367,6 +386,10 @@ private:
     int mPresentHeight = 0;
     std::function<void()> mLetterbox;
     BilinearStretch mStretch;
+    // The back buffer holds the last widescreen pass as it left it (nothing else reached it
+    // since), and mPassedPicture the picture that pass stretched.
+    mutable bool mBackIntact = false;
+    std::vector<std::uint32_t> mPassedPicture;
     // States the device accepts without acting on them, kept for GetRenderState.
     std::map<std::uint32_t, std::uint32_t> mOtherStates;
     std::map<std::uint32_t, std::uint32_t> mOtherStageStates;

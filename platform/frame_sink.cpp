@@ -12,17 +12,45 @@
 
 namespace platform {
 
+namespace {
+
+// A row part copied and made opaque while it is still in the cache.
+void CopyOpaque(std::uint32_t* out, const std::uint32_t* in, int count) {
+    std::memcpy(out, in, static_cast<std::size_t>(count) * 4);
+    for (int x = 0; x < count; ++x) out[x] |= 0xFF000000u;
+}
+
+} // namespace
+
+bool HeadlessFrameSink::PresentFrameChanged(WindowHandle window, const std::uint32_t* pixels, int width, int height,
+                                            int pitch, const Rect& changed) {
+    if (pixels == nullptr || pixels != mSource || pitch != mSourcePitch || width != mLast.width ||
+        height != mLast.height || mCount == 0) {
+        const bool shown = PresentFrame(window, pixels, width, height, pitch);
+        if (shown) {
+            mSource = pixels;
+            mSourcePitch = pitch;
+        }
+        return shown;
+    }
+    const int left = std::clamp(changed.left, 0, width), right = std::clamp(changed.right, left, width);
+    const int top = std::clamp(changed.top, 0, height), bottom = std::clamp(changed.bottom, top, height);
+    for (int y = top; y < bottom && left < right; ++y)
+        CopyOpaque(mLast.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + left,
+                   pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch) + left, right - left);
+    ++mCount;
+    return true;
+}
+
 bool HeadlessFrameSink::PresentFrame(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch) {
+    mSource = nullptr;
     if (!pixels || width <= 0 || height <= 0 || pitch < width) return false;
     mLast.width = width;
     mLast.height = height;
     mLast.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
-        // Copied, then made opaque while the row is still in the cache.
-        std::uint32_t* out = mLast.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        std::memcpy(out, pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch),
-                    static_cast<std::size_t>(width) * 4);
-        for (int x = 0; x < width; ++x) out[x] |= 0xFF000000u;
+        CopyOpaque(mLast.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
+                   pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch), width);
     }
     ++mCount;
     return true;
@@ -31,9 +59,14 @@ bool HeadlessFrameSink::PresentFrame(WindowHandle window, const std::uint32_t* p
 void HeadlessFrameSink::Reset() {
     mLast = Frame{};
     mCount = 0;
+    mSource = nullptr;
 }
 
 Rect ShownFrame::Update(const std::uint32_t* pixels, int width, int height, int pitch) {
+    return Update(pixels, width, height, pitch, Rect{0, 0, width, height});
+}
+
+Rect ShownFrame::Update(const std::uint32_t* pixels, int width, int height, int pitch, const Rect& within) {
     const Rect whole{0, 0, width, height};
     if (!pixels || width <= 0 || height <= 0 || pitch < width) {
         Forget();
@@ -54,15 +87,19 @@ Rect ShownFrame::Update(const std::uint32_t* pixels, int width, int height, int 
     // little more than an unchanged one); within a changed row, the columns from both ends in
     // blocks, then pixels.
     constexpr int kBlock = 16;
-    int left = width, right = 0, top = height, bottom = 0;
-    for (int y = 0; y < height; ++y) {
+    // Only the part that may differ is read: [firstX, endX) of rows [firstY, endY).
+    const int firstX = std::clamp(within.left, 0, width), endX = std::clamp(within.right, firstX, width);
+    const int firstY = std::clamp(within.top, 0, height), endY = std::clamp(within.bottom, firstY, height);
+    const auto span = static_cast<std::size_t>(endX - firstX);
+    int left = endX, right = firstX, top = height, bottom = 0;
+    for (int y = firstY; y < endY && span > 0; ++y) {
         const std::uint32_t* now = source(y);
         std::uint32_t* before = kept(y);
-        if (std::memcmp(now, before, row * 4) == 0) continue;
-        int x0 = 0;
+        if (std::memcmp(now + firstX, before + firstX, span * 4) == 0) continue;
+        int x0 = firstX;
         while (x0 + kBlock <= left && std::memcmp(now + x0, before + x0, kBlock * 4) == 0) x0 += kBlock;
         while (x0 < left && now[x0] == before[x0]) ++x0;
-        int x1 = width;
+        int x1 = endX;
         while (x1 - kBlock >= std::max(x0, right) && std::memcmp(now + x1 - kBlock, before + x1 - kBlock, kBlock * 4) == 0)
             x1 -= kBlock;
         while (x1 > std::max(x0, right) && now[x1 - 1] == before[x1 - 1]) --x1;
@@ -70,7 +107,7 @@ Rect ShownFrame::Update(const std::uint32_t* pixels, int width, int height, int 
         right = std::max(right, x1);
         top = std::min(top, y);
         bottom = y + 1;
-        std::memcpy(before, now, row * 4);
+        std::memcpy(before + firstX, now + firstX, span * 4);
     }
     if (top >= bottom) return {};
     // A row's scan may stop early at the columns known to change already: the rectangle is

@@ -20,6 +20,14 @@ public:
     // (software drawing leaves it as it likes): a sink that keeps or shows alpha makes it 255.
     // False when the frame could not be shown.
     virtual bool PresentFrame(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch) = 0;
+    // The same, from the device that presented the frame before it from the same pixels:
+    // outside `changed` the frame holds what that one held. A sink may take only that part;
+    // by default the frame is presented whole.
+    virtual bool PresentFrameChanged(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch,
+                                     const Rect& changed) {
+        (void)changed;
+        return PresentFrame(window, pixels, width, height, pitch);
+    }
     // Whether the last frame presented held the same pixels as the one before it. A sink that
     // does not compare frames never says so, and the loop then composes every frame it owes.
     [[nodiscard]] virtual bool LastFrameUnchanged() const { return false; }
@@ -40,6 +48,10 @@ struct Frame {
 class HeadlessFrameSink final : public FrameSink {
 public:
     bool PresentFrame(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch) override;
+    // Copies only the changed part when the frame kept is the one presented from the same
+    // pixels just before (no other frame and no reset in between).
+    bool PresentFrameChanged(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch,
+                             const Rect& changed) override;
     [[nodiscard]] const Frame& LastFrame() const { return mLast; }
     [[nodiscard]] int PresentCount() const { return mCount; }
     // Forgets the frame and the count.
@@ -48,6 +60,10 @@ public:
 private:
     Frame mLast;
     int mCount = 0;
+    // The pixels and pitch the kept frame was copied from by the device's route (null after a
+    // plain present or a reset).
+    const std::uint32_t* mSource = nullptr;
+    int mSourcePitch = 0;
 };
 
 // The last frame a window was sent, kept to tell which part of the next one differs: a sink
@@ -58,6 +74,9 @@ public:
     // rectangle holding every pixel that differs (empty when none does); a frame of another
     // size, or the first one, differs as a whole.
     Rect Update(const std::uint32_t* pixels, int width, int height, int pitch);
+    // The same when the frame is known to equal the one kept outside `within`: only that part
+    // is compared and kept (a frame of another size is still new as a whole).
+    Rect Update(const std::uint32_t* pixels, int width, int height, int pitch, const Rect& within);
     // The next frame differs as a whole (what the window shows is no longer known).
     void Forget();
 

@@ -101,6 +101,24 @@ void SdlFrameSink::ReleaseWindow() {
 }
 
 bool SdlFrameSink::PresentFrame(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch) {
+    mShownSource = nullptr;
+    return Present(window, pixels, width, height, pitch, nullptr);
+}
+
+bool SdlFrameSink::PresentFrameChanged(WindowHandle window, const std::uint32_t* pixels, int width, int height,
+                                       int pitch, const Rect& changed) {
+    const bool sameSource = pixels != nullptr && pixels == mShownSource && pitch == mShownPitch;
+    mShownSource = nullptr;
+    const bool shown = Present(window, pixels, width, height, pitch, sameSource ? &changed : nullptr);
+    if (shown) {
+        mShownSource = pixels;
+        mShownPitch = pitch;
+    }
+    return shown;
+}
+
+bool SdlFrameSink::Present(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch,
+                           const Rect* within) {
     mLastUnchanged = false;
     SDL_Window* native = mWindows.NativeWindow(window);
     if (!native || !pixels || width <= 0 || height <= 0) return false;
@@ -120,7 +138,8 @@ bool SdlFrameSink::PresentFrame(WindowHandle window, const std::uint32_t* pixels
     const bool unchangedWindow = exposes == mShownExposes && view == mShownView;
     mShownExposes = exposes;
     mShownView = view;
-    Rect changed = mShown.Update(pixels, width, height, pitch);
+    Rect changed = within != nullptr ? mShown.Update(pixels, width, height, pitch, *within)
+                                     : mShown.Update(pixels, width, height, pitch);
     mLastUnchanged = changed.Width() <= 0;
     if (mLastUnchanged && unchangedWindow) return true;
     if (!unchangedWindow) changed = Rect{0, 0, width, height};
@@ -141,7 +160,10 @@ bool SdlFrameSink::PresentFrame(WindowHandle window, const std::uint32_t* pixels
         shown = PresentIntoSurface(pixels, width, height, pitch, view, changed);
     }
     // What the window shows after a failure is unknown: the next frame goes whole.
-    if (!shown) mShown.Forget();
+    if (!shown) {
+        mShown.Forget();
+        mShownSource = nullptr;
+    }
     return shown;
 }
 

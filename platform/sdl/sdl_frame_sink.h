@@ -43,9 +43,15 @@ public:
     SdlFrameSink& operator=(const SdlFrameSink&) = delete;
 
     bool PresentFrame(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch) override;
+    // Compares with the frame shown only inside `changed` when that frame came from the same
+    // pixels (the frame before, through this call).
+    bool PresentFrameChanged(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch,
+                             const Rect& changed) override;
     [[nodiscard]] bool LastFrameUnchanged() const override { return mLastUnchanged; }
 
 private:
+    bool Present(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch,
+                 const Rect* within);
     // Destroys the texture while its window still exists; forgets the window.
     void ReleaseWindow();
     bool PresentThroughRenderer(const std::uint32_t* pixels, int width, int height, int pitch, const Rect& view,
@@ -71,6 +77,9 @@ private:
     std::uint64_t mShownExposes = 0;
     Rect mShownView{};
     bool mLastUnchanged = false;
+    // The pixels the frame shown was read from through PresentFrameChanged (null otherwise).
+    const std::uint32_t* mShownSource = nullptr;
+    int mShownPitch = 0;
 };
 
 } // namespace platform

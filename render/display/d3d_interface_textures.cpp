@@ -147,6 +147,9 @@ void D3DInterface::CreateTextures(MemoryImage* image, TextureData* data) {
                                 limits.mPowerOfTwo || format == kTextureFormatPalette8);
         newTextures = true;
     }
+    // Triangles still queued with these pieces were drawn before the image changed: they land
+    // first, with the pieces' old texels.
+    Flush();
     const std::int32_t texelBytes =
         format == kTextureFormatPalette8 ? 1 : (format == kTextureFormatArgb8888 ? 4 : 2);
     for (std::int32_t row = 0; row < data->mPiecesDown; ++row) {

@@ -145,6 +145,9 @@ public:
     // The display turns the memo on for its software screen; off forgets what it kept.
     void UseScreenMemo(bool on);
     [[nodiscard]] ScreenMemo* GetScreenMemo() const { return mMemo.get(); }
+    // The part of the screen drawn on since the last call (ScreenMemo::TakeChangedSincePresent);
+    // false without a memo or when it is not known.
+    bool TakeChangedSincePresent(Rect& changed) { return mMemo && mMemo->TakeChangedSincePresent(changed); }
     // The frame is drawn (before the cursor and the present).
     void EndScreenFrame() {
         if (mMemo) mMemo->EndFrame();

@@ -340,6 +340,13 @@ bool DDInterface::Redraw(const Rect* rect) {
         }
         mD3D->EndFrame();
     }
+    // Which part of the frame the screen's drawing changed since the last present, when its
+    // memo knows (what a dropped frame drew stays in it for the next present): software
+    // frames reach the sink from the screen's own pixels.
+    Rect changed;
+    const bool changeKnown = mScreenImage && mScreenImage->TakeChangedSincePresent(changed);
+    const platform::Rect hint{changed.mX, changed.mY, changed.mX + changed.mWidth, changed.mY + changed.mHeight};
+    const platform::Rect* changedHint = changeKnown ? &hint : nullptr;
     bool ok = true;
     const std::uint64_t next = mNextCursor.load(std::memory_order_acquire);
     if (mWindowed) {
@@ -349,13 +356,13 @@ bool DDInterface::Redraw(const Rect* rect) {
         // out: it is counted as failed without spinning.
         if (!mSeparateDrawSurface && mHost->WaitForVSync() && !mHost->SoftVSync() && mScanLineFailures < 3)
             ++mScanLineFailures;
-        ok = !SetError("Redraw Windowed", mDevice->Present(mPrimarySurface));
+        ok = !SetError("Redraw Windowed", mDevice->Present(mPrimarySurface, changedHint));
     } else if (!mHost->PopupActive()) {
-        if (!mSeparateDrawSurface) (void)mDevice->Present(mPrimarySurface);
+        if (!mSeparateDrawSurface) (void)mDevice->Present(mPrimarySurface, changedHint);
         mCursorX = static_cast<std::int32_t>(static_cast<std::uint32_t>(next));
         mCursorY = static_cast<std::int32_t>(static_cast<std::uint32_t>(next >> 32));
     } else {
-        ok = !SetError("Redraw FullScreen Blt", mDevice->Present(mPrimarySurface));
+        ok = !SetError("Redraw FullScreen Blt", mDevice->Present(mPrimarySurface, changedHint));
     }
     mInRedraw = false;
     return ok;

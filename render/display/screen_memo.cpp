@@ -1,18 +1,23 @@
 #include "render/display/screen_memo.h"
 
+#include "render/display/d3d_interface.h"
 #include "render/display/dd_image.h"
+#include "render/display/dd_interface.h"
 #include "render/display/dd_surface_pixels.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 
 namespace Kit {
 
 namespace {
 
-// The memo that watches image touches now (one screen draws at a time), and its thread.
+// The memo that watches image touches now (one screen draws at a time), and its thread; the
+// epoch counts the changes of watcher, so that a memo can tell it missed touches meanwhile.
 std::atomic<ScreenMemo*> gWatching{nullptr};
+std::atomic<std::uint64_t> gWatchEpoch{0};
 
 // A run that parts from the last one before this many operations is not worth a copy: putting
 // a copy back costs about as much as drawing the one opaque picture that starts a run.
@@ -22,7 +27,7 @@ bool IsWhole(float v) { return static_cast<float>(static_cast<std::int32_t>(v)) 
 
 } // namespace
 
-ScreenMemo::ScreenMemo(DDImage& screen) : mScreen(screen), mThread(std::this_thread::get_id()) {}
+ScreenMemo::ScreenMemo(DDImage& screen) : mScreen(screen), mThread(std::this_thread::get_id()) { Watch(true); }
 
 ScreenMemo::~ScreenMemo() { Watch(false); }
 
@@ -50,30 +55,182 @@ bool ScreenMemo::Holdable(const Image* source, const Params&) const {
     return source == nullptr || (source != &mScreen && dynamic_cast<const MemoryImage*>(source) != nullptr);
 }
 
-bool ScreenMemo::Covers(const Image* source, const Params& params) const {
-    const std::int32_t w = mScreen.mWidth, h = mScreen.mHeight;
-    const auto coversScreen = [&](const Rect& r) {
-        return r.mX <= 0 && r.mY <= 0 && static_cast<std::int64_t>(r.mX) + r.mWidth >= w &&
-               static_cast<std::int64_t>(r.mY) + r.mHeight >= h;
+ScreenMemo::Extent ScreenMemo::ScreenSize() const {
+    // The 3D screen draws the application's picture into a target of the application's size,
+    // whatever the size of the display surface the screen image stands for.
+    if (mScreen.Check3D()) return {mScreen.mDisplay->GetWidth(), mScreen.mDisplay->GetHeight()};
+    return {mScreen.mWidth, mScreen.mHeight};
+}
+
+Rect ScreenMemo::OpaqueArea(const Image* source, const Params& params) const {
+    const Extent screen = ScreenSize();
+    // The part of the rectangle on the screen (empty when none is).
+    const auto onScreen = [&](const Rect& r) {
+        const std::int64_t left = std::max<std::int64_t>(r.mX, 0), top = std::max<std::int64_t>(r.mY, 0);
+        const std::int64_t right = std::min<std::int64_t>(static_cast<std::int64_t>(r.mX) + r.mWidth, screen.width);
+        const std::int64_t bottom = std::min<std::int64_t>(static_cast<std::int64_t>(r.mY) + r.mHeight, screen.height);
+        if (left >= right || top >= bottom) return Rect();
+        return Rect(static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), static_cast<std::int32_t>(right - left),
+                    static_cast<std::int32_t>(bottom - top));
     };
     if (const auto* fill = std::get_if<FillOp>(&params))
-        return fill->mode == 0 && fill->color.mAlpha >= 255 && coversScreen(fill->rect);
-    // An opaque picture copied whole at a whole pixel, in its own colours.
+        return fill->mode == 0 && fill->color.mAlpha >= 255 ? onScreen(fill->rect) : Rect();
+    // An opaque picture (or part of it) copied at a whole pixel, in its own colours.
     const auto* memory = dynamic_cast<const MemoryImage*>(source);
-    if (memory == nullptr) return false;
+    if (memory == nullptr) return Rect();
     const auto opaqueCopy = [&](std::int32_t x, std::int32_t y, const Rect& part, const Color& color, std::int32_t mode) {
-        return mode == 0 && surface::IsWhite(color) && part.mX >= 0 && part.mY >= 0 &&
-               static_cast<std::int64_t>(part.mX) + part.mWidth <= memory->mWidth &&
-               static_cast<std::int64_t>(part.mY) + part.mHeight <= memory->mHeight &&
-               coversScreen(Rect(x, y, part.mWidth, part.mHeight)) && Opaque(*memory);
+        if (mode != 0 || !surface::IsWhite(color) || part.mX < 0 || part.mY < 0 ||
+            static_cast<std::int64_t>(part.mX) + part.mWidth > memory->mWidth ||
+            static_cast<std::int64_t>(part.mY) + part.mHeight > memory->mHeight)
+            return Rect();
+        const Rect area = onScreen(Rect(x, y, part.mWidth, part.mHeight));
+        return area.mWidth > 0 && Opaque(*memory) ? area : Rect();
     };
     if (const auto* blt = std::get_if<BltOp>(&params))
-        return !blt->mirror && opaqueCopy(blt->x, blt->y, blt->srcRect, blt->color, blt->mode);
-    if (const auto* bltF = std::get_if<BltFOp>(&params))
-        return IsWhole(bltF->x) && IsWhole(bltF->y) && coversScreen(bltF->clipRect) &&
-               opaqueCopy(static_cast<std::int32_t>(bltF->x), static_cast<std::int32_t>(bltF->y), bltF->srcRect,
-                          bltF->color, bltF->mode);
-    return false;
+        return blt->mirror ? Rect() : opaqueCopy(blt->x, blt->y, blt->srcRect, blt->color, blt->mode);
+    if (const auto* bltF = std::get_if<BltFOp>(&params)) {
+        if (!IsWhole(bltF->x) || !IsWhole(bltF->y)) return Rect();
+        const Rect area = opaqueCopy(static_cast<std::int32_t>(bltF->x), static_cast<std::int32_t>(bltF->y), bltF->srcRect,
+                                     bltF->color, bltF->mode);
+        return area.mWidth > 0 ? onScreen(area.Intersection(bltF->clipRect)) : Rect();
+    }
+    return Rect();
+}
+
+bool ScreenMemo::Covers(const Image* source, const Params& params) const {
+    const Extent screen = ScreenSize();
+    const Rect area = OpaqueArea(source, params);
+    return area.mX == 0 && area.mY == 0 && area.mWidth == screen.width && area.mHeight == screen.height;
+}
+
+namespace {
+
+void Grow(Rect& area, const Rect& part) {
+    if (part.mWidth <= 0 || part.mHeight <= 0) return;
+    area = area.mWidth > 0 && area.mHeight > 0 ? area.Union(part) : part;
+}
+
+} // namespace
+
+void ScreenMemo::Damage(const Rect& area) {
+    const Extent screen = ScreenSize();
+    const Rect part = area.Intersection(Rect(0, 0, std::max(screen.width, mCopyWidth), std::max(screen.height, mCopyHeight)));
+    Grow(mDamage, part);
+    Grow(mShownDamage, part);
+}
+
+void ScreenMemo::DamageAll() {
+    const Extent screen = ScreenSize();
+    mDamage = Rect(0, 0, std::max(screen.width, mCopyWidth), std::max(screen.height, mCopyHeight));
+    mShownUnknown = true;
+}
+
+bool ScreenMemo::TakeChangedSincePresent(Rect& changed) {
+    // Touches another watcher heard are not known here.
+    if (gWatching.load(std::memory_order_acquire) != this || gWatchEpoch.load(std::memory_order_acquire) != mEpoch) {
+        Watch(true);
+        DamageAll();
+    }
+    const bool known = !mShownUnknown;
+    changed = mShownDamage;
+    mShownDamage = Rect();
+    mShownUnknown = false;
+    return known;
+}
+
+Rect ScreenMemo::AreaOf(const Params& params) const {
+    // Whole pixels around a floating box, one more on each side for filtering and rounding.
+    const auto around = [](float left, float top, float right, float bottom) {
+        const auto clampInt = [](double v) { return static_cast<std::int32_t>(std::clamp(v, -1.0e9, 1.0e9)); };
+        if (!(left <= right) || !(top <= bottom)) return Rect(-1000000000, -1000000000, 2000000000, 2000000000);
+        const std::int32_t x0 = clampInt(std::floor(left)) - 2, y0 = clampInt(std::floor(top)) - 2;
+        const std::int32_t x1 = clampInt(std::ceil(right)) + 2, y1 = clampInt(std::ceil(bottom)) + 2;
+        return Rect(x0, y0, x1 - x0, y1 - y0);
+    };
+    const auto corners = [&](const Matrix3& m, float x0, float y0, float x1, float y1, float dx, float dy) {
+        float left = 0, top = 0, right = 0, bottom = 0;
+        bool first = true;
+        for (const auto& [cx, cy] : {std::pair{x0, y0}, std::pair{x1, y0}, std::pair{x0, y1}, std::pair{x1, y1}}) {
+            const TPoint<float> p = m.TransformPoint(TPoint<float>(cx, cy));
+            const float px = p.mX + dx, py = p.mY + dy;
+            left = first ? px : std::min(left, px);
+            right = first ? px : std::max(right, px);
+            top = first ? py : std::min(top, py);
+            bottom = first ? py : std::max(bottom, py);
+            first = false;
+        }
+        return around(left, top, right, bottom);
+    };
+    Rect area;
+    std::visit(
+        [&](const auto& p) {
+            using T = std::decay_t<decltype(p)>;
+            if constexpr (std::is_same_v<T, FillOp>) {
+                area = p.rect;
+            } else if constexpr (std::is_same_v<T, BltOp>) {
+                area = Rect(p.x, p.y, p.srcRect.mWidth, p.srcRect.mHeight);
+            } else if constexpr (std::is_same_v<T, BltFOp>) {
+                area = around(p.x, p.y, p.x + static_cast<float>(p.srcRect.mWidth), p.y + static_cast<float>(p.srcRect.mHeight))
+                           .Intersection(p.clipRect);
+            } else if constexpr (std::is_same_v<T, StretchOp>) {
+                area = around(static_cast<float>(p.destRect.mX), static_cast<float>(p.destRect.mY),
+                              static_cast<float>(p.destRect.mX) + static_cast<float>(p.destRect.mWidth),
+                              static_cast<float>(p.destRect.mY) + static_cast<float>(p.destRect.mHeight))
+                           .Intersection(p.clipRect);
+            } else if constexpr (std::is_same_v<T, RotatedOp>) {
+                // Every corner stays within its distance of the centre, whichever way it turns.
+                const float w = static_cast<float>(p.srcRect.mWidth), h = static_cast<float>(p.srcRect.mHeight);
+                const float cx = p.x + p.centerX, cy = p.y + p.centerY;
+                const float dx = std::max(std::fabs(p.centerX), std::fabs(w - p.centerX));
+                const float dy = std::max(std::fabs(p.centerY), std::fabs(h - p.centerY));
+                const float r = std::sqrt(dx * dx + dy * dy);
+                area = around(cx - r, cy - r, cx + r, cy + r).Intersection(p.clipRect);
+            } else if constexpr (std::is_same_v<T, MatrixOp>) {
+                // The picture centred on the origin, or from its corner: both are counted.
+                Matrix3 m;
+                std::memcpy(&m.m[0][0], p.m, sizeof p.m);
+                const float w = static_cast<float>(p.srcRect.mWidth), h = static_cast<float>(p.srcRect.mHeight);
+                area = corners(m, -w / 2, -h / 2, w / 2, h / 2, p.x, p.y)
+                           .Union(corners(m, 0, 0, w, h, p.x, p.y))
+                           .Intersection(p.clipRect);
+            } else {
+                area = around(static_cast<float>(std::min(p.x0, p.x1)), static_cast<float>(std::min(p.y0, p.y1)),
+                              static_cast<float>(std::max(p.x0, p.x1)), static_cast<float>(std::max(p.y0, p.y1)));
+            }
+        },
+        params);
+    return area;
+}
+
+void ScreenMemo::StartCover() {
+    const Extent screen = ScreenSize();
+    mCoveredAt = kNotCovered;
+    mRowsCovered = 0;
+    mCover.resize(static_cast<std::size_t>(std::max(screen.height, 0)));
+    for (auto& row : mCover) row.clear();
+}
+
+void ScreenMemo::AddCover(const Rect& area) {
+    const Extent screen = ScreenSize();
+    if (area.mWidth <= 0 || area.mHeight <= 0 || mCover.size() != static_cast<std::size_t>(screen.height)) return;
+    const std::int32_t left = area.mX, right = area.mX + area.mWidth;
+    for (std::int32_t y = area.mY; y < area.mY + area.mHeight; ++y) {
+        // The row's covered spans, sorted and apart; a whole row is the one span [0, width).
+        std::vector<std::pair<std::int32_t, std::int32_t>>& row = mCover[static_cast<std::size_t>(y)];
+        if (row.size() == 1 && row[0].first == 0 && row[0].second == screen.width) continue;
+        std::int32_t from = left, to = right;
+        auto it = row.begin();
+        while (it != row.end() && it->second < from) ++it;
+        auto last = it;
+        while (last != row.end() && last->first <= to) {
+            from = std::min(from, last->first);
+            to = std::max(to, last->second);
+            ++last;
+        }
+        it = row.erase(it, last);
+        row.insert(it, {from, to});
+        if (row.size() == 1 && from == 0 && to == screen.width) ++mRowsCovered;
+    }
 }
 
 bool ScreenMemo::Opaque(const MemoryImage& image) const {
@@ -103,17 +260,31 @@ bool ScreenMemo::Opaque(const MemoryImage& image) const {
 
 bool ScreenMemo::Take(Image* source, const Params& params) {
     if (mDepth > 0) return false;
-    if (mScreen.Check3D() || mScreen.DrawsOnBits()) {
+    if (TakeOp(source, params)) return true;
+    Damage(AreaOf(params));
+    return false;
+}
+
+bool ScreenMemo::TakeOp(Image* source, const Params& params) {
+    if (mScreen.Check3D() ? !Usable3D() : mScreen.DrawsOnBits()) {
+        // Drawn where the copy does not reach (the bits, another render target).
         Barrier();
         return false;
     }
     const bool holdable = Holdable(source, params);
-    if (mState == State::Idle && holdable && Covers(source, params)) {
-        // Nothing drawn before shows after this: a new run. (Inside a run, another such
-        // operation is one more of the run's.)
+    if (mState == State::Idle && holdable) {
+        // A new run: nothing drawn before shows after this operation, or after it and the
+        // operations that follow it once their opaque parts tile the screen (a ground of tiles).
+        // (Inside a run, another such operation is one more of the run's.)
+        const Rect area = OpaqueArea(source, params);
+        if (area.mWidth <= 0) return false;
+        StartCover();
+        AddCover(area);
         const Op op{params, KeyOf(source)};
         mCurrent.push_back(op);
+        if (Covered()) mCoveredAt = 1;
         mParted = false;
+        mPartedUncovered = false;
         mState = State::Tracking;
         Watch(true);
         if (mCopyAt > 0 && !mLast.empty() && op == mLast.front() && CopyFits()) {
@@ -127,12 +298,22 @@ bool ScreenMemo::Take(Image* source, const Params& params) {
     }
     if (mState == State::Idle) return false;
     if (!holdable) {
-        Barrier();
+        EndRun();
         return false;
+    }
+    if (mCoveredAt == kNotCovered && Covers(source, params)) {
+        // An operation that covers the screen alone, in a run not yet covered: the run starts
+        // here instead, as if nothing had come before.
+        EndRun();
+        return TakeOp(source, params);
     }
     const Op op{params, KeyOf(source)};
     const std::size_t index = mCurrent.size();
     mCurrent.push_back(op);
+    if (mCoveredAt == kNotCovered) {
+        AddCover(OpaqueArea(source, params));
+        if (Covered()) mCoveredAt = index + 1;
+    }
     const bool same = !mParted && index < mLast.size() && op == mLast[index];
     if (mState == State::Matching) {
         if (same) {
@@ -150,22 +331,38 @@ bool ScreenMemo::Take(Image* source, const Params& params) {
 }
 
 void ScreenMemo::Barrier() {
+    // What the operation draws, and where, is not known.
+    DamageAll();
+    EndRun();
+}
+
+void ScreenMemo::EndRun() {
     if (mState == State::Idle) return;
     if (mState == State::Matching) DrawHeld();
+    if (mCoveredAt == kNotCovered) {
+        // The run never covered the screen (a part redrawn, tiles that left a gap): what it
+        // drew depends on what was there before, so it is no run; the last one and its copy
+        // stay for the next frame.
+        mCurrent.clear();
+        mState = State::Idle;
+        return;
+    }
     // Nothing parted the run from the last one up to here: the copy goes to its end.
     if (!mParted) Part(mCurrent.size());
+    // Parted before the screen was covered: the copy belonged to the last run, which this one
+    // replaces.
+    if (mPartedUncovered) mCopyAt = 0;
     mLast = std::move(mCurrent);
     mCurrent.clear();
     mState = State::Idle;
-    Watch(false);
 }
 
-void ScreenMemo::EndFrame() { Barrier(); }
+void ScreenMemo::EndFrame() { EndRun(); }
 
 void ScreenMemo::Forget() {
     if (mState == State::Matching) DrawHeld();
     mState = State::Idle;
-    Watch(false);
+    DamageAll();
     mLast.clear();
     mCurrent.clear();
     mHeld.clear();
@@ -184,6 +381,7 @@ void ScreenMemo::DrawHeld() {
 }
 
 void ScreenMemo::Draw(Image* source, const Params& params) {
+    Damage(AreaOf(params));
     DrawScope scope(this);
     std::visit(
         [&](const auto& p) {
@@ -214,6 +412,12 @@ void ScreenMemo::Draw(Image* source, const Params& params) {
 
 void ScreenMemo::Part(std::size_t index) {
     mParted = true;
+    if (index < mCoveredAt || mCoveredAt == kNotCovered) {
+        // What the screen holds here still depends on what it held before the run: no copy.
+        // Whether the run replaces the last one is known at its end.
+        mPartedUncovered = true;
+        return;
+    }
     if (index < kShortestReuse) {
         mCopyAt = 0;
         return;
@@ -224,12 +428,41 @@ void ScreenMemo::Part(std::size_t index) {
 }
 
 bool ScreenMemo::CopyFits() const {
-    return mCopyWidth == mScreen.mWidth && mCopyHeight == mScreen.mHeight && !mCopy.empty();
+    // A copy of the other route's pixels is no copy of this one's: the two draw differently.
+    const Extent screen = ScreenSize();
+    return mCopyWidth == screen.width && mCopyHeight == screen.height && !mCopy.empty() &&
+           mCopyOn3D == mScreen.Check3D();
+}
+
+bool ScreenMemo::Usable3D() const {
+    // The 3D screen's pixels are the device's render target, read and written whole: only when
+    // it is the screen's own size (the widescreen target, or an unscaled back buffer), and not
+    // in the outline mode, whose frames begin with a clear of their own.
+    const DDInterface* display = mScreen.mDisplay;
+    const platform::Device3D* device = display != nullptr ? display->GetDevice() : nullptr;
+    return device != nullptr && display->GetD3DInterface() != nullptr && !display->IsPresentationScaled() &&
+           !GetRenderOptions().mWireframe && device->RenderTargetIs(display->GetWidth(), display->GetHeight());
 }
 
 void ScreenMemo::KeepCopy(std::size_t index) {
     DrawScope scope(this);
     mCopyAt = 0;
+    if (mScreen.Check3D()) {
+        // What the 3D device still queues lands first: the copy is the screen after `index`
+        // operations.
+        DDInterface* display = mScreen.mDisplay;
+        display->GetD3DInterface()->Flush();
+        const std::int32_t w = display->GetWidth(), h = display->GetHeight();
+        mCopy.resize(static_cast<std::size_t>(std::max(w, 0)) * static_cast<std::size_t>(std::max(h, 0)));
+        if (!display->GetDevice()->ReadRenderTarget(mCopy.data(), w, h)) return;
+        mCopyWidth = w;
+        mCopyHeight = h;
+        mCopyOn3D = true;
+        mCopyAt = index;
+        ++mCounts.kept;
+        mDamage = Rect();
+        return;
+    }
     if (!mScreen.LockSurface()) return;
     const platform::SurfaceDesc& d = mScreen.mLockedDesc;
     if (d.bits != nullptr && d.format.bitsPerPixel == 32) {
@@ -241,22 +474,43 @@ void ScreenMemo::KeepCopy(std::size_t index) {
                         static_cast<std::size_t>(w) * 4);
         mCopyWidth = w;
         mCopyHeight = h;
+        mCopyOn3D = false;
         mCopyAt = w == mScreen.mWidth && h == mScreen.mHeight ? index : 0;
         if (mCopyAt > 0) ++mCounts.kept;
+        mDamage = Rect();
     }
     (void)mScreen.UnlockSurface();
 }
 
 void ScreenMemo::PutCopyBack() {
+    // Touches of the screen another watcher heard meanwhile are not known here.
+    if (gWatching.load(std::memory_order_acquire) != this || gWatchEpoch.load(std::memory_order_acquire) != mEpoch) {
+        Watch(true);
+        DamageAll();
+    }
+    // Outside the part drawn over since the copy was kept or last put back, the screen holds
+    // the copy's pixels already: only that part goes back.
+    const Rect part = mDamage.Intersection(Rect(0, 0, mCopyWidth, mCopyHeight));
+    const std::int32_t left = part.mWidth > 0 ? part.mX : 0, right = part.mWidth > 0 ? part.mX + part.mWidth : 0;
+    const std::int32_t top = part.mHeight > 0 ? part.mY : 0, bottom = part.mHeight > 0 ? part.mY + part.mHeight : 0;
     DrawScope scope(this);
     bool put = false;
-    if (mScreen.BeginSurfaceDraw()) {
+    if (mScreen.Check3D()) {
+        // As the first held operation would, the copy opens the device's frame; anything still
+        // queued (drawn before the run, and covered by it) lands before the copy.
+        D3DInterface* d3d = mScreen.mDisplay->GetD3DInterface();
+        if (d3d->BeginFrame()) {
+            d3d->Flush();
+            put = mScreen.mDisplay->GetDevice()->WriteRenderTarget(mCopy.data(), mCopyWidth, mCopyHeight, left, top,
+                                                                   right, bottom);
+        }
+    } else if (mScreen.BeginSurfaceDraw()) {
         const platform::SurfaceDesc& d = mScreen.mLockedDesc;
         if (d.bits != nullptr && d.format.bitsPerPixel == 32 && d.width >= mCopyWidth && d.height >= mCopyHeight) {
-            for (std::int32_t y = 0; y < mCopyHeight; ++y)
-                std::memcpy(static_cast<std::uint8_t*>(d.bits) + static_cast<std::ptrdiff_t>(y) * d.pitch,
-                            mCopy.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(mCopyWidth),
-                            static_cast<std::size_t>(mCopyWidth) * 4);
+            for (std::int32_t y = top; y < bottom && left < right; ++y)
+                std::memcpy(static_cast<std::uint8_t*>(d.bits) + static_cast<std::ptrdiff_t>(y) * d.pitch + left * 4,
+                            mCopy.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(mCopyWidth) + left,
+                            static_cast<std::size_t>(right - left) * 4);
             put = true;
         }
         (void)mScreen.UnlockSurface();
@@ -269,6 +523,9 @@ void ScreenMemo::PutCopyBack() {
         Part(mCurrent.size());
         return;
     }
+    // The screen changed where the copy went back.
+    if (right > left && bottom > top) Grow(mShownDamage, Rect(left, top, right - left, bottom - top));
+    mDamage = Rect();
     ++mCounts.reused;
     mCounts.skipped += mHeld.size();
     mHeld.clear();
@@ -277,7 +534,8 @@ void ScreenMemo::PutCopyBack() {
 
 void ScreenMemo::Watch(bool on) {
     if (on) {
-        gWatching.store(this, std::memory_order_release);
+        if (gWatching.exchange(this, std::memory_order_acq_rel) != this) gWatchEpoch.fetch_add(1, std::memory_order_acq_rel);
+        mEpoch = gWatchEpoch.load(std::memory_order_acquire);
         SetImageTouchWatcher(&ScreenMemo::OnTouch);
     } else if (gWatching.load(std::memory_order_acquire) == this) {
         SetImageTouchWatcher(nullptr);
@@ -290,7 +548,8 @@ void ScreenMemo::OnTouch(const Image* image) {
     // Other threads (the loading thread making its pictures) never touch what the screen shows.
     if (memo == nullptr || std::this_thread::get_id() != memo->mThread || memo->mDepth > 0) return;
     if (image == &memo->mScreen) {
-        // The screen is reached outside its operations: the run ends before that.
+        // The screen is reached outside its operations: the run ends before that, and whatever
+        // happens to its pixels is not known.
         memo->Barrier();
         return;
     }

@@ -6,7 +6,9 @@
 // the still layers of its scene, the dim of a dialog or the spotlight of a tutorial, then what
 // moves. The memo watches the drawing operations of the software screen (DDImage) frame by
 // frame. A run of them starts with an operation that covers the whole screen with opaque pixels
-// (after it, nothing drawn before shows), so the screen after the run's first n operations
+// (after it, nothing drawn before shows), or with opaque pieces that go on to tile it (a ground
+// of tiles: from the piece that completes the tiling on, nothing drawn before shows; a run whose
+// pieces leave a gap is no run), so the screen after the run's first n operations
 // depends on those operations alone: their kind and parameters (rectangles, colours, modes,
 // positions) and each source picture's content (its serial, Image::ContentSerial, and what
 // decides how it draws). When a frame's run begins as the last frame's did, the memo holds the
@@ -23,7 +25,9 @@
 // first), makes the memo draw everything it holds first. Operations with arrays (spans,
 // polygons, triangles) and anything drawn outside the operations end the run.
 //
-// Main thread only (the screen is drawn there); the software screen of 32-bit surfaces only.
+// Main thread only (the screen is drawn there); the software screen of 32-bit surfaces, or the
+// 3D screen while the device draws it into a render target of the screen's own size (the copy
+// is then the render target's pixels, read after the device's queue is drawn).
 
 #include "base/color.h"
 #include "base/geometry.h"
@@ -117,7 +121,8 @@ public:
     bool Take(Image* source, const Params& params);
     // True while the screen draws an operation itself (nested operations pass straight through).
     [[nodiscard]] bool Busy() const { return mDepth > 0; }
-    // An operation the memo does not know (arrays, direct pixel access): it ends the run.
+    // An operation the memo does not know (arrays, direct pixel access): it ends the run, and it
+    // may have drawn anywhere.
     void Barrier();
     // The frame is complete (before the cursor and the present): whatever is held back is
     // drawn, and the copy is kept where the frame parted from the last one.
@@ -126,6 +131,11 @@ public:
     void Forget();
 
     [[nodiscard]] const Counts& GetCounts() const { return mCounts; }
+
+    // The part of the screen that may have changed since the last call (every operation's box,
+    // the copies put back), emptied by the call; false when that is not known (anything the
+    // memo does not know reached the screen): then the whole screen may have changed.
+    bool TakeChangedSincePresent(Rect& changed);
 
     // Marks the screen's own drawing (see Busy); the screen uses it around every operation
     // that reaches its pixels.
@@ -165,10 +175,25 @@ private:
     enum class State { Idle, Matching, Tracking };
 
     [[nodiscard]] SourceKey KeyOf(const Image* source) const;
+    // Take without the bookkeeping of what is drawn at once.
+    bool TakeOp(Image* source, const Params& params);
+    // Ends the run (the copy kept where it parted).
+    void EndRun();
+    // The part of the screen an operation may draw on (a box around it, clipped as it is).
+    [[nodiscard]] Rect AreaOf(const Params& params) const;
+    // The screen drawn on there, or anywhere, since the copy was kept or put back.
+    void Damage(const Rect& area);
+    void DamageAll();
     // Whether the operation may be held back and drawn later unchanged.
     [[nodiscard]] bool Holdable(const Image* source, const Params& params) const;
-    // Whether it writes every pixel of the screen with opaque pixels, whatever was there.
+    // The part of the screen the operation writes with opaque pixels whatever was there (empty
+    // when it does not, or when it blends), and whether that is the whole screen.
+    [[nodiscard]] Rect OpaqueArea(const Image* source, const Params& params) const;
     [[nodiscard]] bool Covers(const Image* source, const Params& params) const;
+    // The run's opaque parts, row by row, until they cover the screen.
+    void StartCover();
+    void AddCover(const Rect& area);
+    [[nodiscard]] bool Covered() const { return mRowsCovered == static_cast<std::int32_t>(mCover.size()); }
     // Whether every pixel of the picture is opaque (remembered for the last few contents).
     [[nodiscard]] bool Opaque(const MemoryImage& image) const;
     void Hold(Image* source, const Params& params);
@@ -181,6 +206,13 @@ private:
     void KeepCopy(std::size_t index);
     void PutCopyBack();
     [[nodiscard]] bool CopyFits() const;
+    // The size of the picture the screen's operations draw.
+    struct Extent {
+        std::int32_t width = 0, height = 0;
+    };
+    [[nodiscard]] Extent ScreenSize() const;
+    // Whether the memo can keep and put back the 3D screen's pixels now.
+    [[nodiscard]] bool Usable3D() const;
     void Watch(bool on);
     static void OnTouch(const Image* image);
 
@@ -190,10 +222,26 @@ private:
     std::vector<Op> mCurrent;  // this frame's run so far
     std::vector<Held> mHeld;
     bool mParted = false;
+    // The number of the run's operations after which the screen was covered (kNotCovered: not
+    // yet), the covered spans of each row, and the rows covered whole.
+    static constexpr std::size_t kNotCovered = static_cast<std::size_t>(-1);
+    std::size_t mCoveredAt = kNotCovered;
+    std::vector<std::vector<std::pair<std::int32_t, std::int32_t>>> mCover;
+    std::int32_t mRowsCovered = 0;
+    // The frames parted before the screen was covered.
+    bool mPartedUncovered = false;
     // The copy of the screen after the first mCopyAt operations of mLast (0: none).
     std::vector<std::uint32_t> mCopy;
     std::size_t mCopyAt = 0;
     int mCopyWidth = 0, mCopyHeight = 0;
+    bool mCopyOn3D = false;  // the copy holds the 3D device's pixels
+    // Where the screen may differ from the copy (drawn on since it was kept or put back): all
+    // that a put-back has to restore.
+    Rect mDamage;
+    // The same since the last present, and whether it is known at all.
+    Rect mShownDamage;
+    bool mShownUnknown = true;
+    std::uint64_t mEpoch = 0;  // the watch epoch in which this memo last became the watcher
     int mDepth = 0;
     std::thread::id mThread;
     mutable std::vector<std::pair<SourceKey, bool>> mOpaque;

@@ -602,6 +602,9 @@ bool C2Journal::reopenWhileClosing() {
     // The same picture on the way back: opening draws f, closing 1 − f.
     mAppearTimer = std::max(0.0f, mAppearTime - mAppearTimer);
     mAppearState = kOpening;
+    // The board the close handed over took the keys; the book covers it again, above it.
+    if (mWidgetManager != nullptr) mWidgetManager->BringToFront(this);
+    takeKeyboardFocus();
     return true;
 }
 
@@ -614,7 +617,16 @@ void C2Journal::onOpened() {
 }
 
 void C2Journal::onClosed() {
-    if (mApp != nullptr) mApp->KillDialog(kDialogId, true, false);
+    if (mApp != nullptr) {
+        mApp->KillDialog(kDialogId, true, false);
+        // The keys go back to the widget that had them when the book first opened. A book that
+        // covered a level load and was opened again as it closed took them from the board the
+        // load handed over: nobody had them before it, and the board under it gets them back.
+        Kit::WidgetManager* manager = mApp->GetWidgetManager();
+        auto* board = dynamic_cast<BaseBoard*>(mApp->getCurrentBoard());
+        if (manager != nullptr && manager->mFocusWidget == nullptr && board != nullptr && board->mWidgetManager == manager)
+            manager->SetFocus(board);
+    }
     resumeBoard();
     if (mApp != nullptr) mApp->clearJournalShown();
 }

@@ -12,8 +12,11 @@
 #include "hidden_object/interface.h"
 #include "hidden_object/task_shower.h"
 #include "scene/level.h"
+#include "scene/sublocation_base.h"
+#include "scene/sublocation_fader.h"
 
 #include <cctype>
+#include <memory>
 
 namespace tb {
 
@@ -112,6 +115,14 @@ ispy::Level* TbTutorial::levelOf(BaseBoard* board) {
     return ispyBoard != nullptr ? ispyBoard->getLevel() : nullptr;
 }
 
+bool TbTutorial::closeUpFading(BaseBoard* board) {
+    ispy::Level* level = levelOf(board);
+    if (level == nullptr) return false;
+    for (const std::unique_ptr<ispy::SubLocationBase>& sublocation : level->getSublocations())
+        if (sublocation->mFader && !sublocation->mFader->isIdle()) return true;
+    return false;
+}
+
 ispy::Level* TbTutorial::shownLevel() const {
     auto* ispyBoard = dynamic_cast<C2ISpyBoard*>(mBoard);
     if (ispyBoard == nullptr) return nullptr;
@@ -168,7 +179,10 @@ void TbTutorial::update(float seconds) {
         }
     }
 
-    if (mBoard->tutorial() != nullptr && !mConditional.empty()) {
+    // A tutorial explains what the scene shows, and the scene stands still under it: one that
+    // started while a close-up fades in (its door clicked just now) would freeze the close-up
+    // half-drawn and point at what is not there yet. It waits for the fade to end.
+    if (mBoard->tutorial() != nullptr && !mConditional.empty() && !closeUpFading(mBoard)) {
         ispy::Level* level = levelOf(mBoard);
         for (std::size_t i = 0; level != nullptr && i < mConditional.size();) {
             if (!level->getFlags().checkCondition(mConditional[i].condition)) {

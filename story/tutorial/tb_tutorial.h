@@ -92,6 +92,8 @@ private:
     // The level the scene interface shows, else the board's level.
     [[nodiscard]] ispy::Level* shownLevel() const;
     [[nodiscard]] static ispy::Level* levelOf(BaseBoard* board);
+    // A close-up of the board's scene is still fading in or out.
+    [[nodiscard]] static bool closeUpFading(BaseBoard* board);
     void startTutorialNamed(BaseBoard* board, const std::string& name);
     // Ends the invitation once the pet screen it asks for has been opened another way.
     void endFollowedInvitation();

@@ -137,3 +137,8 @@ void ToolTipShadowWidget::Draw(Kit::Graphics* g) {
 void ToolTipShadowWidget::MouseDown(int x, int y, int buttonIndex, int clickCount) {
     if (mOwner != nullptr) mOwner->MouseDown(x, y, buttonIndex, clickCount);
 }
+
+bool ToolTipShadowWidget::IsPointVisible(int x, int y) {
+    if (mOwner == nullptr || mOwner->mParent != mParent) return true;
+    return mOwner->IsPointVisible(x + mX - mOwner->mX, y + mY - mOwner->mY);
+}

@@ -52,6 +52,9 @@ public:
     void Draw(Kit::Graphics* g) override;
     using Widget::MouseDown;
     void MouseDown(int x, int y, int buttonIndex, int clickCount) override;
+    // The owner's answer for the same point of their common parent: the shade lets through what
+    // its owner lets through.
+    [[nodiscard]] bool IsPointVisible(int x, int y) override;
 
     [[nodiscard]] float animTime() const { return mMoveInterval.mEnd; }
 

@@ -48,6 +48,9 @@ TutorialSequence::TutorialSequence()
     : mShadow(std::make_unique<ToolTipShadowWidget>(this)), mSkipButtonDesc(std::make_unique<FourStateButtonDesc>()),
       mHolder(std::make_unique<ToolTipHolder>()) {
     mHasTransparencies = true;
+    mZOrder = kLayerZOrder;
+    mShadow->mZOrder = kLayerZOrder;
+    mHolder->mZOrder = kLayerZOrder;
     const XmlDocument settings(kSettingsFile);
     // A missing file leaves every part at its defaults; the player still runs its sequences.
     mHolder->loadParamsFromElement(settings.child("tooltip"));
@@ -55,6 +58,7 @@ TutorialSequence::TutorialSequence()
     if (const XmlNode skip = settings.child("skip_button"); skip.isValid()) {
         readFourStateButtonDesc(skip, *mSkipButtonDesc);
         mSkipButton.reset(createFourStateButtonFromDesc(*mSkipButtonDesc, kSkipButtonId, this));
+        if (mSkipButton) mSkipButton->mZOrder = kLayerZOrder;
     }
 }
 
@@ -367,6 +371,28 @@ void TutorialSequence::followPressAboveTheSpot() {
     if (!insideSpot(spot, at.mX, at.mY)) return;
     runClickEvent();
     nextFrame();
+}
+
+bool TutorialSequence::IsPointVisible(int x, int y) {
+    if (mParent == nullptr || !groupPending() || mCurrentGroup < 0) return true;
+    const Kit::Rect& spot = groups(mCurrentSequence)[static_cast<std::size_t>(mCurrentGroup)]->spot;
+    if (!insideSpot(spot, x, y)) return true;
+    // The point in the parent's coordinates; the controls raised above the board are the
+    // parent's children between the board's own level (0) and this layer.
+    const int px = x + mX;
+    const int py = y + mY;
+    for (Kit::Widget* child : mParent->mWidgets) {
+        if (child->mZOrder <= 0 || child->mZOrder >= kLayerZOrder || !child->mVisible || !child->mMouseVisible) continue;
+        int wx = 0;
+        int wy = 0;
+        bool found = false;
+        if (child->GetWidgetAtHelper(px - child->mX, py - child->mY, Kit::WIDGETFLAGS_ALLOW_MOUSE, &found, &wx, &wy) !=
+                nullptr ||
+            found)
+            return false;
+        if (child->GetInsetRect().Contains(px, py) && child->IsPointVisible(px - child->mX, py - child->mY)) return false;
+    }
+    return true;
 }
 
 void TutorialSequence::MouseDown(int x, int y, int /*buttonIndex*/, int /*clickCount*/) {

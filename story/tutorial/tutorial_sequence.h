@@ -17,6 +17,13 @@
 // The board the player works on is the application's current board, except that flag 8 is
 // cleared on destruction on the board the player was started on.
 //
+// Layering: the player, its shade, its tips and its skip button stand above every other child
+// of their parent (kLayerZOrder), so the shade dims the interface's controls that are drawn
+// above the board (the phone, the task panel's tabs) as well. A press inside the spot on such a
+// control passes through the shade to the control, as a press on it did when it stood above
+// the shade; the player follows it (followPressAboveTheSpot). Elsewhere the shade takes every
+// press.
+//
 // Threads: made and loaded on the level-loading thread; everything else on the main thread.
 
 #include "base/geometry.h"
@@ -63,6 +70,9 @@ struct ToolTipFrames {
 class TutorialSequence : public Kit::Widget, public Kit::ButtonListener, public TutorialSequenceInterface {
 public:
     static constexpr int kMaxReferenceDepth = 8;
+    // Above the interface's controls among the parent's children (the task panel's tabs stand
+    // at 100).
+    static constexpr int kLayerZOrder = 1000;
     static constexpr int kSkipButtonId = 1;
     // The interface flag of the skip button.
     static constexpr int kTutorialFlag = 8;
@@ -97,6 +107,9 @@ public:
     void Resize(int x, int y, int width, int height) override;
     using Widget::MouseDown;
     void MouseDown(int x, int y, int buttonIndex, int clickCount) override;
+    // False inside the current step's spot where a control of the parent below this layer (and
+    // above the board's own level) takes the point: the press is the control's.
+    [[nodiscard]] bool IsPointVisible(int x, int y) override;
     void ButtonDepress(int id) override;
 
     void nextFrame();

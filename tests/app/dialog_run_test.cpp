@@ -4,12 +4,14 @@
 // the next level.
 
 #include "effects/four_state_button.h"
+#include "story/dialogs/character.h"
 #include "story/dialogs/characters.h"
 #include "story/dialogs/dialog_sequence.h"
 #include "tests/app/scripted_run.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,33 @@ TEST_F(DialogRun, TheHarbourPlaysItsScriptDialogsLineByLineWithVoicesAndASwap) {
     EXPECT_NE(player->cast()->getCharacter(player->cast()->indexOf(L"Guide")), nullptr);
     EXPECT_NE(player->cast()->getCharacter(player->cast()->indexOf(L"Keeper")), nullptr);
 
+    // Every line's tail points at the figure of its speaker as it stands drawn: the tail's spot
+    // lies on the figure's picture, or at most a little beside it. Watched at every update of
+    // both dialogs, once per line.
+    std::vector<std::string> astray;
+    std::set<std::string> watched;
+    const auto watchTails = [&] {
+        const DialogLine* line = player->currentLine();
+        if (!player->isShowing() || player->bubbles().empty() || line == nullptr || watched.count(line->mText) != 0)
+            return;
+        auto* figure = dynamic_cast<Character*>(player->cast()->getCharacter(line->mSpeaker));
+        if (figure == nullptr || figure->picture() == nullptr || !figure->isAtHome()) return;
+        watched.insert(line->mText);
+        const Vec2f centre = figure->picture()->getAbsoluteCenter();
+        const int width = figure->picture()->getWidth();
+        const int height = figure->picture()->getHeight();
+        constexpr int kReach = 24;
+        const bool onFigure = line->mAnchorX >= centre.x - width / 2.0f - kReach &&
+                              line->mAnchorX <= centre.x + width / 2.0f + kReach &&
+                              line->mAnchorY >= centre.y - height / 2.0f - kReach &&
+                              line->mAnchorY <= centre.y + height / 2.0f + kReach;
+        if (!onFigure)
+            astray.push_back(line->mText + " points at (" + std::to_string(line->mAnchorX) + ", " +
+                             std::to_string(line->mAnchorY) + "), its speaker stands around (" +
+                             std::to_string(static_cast<int>(centre.x)) + ", " + std::to_string(static_cast<int>(centre.y)) +
+                             ") " + std::to_string(width) + " x " + std::to_string(height));
+    };
+
     // The opening dialog: the bubble is drawn over the board once its first line shows.
     (void)takePlays(*app);
     ASSERT_TRUE(stepUntil(*app, [&] { return !player->bubbles().empty(); }, 400));
@@ -53,12 +82,18 @@ TEST_F(DialogRun, TheHarbourPlaysItsScriptDialogsLineByLineWithVoicesAndASwap) {
         const FourStateButton* no = player->lineButton(DialogSequence::kNoButtonId);
         return line != nullptr && line->mButtons == "yesno" && no != nullptr && no->mParent != nullptr;
     };
-    std::vector<std::string> opening = clickThroughDialog(*app, questionShown);
+    std::vector<std::string> opening = clickThroughDialog(*app, [&] {
+        watchTails();
+        return questionShown();
+    });
     ASSERT_TRUE(questionShown());
     stepUpdates(*app, 30);
     compareFrame(*app, "harbour_dialog_question");
 
-    for (const std::string& text : clickThroughDialog(*app, [&] { return board->isGameplayStarted(); }))
+    for (const std::string& text : clickThroughDialog(*app, [&] {
+             watchTails();
+             return board->isGameplayStarted();
+         }))
         if (text != opening.back()) opening.push_back(text);
     EXPECT_EQ(opening, (std::vector<std::string>{
                            " The harbour at last. Somewhere on these piers the keeper's key is waiting.",
@@ -98,7 +133,12 @@ TEST_F(DialogRun, TheHarbourPlaysItsScriptDialogsLineByLineWithVoicesAndASwap) {
     click(*app, screenCentre(*cont));
     ASSERT_TRUE(stepUntil(*app, [&] { return player->dialogName(player->currentDialog()) == kHarbour + "_END"; }, 1000));
     ASSERT_TRUE(stepUntil(*app, [&] { return player->isShowing(); }, 1000));
-    const std::vector<std::string> closing = clickThroughDialog(*app, [&] { return !player->isShowing(); });
+    const std::vector<std::string> closing = clickThroughDialog(*app, [&] {
+        watchTails();
+        return !player->isShowing();
+    });
+    EXPECT_EQ(watched.size(), 7u) << "every line of both dialogs was seen with its speaker at rest";
+    EXPECT_TRUE(astray.empty()) << ::testing::PrintToString(astray);
     EXPECT_EQ(closing, (std::vector<std::string>{" The key! Keeper, come and see.",
                                                  " My key! The lighthouse will shine again tonight.",
                                                  " Safe travels, friend. The lamp needs me now."}));

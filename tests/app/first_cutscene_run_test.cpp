@@ -11,6 +11,7 @@
 // The loading thread builds the next level while the cut-scene asks whether the load is done,
 // and the cut-scene takes the finished board from it: the run is also a ThreadSanitizer check.
 
+#include "tests/app/screen_check.h"
 #include "tests/app/scripted_run.h"
 
 #include "boards/cell_phone.h"
@@ -30,11 +31,13 @@
 #include "scene/object.h"
 #include "story/dialogs/dialog_sequence.h"
 #include "story/journal/tb_journal.h"
+#include "story/tutorial/tooltip_shadow_widget.h"
 #include "story/tutorial/tutorial_sequence.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <set>
@@ -75,7 +78,6 @@ protected:
             const auto& groups = player->groups(player->currentSequence());
             const int group = player->currentGroup();
             if (group >= 0 && group < static_cast<int>(groups.size())) {
-                (void)drawFrame(app);  // the frames lay themselves out when first drawn
                 const Kit::Rect& spot = groups[static_cast<std::size_t>(group)]->spot;
                 const auto& tips = const_cast<TutorialSequence*>(player)->holder().tips();
                 EXPECT_LE(tips.size(), 1u) << "frame " << player->currentFrame();
@@ -168,6 +170,53 @@ protected:
     }
 };
 
+// The market's tutorial shade dims the whole screen but its spot: the phone and the task
+// panel's tabs, which the interface draws above the board, are dimmed under the stall's spot
+// (picture tests/data/app/fruit_market_tutorial_shade.png) and shine again once it is over.
+TEST_F(FirstCutsceneRun, TheMarketTutorialsShadeDimsThePhoneAndTheTabsOutsideItsSpot) {
+    auto app = startActiveAtTheMainMenu();
+    app->goToLevel(kFruits, 0);
+    ASSERT_TRUE(stepUntilShown(*app, kFruits));
+    auto* board = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
+    ASSERT_NE(board, nullptr);
+    (void)clickThroughDialog(*app, [&] { return board->isGameplayStarted(); });
+    ASSERT_TRUE(stepUntil(*app, [&] { return board->tutorial() != nullptr && board->tutorial()->isRunning(); }, 300));
+    auto* player = dynamic_cast<TutorialSequence*>(board->tutorial());
+    ASSERT_NE(player, nullptr);
+    const auto atRest = [&] {
+        return player->currentGroup() >= 0 && player->shadow()->mElapsed >= player->shadow()->animTime() &&
+               !player->holder().isTyping();
+    };
+    ASSERT_TRUE(stepUntil(*app, atRest, 300));
+    ASSERT_EQ(player->currentGroup(), 0);
+    const Kit::Rect first = player->groups(player->currentSequence())[0]->spot;
+    injectClick(*app, first.mX + first.mWidth / 2, first.mY + first.mHeight / 2);
+    ASSERT_TRUE(stepUntil(*app, [&] { return player->currentGroup() == 1 && atRest(); }, 300));
+
+    // A bright pixel of each: the phone's screen frame and the tasks tab's face.
+    const Kit::Point phone(901, 640);
+    const Kit::Point tab(880, 247);
+    const auto brightness = [](const platform::Frame& frame, Kit::Point p) {
+        const std::uint32_t pixel = frame.At(p.mX, p.mY);
+        return static_cast<int>((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF));
+    };
+    compareFrame(*app, "fruit_market_tutorial_shade");
+    const platform::Frame shaded = drawFrame(*app);
+
+    const Kit::Rect second = player->groups(player->currentSequence())[1]->spot;
+    for (int i = 0; i < 300 && player->mParent != nullptr; ++i) {
+        if (player->currentGroup() == 1 && !player->holder().isTyping())
+            injectClick(*app, second.mX + second.mWidth / 2, second.mY + second.mHeight / 2);
+        tbapp_test::stepGame(*app, i);
+    }
+    ASSERT_EQ(player->mParent, nullptr);
+    const platform::Frame after = drawFrame(*app);
+    for (const Kit::Point& p : {phone, tab}) {
+        SCOPED_TRACE(testing::Message() << p.mX << ", " << p.mY);
+        EXPECT_LT(brightness(shaded, p) * 10, brightness(after, p) * 7);
+    }
+}
+
 TEST_F(FirstCutsceneRun, TheFruitMarketsScriptStartsTheCutsceneWhichGoesOnToThePreloadedLevel) {
     auto app = startActiveAtTheMainMenu();
     ASSERT_TRUE(app->isPetFeatureOn());
@@ -206,12 +255,19 @@ TEST_F(FirstCutsceneRun, TheFruitMarketsScriptStartsTheCutsceneWhichGoesOnToTheP
     CellPhone* phone = board->cellPhone();
     ASSERT_NE(phone, nullptr);
     int waited = 0;
+    // The caller's tooltip, at rest while the phone waits to ring, stays on the screen and
+    // points at the phone.
+    tbapp_test::ScreenCheck check;
+    std::vector<std::string> faults;
     ASSERT_TRUE(stepUntil(*app, [&] {
+        for (std::string& fault : check.look(*app))
+            faults.push_back(std::move(fault));
         if (phone->callState() == CellPhone::kRinging) return true;
         ++waited;
         return false;
     }, 600));
     EXPECT_TRUE(effect->tooltipShown);
+    EXPECT_EQ(faults, std::vector<std::string>{});
     EXPECT_GE(waited, static_cast<int>(effect->callPrewait * 100.0f) - 2);
     EXPECT_LE(waited, static_cast<int>(effect->callPrewait * 100.0f) + 100);
     EXPECT_EQ(effect->stage(), 1);

@@ -269,9 +269,12 @@ TEST_F(JournalRun, TheJournalOpenedInPlayPausesTheBoardUntilItIsClosed) {
 
 // The HUD's journal button pressed while the book that covered the load is still closing over
 // the new board: the book turns round and opens again, in play, pausing that board until it is
-// closed (the press is not lost under the closing book).
+// closed (the press is not lost under the closing book); the keys and the mouse are the book's
+// again: Escape and its close button close it.
 TEST_F(JournalRun, APressWhileTheBookClosesAfterALoadOpensItAgain) {
     auto app = startAtTheMainMenu();
+    windows().InjectActivation(true);
+    pump(*app);
     app->goToLevel("Level One", 0);
     ASSERT_TRUE(stepUntilShown(*app, "Level One"));
     tb::TbJournal& journal = journalOf(*app);
@@ -299,13 +302,31 @@ TEST_F(JournalRun, APressWhileTheBookClosesAfterALoadOpensItAgain) {
     EXPECT_TRUE(app->journalShown);
     EXPECT_FALSE(board->isRunning());
     ASSERT_TRUE(journal.canClose());
+    Kit::WidgetManager* tree = app->GetWidgetManager();
+    EXPECT_EQ(tree->mFocusWidget, &journal);
 
-    journal.close();
+    // Escape closes it.
+    windows().InjectKeyPress(platform::VK_ESCAPE);
+    pump(*app);
+    tbapp_test::stepGame(*app, 0);
+    EXPECT_EQ(journal.appearState(), C2Journal::kClosing);
+
+    // Reopened while closing once more, the mouse finds its close button.
+    app->onJournalShown();
+    runUpdates(*app, [&] { return journal.appearState() == C2Journal::kOpen; }, 200);
+    ASSERT_TRUE(journal.canClose());
+    EXPECT_EQ(tree->mFocusWidget, &journal);
+    const Kit::Point at = journal.buttonCentre(C2Journal::kClose);
+    injectClick(*app, at.mX, at.mY);
+    pump(*app);
+    tbapp_test::stepGame(*app, 0);
+    EXPECT_EQ(journal.appearState(), C2Journal::kClosing);
     runUpdates(*app, [&] { return !journal.isShown(); }, 200);
     EXPECT_FALSE(app->journalShown);
     EXPECT_EQ(board->pauseCount(), 0);
     EXPECT_TRUE(board->isRunning());
     EXPECT_EQ(app->getCurrentWidget(), board);
+    EXPECT_EQ(tree->mFocusWidget, board);
 }
 
 // The story played on data/ with the pet off: each level's end raises the journal value, and the

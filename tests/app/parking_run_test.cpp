@@ -47,15 +47,6 @@ protected:
             ++n;
         return n;
     }
-    // The chain goes on to the next level, whose load the journal covers until it is closed.
-    void leaveForTheNextLevel(TbApp& app) {
-        runUpdates(app, [&] {
-            closeWaitingJournal(app);
-            return app.currentLevelName != kParkingLevel;
-        }, 3000);
-        ASSERT_NE(app.currentLevelName, kParkingLevel);
-        EXPECT_TRUE(app.profiles->getActive()->isLevelCompleted(kParkingLevel));
-    }
 };
 
 TEST_F(ParkingRun, TwoDragsSolveTheSampleThenTheSkipEndsItOnce) {
@@ -137,7 +128,7 @@ TEST_F(ParkingRun, TwoDragsSolveTheSampleThenTheSkipEndsItOnce) {
     ASSERT_TRUE(stepUntil(*app, [&] { return b->isCompletionStarted(); }, 100));
     EXPECT_NEAR(b->targetCar()->getAbsoluteCenter().x, start - 3.0f * static_cast<float>(cell), 0.1f);
     compareFrame(*app, "parking_solved");
-    leaveForTheNextLevel(*app);
+    leaveForTheNextLevel(*app, kParkingLevel);
     EXPECT_EQ(count(readFile("quendal.log"), "QD: level finished"), 1);
 
     // --- 5. again, skipped once the skip has recharged: the level ends once by both roads ---
@@ -163,7 +154,7 @@ TEST_F(ParkingRun, TwoDragsSolveTheSampleThenTheSkipEndsItOnce) {
     EXPECT_TRUE(b->continueFlag);
     ASSERT_TRUE(stepUntil(*app, [&] { return cont->mVisible && b->animator().findSlide(cont) == nullptr; }, 300));
     click(*app, screenCentre(*cont));
-    leaveForTheNextLevel(*app);
+    leaveForTheNextLevel(*app, kParkingLevel);
     EXPECT_EQ(count(readFile("quendal.log"), "QD: level finished"), 2);
     app->Shutdown();
 }

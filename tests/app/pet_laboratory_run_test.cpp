@@ -39,6 +39,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -209,6 +211,32 @@ TEST_F(PetLaboratoryRun, ThePetScreenOpensOverTheHallIsCaredForAndCloses) {
         return false;
     };
     EXPECT_TRUE(iconOf("hunger"));
+    // The bubble stands above the pet and its arrow points down at the pet, clear of the pet's
+    // bar: on the screen the arrow's ink narrows row by row from its top to its tip.
+    PetTooltipArrowWidget* arrow = tips->tips().front().arrow;
+    ASSERT_NE(arrow, nullptr);
+    seconds(app, 0.3f);
+    {
+        const platform::Frame& frame = drawFrame(app);
+        const Kit::Point at = arrow->GetAbsPos();
+        const auto inkInRow = [&](int y) {
+            int ink = 0;
+            for (int x = at.mX; x < at.mX + arrow->mWidth; ++x) {
+                const std::uint32_t p = frame.At(x, y);
+                if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 240) ++ink;
+            }
+            return ink;
+        };
+        const int topRow = inkInRow(at.mY + 1);
+        const int middleRow = inkInRow(at.mY + arrow->mHeight / 2);
+        const int tipRow = inkInRow(at.mY + arrow->mHeight - 2);
+        EXPECT_GT(topRow, middleRow) << "the arrow points down";
+        EXPECT_GT(middleRow, tipRow) << "the arrow points down";
+        EXPECT_GT(tipRow, 0);
+        EXPECT_LT(std::abs(at.mX + arrow->mWidth / 2 - tip->mPointX), 12) << "the tip above the tooltip's point";
+        ASSERT_NE(record->mStateLayer, nullptr);
+        EXPECT_LE(at.mY + arrow->mHeight, record->mStateLayer->getBounds().mY) << "clear of the pet's bar";
+    }
 
     // --- 3. the food tab, the seed coin, the pet: hearts fly, the happiness rises on arrival ---
     click(app, screenCentre(*food->button()));

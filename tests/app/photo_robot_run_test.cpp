@@ -67,7 +67,7 @@ TEST_F(PhotoRobotRun, TheFaceIsPutTogetherThenTheSkipSetsItRight) {
     ASSERT_NE(b, nullptr);
     // The goal, from the level's story file, written where the puzzle leaves room.
     EXPECT_TRUE(b->hasGoal());
-    EXPECT_EQ(b->goalText(), "Put the stranger's face together on the projector's screen.");
+    EXPECT_EQ(b->goalText(), "The witness saw a stranger squint and gasp. Put that face together on the projector's screen.");
     EXPECT_NE(b->interfacePath().find("iface_photorobot.xml"), std::string::npos);
     ASSERT_EQ(b->parts().size(), 2u);
     ASSERT_EQ(b->remoteButtons().size(), 4u);

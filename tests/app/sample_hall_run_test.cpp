@@ -16,6 +16,7 @@
 
 #include "boards/app_cursor_service.h"
 #include "boards/board_seams.h"
+#include "boards/c2_tooltip_holder.h"
 #include "boards/cell_phone.h"
 #include "boards/cursor_container.h"
 #include "boards/hint_button.h"
@@ -40,6 +41,11 @@
 #include "scene/layer.h"
 #include "scene/level.h"
 #include "scene/object.h"
+#include "scene/sublocation_base.h"
+#include "scene/sublocation_fader.h"
+#include "story/dialogs/character.h"
+#include "story/dialogs/characters.h"
+#include "story/dialogs/dialog_sequence.h"
 #include "story/tutorial/tutorial_sequence.h"
 
 #include "framework/sound/ds_sound_manager.h"
@@ -370,21 +376,40 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     // The answer button (333): the ring stops; once the waves are gone the call's dialog
     // plays (clicked through) and the board ends the call.
     ASSERT_EQ(phone->answerButton()->mId, 333);
-    click(*app, screenCentre(*phone->answerButton()));
+    const Kit::Point onAnswer = screenCentre(*phone->answerButton());
+    click(*app, onAnswer);
     EXPECT_EQ(phone->callState(), CellPhone::kAnswered);
     EXPECT_FALSE(app->sfxSystem->isPlaying("phoneRing"));
+    // The hand stays on the phone and moves a little there: the phone's tip on taking a call has
+    // nothing to say now, and no bubble of it stands beside the call's dialog.
+    tb::C2ToolTipHolder* hudTips = board->tooltipHolder();
+    ASSERT_NE(hudTips, nullptr);
+    moveTo(*app, onAnswer.mX + 3, onAnswer.mY - 2);
+    bool tipWithCall = false;
+    const auto watchTips = [&] { tipWithCall = tipWithCall || hudTips->hasTips(); };
     DialogSequenceInterface* dialogs = board->dialogs();
     ASSERT_NE(dialogs, nullptr);
     const std::string beforeCall = dialogs->dialogName(dialogs->currentDialog());
     EXPECT_EQ(beforeCall, "Sample Hall_BEGIN");
     bool wavesGoneFirst = true;
     ASSERT_TRUE(stepUntil(*app, [&] {
+        watchTips();
         const bool started = dialogs->dialogName(dialogs->currentDialog()) == "Sample Hall_PHONE_CALL";
         if (started && !phone->waves().empty()) wavesGoneFirst = false;
         return started;
     }, 600));
     EXPECT_TRUE(wavesGoneFirst);
-    EXPECT_FALSE(clickThroughDialog(*app, [&] { return dialogs->isFinished(); }, 3000).empty());
+    // Read for a while before the click on "next", the pointer still on the phone.
+    for (int i = 0; i < 200; ++i) {
+        if (i % 50 == 0) moveTo(*app, onAnswer.mX + i / 50, onAnswer.mY);
+        tbapp_test::stepGame(*app, i);
+        watchTips();
+    }
+    EXPECT_FALSE(clickThroughDialog(*app, [&] {
+        watchTips();
+        return dialogs->isFinished();
+    }, 3000).empty());
+    EXPECT_FALSE(tipWithCall) << "the phone's tip on taking a call showed with the call taken";
     ASSERT_TRUE(stepUntil(*app, [&] { return dialogs->isFinished(); }, 5));
     ASSERT_TRUE(stepUntil(*app, [&] { return phone->callState() == CellPhone::kIdle; }, 5));
     EXPECT_EQ(phone->currentCall(), nullptr);
@@ -440,13 +465,18 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     EXPECT_TRUE(closeButton->mVisible);
     EXPECT_EQ(goals->mCurrentText->getText(), app->resolveText("SAMPLE_HALL_CABINET_GOAL"));
     EXPECT_FALSE(goals->mFadingTexts.empty());  // the hall's goal fades out meanwhile
-    ASSERT_TRUE(stepUntil(*app, [&] { return goals->mFadingTexts.empty() && board->animator().findSlide(closeButton) == nullptr; }, 200));
-    // The door set "hall_cabinet_explained": the tutorial rules start the cabinet's tutorial,
-    // once. Its first tip points at the objectives' tab and brings it up ("tab=objectives"); after
-    // a click its second group points at the close-up's shelves, the first tip gone.
+    ASSERT_TRUE(stepUntil(*app, [&] { return goals->mFadingTexts.empty() && board->animator().findSlide(closeButton) == nullptr; }, 500));
+    // Once the cabinet is open, "hall_cabinet_explained": the tutorial rules start the cabinet's
+    // tutorial, once. Its first tip points at the objectives' tab and brings it up
+    // ("tab=objectives"); after a click its second group points at the close-up's shelves, the
+    // first tip gone.
     auto* cabinetTutorial = dynamic_cast<TutorialSequence*>(board->tutorial());
     ASSERT_NE(cabinetTutorial, nullptr);
     ASSERT_TRUE(stepUntil(*app, [&] { return cabinetTutorial->isRunning() && cabinetTutorial->currentFrame() == 0; }, 300));
+    // It explains the close-up over the close-up: the cabinet has faded in, the key lies there.
+    ASSERT_NE(cabinet->mFader, nullptr);
+    EXPECT_TRUE(cabinet->mFader->isIdle()) << "the tutorial started while the cabinet was still opening";
+    EXPECT_TRUE(findPointOn(key).has_value());
     EXPECT_EQ(cabinetTutorial->sequenceName(cabinetTutorial->currentSequence()), "cabinet");
     EXPECT_EQ(board->tabControl().mCurrent, goals->button());
     ASSERT_EQ(cabinetTutorial->frameCount(), 1);
@@ -461,9 +491,7 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     EXPECT_TRUE(clickThroughSequence(*app, board->tutorial()));
     seconds(*app, 0.5f);
     EXPECT_FALSE(cabinetTutorial->isRunning());  // its condition still holds: it fired once
-    // The scene waited under the tutorial: the cabinet's opening goes on and ends now. The
-    // pointer goes back to the door, where the picture below expects it.
-    ASSERT_TRUE(stepUntil(*app, [&] { return findPointOn(key).has_value(); }, 200));
+    // The pointer goes back to the door, where the picture below expects it.
     moveTo(*app, onDoor.mX, onDoor.mY);
     // The cabinet open over the hall with its close button and goal (the objectives' tab).
     board->switchTab("objectives");
@@ -576,6 +604,33 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
     EXPECT_TRUE(played(takePlays(*app), "level_win"));
     EXPECT_NE(board->levelFinishedEffect(), nullptr);
     ASSERT_TRUE(stepUntil(*app, [&] { return dialogs->dialogName(dialogs->currentDialog()) == "Sample Hall_END"; }, 1000));
+    // The guide, who spoke through the phone before, stands in the hall again for its line: the
+    // cast draws the figure, and its picture is on the screen where the bubble's tail points.
+    ASSERT_TRUE(stepUntil(*app, [&] { return !player->bubbles().empty(); }, 600));
+    ASSERT_NE(player->cast(), nullptr);
+    const int guideIndex = player->cast()->indexOf(L"Guide");
+    EXPECT_FALSE(player->cast()->isHidden(guideIndex)) << "the guide is still lent to the phone";
+    {
+        auto* guide = dynamic_cast<Character*>(player->cast()->getCharacter(guideIndex));
+        ASSERT_TRUE(guide != nullptr && guide->picture() != nullptr);
+        ASSERT_TRUE(stepUntil(*app, [&] { return guide->isAtHome(); }, 300));
+        seconds(*app, 0.5f);
+        // The guide's picture over the darkened hall: most of its rectangle is lit by the figure.
+        const platform::Frame& frame = drawFrame(*app);
+        const Vec2f centre = guide->picture()->getAbsoluteCenter();
+        const int width = guide->picture()->getWidth();
+        const int height = guide->picture()->getHeight();
+        int lit = 0;
+        int samples = 0;
+        for (int y = static_cast<int>(centre.y) - height / 2 + 4; y < static_cast<int>(centre.y) + height / 2; y += 8)
+            for (int x = static_cast<int>(centre.x) - width / 2 + 4; x < static_cast<int>(centre.x) + width / 2; x += 8) {
+                if (x < 0 || y < 0 || x >= frame.width || y >= frame.height) continue;
+                const std::uint32_t p = frame.At(x, y);
+                ++samples;
+                if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) > 150) ++lit;
+            }
+        EXPECT_GT(lit * 2, samples) << "the guide's figure is not drawn";
+    }
     EXPECT_FALSE(clickThroughDialog(*app, [&] { return shownTitle(*app) == "Sample Rooms"; }).empty());
     ASSERT_TRUE(stepUntilShown(*app, "Sample Rooms"));
     EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted("Sample Hall"));

@@ -6,6 +6,9 @@
 //   and so does every button at rest that shows on it at all (a button parked wholly off the
 //   screen is not shown);
 // - a tooltip's box leaves the spot its arrow points at in view, and its arrow reaches that spot;
+// - an arrow points at what its tip is about: a tutorial tip into the spotlight of its step, a
+//   tip of the interface's tooltip holder at the control nearest its point (the caller's tip of
+//   the phone included), never past it or away from it;
 // - a character dialog's bubble, its skip button and its voice panel leave the in-game
 //   interface's controls (the widgets that show a tooltip of their own: phone, buttons, tabs)
 //   uncovered;
@@ -15,6 +18,7 @@
 // there is.
 
 #include "boards/base_board.h"
+#include "boards/c2_tooltip_holder.h"
 #include "boards/tooltip_widgets.h"
 #include "boards/tooltiped_object.h"
 #include "framework/widgets/button_widget.h"
@@ -27,9 +31,12 @@
 #include "story/dialogs/dialog_frame_diag.h"
 #include "story/dialogs/dialog_sequence.h"
 #include "story/dialogs/dialog_sound_control.h"
+#include "story/tutorial/tutorial_sequence.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -49,6 +56,11 @@ public:
     static constexpr int kArrowReach = 12;
     // How far from the speaking figure's picture a dialog tail's point may lie.
     static constexpr int kTailReach = 24;
+    // How far from what it points at an arrow's point may lie, and how deep into it (along the
+    // arrow's direction) that thing must reach beyond the point: an arrow whose point stands
+    // inside a spot near its edge, turned outward, points away from it.
+    static constexpr int kPointReach = 40;
+    static constexpr int kPointDepth = 16;
 
     // Looks at the tree once (call it once per update); the faults found at this look, each
     // reported once per widget and place.
@@ -57,9 +69,13 @@ public:
         std::map<const Kit::Widget*, Seen> seen;
         mControls.clear();
         mDialogBoxes.clear();
+        mHolderControls.clear();
+        mTutorials.clear();
+        mPointsAt.clear();
         if (Kit::WidgetManager* tree = app.GetWidgetManager()) {
             for (Kit::Widget* widget : tree->mWidgets)
                 collect(widget, true);
+            collectTargets(app);
             for (Kit::Widget* widget : tree->mWidgets)
                 visit(widget, seen, faults);
         }
@@ -91,6 +107,27 @@ private:
         const Kit::Point at = widget.GetAbsPos();
         return Kit::Rect(at.mX, at.mY, widget.mWidth, widget.mHeight);
     }
+    // The arrow's direction: "left" places the box left of the point and points right, and so on.
+    static Kit::Point direction(const ToolTipArrowWidget& arrow) {
+        if (arrow.mVertical) return arrow.mMirrored ? Kit::Point(0, -1) : Kit::Point(0, 1);
+        return arrow.mMirrored ? Kit::Point(-1, 0) : Kit::Point(1, 0);
+    }
+    // The arrow's point lies within reach of the target and the target reaches deep enough ahead
+    // of it (or as deep as it is, for a thin target).
+    static bool pointsAt(const ToolTipArrowWidget& arrow, const Kit::Rect& target) {
+        const int x = arrow.mAnchorX;
+        const int y = arrow.mAnchorY;
+        const int dx = std::max({target.mX - x, 0, x - (target.mX + target.mWidth)});
+        const int dy = std::max({target.mY - y, 0, y - (target.mY + target.mHeight)});
+        if (dx * dx + dy * dy > kPointReach * kPointReach) return false;
+        const Kit::Point d = direction(arrow);
+        const int ahead = d.mX > 0   ? target.mX + target.mWidth - x
+                          : d.mX < 0 ? x - target.mX
+                          : d.mY > 0 ? target.mY + target.mHeight - y
+                                     : y - target.mY;
+        const int extent = d.mX != 0 ? target.mWidth : target.mHeight;
+        return ahead >= std::min(kPointDepth, extent / 2);
+    }
     static std::string describe(const Kit::Widget& widget, const Kit::Rect& r) {
         std::ostringstream out;
         out << typeid(widget).name() << " at (" << r.mX << ", " << r.mY << ") " << r.mWidth << " x " << r.mHeight;
@@ -119,6 +156,10 @@ private:
         if (!visible) return;
         if (widget->mWidth > 0 && widget->mHeight > 0) {
             if (control(*widget)) mControls.push_back(widget);
+            if (const auto* tooltiped = dynamic_cast<const TooltipedObject*>(widget);
+                tooltiped != nullptr && tooltiped->mHolder != nullptr && !tooltiped->mText.empty())
+                mHolderControls[tooltiped->mHolder].push_back(widget);
+            if (auto* tutorial = dynamic_cast<TutorialSequence*>(widget)) mTutorials.insert(tutorial);
             if (dynamic_cast<DialogFrameDiag*>(widget) != nullptr || dynamic_cast<DialogSoundControl*>(widget) != nullptr)
                 mDialogBoxes.insert(widget);
             if (auto* sequence = dynamic_cast<DialogSequence*>(widget))
@@ -126,6 +167,46 @@ private:
         }
         for (Kit::Widget* child : widget->mWidgets)
             collect(child, visible);
+    }
+
+    // What each arrow shown should point at: the spotlight of a running tutorial's step for its
+    // tips; for the tips of a holder that controls show their tooltips through, the control with
+    // that holder nearest the arrow's point.
+    void collectTargets(TbApp& app) {
+        if (auto* board = dynamic_cast<BaseBoard*>(app.getCurrentWidget()))
+            for (TutorialSequenceInterface* sequence : {board->tutorial(), board->help()})
+                if (auto* player = dynamic_cast<TutorialSequence*>(sequence); player != nullptr && player->mParent != nullptr)
+                    mTutorials.insert(player);
+        for (TutorialSequence* player : mTutorials) {
+            const auto& groups = player->groups(player->currentSequence());
+            const int group = player->currentGroup();
+            if (group < 0 || group >= static_cast<int>(groups.size())) continue;
+            Kit::Rect spot = groups[static_cast<std::size_t>(group)]->spot;
+            // A step without a spot lights nothing: there is nothing its tip must point into.
+            if (spot.mWidth <= 0 || spot.mHeight <= 0) continue;
+            const Kit::Point origin = player->GetAbsPos();
+            spot.mX += origin.mX;
+            spot.mY += origin.mY;
+            for (const ToolTipRequest& tip : player->holder().tips())
+                if (tip.arrow != nullptr) mPointsAt[tip.arrow] = spot;
+        }
+        for (const auto& [holder, controls] : mHolderControls)
+            for (const ToolTipRequest& tip : holder->tips()) {
+                auto* arrow = dynamic_cast<ToolTipArrowWidget*>(tip.arrow);
+                if (arrow == nullptr) continue;
+                std::optional<Kit::Rect> nearest;
+                long best = 0;
+                for (Kit::Widget* control : controls) {
+                    const Kit::Rect at = screenRect(*control);
+                    const long dx = std::max({at.mX - arrow->mAnchorX, 0, arrow->mAnchorX - (at.mX + at.mWidth)});
+                    const long dy = std::max({at.mY - arrow->mAnchorY, 0, arrow->mAnchorY - (at.mY + at.mHeight)});
+                    if (!nearest || dx * dx + dy * dy < best) {
+                        nearest = at;
+                        best = dx * dx + dy * dy;
+                    }
+                }
+                if (nearest) mPointsAt[arrow] = *nearest;
+            }
     }
 
     std::string faultOf(Kit::Widget& widget, const Kit::Rect& rect) {
@@ -141,6 +222,16 @@ private:
             out << describe(widget, rect) << " does not reach the spot it points at (" << arrow->mAnchorX << ", "
                 << arrow->mAnchorY << ")";
             return out.str();
+        }
+        if (const auto* arrow = dynamic_cast<const ToolTipArrowWidget*>(&widget); arrow != nullptr) {
+            if (const auto target = mPointsAt.find(arrow); target != mPointsAt.end() && !pointsAt(*arrow, target->second)) {
+                const Kit::Rect& t = target->second;
+                std::ostringstream out;
+                out << describe(widget, rect) << ", placed \"" << placementWord(arrow->mMirrored, arrow->mVertical)
+                    << "\", points at (" << arrow->mAnchorX << ", " << arrow->mAnchorY << "), away from its spot at ("
+                    << t.mX << ", " << t.mY << ") " << t.mWidth << " x " << t.mHeight;
+                return out.str();
+            }
         }
         if (mDialogBoxes.count(&widget) != 0)
             for (Kit::Widget* other : mControls) {
@@ -199,6 +290,9 @@ private:
     std::map<const Kit::Widget*, Seen> mSeen;
     std::vector<Kit::Widget*> mControls;
     std::set<const Kit::Widget*> mDialogBoxes;
+    std::map<const tb::C2ToolTipHolder*, std::vector<Kit::Widget*>> mHolderControls;
+    std::set<TutorialSequence*> mTutorials;
+    std::map<const Kit::Widget*, Kit::Rect> mPointsAt;
     std::set<std::string> mSpokenLines;
 };
 

@@ -1,12 +1,14 @@
 // Every level of data/levels.xml, entered from the developer level list as a player enters it, its
 // opening played as a player plays it: the character dialogs and the tutorial clicked through,
 // the pointer rested on every control of the in-game interface until its tooltip shows, the help
-// opened and clicked through, the pause menu opened and closed. At every update the widget tree
+// opened and clicked through, every scene object with a remark for a click clicked once, the
+// pause menu opened and closed. At every update the widget tree
 // is looked at (tests/app/screen_check.h): a tooltip, tutorial box, dialog or button that leaves
 // the 1024 × 768 screen, a tooltip box over the spot its arrow points at, an arrow short of its
-// spot, a dialog box over an interface control or a dialog tail away from its speaker fails the
-// level's run, as does a help button whose press starts no help or a font the data names that
-// the game cannot find.
+// spot or pointing away from it, a dialog box over an interface control or a dialog tail away
+// from its speaker fails the level's run, as does a help button whose press starts no help, a
+// click on a scene object that has a remark but shows none (or one without its text, or hard to
+// read on its bubble) or a font the data names that the game cannot find.
 //
 // A fault that a level is known to have is listed below with what it is; the run stays strict
 // about every other fault of that level. With QUENDAL_SCREEN_WALK_PICTURES naming a folder, the
@@ -20,10 +22,17 @@
 #include "boards/game_menu_seam.h"
 #include "boards/movie_board_ex.h"
 #include "boards/tb_button.h"
+#include "boards/tb_message_shower.h"
 #include "boards/tooltip_widgets.h"
 #include "boards/tooltiped_object.h"
 #include "effects/four_state_button.h"
 #include "game/xml_document.h"
+#include "hidden_object/ispy_base_board.h"
+#include "hidden_object/interface.h"
+#include "scene/flags.h"
+#include "scene/interface_actions.h"
+#include "scene/level.h"
+#include "scene/object.h"
 #include "menus/dialogs/game_menu_board.h"
 #include "menus/dialogs/menu_board.h"
 #include "minigames/tiles/hud/minigames_buttons.h"
@@ -62,10 +71,12 @@ struct KnownFault {
     const char* what;
 };
 const KnownFault kKnownFaults[] = {
-    // The mahjong's story file has no "Help" element: its "?" button starts nothing. The scenes'
-    // shared help (levels/tutorial_help.xml "scene") explains a task panel the mahjong does not
-    // show, so its help is the mahjong's own to write.
-    {"Sample Mahjong", "the help button starts no help", "no help in the story file"},
+    // The demo scenes play on the plain hidden-object board, which has no message shower (only
+    // the game's board and its in-game interface give the scene one): their objects' remarks are
+    // never shown. Mending it means moving them to the game's board or giving the plain board a
+    // shower of its own.
+    {"Demo_A", "nothing to show them with", "the plain board shows no remarks"},
+    {"Demo_B", "nothing to show them with", "the plain board shows no remarks"},
 };
 
 bool known(const std::string& level, const std::string& fault) {
@@ -115,12 +126,9 @@ protected:
     void picture(TbApp& app, const std::string& what) {
         const char* folder = std::getenv("QUENDAL_SCREEN_WALK_PICTURES");
         if (folder == nullptr) return;
-        // Twice: a tooltip lays itself out in its first draw.
-        for (int i = 0; i < 2; ++i) {
-            app.GetWidgetManager()->MarkAllDirty();
-            app.mForceRedraw = true;
-            app.DrawDirty();
-        }
+        app.GetWidgetManager()->MarkAllDirty();
+        app.mForceRedraw = true;
+        app.DrawDirty();
         const platform::Frame& shown = platform::GetHeadlessFrameSink().LastFrame();
         if (shown.width <= 0 || shown.height <= 0) return;
         ImageLib::Image frame(shown.width, shown.height);
@@ -357,6 +365,93 @@ protected:
         playThrough(app, level, 0, 100, 3000);
     }
 
+    // Every object of a hidden-object scene that has a remark for a click (one whose condition
+    // holds now) clicked once, where the player sees it: the remark comes, as a bubble or in the
+    // small-hint band, with a text the table has, in a colour that stands out from its bubble,
+    // and (judged by the screen check while it shows) on the screen.
+    void hearTheRemarks(TbApp& app, const std::string& level) {
+        auto* board = dynamic_cast<ISpyBaseBoard*>(app.getCurrentWidget());
+        ispy::Interface* scene = board != nullptr ? board->getInterface() : nullptr;
+        ispy::Level* places = board != nullptr ? board->getLevel() : nullptr;
+        auto* shower = dynamic_cast<tb::TbMessageShower*>(scene != nullptr ? scene->getMessageShower() : nullptr);
+        if (places == nullptr) return;
+        // A remark of its own ("Click" message) or one its click actions give ("message").
+        const auto remarks = [&places](ispy::Object& object) {
+            if (std::any_of(object.ClickActions.begin(), object.ClickActions.end(),
+                            [](ispy::Action* a) { return dynamic_cast<ispy::MessageAction*>(a) != nullptr; }))
+                return true;
+            return std::any_of(object.clickMessages.begin(), object.clickMessages.end(), [&](const ispy::Object::Message& m) {
+                return (m.object.empty() || m.object == "[none]") &&
+                       (m.condition.empty() || places->getFlags().checkCondition(m.condition));
+            });
+        };
+        std::vector<ispy::Object*> talkers;
+        for (const auto& object : places->getObjects())
+            if (object->Enabled && !object->Found && object->taskName.empty() && remarks(*object))
+                talkers.push_back(object.get());
+        if (talkers.empty()) return;
+        if (shower == nullptr) {
+            mFaults.push_back("the scene has remarks for clicks but nothing to show them with (no message shower)");
+            return;
+        }
+        for (ispy::Object* object : talkers) {
+            if (app.currentLevelName != level || app.getCurrentWidget() != board) return;
+            // Where the scene finds the object under the pointer and nothing of the interface
+            // covers it.
+            std::optional<Kit::Point> at;
+            for (int y = 4; y < 768 && !at; y += 6)
+                for (int x = 4; x < 1024 && !at; x += 6) {
+                    int wx = 0;
+                    int wy = 0;
+                    if (places->objectAt(x, y) == object && app.GetWidgetManager()->GetWidgetAt(x, y, &wx, &wy) == board)
+                        at = Kit::Point(x, y);
+                }
+            if (!at) continue;
+            for (int i = 0; i < 1000 && (!board->isPlayable() || shower->hasTips() || shower->isShowingHint()); ++i) {
+                if (shower->hasTips() && i % 100 == 50) clickAt(app, {512, 740});  // a bubble closes at a click
+                else step(app);
+                if (app.currentLevelName != level) return;
+            }
+            moveTo(app, at->mX, at->mY);
+            steps(app, 5);
+            if (shower->hasTips()) continue;  // a hover remark of its own is up: its click would close it
+            clickAt(app, *at);
+            bool heard = false;
+            for (int i = 0; i < 300 && !heard && app.currentLevelName == level; ++i) {
+                step(app);
+                heard = shower->hasTips() || shower->isShowingHint();
+            }
+            if (app.currentLevelName != level) return;
+            if (!heard) {
+                mFaults.push_back("a click on \"" + object->mName + "\" says nothing");
+                continue;
+            }
+            steps(app, tbapp_test::ScreenCheck::kRestUpdates + 10);
+            picture(app, "remark");
+            std::string text;
+            if (shower->hasTips() && shower->tips().back().frame != nullptr) {
+                auto* bubble = dynamic_cast<ToolTipFrameDialog*>(shower->tips().back().frame);
+                if (bubble == nullptr) continue;
+                text = bubble->mDialogLines;
+                const Kit::Color ink = bubble->GetColor(Kit::Dialog::COLOR_LINES);
+                if (Kit::Image* face = bubble->mComponentImage) {
+                    const Kit::Color paper = readImagePixel(face, face->GetWidth() / 2, face->GetHeight() / 2);
+                    const auto light = [](const Kit::Color& c) { return (299 * c.mRed + 587 * c.mGreen + 114 * c.mBlue) / 1000; };
+                    if (std::abs(light(ink) - light(paper)) < 100)
+                        mFaults.push_back("the remark on \"" + object->mName + "\" is hard to read on its bubble");
+                }
+            } else {
+                text = shower->getText();
+                const Kit::Rect& box = shower->mTextBox;
+                if (box.mX < 0 || box.mY < 0 || box.mX + box.mWidth > 1024 || box.mY + box.mHeight > 768)
+                    mFaults.push_back("the remark on \"" + object->mName + "\" leaves the screen in the small-hint band");
+            }
+            if (text.empty() || text.find("Undefined text") != std::string::npos)
+                mFaults.push_back("the remark on \"" + object->mName + "\" has no text: \"" + text + "\"");
+            ++mRemarks;
+        }
+    }
+
     // The pause menu opened from its button (or the menu key where there is none) and resumed.
     void openThePauseMenu(TbApp& app) {
         auto* board = dynamic_cast<BaseBoard*>(app.getCurrentWidget());
@@ -389,6 +484,7 @@ protected:
     std::vector<std::string> mFaults;
     int mUpdates = 0;
     int mPictures = 0;
+    int mRemarks = 0;
     bool mTipsSeen = false;
 };
 
@@ -422,6 +518,7 @@ TEST_P(ScreenWalk, TheOpeningStaysOnTheScreen) {
     if (app->currentLevelName == level) restOnControls(*app, level);
     if (app->currentLevelName == level) openTheHelp(*app, level);
     picture(*app, "help");
+    if (app->currentLevelName == level) hearTheRemarks(*app, level);
     if (app->currentLevelName == level) openThePauseMenu(*app);
     if (app->currentLevelName == level) steps(*app, 100);
     picture(*app, "end");

@@ -331,6 +331,11 @@ protected:
         (void)takePlays(app);
         click(app, screenCentre(*cont));
         EXPECT_TRUE(played(takePlays(app), "level_win"));
+        leaveForTheNextLevel(app, level);
+    }
+    // The chain goes on from `level` to the next level, whose load the journal covers until it is
+    // closed, and `level` is completed.
+    void leaveForTheNextLevel(TbApp& app, const std::string& level) {
         runUpdates(app, [&] {
             closeWaitingJournal(app);
             return app.currentLevelName != level;

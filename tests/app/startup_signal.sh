@@ -18,16 +18,15 @@ fail() { echo "$1"; shift; for f in "$@"; do echo "--- $f"; tail -n 40 "$f" || t
 mkdir -p "$work/game"
 cp -r "$(dirname "$0")/../../data/." "$work/game/"
 
-# Whether the process blocks SIGINT (2) and SIGTERM (15): bits 1 and 14 of SigBlk in its main
-# thread's status (the main thread blocks them first of all; the threads it starts later inherit
-# its mask). Not the first of /proc/PID/task/*: that list is in text order, where a thread started
-# before the block may come first and never block them. Only once the background subshell has
-# become the game: bash blocks SIGINT and SIGTERM around a fork, and the subshell starts in that
-# state until it restores its own mask, before its exec.
+# Whether the game blocks SIGINT (2) and SIGTERM (15): bits 1 and 14 of SigBlk in its main
+# thread's status (the main thread blocks them first of all). Only once the process is the game:
+# before its exec it is the starting subshell, and bash blocks signals of its own for a moment
+# there. And not from the first entry of the task folder: the signal watcher thread unblocks them,
+# and once thread ids wrap round or pass a power of ten the watcher's id sorts first.
 blocks_signals() {
   local mask
   [ "$(readlink /proc/"$1"/exe 2>/dev/null)" = "$exe" ] || return 1
-  mask=$(awk '/^SigBlk:/ { print $2 }' /proc/"$1"/status 2>/dev/null)
+  mask=$(awk '/^SigBlk:/ {print $2}' /proc/"$1"/status 2>/dev/null)
   [ -n "$mask" ] && (( (0x$mask & 0x4002) == 0x4002 ))
 }
 

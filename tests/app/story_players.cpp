@@ -109,6 +109,8 @@ constexpr int kPlayerPlayButton = 100;
 // wishes before reaching for its item.
 constexpr std::uint32_t kSpotMs = 1500;
 constexpr std::uint32_t kReadWishMs = 1500;
+// Game time a person spends in the pet screen before going back to the level, wishes or not.
+constexpr std::uint32_t kPetScreenMs = 3 * 60000;
 // The moment between two moves of a level's own play (a swap, a tile, a turn, a piece).
 constexpr std::uint32_t kMoveMs = 800;
 
@@ -829,6 +831,12 @@ Decision petScreen(TbApp& app, TamagotchiStuff::TgFeedingView& lab, LevelMemory&
         return Action::wait("pet screen: the cavy");
     }
     if (!lab.heartsList().empty()) return Action::wait("pet screen: hearts fly");
+    // Long enough with the pets (the wishes keep coming while some pet stays below the care
+    // target): the screen is closed, as a person would, and the level goes on.
+    if (memory.petScreenSince == 0) memory.petScreenSince = now();
+    if (!lab.tutorialRunning() && now() - memory.petScreenSince > kPetScreenMs)
+        if (Kit::Widget* close = widgetWithId(*app.GetWidgetManager(), TgFeedingView::kButtonClose))
+            return Action::click(centreOnScreen(*close), "pet screen: enough, close");
     // A wish served: its item carried from its tab onto the pet.
     for (const auto& pet : pets.pets()) {
         if (!pet->mFreed || pet->wishes().empty()) continue;
@@ -1202,7 +1210,7 @@ Action StoryPlayer::decide(TbApp& app) {
     auto* board = dynamic_cast<BaseBoard*>(app.getCurrentWidget());
     if (board == nullptr) return Action::wait("no board");
     auto* hud = dynamic_cast<C2InterfaceElements*>(board);
-    if (hud == nullptr || !hud->isPetViewOpen()) memory.petIdleSince = 0;
+    if (hud == nullptr || !hud->isPetViewOpen()) memory.petIdleSince = memory.petScreenSince = 0;
     if (hud != nullptr && hud->isPetViewOpen()) {
         auto* lab = dynamic_cast<TamagotchiStuff::TgFeedingView*>(TamagotchiStuff::laboratoryView());
         if (lab == nullptr || !lab->mVisible || lab->mParent == nullptr) return Action::wait("the pet screen");

@@ -94,6 +94,9 @@ struct LevelMemory {
     std::uint32_t idleSince = 0;
     // The same in the pet screen: since when no pet had a wish to serve.
     std::uint32_t petIdleSince = 0;
+    // Since when the pet screen has been open (game ms), 0 while it is closed: a person tends the
+    // pets for a while and then goes back to the level, even while wishes still come.
+    std::uint32_t petScreenSince = 0;
     // When the player last found something to click in a scene: spotting the next takes time.
     std::uint32_t lastFind = 0;
     // When the player last made a move of the level's own play: the next takes a moment's

@@ -1,12 +1,11 @@
 // "Sample Study" of data/, played headless on the executable's wiring through the input queue:
 // the guide's start line clicked away (the board plays the story file's first sequence at the
-// start, so the flask's ending dialog comes second there), then the flask on the shelf opens the
+// start, so the end dialog comes second there), then the flask on the shelf opens the
 // find-single close-up over the study (the study stays drawn around the flask); both pairs are
-// collected by clicks at the molecules' bodies; once the last molecule has flown out, the ending
-// dialog plays on the scene's board and is clicked through; only then does "OnComplete" run,
-// once: the close-up closes, the scene takes clicks again, the level's task completes and the
-// level ends; the statistics hold the close-up's line. A second run skips the open flask through
-// the HUD and ends the same way.
+// collected by clicks at the molecules' bodies; once the last molecule has flown out "OnComplete"
+// runs, once: the close-up closes, the scene takes clicks again, the level's task completes and
+// the level ends; the guide's end dialog follows over the struck task; the statistics hold the
+// close-up's line. A second run skips the open flask through the HUD and ends the same way.
 
 #include "tests/app/scripted_run.h"
 
@@ -101,10 +100,11 @@ protected:
         return flask;
     }
 
-    // From the last molecule on: the flight and the trail, then the ending dialog clicked
-    // through (its two lines), and only after it the close-up closes and "OnComplete" runs; the
-    // scene takes clicks again, the task completes and the level ends, with the close-up's
-    // statistics line written once the study is gone.
+    // From the last molecule on: the flight and the trail; then the close-up closes and
+    // "OnComplete" runs, once, which completes the level's task; the scene takes clicks again and
+    // the level ends; after the continue the guide's end dialog talks of the calmed flask over the
+    // struck task (never over a task still to do); the close-up's statistics line is written
+    // once the study is gone.
     void flyOffTalkAndEnd(TbApp& app, C2ISpyBoard& b, FindSinglePuzzleSublocation& flask, bool skipped) {
         FindSinglePuzzle& puzzle = *flask.board();
         ispy::Interface* scene = b.getInterface();
@@ -114,19 +114,18 @@ protected:
         EXPECT_TRUE(played(takePlays(app), "combination_right"));
         ASSERT_TRUE(stepUntil(app, [&] { return puzzle.isFinished(); }, 2000));
         EXPECT_TRUE(puzzle.isWon());
-
-        // The dialog starts on the scene's board; the close-up stays open and modal under it.
-        stepGame(app, 0);
-        const DialogSequenceInterface* dialog = b.dialogs();
+        // Whenever a line of the guide shows from here on, the flask's task is already done.
+        const auto* dialog = dynamic_cast<const DialogSequence*>(b.dialogs());
         ASSERT_NE(dialog, nullptr);
-        EXPECT_TRUE(dialog->isActive());
-        EXPECT_EQ(scene->topSublocation(), &flask);
-        EXPECT_FALSE(flags.checkCondition("flask_calmed"));
-        const std::vector<std::string> lines = clickThroughDialog(app, [&] { return flask.isCompleted(); });
-        ASSERT_TRUE(flask.isCompleted());
-        EXPECT_EQ(lines, (std::vector<std::string>{"There it goes, out through the neck!",
-                                                   "The flask is calm again. Nothing else stirs in the study."}));
-        EXPECT_TRUE(dialog->isFinished() || !dialog->isActive());
+        const auto talkOverUndoneTask = [&] {
+            return dialog->isShowing() && !dialog->bubbles().empty() && b.taskPanel()->countTasks(true) != 0;
+        };
+        bool talkedEarly = false;
+        ASSERT_TRUE(stepUntil(app, [&] {
+            talkedEarly = talkedEarly || talkOverUndoneTask();
+            return flask.isCompleted();
+        }, 300));
+        EXPECT_FALSE(talkedEarly) << "a dialog over the flask's task not yet struck";
 
         // "OnComplete" ran: the close-up is closed and has given the scene its input back.
         EXPECT_EQ(scene->topSublocation(), nullptr);
@@ -149,7 +148,22 @@ protected:
 
         ASSERT_TRUE(stepUntil(app, [&] { return b.isFinished(); }, 600));
         EXPECT_EQ(b.taskPanel()->countTasks(true), 0);
-        continueToTheNextLevel(app, continueShown(app, b), kStudyLevel);
+        ASSERT_NE(b.taskPanel()->tasksLeft, nullptr);
+        EXPECT_EQ(b.taskPanel()->tasksLeft->getText(), "1 / 1");
+        FourStateButton* cont = continueShown(app, b);
+        ASSERT_NE(cont, nullptr);
+        (void)takePlays(app);
+        click(app, screenCentre(*cont));
+        EXPECT_TRUE(played(takePlays(app), "level_win"));
+        ASSERT_TRUE(stepUntil(app, [&] { return dialog->dialogName(dialog->currentDialog()) == "Sample Study_END"; }, 1000));
+        const std::vector<std::string> lines = clickThroughDialog(app, [&] {
+            talkedEarly = talkedEarly || talkOverUndoneTask();
+            return dialog->isFinished() || !dialog->isActive();
+        });
+        EXPECT_FALSE(talkedEarly);
+        EXPECT_EQ(lines, (std::vector<std::string>{"There it goes, out through the neck!",
+                                                   "The flask is calm again. Nothing else stirs in the study."}));
+        leaveForTheNextLevel(app, kStudyLevel);
         const std::string statisticsFile = app.profiles->getFolder() + "statistics.xml";
         const std::string line = std::string("<Subloc name=\"flask\" skipped=\"") + (skipped ? "1" : "0") + "\"";
         EXPECT_TRUE(stepUntil(app, [&] { return readFile(statisticsFile).find(line) != std::string::npos; }, 300));

@@ -225,6 +225,34 @@ TEST_F(TooltipTest, FrameGrowsUpwardOnItsFirstDrawUnlessPlacedOnTop) {
     }
 }
 
+// A draw that resizes its widget is clipped to the rectangle the widget had before: a holder
+// lays its frames out as it shows them, so the first draw already has the final size.
+TEST_F(TooltipTest, AFrameShownByAHolderHasItsFinalSizeBeforeItsFirstDraw) {
+    ToolTipHolder holder;
+    holder.mArrowImage = mArrow;
+    holder.mArrowImageV = mArrowV;
+    holder.mFrameImage = mBox;
+    holder.mButtonImage = mBox;
+    std::string text;
+    for (int i = 0; i < 30; ++i) text += "word ";
+    holder.showTip(200, 50, 500, 400, "left", text, &mParent, true);
+    holder.showFollowingTip(200, 50, 0, 0, "top", text, &mParent, true);
+    ASSERT_EQ(holder.tips().size(), 2u);
+    auto canvas = makeImage(64, 64, 0xFF000000u);
+    Kit::Graphics g(canvas.get());
+    for (const ToolTipRequest& tip : holder.tips()) {
+        auto* f = dynamic_cast<ToolTipFrameDialog*>(tip.frame);
+        ASSERT_NE(f, nullptr);
+        EXPECT_FALSE(f->mNeedsLayout);
+        const Kit::Rect shown(f->mX, f->mY, f->mWidth, f->mHeight);
+        EXPECT_GT(shown.mHeight, 50 + f->continueFontHeight());
+        f->Draw(&g);
+        EXPECT_EQ(Kit::Rect(f->mX, f->mY, f->mWidth, f->mHeight), shown);
+    }
+    holder.hideAllTips(true);
+    deleteQueued();
+}
+
 TEST_F(TooltipTest, FramePlacedAfterAnotherLands48PixelsShortOfItsWidthPlusTheOffset) {
     struct Case {
         const char* side;

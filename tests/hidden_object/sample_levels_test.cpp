@@ -274,17 +274,16 @@ TEST_F(SampleLevels, TheStoryChainLeadsThroughTheHallToTheRooms) {
     for (const char* attribute : {"bkg", "front"})
         EXPECT_TRUE(fs::is_regular_file(studyConfig.child("Layout").getString(attribute))) << attribute;
     EXPECT_TRUE(fs::is_regular_file(studyConfig.child("FindSingle").child("Kolba").getString("splinePath")));
-    const std::string ending = studyFlask.child("EndingDialog").getString("id");
-    ASSERT_FALSE(ending.empty());
-    // The board plays its first sequence at the level's start (unless its name holds "_END"): the
-    // close-up's dialog comes later, or its bubble would cover the scene from the start.
+    // No ending dialog of the close-up: it would play before "OnComplete" completes the task, so
+    // the guide would talk of the calmed flask over a task not yet struck. The level's end
+    // dialog comes second: the board plays its first sequence at the start and the second, when
+    // no name ends in "_END" first, at the end.
+    EXPECT_FALSE(studyFlask.child("EndingDialog").isValid());
     const XmlDocument studyStory(study->story_path);
     std::vector<std::string> sequences;
     for (XmlNode sequence = studyStory.child("Dialog").child("Sequence"); sequence.isValid(); sequence.next())
         sequences.push_back(sequence.getString("name"));
-    ASSERT_GE(sequences.size(), 2u);
-    EXPECT_EQ(sequences.front(), "Sample Study_BEGIN");
-    EXPECT_NE(std::find(sequences.begin() + 1, sequences.end(), ending), sequences.end()) << ending;
+    EXPECT_EQ(sequences, (std::vector<std::string>{"Sample Study_BEGIN", "Sample Study_END"}));
     EXPECT_EQ(study->level_after, "Sample Jigsaw");
     // The jigsaw follows the study: its scene's layers, spline and particles in place.
     const LevelRecord* jigsaw = findRecord(records, "Sample Jigsaw");

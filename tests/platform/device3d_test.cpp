@@ -7,6 +7,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -323,6 +324,80 @@ TEST_F(Device3DTest, WidescreenPassStretchesTheTargetIntoThePresentation) {
     ReleasePrimary();
 }
 
+// A widescreen frame after an unchanged back buffer stretches only what changed in the target:
+// the frame shown must be the one a whole pass gives, wherever the change lies (a lone texel at
+// a corner or edge, a block, everything, nothing), and a back buffer reached by anything else
+// in between is drawn whole again, background and letterbox too.
+TEST_F(Device3DTest, AWidescreenPassAfterAnUntouchedOneStretchesOnlyWhatChanged) {
+    constexpr int kW = 8, kH = 6, kDisplayW = 15, kDisplayH = 9;
+    Device3D* device = Device3D::Create();
+    ASSERT_EQ(device->SetDisplayMode(kDisplayW, kDisplayH, 32), platform::kDeviceOk);
+    ASSERT_EQ(device->CreateSurface({SurfaceKind::Primary, kW, kH}, mPrimary), platform::kDeviceOk);
+    ASSERT_EQ(device->AttachWindow(platform::WindowHandle{1}), platform::kDeviceOk);
+    ASSERT_TRUE(device->CreateWidescreenRenderTarget(kW, kH));
+    // 8 × 6 stretched to 12 × 9 at x 1: a black bar on the left, the white background right.
+    int letterboxCalls = 0;
+    const auto letterbox = [&] {
+        ++letterboxCalls;
+        ASSERT_EQ(device->SetTexture(nullptr), platform::kDeviceOk);
+        const DeviceVertex bar[4] = {
+            {-0.5f, -0.5f, 0, 1, 0xFF000000u, 0, 0, 0}, {-0.5f, 8.5f, 0, 1, 0xFF000000u, 0, 0, 0},
+            {0.5f, -0.5f, 0, 1, 0xFF000000u, 0, 0, 0},  {0.5f, 8.5f, 0, 1, 0xFF000000u, 0, 0, 0},
+        };
+        ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleStrip, bar, 4), platform::kDeviceOk);
+    };
+    device->SetPresentation(1, 0, 12, 9, letterbox);
+    ASSERT_EQ(device->SetRenderState(platform::RenderState::DestBlend, platform::kBlendInvSrcAlpha), platform::kDeviceOk);
+    std::uint32_t seed = 1;
+    // Frame: the target's texels in the rectangle given new colours (points at pixel centres).
+    const auto present = [&](int x0, int y0, int x1, int y1) {
+        device->SelectWidescreenRenderTarget();
+        std::vector<DeviceVertex> points;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                seed = seed * 1103515245u + 12345u;
+                points.push_back({static_cast<float>(x), static_cast<float>(y), 0, 1, 0xFF000000u | (seed >> 8), 0, 0, 0});
+            }
+        if (!points.empty()) {
+            EXPECT_EQ(device->DrawPrimitive(PrimitiveType::PointList, points.data(), points.size()), platform::kDeviceOk);
+        }
+        EXPECT_EQ(device->Present(mPrimary), platform::kDeviceOk);
+        return platform::GetHeadlessFrameSink().LastFrame().pixels;
+    };
+    (void)present(0, 0, kW, kH);
+    struct Case {
+        const char* name;
+        int x0, y0, x1, y1;
+        bool touchedBefore;  // the back buffer reached between the frames
+        bool partial;        // drawn without a whole pass
+    };
+    const Case cases[] = {
+        {"nothing changed", 0, 0, 0, 0, false, true},
+        {"the top-left texel", 0, 0, 1, 1, false, true},
+        {"the bottom-right texel", kW - 1, kH - 1, kW, kH, false, true},
+        {"the right edge", kW - 1, 2, kW, 4, false, true},
+        {"a block inside", 2, 1, 5, 4, false, true},
+        {"everything", 0, 0, kW, kH, false, true},
+        {"after the back buffer was reached", 3, 3, 4, 4, true, false},
+        {"and untouched again", 1, 4, 3, 5, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.touchedBefore) {
+            ASSERT_EQ(device->Clear(0xFF123456u), platform::kDeviceOk);  // the back buffer: no target chosen
+        }
+        const int callsBefore = letterboxCalls;
+        const std::vector<std::uint32_t> shown = present(c.x0, c.y0, c.x1, c.y1);
+        EXPECT_EQ(letterboxCalls - callsBefore, c.partial ? 0 : 1);
+        // The same target through a whole pass: a new presentation makes the next pass whole.
+        device->SetPresentation(1, 0, 12, 9, letterbox);
+        const std::vector<std::uint32_t> whole = present(0, 0, 0, 0);
+        EXPECT_EQ(letterboxCalls - callsBefore, c.partial ? 1 : 2);
+        EXPECT_EQ(shown, whole);
+    }
+    ReleasePrimary();
+}
+
 TEST_F(Device3DTest, WidescreenTargetFailureIsLogged) {
     Device3D& device = MakeWindowed(4, 4);
     Device3D::InjectFailure(DeviceCall::CreateWidescreenTarget);
@@ -395,6 +470,44 @@ TEST_F(Device3DTest, FramesAreWritableAsPng) {
     EXPECT_FALSE(platform::WriteFramePng(tmp / "empty.png", platform::Frame{}));
 }
 
+// The headless sink told which part of a frame changed copies only that part, and only when the
+// frame it keeps came from the same pixels just before; otherwise it copies the frame whole.
+TEST(HeadlessFrameSinkTest, TakesOnlyTheChangedPartOfAFrameFromTheSamePixels) {
+    constexpr int kWidth = 6, kHeight = 4, kPitch = 7;
+    platform::HeadlessFrameSink sink;
+    std::vector<std::uint32_t> frame(static_cast<std::size_t>(kPitch) * kHeight, 0x00102030u);
+    std::vector<std::uint32_t> other = frame;
+    const platform::Rect corner{4, 2, 6, 4};
+    const auto at = [&](int x, int y) { return sink.LastFrame().At(x, y); };
+    ASSERT_TRUE(sink.PresentFrameChanged(platform::WindowHandle{1}, frame.data(), kWidth, kHeight, kPitch, corner));
+    EXPECT_EQ(at(0, 0), 0xFF102030u) << "the first frame is copied whole, made opaque";
+    struct Case {
+        const char* name;
+        std::function<void()> between;
+        bool samePixels;
+        bool whole;  // the pixels outside the rectangle copied too
+    };
+    const Case cases[] = {
+        {"the same pixels again", [] {}, true, false},
+        {"after a plain present", [&] { (void)sink.PresentFrame(platform::WindowHandle{1}, frame.data(), kWidth, kHeight, kPitch); }, true, true},
+        {"after a reset", [&] { sink.Reset(); }, true, true},
+        {"from other pixels", [] {}, false, true},
+    };
+    std::uint32_t colour = 0x00000001u;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.between();
+        std::vector<std::uint32_t>& pixels = c.samePixels ? frame : other;
+        ++colour;
+        std::fill(pixels.begin(), pixels.end(), colour);
+        ASSERT_TRUE(sink.PresentFrameChanged(platform::WindowHandle{1}, pixels.data(), kWidth, kHeight, kPitch, corner));
+        EXPECT_EQ(at(4, 2), 0xFF000000u | colour);
+        EXPECT_EQ(at(5, 3), 0xFF000000u | colour);
+        EXPECT_EQ(at(0, 0) == (0xFF000000u | colour), c.whole);
+        EXPECT_EQ(at(3, 3) == (0xFF000000u | colour), c.whole);
+    }
+}
+
 // A sink sends the window only the part of a frame that changed: the rectangle must hold every
 // changed pixel and nothing around it, whatever pitch the frame has.
 TEST(ShownFrameTest, TellsTheSmallestRectangleThatChanged) {
@@ -430,6 +543,39 @@ TEST(ShownFrameTest, TellsTheSmallestRectangleThatChanged) {
     shown.Forget();
     EXPECT_EQ(shown.Update(frame.data(), kWidth - 1, kHeight, kPitch), (platform::Rect{0, 0, kWidth - 1, kHeight}))
         << "after Forget";
+}
+
+// Told where a frame may differ, the kept frame compares and keeps only that part: changes there
+// are found as before, and a later whole comparison sees the kept frame up to date.
+TEST(ShownFrameTest, ComparesOnlyWhereTheFrameMayDiffer) {
+    constexpr int kWidth = 40, kHeight = 12;
+    std::vector<std::uint32_t> frame(static_cast<std::size_t>(kWidth) * kHeight);
+    for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 40503u);
+    platform::ShownFrame shown;
+    (void)shown.Update(frame.data(), kWidth, kHeight, kWidth);
+    struct Case {
+        const char* name;
+        platform::Rect within;
+        std::vector<platform::Point> changed;
+        platform::Rect want;
+    };
+    const Case cases[] = {
+        {"nothing inside", {5, 2, 30, 9}, {}, {}},
+        {"one pixel inside", {5, 2, 30, 9}, {{20, 4}}, {20, 4, 21, 5}},
+        {"at the part's corners", {5, 2, 30, 9}, {{5, 2}, {29, 8}}, {5, 2, 30, 9}},
+        {"the part is the whole frame", {0, 0, kWidth, kHeight}, {{0, 0}, {39, 11}}, {0, 0, kWidth, kHeight}},
+        {"a part past the frame", {-5, -5, 100, 100}, {{39, 0}}, {39, 0, 40, 1}},
+        {"an empty part", {10, 10, 10, 10}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const platform::Point& p : c.changed) frame[static_cast<std::size_t>(p.y) * kWidth + p.x] ^= 0x00010101u;
+        EXPECT_EQ(shown.Update(frame.data(), kWidth, kHeight, kWidth, c.within), c.want);
+        EXPECT_EQ(shown.Update(frame.data(), kWidth, kHeight, kWidth), platform::Rect{}) << "kept up to date";
+    }
+    EXPECT_EQ(shown.Update(frame.data(), kWidth - 1, kHeight, kWidth, {0, 0, 1, 1}),
+              (platform::Rect{0, 0, kWidth - 1, kHeight}))
+        << "another size is new as a whole";
 }
 
 } // namespace

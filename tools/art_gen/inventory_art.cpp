@@ -18,11 +18,16 @@ Picture Header(const Rgba& top, const Rgba& bottom) {
     tab.Add(RoundRect(0.5, 0.5, 63.5, 40, 9), hairline);
     tab.Add(RoundRect(1.5, 1.5, 62.5, 40, 8), kGold);
     tab.Add(RoundRect(3.5, 3.5, 60.5, 40, 6), VerticalGradient(top, bottom, 3, 32));
-    // The satchel: a body, its flap and a strap.
-    tab.Add(Subtract(Circle(32, 12, 6.5), Circle(32, 12, 4.5)), kGoldLight);
-    tab.Add(RoundRect(22, 13, 42, 27, 3), kParchmentShade);
-    tab.Add(RoundRect(22, 13, 42, 19, 3), kGold);
-    tab.Add(Circle(32, 19, 1.6), kInk);
+    // The satchel: a wide, low body under a flap with a buckle, and a carrying strap over it. It is
+    // drawn wider than tall, with the strap as wide as the body, so that it does not read as a
+    // padlock (a ring over a squarish body with a keyhole), which would tell a player the tab
+    // is locked.
+    const Shape strap = Union({Capsule(19, 14, 24, 6, 1.3), Capsule(24, 6, 40, 6, 1.3), Capsule(40, 6, 45, 14, 1.3)});
+    tab.Add(strap, kGoldLight);
+    tab.Add(RoundRect(15, 13, 49, 29, 4), kParchmentShade);
+    tab.Add(Polygon({{15.5, 13}, {48.5, 13}, {48.5, 19}, {35, 23}, {29, 23}, {15.5, 19}}), kGold);
+    tab.Add(RoundRect(29.5, 20, 34.5, 25, 1), kInk);
+    tab.Add(RoundRect(30.8, 21.3, 33.2, 23.7, 0.5), kGoldLight);
     return tab;
 }
 

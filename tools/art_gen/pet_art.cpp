@@ -132,12 +132,16 @@ Picture TooltipFrame() {
     return p;
 }
 
+// The pet tooltip's arrows are drawn as they point for a bubble above or left of the spot: the
+// vertical one (bubbles above or below a pet) points down, its tip at the bottom middle, and is
+// turned for a bubble below; the other (bubbles beside the spot) points right and is mirrored
+// for a bubble on the right.
 Picture TooltipArrow(bool vertical) {
-    Picture p(vertical ? 16 : 28, vertical ? 28 : 16);
+    Picture p(vertical ? 28 : 16, vertical ? 16 : 28);
     if (vertical)
-        p.Add(Polygon({{0, 0}, {16, 14}, {0, 28}}), kInk);
+        p.Add(Polygon({{0, 0}, {28, 0}, {14, 16}}), kInk);
     else
-        p.Add(Polygon({{0, 16}, {14, 0}, {28, 16}}), kInk);
+        p.Add(Polygon({{0, 0}, {16, 14}, {0, 28}}), kInk);
     return p;
 }
 

@@ -60,35 +60,47 @@ Picture FoundFrame() {
     return p;
 }
 
-// Three pairs of eyes: round, narrow, behind glasses.
-Picture Eyes(int kind) {
-    Picture p(kSlideWidth, kSlideHeight);
+// Three pairs of eyes (round, narrow, behind glasses) drawn into a picture at (x, y), scaled by
+// `scale` from the slide's own size.
+void AddEyes(Picture& p, int kind, double x, double y, double scale) {
+    const auto at = [&](double v, double origin) { return origin + v * scale; };
     for (const double cx : {70.0, 170.0}) {
         if (kind == 0) {
-            p.Add(Circle(cx, 35, 22), kParchment);
-            p.Add(Circle(cx, 35, 10), kFaceInk);
+            p.Add(Circle(at(cx, x), at(35, y), 22 * scale), kParchment);
+            p.Add(Circle(at(cx, x), at(35, y), 10 * scale), kFaceInk);
         } else if (kind == 1) {
-            p.Add(RoundRect(cx - 28, 28, cx + 28, 42, 7), kParchment);
-            p.Add(Circle(cx, 35, 6), kFaceInk);
+            p.Add(RoundRect(at(cx - 28, x), at(28, y), at(cx + 28, x), at(42, y), 7 * scale), kParchment);
+            p.Add(Circle(at(cx, x), at(35, y), 6 * scale), kFaceInk);
         } else {
-            p.Add(Subtract(Circle(cx, 35, 28), Circle(cx, 35, 23)), kFaceInk);
-            p.Add(Circle(cx, 35, 8), kFaceInk);
+            p.Add(Subtract(Circle(at(cx, x), at(35, y), 28 * scale), Circle(at(cx, x), at(35, y), 23 * scale)), kFaceInk);
+            p.Add(Circle(at(cx, x), at(35, y), 8 * scale), kFaceInk);
         }
     }
     if (kind == 2)
-        p.Add(Capsule(98, 35, 142, 35, 2.5), kFaceInk);
+        p.Add(Capsule(at(98, x), at(35, y), at(142, x), at(35, y), 2.5 * scale), kFaceInk);
+}
+
+// Three mouths (a smile, a straight line, an open "O") drawn as AddEyes draws the eyes.
+void AddMouth(Picture& p, int kind, double x, double y, double scale) {
+    const auto at = [&](double v, double origin) { return origin + v * scale; };
+    const Rgba lips = Colour(170, 60, 60);
+    if (kind == 0)
+        p.Add(Subtract(Circle(at(120, x), at(10, y), 50 * scale), Circle(at(120, x), at(2, y), 50 * scale)), lips);
+    else if (kind == 1)
+        p.Add(Capsule(at(70, x), at(35, y), at(170, x), at(35, y), 5 * scale), lips);
+    else
+        p.Add(Subtract(Circle(at(120, x), at(35, y), 24 * scale), Circle(at(120, x), at(35, y), 14 * scale)), lips);
+}
+
+Picture Eyes(int kind) {
+    Picture p(kSlideWidth, kSlideHeight);
+    AddEyes(p, kind, 0, 0, 1);
     return p;
 }
 
-// Three mouths: a smile, a straight line, an open "O".
 Picture Mouth(int kind) {
     Picture p(kSlideWidth, kSlideHeight);
-    if (kind == 0)
-        p.Add(Subtract(Circle(120, 10, 50), Circle(120, 2, 50)), Colour(170, 60, 60));
-    else if (kind == 1)
-        p.Add(Capsule(70, 35, 170, 35, 5), Colour(170, 60, 60));
-    else
-        p.Add(Subtract(Circle(120, 35, 24), Circle(120, 35, 14)), Colour(170, 60, 60));
+    AddMouth(p, kind, 0, 0, 1);
     return p;
 }
 
@@ -136,10 +148,20 @@ Picture Arrow(bool left, const Rgba& plate, const Rgba& mark) {
     return p;
 }
 
-Picture Tick() {
-    Picture p(40, 40);
-    p.Add(Circle(20, 20, 18), Colour(84, 160, 96));
-    p.Add(Union(Capsule(11, 21, 18, 28, 3), Capsule(18, 28, 30, 12, 3)), kParchment);
+// What a part shows once it has been right: a small card on the wall beside the screen with the
+// part's right slide drawn on it at half size. A board keeps it shown once shown, whatever the
+// slide turns to later, so it must say "this is how it looked" rather than "this is right now"
+// (a tick beside a part turned away again told the player the face was right when it was not).
+Picture RememberedCard(bool eyes) {
+    Picture p(140, 52);
+    Rgba rim = kInk;
+    rim.a = 0.85;
+    p.Add(RoundRect(0.5, 0.5, 139.5, 51.5, 6), rim);
+    p.Add(RoundRect(2, 2, 138, 50, 5), Colour(120, 110, 134));
+    if (eyes)
+        AddEyes(p, 1, 10, 8.5, 0.5);
+    else
+        AddMouth(p, 2, 10, 8.5, 0.5);
     return p;
 }
 
@@ -167,7 +189,8 @@ std::vector<ArtFile> MakePhotoRobotArt() {
         Drawn(folder + "arrow_right.png", Arrow(false, kSlateEdge, kParchment)),
         Drawn(folder + "arrow_right_hover.png", Arrow(false, kGreyLight, kGoldLight)),
         Drawn(folder + "arrow_right_off.png", Arrow(false, kSlate, kGrey)),
-        Drawn(folder + "tick.png", Tick()),
+        Drawn(folder + "remembered_eyes.png", RememberedCard(true)),
+        Drawn(folder + "remembered_mouth.png", RememberedCard(false)),
     };
     for (int i = 0; i < 3; ++i) {
         files.push_back(Drawn(folder + "eyes_" + std::to_string(i + 1) + ".png", Eyes(i)));

@@ -7,6 +7,7 @@
 #include "render/graphics/graphics.h"
 #include "render/images/image_lib.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -145,6 +146,24 @@ TEST_F(DisplayTest, DeviceErrorSendsTheNextFrameThroughSoftware) {
     DrawContextScene(mDisplay->GetScreenImage(), picture);
     ASSERT_TRUE(mDisplay->Redraw());
     CompareWithReference(Frame(), "context_scene_software");
+}
+
+// A picture drawn, changed and drawn again within one frame: the first draw, still queued when
+// the picture changes, shows the picture as it was when it was drawn.
+TEST_F(DisplayTest, APictureChangedAfterItWasDrawnKeepsItsFirstDrawing) {
+    Init3D(32, 16);
+    Kit::DDImage* picture = MakeImage(4, 4, std::vector<std::uint32_t>(16, 0xFFFF0000u));
+    Kit::Graphics g(mDisplay->GetScreenImage());
+    g.SetColor(Color(0, 0, 0));
+    g.FillRect(0, 0, 32, 16);
+    g.DrawImage(picture, 2, 2);
+    std::uint32_t* bits = picture->GetBits();
+    std::fill(bits, bits + 16, 0xFF0000FFu);
+    picture->BitsChanged();
+    g.DrawImage(picture, 20, 2);
+    ASSERT_TRUE(mDisplay->Redraw());
+    EXPECT_EQ(Frame().At(3, 3), 0xFFFF0000u) << "the first drawing";
+    EXPECT_EQ(Frame().At(21, 3), 0xFF0000FFu) << "the second drawing";
 }
 
 // Point-sampled axis-aligned draws of an image larger than one piece.

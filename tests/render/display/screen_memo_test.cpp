@@ -1,7 +1,9 @@
 // The screen's memo of still layers: frames drawn on the software screen with the memo must come
 // out pixel for pixel as without it, whatever changes from one frame to the next (an operation's
 // rectangle or colour, a picture under a dim, a picture changed in the middle of a frame after
-// it was drawn), and frames that repeat must be put back from the kept copy instead of drawn.
+// it was drawn), and frames that repeat must be put back from the kept copy instead of drawn. The
+// same on the 3D screen, windowed and fitted full screen (the picture drawn into the widescreen
+// target, the screen image as large as the display).
 
 #include "tests/render/display/display_fixture.h"
 
@@ -29,9 +31,24 @@ constexpr int kH = 32;
 
 class ScreenMemoTest : public DisplayTest {
 protected:
+    enum class Route { Software, Windowed3D, Fitted3D };
+    virtual Route RouteUnderTest() const { return Route::Software; }
     void SetUp() override {
         DisplayTest::SetUp();
-        InitSoftware(kW, kH);
+        switch (RouteUnderTest()) {
+        case Route::Software: InitSoftware(kW, kH); break;
+        case Route::Windowed3D: Init3D(kW, kH); break;
+        case Route::Fitted3D:
+            // A 16:9 desktop: the 48 × 32 picture fitted at 81 × 54 in a 96 × 54 display.
+            mApp.width = kW;
+            mApp.height = kH;
+            mApp.desktopWidth = 96;
+            mApp.desktopHeight = 54;
+            mDisplay->Set3D(true);
+            ASSERT_EQ(mDisplay->Init(platform::WindowHandle{1}, false), Kit::RESULT_OK);
+            ASSERT_TRUE(mDisplay->IsWidescreenTargetInUse());
+            break;
+        }
     }
     // A picture held through counted handles, as the game holds what it draws.
     Ref Picture(int w, int h, std::uint32_t seed, bool opaque) {
@@ -50,10 +67,29 @@ protected:
         return image;
     }
     DDImage& Screen() { return *mDisplay->GetScreenImage(); }
+    // Before a frame is drawn: the fitted 3D screen draws into the widescreen target, chosen
+    // anew for every frame as the application's loop does.
+    void BeginFrame() {
+        if (RouteUnderTest() == Route::Fitted3D) mDisplay->GetDevice()->SelectWidescreenRenderTarget();
+    }
+    // The frame as shown: the software screen's pixels, or the 3D frame presented. The software
+    // frame is presented too: the sink, told only the part the drawing changed, must end up
+    // with the screen's pixels.
     Pixels EndFrame() {
         Screen().EndScreenFrame();
-        return SurfacePixels(Screen());
+        if (RouteUnderTest() == Route::Software) {
+            const Pixels pixels = SurfacePixels(Screen());
+            EXPECT_TRUE(mDisplay->Redraw());
+            Pixels opaque = pixels;
+            for (std::uint32_t& p : opaque) p |= 0xFF000000u;
+            EXPECT_EQ(Frame().pixels, opaque) << "the frame presented";
+            return pixels;
+        }
+        EXPECT_TRUE(mDisplay->Redraw());
+        return Frame().pixels;
     }
+    void RandomFramesComeOutAsWithoutTheMemo();
+    void ATiledGroundIsReusedOnceItCoversTheScreen();
     const Kit::ScreenMemo::Counts& Counts() { return Screen().GetScreenMemo()->GetCounts(); }
 };
 
@@ -120,11 +156,25 @@ TEST_F(ScreenMemoTest, ADimIsReusedUntilItsRectangleColourOrThePictureUnderItCha
     }
 }
 
+class ScreenMemo3DTest : public ScreenMemoTest {
+protected:
+    Route RouteUnderTest() const override { return Route::Windowed3D; }
+};
+
+class ScreenMemoFitted3DTest : public ScreenMemoTest {
+protected:
+    Route RouteUnderTest() const override { return Route::Fitted3D; }
+};
+
 // Random frames built from a few layers, each frame a small change of the last or none: a layer
 // moved, recoloured or dropped, a picture changed between frames or in the middle of a frame
 // after it was drawn (then drawn again), a picture that no counted handle holds, the screen's
 // pixels read in the middle of a frame, translucent dims, stretched and fractional drawing.
-TEST_F(ScreenMemoTest, RandomFramesComeOutAsWithoutTheMemo) {
+TEST_F(ScreenMemoTest, RandomFramesComeOutAsWithoutTheMemo) { RandomFramesComeOutAsWithoutTheMemo(); }
+TEST_F(ScreenMemo3DTest, RandomFramesComeOutAsWithoutTheMemo) { RandomFramesComeOutAsWithoutTheMemo(); }
+TEST_F(ScreenMemoFitted3DTest, RandomFramesComeOutAsWithoutTheMemo) { RandomFramesComeOutAsWithoutTheMemo(); }
+
+void ScreenMemoTest::RandomFramesComeOutAsWithoutTheMemo() {
     struct Step {
         enum Kind { Blt, BltF, Fill, Stretch, ChangePicture, Temporary, ReadScreen } kind;
         int source = 0;
@@ -195,6 +245,7 @@ TEST_F(ScreenMemoTest, RandomFramesComeOutAsWithoutTheMemo) {
         std::uint32_t changes = 0;
         std::vector<Pixels> frames;
         for (const std::vector<Step>& steps : script) {
+            BeginFrame();
             Kit::Graphics g(&Screen());
             g.DrawImage(pictures[0].get(), 0, 0);
             for (const Step& s : steps) {
@@ -239,11 +290,109 @@ TEST_F(ScreenMemoTest, RandomFramesComeOutAsWithoutTheMemo) {
         if (memo[f] == plain[f]) continue;
         std::size_t first = 0;
         while (memo[f][first] == plain[f][first]) ++first;
-        ADD_FAILURE() << "frame " << f << " differs first at pixel " << first % kW << "," << first / kW;
+        const std::size_t width = RouteUnderTest() == Route::Fitted3D ? static_cast<std::size_t>(Frame().width) : kW;
+        ADD_FAILURE() << "frame " << f << " differs first at pixel " << first % width << "," << first / width;
         break;
     }
     EXPECT_GT(Counts().reused, 10u) << "repeated frames are put back from the copy";
     EXPECT_GT(Counts().skipped, Counts().reused) << "each put-back stands for several layers";
+}
+
+// A ground of opaque tiles that covers the screen starts a run as one full-screen picture does:
+// frames that repeat are put back from the copy. A ground with a gap never does (the gap shows
+// whatever the screen held before; the copy kept before it stays), and a run that parted before
+// its tiles covered the screen keeps no copy; every frame comes out as without the memo.
+TEST_F(ScreenMemoTest, ATiledGroundIsReusedOnceItCoversTheScreen) { ATiledGroundIsReusedOnceItCoversTheScreen(); }
+TEST_F(ScreenMemoFitted3DTest, ATiledGroundIsReusedOnceItCoversTheScreen) { ATiledGroundIsReusedOnceItCoversTheScreen(); }
+
+void ScreenMemoTest::ATiledGroundIsReusedOnceItCoversTheScreen() {
+    Ref tile = Picture(10, 7, 11, true);
+    Ref sprite = Picture(6, 6, 12, false);
+    struct Frame {
+        const char* name;
+        int viewX, viewY;  // where the tiles start (one tile up and left of it)
+        bool gap;          // one tile left out
+        int spriteX;       // the part that moves
+        bool reused;
+    };
+    const Frame frames[] = {
+        {"first", 3, 2, false, 5, false},
+        {"the sprite moved: the copy is kept before it", 3, 2, false, 9, false},
+        {"moved again: put back", 3, 2, false, 13, true},
+        {"the ground with a gap", 3, 2, true, 17, false},
+        {"the gap again", 3, 2, true, 21, false},
+        {"whole again: the copy from before the gap", 3, 2, false, 25, true},
+        {"put back", 3, 2, false, 29, true},
+        {"the view moved", 7, 5, false, 33, false},
+        {"the same view", 7, 5, false, 37, false},
+        {"put back at the new view", 7, 5, false, 41, true},
+    };
+    const auto draw = [&](const Frame& f) {
+        BeginFrame();
+        Kit::Graphics g(&Screen());
+        int n = 0;
+        for (int y = f.viewY - 7; y < kH; y += 7)
+            for (int x = f.viewX - 10; x < kW; x += 10)
+                if (!f.gap || ++n != 8) g.DrawImage(tile.get(), x, y);
+        g.SetColor(Color(0, 0, 0, 100));
+        g.FillRect(Rect(4, 4, 20, 12));
+        g.DrawImage(sprite.get(), f.spriteX, 20);
+    };
+    std::vector<Pixels> withMemo;
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.name);
+        const std::uint64_t reusedBefore = Counts().reused;
+        draw(f);
+        withMemo.push_back(EndFrame());
+        EXPECT_EQ(Counts().reused - reusedBefore, f.reused ? 1u : 0u);
+    }
+    // The same frames without the memo, from the same screen as the first frame found.
+    Screen().UseScreenMemo(false);
+    BeginFrame();
+    {
+        Kit::Graphics g(&Screen());
+        g.SetColor(Color(0, 0, 0));
+        g.FillRect(Rect(0, 0, kW, kH));
+    }
+    (void)EndFrame();
+    std::vector<Pixels> plain;
+    for (const Frame& f : frames) {
+        draw(f);
+        plain.push_back(EndFrame());
+    }
+    // The first frame differs only by what the screen held before it.
+    for (std::size_t i = 1; i < std::size(frames); ++i) {
+        SCOPED_TRACE(frames[i].name);
+        EXPECT_EQ(withMemo[i], plain[i]);
+    }
+}
+
+// A put-back restores only where the screen was drawn on since the copy: a sprite drawn over it,
+// the memo's own late layers, and pixels written straight into the screen between frames (the
+// whole screen then, as where they went is not known) must all be gone in the next frame.
+TEST_F(ScreenMemoTest, APutBackUndoesWhateverWasDrawnSinceTheCopy) {
+    Ref background = Picture(kW, kH, 21, true);
+    Ref panel = Picture(12, 8, 22, false);
+    Ref sprite = Picture(5, 5, 23, false);
+    const auto frame = [&](int spriteX) {
+        Kit::Graphics g(&Screen());
+        g.DrawImage(background.get(), 0, 0);
+        g.DrawImage(panel.get(), 30, 4);
+        g.DrawImage(sprite.get(), spriteX, 20);
+        return EndFrame();
+    };
+    (void)frame(2);
+    (void)frame(9);   // parts at the sprite: the copy is kept before it
+    (void)frame(16);  // put back: the sprite at 9 is undone
+    // Straight into the screen, away from every layer drawn since the copy.
+    ASSERT_TRUE(Screen().LockSurface());
+    static_cast<std::uint32_t*>(Screen().mLockedDesc.bits)[1] = 0xFF00FF00u;
+    ASSERT_TRUE(Screen().UnlockSurface());
+    const std::uint64_t reusedBefore = Counts().reused;
+    const Pixels shown = frame(23);
+    EXPECT_EQ(Counts().reused - reusedBefore, 1u);
+    Screen().UseScreenMemo(false);
+    EXPECT_EQ(shown, frame(23));
 }
 
 // A layer held back whose picture goes before the frames part: the memo draws it first, while it

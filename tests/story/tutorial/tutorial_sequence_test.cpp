@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -168,6 +170,56 @@ TEST_F(TutorialTest, SpotClickAndTypingRules) {
     EXPECT_EQ(p.currentFrame(), 0);
     click(p, 149, 100);
     EXPECT_EQ(p.currentFrame(), 1);
+}
+
+// A control the interface raises above the board (the phone, the task panel's tabs): the shade
+// stands above it, and so do the tips; a press on it reaches it only inside the spot, where the
+// player follows it, and the shade takes it everywhere else.
+TEST_F(TutorialTest, TheShadeCoversTheRaisedControlsAndLetsThroughWhatItsSpotShows) {
+    struct Control : Kit::Widget {
+        Control() { mZOrder = 5; }
+        using Widget::MouseDown;
+        void MouseDown(int, int, int, int) override { ++downs; }
+        int downs = 0;
+    };
+    BaseBoard& board = currentBoard();
+    Control control;
+    control.Resize(80, 80, 120, 120);  // over the spot (100, 100, 50 × 40) and beyond it
+    board.AddWidget(&control);
+    TutorialSequence& p = player(kTwoGroups);
+    p.startSequence(0, &board, &mHandler);
+    tick();
+    ASSERT_EQ(p.shadow()->mParent, &board);
+    const auto at = [&board](const Kit::Widget* w) {
+        return std::distance(board.mWidgets.begin(), std::find(board.mWidgets.begin(), board.mWidgets.end(), w));
+    };
+    EXPECT_GT(at(p.shadow()), at(&control));
+    ASSERT_EQ(p.holder().tips().size(), 1u);
+    EXPECT_GT(at(p.holder().tips()[0].frame), at(p.shadow()));
+    EXPECT_GT(at(p.holder().tips()[0].arrow), at(p.shadow()));
+
+    Kit::WidgetManager& tree = *mApp->GetWidgetManager();
+    int wx = 0;
+    int wy = 0;
+    EXPECT_EQ(tree.GetWidgetAt(120, 120, &wx, &wy), &control);     // in the spot
+    EXPECT_EQ(tree.GetWidgetAt(180, 180, &wx, &wy), p.shadow());   // on the control, off the spot
+    EXPECT_EQ(tree.GetWidgetAt(500, 400, &wx, &wy), p.shadow());   // on the board
+
+    // Off the spot the press is the shade's (the frame does not want the spot: it moves on);
+    // in the spot the control has it and the player follows.
+    p.holder().finishTyping();
+    tree.MouseDown(180, 180, 1);
+    tree.MouseUp(180, 180, 1);
+    EXPECT_EQ(control.downs, 0);
+    EXPECT_EQ(p.currentFrame(), 1);
+    p.holder().finishTyping();
+    tick();
+    tree.MouseDown(120, 120, 1);
+    tree.MouseUp(120, 120, 1);
+    tick();
+    EXPECT_EQ(control.downs, 1);
+    EXPECT_EQ(p.currentGroup(), 1);
+    board.RemoveWidget(&control);
 }
 
 // While a tip types, each update draws a threshold r = 3 + a number below 6 from the framework's
