@@ -180,18 +180,23 @@ TEST_F(FirstCutsceneRun, TheMarketTutorialsShadeDimsThePhoneAndTheTabsOutsideIts
     auto* board = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
     ASSERT_NE(board, nullptr);
     (void)clickThroughDialog(*app, [&] { return board->isGameplayStarted(); });
-    ASSERT_TRUE(stepUntil(*app, [&] { return board->tutorial() != nullptr && board->tutorial()->isRunning(); }, 300));
+    const auto tutorialRuns = [&] { return board->tutorial() != nullptr && board->tutorial()->isRunning(); };
+    tbapp_test::stepGameUntil(*app, tutorialRuns, 300);
+    ASSERT_TRUE(tutorialRuns());
     auto* player = dynamic_cast<TutorialSequence*>(board->tutorial());
     ASSERT_NE(player, nullptr);
     const auto atRest = [&] {
         return player->currentGroup() >= 0 && player->shadow()->mElapsed >= player->shadow()->animTime() &&
                !player->holder().isTyping();
     };
-    ASSERT_TRUE(stepUntil(*app, atRest, 300));
+    tbapp_test::stepGameUntil(*app, atRest, 300);
+    ASSERT_TRUE(atRest());
     ASSERT_EQ(player->currentGroup(), 0);
     const Kit::Rect first = player->groups(player->currentSequence())[0]->spot;
     injectClick(*app, first.mX + first.mWidth / 2, first.mY + first.mHeight / 2);
-    ASSERT_TRUE(stepUntil(*app, [&] { return player->currentGroup() == 1 && atRest(); }, 300));
+    const auto secondAtRest = [&] { return player->currentGroup() == 1 && atRest(); };
+    tbapp_test::stepGameUntil(*app, secondAtRest, 300);
+    ASSERT_TRUE(secondAtRest());
 
     // A bright pixel of each: the phone's screen frame and the tasks tab's face.
     const Kit::Point phone(901, 640);
@@ -204,11 +209,13 @@ TEST_F(FirstCutsceneRun, TheMarketTutorialsShadeDimsThePhoneAndTheTabsOutsideIts
     const platform::Frame shaded = drawFrame(*app);
 
     const Kit::Rect second = player->groups(player->currentSequence())[1]->spot;
-    for (int i = 0; i < 300 && player->mParent != nullptr; ++i) {
+    // The second spot clicked whenever its text stands, until the tutorial has gone.
+    tbapp_test::stepGameUntil(*app, [&] {
+        if (player->mParent == nullptr) return true;
         if (player->currentGroup() == 1 && !player->holder().isTyping())
             injectClick(*app, second.mX + second.mWidth / 2, second.mY + second.mHeight / 2);
-        tbapp_test::stepGame(*app, i);
-    }
+        return false;
+    }, 300);
     ASSERT_EQ(player->mParent, nullptr);
     const platform::Frame after = drawFrame(*app);
     for (const Kit::Point& p : {phone, tab}) {

@@ -57,6 +57,14 @@ protected:
         mArrowV = makeImage(30, 20, 0xFFFFFFFFu);
         mBox = makeImage(60, 60, 0xFF404040u);
     }
+    // The test pictures as the holder's arrows, frame and button.
+    template <class Holder>
+    void equip(Holder& holder) {
+        holder.mArrowImage = mArrow;
+        holder.mArrowImageV = mArrowV;
+        holder.mFrameImage = mBox;
+        holder.mButtonImage = mBox;
+    }
     void TearDown() override {
         mParent.RemoveAllWidgets();
         InterfaceAppTest::TearDown();
@@ -229,10 +237,7 @@ TEST_F(TooltipTest, FrameGrowsUpwardOnItsFirstDrawUnlessPlacedOnTop) {
 // lays its frames out as it shows them, so the first draw already has the final size.
 TEST_F(TooltipTest, AFrameShownByAHolderHasItsFinalSizeBeforeItsFirstDraw) {
     ToolTipHolder holder;
-    holder.mArrowImage = mArrow;
-    holder.mArrowImageV = mArrowV;
-    holder.mFrameImage = mBox;
-    holder.mButtonImage = mBox;
+    equip(holder);
     std::string text;
     for (int i = 0; i < 30; ++i) text += "word ";
     holder.showTip(200, 50, 500, 400, "left", text, &mParent, true);
@@ -322,10 +327,7 @@ TEST_F(TooltipTest, ClickOnAFrameGoesToItsOwnerOrCompletesTheTyping) {
 // nothing of the hidden tip left on the screen and nothing written past the emptied list.
 TEST_F(TooltipTest, ATipHiddenWhileItsPartsAreAddedLeavesNothingBehind) {
     ToolTipHolder holder;
-    holder.mArrowImage = mArrow;
-    holder.mArrowImageV = mArrowV;
-    holder.mFrameImage = mBox;
-    holder.mButtonImage = mBox;
+    equip(holder);
     class HidingParent : public Kit::Widget {
     public:
         explicit HidingParent(ToolTipHolder& holder) : mHolder(holder) {}
@@ -353,10 +355,7 @@ TEST_F(TooltipTest, ATipHiddenWhileItsPartsAreAddedLeavesNothingBehind) {
 TEST_F(TooltipTest, HolderShowsMovesTypesAndHidesTips) {
     ToolTipHolder holder;
     EXPECT_EQ(holder.mBounds, Kit::Rect(0, 21, 1024, 747));
-    holder.mArrowImage = mArrow;
-    holder.mArrowImageV = mArrowV;
-    holder.mFrameImage = mBox;
-    holder.mButtonImage = mBox;
+    equip(holder);
     holder.mCharDelay = 0.1f;
     holder.mOpenUpSound = "popup";
 

@@ -17,6 +17,15 @@
 
 namespace {
 
+// The dynamic type of what a pointer points at; read through a reference, because typeid of an
+// expression that calls a function (a smart pointer's operator*) draws a warning.
+template <class Pointer>
+const std::type_info& dynamicType(const Pointer& pointer) {
+    const auto& object = *pointer;
+    return typeid(object);
+}
+
+
 using scene_test::makeAction;
 using scene_test::parseElement;
 using scene_test::ScriptScene;
@@ -83,7 +92,7 @@ TEST(Action, CreatedByKeyWithoutRegardToCaseAndPlainOtherwise) {
         SCOPED_TRACE(xml);
         auto action = makeAction(xml, owner);
         ASSERT_NE(action, nullptr);
-        EXPECT_EQ(typeid(*action), typeid(ispy::Action));
+        EXPECT_EQ(dynamicType(action), typeid(ispy::Action));
         EXPECT_TRUE(action->mOnce);
         EXPECT_EQ(action->describe(), "ispy::Action");
     }
@@ -106,7 +115,7 @@ TEST(ActionList, LoadPutsTheAttributesActionFirstAndAppends) {
     EXPECT_NE(dynamic_cast<ispy::ChangeFlagAction*>(list[0]), nullptr);
     EXPECT_TRUE(list[0]->mOnce);
     EXPECT_NE(dynamic_cast<ispy::VariableAction*>(list[1]), nullptr);
-    EXPECT_EQ(typeid(*list[2]), typeid(ispy::Action));
+    EXPECT_EQ(dynamicType(list[2]), typeid(ispy::Action));
     EXPECT_EQ(list[2]->mSound, "s");
     for (const auto& action : list) EXPECT_EQ(action->mOwner, owner);
 

@@ -27,6 +27,15 @@ using namespace graphic;
 
 namespace {
 
+// The dynamic type of what a pointer points at; read through a reference, because typeid of an
+// expression that calls a function (a smart pointer's operator*) draws a warning.
+template <class Pointer>
+const std::type_info& dynamicType(const Pointer& pointer) {
+    const auto& object = *pointer;
+    return typeid(object);
+}
+
+
 modifiers::ModifierPtr sinExpand() { return modifiers::ModifierPtr(new modifiers::SinExpand); }
 
 im::NaturalCubicSpline twoPointSpline() {
@@ -83,7 +92,7 @@ TEST(Effectors, EveryClassRoundTripsInEveryKind) {
             EffectorPtr loaded;
             ser_test::load(kind, data, loaded);
             ASSERT_NE(loaded, nullptr);
-            EXPECT_EQ(typeid(*loaded), typeid(*saved));
+            EXPECT_EQ(dynamicType(loaded), dynamicType(saved));
             EXPECT_EQ(loaded->use_count(), 1);
             EXPECT_EQ(loaded->mTarget, nullptr);  // loaded on its own: no target
             EXPECT_EQ(loaded->mElapsed, 0.3f);
@@ -184,7 +193,7 @@ TEST(Effectors, DefaultConstructionsSaveNoNaNAndReadBackToTheSameBytes) {
         EffectorPtr(new MegaScaleEffector(0, 0, 0)),
     };
     for (const EffectorPtr& e : defaults) {
-        SCOPED_TRACE(typeid(*e).name());
+        SCOPED_TRACE(dynamicType(e).name());
         const std::string text = ser_test::save(Kind::Text, e);
         EXPECT_EQ(text.find("nan"), std::string::npos) << text;
         for (Kind kind : kKinds) {
@@ -215,9 +224,9 @@ TEST(Graphics, EffectorsComeBackInOrderAimedAtTheGraphicWithoutTheirTargetStep) 
         GraphicPtr g;
         ser_test::load(kind, ser_test::save(kind, saved), g);
         ASSERT_EQ(g->mEffectors.size(), 3u);
-        EXPECT_EQ(typeid(*g->mEffectors[0]), typeid(CompositeEffector));
-        EXPECT_EQ(typeid(*g->mEffectors[1]), typeid(RelativeMoveEffector));
-        EXPECT_EQ(typeid(*g->mEffectors[2]), typeid(RelativeRotateEffector));
+        EXPECT_EQ(dynamicType(g->mEffectors[0]), typeid(CompositeEffector));
+        EXPECT_EQ(dynamicType(g->mEffectors[1]), typeid(RelativeMoveEffector));
+        EXPECT_EQ(dynamicType(g->mEffectors[2]), typeid(RelativeRotateEffector));
         for (const EffectorPtr& e : g->mEffectors) {
             EXPECT_EQ(e->mTarget, g.get());
             EXPECT_EQ(e->use_count(), 1);

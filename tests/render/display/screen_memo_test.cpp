@@ -91,6 +91,20 @@ protected:
     void RandomFramesComeOutAsWithoutTheMemo();
     void ATiledGroundIsReusedOnceItCoversTheScreen();
     const Kit::ScreenMemo::Counts& Counts() { return Screen().GetScreenMemo()->GetCounts(); }
+    // Each frame drawn and ended: the pictures, each frame put back from the memo's copy exactly
+    // when the frame says it is.
+    template <class Frames, class Draw>
+    std::vector<Pixels> drawWithMemo(const Frames& frames, Draw&& draw) {
+        std::vector<Pixels> pictures;
+        for (const auto& f : frames) {
+            SCOPED_TRACE(f.name);
+            const std::uint64_t reusedBefore = Counts().reused;
+            draw(f);
+            pictures.push_back(EndFrame());
+            EXPECT_EQ(Counts().reused - reusedBefore, f.reused ? 1u : 0u);
+        }
+        return pictures;
+    }
 };
 
 // A background, a translucent full-screen dim and a panel over it: unchanged frames are put back
@@ -135,14 +149,7 @@ TEST_F(ScreenMemoTest, ADimIsReusedUntilItsRectangleColourOrThePictureUnderItCha
         g.DrawImage(panel.get(), 14, 11);
     };
     // The same frames on a screen without the memo give the reference pictures.
-    std::vector<Pixels> withMemo;
-    for (const Frame& f : frames) {
-        SCOPED_TRACE(f.name);
-        const std::uint64_t reusedBefore = Counts().reused;
-        draw(f);
-        withMemo.push_back(EndFrame());
-        EXPECT_EQ(Counts().reused - reusedBefore, f.reused ? 1u : 0u);
-    }
+    const std::vector<Pixels> withMemo = drawWithMemo(frames, draw);
     // Back to the picture the frames started with, then the same frames without the memo.
     std::uint32_t* bits = background->GetBits();
     for (int i = 0; i < kW * 3; ++i) bits[i] ^= 0x00FFFFFFu;
@@ -338,14 +345,7 @@ void ScreenMemoTest::ATiledGroundIsReusedOnceItCoversTheScreen() {
         g.FillRect(Rect(4, 4, 20, 12));
         g.DrawImage(sprite.get(), f.spriteX, 20);
     };
-    std::vector<Pixels> withMemo;
-    for (const Frame& f : frames) {
-        SCOPED_TRACE(f.name);
-        const std::uint64_t reusedBefore = Counts().reused;
-        draw(f);
-        withMemo.push_back(EndFrame());
-        EXPECT_EQ(Counts().reused - reusedBefore, f.reused ? 1u : 0u);
-    }
+    const std::vector<Pixels> withMemo = drawWithMemo(frames, draw);
     // The same frames without the memo, from the same screen as the first frame found.
     Screen().UseScreenMemo(false);
     BeginFrame();
