@@ -102,7 +102,11 @@ function(add_project_test name)
   # (outside the anonymous namespace) built on a fixture inside it, as it would of a header's
   # class that differs between the files including it; a batch is compiled once, so no class
   # can differ: the warning is off in unity builds.
-  if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  if(UNITY_BUILD_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+  endif()
+  get_target_property(batched ${name} UNITY_BUILD)
+  if(batched AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})

@@ -11,9 +11,9 @@
 # Each step prints its wall time. With ccache installed every build goes through it.
 # The ASan, optimised and fuzzing builds are unity builds (libraries and test executables compile
 # in batches of eight files) and the test executables share one precompiled header
-# (tests/support/test_pch.h); the ThreadSanitizer build compiles file by file without it, so a
-# file that only compiles because a file before it in its batch, or the precompiled header,
-# included what it needs still fails the run.
+# (tests/support/test_pch.h); the ThreadSanitizer build compiles the libraries file by file, so a
+# library file that only compiles because a file before it in its batch included what it needs
+# still fails the run.
 # The sanitized and fuzzing builds link the project's libraries shared: linked statically, their
 # hundred executables come to over 20 GB of disk, more than a CI machine has to spare.
 set -euo pipefail
@@ -62,12 +62,15 @@ cmake --build build/asan -j "$jobs"
 ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 300
 
 # Test executables of the libraries that run threads of their own. app_tests needs nearly every
-# library: compiled file by file here, they show a missing include that a unity batch hides.
+# library: compiled file by file here, they show a missing include that a unity batch hides. The
+# test executables' own files compile in batches with the shared precompiled header, as in the
+# other builds.
 step "ThreadSanitizer: build file by file, the thread tests"
 tsan_tests=$(grep -v '^#' scripts/tsan-tests.txt | xargs)
 if [ -n "$tsan_tests" ]; then
   cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread -DBUILD_SDL=OFF \
-        -DCMAKE_UNITY_BUILD=OFF -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON "${debug_flags[@]}" "${launcher[@]}"
+        -DCMAKE_UNITY_BUILD=OFF -DUNITY_BUILD_TESTS=ON -DCMAKE_DISABLE_PRECOMPILE_HEADERS=OFF \
+        "${debug_flags[@]}" "${launcher[@]}"
   # shellcheck disable=SC2086
   cmake --build build/tsan -j "$jobs" --target $tsan_tests
   label_regex=$(echo "$tsan_tests" | tr ' ' '|')
