@@ -37,6 +37,10 @@ inline constexpr unsigned int kCodePageUtf8 = 65001;
 // a sorts before b under a case-insensitive byte comparison (_stricmp): the ordering of the
 // system's case-insensitive maps.
 [[nodiscard]] bool StringLessNoCase(std::string_view a, std::string_view b);
+// Whether `part` occurs in `text` (an empty part always does).
+[[nodiscard]] constexpr bool StringContains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
 struct StringLessNoCaseCompare {
     [[nodiscard]] bool operator()(const std::string& a, const std::string& b) const { return StringLessNoCase(a, b); }
 };

@@ -11,12 +11,16 @@ BaseApp* gameApp() {
     return dynamic_cast<BaseApp*>(Kit::gAppBase);
 }
 
+BaseApp* orRunningApp(BaseApp* app) {
+    return app != nullptr ? app : gameApp();
+}
+
 int screenWidth() {
-    return Kit::gAppBase != nullptr ? Kit::gAppBase->GetWidth() : 1024;
+    return Kit::AppScreenWidth();
 }
 
 int screenHeight() {
-    return Kit::gAppBase != nullptr ? Kit::gAppBase->GetHeight() : 768;
+    return Kit::AppScreenHeight();
 }
 
 void playSound(const std::string& id) {

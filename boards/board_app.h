@@ -13,8 +13,14 @@ class Widget;
 
 namespace boards {
 
+// The time one update of a board or a widget stands for, in seconds: the game updates 100 times a
+// second.
+inline constexpr float kSecondsPerUpdate = 0.01f;
+
 // The running game application, or null.
 [[nodiscard]] BaseApp* gameApp();
+// The given application, or the running one when it is null.
+[[nodiscard]] BaseApp* orRunningApp(BaseApp* app);
 // The logical screen (1024 × 768 without an application).
 [[nodiscard]] int screenWidth();
 [[nodiscard]] int screenHeight();

@@ -27,10 +27,6 @@ constexpr float kStep = 0.01f;
 // millionths short. A progress this close to an end is at that end.
 constexpr float kEndTolerance = 1e-4f;
 
-BaseApp* orRunningApp(BaseApp* app) {
-    return app != nullptr ? app : boards::gameApp();
-}
-
 // A colour of eight hexadecimal digits, or the fallback for a shorter text.
 Kit::Color colorOr(const XmlNode& node, const std::string& attribute, const Kit::Color& fallback) {
     if (!node.hasAttribute(attribute)) return fallback;
@@ -52,7 +48,7 @@ std::string resolvedText(BaseApp* app, const std::string& id) {
 } // namespace
 
 CommonMenuWidget::CommonMenuWidget(BaseApp* app) : mApp(app) {
-    BaseApp* game = orRunningApp(app);
+    BaseApp* game = boards::orRunningApp(app);
     // The configuration's rule, kept here too: the slide divides by this time.
     if (game != nullptr && game->windowAnimationTime >= 0.01f) mAnimationTime = game->windowAnimationTime;
     mAppearProgress = mAnimationTime;
@@ -78,7 +74,7 @@ CommonMenuWidget::~CommonMenuWidget() {
 
 void CommonMenuWidget::ownItself() {
     if (mTreeOwner != nullptr) return;
-    mTreeOwner = orRunningApp(mApp);
+    mTreeOwner = boards::orRunningApp(mApp);
     if (mTreeOwner != nullptr) mTreeOwner->adoptTreeOwnedWidget(this);
 }
 
@@ -136,7 +132,7 @@ void CommonMenuWidget::loadDecorImages(const XmlNode& node) {
 }
 
 void CommonMenuWidget::loadLabels(const XmlNode& node) {
-    BaseApp* game = orRunningApp(mApp);
+    BaseApp* game = boards::orRunningApp(mApp);
     const std::string defaultFont = node.getString("font");
     const Kit::Color defaultColor = colorOr(node, "color", Kit::Color(0, 0, 0, 255));
     const int defaultAlign = node.getInt("align");
@@ -171,7 +167,7 @@ FourStateButton* CommonMenuWidget::createButtonFromXml(const std::string& textId
     if (!node.isValid()) return nullptr;
     outPos = Kit::Point(node.getInt("x"), node.getInt("y"));
 
-    BaseApp* game = orRunningApp(mApp);
+    BaseApp* game = boards::orRunningApp(mApp);
     const ButtonParams* defaults = game != nullptr ? game->buttonParams.get() : nullptr;
     Kit::Color color = defaults != nullptr ? defaults->mColor : Kit::Color(0, 0, 0, 255);
     color = colorOr(node, "color", color);

@@ -70,6 +70,24 @@ endfunction()
 # whole-game runs take minutes under ThreadSanitizer on a loaded machine.
 set(PROJECT_TESTS_PER_SHARD 30)
 
+# The definitions every test executable compiles with; test_main, whose precompiled header they
+# reuse, compiles with the same ones, so that header stays valid for them.
+function(project_test_definitions target)
+  target_compile_definitions(${target} PRIVATE
+    TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    PROJECT_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
+endfunction()
+
+# ccache caches a compile that uses a precompiled header only when told that the header's
+# macros and time stamps may be taken as they are (its "sloppiness"); without it every such
+# compile runs the compiler again, on every machine that shares the cache.
+function(project_pch_launcher target)
+  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache$" AND NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+      "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros;${CMAKE_CXX_COMPILER_LAUNCHER}")
+  endif()
+endfunction()
+
 function(add_project_test name)
   cmake_parse_arguments(ARG "PER_TEST" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   set(properties LABELS ${name})
@@ -78,11 +96,26 @@ function(add_project_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   project_executable_defaults(${name})
+  # In a unity build a test executable's files compile in batches like a library's: their
+  # file-local names (fixtures, constants, helpers) differ between the files of one executable.
+  # GCC takes every file of a batch but the first for a header, and warns of each test class
+  # (outside the anonymous namespace) built on a fixture inside it, as it would of a header's
+  # class that differs between the files including it; a batch is compiled once, so no class
+  # can differ: the warning is off in unity builds.
+  if(UNITY_BUILD_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+  endif()
+  get_target_property(batched ${name} UNITY_BUILD)
+  if(batched AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_main GTest::gtest GTest::gmock)
-  target_compile_definitions(${name} PRIVATE
-    TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-    PROJECT_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
+  project_test_definitions(${name})
+  # GoogleTest and the common standard headers, compiled once on test_main
+  # (tests/support/test_pch.h); -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON compiles without it.
+  target_precompile_headers(${name} REUSE_FROM test_main)
+  project_pch_launcher(${name})
   if(ARG_PER_TEST)
     gtest_discover_tests(${name}
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

@@ -38,19 +38,20 @@ bool developerMode = false;
 bool saveInDeveloperMode = false;
 bool petFeatureOff = false;
 
-namespace {
+BaseApp* runningBaseApp() { return dynamic_cast<BaseApp*>(Kit::gAppBase); }
 
-bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
-
-} // namespace
+AbstractSoundSystem* runningSfxSystem() {
+    BaseApp* app = runningBaseApp();
+    return app != nullptr ? app->sfxSystem.get() : nullptr;
+}
 
 GameSwitches GameSwitches::read(std::string_view commandLine) {
     GameSwitches switches;
-    switches.developer = contains(commandLine, "-developer");
-    switches.save = contains(commandLine, "-save");
-    switches.cheat = contains(commandLine, "-llmgzzz");
-    switches.noLogo = contains(commandLine, "-nologo");
-    switches.tester = contains(commandLine, "-tester");
+    switches.developer = Kit::StringContains(commandLine, "-developer");
+    switches.save = Kit::StringContains(commandLine, "-save");
+    switches.cheat = Kit::StringContains(commandLine, "-llmgzzz");
+    switches.noLogo = Kit::StringContains(commandLine, "-nologo");
+    switches.tester = Kit::StringContains(commandLine, "-tester");
     return switches;
 }
 

@@ -357,3 +357,8 @@ private:
     std::map<std::string, std::string, im::istrless> mFontAliases;
     std::map<std::string, std::unique_ptr<Kit::ImageFont>> mFontsByName;
 };
+
+// The running application when it is the game's, else null (tools, tests of a part alone).
+[[nodiscard]] BaseApp* runningBaseApp();
+// Its sound-effect system, or null.
+[[nodiscard]] AbstractSoundSystem* runningSfxSystem();

@@ -6,6 +6,7 @@
 
 #include "game/base_app.h"
 
+#include "base/string_utils.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
 #include "game/level_factory.h"
@@ -19,12 +20,6 @@
 
 #include <algorithm>
 #include <vector>
-
-namespace {
-
-bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
-
-} // namespace
 
 bool BaseApp::isPetLevel(const std::string& name) { return name.size() > 5 && name.compare(5, 16, "Tamagochi_Animal") == 0; }
 
@@ -59,7 +54,7 @@ void BaseApp::showMainMenu() {
 void BaseApp::goToLevel(const std::string& name, std::uint8_t option) {
     saveActiveProfile();
     const std::string previous = requestedLevelName;
-    const bool cameFromMovie = contains(previous, "MOVIE");
+    const bool cameFromMovie = Kit::StringContains(previous, "MOVIE");
     requestedLevelName = name;
     if (name == "Survey") {
         if (std::unique_ptr<Kit::Widget> survey = wiring.createSurveyBoard ? wiring.createSurveyBoard(*this) : nullptr) {
@@ -69,7 +64,7 @@ void BaseApp::goToLevel(const std::string& name, std::uint8_t option) {
         loadLevelNow(name, option, nullptr);
         return;
     }
-    if (name == "Main Menu" || contains(name, "MOVIE"))
+    if (name == "Main Menu" || Kit::StringContains(name, "MOVIE"))
         loadLevelNow(name, option, nullptr);
     else if ((levelFactory && levelFactory->isSuccessor(previous, name)) || previous == "Main Menu")
         switchLevel(name, option, cameFromMovie);

@@ -289,3 +289,8 @@ void GameProfiles::activate(GameProfile* profile) {
     if (GameOwner* owner = ownerOr(mOwner))
         owner->setCheatBits(kTesterCheatBit, mTester);
 }
+
+GameProfile* activeProfileOf(GameOwner* owner) {
+    GameProfiles* profiles = owner != nullptr ? owner->getProfiles() : nullptr;
+    return profiles != nullptr ? profiles->getActive() : nullptr;
+}

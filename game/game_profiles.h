@@ -100,3 +100,6 @@ private:
     // The file each profile was loaded from or last saved to; a profile added since has none.
     std::map<const GameProfile*, std::string> mFiles;
 };
+
+// The active profile of the owner's list; null without an owner, a list or an active profile.
+[[nodiscard]] GameProfile* activeProfileOf(GameOwner* owner);

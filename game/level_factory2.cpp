@@ -1,5 +1,6 @@
 #include "game/level_factory2.h"
 
+#include "base/string_utils.h"
 #include "game/game_owner.h"
 #include "game/game_profiles.h"
 
@@ -29,7 +30,6 @@ constexpr ExactRow kExactRows[] = {
     {"FinalMovie", BoardSlot::FinalMovie, ""},
 };
 
-bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 } // namespace
 
@@ -42,14 +42,14 @@ std::unique_ptr<BoardInterface> LevelFactory2::createBoard(const LevelRecord& re
     const std::string& type = record.type;
     if (type.compare(0, 8, "MainMenu") == 0)
         return mCreators.create(BoardSlot::MainMenu, record);
-    if (contains(type, "C2ISpy"))
+    if (Kit::StringContains(type, "C2ISpy"))
         return mCreators.create(BoardSlot::ISpy, record, "interface/tb_ispy/ispy.xml");
-    if (contains(type, "SokobanRooms"))
+    if (Kit::StringContains(type, "SokobanRooms"))
         return mCreators.create(BoardSlot::SokobanRooms, record, "interface/tb_ispy/ispy_sokoban_rooms.xml");
     for (const ExactRow& row : kExactRows)
         if (type == row.type)
             return mCreators.create(row.slot, record, row.interfaceFile);
-    if (contains(type, "TbTama")) {
+    if (Kit::StringContains(type, "TbTama")) {
         if (mOwner == nullptr || !mOwner->isPetFeatureOn())
             return nullptr;
         std::unique_ptr<BoardInterface> board =
@@ -57,7 +57,7 @@ std::unique_ptr<BoardInterface> LevelFactory2::createBoard(const LevelRecord& re
         if (board) board->leavesRelaxedModeWhenShown = true;
         return board;
     }
-    if (contains(type, "PreExitScreen"))
+    if (Kit::StringContains(type, "PreExitScreen"))
         return mCreators.create(BoardSlot::PreExit, record, "interface/tb_ispy/ispy_empty.xml");
     return LevelFactory::createBoard(record);
 }

@@ -5,6 +5,7 @@
 
 #include "game/tb_app.h"
 
+#include "base/string_utils.h"
 #include "game/game_profile.h"
 #include "game/game_profiles.h"
 #include "game/level_factory.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
 constexpr int kMinigamesButton = 155;
 
@@ -33,7 +33,7 @@ void TbApp::changeLevel(const std::string& name, std::uint8_t option, const std:
     LogToFile("QD: Changing level to: " + name);
     saveActiveProfile();
     const std::string previous = requestedLevelName;
-    const bool cameFromMovie = contains(previous, "MOVIE");
+    const bool cameFromMovie = Kit::StringContains(previous, "MOVIE");
     requestedLevelName = name;
 
     if (name == "PreExitScreen") {
@@ -46,7 +46,7 @@ void TbApp::changeLevel(const std::string& name, std::uint8_t option, const std:
             BoardOperations* boards = wiring.boardOperations.get();
             if (boards != nullptr && currentWidget != nullptr) {
                 boards->setSkipSceneFlag(currentWidget, true);
-                if (!returning && contains(context, "minigames"))
+                if (!returning && Kit::StringContains(context, "minigames"))
                     boards->pressMainMenuButton(currentWidget, kMinigamesButton);
             } else {
                 returnLevel.clear();
@@ -55,7 +55,7 @@ void TbApp::changeLevel(const std::string& name, std::uint8_t option, const std:
             (void)levelLoader->start("Main Menu", option, 5, 2.0f);
             loadLevelWithLoadingScreen(name, option, cameFromMovie);
         }
-    } else if (contains(name, "MOVIE")) {
+    } else if (Kit::StringContains(name, "MOVIE")) {
         loadLevelNow(name, option, nullptr);
     } else if (name == "Minigames Board") {
         changeLevel("Main Menu", 0, "minigames", false);
@@ -142,7 +142,7 @@ void TbApp::switchLevel(const std::string& name, std::uint8_t option, bool cameF
     }
     if (sfxSystem)
         sfxSystem->stopAll();
-    if (contains(name, "MOVIE")) {
+    if (Kit::StringContains(name, "MOVIE")) {
         loadLevelNow(name, option, nullptr);
         return;
     }
@@ -162,7 +162,7 @@ void TbApp::switchLevel(const std::string& name, std::uint8_t option, bool cameF
 }
 
 void TbApp::loadLevelWithLoadingScreen(const std::string& name, std::uint8_t option, bool cameFromMovie) {
-    if (name == "Minigames Board" || name == "Survey" || contains(name, "MOVIE"))
+    if (name == "Minigames Board" || name == "Survey" || Kit::StringContains(name, "MOVIE"))
         loadLevelNow(name, option, nullptr);
     else
         BaseApp::loadLevelWithLoadingScreen(name, option, cameFromMovie);
@@ -198,7 +198,8 @@ void TbApp::preloadNextLevel() {
     if (!nextLevelPreload || !levelFactory)
         return;
     const std::string next = skipPetLevels(levelFactory->getLevelAfter(requestedLevelName));
-    if (contains(requestedLevelName, "MOVIE") || next.empty() || contains(next, "MOVIE") || developerMode)
+    if (Kit::StringContains(requestedLevelName, "MOVIE") || next.empty() ||
+        Kit::StringContains(next, "MOVIE") || developerMode)
         return;
     const LevelRecord* record = levelFactory->findLevel(levelFactory->currentLevel);
     if (record == nullptr || record->level_after.empty())

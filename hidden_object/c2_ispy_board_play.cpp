@@ -35,8 +35,6 @@
 
 namespace {
 
-// Ticks of the board update, in seconds.
-constexpr float kSecondsPerTick = 0.01f;
 // The widget property that keeps the scene's cursor while the mouse rests on a button.
 constexpr int kKeepCursorProperty = 100;
 // Pet messages the game tutorial listens to: 303 and 308 to 320.
@@ -224,7 +222,7 @@ void C2ISpyBoard::Update() {
 
 void C2ISpyBoard::UpdateF(float fraction) {
     ISpyBaseBoard::UpdateF(fraction);
-    const float seconds = fraction * kSecondsPerTick;
+    const float seconds = fraction * boards::kSecondsPerUpdate;
     BaseApp* app = gameApp();
     if (app == nullptr || app->mActive) C2InterfaceElements::update(seconds);
     if (isPlayable()) updateTamaData(seconds);

@@ -28,8 +28,6 @@ namespace {
 
 // A mini-game board's tutorial starts only through the explicit callers, never by delay.
 constexpr float kNoTutorialDelay = 0.0f;
-// Ticks of the board update, in seconds.
-constexpr float kSecondsPerTick = 0.01f;
 
 bool hasReturnLevel(const BaseApp* app) { return app != nullptr && !app->returnLevel.empty(); }
 
@@ -141,7 +139,7 @@ void C2MinigameBoard::Update() {
 }
 
 void C2MinigameBoard::UpdateF(float fraction) {
-    const float seconds = fraction * kSecondsPerTick;
+    const float seconds = fraction * boards::kSecondsPerUpdate;
     BaseApp* app = gameApp();
     if (app == nullptr || app->mActive)
         C2InterfaceElements::update(seconds);

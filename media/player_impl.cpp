@@ -19,7 +19,6 @@ namespace movie {
 
 namespace {
 
-constexpr auto kPollPause = std::chrono::milliseconds(10);
 // The library's read buffer over the file.
 constexpr int kReadBufferBytes = 64 * 1024;
 

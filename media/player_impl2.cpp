@@ -15,7 +15,6 @@ namespace movie {
 
 namespace {
 
-constexpr auto kPollPause = std::chrono::milliseconds(10);
 // The picture buffers' row alignment, which the scaler's vector code wants.
 constexpr int kAlign = 32;
 

@@ -4,6 +4,8 @@
 // "./cfg.xml" once (app/ fills the wiring slot with setVideoSettings); players opened afterwards
 // use the values.
 
+#include <chrono>
+
 namespace movie {
 
 struct VideoSettings {
@@ -26,5 +28,9 @@ void setVideoSettings(int frames, int packetBytes, int sleepMs);
 
 // The "sleep" pause of the worker threads.
 void videoPause(int sleepMs);
+
+// How long a player's thread waits before it looks again at what had nothing for it (a full
+// packet queue, an empty one, no picture due, no free image).
+inline constexpr auto kPollPause = std::chrono::milliseconds(10);
 
 } // namespace movie

@@ -49,11 +49,6 @@ constexpr int kTopSecret = 156;
 constexpr int kFirstGroup[] = {kPlay, kExit, kOptions, kPlayers, kExtras};
 constexpr int kSecondGroup[] = {kCredits, kMovies, kWebCam, kMinigames, kTopSecret};
 
-GameProfile* activeProfile(BaseApp* app) {
-    GameProfiles* profiles = app != nullptr ? app->getProfiles() : nullptr;
-    return profiles != nullptr ? profiles->getActive() : nullptr;
-}
-
 const tb::GameFeaturesUnlockInfo* unlockInfo(BaseApp* app) { return dynamic_cast<TbApp*>(app); }
 
 template <class Window>
@@ -209,7 +204,7 @@ void C2MainMenu::applyWebCamButton() {
         return;
     }
     const tb::GameFeaturesUnlockInfo* info = unlockInfo(mApp);
-    GameProfile* profile = activeProfile(mApp);
+    GameProfile* profile = activeProfileOf(mApp);
     const bool completed = profile != nullptr && info != nullptr && !info->webCamAfterLevel.empty() &&
                            profile->isLevelCompleted(info->webCamAfterLevel);
     button->setDisabled(!completed);
@@ -275,7 +270,7 @@ void C2MainMenu::showExtrasAtOnce() {
 // --- the player -----------------------------------------------------------------------------------
 
 void C2MainMenu::showNamePrompt() {
-    GameProfile* profile = activeProfile(mApp);
+    GameProfile* profile = activeProfileOf(mApp);
     GameProfiles* profiles = mApp != nullptr ? mApp->getProfiles() : nullptr;
     if (profile == nullptr || profiles == nullptr || mPlayerNameDialog != nullptr || !mApp->texts) return;
     if (profile->playerName != mApp->texts->getText("DEFAULT_PLAYER") || profiles->count() >= 2) return;
@@ -313,7 +308,7 @@ std::string C2MainMenu::formatWelcome(const std::string& format, const std::stri
 
 void C2MainMenu::showWelcome() {
     if (mWelcomeButton == nullptr) return;
-    GameProfile* profile = activeProfile(mApp);
+    GameProfile* profile = activeProfileOf(mApp);
     const std::string name = profile != nullptr ? profile->playerName : std::string();
     if (name.empty()) {
         mWelcomeButton->setText(std::string());

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr float kStep = 0.01f;
 constexpr float kFadeIn = 1.5f;
 constexpr float kFadeOut = 1.0f;
 constexpr float kTwoTurns = 12.566371f;
@@ -52,7 +51,7 @@ void readNumbers(const char* text, float (&out)[N]) {
 }
 
 void advance(const graphic::GraphicPtr& graphic) {
-    if (graphic) graphic->update(kStep);
+    if (graphic) graphic->update(boards::kSecondsPerUpdate);
 }
 
 bool done(const graphic::GraphicPtr& graphic) { return !graphic || graphic->effectorsFinished(); }
@@ -195,7 +194,7 @@ void SplashScreen::updateLoader() {
 
 void SplashScreen::updateSplash() {
     const auto current = static_cast<std::size_t>(index);
-    elapsed += kStep;
+    elapsed += boards::kSecondsPerUpdate;
     if (elapsed >= times[current]) {
         if (!fadeStarted) {
             if (loaderPhase == kLoaderWaiting && isLast()) {

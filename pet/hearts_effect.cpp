@@ -16,10 +16,6 @@ namespace TamagotchiStuff {
 
 namespace {
 
-void logLine(const std::string& text) {
-    if (BaseApp* app = boards::gameApp()) app->logToFile(text);
-}
-
 PetStateLayer* stateLayerOf(PetEffectsBoard& board, const std::string& petName) {
     PetRecord* record = board.findPetRecord(petName);
     return record != nullptr ? record->mStateLayer : nullptr;
@@ -59,7 +55,8 @@ void HintGrantedEffect::start(PetEffectsBoard& board) {
         if (!pet->mFreed) continue;
         PetStateLayer* layer = stateLayerOf(board, pet->mName);
         if (layer == nullptr || !layer->mBar) {
-            logLine("Pets: no state layer for the hint-granted effect of \"" + pet->mName + "\"");
+            if (BaseApp* app = boards::gameApp())
+                app->logToFile("Pets: no state layer for the hint-granted effect of \"" + pet->mName + "\"");
             continue;
         }
         boost::intrusive_ptr<graphic::ParticleGraphic> cloud(new graphic::ParticleGraphic(
@@ -92,7 +89,8 @@ void startHearts(PetEffectsBoard& board, HeartsRequest request) {
     PetStateLayer* layer = stateLayerOf(board, request.petName);
     if (layer == nullptr || !layer->mBar) {
         // The cloud flies between the request's own points.
-        logLine("Pets: no state layer for the hearts of \"" + request.petName + "\"");
+        if (BaseApp* app = boards::gameApp())
+            app->logToFile("Pets: no state layer for the hearts of \"" + request.petName + "\"");
     } else if (request.kind == 2) {
         const graphic::ProgressGraphic& bar = *layer->mBar;
         request.to = {bar.mCenter.x + bar.mOffset.x - static_cast<float>(bar.getWidth()) / 2,

@@ -19,14 +19,6 @@
 
 namespace TamagotchiStuff {
 
-namespace {
-
-void logLine(const std::string& text) {
-    if (BaseApp* app = boards::gameApp()) app->logToFile(text);
-}
-
-} // namespace
-
 PetRecord::PetRecord() = default;
 PetRecord::~PetRecord() = default;
 
@@ -50,7 +42,8 @@ void PetRecord::loadFromXml(const XmlNode& pet, ispy::Level& scene, Kit::Image* 
     graphic::AnimatedImageGraphic* graphic = animatedGraphic();
     if (graphic == nullptr) {
         // Without its animation the pet has nothing to cut its idles from: it stands still.
-        logLine("Pets: no animated scene layer named \"" + mName + "\" for the pet's animations");
+        if (BaseApp* app = boards::gameApp())
+            app->logToFile("Pets: no animated scene layer named \"" + mName + "\" for the pet's animations");
     } else {
         for (XmlNode anim = pet.child("Anim"); anim.isValid(); anim.next()) {
             const std::string name = anim.getString("name");

@@ -49,10 +49,6 @@ int evenSpacing(int width, int n, int size) {
     return tooltipCoordinate(static_cast<int>(std::clamp(spacing, -(1LL << 24), 1LL << 24)));
 }
 
-void logLine(const std::string& text) {
-    if (BaseApp* app = boards::gameApp()) app->logToFile(text);
-}
-
 const FontRecord* tutorialStyle() {
     BaseApp* app = boards::gameApp();
     if (app == nullptr || !app->fontTable) return nullptr;
@@ -165,7 +161,9 @@ void PetTooltipFrameDialog::addWishView(TgPetWish* wish, bool animateIn, bool re
             mWishViews.back().placed = true;
         } else {
             // Left where it was made.
-            logLine("Pets: no wish slot for the wish type \"" + (wish != nullptr ? wish->type : std::string()) + "\"");
+            if (BaseApp* app = boards::gameApp())
+                app->logToFile("Pets: no wish slot for the wish type \"" +
+                               (wish != nullptr ? wish->type : std::string()) + "\"");
         }
     } else if (relayout) {
         layoutWishes(true);

@@ -27,8 +27,6 @@ namespace TamagotchiStuff {
 
 namespace {
 
-constexpr const char* kTutorialLevel = "(02)_Tollamberine_03_Verandah";
-constexpr const char* kTutorialPlace = "free_animal2_active * tama_mode";
 constexpr float kIdleOffsetX = 4.0f;
 constexpr float kIdleOffsetY = -7.0f;
 
@@ -298,12 +296,13 @@ TgCellPhoneView::ClickPlace TgCellPhoneView::clickPlace() const {
     place.ordinary = true;
     place.petScreenOpen = board->isPetViewOpen();
     const BaseApp* app = boards::gameApp();
-    if (app != nullptr && app->currentLevelName == kTutorialLevel) {
+    if (app != nullptr && app->currentLevelName == TgFeedingView::kTutorialLevel) {
         // The place's flags are the pet screen's: its level start sets them on its own scene,
         // never on the level's.
         FeedingView* petScreen = currentFeedingView();
         ispy::Level* level = petScreen != nullptr ? petScreen->sceneLevel() : nullptr;
-        place.tutorialPlace = level != nullptr && level->getFlags().checkCondition(kTutorialPlace);
+        place.tutorialPlace =
+            level != nullptr && level->getFlags().checkCondition(TgFeedingView::kTutorialPlace);
     }
     return place;
 }

@@ -38,12 +38,6 @@ namespace TamagotchiStuff {
 namespace {
 
 constexpr const char* kFunctionsObject = "Functions";
-constexpr const char* kTutorialLevel = "(02)_Tollamberine_03_Verandah";
-constexpr const char* kTutorialPlace = "free_animal2_active * tama_mode";
-
-void logLine(const std::string& text) {
-    if (BaseApp* app = boards::gameApp()) app->logToFile(text);
-}
 
 void callSceneFunction(ispy::Level* scene, const std::string& name) {
     if (scene == nullptr) return;
@@ -193,7 +187,9 @@ void TgFeedingView::readViewFile() {
             const std::string name = node.getString("name");
             TgPet* pet = TgData::instance().findPet(name);
             if (pet == nullptr) {
-                logLine("Pets: the view file names \"" + name + "\", which the pet data lacks; no record");
+                if (BaseApp* app = boards::gameApp())
+                    app->logToFile("Pets: the view file names \"" + name +
+                                   "\", which the pet data lacks; no record");
                 continue;
             }
             auto record = std::make_unique<PetRecord>();

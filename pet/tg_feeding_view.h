@@ -54,6 +54,9 @@ public:
     static constexpr const char* kViewFile = "./tama/tama_view.xml";
     static constexpr const char* kUnlockHighlight = "./ps/interface/btn_highlight2.ps";
     static constexpr int kButtonClose = 126;
+    // The level of the pet tutorial and the scene condition of the place it is played at.
+    static constexpr const char* kTutorialLevel = "(02)_Tollamberine_03_Verandah";
+    static constexpr const char* kTutorialPlace = "free_animal2_active * tama_mode";
     // The frame counter's blink period and one blink's length.
     static constexpr float kBlinkPeriod = 0.75f;
     static constexpr float kBlinkDuration = 0.5f;

@@ -43,12 +43,6 @@ bool matchGlob(std::string_view pattern, std::string_view name) {
     return p == pattern.size();
 }
 
-struct DirCloser {
-    void operator()(DIR* d) const { ::closedir(d); }
-};
-
-bool isSeparator(char c) { return c == '/' || c == '\\'; }
-
 } // namespace
 
 bool MatchWildcard(std::string_view pattern, std::string_view name) {
@@ -63,7 +57,7 @@ bool MatchWildcard(std::string_view pattern, std::string_view name) {
 
 std::vector<FolderEntry> ListFolder(std::string_view pattern) {
     std::size_t cut = pattern.size();
-    while (cut > 0 && !isSeparator(pattern[cut - 1])) --cut;
+    while (cut > 0 && !IsPathSeparator(pattern[cut - 1])) --cut;
     const std::string_view namePattern = pattern.substr(cut);
     std::string folder = cut == 0 ? std::string(".") : ResolvePath(pattern.substr(0, cut));
 

@@ -3,6 +3,8 @@
 // Folders: listing with wildcard patterns, creating and removing trees, the current folder and
 // the executable's path. Every path goes through the resolver.
 
+#include <dirent.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,6 +29,11 @@ struct FolderEntry {
 // case (byte order breaks ties), so "the first file" is the same on every run. "." and ".."
 // are never listed. A missing folder gives an empty list.
 [[nodiscard]] std::vector<FolderEntry> ListFolder(std::string_view pattern);
+
+// Closes a folder read with opendir: std::unique_ptr<DIR, DirCloser>.
+struct DirCloser {
+    void operator()(DIR* d) const { ::closedir(d); }
+};
 
 // Deletes a file (not a folder). False when it did not exist or could not be deleted.
 bool DeleteFile(std::string_view path);

@@ -16,15 +16,13 @@
 namespace platform {
 namespace {
 
-bool isSeparator(char c) { return c == '/' || c == '\\'; }
-
 std::vector<std::string_view> splitNormalized(std::string_view path) {
     std::vector<std::string_view> parts;
     std::size_t i = 0;
     while (i < path.size()) {
-        while (i < path.size() && isSeparator(path[i])) ++i;
+        while (i < path.size() && IsPathSeparator(path[i])) ++i;
         std::size_t j = i;
-        while (j < path.size() && !isSeparator(path[j])) ++j;
+        while (j < path.size() && !IsPathSeparator(path[j])) ++j;
         if (j > i) parts.push_back(path.substr(i, j - i));
         i = j;
     }
@@ -43,10 +41,6 @@ std::string join(const std::string& base, std::string_view name) {
     out.append(name);
     return out;
 }
-
-struct DirCloser {
-    void operator()(DIR* d) const { ::closedir(d); }
-};
 
 // Folder listings kept for the run, so that a failed probe (the image readers try several
 // extensions and alpha companions for every picture) costs a stat and a lookup, not a scan.
@@ -130,7 +124,7 @@ std::string absoluteNormal(std::string_view path) {
 
 std::string NormalizePath(std::string_view path) {
     if (path.empty()) return {};
-    const bool absolute = isSeparator(path[0]);
+    const bool absolute = IsPathSeparator(path[0]);
     std::vector<std::string_view> out;
     for (std::string_view part : splitNormalized(path)) {
         if (part == ".") continue;

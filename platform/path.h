@@ -9,6 +9,9 @@
 
 namespace platform {
 
+// Either separator data paths use, '/' or '\\'.
+[[nodiscard]] constexpr bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
+
 // Lexical normal form: '\' becomes '/', runs of separators fold into one, "." components go,
 // ".." removes the component before it (a leading ".." of a relative path stays; at the root of
 // an absolute path it is dropped), no trailing separator. A relative path that folds to nothing

@@ -16,10 +16,6 @@ namespace ispy {
 
 namespace {
 
-// The application's logical screen; 1024 × 768 without an application.
-int screenWidth() { return Kit::gAppBase != nullptr ? Kit::gAppBase->mWidth : 1024; }
-int screenHeight() { return Kit::gAppBase != nullptr ? Kit::gAppBase->mHeight : 768; }
-
 // The first tile position of a cycling axis: pos moved by whole tiles into (−size, 0], so the
 // tiles drawn are those from the first one reaching the screen (however far pos is).
 float firstTile(float pos, float size) {
@@ -54,8 +50,8 @@ void EffectLayer::Scroller::draw(Kit::Graphics* g) const {
     const int h = mImage->mHeight;
     // A picture without size on a cycling axis would never leave the tiling loop.
     if ((mCycleX && w <= 0) || (mCycleY && h <= 0)) return;
-    const double right = screenWidth();
-    const double bottom = screenHeight();
+    const double right = Kit::AppScreenWidth();
+    const double bottom = Kit::AppScreenHeight();
     // Positions are stepped in doubles from a start near the screen, so the loops end.
     const double startX = mCycleX ? firstTile(mPosX, static_cast<float>(w)) : mPosX;
     const double startY = mCycleY ? firstTile(mPosY, static_cast<float>(h)) : mPosY;
@@ -100,8 +96,8 @@ void EffectLayer::load(const XmlNode& node, float offsetX, float offsetY) {
         mEffectParticles = ParticlesWrapperPtr(new ParticlesWrapper(node.getString("particles")));
         Vec2f at(node.getFloat("x") + offsetX, node.getFloat("y") + offsetY);
         if (node.getBool("screen")) {
-            at.x += static_cast<float>(screenWidth()) * 0.5f;
-            at.y += static_cast<float>(screenHeight()) * 0.5f;
+            at.x += static_cast<float>(Kit::AppScreenWidth()) * 0.5f;
+            at.y += static_cast<float>(Kit::AppScreenHeight()) * 0.5f;
         }
         mPosition = at;
         mCenter = at;

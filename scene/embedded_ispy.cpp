@@ -19,10 +19,8 @@ namespace ispy {
 
 namespace {
 
-BaseApp* application() { return dynamic_cast<BaseApp*>(Kit::gAppBase); }
-
 AppLog* gameLog() {
-    BaseApp* app = application();
+    BaseApp* app = runningBaseApp();
     return app != nullptr ? app->appLog.get() : nullptr;
 }
 
@@ -43,7 +41,7 @@ bool readFlag(const XmlNode& node, const char* attribute, bool fallback) {
 } // namespace
 
 EmbeddedISpy::EmbeddedISpy() : mOwnObject(static_cast<Level*>(this)) {
-    const BaseApp* app = application();
+    const BaseApp* app = runningBaseApp();
     if (app != nullptr) mCloseOutside = app->subLocationCloseOutside;
 }
 

@@ -36,7 +36,7 @@ std::string join(const Items& items) {
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
-bool holds(const Items& items, const std::string& item) {
+bool listHolds(const Items& items, const std::string& item) {
     return std::find(items.begin(), items.end(), item) != items.end();
 }
 
@@ -180,14 +180,14 @@ void VarListAction::execute() {
     std::string result;
     if (op == "add") {
         for (const std::string& item : b)
-            if (!holds(a, item))
+            if (!listHolds(a, item))
                 a.push_back(item);
         result = join(a);
     } else if (op == "add+") {
         a.insert(a.end(), b.begin(), b.end());
         result = join(a);
     } else if (op == "intersect") {
-        std::erase_if(a, [&b](const std::string& item) { return !holds(b, item); });
+        std::erase_if(a, [&b](const std::string& item) { return !listHolds(b, item); });
         result = join(a);
     } else if (op == "unique") {
         std::sort(a.begin(), a.end());
@@ -201,7 +201,7 @@ void VarListAction::execute() {
         }
         result = join(a);
     } else if (op == "remove+") {
-        std::erase_if(a, [&b](const std::string& item) { return holds(b, item); });
+        std::erase_if(a, [&b](const std::string& item) { return listHolds(b, item); });
         result = join(a);
     } else if (op == "xor") {
         Items kept;

@@ -35,10 +35,6 @@ namespace ispy {
 
 namespace {
 
-void writeLog(const std::string& text) {
-    if (Kit::gAppBase != nullptr) Kit::gAppBase->LogToFile(text);
-}
-
 template <class... Args> std::string format(const char* pattern, Args... args) {
     const int length = std::snprintf(nullptr, 0, pattern, args...);
     if (length <= 0) return {};
@@ -130,7 +126,7 @@ bool Level::load(const std::string& layoutPath, XmlDocument& meta, bool linkObje
     const std::string metaPath = replaceExtension(layoutPath, "_meta.xml");
     bool loaded = false;
     if (platform::FileExists(metaPath)) {
-        writeLog(format("load %s, %s", layoutPath.c_str(), metaPath.c_str()));
+        Kit::AppLogToFile(format("load %s, %s", layoutPath.c_str(), metaPath.c_str()));
         XmlDocument layout(layoutPath);
         const bool metaLoaded = meta.load(metaPath);
         if (layout.isLoaded()) loadDocuments(layout, meta);
@@ -143,7 +139,7 @@ bool Level::load(const std::string& layoutPath, XmlDocument& meta, bool linkObje
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
             .count();
-    writeLog(format("loading %s - %d (%d) msec", layoutPath.c_str(), static_cast<int>(elapsed), 0));
+    Kit::AppLogToFile(format("loading %s - %d (%d) msec", layoutPath.c_str(), static_cast<int>(elapsed), 0));
     if (linkObjects) this->linkObjects();
     return loaded;
 }

@@ -19,9 +19,6 @@ namespace ispy {
 
 namespace {
 
-int screenWidth() { return Kit::gAppBase != nullptr ? Kit::gAppBase->GetWidth() : 1024; }
-int screenHeight() { return Kit::gAppBase != nullptr ? Kit::gAppBase->GetHeight() : 768; }
-
 // Tiles that start further left (up) than this beyond the graphic's own reach are off-screen
 // whatever its offset and scale; a larger reach from data is held to it, which keeps the loop
 // short for any position.
@@ -33,7 +30,7 @@ constexpr double kMaxReach = 16384.0;
 // graphic's offset and scale bring them back; then it moves forward by whole tiles to the
 // last one that still lies beyond that reach. Either way the visible tiles are unchanged.
 // A position that is not finite gives NaN (no tile).
-double firstTile(float pos, int size, float offset, float scale) {
+double firstTileWithinReach(float pos, int size, float offset, float scale) {
     const double p = pos;
     const double s = size;
     if (p > 0) {
@@ -254,10 +251,10 @@ void ScrollEffect::drawScrolled(graphic::Graphic& moved, graphic::Graphic& drawn
     }
     // A picture without size would never leave the loop along its axis.
     if ((mCycleX && mWidth <= 0) || (mCycleY && mHeight <= 0)) return;
-    const double right = screenWidth();
-    const double bottom = screenHeight();
-    const double x0 = mCycleX ? firstTile(mPosX, mWidth, drawn.mOffset.x, drawn.mXScale) : mPosX;
-    const double y0 = mCycleY ? firstTile(mPosY, mHeight, drawn.mOffset.y, drawn.mYScale) : mPosY;
+    const double right = Kit::AppScreenWidth();
+    const double bottom = Kit::AppScreenHeight();
+    const double x0 = mCycleX ? firstTileWithinReach(mPosX, mWidth, drawn.mOffset.x, drawn.mXScale) : mPosX;
+    const double y0 = mCycleY ? firstTileWithinReach(mPosY, mHeight, drawn.mOffset.y, drawn.mYScale) : mPosY;
     const std::vector<double> xs = tilePositions(mCycleX, x0, mWidth, right);
     const std::vector<double> ys = tilePositions(mCycleY, y0, mHeight, bottom);
     if (xs.empty() || ys.empty()) return;

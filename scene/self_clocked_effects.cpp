@@ -12,10 +12,6 @@ namespace ispy {
 
 namespace {
 
-// The application's size; the logical screen without an application.
-int screenWidth() { return Kit::gAppBase != nullptr ? Kit::gAppBase->GetWidth() : 1024; }
-int screenHeight() { return Kit::gAppBase != nullptr ? Kit::gAppBase->GetHeight() : 768; }
-
 graphic::AnimatedImageGraphic* animationOf(Layer* layer) {
     return layer != nullptr ? dynamic_cast<graphic::AnimatedImageGraphic*>(layer->getGraphic()) : nullptr;
 }
@@ -65,7 +61,8 @@ void ParticleEffect::start() {
     else
         mWrapper = ParticlesWrapperPtr(new ParticlesWrapper(mPath));
     if ((mAlign & kScreenAligned) != 0) {
-        mWrapper->setPosition(static_cast<float>(screenWidth() / 2) + mX, static_cast<float>(screenHeight() / 2) + mY);
+        mWrapper->setPosition(static_cast<float>(Kit::AppScreenWidth() / 2) + mX,
+                              static_cast<float>(Kit::AppScreenHeight() / 2) + mY);
     } else if (const graphic::Graphic* graphic = layer->getGraphic()) {
         const Vec2f centre = graphic->getAbsoluteCenter();
         mWrapper->setPosition(centre.x + mX, centre.y + mY);

@@ -14,10 +14,8 @@ namespace ispy {
 
 namespace {
 
-BaseApp* application() { return dynamic_cast<BaseApp*>(Kit::gAppBase); }
-
 std::string defaultEffect() {
-    const BaseApp* app = application();
+    const BaseApp* app = runningBaseApp();
     return app != nullptr ? app->subLocationEffect : std::string("blur");
 }
 
@@ -82,7 +80,7 @@ void SubLocationBase::load(XmlNode node) {
     const XmlNode goal = node.child("Goal");
     if (goal.isValid()) {
         mGoal = goal.getString("id");
-        const BaseApp* app = application();
+        const BaseApp* app = runningBaseApp();
         if (!mGoal.empty() && app != nullptr && app->texts) mGoal = app->texts->getText(mGoal);
     }
 

@@ -22,10 +22,6 @@ namespace {
 
 BaseApp* gameApp() { return dynamic_cast<BaseApp*>(Kit::gAppBase); }
 
-void writeLog(const std::string& text) {
-    if (Kit::gAppBase != nullptr) Kit::gAppBase->LogToFile(text);
-}
-
 // The logical screen, 1024 × 768 without an application.
 Kit::Rect logicalScreen() {
     const Kit::KitAppBase* app = Kit::gAppBase;
@@ -62,8 +58,9 @@ ISpyZoomActionHandler::ISpyZoomActionHandler(ZoomAction* action, const XmlNode& 
     Object* owner = action != nullptr ? action->mOwner : nullptr;
     if (isZoomKey(node.getString("action"))) {
         const TiXmlElement* element = node.element();
-        writeLog("zoom: <" + node.name() + "> at line " + std::to_string(element != nullptr ? element->Row() : 0) +
-                 " names \"zoom\" as its own action; the zoom inside its own list is not built");
+        Kit::AppLogToFile("zoom: <" + node.name() + "> at line " +
+                          std::to_string(element != nullptr ? element->Row() : 0) +
+                          " names \"zoom\" as its own action; the zoom inside its own list is not built");
         for (XmlNode child = node.child("Action"); child.isValid(); child.next())
             mActions.add(createAction(child.getString("name"), owner, child));
     } else {

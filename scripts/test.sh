@@ -9,6 +9,11 @@
 #    valgrind is one of its tests (valgrind cannot run sanitized programs);
 # 4. fuzzes every harness for a few seconds (scripts/fuzz.sh; FUZZ_SECONDS each, default 5).
 # Each step prints its wall time. With ccache installed every build goes through it.
+# The ASan, optimised and fuzzing builds are unity builds (libraries and test executables compile
+# in batches of eight files) and the test executables share one precompiled header
+# (tests/support/test_pch.h); the ThreadSanitizer build compiles the libraries file by file, so a
+# library file that only compiles because a file before it in its batch included what it needs
+# still fails the run.
 # The sanitized and fuzzing builds link the project's libraries shared: linked statically, their
 # hundred executables come to over 20 GB of disk, more than a CI machine has to spare.
 set -euo pipefail
@@ -38,29 +43,34 @@ rel_flags=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_R
 
 # Each step line says the wall time and the processor time (user + system, every process the
 # script waited for) spent since the run started, so a CI log shows where its minutes go.
+# `times` must run in this shell: in a pipe or $(...) it would run in a subshell, which has
+# waited for nobody and reports zero.
 step_started=$SECONDS
 times_file=$(mktemp)
 trap 'rm -f "$times_file"' EXIT
-cpu_seconds() {
-  # `times` in a pipe or $(...) would run in a subshell, which has waited for nobody.
-  times > "$times_file"
-  tail -n 1 "$times_file" | awk '{ split($1, u, /[ms]/); split($2, s, /[ms]/); printf "%d", u[1] * 60 + u[2] + s[1] * 60 + s[2] }'
-}
 step() {
-  echo "== test.sh: $1 (after $((SECONDS - step_started)) s, $(cpu_seconds) s of processor time)"
+  times > "$times_file"
+  local cpu
+  cpu=$(tail -n 1 "$times_file" | awk '{ split($1, u, /[ms]/); split($2, s, /[ms]/); printf "%d", u[1] * 60 + u[2] + s[1] * 60 + s[2] }')
+  echo "== test.sh: $1 (after $((SECONDS - step_started)) s, $cpu s of processor time)"
 }
 
 step "AddressSanitizer and UBSan: build, whole suite"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=address,undefined \
-      -DBUILD_BENCHMARKS=ON -DBUILD_SHARED_LIBS=ON "${debug_flags[@]}" "${launcher[@]}"
+      -DBUILD_BENCHMARKS=ON -DBUILD_SHARED_LIBS=ON -DCMAKE_UNITY_BUILD=ON "${debug_flags[@]}" "${launcher[@]}"
 cmake --build build/asan -j "$jobs"
 ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 300
 
-# Test executables of the libraries that run threads of their own.
-step "ThreadSanitizer: build, the thread tests"
+# Test executables of the libraries that run threads of their own. app_tests needs nearly every
+# library: compiled file by file here, they show a missing include that a unity batch hides. The
+# test executables' own files compile in batches with the shared precompiled header, as in the
+# other builds.
+step "ThreadSanitizer: build file by file, the thread tests"
 tsan_tests=$(grep -v '^#' scripts/tsan-tests.txt | xargs)
 if [ -n "$tsan_tests" ]; then
-  cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread -DBUILD_SDL=OFF "${debug_flags[@]}" "${launcher[@]}"
+  cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread -DBUILD_SDL=OFF \
+        -DCMAKE_UNITY_BUILD=OFF -DUNITY_BUILD_TESTS=ON -DCMAKE_DISABLE_PRECOMPILE_HEADERS=OFF \
+        "${debug_flags[@]}" "${launcher[@]}"
   # shellcheck disable=SC2086
   cmake --build build/tsan -j "$jobs" --target $tsan_tests
   label_regex=$(echo "$tsan_tests" | tr ' ' '|')
@@ -77,7 +87,7 @@ JOBS=$jobs bash scripts/fuzz.sh all "$fuzz_seconds"
 # the run ends on ctest's summary.
 step "RelWithDebInfo without SDL2: build, the game under valgrind, whole suite"
 cmake -S . -B build/rel -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_SDL=OFF -DBUILD_BENCHMARKS=OFF \
-      "${rel_flags[@]}" "${launcher[@]}"
+      -DCMAKE_UNITY_BUILD=ON "${rel_flags[@]}" "${launcher[@]}"
 cmake --build build/rel -j "$jobs"
 ctest --test-dir build/rel --output-on-failure --timeout 300 --no-tests=error -R '^quendal\.ValgrindRunIsClean$'
 ctest --test-dir build/rel -j "$jobs" --output-on-failure --timeout 300 -E '^quendal\.ValgrindRunIsClean$'

@@ -11,10 +11,12 @@
 
 #include <map>
 #include <optional>
+#include <string>
 
 namespace ispy {
+class Layer;
 class Level;
-}
+} // namespace ispy
 
 namespace quendal::ser {
 
@@ -51,5 +53,8 @@ private:
     const void* mKey;
     std::optional<ispy::Level*> mPrevious;
 };
+
+// The name a reference to a layer is saved as, which loading finds it by: "" for none.
+[[nodiscard]] std::string savedLayerName(const ispy::Layer* layer);
 
 } // namespace quendal::ser

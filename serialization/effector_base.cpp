@@ -73,3 +73,6 @@ void registerEffectorBaseKeys() {
 }
 
 } // namespace quendal::ser
+
+// The class lists are this file's own; the next file of a unity batch defines its own.
+#undef QUENDAL_SER_CLASSES

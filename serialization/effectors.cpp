@@ -245,3 +245,7 @@ namespace quendal::ser {
 void registerEffectorKeys() { QUENDAL_SER_CLASSES(QUENDAL_SER_REGISTER) }
 
 } // namespace quendal::ser
+
+// The class lists are this file's own; the next file of a unity batch defines its own.
+#undef QUENDAL_SER_CLASSES
+#undef QUENDAL_SER_DEFAULT_CLASSES

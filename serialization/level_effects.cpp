@@ -23,9 +23,6 @@ ispy::Level* levelOf(const Archive& ar) {
     return quendal::ser::levelOf(ar);
 }
 
-// A layer's name, "" for none.
-std::string nameOf(const ispy::Layer* layer) { return layer != nullptr ? layer->getName() : std::string(); }
-
 } // namespace
 
 namespace boost::serialization {
@@ -267,8 +264,8 @@ void Access::serialize(Archive& ar, ispy::GroupScrollHelper& h, unsigned int ver
     checkVersion<ispy::GroupScrollHelper>(ar, version);
     ar& make_nvp("Effect", boost::serialization::base_object<ispy::Effect>(h));
     if constexpr (Archive::is_saving::value) {
-        const std::string layer = nameOf(h.mMember);
-        const std::string group = nameOf(h.mGroup);
+        const std::string layer = savedLayerName(h.mMember);
+        const std::string group = savedLayerName(h.mGroup);
         ar& make_nvp("Layer", layer);
         ar& make_nvp("Group", group);
     } else {
@@ -416,3 +413,8 @@ namespace quendal::ser {
 void registerLevelEffectKeys() { QUENDAL_SER_CLASSES(QUENDAL_SER_REGISTER) }
 
 } // namespace quendal::ser
+
+// The class lists are this file's own; the next file of a unity batch defines its own.
+#undef QUENDAL_SER_CLASSES
+#undef QUENDAL_SER_EFFECT_CONSTRUCT
+#undef QUENDAL_SER_EFFECT_DEFAULT_CLASSES

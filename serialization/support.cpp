@@ -5,6 +5,7 @@
 #include "game/base_app.h"
 #include "render/fonts/font.h"
 #include "render/fonts/image_font.h"
+#include "scene/layer.h"
 
 #include <algorithm>
 
@@ -77,6 +78,10 @@ void FontByName::deleteFont() {
 std::map<const void*, ispy::Level*>& archiveLevels() {
     static std::map<const void*, ispy::Level*> levels;
     return levels;
+}
+
+std::string savedLayerName(const ispy::Layer* layer) {
+    return layer != nullptr ? layer->getName() : std::string();
 }
 
 ArchiveLevelGuard::~ArchiveLevelGuard() {

@@ -15,8 +15,6 @@
 
 namespace {
 
-std::string nameOf(const ispy::Layer* layer) { return layer != nullptr ? layer->getName() : std::string(); }
-
 // The prototype through the owning-pointer form: loading lets go of the old chain's reference
 // (the chain goes when nothing else holds it).
 template <class Archive>
@@ -137,8 +135,8 @@ void Access::serialize(Archive& ar, ISpyLayerTextEffect& e, unsigned int version
     ar& make_nvp("Width", e.width);
     ar& make_nvp("Align", e.mode);
     if constexpr (Archive::is_saving::value) {
-        const std::string layer = nameOf(e.layer);
-        const std::string posLayer = nameOf(e.followLayer);
+        const std::string layer = savedLayerName(e.layer);
+        const std::string posLayer = savedLayerName(e.followLayer);
         ar << make_nvp("Layer", layer);
         ar << make_nvp("PosLayer", posLayer);
     } else {
@@ -173,3 +171,7 @@ namespace quendal::ser {
 void registerTextEffectKeys() { QUENDAL_SER_CLASSES(QUENDAL_SER_REGISTER) }
 
 } // namespace quendal::ser
+
+// The class lists are this file's own; the next file of a unity batch defines its own.
+#undef QUENDAL_SER_CLASSES
+#undef QUENDAL_SER_EFFECT_CONSTRUCT

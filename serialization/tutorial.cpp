@@ -146,3 +146,7 @@ namespace quendal::ser {
 void registerTutorialKeys() { QUENDAL_SER_EXPORTED(QUENDAL_SER_REGISTER) }
 
 } // namespace quendal::ser
+
+// The class lists are this file's own; the next file of a unity batch defines its own.
+#undef QUENDAL_SER_CLASSES
+#undef QUENDAL_SER_EXPORTED

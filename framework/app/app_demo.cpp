@@ -34,8 +34,6 @@
 
 namespace Kit {
 
-using namespace platform;  // message codes: WM_*
-
 namespace {
 
 // Absolute positions hold 12 bits signed.
@@ -53,12 +51,14 @@ struct DemoClock {
 DemoClock gDemoClock;
 
 bool IsMouseButtonMessage(std::uint32_t message) {
+    using namespace platform;  // message codes
     return message >= WM_LBUTTONDOWN && message <= WM_MBUTTONUP;
 }
 
 // The recorded click count of a button message (0 for anything else); up messages carry the
 // count of a single click.
 int ClickCount(std::uint32_t message, bool& down) {
+    using namespace platform;  // message codes
     down = true;
     switch (message) {
     case WM_LBUTTONDOWN: return 1;
@@ -71,13 +71,6 @@ int ClickCount(std::uint32_t message, bool& down) {
     case WM_MBUTTONUP: down = false; return 3;
     default: down = false; return 0;
     }
-}
-
-std::string ClockText(long long milliseconds) {
-    const long long seconds = std::max(0LL, milliseconds) / 1000;
-    char text[48];
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
-    return text;
 }
 
 } // namespace
@@ -146,6 +139,7 @@ void KitAppBase::RecordDemoMouse(std::uint32_t message, int x, int y) {
 }
 
 void KitAppBase::RecordDemoMessage(const platform::Message& msg) {
+    using namespace platform;  // message codes
     if (!mDemoRecording || mShutdown)
         return;
     switch (msg.message) {
@@ -554,7 +548,7 @@ void KitAppBase::PrepareDemoClock() {
     g.FillRect(0, 0, gDemoClock.image->GetWidth(), gDemoClock.image->GetHeight());
     g.SetColor(Color(255, 255, 255));
     g.SetFont(gDemoClock.font.get());
-    g.DrawString(ClockText(left), 2, gDemoClock.font->GetAscent());
+    g.DrawString(DemoClockText(left), 2, gDemoClock.font->GetAscent());
     gDemoClock.image->BitsChanged();
 }
 

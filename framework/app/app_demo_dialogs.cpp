@@ -4,6 +4,7 @@
 
 #include "framework/app/kit_app_base.h"
 
+#include "framework/app/demo_file.h"
 #include "framework/widgets/dialog.h"
 #include "framework/widgets/dialog_button.h"
 #include "framework/widgets/edit_widget.h"
@@ -35,13 +36,6 @@ std::string JumpTimeKeyPath(const std::string& registryKey) {
     while (!path.empty() && (path.back() == '\\' || path.back() == '/'))
         path.pop_back();
     return path;
-}
-
-std::string ClockText(long long milliseconds) {
-    const long long seconds = std::max(0LL, milliseconds) / 1000;
-    char text[48];
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
-    return text;
 }
 
 // "Jump To Time": one edit field, "Ok" and "Cancel".
@@ -101,7 +95,7 @@ public:
             if (update <= app->mUpdateCount)
                 continue;
             const long long left = static_cast<long long>(app->mDemoLength - update) * app->mUpdateInterval;
-            mList.AddLine(name + " (" + ClockText(left) + ")", false);
+            mList.AddLine(name + " (" + DemoClockText(left) + ")", false);
             mUpdates.push_back(update);
         }
         AddWidget(&mList);

@@ -12,6 +12,7 @@
 #include "framework/widgets/widget_manager.h"
 #include "platform/clock.h"
 #include "platform/folder.h"
+#include "platform/window_messages.h"
 #include "render/display/dd_image.h"
 #include "render/display/dd_interface.h"
 #include "render/display/texture_data.h"
@@ -38,8 +39,6 @@ namespace Kit {
 
 namespace {
 
-constexpr int kKeyShift = 16;
-constexpr int kKeyControl = 17;
 constexpr int kKeyAlt = 18;
 constexpr int kKeyF2 = 113;
 constexpr int kKeyF3 = 114;
@@ -194,8 +193,8 @@ void KitAppBase::PlayMenuCommandSound() {
 
 bool KitAppBase::DebugKeyDown(int key) {
     const auto held = [this](int k) { return mWidgetManager && mWidgetManager->IsKeyDown(k); };
-    const bool shift = held(kKeyShift);
-    const bool control = held(kKeyControl);
+    const bool shift = held(platform::VK_SHIFT);
+    const bool control = held(platform::VK_CONTROL);
 
     if (key == 'R' && held(kKeyAlt)) {
         // The constants stay as they are when nothing could be parsed again.

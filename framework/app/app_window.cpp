@@ -19,12 +19,11 @@
 
 namespace Kit {
 
-using namespace platform;  // message codes: WM_*
-
 namespace {
 
 
 bool IsQueuedMessage(std::uint32_t message) {
+    using namespace platform;  // message codes
     switch (message) {
     case WM_MOVE: case WM_SIZE: case WM_CLOSE: case WM_ACTIVATEAPP: case WM_SYSCOLORCHANGE:
     case WM_DISPLAYCHANGE: case WM_KEYDOWN: case WM_KEYUP: case WM_CHAR: case WM_SYSKEYDOWN:
@@ -38,6 +37,7 @@ bool IsQueuedMessage(std::uint32_t message) {
 }
 
 bool IsMouseMessage(std::uint32_t message) {
+    using namespace platform;  // message codes
     return message == WM_MOUSEMOVE || (message >= WM_LBUTTONDOWN && message <= WM_MBUTTONUP);
 }
 
@@ -76,6 +76,7 @@ platform::Point CursorScreenPos() {
 }
 
 void KitAppBase::RegisterWindowClasses() {
+    using namespace platform;  // message codes
     for (const char* name : {"MainWindow", "InvisWindow"}) {
         platform::WindowClass windowClass;
         windowClass.name = name;
@@ -133,6 +134,7 @@ void KitAppBase::MakeWindow() {
 }
 
 std::intptr_t KitAppBase::WindowProc(const platform::Message& msg) {
+    using namespace platform;  // message codes
     if (mScreenSaverMode) {
         std::intptr_t filterResult = 0;
         if (ScreenSaverFilter(msg, filterResult))
@@ -241,6 +243,7 @@ std::intptr_t KitAppBase::WindowProc(const platform::Message& msg) {
 }
 
 bool KitAppBase::ScreenSaverFilter(const platform::Message& msg, std::intptr_t& result) {
+    using namespace platform;  // message codes
     // Running as the screen saver: input ends it, the way a system screen saver ends.
     result = 0;
     if (mSaverClosing)
@@ -301,6 +304,7 @@ bool KitAppBase::ScreenSaverFilter(const platform::Message& msg, std::intptr_t& 
 }
 
 void KitAppBase::QueueMessage(const platform::Message& message) {
+    using namespace platform;  // message codes
     // The queued record carries the cursor as the game sees it (modifiers applied).
     platform::Message msg = message;
     msg.point = CursorScreenPos();
@@ -324,6 +328,7 @@ void KitAppBase::PumpSystemMessages() {
 }
 
 bool KitAppBase::DispatchQueuedMessage() {
+    using namespace platform;  // message codes
     if (mInputQueue.empty())
         return false;
     const platform::Message msg = mInputQueue.front();
@@ -447,6 +452,7 @@ bool KitAppBase::DispatchQueuedMessage() {
 }
 
 void KitAppBase::DispatchMouseMessage(const platform::Message& msg) {
+    using namespace platform;  // message codes
     int x = static_cast<std::int16_t>(msg.lParam & 0xFFFF);
     int y = static_cast<std::int16_t>((msg.lParam >> 16) & 0xFFFF);
     if (!mWidgetManager)
@@ -555,6 +561,7 @@ void KitAppBase::ClearKeyStates() {
 }
 
 void KitAppBase::HandleNotifyGameMessage(std::uintptr_t wParam, std::intptr_t lParam) {
+    using namespace platform;  // message codes
     if (wParam != 0 || mMainWindow == platform::WindowHandle::None)
         return;
     if (WindowSys().IsIconic(mMainWindow))

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 
 namespace Kit {
 
@@ -151,6 +152,13 @@ bool DecodeDemoFile(std::span<const std::uint8_t> bytes, Buffer& stream, std::ui
     stream = std::move(loaded);
     initTick = tick;
     return true;
+}
+
+std::string DemoClockText(long long milliseconds) {
+    const long long seconds = std::max(0LL, milliseconds) / 1000;
+    char text[48];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    return text;
 }
 
 } // namespace Kit

@@ -76,4 +76,8 @@ inline constexpr std::size_t kDemoMaxStreamBytes = std::size_t{64} << 20;
 // false with the reason in `error`.
 bool DecodeDemoFile(std::span<const std::uint8_t> bytes, Buffer& stream, std::uint32_t& initTick, std::string& error);
 
+// A playback time as the demo's clock and its dialogs show it: "hh:mm:ss" in whole seconds, a
+// negative time as 0.
+[[nodiscard]] std::string DemoClockText(long long milliseconds);
+
 } // namespace Kit

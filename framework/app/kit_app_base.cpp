@@ -42,6 +42,13 @@ std::uint32_t gBlankTimeout = 60000;
 bool gScreenSaverActive = true;
 std::uint32_t gLastBlankCheckTick = 0;
 
+int AppScreenWidth() { return gAppBase != nullptr ? gAppBase->GetWidth() : 1024; }
+int AppScreenHeight() { return gAppBase != nullptr ? gAppBase->GetHeight() : 768; }
+
+void AppLogToFile(const std::string& text) {
+    if (gAppBase != nullptr) gAppBase->LogToFile(text);
+}
+
 KitAppBase::KitAppBase() : mWindowSystem(&GetAppWindowSystem()) {
     mConstructTick = platform::GetTickCount();
     // A new application starts unblanked; the first check asks the system afresh.

@@ -712,6 +712,12 @@ extern std::uint32_t gLastBlankCheckTick;
 
 // The application object from the end of its constructor until its destructor runs.
 extern KitAppBase* gAppBase;
+// The running application's logical screen (its width and height); the game's 1024 × 768 when no
+// application runs (tools, tests of a part alone).
+[[nodiscard]] int AppScreenWidth();
+[[nodiscard]] int AppScreenHeight();
+// A line in the running application's log file (LogToFile); nothing without an application.
+void AppLogToFile(const std::string& text);
 
 // The window system that application objects are built on. app/ sets the back end it chose
 // before constructing the application, tests set a headless one; when none was set, a

@@ -3,6 +3,7 @@
 #include "framework/app/kit_app_base.h"
 #include "framework/widgets/widget_manager.h"
 #include "platform/text.h"
+#include "platform/window_messages.h"
 #include "render/fonts/font.h"
 #include "render/fonts/image_font.h"
 #include "render/graphics/graphics.h"
@@ -14,8 +15,6 @@ namespace Kit {
 
 namespace {
 
-constexpr int kKeyShift = 16;
-constexpr int kKeyControl = 17;
 constexpr int kCursorText = 3;
 
 } // namespace
@@ -104,11 +103,11 @@ void EditWidget::ReplaceSelection(const std::wstring& with) {
 }
 
 void EditWidget::ProcessKey(int key, char ch) {
-    if (key == kKeyShift || key == kKeyControl)
+    if (key == platform::VK_SHIFT || key == platform::VK_CONTROL)
         return;
     EnsureFont();
-    const bool shift = KeyFlag(kKeyShift);
-    const bool control = KeyFlag(kKeyControl);
+    const bool shift = KeyFlag(platform::VK_SHIFT);
+    const bool control = KeyFlag(platform::VK_CONTROL);
     bool clearSelection = !shift;
     if (shift && mHilitePos == -1)
         mHilitePos = mCursorPos;

@@ -9,12 +9,6 @@
 
 namespace Kit {
 
-namespace {
-
-constexpr int kCursorHandPointing = 1;
-
-} // namespace
-
 ListWidget::ListWidget(int id, Font* font, ListListener* listener)
     : mId(id), mFont(font), mListListener(listener), mItemHeight(font != nullptr ? font->GetHeight() : -1) {
     static const int kColors[][3] = {{255, 255, 255}, {255, 255, 255}, {0, 0, 0},
@@ -220,7 +214,7 @@ void ListWidget::MouseMove(int x, int y) {
         line = -1;
     if (line != mHiliteIdx)
         SetHilite(line);
-    SetAppCursor(mHiliteIdx != -1 && mDoFingerWhenHilited ? kCursorHandPointing : CURSOR_POINTER);
+    SetAppCursor(mHiliteIdx != -1 && mDoFingerWhenHilited ? CURSOR_HAND_POINTING : CURSOR_POINTER);
 }
 
 void ListWidget::MouseLeave() {

@@ -7,12 +7,6 @@
 
 namespace Kit {
 
-namespace {
-
-constexpr int kCursorHandPointing = 1;
-
-} // namespace
-
 Slider::Slider(Image* thumbImage, int id, SliderListener* listener)
     : mListener(listener), mId(id), mThumbImage(thumbImage) {}
 
@@ -123,7 +117,7 @@ void Slider::MouseUp(int x, int y) {
 
 void Slider::MouseMove(int x, int y) {
     Widget::MouseMove(x, y);
-    SetAppCursor(OnThumb(x, y) ? kCursorHandPointing : CURSOR_HAND);
+    SetAppCursor(OnThumb(x, y) ? CURSOR_HAND_POINTING : CURSOR_HAND);
 }
 
 void Slider::MouseLeave() {

@@ -2,6 +2,7 @@
 
 #include "framework/app/kit_app_base.h"
 #include "framework/widgets/widget_manager.h"
+#include "platform/window_messages.h"
 #include "render/graphics/graphics.h"
 #include "render/graphics/image.h"
 
@@ -11,9 +12,6 @@
 namespace Kit {
 
 namespace {
-
-constexpr int kKeyTab = 9;
-constexpr int kKeyShift = 16;
 
 const Color kSharedBlack = Color::Black;
 
@@ -120,9 +118,9 @@ void Widget::Move(int x, int y) {
 }
 
 void Widget::KeyDown(int key) {
-    if (key != kKeyTab || mWidgetManager == nullptr)
+    if (key != platform::VK_TAB || mWidgetManager == nullptr)
         return;
-    Widget* target = mWidgetManager->IsKeyDown(kKeyShift) ? mTabPrev : mTabNext;
+    Widget* target = mWidgetManager->IsKeyDown(platform::VK_SHIFT) ? mTabPrev : mTabNext;
     if (target != nullptr)
         mWidgetManager->SetFocus(target);
 }

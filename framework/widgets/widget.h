@@ -19,7 +19,13 @@ class Image;
 class Widget : public WidgetContainer {
 public:
     // Cursor numbers the stock widgets ask the application for.
-    enum { CURSOR_POINTER = 0, CURSOR_DRAGGING = 2, CURSOR_HAND = 13, CURSOR_PRESSED = 14 };
+    enum {
+        CURSOR_POINTER = 0,
+        CURSOR_HAND_POINTING = 1,
+        CURSOR_DRAGGING = 2,
+        CURSOR_HAND = 13,
+        CURSOR_PRESSED = 14
+    };
 
     Widget() = default;
     ~Widget() override = default;

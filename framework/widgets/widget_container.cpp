@@ -117,6 +117,10 @@ void WidgetContainer::AddWidget(Widget* widget) {
     MarkDirty();
 }
 
+void RemoveFromParent(Widget* widget) {
+    if (widget != nullptr && widget->mParent != nullptr) widget->mParent->RemoveWidget(widget);
+}
+
 void LeaveTree(Widget* widget) {
     WidgetManager* manager = widget->mWidgetManager;
     if (manager == nullptr)

@@ -136,5 +136,7 @@ private:
 // Runs a widget's leave-tree step: the manager forgets it and its subtree, the modal stack
 // forgets it as a saved widget, and the area it covered is repainted.
 void LeaveTree(Widget* widget);
+// Takes the widget out of its parent's list; nothing for null or a widget without a parent.
+void RemoveFromParent(Widget* widget);
 
 } // namespace Kit

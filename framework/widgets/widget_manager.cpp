@@ -2,19 +2,13 @@
 
 #include "framework/app/kit_app_base.h"
 #include "framework/widgets/widget.h"
+#include "platform/window_messages.h"
 #include "render/display/dd_image.h"
 #include "render/graphics/graphics.h"
 
 #include <algorithm>
 
 namespace Kit {
-
-namespace {
-
-constexpr int kKeyTab = 9;
-constexpr int kKeyControl = 17;
-
-} // namespace
 
 WidgetManager* GetAppWidgetManager() {
     if (gAppBase == nullptr)
@@ -395,7 +389,7 @@ void WidgetManager::KeyUp(int key) {
     if (key >= 0 && key < kKeyCount)
         mKeyDown[key] = false;
     // Ctrl+Tab went to the default tab widget as a character; its release goes nowhere.
-    if (key == kKeyTab && mKeyDown[kKeyControl])
+    if (key == platform::VK_TAB && mKeyDown[platform::VK_CONTROL])
         return;
     if (mFocusWidget != nullptr)
         mFocusWidget->KeyUp(key);
@@ -403,7 +397,7 @@ void WidgetManager::KeyUp(int key) {
 
 void WidgetManager::KeyChar(char ch) {
     mLastInputUpdateCnt = mUpdateCnt;
-    if (ch == kKeyTab && mKeyDown[kKeyControl]) {
+    if (ch == platform::VK_TAB && mKeyDown[platform::VK_CONTROL]) {
         if (mDefaultTab != nullptr)
             mDefaultTab->KeyChar(ch);
         return;

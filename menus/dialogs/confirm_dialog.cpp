@@ -13,10 +13,6 @@
 
 namespace {
 
-BaseApp* orRunningApp(BaseApp* app) {
-    return app != nullptr ? app : boards::gameApp();
-}
-
 std::string labelOr(const XmlDocument& doc, const std::string& element, const char* fallback) {
     const XmlNode node = doc.child(element);
     return node.hasAttribute("label") ? std::string(node.getString("label")) : std::string(fallback);
@@ -29,7 +25,7 @@ ConfirmDialog::ConfirmDialog(BaseApp* app, const std::string& path, CommonMenuWi
     mHasTransparencies = true;
     ownItself();
     setOwner(owner);
-    BaseApp* game = orRunningApp(app);
+    BaseApp* game = boards::orRunningApp(app);
     const XmlDocument doc(path);
     mFileLoaded = doc.isLoaded();
     if (mFileLoaded) {

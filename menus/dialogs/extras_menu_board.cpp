@@ -15,10 +15,6 @@
 
 namespace {
 
-BaseApp* orRunningApp(BaseApp* app) {
-    return app != nullptr ? app : boards::gameApp();
-}
-
 int topLevelElementCount(const XmlDocument& doc) {
     int count = 0;
     for (TiXmlElement* element = doc.root().FirstChildElement().ToElement(); element != nullptr;
@@ -65,7 +61,7 @@ ExtrasMenuBoard::ExtrasMenuBoard(BaseApp* app, const std::string& path) : Common
         loadDecorImages(doc.child("Decal"));
         loadLabels(doc.child("Texts"));
     } else {
-        logDialogProblem(orRunningApp(app), "Extras menu file not loaded: " + path);
+        logDialogProblem(boards::orRunningApp(app), "Extras menu file not loaded: " + path);
     }
     boards::playSound("pause");
 }
@@ -125,7 +121,7 @@ void ExtrasMenuBoard::ButtonDepress(int id) {
     }
     const std::string address = addressOf(kConfigPath, key);
     if (address.empty()) return;
-    BaseApp* game = orRunningApp(mApp);
+    BaseApp* game = boards::orRunningApp(mApp);
     if (game == nullptr) return;
     if (!game->OpenURL(address, false)) logDialogProblem(game, "Extras address refused: " + loggable(address));
 }

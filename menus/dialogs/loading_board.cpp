@@ -16,19 +16,14 @@
 
 namespace {
 
-constexpr float kStep = 0.01f;
 constexpr int kLoaderFullSpeed = 5;
-
-BaseApp* orRunningApp(BaseApp* app) {
-    return app != nullptr ? app : boards::gameApp();
-}
 
 } // namespace
 
 LoadingBoard::LoadingBoard(BaseApp* app)
     : CommonMenuWidget(app), mScreenshot(new graphic::ScreenshotImage(3, 2)) {
     mScreenshot->setColor(Kit::Color(0, 0, 0, 0));
-    BaseApp* game = orRunningApp(app);
+    BaseApp* game = boards::orRunningApp(app);
     const XmlDocument doc(kPath);
     if (!doc.isLoaded()) {
         mText.read(game, XmlNode());
@@ -47,7 +42,7 @@ LoadingBoard::LoadingBoard(BaseApp* app)
 }
 
 LoadingBoard::~LoadingBoard() {
-    if (BaseApp* game = orRunningApp(mApp)) game->releaseLoadingScreen(this);
+    if (BaseApp* game = boards::orRunningApp(mApp)) game->releaseLoadingScreen(this);
 }
 
 void LoadingBoard::AddedToManager(Kit::WidgetManager* manager) {
@@ -73,7 +68,7 @@ void LoadingBoard::Update() {
     updateAppear();
     if (mGone) return;
 
-    BaseApp* game = orRunningApp(mApp);
+    BaseApp* game = boards::orRunningApp(mApp);
     LevelLoader* loader = game != nullptr ? game->levelLoader.get() : nullptr;
     const bool firstFinish = !mLoaderDone;
     const bool finished = mLoaderDone || loader == nullptr || loader->isFinished();
@@ -100,7 +95,7 @@ void LoadingBoard::Update() {
             if (mWidgetManager != nullptr) mWidgetManager->RehupMouse();
         }
     }
-    mScreenshot->update(kStep);
+    mScreenshot->update(boards::kSecondsPerUpdate);
     MarkDirty();
 }
 
@@ -132,7 +127,7 @@ void LoadingBoard::handOver(BaseApp& game, LevelLoader& loader) {
 void LoadingBoard::onDisappeared() {
     if (mGone) return;
     mGone = true;
-    BaseApp* game = orRunningApp(mApp);
+    BaseApp* game = boards::orRunningApp(mApp);
     Kit::WidgetManager* manager = mWidgetManager;
     if (mWidgetManager != nullptr) {
         if (game != nullptr) game->releaseLoadingScreen(this);

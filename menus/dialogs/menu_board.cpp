@@ -22,16 +22,12 @@ constexpr const char* kLabels[4] = {"Profiles", "Options", "Exit", "Extras"};
 // No build system stamps a revision into the game.
 constexpr const char* kBuildRevision = "unknown";
 
-BaseApp* orRunningApp(BaseApp* app) {
-    return app != nullptr ? app : boards::gameApp();
-}
-
 } // namespace
 
 MenuBoard::MenuBoard(BaseApp* app, const std::string& levelsPath) : CommonMenuWidget(app) {
     // A board at rest from the start.
     mAppearProgress = 0.0f;
-    BaseApp* game = orRunningApp(app);
+    BaseApp* game = boards::orRunningApp(app);
     Kit::Font* smallFont = game != nullptr ? game->fonts[0].get() : nullptr;
     mLevelList = std::make_unique<Kit::ListWidget>(0, smallFont, this);
     const XmlDocument doc(levelsPath);
@@ -64,7 +60,7 @@ Kit::ButtonWidget* MenuBoard::button(int id) const {
 }
 
 void MenuBoard::ListItemClicked(int, int line, int) {
-    BaseApp* game = orRunningApp(mApp);
+    BaseApp* game = boards::orRunningApp(mApp);
     if (game == nullptr || line < 0 || line >= mLevelList->GetLineCount()) return;
     game->goToLevel(mLevelList->GetStringAt(line), 0);
 }
@@ -99,7 +95,7 @@ void MenuBoard::Update() {
 void MenuBoard::Draw(Kit::Graphics* g) {
     g->SetColor(Kit::Color(0, 0, 0, 255));
     g->FillRect(0, 0, mWidth, mHeight);
-    BaseApp* game = orRunningApp(mApp);
+    BaseApp* game = boards::orRunningApp(mApp);
     if (game == nullptr || game->fonts[1] == nullptr) return;
     char line[64];
     std::snprintf(line, sizeof line, "Build revision: %s", kBuildRevision);
@@ -109,7 +105,7 @@ void MenuBoard::Draw(Kit::Graphics* g) {
 }
 
 void MenuBoard::onDialogYes() {
-    if (BaseApp* game = orRunningApp(mApp)) game->Shutdown();
+    if (BaseApp* game = boards::orRunningApp(mApp)) game->Shutdown();
 }
 
 void MenuBoard::ButtonDepress(int id) {

@@ -18,20 +18,11 @@
 
 namespace {
 
-constexpr float kStep = 0.01f;
 constexpr float kSoundTestPeriod = 0.15f;
 
 // The boxes' element names under "CheckBox", in id order from kFullscreen.
 constexpr const char* kBoxElements[OptionsDialog::kBoxCount] = {"Fullscreen", "Cursor", "Eyecandies", "Tips",
                                                                  "WideScreen"};
-
-BaseApp* orRunningApp(BaseApp* app) {
-    return app != nullptr ? app : boards::gameApp();
-}
-
-void leaveParent(Kit::Widget* widget) {
-    if (widget != nullptr && widget->mParent != nullptr) widget->mParent->RemoveWidget(widget);
-}
 
 } // namespace
 
@@ -58,7 +49,7 @@ void IFaceSlider::MouseDown(int x, int y, int signedClickCount) {
 OptionsDialog::OptionsDialog(const std::string& path, BaseApp* app) : CommonMenuWidget(app) {
     mHasTransparencies = true;
     ownItself();
-    BaseApp* game = orRunningApp(app);
+    BaseApp* game = boards::orRunningApp(app);
     const XmlDocument doc(path);
     if (doc.isLoaded()) {
         loadBackground(doc);
@@ -88,7 +79,7 @@ OptionsDialog::OptionsDialog(const std::string& path, BaseApp* app) : CommonMenu
 }
 
 OptionsDialog::~OptionsDialog() {
-    BaseApp* game = orRunningApp(mApp);
+    BaseApp* game = boards::orRunningApp(mApp);
     if (game != nullptr && game->sfxSystem) game->sfxSystem->unloadSound(kTestSound);
 }
 
@@ -99,7 +90,7 @@ void OptionsDialog::createControls() {
         const int h = mBoxImage ? mBoxImage->GetHeight() : 0;
         mBoxes[i]->Resize(0, 0, w, h);
     }
-    BaseApp* game = orRunningApp(mApp);
+    BaseApp* game = boards::orRunningApp(mApp);
     mMusicSlider = std::make_unique<IFaceSlider>(kMusic, mThumbImage.get(), this);
     mMusicSlider->SetValue(game != nullptr ? game->GetMusicVolume() : 0.0);
     mMusicSlider->Resize(0, 0, mMusicSliderSize.mX, mMusicSliderSize.mY);
@@ -131,7 +122,7 @@ void OptionsDialog::AddedToManager(Kit::WidgetManager* manager) {
     CommonMenuWidget::AddedToManager(manager);
     if (manager == nullptr) return;
     if (mOkButton) manager->AddWidget(mOkButton.get());
-    BaseApp* game = orRunningApp(mApp);
+    BaseApp* game = boards::orRunningApp(mApp);
     GameProfile* profile = game != nullptr && game->profiles ? game->profiles->getActive() : nullptr;
     const bool checked[kBoxCount] = {
         fullscreenForced() || (game != nullptr && !game->mWindowedMode),
@@ -154,20 +145,20 @@ void OptionsDialog::AddedToManager(Kit::WidgetManager* manager) {
 }
 
 void OptionsDialog::RemovedFromManager(Kit::WidgetManager* manager) {
-    leaveParent(mOkButton.get());
+    Kit::RemoveFromParent(mOkButton.get());
     for (auto& box : mBoxes)
-        leaveParent(box.get());
-    leaveParent(mMusicSlider.get());
-    leaveParent(mSfxSlider.get());
+        Kit::RemoveFromParent(box.get());
+    Kit::RemoveFromParent(mMusicSlider.get());
+    Kit::RemoveFromParent(mSfxSlider.get());
     CommonMenuWidget::RemovedFromManager(manager);
 }
 
 void OptionsDialog::Update() {
     CommonMenuWidget::Update();
     if (mClosed) return;
-    mSoundTestDelay -= kStep;
+    mSoundTestDelay -= boards::kSecondsPerUpdate;
     IFaceCheckBox* fullscreen = box(kFullscreen);
-    BaseApp* game = orRunningApp(mApp);
+    BaseApp* game = boards::orRunningApp(mApp);
     if (TbApp::screenModeChanged) {
         if (fullscreen != nullptr && game != nullptr) fullscreen->SetChecked(!game->mWindowedMode, false);
         TbApp::screenModeChanged = false;
@@ -217,14 +208,14 @@ void OptionsDialog::KeyDown(int key) {
 
 void OptionsDialog::SliderMoved(int id, double value) {
     if (isAppearing()) return;
-    BaseApp* game = orRunningApp(mApp);
+    BaseApp* game = boards::orRunningApp(mApp);
     if (game == nullptr) return;
     if (id == kMusic) {
         game->SetMusicVolume(value);
     } else if (id == kSfx) {
         game->SetSfxVolume(value);
         // At most every 14 updates: the delay restarts at 0.15 and drops by 0.01 an update.
-        if (mSoundTestDelay - kStep < kStep) {
+        if (mSoundTestDelay - boards::kSecondsPerUpdate < boards::kSecondsPerUpdate) {
             boards::playSound(kTestSound);
             mSoundTestDelay = kSoundTestPeriod;
         }
@@ -233,7 +224,7 @@ void OptionsDialog::SliderMoved(int id, double value) {
 
 void OptionsDialog::CheckboxToggled(int id, bool checked) {
     if (id == kFullscreen) {
-        BaseApp* game = orRunningApp(mApp);
+        BaseApp* game = boards::orRunningApp(mApp);
         IFaceCheckBox* fullscreen = box(kFullscreen);
         if (fullscreenForced() && !checked) {
             if (game != nullptr) game->ShowScreenModeUnavailable();
@@ -249,7 +240,7 @@ void OptionsDialog::CheckboxToggled(int id, bool checked) {
 void OptionsDialog::onDisappeared() {
     if (mClosed) return;
     mClosed = true;
-    BaseApp* game = orRunningApp(mApp);
+    BaseApp* game = boards::orRunningApp(mApp);
     const bool widescreen = box(kWidescreen) != nullptr && box(kWidescreen)->IsChecked();
     const bool fullscreen = box(kFullscreen) != nullptr && box(kFullscreen)->IsChecked();
     const bool cursors = box(kCursor) != nullptr && box(kCursor)->IsChecked();

@@ -22,14 +22,6 @@
 
 namespace {
 
-BaseApp* orRunningApp(BaseApp* app) {
-    return app != nullptr ? app : boards::gameApp();
-}
-
-void leaveParent(Kit::Widget* widget) {
-    if (widget != nullptr && widget->mParent != nullptr) widget->mParent->RemoveWidget(widget);
-}
-
 Kit::Color colorOr(const XmlNode& node, const char* attribute, const Kit::Color& fallback) {
     return node.hasAttribute(attribute) ? ParseColor(node.getString(attribute)) : fallback;
 }
@@ -70,7 +62,7 @@ PlayerNameDialog::PlayerNameDialog(BaseApp* app, const std::string& path, bool r
     : CommonMenuWidget(app), mRenameActive(renameActive) {
     mHasTransparencies = true;
     ownItself();
-    BaseApp* game = orRunningApp(app);
+    BaseApp* game = boards::orRunningApp(app);
     GameProfile* active = game != nullptr && game->profiles ? game->profiles->getActive() : nullptr;
     if (renameActive && active != nullptr) mPlayerName = active->playerName;
     const std::string defaultName =
@@ -129,9 +121,9 @@ void PlayerNameDialog::AddedToManager(Kit::WidgetManager* manager) {
 }
 
 void PlayerNameDialog::RemovedFromManager(Kit::WidgetManager* manager) {
-    leaveParent(mOkButton.get());
-    leaveParent(mCancelButton.get());
-    leaveParent(mEditField.get());
+    Kit::RemoveFromParent(mOkButton.get());
+    Kit::RemoveFromParent(mCancelButton.get());
+    Kit::RemoveFromParent(mEditField.get());
     CommonMenuWidget::RemovedFromManager(manager);
 }
 
@@ -189,7 +181,7 @@ bool PlayerNameDialog::CharAllowed(int, wchar_t ch) {
 }
 
 void PlayerNameDialog::refuse(const char* textId) {
-    BaseApp* game = orRunningApp(mApp);
+    BaseApp* game = boards::orRunningApp(mApp);
     mRefusal = game != nullptr && game->texts ? game->texts->getText(textId) : std::string(textId);
     mRefusalUpdates = kRefusalUpdates;
     MarkDirty();
@@ -237,7 +229,7 @@ void PlayerNameDialog::ButtonDepress(int id) {
         showError(kEmptyErrorPath);
         return;
     }
-    BaseApp* game = orRunningApp(mApp);
+    BaseApp* game = boards::orRunningApp(mApp);
     GameProfiles* profiles = game != nullptr ? game->profiles.get() : nullptr;
     if (!mRenameActive && profiles != nullptr) {
         const std::wstring wanted = lowered(platform::Utf8ToWide(name));

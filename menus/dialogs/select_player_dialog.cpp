@@ -30,34 +30,28 @@ constexpr int kDelete = 2;
 // "num" from the file is held to this: there are never more profiles to show.
 constexpr int kMaxRows = SelectPlayerDialog::kMaxProfiles;
 
-struct ButtonSpec {
+struct PlayerButtonSpec {
     const char* element;
     const char* label;
 };
-constexpr ButtonSpec kButtons[3] = {
+constexpr PlayerButtonSpec kPlayerButtons[3] = {
     {"ok_button", "BUTTON_OK"}, {"new_button", "BUTTON_NEW"}, {"delete_button", "BUTTON_DELETE"}};
-
-BaseApp* orRunningApp(BaseApp* app) {
-    return app != nullptr ? app : boards::gameApp();
-}
-
-void leaveParent(Kit::Widget* widget) {
-    if (widget != nullptr && widget->mParent != nullptr) widget->mParent->RemoveWidget(widget);
-}
 
 } // namespace
 
 SelectPlayerDialog::SelectPlayerDialog(BaseApp* app, const std::string& path) : CommonMenuWidget(app) {
     mHasTransparencies = true;
     ownItself();
-    BaseApp* game = orRunningApp(app);
+    BaseApp* game = boards::orRunningApp(app);
     const XmlDocument doc(path);
     if (doc.isLoaded()) {
         loadBackground(doc);
         loadDecorImages(doc.child("Decal"));
         loadLabels(doc.child("Texts"));
-        for (int id = 0; id < 3; ++id)
-            mButtons[id].reset(createButtonFromXml(kButtons[id].label, doc, id, kButtons[id].element, mButtonPos[id]));
+        for (int id = 0; id < 3; ++id) {
+            const PlayerButtonSpec& spec = kPlayerButtons[id];
+            mButtons[id].reset(createButtonFromXml(spec.label, doc, id, spec.element, mButtonPos[id]));
+        }
         const XmlNode list = doc.child("List");
         mRowX = list.getInt("x");
         mRowY = list.getInt("y");
@@ -114,9 +108,9 @@ void SelectPlayerDialog::AddedToManager(Kit::WidgetManager* manager) {
 
 void SelectPlayerDialog::RemovedFromManager(Kit::WidgetManager* manager) {
     for (auto& b : mButtons)
-        leaveParent(b.get());
+        Kit::RemoveFromParent(b.get());
     for (auto& row : mRows)
-        leaveParent(row.get());
+        Kit::RemoveFromParent(row.get());
     CommonMenuWidget::RemovedFromManager(manager);
 }
 
@@ -160,7 +154,7 @@ void SelectPlayerDialog::Resize(int x, int y, int width, int height) {
 
 void SelectPlayerDialog::ButtonDepress(int id) {
     if (isAppearing() || isDisappearing()) return;
-    BaseApp* game = orRunningApp(mApp);
+    BaseApp* game = boards::orRunningApp(mApp);
     GameProfiles* profiles = game != nullptr ? game->profiles.get() : nullptr;
     const int count = profileCount();
     switch (id) {
@@ -207,7 +201,7 @@ void SelectPlayerDialog::ButtonDepress(int id) {
 }
 
 void SelectPlayerDialog::onDialogYes() {
-    BaseApp* game = orRunningApp(mApp);
+    BaseApp* game = boards::orRunningApp(mApp);
     if (game != nullptr && game->profiles && mSelectedIndex < game->profiles->count())
         game->profiles->deleteProfile(mSelectedIndex);
     mSelectedIndex = 0;

@@ -30,18 +30,6 @@ constexpr int kRelaxedImageX = 53;
 constexpr int kRelaxedImageY = 308;
 constexpr int kMinutesGood = 4;
 
-BaseApp* orRunningApp(BaseApp* app) {
-    return app != nullptr ? app : boards::gameApp();
-}
-
-GameProfile* activeProfile(BaseApp* app) {
-    return app != nullptr && app->profiles ? app->profiles->getActive() : nullptr;
-}
-
-void leaveParent(Kit::Widget* widget) {
-    if (widget != nullptr && widget->mParent != nullptr) widget->mParent->RemoveWidget(widget);
-}
-
 void placeButton(FourStateButton* button, int x, int y) {
     if (button == nullptr) return;
     const Kit::Image* normal = button->mButtonImage.get();
@@ -54,8 +42,8 @@ ShopDialog::ShopDialog(BaseApp* app, ShopBoardInterface* board, const std::strin
     : ShopDialogBase(app), mBoard(board) {
     mHasTransparencies = true;
     ownItself();
-    BaseApp* game = orRunningApp(app);
-    GameProfile* profile = activeProfile(game);
+    BaseApp* game = boards::orRunningApp(app);
+    GameProfile* profile = activeProfileOf(game);
     mRelaxed = profile != nullptr && profile->relaxed;
 
     const XmlDocument doc(path);
@@ -122,10 +110,10 @@ void ShopDialog::AddedToManager(Kit::WidgetManager* manager) {
 }
 
 void ShopDialog::RemovedFromManager(Kit::WidgetManager* manager) {
-    leaveParent(mContinueButton.get());
-    leaveParent(mHelpButton.get());
+    Kit::RemoveFromParent(mContinueButton.get());
+    Kit::RemoveFromParent(mHelpButton.get());
     for (auto& picker : mPickers)
-        leaveParent(picker.get());
+        Kit::RemoveFromParent(picker.get());
     ShopDialogBase::RemovedFromManager(manager);
 }
 
@@ -148,7 +136,7 @@ void ShopDialog::Draw(Kit::Graphics* g) {
     const Kit::Point origin = panelOrigin();
     if (mBackground) g->DrawImage(mBackground.get(), origin.mX, origin.mY);
     g->SetColor(kTextColor);
-    BaseApp* game = orRunningApp(mApp);
+    BaseApp* game = boards::orRunningApp(mApp);
     if (game != nullptr && game->buttonParams) g->SetFont(game->buttonParams->mFont);
     char text[64];
     for (int i = 0; i < kValueCount; ++i) {

@@ -18,10 +18,6 @@ std::unique_ptr<Kit::ButtonWidget> makeButton(int id, Kit::ButtonListener* liste
     return button;
 }
 
-void leaveParent(Kit::Widget* widget) {
-    if (widget != nullptr && widget->mParent != nullptr) widget->mParent->RemoveWidget(widget);
-}
-
 } // namespace
 
 SliderPlusMinus::SliderPlusMinus(int pickerId, PlusMinusListener* listener)
@@ -35,8 +31,8 @@ SliderPlusMinus::SliderPlusMinus(int pickerId, PlusMinusListener* listener)
 }
 
 SliderPlusMinus::~SliderPlusMinus() {
-    leaveParent(mPlusButton.get());
-    leaveParent(mMinusButton.get());
+    Kit::RemoveFromParent(mPlusButton.get());
+    Kit::RemoveFromParent(mMinusButton.get());
 }
 
 void SliderPlusMinus::AddedToManager(Kit::WidgetManager* manager) {
@@ -47,8 +43,8 @@ void SliderPlusMinus::AddedToManager(Kit::WidgetManager* manager) {
 }
 
 void SliderPlusMinus::RemovedFromManager(Kit::WidgetManager* manager) {
-    leaveParent(mMinusButton.get());
-    leaveParent(mPlusButton.get());
+    Kit::RemoveFromParent(mMinusButton.get());
+    Kit::RemoveFromParent(mPlusButton.get());
     Kit::Widget::RemovedFromManager(manager);
 }
 

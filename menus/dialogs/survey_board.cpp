@@ -8,14 +8,9 @@
 #include "game/xml_document.h"
 #include "game/xml_node.h"
 #include "menus/dialogs/dialog_text.h"
+#include "platform/window_messages.h"
 #include "render/graphics/graphics.h"
 #include "render/graphics/image.h"
-
-namespace {
-
-constexpr int kKeyEscape = 27;
-
-} // namespace
 
 SurveyBoard::SurveyBoard(BaseApp* app) : CommonMenuWidget(app) {
     BaseApp* game = app != nullptr ? app : boards::gameApp();
@@ -79,7 +74,7 @@ void SurveyBoard::ButtonDepress(int) {
 }
 
 void SurveyBoard::KeyDown(int key) {
-    if (!mFileLoaded && key == kKeyEscape)
+    if (!mFileLoaded && key == platform::VK_ESCAPE)
         ButtonDepress(0);
     else
         CommonMenuWidget::KeyDown(key);

@@ -15,11 +15,10 @@
 #include <cstring>
 
 namespace platform {
-namespace {
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
+void SurfaceDeleter::operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+
+namespace {
 
 SDL_SystemCursor SystemCursorFor(int id) {
     switch (CanonicalSystemCursor(id)) {

@@ -20,6 +20,7 @@
 
 struct SDL_Window;
 struct SDL_Cursor;
+struct SDL_Surface;
 
 namespace platform {
 
@@ -102,6 +103,11 @@ private:
     std::uint64_t mExposes = 0;
     // When SDL's events were last pumped (BackendPollEvents pumps at most once a millisecond).
     std::chrono::steady_clock::time_point mLastPump{};
+};
+
+// Frees an SDL surface: std::unique_ptr<SDL_Surface, SurfaceDeleter>.
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* surface) const;
 };
 
 } // namespace platform

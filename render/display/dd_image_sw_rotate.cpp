@@ -32,8 +32,6 @@ struct RotationSource {
     }
 };
 
-long long Div(long long a, long long b) { return a / b; }
-
 // The destination term ((D & m) × inv) >> 8 & m of every channel at once.
 std::uint32_t Keep(const Target& t, std::uint32_t d, std::uint32_t inv) {
     std::uint32_t keep = 0;
@@ -99,23 +97,23 @@ void DDImage::BltRotated(Image* src, float x, float y, const Rect& srcRect, cons
             // Columns whose sample stays inside the source rectangle.
             if (du < 0) {
                 if ((sx0 >> 16) < 0) continue;
-                first = std::max(first, Div(W * 65536 - sx0 - 0x27FFF, du));
-                last = std::min(last, Div(0x7FFF - sx0, du));
+                first = std::max(first, DivTowardZero(W * 65536 - sx0 - 0x27FFF, du));
+                last = std::min(last, DivTowardZero(0x7FFF - sx0, du));
             } else if (du > 0) {
                 if ((sx0 >> 16) >= W - 1) continue;
-                first = std::max(first, Div(0x7FFF - sx0, du));
-                last = std::min(last, Div(W * 65536 - sx0, du));
+                first = std::max(first, DivTowardZero(0x7FFF - sx0, du));
+                last = std::min(last, DivTowardZero(W * 65536 - sx0, du));
             } else if (!(sx0 >= 0 && sx0 < W * 65536 - 0x10000)) {
                 continue;
             }
             if (dv < 0) {
                 if ((sy0 >> 16) < 0) continue;
-                first = std::max(first, Div(H * 65536 - sy0 - 0x27FFF, dv));
-                last = std::min(last, Div(0x10000 - sy0, dv));
+                first = std::max(first, DivTowardZero(H * 65536 - sy0 - 0x27FFF, dv));
+                last = std::min(last, DivTowardZero(0x10000 - sy0, dv));
             } else if (dv > 0) {
                 if ((sy0 >> 16) >= H - 1) continue;
-                first = std::max(first, Div(0x10000 - sy0, dv));
-                last = std::min(last, Div(H * 65536 - sy0 - 0x17FFF, dv));
+                first = std::max(first, DivTowardZero(0x10000 - sy0, dv));
+                last = std::min(last, DivTowardZero(H * 65536 - sy0 - 0x17FFF, dv));
             } else if (!(sy0 >= 0 && sy0 < H * 65536 - 0x10000)) {
                 continue;
             }

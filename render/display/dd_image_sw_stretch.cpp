@@ -28,8 +28,8 @@ namespace {
 //   additive, white: skip v = 0; table[((D & m) + (v & m)) >> h] << h
 //   additive, other: skip v = 0; table[((v & m) >> h) × kc / 256 + ((D & m) >> h)] << h
 // with kc = component × a / 255. Positions are 16.16 with truncated steps.
-void NearestStretch(const Target& t, MemoryImage& source, const NativeDisplay* display, const StretchClip& clip,
-                    const Color& color, int drawMode, bool mirror) {
+void NearestStretchNative(const Target& t, MemoryImage& source, const NativeDisplay* display,
+                          const StretchClip& clip, const Color& color, int drawMode, bool mirror) {
     const std::uint32_t* native = source.GetNativeAlphaData(display);
     const std::uint8_t* indices = source.mPalette && source.mPaletteIndices ? source.mPaletteIndices.get() : nullptr;
     const Rect& dest = clip.mDest;
@@ -146,7 +146,7 @@ void DDImage::NearestOnSurface(MemoryImage& source, const StretchClip& clip, con
     mSurfaceDrawn = false;
     if (!BeginSurfaceDraw()) return;
     const Target t(mLockedDesc, *mDisplay, mWidth, mHeight);
-    if (t.Drawable()) NearestStretch(t, source, mDisplay, clip, color, drawMode, mirror);
+    if (t.Drawable()) NearestStretchNative(t, source, mDisplay, clip, color, drawMode, mirror);
     UnlockSurface();
     EndSurfaceRoute();
 }

@@ -16,8 +16,6 @@
 
 namespace Kit {
 
-using namespace pixel;
-
 namespace {
 
 std::uint32_t SourceAt(const BlitJob& job, std::size_t offset) {
@@ -54,6 +52,7 @@ void CopyRun(const BlitJob& job, std::uint32_t* d, std::size_t offset, int lengt
 namespace scalar {
 
 void BltNormalOpaque(const BlitJob& job) {
+    using namespace pixel;
     WalkRuns(job, [&](std::uint32_t* d, std::size_t offset, int length, std::uint32_t first) {
         const std::uint32_t a = A(first);
         if (a == 0) return;
@@ -69,6 +68,7 @@ void BltNormalOpaque(const BlitJob& job) {
 }
 
 void BltNormal(const BlitJob& job) {
+    using namespace pixel;
     const std::uint32_t ca = Channel(job.color.mAlpha);
     const std::uint32_t cr = Channel(job.color.mRed), cg = Channel(job.color.mGreen), cb = Channel(job.color.mBlue);
     for (int y = 0; y < job.height; ++y) {
@@ -88,6 +88,7 @@ void BltNormal(const BlitJob& job) {
 }
 
 void BltAdditive(const BlitJob& job) {
+    using namespace pixel;
     const std::uint8_t* t = job.saturation;
     const std::uint32_t ca = Channel(job.color.mAlpha);
     const std::uint32_t mr = ca * Channel(job.color.mRed) / 255;
@@ -128,6 +129,7 @@ void BltAdditive(const BlitJob& job) {
 }
 
 void SurfaceNormal(const BlitJob& job) {
+    using namespace pixel;
     const std::uint32_t ca = Channel(job.color.mAlpha);
     std::uint32_t c[3];
     c[0] = ca * Channel(job.color.mRed) / 255;
@@ -157,6 +159,7 @@ void SurfaceNormal(const BlitJob& job) {
 }
 
 void SurfaceAdditive(const BlitJob& job) {
+    using namespace pixel;
     const std::uint8_t* t = job.saturation;
     const std::uint32_t ca = Channel(job.color.mAlpha);
     std::uint32_t c[3];

@@ -14,8 +14,6 @@
 
 namespace Kit {
 
-using namespace pixel;
-
 namespace {
 
 Rect ClipToImage(const Rect& r, int width, int height) {
@@ -30,6 +28,7 @@ Rect ClipToImage(const Rect& r, int width, int height) {
 } // namespace
 
 void MemoryImage::FillRect(const Rect& rect, const Color& color, std::int32_t) {
+    using namespace pixel;
     std::uint32_t* bits = GetBits();
     const Rect r = ClipToImage(rect, mWidth, mHeight);
     const std::uint32_t ca = Channel(color.mAlpha);
@@ -59,6 +58,7 @@ namespace {
 
 // Horizontal and vertical lines (a single point included) are rectangle fills.
 bool LineAsFill(MemoryImage& image, double x0, double y0, double x1, double y1, const Color& color, int mode) {
+    using namespace pixel;
     if (y0 == y1) {
         const int a = TruncToInt(x0), b = TruncToInt(x1);
         image.FillRect(Rect(std::min(a, b), TruncToInt(y0), std::abs(b - a) + 1, 1), color, mode);
@@ -75,6 +75,7 @@ bool LineAsFill(MemoryImage& image, double x0, double y0, double x1, double y1, 
 // A Bresenham line over the real end points; plot(x, y) draws one pixel.
 template <class Plot>
 void StepLine(double x0, double y0, double x1, double y1, Plot plot) {
+    using namespace pixel;
     const bool yMajor = std::fabs(y1 - y0) >= std::fabs(x1 - x0);
     double majStart = yMajor ? y0 : x0, majEnd = yMajor ? y1 : x1;
     double minStart = yMajor ? x0 : y0, minEnd = yMajor ? x1 : y1;
@@ -107,6 +108,7 @@ void StepLine(double x0, double y0, double x1, double y1, Plot plot) {
 } // namespace
 
 void MemoryImage::DrawLine(double x0, double y0, double x1, double y1, const Color& color, std::int32_t drawMode) {
+    using namespace pixel;
     if (LineAsFill(*this, x0, y0, x1, y1, color, drawMode)) return;
     std::uint32_t* bits = GetBits();
     const std::uint32_t ca = Channel(color.mAlpha);
@@ -152,6 +154,7 @@ void MemoryImage::DrawLine(double x0, double y0, double x1, double y1, const Col
 }
 
 void MemoryImage::DrawLineAA(double x0, double y0, double x1, double y1, const Color& color, std::int32_t drawMode) {
+    using namespace pixel;
     if (LineAsFill(*this, x0, y0, x1, y1, color, drawMode)) return;
     if (drawMode != 0) {
         // Only the normal mode has an anti-aliased diagonal.
@@ -213,6 +216,7 @@ void MemoryImage::DrawLineAA(double x0, double y0, double x1, double y1, const C
 void MemoryImage::FillScanLinesWithCoverage(const Span* spans, std::int32_t spanCount, const Color& color, std::int32_t,
                                             const std::uint8_t* coverage, std::int32_t coverX, std::int32_t coverY,
                                             std::int32_t coverWidth, std::int32_t) {
+    using namespace pixel;
     std::uint32_t* bits = GetBits();
     const std::uint32_t ca = Channel(color.mAlpha);
     const std::uint32_t cr = Channel(color.mRed), cg = Channel(color.mGreen), cb = Channel(color.mBlue);
@@ -233,6 +237,7 @@ void MemoryImage::FillScanLinesWithCoverage(const Span* spans, std::int32_t span
 
 void MemoryImage::Blt(Image* src, std::int32_t x, std::int32_t y, const Rect& srcRect, const Color& color,
                       std::int32_t drawMode) {
+    using namespace pixel;
     if (src == nullptr) return;
     src->mDrawn = true;
     auto* source = dynamic_cast<MemoryImage*>(src);

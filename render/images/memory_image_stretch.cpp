@@ -13,8 +13,6 @@
 
 namespace Kit {
 
-using namespace pixel;
-
 bool ClipWholePixelBlit(float x, float y, const Rect& srcRect, const Rect& clipRect, int destWidth, int destHeight,
                         int sourceWidth, int sourceHeight, WholePixelBlit& out) {
     constexpr float kLimit = 1073741824.0f;
@@ -97,6 +95,7 @@ DoubleRect RotatedArea(float x, float y, const Rect& srcRect, const Rect& clipRe
 namespace {
 
 void NearestStretch(MemoryImage& dst, MemoryImage& src, const StretchClip& clip, const Color& color, int drawMode) {
+    using namespace pixel;
     std::uint32_t* bits = dst.GetBits();
     const ClampedSource source(src);
     const Rect& d = clip.mDest;
@@ -148,10 +147,10 @@ void NearestStretch(MemoryImage& dst, MemoryImage& src, const StretchClip& clip,
 struct Sums {
     std::uint32_t b = 0, g = 0, r = 0, a = 0;
     void Add(std::uint32_t weight, std::uint32_t p) {
-        b += weight * B(p);
-        g += weight * G(p);
-        r += weight * R(p);
-        a += weight * A(p);
+        b += weight * pixel::B(p);
+        g += weight * pixel::G(p);
+        r += weight * pixel::R(p);
+        a += weight * pixel::A(p);
     }
     void Add(std::uint32_t weight, const Sums& s) {
         b += weight * s.b;
@@ -164,6 +163,7 @@ struct Sums {
 // Separable box-and-linear filter: a horizontal pass into window rows × destination columns
 // sums scaled by 257, then a vertical pass scaled by 256. Colour and draw mode are not used.
 void FilterStretch(MemoryImage& dst, MemoryImage& src, const StretchClip& clip) {
+    using namespace pixel;
     const Rect& d = clip.mDest;
     const DoubleRect& area = clip.mArea;
     const int K = d.mWidth, L = d.mHeight;
@@ -265,9 +265,6 @@ void FilterStretch(MemoryImage& dst, MemoryImage& src, const StretchClip& clip) 
     }
 }
 
-// a / b truncated toward zero, for the column and row limits of rotated drawing.
-long long Div(long long a, long long b) { return a / b; }
-
 } // namespace
 
 void MemoryImage::StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
@@ -303,6 +300,7 @@ void MemoryImage::BltF(Image* src, float x, float y, const Rect& srcRect, const 
 
 void MemoryImage::BltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect, const Color& color,
                              std::int32_t drawMode, double angle, float centerX, float centerY) {
+    using namespace pixel;
     if (src == nullptr) return;
     src->mDrawn = true;
     auto* source = dynamic_cast<MemoryImage*>(src);
@@ -336,25 +334,25 @@ void MemoryImage::BltRotated(Image* src, float x, float y, const Rect& srcRect, 
         // Columns whose 2 × 2 neighbourhood lies in the source rectangle.
         if (du > 0) {
             if ((u0 >> 16) >= W - 1) continue;
-            first = std::max(first, Div(0x7FFF - u0, du));
-            last = std::min(last, Div(W * 65536 - u0, du));
+            first = std::max(first, DivTowardZero(0x7FFF - u0, du));
+            last = std::min(last, DivTowardZero(W * 65536 - u0, du));
         } else if (du == 0) {
             if (!(u0 >= 0 && u0 < W * 65536 - 65536)) continue;
         } else {
             if (u0 < 0) continue;
-            first = std::max(first, Div(W * 65536 - u0 - 0x27FFF, du));
-            last = std::min(last, Div(0x7FFF - u0, du));
+            first = std::max(first, DivTowardZero(W * 65536 - u0 - 0x27FFF, du));
+            last = std::min(last, DivTowardZero(0x7FFF - u0, du));
         }
         if (dv > 0) {
             if ((v0 >> 16) >= H - 1) continue;
-            first = std::max(first, Div(0x10000 - v0, dv));
-            last = std::min(last, Div(H * 65536 - v0 - 0x17FFF, dv));
+            first = std::max(first, DivTowardZero(0x10000 - v0, dv));
+            last = std::min(last, DivTowardZero(H * 65536 - v0 - 0x17FFF, dv));
         } else if (dv == 0) {
             if (!(v0 >= 0 && v0 < H * 65536 - 65536)) continue;
         } else {
             if (v0 < 0) continue;
-            first = std::max(first, Div(H * 65536 - v0 - 0x27FFF, dv));
-            last = std::min(last, Div(0x10000 - v0, dv));
+            first = std::max(first, DivTowardZero(H * 65536 - v0 - 0x27FFF, dv));
+            last = std::min(last, DivTowardZero(0x10000 - v0, dv));
         }
         if (row < 0 || row >= mHeight) continue;
         std::uint32_t* out = bits + static_cast<std::size_t>(row) * mWidth;

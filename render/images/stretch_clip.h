@@ -21,6 +21,8 @@ struct StretchClip {
 // by the angle about (x + centerX, y + centerY), within the clip.
 [[nodiscard]] DoubleRect RotatedArea(float x, float y, const Rect& srcRect, const Rect& clipRect, double angle,
                                      float centerX, float centerY);
+// a / b truncated toward zero, for the column and row limits of rotated drawing.
+[[nodiscard]] constexpr long long DivTowardZero(long long a, long long b) { return a / b; }
 
 // Drawing at a real-valued position without rotation or scale is an exact copy when the
 // position is a whole pixel: the plain blit of the source rectangle at (mX, mY), cut to the

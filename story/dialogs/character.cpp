@@ -8,8 +8,6 @@
 
 namespace {
 
-const Kit::Color kWhite{255, 255, 255, 255};
-
 graphic::modifiers::ModifierPtr sinExpand() { return graphic::modifiers::ModifierPtr(new graphic::modifiers::SinExpand); }
 graphic::modifiers::ModifierPtr sinDiminish() {
     return graphic::modifiers::ModifierPtr(new graphic::modifiers::SinDiminish);
@@ -76,7 +74,7 @@ void Character::appear() {
     mAppearing = true;
     finishEffectors();
     if (!mPicture) return;
-    mPicture->setColor(kWhite);
+    mPicture->setColor(Kit::Color::White);
     if (mReducingEnabled) {
         mPicture->addEffector(graphic::EffectorPtr(
             new graphic::MoveEffector(0, mWalkTime, false, mAwayPoint, mHomePoint, sinDiminish())));
@@ -102,7 +100,8 @@ void Character::disappear() {
             false, sinExpand())));
     }
     mPicture->addEffector(graphic::EffectorPtr(
-        new graphic::ColorizeEffector(0, mWalkTime * 0.25f, false, mPicture->mColor, kWhite, sinExpand())));
+        new graphic::ColorizeEffector(0, mWalkTime * 0.25f, false, mPicture->mColor, Kit::Color::White,
+                                      sinExpand())));
     mPicture->addEffector(graphic::EffectorPtr(new graphic::AlphaEffectorEx(0, mWalkTime * 0.5f, false, 255, 0)));
     // Keeps the figure invisible until the walk ends.
     mPicture->addEffector(
@@ -129,7 +128,8 @@ void Character::highlight() {
             0, mTransitionTime, false, mDimXScale, 1.0f, false, mDimYScale, 1.0f, false, sinExpand())));
     }
     mPicture->addEffector(graphic::EffectorPtr(
-        new graphic::ColorizeEffector(0, mTransitionTime, false, mPicture->mColor, kWhite, sinExpand())));
+        new graphic::ColorizeEffector(0, mTransitionTime, false, mPicture->mColor, Kit::Color::White,
+                                      sinExpand())));
 }
 
 // A figure without a picture counts as at home: a walk-in that moves nothing is over at once,
@@ -158,7 +158,7 @@ void Character::placeAtHome() {
         mPicture->setScale(1.0f);
         mPicture->finishEffectors();
         mPicture->mEffectors.clear();  // the forever ones
-        mPicture->setColor(kWhite);
+        mPicture->setColor(Kit::Color::White);
     }
     markNotBusy();
 }

@@ -23,12 +23,6 @@ namespace {
 
 const char* const kSettingsFile = "interface/dialogs.xml";
 const Kit::Color kClear(0, 0, 0, 0);
-const Kit::Color kWhite(255, 255, 255, 255);
-
-AbstractSoundSystem* sounds() {
-    BaseApp* app = boards::gameApp();
-    return app != nullptr ? app->sfxSystem.get() : nullptr;
-}
 
 int utf8Bytes(const std::string& text) { return static_cast<int>(text.size()); }
 
@@ -130,7 +124,7 @@ DialogSequence::~DialogSequence() {
         if (owner->dialogObject == mSkipButton.get()) owner->dialogObject = nullptr;
         if (mScreenshotLock == 2) owner->lockDrawing(false);
     }
-    if (AbstractSoundSystem* system = sounds())
+    if (AbstractSoundSystem* system = runningSfxSystem())
         for (const std::string& id : mLoadedSounds) system->unloadSound(id);
     // A board left during its dialog: the level music comes back.
     endStory();
@@ -234,7 +228,7 @@ int DialogSequence::loadDialog(const std::string& name) {
     entry.mName = name;
     mDialogs.push_back(entry);
 
-    AbstractSoundSystem* system = sounds();
+    AbstractSoundSystem* system = runningSfxSystem();
     std::vector<std::unique_ptr<DialogFrames>> groups;
     for (const story::DialogLine& source : *script) {
         auto line = std::make_unique<DialogLine>();
@@ -358,7 +352,7 @@ void DialogSequence::startDialog(Kit::Widget* parent, int index, ToolTipSequence
     if (useDarkFill) mDarkFill->setEffector(colourTo(1.0f, kClear, mCharacters->backgroundColor()));
     if (useScreenshot) {
         mScreenshot->mImage.reset();
-        mScreenshot->setEffector(colourTo(1.0f, kClear, kWhite));
+        mScreenshot->setEffector(colourTo(1.0f, kClear, Kit::Color::White));
         if (mScreenshotLock == 0) mScreenshotLock = 1;
     }
     if (mClickHint) mClickHint->setEffector(alphaTo(0, 1.0f, 0, 255));
@@ -518,7 +512,7 @@ void DialogSequence::clearFrames() {
 
 void DialogSequence::stopVoice(const DialogLine* line) {
     if (line == nullptr || line->mVoice.empty()) return;
-    if (AbstractSoundSystem* system = sounds()) system->stop(line->mVoice);
+    if (AbstractSoundSystem* system = runningSfxSystem()) system->stop(line->mVoice);
 }
 
 Kit::Point DialogSequence::buttonsSize() {
@@ -604,7 +598,7 @@ void DialogSequence::finishDialog() {
     }
     mCharacters->hideAll();
     if (mUseDarkFill) mDarkFill->setEffector(colourTo(1.0f, mDarkFill->mColor, kClear));
-    if (mUseScreenshot) mScreenshot->setEffector(colourTo(1.0f, kWhite, kClear));
+    if (mUseScreenshot) mScreenshot->setEffector(colourTo(1.0f, Kit::Color::White, kClear));
     if (mMagicWindow && mCurrentDialog >= 0)
         mMagicWindow->setEffector(alphaTo(0, 1.0f, mDialogs[static_cast<std::size_t>(mCurrentDialog)].mAlpha, 0));
 }
@@ -642,7 +636,7 @@ void DialogSequence::Update() {
     mCharacters->update(0.01f);
     if (mMagicWindow) mMagicWindow->updateEffectors(0.01f);
     if (const DialogLine* line = currentLine(); line != nullptr && !line->mVoice.empty()) {
-        AbstractSoundSystem* system = sounds();
+        AbstractSoundSystem* system = runningSfxSystem();
         // Once per line: stopTalk restarts an idle animation, so every tick would make it flicker.
         if (!mVoiceEnded && system != nullptr && system->hasSound(line->mVoice) && !system->isPlaying(line->mVoice)) {
             mVoiceEnded = true;

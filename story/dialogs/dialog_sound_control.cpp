@@ -26,11 +26,6 @@ std::string chainKey(std::string path) {
     return path;
 }
 
-AbstractSoundSystem* sounds() {
-    BaseApp* app = boards::gameApp();
-    return app != nullptr ? app->sfxSystem.get() : nullptr;
-}
-
 } // namespace
 
 DialogSoundControl::DialogSoundControl() {
@@ -87,7 +82,7 @@ void DialogSoundControl::loadNested(const XmlNode& node, std::vector<std::string
 
 void DialogSoundControl::initValue() {
     if (!mSlider) return;
-    AbstractSoundSystem* system = sounds();
+    AbstractSoundSystem* system = runningSfxSystem();
     const SoundGroup* group = system != nullptr ? system->findGroup(kGroup) : nullptr;
     mSlider->SetValue(group != nullptr ? group->volume : 0.75);
 }
@@ -96,18 +91,18 @@ void DialogSoundControl::defaultLayout() {
     Resize(0, 0, 200, 60);
     mCheckbox = std::make_unique<Kit::Checkbox>(nullptr, kCheckboxId, this);
     mCheckbox->Resize(10, 10, 20, 20);
-    AbstractSoundSystem* system = sounds();
+    AbstractSoundSystem* system = runningSfxSystem();
     mCheckbox->SetChecked(system != nullptr && system->isGroupMuted(kGroup), false);
 }
 
 void DialogSoundControl::CheckboxToggled(int id, bool checked) {
     if (id != kCheckboxId) return;
-    if (AbstractSoundSystem* system = sounds()) system->setGroupMuted(kGroup, checked);
+    if (AbstractSoundSystem* system = runningSfxSystem()) system->setGroupMuted(kGroup, checked);
 }
 
 void DialogSoundControl::SliderMoved(int id, double value) {
     if (id != kSliderId) return;
-    if (AbstractSoundSystem* system = sounds()) {
+    if (AbstractSoundSystem* system = runningSfxSystem()) {
         if (system->isGroupMuted(kGroup)) system->setGroupMuted(kGroup, false);
         system->setGroupVolume(kGroup, static_cast<float>(value));
     }

@@ -38,16 +38,16 @@ using GameJigSaw::JigSawSublocation;
 using tbapp_test::GameRunTest;
 using tbapp_test::stepGame;
 
-constexpr const char* kLevel = "Sample Atelier";
+constexpr const char* kAtelierLevel = "Sample Atelier";
 // The cell of a piece starts this far into its picture (room for the tabs).
-constexpr int kMargin = 32;
+constexpr int kAtelierMargin = 32;
 
 class AtelierRun : public GameRunTest {
 protected:
     std::unique_ptr<TbApp> startAtelier() {
         auto app = startActiveAtTheMainMenu();
         platform::SRand(5);
-        enterLevelAlone(*app, kLevel);
+        enterLevelAlone(*app, kAtelierLevel);
         return app;
     }
     static C2ISpyBoard* board(TbApp& app) { return dynamic_cast<C2ISpyBoard*>(app.getCurrentWidget()); }
@@ -71,7 +71,7 @@ protected:
         const Vec2f at = piece.getPosition();
         for (int dy = 20; dy < 150; dy += 12)
             for (int dx = 20; dx < 200; dx += 12) {
-                const Kit::Point p{static_cast<int>(at.x) + kMargin + dx, static_cast<int>(at.y) + kMargin + dy};
+                const Kit::Point p{static_cast<int>(at.x) + kAtelierMargin + dx, static_cast<int>(at.y) + kAtelierMargin + dy};
                 if (layer.pieceAt(p.mX, p.mY) == &piece) return p;
             }
         return std::nullopt;
@@ -81,7 +81,7 @@ protected:
         const Vec2f at = piece.getPosition();
         for (int dy = 20; dy < 150; dy += 16)
             for (int dx = 20; dx < 200; dx += 16) {
-                const Kit::Point p{static_cast<int>(at.x) + kMargin + dx, static_cast<int>(at.y) + kMargin + dy};
+                const Kit::Point p{static_cast<int>(at.x) + kAtelierMargin + dx, static_cast<int>(at.y) + kAtelierMargin + dy};
                 if (board.pieceAt(p.mX, p.mY) == &piece) return p;
             }
         return std::nullopt;
@@ -204,7 +204,7 @@ TEST_F(AtelierRun, BothJigsawsArePutTogetherAndTheLevelEnds) {
     ASSERT_TRUE(stepUntil(*app, [&] { return b->isFinished(); }, 600));
     EXPECT_TRUE(flags.checkCondition("easel_done & postcard_done"));
     FourStateButton* cont = continueShown(*app, *b);
-    continueToTheNextLevel(*app, cont, kLevel);
+    continueToTheNextLevel(*app, cont, kAtelierLevel);
     const std::string statisticsFile = app->profiles->getFolder() + "statistics.xml";
     EXPECT_TRUE(stepUntil(*app, [&] { return readFile(statisticsFile).find("<Subloc ") != std::string::npos; }, 300));
     const std::string statistics = readFile(statisticsFile);

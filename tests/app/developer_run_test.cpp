@@ -25,7 +25,7 @@
 
 namespace {
 
-const std::string kMarket = tbapp_test::kTestMarket;
+const std::string kDeveloperMarket = tbapp_test::kTestMarket;
 constexpr int kKeyShop = platform::VK_F1 + 5;        // F6
 constexpr int kKeyRectEditor = platform::VK_F1 + 6;  // F7
 
@@ -79,7 +79,7 @@ TEST_F(DeveloperRun, TheLevelListItsExtrasAndTheDeveloperKeysOnAPlayedBoard) {
     ASSERT_NE(list, nullptr);
     const std::vector<std::string>& lines = list->levelList()->mLines;
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front(), kMarket);
+    EXPECT_EQ(lines.front(), kDeveloperMarket);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Main Menu"), lines.end());
     seconds(*app, 0.2f);
     compareFrame(*app, "developer_level_list");
@@ -105,11 +105,11 @@ TEST_F(DeveloperRun, TheLevelListItsExtrasAndTheDeveloperKeysOnAPlayedBoard) {
     EXPECT_EQ(app->GetWidgetManager()->mFocusWidget, focusBefore);
 
     // The test market from its row of the list, its opening dialog played through.
-    const int row = static_cast<int>(std::find(lines.begin(), lines.end(), kMarket) - lines.begin());
+    const int row = static_cast<int>(std::find(lines.begin(), lines.end(), kDeveloperMarket) - lines.begin());
     Kit::ListWidget* levels = list->levelList();
     const int itemHeight = levels->GetItemHeight();
     click(*app, levels->mX + 10, levels->mY + 4 + row * itemHeight + itemHeight / 2);
-    ASSERT_TRUE(stepUntilShown(*app, kMarket));
+    ASSERT_TRUE(stepUntilShown(*app, kDeveloperMarket));
     auto* board = dynamic_cast<BaseBoard*>(app->getCurrentWidget());
     ASSERT_NE(board, nullptr);
     (void)clickThroughDialog(*app, [&] { return board->isGameplayStarted(); });

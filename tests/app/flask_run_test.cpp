@@ -23,7 +23,7 @@ using GameFindSingle::FindSinglePuzzle;
 using GameFindSingle::MovingMolecula;
 using tbapp_test::GameRunTest;
 
-constexpr const char* kLevel = "Sample Flask";
+constexpr const char* kFlaskLevel = "Sample Flask";
 
 class FlaskRun : public GameRunTest {
 protected:
@@ -49,13 +49,13 @@ protected:
         EXPECT_FALSE(b.isFinished());
         ASSERT_TRUE(stepUntil(app, [&] { return b.isFinished(); }, 1500));
         EXPECT_TRUE(b.particleGraphics().empty());
-        continueToTheNextLevel(app, continueShown(app, b), kLevel);
+        continueToTheNextLevel(app, continueShown(app, b), kFlaskLevel);
     }
 };
 
 TEST_F(FlaskRun, PairsCollectedByClicksLeaveOneMoleculeThatFliesOffThenTheSkipDoesTheSame) {
     auto app = startActiveAtTheMainMenu();
-    enterLevelAlone(*app, kLevel);
+    enterLevelAlone(*app, kFlaskLevel);
     FindSinglePuzzle* b = board(*app);
     ASSERT_NE(b, nullptr);
     // The goal, from the level's story file, written where the puzzle leaves room.
@@ -99,7 +99,7 @@ TEST_F(FlaskRun, PairsCollectedByClicksLeaveOneMoleculeThatFliesOffThenTheSkipDo
     flyOffAndContinue(*app, *b);
 
     // --- 4. again, skipped once the skip has recharged ---
-    enterLevelAlone(*app, kLevel);
+    enterLevelAlone(*app, kFlaskLevel);
     b = board(*app);
     ASSERT_NE(b, nullptr);
     RechargeSkipButton* skip = b->skipButton();

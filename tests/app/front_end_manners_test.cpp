@@ -38,7 +38,7 @@ namespace {
 using tbapp_test::GameRunTest;
 using tbapp_test::stepGame;
 
-const std::string kMarket = "(01)_Tollamberine_01_Fruits";
+const std::string kMannersMarket = "(01)_Tollamberine_01_Fruits";
 
 class FrontEndManners : public GameRunTest {
 protected:
@@ -121,7 +121,7 @@ protected:
 // colour read red, green, blue, alpha).
 TEST_F(FrontEndManners, TheMarketTutorialShowsEachTipOnTheScreenBesideItsSpotlight) {
     auto app = startActiveAtTheMainMenu();
-    enterLevelAlone(*app, kMarket);
+    enterLevelAlone(*app, kMannersMarket);
     auto* board = dynamic_cast<C2ISpyBoard*>(app->getCurrentWidget());
     ASSERT_NE(board, nullptr);
     const auto tutorial = [&] { return dynamic_cast<TutorialSequence*>(board->tutorial()); };
@@ -212,7 +212,7 @@ TEST_F(FrontEndManners, EscapeCancelsAndEnterConfirmsInTheBoxes) {
 
 TEST_F(FrontEndManners, EscapeResumesFromThePauseMenu) {
     auto app = startActiveAtTheMainMenu();
-    enterLevelAlone(*app, kMarket);
+    enterLevelAlone(*app, kMannersMarket);
     auto* board = dynamic_cast<BaseBoard*>(app->getCurrentWidget());
     ASSERT_NE(board, nullptr);
     (void)clickThroughDialog(*app, [&] { return board->tutorial() != nullptr && board->tutorial()->isRunning(); });

@@ -31,7 +31,7 @@ using GameJigSaw::ISpyPiece;
 using GameJigSaw::JigSawIspy;
 using tbapp_test::GameRunTest;
 
-const std::string kLevel = "Sample Jigsaw";
+const std::string kJigsawLevel = "Sample Jigsaw";
 // The cell of a piece starts this far into its picture (room for the tabs).
 constexpr int kMargin = 32;
 
@@ -39,7 +39,7 @@ class JigsawRun : public GameRunTest {
 protected:
     void enterSample(TbApp& app) {
         platform::SRand(11);
-        enterLevelAlone(app, kLevel);
+        enterLevelAlone(app, kJigsawLevel);
     }
     static JigSawIspy* board(TbApp& app) { return dynamic_cast<JigSawIspy*>(app.getCurrentWidget()); }
     static int count(const std::vector<std::string>& plays, const std::string& sound) {
@@ -69,7 +69,7 @@ protected:
     // Stepped until the level's solved flag, then through the continue button to the next level.
     void finishThroughContinue(TbApp& app, JigSawIspy& b) {
         FourStateButton* cont = continueShown(app, b);
-        continueToTheNextLevel(app, cont, kLevel);
+        continueToTheNextLevel(app, cont, kJigsawLevel);
     }
 };
 
@@ -77,7 +77,7 @@ TEST_F(JigsawRun, TheFactorysC2JigSawBuildsTheBoard) {
     auto app = std::make_unique<TbApp>("-nologo", mWiring);
     app->Init();
     auto game = std::make_unique<LevelFactory2>(app.get(), "./levels.xml");
-    std::unique_ptr<BoardInterface> made = game->createLevel(kLevel);
+    std::unique_ptr<BoardInterface> made = game->createLevel(kJigsawLevel);
     auto* jigsaw = dynamic_cast<JigSawIspy*>(made.get());
     ASSERT_NE(jigsaw, nullptr);
     EXPECT_EQ(jigsaw->interfacePath(), "./interface/iface_xmls/iface_minigame_default.xml");

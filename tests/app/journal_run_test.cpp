@@ -44,8 +44,8 @@ Gate& gate() {
 }
 // Opens the gate when the test leaves, before the application cancels its loads. Meanwhile the
 // steps do not wait for the loading thread, which the gate holds.
-struct GateOpener {
-    ~GateOpener() { gate().open = true; }
+struct JournalGateOpener {
+    ~JournalGateOpener() { gate().open = true; }
     tbapp_test::LoaderWaitsOff noWaits;
 };
 
@@ -82,7 +82,7 @@ protected:
 
 TEST_F(JournalRun, TheJournalCoversALevelLoadUntilThePlayerClosesIt) {
     auto app = startAtTheMainMenu();
-    GateOpener opener;
+    JournalGateOpener opener;
     // The next level's preload is held from the start.
     gate().open = false;
     app->goToLevel("Level One", 0);
@@ -158,7 +158,7 @@ TEST_F(JournalRun, EscapeClosesTheBookOnlyWhenAClickCouldClose) {
     auto app = startAtTheMainMenu();
     windows().InjectActivation(true);
     pump(*app);
-    GateOpener opener;
+    JournalGateOpener opener;
     gate().open = false;
     app->goToLevel("Level One", 0);
     ASSERT_TRUE(stepUntilShown(*app, "Level One"));

@@ -32,7 +32,7 @@ namespace {
 using GameMatch3Juicer::Match3;
 using tbapp_test::GameRunTest;
 
-const std::string kLevel = "Sample Juicer";
+const std::string kJuicerLevel = "Sample Juicer";
 
 class JuicerRun : public GameRunTest {
 protected:
@@ -43,7 +43,7 @@ protected:
         app->nextLevelPreload = false;
         Kit::SeedRand(5);
         platform::SRand(5);
-        app->goToLevel(kLevel, 0);
+        app->goToLevel(kJuicerLevel, 0);
         runUpdates(*app, [&] {
             closeWaitingJournal(*app);
             return shown(*app);
@@ -52,7 +52,7 @@ protected:
         return app;
     }
     static bool shown(TbApp& app) {
-        return app.currentLevelName == kLevel && board(app) != nullptr && app.loadingScreen == nullptr &&
+        return app.currentLevelName == kJuicerLevel && board(app) != nullptr && app.loadingScreen == nullptr &&
                !app.journalShown && !app.transition;
     }
     static Match3* board(TbApp& app) { return dynamic_cast<Match3*>(app.getCurrentWidget()); }
@@ -101,7 +101,7 @@ protected:
     // The level's line of the statistics file: the first "LevelEnd" after its name.
     static std::string statisticsLine(TbApp& app) {
         const std::string statistics = readFile(app.profiles->getFolder() + "statistics.xml");
-        const std::size_t end = statistics.find("<LevelEnd ", statistics.find("name=\"" + kLevel + "\""));
+        const std::size_t end = statistics.find("<LevelEnd ", statistics.find("name=\"" + kJuicerLevel + "\""));
         return end == std::string::npos ? std::string() : statistics.substr(end, statistics.find('\n', end) - end);
     }
 
@@ -112,11 +112,11 @@ protected:
         runUpdates(app, [&] {
             for (const std::string& p : takePlays(app)) plays.push_back(p);
             closeWaitingJournal(app);
-            return app.currentLevelName != kLevel;
+            return app.currentLevelName != kJuicerLevel;
         }, 3000);
-        ASSERT_NE(app.currentLevelName, kLevel);
+        ASSERT_NE(app.currentLevelName, kJuicerLevel);
         EXPECT_TRUE(played(plays, "level_win"));
-        EXPECT_TRUE(app.profiles->getActive()->isLevelCompleted(kLevel));
+        EXPECT_TRUE(app.profiles->getActive()->isLevelCompleted(kJuicerLevel));
     }
 
     std::vector<std::string> helpsSeen;
@@ -126,7 +126,7 @@ TEST_F(JuicerRun, TheFactorysMatch3BuildsTheJuicer) {
     auto app = std::make_unique<TbApp>("-nologo", mWiring);
     app->Init();
     auto game = std::make_unique<LevelFactory2>(app.get(), "./levels.xml");
-    std::unique_ptr<BoardInterface> made = game->createLevel(kLevel);
+    std::unique_ptr<BoardInterface> made = game->createLevel(kJuicerLevel);
     auto* juicer = dynamic_cast<Match3*>(made.get());
     ASSERT_NE(juicer, nullptr);
     EXPECT_EQ(juicer->interfacePath(), "./interface/iface_xmls/iface_minigame_default.xml");
@@ -232,7 +232,7 @@ TEST_F(JuicerRun, SolvedByClicksAndADragThenSkipped) {
     EXPECT_NE(record.find("hints_used=\"1\""), std::string::npos) << record;
 
     // Again, ended by the skip button once it has recharged (20 s of playable time).
-    app->goToLevel(kLevel, 0);
+    app->goToLevel(kJuicerLevel, 0);
     runUpdates(*app, [&] {
         closeWaitingJournal(*app);
         return shown(*app);

@@ -32,7 +32,7 @@ using mahjong::MahjongLayer;
 using mahjong::MahjongTile;
 using tbapp_test::GameRunTest;
 
-constexpr const char* kLevel = "Sample Mahjong";
+constexpr const char* kMahjongLevel = "Sample Mahjong";
 
 class MahjongRun : public GameRunTest {
 protected:
@@ -40,7 +40,7 @@ protected:
         // The deals follow the seed.
         platform::SRand(7);
         (void)takePlays(app);
-        enterLevelAlone(app, kLevel);
+        enterLevelAlone(app, kMahjongLevel);
     }
     static C2ISpyBoard* board(TbApp& app) { return dynamic_cast<C2ISpyBoard*>(app.getCurrentWidget()); }
     static MahjongLayer* layerOf(C2ISpyBoard& b) {
@@ -176,9 +176,9 @@ TEST_F(MahjongRun, BothFieldsAreClearedByHandThenTheLevelIsSkipped) {
     EXPECT_FALSE(flags.hasFlag("mahjong_failed"));
     ASSERT_TRUE(stepUntil(*app, [&] { return b->isFinished(); }, 600));
     ASSERT_TRUE(stepUntil(*app, [&] { return (b->interfaceFlagWord() & C2InterfaceElements::kFlagContinue) != 0; }, 600));
-    continueToTheNextLevel(*app, continueShown(*app, *b), kLevel);
+    continueToTheNextLevel(*app, continueShown(*app, *b), kMahjongLevel);
     const std::string statistics = readFile(app->profiles->getFolder() + "statistics.xml");
-    const std::size_t end = statistics.find("<LevelEnd ", statistics.find(std::string("name=\"") + kLevel + "\""));
+    const std::size_t end = statistics.find("<LevelEnd ", statistics.find(std::string("name=\"") + kMahjongLevel + "\""));
     ASSERT_NE(end, std::string::npos) << statistics;
     const std::string record = statistics.substr(end, statistics.find('\n', end) - end);
     EXPECT_NE(record.find("result=\"1\""), std::string::npos) << record;
@@ -194,9 +194,9 @@ TEST_F(MahjongRun, BothFieldsAreClearedByHandThenTheLevelIsSkipped) {
     EXPECT_TRUE(b->hasHandedOver());
     runUpdates(*app, [&] {
         closeWaitingJournal(*app);
-        return app->currentLevelName != kLevel;
+        return app->currentLevelName != kMahjongLevel;
     }, 3000);
-    EXPECT_NE(app->currentLevelName, kLevel);
+    EXPECT_NE(app->currentLevelName, kMahjongLevel);
     app->Shutdown();
 }
 

@@ -36,7 +36,7 @@ namespace {
 using tbapp_test::GameRunTest;
 using tbapp_test::stepGame;
 
-constexpr int kEnter = 13;
+constexpr int kMenuEnterKey = 13;
 
 class MainMenuRun : public GameRunTest {
 protected:
@@ -83,7 +83,7 @@ protected:
         // The suggestion is selected: typing replaces it.
         windows().InjectText(name);
         pump(app);
-        windows().InjectKeyPress(kEnter);
+        windows().InjectKeyPress(kMenuEnterKey);
         pump(app);
         ASSERT_TRUE(stepUntil(app, [&] { return menu(app)->playerNameDialog() == nullptr; }, 500));
         app.DeleteQueuedWidgets();

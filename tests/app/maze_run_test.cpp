@@ -30,7 +30,7 @@ using GameMaze::Maze;
 using GameMaze::MazeBoard;
 using tbapp_test::GameRunTest;
 
-constexpr const char* kLevel = "Sample Maze";
+constexpr const char* kMazeLevel = "Sample Maze";
 constexpr int kCell = Maze::kCellSize;
 using CellPos = std::pair<int, int>;
 
@@ -92,7 +92,7 @@ protected:
 
 TEST_F(MazeRun, TheHintAndTheClicksWalkThePartyOutThenTheSkipEndsIt) {
     auto app = startActiveAtTheMainMenu();
-    enterLevelAlone(*app, kLevel);
+    enterLevelAlone(*app, kMazeLevel);
     // --- 1. the factory's board; the view on the start cell, the minimap showing only it ---
     MazeBoard* b = board(*app);
     ASSERT_NE(b, nullptr);
@@ -177,10 +177,10 @@ TEST_F(MazeRun, TheHintAndTheClicksWalkThePartyOutThenTheSkipEndsIt) {
         EXPECT_TRUE(m.cell(c.first, c.second).revealed) << c.first << ", " << c.second;
         EXPECT_EQ(mapAlpha(m, c), 255);
     }
-    continueToTheNextLevel(*app, continueShown(*app, *b), kLevel);
+    continueToTheNextLevel(*app, continueShown(*app, *b), kMazeLevel);
 
     // --- 4. again, skipped once the skip has recharged: the party stays where it stands ---
-    enterLevelAlone(*app, kLevel);
+    enterLevelAlone(*app, kMazeLevel);
     b = board(*app);
     ASSERT_NE(b, nullptr);
     RechargeSkipButton* skip = b->skipButton();
@@ -195,7 +195,7 @@ TEST_F(MazeRun, TheHintAndTheClicksWalkThePartyOutThenTheSkipEndsIt) {
     FourStateButton* cont = continueShown(*app, *b);
     EXPECT_EQ(b->maze().partyX(), x);
     EXPECT_EQ(b->maze().partyY(), y);
-    continueToTheNextLevel(*app, cont, kLevel);
+    continueToTheNextLevel(*app, cont, kMazeLevel);
 }
 
 } // namespace

@@ -25,7 +25,7 @@ namespace {
 using GameMovePuzzle::MovePuzzle;
 using tbapp_test::GameRunTest;
 
-constexpr const char* kLevel = "Sample Parking";
+constexpr const char* kParkingLevel = "Sample Parking";
 
 class ParkingRun : public GameRunTest {
 protected:
@@ -34,7 +34,7 @@ protected:
         enterSample(*app);
         return app;
     }
-    void enterSample(TbApp& app) { enterLevelAlone(app, kLevel); }
+    void enterSample(TbApp& app) { enterLevelAlone(app, kParkingLevel); }
     static MovePuzzle* board(TbApp& app) { return dynamic_cast<MovePuzzle*>(app.getCurrentWidget()); }
     static Kit::Point anchor(const TrafficJam::Car& car) { return {car.px, car.py}; }
     static int count(const std::vector<std::string>& plays, const std::string& sound) {
@@ -128,7 +128,7 @@ TEST_F(ParkingRun, TwoDragsSolveTheSampleThenTheSkipEndsItOnce) {
     ASSERT_TRUE(stepUntil(*app, [&] { return b->isCompletionStarted(); }, 100));
     EXPECT_NEAR(b->targetCar()->getAbsoluteCenter().x, start - 3.0f * static_cast<float>(cell), 0.1f);
     compareFrame(*app, "parking_solved");
-    leaveForTheNextLevel(*app, kLevel);
+    leaveForTheNextLevel(*app, kParkingLevel);
     EXPECT_EQ(count(readFile("quendal.log"), "QD: level finished"), 1);
 
     // --- 5. again, skipped once the skip has recharged: the level ends once by both roads ---
@@ -154,7 +154,7 @@ TEST_F(ParkingRun, TwoDragsSolveTheSampleThenTheSkipEndsItOnce) {
     EXPECT_TRUE(b->continueFlag);
     ASSERT_TRUE(stepUntil(*app, [&] { return cont->mVisible && b->animator().findSlide(cont) == nullptr; }, 300));
     click(*app, screenCentre(*cont));
-    leaveForTheNextLevel(*app, kLevel);
+    leaveForTheNextLevel(*app, kParkingLevel);
     EXPECT_EQ(count(readFile("quendal.log"), "QD: level finished"), 2);
     app->Shutdown();
 }

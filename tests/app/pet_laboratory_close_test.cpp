@@ -38,7 +38,7 @@ namespace {
 using namespace TamagotchiStuff;
 using pet_run::PetRun;
 
-constexpr const char* kVerandah = "(02)_Tollamberine_03_Verandah";
+constexpr const char* kCloseVerandah = "(02)_Tollamberine_03_Verandah";
 constexpr int kTutorialFlag = TutorialSequence::kTutorialFlag;
 
 class PetLaboratoryClose : public PetRun {
@@ -60,7 +60,7 @@ protected:
     Visit openTheLaboratory(TbApp& app, bool findFirst = true) {
         Visit visit;
         visit.lab = dynamic_cast<TgFeedingView*>(laboratoryView());
-        visit.board = enterAndStart(app, kVerandah);
+        visit.board = enterAndStart(app, kCloseVerandah);
         if (visit.lab == nullptr || visit.board == nullptr) return {};
         visit.food = visit.lab->petInventory(0);
         visit.toys = visit.lab->petInventory(1);

@@ -28,12 +28,12 @@ using GamePhotoRobot::C2PhotoRobotBoard;
 using GamePhotoRobot::PhotoRobotPart;
 using tbapp_test::GameRunTest;
 
-constexpr const char* kLevel = "Sample Photo Robot";
+constexpr const char* kPhotoRobotLevel = "Sample Photo Robot";
 
 class PhotoRobotRun : public GameRunTest {
 protected:
     C2PhotoRobotBoard* enterSample(TbApp& app) {
-        enterLevelAlone(app, kLevel);
+        enterLevelAlone(app, kPhotoRobotLevel);
         auto* b = dynamic_cast<C2PhotoRobotBoard*>(app.getCurrentWidget());
         EXPECT_NE(b, nullptr);
         return b;
@@ -145,7 +145,7 @@ TEST_F(PhotoRobotRun, TheFaceIsPutTogetherThenTheSkipSetsItRight) {
     EXPECT_TRUE(played(takePlays(*app), "puzzle_win"));
     for (const ISpyButton* button : b->remoteButtons())
         EXPECT_TRUE(button->isDisabled());
-    continueToTheNextLevel(*app, continueShown(*app, *b), kLevel);
+    continueToTheNextLevel(*app, continueShown(*app, *b), kPhotoRobotLevel);
 
     // --- 6. again, skipped before any box is in ---
     b = enterSample(*app);
@@ -171,7 +171,7 @@ TEST_F(PhotoRobotRun, TheFaceIsPutTogetherThenTheSkipSetsItRight) {
     EXPECT_EQ(second.current, -1);
     ASSERT_TRUE(stepUntil(*app, [&] { return second.current == second.correct; }, 100));
     ASSERT_TRUE(stepUntil(*app, [&] { return b->getState() == C2PhotoRobotBoard::kStateFound; }, 100));
-    continueToTheNextLevel(*app, continueShown(*app, *b), kLevel);
+    continueToTheNextLevel(*app, continueShown(*app, *b), kPhotoRobotLevel);
     app->Shutdown();
 }
 

@@ -41,7 +41,7 @@ using story_run::Action;
 using story_run::StoryPlayer;
 
 // An action about six times a second.
-constexpr int kCadence = 15;
+constexpr int kRandomPlayCadence = 15;
 // Nothing a person sees changes for this long (game ms) while the input goes on: the level
 // holds every input.
 constexpr std::uint32_t kHeldMs = 60000;
@@ -151,7 +151,7 @@ TEST_F(RandomPlay, RandomInputMixedWithThePlayersNeitherBreaksNorHoldsTheGame) {
             seen = story_run::whatTheScreenShows(*app);
             continue;
         }
-        if (i % kCadence != 0) continue;
+        if (i % kRandomPlayCadence != 0) continue;
         const std::string shows = story_run::whatTheScreenShows(*app);
         if (shows != seen) {
             seen = shows;

@@ -103,8 +103,8 @@ namespace {
 
 using Decision = std::optional<Action>;
 
-constexpr int kEnter = 13;
-constexpr int kPlayButton = 100;
+constexpr int kPlayerEnterKey = 13;
+constexpr int kPlayerPlayButton = 100;
 // A person needs a moment to spot the next thing to click in a scene, and to read what a pet
 // wishes before reaching for its item.
 constexpr std::uint32_t kSpotMs = 1500;
@@ -274,7 +274,7 @@ Decision frontEnd(TbApp& app, const std::string& name) {
         return Action::type(name, "name prompt: " + name);
     }
     if (!menu->buttonsReady()) return Action::wait("the main menu opens");
-    ISpyButton* play = menu->findButton(kPlayButton);
+    ISpyButton* play = menu->findButton(kPlayerPlayButton);
     if (play == nullptr || play->shownLayer() == nullptr || play->isDisabled()) return Action::wait("no play button");
     const Kit::Rect r = play->shownLayer()->getBounds();
     return Action::click({r.mX + r.mWidth / 2, r.mY + r.mHeight / 2}, "main menu: play");
@@ -1168,7 +1168,7 @@ void perform(TbApp& app, platform::HeadlessWindowSystem& windows, const Action& 
     case Action::Kind::Type:
         windows.InjectText(action.text);
         pump(app);
-        windows.InjectKeyPress(kEnter);
+        windows.InjectKeyPress(kPlayerEnterKey);
         pump(app);
         return;
     case Action::Kind::Text:

@@ -38,14 +38,14 @@ using GameFindSingle::MovingMolecula;
 using tbapp_test::GameRunTest;
 using tbapp_test::stepGame;
 
-constexpr const char* kLevel = "Sample Study";
+constexpr const char* kStudyLevel = "Sample Study";
 
 class StudyRun : public GameRunTest {
 protected:
     // The study entered and its start dialog clicked through (the guide's one line).
     std::unique_ptr<TbApp> startStudy() {
         auto app = startActiveAtTheMainMenu();
-        enterLevelAlone(*app, kLevel);
+        enterLevelAlone(*app, kStudyLevel);
         C2ISpyBoard* b = board(*app);
         EXPECT_NE(b, nullptr);
         if (b == nullptr) return app;
@@ -163,7 +163,7 @@ protected:
         EXPECT_FALSE(talkedEarly);
         EXPECT_EQ(lines, (std::vector<std::string>{"There it goes, out through the neck!",
                                                    "The flask is calm again. Nothing else stirs in the study."}));
-        leaveForTheNextLevel(app, kLevel);
+        leaveForTheNextLevel(app, kStudyLevel);
         const std::string statisticsFile = app.profiles->getFolder() + "statistics.xml";
         const std::string line = std::string("<Subloc name=\"flask\" skipped=\"") + (skipped ? "1" : "0") + "\"";
         EXPECT_TRUE(stepUntil(app, [&] { return readFile(statisticsFile).find(line) != std::string::npos; }, 300));

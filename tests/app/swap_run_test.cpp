@@ -30,7 +30,7 @@ namespace {
 
 using tbapp_test::GameRunTest;
 
-constexpr const char* kLevel = "Sample Swap";
+constexpr const char* kSwapLevel = "Sample Swap";
 
 class SwapRun : public GameRunTest {
 protected:
@@ -43,14 +43,14 @@ protected:
     void enterSample(TbApp& app) {
         // The generator seeded here: the shuffle follows.
         platform::SRand(11);
-        enterLevelAlone(app, kLevel);
+        enterLevelAlone(app, kSwapLevel);
     }
     static C2SwapBoard* board(TbApp& app) { return dynamic_cast<C2SwapBoard*>(app.getCurrentWidget()); }
     static Kit::Point at(const Vec2f& p) { return {static_cast<int>(p.x), static_cast<int>(p.y)}; }
     static bool near(const Vec2f& a, const Vec2f& b) { return std::hypot(a.x - b.x, a.y - b.y) < 10.0f; }
 
     // The continue button slides in; its click ends the level with "level_win".
-    void continueToTheEnd(TbApp& app, C2SwapBoard& b) { continueToTheNextLevel(app, continueShown(app, b), kLevel); }
+    void continueToTheEnd(TbApp& app, C2SwapBoard& b) { continueToTheNextLevel(app, continueShown(app, b), kSwapLevel); }
 };
 
 TEST_F(SwapRun, TheSampleIsSolvedByHandThenByTheDeveloperKeyThenBySkipping) {
@@ -139,7 +139,7 @@ TEST_F(SwapRun, TheSampleIsSolvedByHandThenByTheDeveloperKeyThenBySkipping) {
     ASSERT_TRUE(stepUntil(*app, [&] { return b->wasSkipped(); }, 10));
     continueToTheEnd(*app, *b);
     const std::string statistics = readFile(app->profiles->getFolder() + "statistics.xml");
-    const std::size_t end = statistics.find("<LevelEnd ", statistics.find(std::string("name=\"") + kLevel + "\""));
+    const std::size_t end = statistics.find("<LevelEnd ", statistics.find(std::string("name=\"") + kSwapLevel + "\""));
     ASSERT_NE(end, std::string::npos) << statistics;
     const std::string record = statistics.substr(end, statistics.find('\n', end) - end);
     EXPECT_NE(record.find("result=\"1\""), std::string::npos) << record;

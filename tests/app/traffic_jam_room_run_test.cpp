@@ -37,14 +37,14 @@ using GameMovePuzzle::TrafficJamSubLocation;
 using tbapp_test::GameRunTest;
 using tbapp_test::stepGame;
 
-constexpr const char* kLevel = "Sample Rooms";
+constexpr const char* kRoomsLevel = "Sample Rooms";
 
 class TrafficJamRoomRun : public GameRunTest {
 protected:
     // The game at the main menu, then "Sample Rooms" entered by name and shown.
     std::unique_ptr<TbApp> startRooms() {
         auto app = startActiveAtTheMainMenu();
-        enterLevelAlone(*app, kLevel);
+        enterLevelAlone(*app, kRoomsLevel);
         return app;
     }
     static C2ISpySokobanRooms* rooms(TbApp& app) { return dynamic_cast<C2ISpySokobanRooms*>(app.getCurrentWidget()); }
@@ -95,7 +95,7 @@ protected:
         drag(app, cellPoint(garage, truckColumn, truckTop), cellPoint(garage, truckColumn, truckNewTop), 4);
         return puzzle.isSolved();
     }
-    bool levelCompleted(TbApp& app) { return app.profiles->getActive()->isLevelCompleted(kLevel); }
+    bool levelCompleted(TbApp& app) { return app.profiles->getActive()->isLevelCompleted(kRoomsLevel); }
 };
 
 TEST_F(TrafficJamRoomRun, TheGarageIsSolvedByTwoDragsAndTheDriverWalksOut) {
@@ -216,8 +216,8 @@ TEST_F(TrafficJamRoomRun, TheHudSkipSolvesTheOpenGarageAtOnceAndTheLevelEnds) {
     EXPECT_FALSE(board->hasHandedOver());
     ASSERT_TRUE(stepUntil(*app, [&] { return board->hasHandedOver(); }, 300));
     EXPECT_EQ(garage->puzzleState(), GameMovePuzzle::MovePuzzle::kSkipOver);
-    runUpdates(*app, [&] { return app->profiles->getActive()->isLevelCompleted(kLevel); });
-    EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(kLevel));
+    runUpdates(*app, [&] { return app->profiles->getActive()->isLevelCompleted(kRoomsLevel); });
+    EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(kRoomsLevel));
     app->Shutdown();
 }
 

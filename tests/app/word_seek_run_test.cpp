@@ -30,13 +30,13 @@ using GameWordSeek::WordSeekBoard;
 using GameWordSeek::WordSeekSelection;
 using tbapp_test::GameRunTest;
 
-constexpr const char* kLevel = "Sample Words";
+constexpr const char* kWordsLevel = "Sample Words";
 
 TEST_F(GameRunTest, TBWordSeekBuildsTheWordSeekBoardWithItsInterface) {
     auto app = std::make_unique<TbApp>("-nologo", mWiring);
     app->Init();
     LevelFactory2 factory(app.get(), "./levels.xml");
-    std::unique_ptr<BoardInterface> built = factory.createLevel(kLevel);
+    std::unique_ptr<BoardInterface> built = factory.createLevel(kWordsLevel);
     auto* board = dynamic_cast<WordSeekBoard*>(built.get());
     ASSERT_NE(board, nullptr);
     EXPECT_EQ(board->interfacePath(), "interface/iface_xmls/iface_wordseek.xml");
@@ -59,14 +59,14 @@ protected:
         // Both generators seeded here: the filler, the placements and the reading orders follow.
         Kit::SeedRand(5);
         platform::SRand(5);
-        app->goToLevel(kLevel, 0);
+        app->goToLevel(kWordsLevel, 0);
         EXPECT_TRUE(waitUntilShown(*app));
         EXPECT_TRUE(stepUntilJournalGone(*app));
         return app;
     }
     static bool waitUntilShown(TbApp& app) {
         const auto shown = [&] {
-            return app.currentLevelName == kLevel && board(app) != nullptr && app.loadingScreen == nullptr &&
+            return app.currentLevelName == kWordsLevel && board(app) != nullptr && app.loadingScreen == nullptr &&
                    !app.journalShown && !app.transition;
         };
         runUpdates(app, [&] {
@@ -114,7 +114,7 @@ protected:
     }
     static std::string statisticsLine(TbApp& app) {
         const std::string statistics = readFile(app.profiles->getFolder() + "statistics.xml");
-        const std::size_t end = statistics.find("<LevelEnd ", statistics.find(std::string("name=\"") + kLevel + "\""));
+        const std::size_t end = statistics.find("<LevelEnd ", statistics.find(std::string("name=\"") + kWordsLevel + "\""));
         if (end == std::string::npos) return std::string();
         return statistics.substr(end, statistics.find('\n', end) - end);
     }
@@ -230,16 +230,16 @@ TEST_F(WordSeekRun, TheSampleIsPlayedThroughThenSkipped) {
     // The chain goes on to the next level, whose load the journal covers until it is closed.
     runUpdates(*app, [&] {
         closeWaitingJournal(*app);
-        return app->currentLevelName != kLevel;
+        return app->currentLevelName != kWordsLevel;
     }, 3000);
-    ASSERT_NE(app->currentLevelName, kLevel);
-    EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(kLevel));
+    ASSERT_NE(app->currentLevelName, kWordsLevel);
+    EXPECT_TRUE(app->profiles->getActive()->isLevelCompleted(kWordsLevel));
     EXPECT_NE(statisticsLine(*app).find("result=\"1\""), std::string::npos) << statisticsLine(*app);
 
     // --- 7. again, skipped once the skip has recharged ---
     Kit::SeedRand(5);
     platform::SRand(5);
-    app->goToLevel(kLevel, 0);
+    app->goToLevel(kWordsLevel, 0);
     ASSERT_TRUE(waitUntilShown(*app));
     ASSERT_TRUE(stepUntilJournalGone(*app));
     b = board(*app);
@@ -260,9 +260,9 @@ TEST_F(WordSeekRun, TheSampleIsPlayedThroughThenSkipped) {
     // The chain goes on to the next level, whose load the journal covers until it is closed.
     runUpdates(*app, [&] {
         closeWaitingJournal(*app);
-        return app->currentLevelName != kLevel;
+        return app->currentLevelName != kWordsLevel;
     }, 3000);
-    ASSERT_NE(app->currentLevelName, kLevel);
+    ASSERT_NE(app->currentLevelName, kWordsLevel);
     app->Shutdown();
 }
 

@@ -28,14 +28,14 @@ namespace {
 
 using tbapp_test::GameRunTest;
 
-constexpr const char* kLevel = "Sample Workshop";
+constexpr const char* kWorkshopLevel = "Sample Workshop";
 constexpr const char* kFuseConfig = "levels/sample_workshop/fuse_box.xml";
 
 class WorkshopRun : public GameRunTest {
 protected:
     std::unique_ptr<TbApp> startWorkshop() {
         auto app = startActiveAtTheMainMenu();
-        enterLevelAlone(*app, kLevel);
+        enterLevelAlone(*app, kWorkshopLevel);
         return app;
     }
     static C2ISpyBoard* board(TbApp& app) { return dynamic_cast<C2ISpyBoard*>(app.getCurrentWidget()); }
@@ -227,7 +227,7 @@ TEST_F(WorkshopRun, BothWirePuzzlesArePlayedAndTheLevelEnds) {
     ASSERT_TRUE(stepUntil(*app, [&] { return b->isFinished(); }, 600));
     EXPECT_TRUE(flags.checkCondition("alarm_fixed & fuses_fixed"));
     FourStateButton* cont = continueShown(*app, *b);
-    continueToTheNextLevel(*app, cont, kLevel);
+    continueToTheNextLevel(*app, cont, kWorkshopLevel);
     // The workshop's board, and with it the sublocations, are gone once the next level shows.
     const std::string statisticsFile = app->profiles->getFolder() + "statistics.xml";
     EXPECT_TRUE(stepUntil(*app, [&] { return readFile(statisticsFile).find("<Subloc ") != std::string::npos; }, 300));

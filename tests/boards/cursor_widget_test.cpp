@@ -21,7 +21,6 @@
 
 namespace {
 
-using cursor_test::makeImage;
 using cursor_test::RecordingHost;
 using Cursors::CursorContainer;
 
@@ -32,7 +31,7 @@ constexpr std::uint32_t kGreen = 0xFF00FF00u;
 // An opaque black canvas and a context on it. Blits of opaque pixels may round a full
 // channel down by one, so pixels are told apart by the colour they are closest to.
 struct Canvas {
-    Canvas(int width, int height) : image(makeImage(width, height, kBlack)), g(image.get()) { SWTri_InitDrawFuncs(); }
+    Canvas(int width, int height) : image(cursor_test::makeImage(width, height, kBlack)), g(image.get()) { SWTri_InitDrawFuncs(); }
     [[nodiscard]] std::uint32_t at(int x, int y) const {
         const std::uint32_t pixel = image->GetBits()[static_cast<std::size_t>(y) * image->mWidth + x];
         for (std::uint32_t colour : {kBlack, kRed, kGreen}) {
@@ -82,7 +81,7 @@ struct Canvas {
 class CursorWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        host.images = {{"pointer", makeImage(4, 4, kRed)}, {"big", makeImage(96, 96, kRed)}};
+        host.images = {{"pointer", cursor_test::makeImage(4, 4, kRed)}, {"big", cursor_test::makeImage(96, 96, kRed)}};
         cursor_test::writeFile("globals.xml", R"(<Cursors>
             <Cursor name="pointer" img="pointer" hotSpot="1,2" />
             <Cursor name="big" img="big" />
@@ -140,7 +139,7 @@ TEST_F(CursorWidgetTest, TheCursorIsDrawnWithItsHotSpotOnTheMouse) {
 }
 
 TEST_F(CursorWidgetTest, AnAliasDrawsTheOtherCursor) {
-    host.images["penalty"] = makeImage(4, 4, kGreen);
+    host.images["penalty"] = cursor_test::makeImage(4, 4, kGreen);
     cursor_test::writeFile("more.xml", R"(<Cursors><Cursor name="pointer_penalty" img="penalty" hotSpot="0,0" /></Cursors>)");
     set.loadFromXml(XmlDocument("more.xml").child("Cursors"));
     set.setAlias(0, set.idOf("pointer_penalty"));
@@ -155,7 +154,7 @@ TEST_F(CursorWidgetTest, AnAliasDrawsTheOtherCursor) {
 
 TEST_F(CursorWidgetTest, TheHeldItemIsCentredAndKeptOnTheScreenRightAndBottom) {
     set.setCursor(11, false);
-    widget.setHeldItem(makeImage(33, 20, kGreen), std::nullopt);
+    widget.setHeldItem(cursor_test::makeImage(33, 20, kGreen), std::nullopt);
     EXPECT_EQ(widget.mItemOffset, Kit::Point(-16, -10));
 
     Canvas canvas(1024, 768);
@@ -178,8 +177,8 @@ TEST_F(CursorWidgetTest, TheHeldItemIsCentredAndKeptOnTheScreenRightAndBottom) {
 
 TEST_F(CursorWidgetTest, PickedItemsFlyOneAfterTheOther) {
     set.setCursor(11, false);
-    widget.setHeldItem(makeImage(2, 2, kGreen), Kit::Point(0, 0));
-    widget.setHeldItem(makeImage(2, 2, kRed), Kit::Point(0, 20));
+    widget.setHeldItem(cursor_test::makeImage(2, 2, kGreen), Kit::Point(0, 0));
+    widget.setHeldItem(cursor_test::makeImage(2, 2, kRed), Kit::Point(0, 20));
     ASSERT_EQ(widget.mFlights.size(), 2u);
     mouse = Kit::Point(21, 1);  // item position (20, 0)
 
@@ -208,7 +207,7 @@ TEST_F(CursorWidgetTest, PickedItemsFlyOneAfterTheOther) {
 }
 
 TEST_F(CursorWidgetTest, WhileLockedOnlyAWidgetThatDrawsWhileLockedShowsTheItem) {
-    widget.setHeldItem(makeImage(2, 2, kGreen), std::nullopt);
+    widget.setHeldItem(cursor_test::makeImage(2, 2, kGreen), std::nullopt);
     set.setCursor(11, false);
     set.takeLock(0);
     for (bool drawWhileLocked : {false, true}) {

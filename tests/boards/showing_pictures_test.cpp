@@ -26,9 +26,9 @@ public:
 };
 
 constexpr std::uint32_t kBackground = 0xFF000000u;
-constexpr std::uint32_t kRed = 0xFFFF0000u;
+constexpr std::uint32_t kPictureRed = 0xFFFF0000u;
 constexpr std::uint32_t kBlue = 0xFF0000FFu;
-constexpr std::uint32_t kGreen = 0xFF00FF00u;
+constexpr std::uint32_t kPictureGreen = 0xFF00FF00u;
 constexpr std::uint32_t kCanvas = 0xFF808080u;
 
 // Every channel within 2 of the expected colour: an opaque blit rounds a channel down by one.
@@ -46,10 +46,10 @@ class ShowingPicturesTest : public interface_test::InterfaceAppTest {
 protected:
     void SetUp() override {
         InterfaceAppTest::SetUp();
-        writeSolid("pics/red.png", 40, 30, kRed);
+        writeSolid("pics/red.png", 40, 30, kPictureRed);
         writeSolid("pics/blue.png", 40, 30, kBlue);
         // Our own caption, so the test does not depend on the game's art.
-        writeSolid("interface/click_anywhere.png", 20, 10, kGreen);
+        writeSolid("interface/click_anywhere.png", 20, 10, kPictureGreen);
     }
     static void writeSolid(const std::string& path, int width, int height, std::uint32_t argb) {
         writePng(path, width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, argb));
@@ -110,8 +110,8 @@ TEST_F(ShowingPicturesTest, ClicksCrossFadeFinishAFadeAndEndTheSequenceOnce) {
     EXPECT_FALSE(shown.isFading());
     EXPECT_EQ(shown.picture(0)->mColor.mAlpha, 255);
     Frame frame = drawFrame(shown);
-    EXPECT_TRUE(near(frame.picture, kRed));
-    EXPECT_TRUE(near(frame.caption, kGreen));
+    EXPECT_TRUE(near(frame.picture, kPictureRed));
+    EXPECT_TRUE(near(frame.caption, kPictureGreen));
     EXPECT_EQ(frame.background, kBackground);
 
     shown.next();
@@ -151,7 +151,7 @@ TEST_F(ShowingPicturesTest, OnePictureFadesInThenTheNextClickFinishes) {
     shown.next();
     EXPECT_TRUE(shown.isFinished());
     EXPECT_EQ(handler.mCalls, 1);
-    EXPECT_TRUE(near(drawFrame(shown).picture, kRed));
+    EXPECT_TRUE(near(drawFrame(shown).picture, kPictureRed));
 }
 
 TEST_F(ShowingPicturesTest, NoPicturesFinishOnTheFirstClickAndNeverDraw) {

@@ -41,7 +41,7 @@ public:
     double mAngle = 0;
 };
 
-class ClickCounter : public Kit::Widget {
+class WidgetClickCounter : public Kit::Widget {
 public:
     using Widget::MouseDown;
     void MouseDown(int, int, int, int) override { ++mDowns; }
@@ -306,7 +306,7 @@ TEST_F(TooltipTest, TypingSkipsColourCodes) {
 }
 
 TEST_F(TooltipTest, ClickOnAFrameGoesToItsOwnerOrCompletesTheTyping) {
-    ClickCounter owner;
+    WidgetClickCounter owner;
     auto owned = frame<ToolTipFrameDialog>("a long text to type", 0, 0.1f, false, &owner);
     owned->MouseDown(5, 5, 0, 1);
     EXPECT_EQ(owner.mDowns, 1);

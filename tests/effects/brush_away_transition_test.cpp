@@ -22,7 +22,7 @@ using effects_test::makeImage;
 using effects_test::pixelAt;
 
 constexpr std::uint32_t kBoard = 0xFFC03020u;  // what the transition covers
-constexpr std::uint32_t kBlack = 0xFF000000u;
+constexpr std::uint32_t kBrushBlack = 0xFF000000u;
 
 // Opaque brush pixels blend with a weight of 255/256 in the software blits, so a channel may
 // come out one lower.
@@ -181,7 +181,7 @@ TEST_F(BrushAwayTransitionTest, DrawsTheCoverUpToTheBrushAndTheBrushOverTheBoard
                 if (pixel >> 24 != 0)
                     EXPECT_PRED2(nearlyEqual, drawn, pixel) << x << "," << y;
                 else
-                    EXPECT_EQ(drawn, x < c.coverWidth ? kBlack : kBoard) << x << "," << y;
+                    EXPECT_EQ(drawn, x < c.coverWidth ? kBrushBlack : kBoard) << x << "," << y;
             }
         }
     }
@@ -196,7 +196,7 @@ TEST_F(BrushAwayTransitionTest, MissingBrushImageStillCoversAndFinishes) {
     const auto canvas = makeImage(1024, 2, kBoard);
     Kit::Graphics g(canvas.get());
     t->Draw(&g);
-    EXPECT_EQ(pixelAt(*canvas, 511, 1), kBlack);
+    EXPECT_EQ(pixelAt(*canvas, 511, 1), kBrushBlack);
     EXPECT_EQ(pixelAt(*canvas, 512, 1), kBoard);
     t->UpdateF(1.0f);
     EXPECT_TRUE(t->isFinished());
@@ -262,7 +262,7 @@ TEST_F(BrushAwayTransitionTest, GamesTransitionFileSweepsTheScreenBlackWithoutAS
     const int solid = static_cast<int>(t.mBrushX) + 10;
     for (int y = 0; y < 768; ++y)
         for (int x = 0; x < solid; ++x)
-            ASSERT_EQ(pixelAt(*canvas, x, y), kBlack) << x << "," << y;
+            ASSERT_EQ(pixelAt(*canvas, x, y), kBrushBlack) << x << "," << y;
     EXPECT_EQ(pixelAt(*canvas, 1023, 0), kBoard);
     EXPECT_EQ(pixelAt(*canvas, 1023, 767), kBoard);
 

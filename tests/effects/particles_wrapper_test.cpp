@@ -21,7 +21,7 @@
 
 namespace {
 
-void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void writeWrapperFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // Squares spawned one per update (0.01 s), living 0.05 s, at most five; one collision line.
 constexpr const char* kSquares =
@@ -52,7 +52,7 @@ class ParticleFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::filesystem::create_directories("ps");
-        writeFile("ps/sq.ps", kSquares);
+        writeWrapperFile("ps/sq.ps", kSquares);
     }
 };
 

@@ -9,8 +9,8 @@
 using effects_test::makeImage;
 using effects_test::pixelAt;
 
-struct Canvas : effects_test::Canvas {
-    Canvas() : effects_test::Canvas(200, 60) {}
+struct TextCanvas : effects_test::Canvas {
+    TextCanvas() : effects_test::Canvas(200, 60) {}
 };
 
 namespace {
@@ -77,7 +77,7 @@ TEST(NonScaledText, MeasuresEverySetAndDrawsCentred) {
     EXPECT_EQ(text.mLeftTop, Vec2f(88, 25));
     text.mColor = Kit::Color(0, 0, 255, 255);
     text.setScale(3);  // not applied when drawing
-    Canvas c;
+    TextCanvas c;
     text.draw(&c.g);
     const Kit::Rect r = c.drawn();
     EXPECT_NEAR(r.mX + r.mWidth / 2.0, 100, 2);
@@ -97,19 +97,19 @@ TEST(ScaledImageText, RendersOncePerChangeAndScalesAboutItsCentre) {
     EXPECT_TRUE(text.hasImage());
     EXPECT_EQ(text.getImage()->mWidth, 24 + 6);
 
-    Canvas plain;
+    TextCanvas plain;
     text.draw(&plain.g);
     const Kit::Rect unscaled = plain.drawn();
     EXPECT_NEAR(unscaled.mWidth, 23, 1);
     const std::uint32_t red = pixelAt(*plain.image, unscaled.mX + 1, unscaled.mY + 1);
     EXPECT_GE((red >> 16) & 0xFF, 250u);  // the colour is baked into the surface
 
-    Canvas scaled;
+    TextCanvas scaled;
     text.setXScale(2);
     text.draw(&scaled.g);
     EXPECT_NEAR(scaled.drawn().mWidth, 46, 2);
 
-    Canvas turned;
+    TextCanvas turned;
     text.setXScale(1);
     text.setRotation(1);
     text.draw(&turned.g);  // drawn through the scale-only transform: unrotated
@@ -137,12 +137,12 @@ TEST(ScaledMultilineImageText, WrapsAndTakesItsColourFromColor) {
     EXPECT_GT(text.getHeight(), 10);  // more than one line
     EXPECT_LE(text.getWidth(), 30);
 
-    Canvas direct;
+    TextCanvas direct;
     text.setLeftTop(10, 5);
     text.draw(&direct.g);
     EXPECT_EQ(pixelAt(*direct.image, direct.drawn().mX, direct.drawn().mY), 0xFF00FF00u);
 
-    Canvas transformed;
+    TextCanvas transformed;
     text.setScale(1.5f);
     text.draw(&transformed.g);
     const Kit::Rect r = transformed.drawn();

@@ -179,9 +179,9 @@ private:
     DisplayState& mState;
 };
 
-class DisplayApp : public RunApp {
+class FlagDisplayApp : public RunApp {
 public:
-    explicit DisplayApp(DisplayState& state) : mState(state) {}
+    explicit FlagDisplayApp(DisplayState& state) : mState(state) {}
     std::unique_ptr<Kit::DDInterface> CreateDisplay() override { return std::make_unique<FlagDisplay>(this, mState); }
     DisplayState& mState;
 };
@@ -211,7 +211,7 @@ TEST_F(AppRunTest, Switched3DIsConfirmedAtDestruction) {
         DisplayState state;
         state.recommended = c.recommended;
         {
-            DisplayApp app(state);
+            FlagDisplayApp app(state);
             app.Init();
             app.m3DChanged = true;
             app.m3DTrouble = c.trouble;

@@ -58,7 +58,7 @@ public:
     int unavailableShown = 0;
 };
 
-std::intptr_t MakeLParam(int x, int y) {
+std::intptr_t PointLParam(int x, int y) {
     return static_cast<std::intptr_t>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) | (x & 0xFFFF));
 }
 
@@ -100,7 +100,7 @@ TEST_F(AppWindowTest, SystemColourChangesAreQueuedOnce) {
 TEST_F(AppWindowTest, NothingIsQueuedBehindAClose) {
     EXPECT_EQ(app->Send(WM_CLOSE), 0);
     app->Send(WM_KEYDOWN, 'A');
-    app->Send(WM_MOUSEMOVE, 0, MakeLParam(5, 5));
+    app->Send(WM_MOUSEMOVE, 0, PointLParam(5, 5));
     EXPECT_EQ(app->QueuedCodes(), std::vector<std::uint32_t>{WM_CLOSE});
     // The window stays until the queued close ends the run.
     EXPECT_TRUE(app->WindowSys().IsWindow(app->mMainWindow));
@@ -113,7 +113,7 @@ TEST_F(AppWindowTest, NothingIsQueuedBehindAClose) {
 TEST_F(AppWindowTest, InputDuringASystemMessageBoxIsNotQueued) {
     app->mPopupActive = true;
     app->Send(WM_KEYDOWN, 'A');
-    app->Send(WM_LBUTTONDOWN, 0, MakeLParam(1, 1));
+    app->Send(WM_LBUTTONDOWN, 0, PointLParam(1, 1));
     EXPECT_TRUE(app->mInputQueue.empty());
 }
 
@@ -134,7 +134,7 @@ TEST_F(AppWindowTest, MouseMessagesReachTheTreeWithTheirClickCounts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         app->tree->events.clear();
-        app->Send(c.message, 0, MakeLParam(10, -20));
+        app->Send(c.message, 0, PointLParam(10, -20));
         app->DispatchAll();
         EXPECT_EQ(app->tree->events, c.events);
     }

@@ -45,7 +45,7 @@ namespace {
 
 // The parts of the game's interface file the hints use: the task panel, the message bubble,
 // the show-object hint button (id 23, 30 s) and the close-sublocation button (13).
-constexpr const char* kInterface = R"(
+constexpr const char* kHintsInterface = R"(
 <Tasks x="772" y="236" w="240" h="300">
     <Button x="64" y="2">
         <Images normal="interface/kit/tab_normal" down="interface/kit/tab_down"/>
@@ -67,14 +67,14 @@ constexpr const char* kInterface = R"(
 </CellPhone>)";
 
 // Two coins (task "coins"), a vase (task "vase"), the cabinet's door and its key, in the hall.
-constexpr const char* kLayout = R"(
+constexpr const char* kHintsLayout = R"(
 <Layer name="coin1" class="rect" rect="100,100,40,40"/>
 <Layer name="coin2" class="rect" rect="200,100,40,40"/>
 <Layer name="vase" class="rect" rect="300,300,60,80"/>
 <Layer name="door" class="rect" rect="500,200,80,160"/>
 <Layer name="key" class="rect" rect="600,500,30,20"/>)";
 
-constexpr const char* kObjects = R"(
+constexpr const char* kHintsObjects = R"(
 <Object name="coin1"><Layer name="coin1" active="1"/><Clicker task_name="coins"/></Object>
 <Object name="coin2"><Layer name="coin2" active="1"/><Clicker task_name="coins"/></Object>
 <Object name="door"><Layer name="door" active="1"/>%DOOR%</Object>
@@ -125,8 +125,8 @@ protected:
     void SetUp() override {
         InterfaceAppTest::SetUp();
         ispy::registerSceneKeys();
-        writeFile("hints_iface.xml", kInterface);
-        writeFile("hall.xml", kLayout);
+        writeFile("hints_iface.xml", kHintsInterface);
+        writeFile("hall.xml", kHintsLayout);
         writeFile("story.xml", "<TbTutorial/>");
         HintBlinkSettings& blink = hintBlinkSettings();
         blink = HintBlinkSettings{};
@@ -154,7 +154,7 @@ protected:
     // its entries are in.
     HintBoard& load(const std::string& extraMeta = {}, const std::string& vaseHint = {},
                     const std::string& doorHint = {}, bool withTutorial = false, bool withVase = true) {
-        std::string meta = replaced(kObjects, "%DOOR%", doorHint);
+        std::string meta = replaced(kHintsObjects, "%DOOR%", doorHint);
         if (withVase) meta += replaced(kVase, "%VASE%", vaseHint);
         writeFile("hall_meta.xml", meta + extraMeta);
         if (withTutorial)

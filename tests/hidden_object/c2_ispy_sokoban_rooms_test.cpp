@@ -33,7 +33,7 @@ using interface_test::InterfaceAppTest;
 
 namespace {
 
-constexpr const char* kInterface = R"(
+constexpr const char* kSokobanInterface = R"(
 <Tasks x="772" y="236" w="240" h="300">
     <Button x="64" y="2">
         <Images normal="interface/kit/tab_normal" down="interface/kit/tab_down"/>
@@ -62,10 +62,10 @@ constexpr const char* kInterface = R"(
     </Button>
 </Inventory>)";
 
-constexpr const char* kLayout = R"(<Layer name="box" class="rect" rect="100,100,50,50"/>)";
+constexpr const char* kSokobanLayout = R"(<Layer name="box" class="rect" rect="100,100,50,50"/>)";
 
 // One task, a plain room behind the box and a graph element the board must not read.
-constexpr const char* kMeta = R"(
+constexpr const char* kSokobanMeta = R"(
 <Object name="box"><Layer name="box" active="1"/><Clicker task_name="box"/></Object>
 <SubLocation name="room" type="plain_room" gate="box"/>
 <ISpyLevelGraph><Location id="[root]"/><Location id="room"/></ISpyLevelGraph>)";
@@ -97,8 +97,8 @@ protected:
     void SetUp() override {
         InterfaceAppTest::SetUp();
         ispy::registerSceneKeys();
-        writeFile("rooms_iface.xml", kInterface);
-        writeFile("rooms.xml", kLayout);
+        writeFile("rooms_iface.xml", kSokobanInterface);
+        writeFile("rooms.xml", kSokobanLayout);
     }
     void TearDown() override {
         mBoard.reset();
@@ -107,7 +107,7 @@ protected:
     }
 
     RoomsBoard& load(bool rechargeMode) {
-        writeFile("rooms_meta.xml", std::string(kMeta) + (rechargeMode ? R"(<Recharge skip="20"/>)" : ""));
+        writeFile("rooms_meta.xml", std::string(kSokobanMeta) + (rechargeMode ? R"(<Recharge skip="20"/>)" : ""));
         mBoard = std::make_unique<RoomsBoard>(mApp.get(), "", "", "", "Rooms");
         mBoard->loadLevel("SokobanRooms", "rooms.xml", "rooms_iface.xml");
         return *mBoard;
@@ -246,7 +246,7 @@ TEST_F(SokobanRoomsTest, ARoomGivesTheCorridorItsSkipBackInRechargeMode) {
 }
 
 TEST_F(SokobanRoomsTest, FactoryRowBuildsTheBoardOnTheRecord) {
-    writeFile("rooms_meta.xml", kMeta);
+    writeFile("rooms_meta.xml", kSokobanMeta);
     LevelRecord record;
     record.name = "Rooms";
     record.type = "SokobanRooms";

@@ -36,7 +36,7 @@ public:
     Kit::Rect seen{-1, -1, -1, -1};
 };
 
-void writeText(const std::string& path, const std::string& text) {
+void writeLayersText(const std::string& path, const std::string& text) {
     std::filesystem::path file(path);
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
     std::ofstream(path) << text;
@@ -122,13 +122,13 @@ TEST_F(GameLayersTest, ASharedImageLayerTakesItsPictureFromTheApplicationsCache)
 }
 
 TEST_F(GameLayersTest, TheContainerLoadsAndStartsItsLevelAndReplacesItOnTheNextLoad) {
-    writeText("levels/room/room.xml", R"(<Layer name="plain" path="red.png"/>
+    writeLayersText("levels/room/room.xml", R"(<Layer name="plain" path="red.png"/>
 <Layer class="ClippedLayer" name="clipped" path="red.png" clipRect="0, 0, 4, 4"/>
 <Layer class="SharedImageLayer" name="shared" path="red.png"/>)");
-    writeText("levels/room/room_meta.xml", R"(<ActionList name="[start]"><Action name="changeflag" set="opened"/></ActionList>
+    writeLayersText("levels/room/room_meta.xml", R"(<ActionList name="[start]"><Action name="changeflag" set="opened"/></ActionList>
 <Settings hint="3"/>)");
-    writeText("levels/hall.xml", R"(<Layer name="floor" path="red.png"/>)");
-    writeText("levels/hall_meta.xml", "<Settings/>");
+    writeLayersText("levels/hall.xml", R"(<Layer name="floor" path="red.png"/>)");
+    writeLayersText("levels/hall_meta.xml", "<Settings/>");
 
     IspyLevelContainer container;
     EXPECT_EQ(container.getLevel(), nullptr);

@@ -49,7 +49,7 @@ XmlNode parse(XmlDocument& document, std::string_view xml, const char* element) 
 }
 
 // Records the highlight calls as "on name" / "off name".
-class RecordingHandler : public AutoHighlights::Handler {
+class RecordingHighlightsHandler : public AutoHighlights::Handler {
 public:
     void highlightObject(Object* object, bool on) override {
         mCalls.push_back(std::string(on ? "on " : "off ") + object->getName());
@@ -101,7 +101,7 @@ protected:
     ispy::Level mLevel;
     ispy::Level mEmbedded;
     ispy::RecordingSceneInterface mScene;
-    RecordingHandler mHandler;
+    RecordingHighlightsHandler mHandler;
 };
 
 constexpr const char* kSparks = R"(<Highlight cursor="5"><SpecialParticles path="sq.ps"/></Highlight>)";

@@ -20,9 +20,9 @@
 namespace {
 
 // Records every hint end with what the owner held at that moment.
-class RecordingListener : public ispy::HintListener {
+class RecordingHintsListener : public ispy::HintListener {
 public:
-    explicit RecordingListener(ispy::HintOwner& owner) : mOwner(owner) {}
+    explicit RecordingHintsListener(ispy::HintOwner& owner) : mOwner(owner) {}
     void hintEnded(ispy::BasicHint& hint) override {
         mEnded.push_back(&hint);
         mOwnerHeld.push_back(mOwner.getHint());
@@ -70,7 +70,7 @@ protected:
     ispy::Object* mLamp = nullptr;
     ispy::Object* mCup = nullptr;
     // Declared before the owner, so it outlives the hint the owner deletes last.
-    RecordingListener mListener{mOwner};
+    RecordingHintsListener mListener{mOwner};
     ispy::HintOwner mOwner;
 };
 
@@ -129,7 +129,7 @@ TEST_F(HintTest, HintDeletedDirectlyLeavesTheOwnerEmptyAndOwnerDeletesItsHint) {
     EXPECT_EQ(mOwner.getHint(), nullptr);
     {
         ispy::HintOwner owner;
-        RecordingListener listener(owner);
+        RecordingHintsListener listener(owner);
         auto* held = new ispy::BasicHint(&owner, mLamp);
         held->setListener(&mListener);
         owner.setHint(held);

@@ -111,7 +111,7 @@ public:
     std::vector<std::string> calls;
 };
 
-class RecordingHandler : public ispy::SublocationHandler {
+class RecordingInterfaceHandler : public ispy::SublocationHandler {
 public:
     void shown(ispy::SubLocationBase* top, ispy::SubLocationBase* sublocation, bool show) override {
         calls.push_back((top != nullptr ? top->getName() : std::string("-")) + " " + sublocation->getName() +
@@ -218,7 +218,7 @@ protected:
     Vec2f centre(ispy::Layer* layer) { return layer->getGraphic()->getAbsoluteCenter(); }
 
     std::unique_ptr<ispy::Level> mLevel;
-    RecordingHandler mHandler;
+    RecordingInterfaceHandler mHandler;
     TestHostBoard* host = nullptr;
 };
 

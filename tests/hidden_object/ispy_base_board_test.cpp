@@ -36,8 +36,8 @@ using interface_test::InterfaceAppTest;
 namespace {
 
 // A scene of one box to find; "[finish]" inverts a flag, so a second run would clear it.
-constexpr const char* kLayout = R"(<Layer name="box" class="rect" rect="100,100,50,50"/>)";
-constexpr const char* kMeta =
+constexpr const char* kBaseBoardLayout = R"(<Layer name="box" class="rect" rect="100,100,50,50"/>)";
+constexpr const char* kBaseBoardMeta =
     R"(<Object name="box"><Layer name="box" active="1"/><Clicker task_name="find_box"/></Object>
 <FinishActions><Action name="changeflag" invert="finish_ran"/></FinishActions>)";
 
@@ -46,8 +46,8 @@ protected:
     void SetUp() override {
         InterfaceAppTest::SetUp();
         ispy::registerSceneKeys();
-        writeFile("box.xml", kLayout);
-        writeFile("box_meta.xml", kMeta);
+        writeFile("box.xml", kBaseBoardLayout);
+        writeFile("box_meta.xml", kBaseBoardMeta);
         // "Part1" goes on to "Part2"; "Last" is the end of its episode.
         writeFile("parts.xml",
                   R"(<Level name="Part1" type="ISpy_New_Test" xml_cfg_path="box.xml" next_part="Part2"/>

@@ -22,7 +22,7 @@
 
 namespace {
 
-class RecordingListener : public Kit::ButtonListener {
+class RecordingButtonListener : public Kit::ButtonListener {
 public:
     void ButtonPress(int id) override { calls.push_back("press " + std::to_string(id)); }
     void ButtonDepress(int id) override { calls.push_back("depress " + std::to_string(id)); }
@@ -71,7 +71,7 @@ protected:
 
     std::unique_ptr<ispy::Level> mLevel;
     std::unique_ptr<ISpyButtonContainer> mContainer;
-    RecordingListener mListener;
+    RecordingButtonListener mListener;
 };
 
 TEST_F(ISpyButtonTest, LooksFollowTheStateAndTheFlagTheEnabledState) {

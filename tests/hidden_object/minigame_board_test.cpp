@@ -27,7 +27,7 @@ constexpr float kSecond = 100.0f; // update fraction of one second
 
 // The interface of the tests: a skip button (own recharge 60 s), a continue button, a hint
 // button with id 23 and a menu button.
-constexpr const char* kInterface = R"(<SkipButton id="12" x="20" y="676">
+constexpr const char* kMinigameInterface = R"(<SkipButton id="12" x="20" y="676">
     <Normal path="interface/tb_ispy/skip/normal.png"/>
     <Progress background="interface/tb_ispy/skip/bg.png" progress="interface/tb_ispy/skip/progress.png"
               foreground="interface/tb_ispy/skip/fg.png" x="4" y="4" time="60"/>
@@ -96,7 +96,7 @@ protected:
     }
     // A board loaded from a level file with `levelXml` over the interface `interfaceXml`,
     // current in the application and, with `add`, in its widget manager.
-    MiniTestBoard& load(const std::string& levelXml, const std::string& interfaceXml = kInterface,
+    MiniTestBoard& load(const std::string& levelXml, const std::string& interfaceXml = kMinigameInterface,
                         const std::string& levelName = "minigame", bool add = true,
                         const std::string& dialogXml = "") {
         writeFile("mini_level.xml", levelXml);
@@ -142,7 +142,7 @@ protected:
 // --- loading and the constructor ---------------------------------------------------------------------
 
 TEST_F(MinigameBoardTest, LoadsInOrderAndReadsGoalAndRecharge) {
-    MiniTestBoard& b = load(R"(<Goal id="HARBOUR_GOAL"/><Recharge skip="30" continue="1"/>)", kInterface, "minigame", false);
+    MiniTestBoard& b = load(R"(<Goal id="HARBOUR_GOAL"/><Recharge skip="30" continue="1"/>)", kMinigameInterface, "minigame", false);
     EXPECT_EQ(takeCalls(), (std::vector<std::string>{"settings mini_level.xml before interface", "load board"}));
     EXPECT_EQ(b.getGoalText(), "Find the keeper's key");
     EXPECT_FLOAT_EQ(b.skipRechargeTime(), 30.0f);
@@ -158,7 +158,7 @@ TEST_F(MinigameBoardTest, LoadsInOrderAndReadsGoalAndRecharge) {
 // must be reported rather than played as an empty board; a missing interface file is not a
 // failure (its defaults hold), and a later good load clears the report.
 TEST_F(MinigameBoardTest, AMissingOrDamagedLevelFileIsReportedAsTheLoadFailure) {
-    MiniTestBoard& b = load(R"(<Goal id="HARBOUR_GOAL"/>)", kInterface, "minigame", false);
+    MiniTestBoard& b = load(R"(<Goal id="HARBOUR_GOAL"/>)", kMinigameInterface, "minigame", false);
     EXPECT_EQ(b.levelLoadFailure(), "");
 
     writeFile("cut_level.xml", "<Goal id=\"HARBOUR_GOAL\"");
@@ -180,12 +180,12 @@ TEST_F(MinigameBoardTest, ContinueFlagFollowsTheInterfaceUnlessRechargeSetsIt) {
         bool flag;
     };
     const Case cases[] = {
-        {"no Recharge, continue button", "<Other/>", kInterface, true},
+        {"no Recharge, continue button", "<Other/>", kMinigameInterface, true},
         {"no Recharge, no continue button", "<Other/>", kInterfaceWithoutContinue, false},
-        {"continue=0 over a continue button", R"(<Recharge continue="0"/>)", kInterface, false},
-        {"continue=yes reads false", R"(<Recharge continue="yes"/>)", kInterface, false},
-        {"Recharge without continue keeps the interface's", R"(<Recharge skip="5"/>)", kInterface, true},
-        {"level file that does not load", "<broken", kInterface, true},
+        {"continue=0 over a continue button", R"(<Recharge continue="0"/>)", kMinigameInterface, false},
+        {"continue=yes reads false", R"(<Recharge continue="yes"/>)", kMinigameInterface, false},
+        {"Recharge without continue keeps the interface's", R"(<Recharge skip="5"/>)", kMinigameInterface, true},
+        {"level file that does not load", "<broken", kMinigameInterface, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -322,7 +322,7 @@ TEST_F(MinigameBoardTest, SkipWithoutContinueFinishesAtOnce) {
         const char* interfaceXml;
     };
     const Case cases[] = {
-        {"continue=0", R"(<Recharge continue="0"/>)", kInterface},
+        {"continue=0", R"(<Recharge continue="0"/>)", kMinigameInterface},
         {"continue=1 without a continue button", R"(<Recharge continue="1"/>)", kInterfaceWithoutContinue},
     };
     for (const Case& c : cases) {
@@ -429,7 +429,7 @@ TEST_F(MinigameBoardTest, OtherIdsAndHelpWithoutASequenceDoNothing) {
 
 TEST_F(MinigameBoardTest, CharacterDialogHoldsTheSkipButtonWithoutTouchingItsRecharge) {
     scriptDialogs = {{"talk", 1}};
-    MiniTestBoard& b = load(R"(<Recharge skip="30"/>)", kInterface, "minigame", true, R"(<Characters/>)");
+    MiniTestBoard& b = load(R"(<Recharge skip="30"/>)", kMinigameInterface, "minigame", true, R"(<Characters/>)");
     ASSERT_NE(lastDialogs, nullptr);
     RechargeSkipButton* skip = b.skipButton();
     play(10.0f);
@@ -446,7 +446,7 @@ TEST_F(MinigameBoardTest, CharacterDialogHoldsTheSkipButtonWithoutTouchingItsRec
 }
 
 TEST_F(MinigameBoardTest, DialogEndIsCalledAtOnceOnlyWhenTheDialogIsNotRunning) {
-    MiniTestBoard& b = load("<Other/>", kInterface, "minigame", true, R"(<Characters/>)");
+    MiniTestBoard& b = load("<Other/>", kMinigameInterface, "minigame", true, R"(<Characters/>)");
     ASSERT_NE(lastDialogs, nullptr);
     lastDialogs->names = {"running", "quiet"};
     // A dialog that runs: its player calls the handler later, the board does not.
@@ -467,7 +467,7 @@ TEST_F(MinigameBoardTest, DialogStartAndEndDialogReleaseTheScreenCapture) {
         player = dialogs.get();
         return std::unique_ptr<DialogSequenceInterface>(std::move(dialogs));
     };
-    MiniTestBoard& b = load("<Other/>", kInterface, "minigame", true, R"(<Characters/>)");
+    MiniTestBoard& b = load("<Other/>", kMinigameInterface, "minigame", true, R"(<Characters/>)");
     ASSERT_NE(player, nullptr);
     // An end dialog of its own, so the end dialog runs instead of leaving the level.
     player->names = {"mini_END"};
@@ -541,17 +541,17 @@ TEST_F(MinigameBoardTest, StatisticsAreReportedExceptForASublocationMinigame) {
     auto statistics = std::make_unique<board_test::RecordingStatistics>();
     board_test::RecordingStatistics* recorded = statistics.get();
     mApp->statistics = std::move(statistics);
-    load("<Other/>", kInterface, "minigame", false);
+    load("<Other/>", kMinigameInterface, "minigame", false);
     removeBoard();
     EXPECT_EQ(recorded->ended.size(), 1u);
-    MiniTestBoard& sub = load("<Other/>", kInterface, "cellar_subloc_lock", false);
+    MiniTestBoard& sub = load("<Other/>", kMinigameInterface, "cellar_subloc_lock", false);
     EXPECT_TRUE(sub.isSublocation());
     // No kept board in this application: no skip button at all.
     EXPECT_EQ(sub.getSkipButton(), nullptr);
     removeBoard();
     EXPECT_EQ(recorded->ended.size(), 1u);
     // A board that a scene drives is put in sublocation mode by its owner, whatever its name.
-    MiniTestBoard& driven = load("<Other/>", kInterface, "minigame", false);
+    MiniTestBoard& driven = load("<Other/>", kMinigameInterface, "minigame", false);
     ASSERT_NE(driven.getSkipButton(), nullptr);
     driven.setSublocation(true);
     EXPECT_EQ(driven.getSkipButton(), nullptr);

@@ -47,7 +47,7 @@ std::string fixture(const std::string& name) {
     return std::string(TEST_DATA_DIR) + "/hidden_object/" + name;
 }
 
-class RecordingHandler : public tb_ispy::TaskShowerHintModeHandler {
+class RecordingShowerHandler : public tb_ispy::TaskShowerHintModeHandler {
 public:
     bool onTaskPicked(const std::string& taskName, const std::string& hintKind, bool restart) override {
         calls.emplace_back(taskName, hintKind, restart);
@@ -58,7 +58,7 @@ public:
 };
 
 // Records each message with its task name and the panel's completed count at delivery.
-class RecordingListener : public Messaging::MessageListener {
+class RecordingShowerListener : public Messaging::MessageListener {
 public:
     void onMessage(Messaging::Message& message) override {
         messages.emplace_back(message.mId, *static_cast<const std::string*>(message.mPayload),
@@ -142,8 +142,8 @@ protected:
     std::unique_ptr<ispy::Level> mNextLevel;
     std::unique_ptr<TaskShower> mPanel;
     Messaging::MessageQueue mQueue;
-    RecordingListener mListener;
-    RecordingHandler mHandler;
+    RecordingShowerListener mListener;
+    RecordingShowerHandler mHandler;
 };
 
 } // namespace

@@ -45,8 +45,8 @@ namespace {
 
 using board_test::calls;
 
-constexpr const char* kLayout = R"(<Layer name="box" class="rect" rect="100,100,50,50"/>)";
-constexpr const char* kMeta = R"(<Object name="box"><Layer name="box" active="1"/><Clicker task_name="find_box"/></Object>)";
+constexpr const char* kInterfacesLayout = R"(<Layer name="box" class="rect" rect="100,100,50,50"/>)";
+constexpr const char* kInterfacesMeta = R"(<Object name="box"><Layer name="box" active="1"/><Clicker task_name="find_box"/></Object>)";
 
 // The board's interface file: its objectives page.
 constexpr const char* kHud = R"(<Objectives x="772" y="236" w="240" h="180">
@@ -78,9 +78,9 @@ public:
 };
 
 // A picture of a given size that draws nothing.
-class SizedGraphic : public graphic::Graphic {
+class SizedInterfacesGraphic : public graphic::Graphic {
 public:
-    SizedGraphic(int width, int height) : mWidth(width), mHeight(height) {}
+    SizedInterfacesGraphic(int width, int height) : mWidth(width), mHeight(height) {}
     [[nodiscard]] int getWidth() const override { return mWidth; }
     [[nodiscard]] int getHeight() const override { return mHeight; }
 
@@ -102,7 +102,7 @@ public:
     bool accepts = true;
 };
 
-class RecordingListener : public Messaging::MessageListener {
+class RecordingInterfacesListener : public Messaging::MessageListener {
 public:
     void onMessage(Messaging::Message& message) override {
         calls().push_back("message " + std::to_string(message.mId) + " " +
@@ -187,8 +187,8 @@ protected:
         petFeatureOff = false;
         ispy::registerSceneKeys();
         mApp->mActive = true;
-        writeFile("box.xml", kLayout);
-        writeFile("box_meta.xml", kMeta);
+        writeFile("box.xml", kInterfacesLayout);
+        writeFile("box_meta.xml", kInterfacesMeta);
     }
     void TearDown() override {
         setTbInterfacePetHooks(nullptr);
@@ -551,7 +551,7 @@ TEST_F(TbInterfacesTest, CursorRulesForHeldItemsAndTheModalHandler) {
 TEST_F(TbInterfacesTest, SpotOnWithoutCursorUseShowsCursorElevenInThePlayArea) {
     writeFile("spot_meta.xml", R"(<Object name="box"><Layer name="box" active="1"/><Clicker task_name="find_box"/></Object>
 <Spotlight path="interface/penalty" useWithCursor="0"/>)");
-    writeFile("spot.xml", kLayout);
+    writeFile("spot.xml", kInterfacesLayout);
     makeBoard("", true);
     mBoard->loadLevel("", "spot.xml", "tb_iface.xml");
     auto& spot = dynamic_cast<C2InterfaceSpot&>(*mBoard->getInterface());
@@ -641,7 +641,7 @@ TEST_F(TbInterfacesTest, TaskObjectFoundSendsMessage102AfterTheBaseAndThePetReac
     (void)mTasks->loadTasks();
     mTasks->activateAllTasks();
     iface().setTaskList(mTasks.get());
-    RecordingListener listener;
+    RecordingInterfacesListener listener;
     board.messageQueue().subscribe(102, &listener);
     FakePetHooks pet;
     setTbInterfacePetHooks(&pet);
@@ -742,7 +742,7 @@ TEST_F(TbInterfacesTest, FoundRecordFliesToTheTaskAndItsTrailOutlivesIt) {
     (void)mApp->takeSounds();
     // A plain layer with a picture to fly (the scene's rectangle layers draw themselves).
     ispy::Layer layer;
-    layer.Graphic = graphic::GraphicPtr(new SizedGraphic(40, 40));
+    layer.Graphic = graphic::GraphicPtr(new SizedInterfacesGraphic(40, 40));
     layer.Graphic->setCenter(125, 125);
     ispy::Object coin;
     coin.setName("coin");
@@ -830,7 +830,7 @@ TEST_F(TbInterfacesTest, FoundRecordFliesOnlyTaskAndInventoryObjectsAndChecksThe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ispy::Layer layer;
-        layer.Graphic = graphic::GraphicPtr(new SizedGraphic(40, 40));
+        layer.Graphic = graphic::GraphicPtr(new SizedInterfacesGraphic(40, 40));
         layer.Graphic->setCenter(125, 125);
         ispy::Object object;
         object.taskName = "find_box";

@@ -22,7 +22,7 @@ using media_test::RecordingInstance;
 using media_test::RecordingManager;
 using media_test::RecordingMusic;
 
-void writeFile(const std::string& path, const std::string& text) {
+void writeSoundFile(const std::string& path, const std::string& text) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path) << text;
 }
@@ -82,7 +82,7 @@ TEST_F(DSoundSoundSystemTest, ASecondLoadResetsTheIdWithoutReadingOrRegrouping) 
 }
 
 TEST_F(DSoundSoundSystemTest, ParameterFileLoopsSetsTheBaseVolumeAndDucksTheMusic) {
-    writeFile("sounds/door.ogg.xml", R"(<params lp="1" v="50" m="40" t="3"/>)");
+    writeSoundFile("sounds/door.ogg.xml", R"(<params lp="1" v="50" m="40" t="3"/>)");
     music.setMasterVolume(0.8f);
     ASSERT_TRUE(system->loadSound("sounds/door.ogg", "door", ""));
     DSoundSoundSystem::SoundParams params;

@@ -15,7 +15,7 @@ namespace pet_test {
 namespace {
 
 // cavy and hare are freed on L3, mole never; apple serves cavy's hunger, ball hare's play.
-constexpr const char* kPets = R"(<Tamagotchi>
+constexpr const char* kCarePets = R"(<Tamagotchi>
   <Items>
     <Item name="apple" forWish="hunger" forPets="cavy"><IspyObj level="L1" names="apple_a" /></Item>
     <Item name="ball" forWish="play" forPets="hare"><IspyObj level="L1" names="ball_a" /></Item>
@@ -24,7 +24,7 @@ constexpr const char* kPets = R"(<Tamagotchi>
   <PhoneSettings alertsPreWait="5" alertPeriod="20" />
 </Tamagotchi>)";
 
-constexpr const char* kTables = R"(<WishSpawnSchemes>
+constexpr const char* kCareTables = R"(<WishSpawnSchemes>
   <WishSpawnScheme id="default"><WishSpawn type="hunger" period="4" wishDuration="6" /></WishSpawnScheme>
   <WishSpawnScheme id="calm"><WishSpawn type="play" period="1" /></WishSpawnScheme>
 </WishSpawnSchemes>
@@ -40,8 +40,8 @@ protected:
     void SetUp() override {
         PetTest::SetUp();
         useChain({"L1", "L2"});
-        write("tama/tama_wish_tables.xml", kTables);
-        loadPets(kPets);
+        write("tama/tama_wish_tables.xml", kCareTables);
+        loadPets(kCarePets);
     }
     // Starts L2 in phone mode with a balancing of the given limits.
     void start(int maxSadPets, int maxWishes, const std::string& factors = "sad,1;norm,1;happy,1") {

@@ -39,7 +39,7 @@ using namespace TamagotchiStuff;
 
 constexpr const char* kPlace = "(02)_Tollamberine_03_Verandah";
 
-constexpr const char* kPets = R"(<Tamagotchi>
+constexpr const char* kTutorialPets = R"(<Tamagotchi>
   <Items>
     <Item name="seed" forWish="hunger" forPets="cavy"><Inventory image="tama/wish_hunger.png"/></Item>
     <Item name="ball" forWish="play" forPets="cavy"><Inventory image="tama/wish_play.png"/></Item>
@@ -48,7 +48,7 @@ constexpr const char* kPets = R"(<Tamagotchi>
   <Wishes><Wish type="hunger" icon="tama/wish_hunger.png"/><Wish type="play" icon="tama/wish_play.png"/></Wishes>
 </Tamagotchi>)";
 
-constexpr const char* kLayout = R"(<Layer name="back" class="rect" rect="0,0,1024,768"/>
+constexpr const char* kTutorialLayout = R"(<Layer name="back" class="rect" rect="0,0,1024,768"/>
 <Layer name="cavy" class="rect" rect="100,300,120,120"/>
 <Layer name="marten" class="rect" rect="400,300,120,120"/>)";
 
@@ -56,10 +56,10 @@ constexpr const char* kMeta = R"(<Object name="cavy"><Layer name="cavy" active="
 <Object name="marten"><Layer name="marten" active="1"/></Object>
 <Object name="back"><Layer name="back" active="1"/></Object>)";
 
-constexpr const char* kInterface = R"(<Button id="11" x="910" y="8"><Normal path="interface/tb_ispy/buttons/help.png"/></Button>
+constexpr const char* kTutorialInterface = R"(<Button id="11" x="910" y="8"><Normal path="interface/tb_ispy/buttons/help.png"/></Button>
 <Button id="126" x="964" y="8"><Normal path="interface/tb_ispy/buttons/close.png"/></Button>)";
 
-constexpr const char* kView = R"(<TamaLargeView wishSize="40 40">
+constexpr const char* kTutorialView = R"(<TamaLargeView wishSize="40 40">
   <Pet name="cavy"><Status rect="100 260 120 30"><Happiness rect="0 0 100 10"/></Status></Pet>
   <Pet name="marten"><Status rect="400 260 120 30"><Happiness rect="0 0 100 10"/></Status></Pet>
   <PetTooltips predelay="0.5">
@@ -68,7 +68,7 @@ constexpr const char* kView = R"(<TamaLargeView wishSize="40 40">
   </PetTooltips>
 </TamaLargeView>)";
 
-constexpr const char* kStory = R"(<Tutorial delay="0">
+constexpr const char* kTutorialStory = R"(<Tutorial delay="0">
   <Sequence name="cavy_wishes"/><Sequence name="food_applied"/>
   <Sequence name="play_wish_added"/><Sequence name="cavy_happy"/>
 </Tutorial>
@@ -84,13 +84,13 @@ protected:
         mApp->mActive = true;
         mPreviousPetOff = petFeatureOff;
         petFeatureOff = false;
-        writeFile("lab.xml", kLayout);
+        writeFile("lab.xml", kTutorialLayout);
         writeFile("lab_meta.xml", kMeta);
-        writeFile("lab_iface.xml", kInterface);
-        writeFile("lab_story.xml", kStory);
+        writeFile("lab_iface.xml", kTutorialInterface);
+        writeFile("lab_story.xml", kTutorialStory);
         writeFile("lab_story_bare.xml", kStoryWithoutSequences);
-        writeFile("tama/tama_view.xml", kView);
-        writeFile("tama/tama.xml", kPets);
+        writeFile("tama/tama_view.xml", kTutorialView);
+        writeFile("tama/tama.xml", kTutorialPets);
         data().clear();
         const XmlDocument pets("./tama/tama.xml");
         data().loadFromXml(pets.child("Tamagotchi"));

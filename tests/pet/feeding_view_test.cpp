@@ -40,7 +40,7 @@ namespace {
 
 using namespace TamagotchiStuff;
 
-constexpr const char* kPets = R"(<Tamagotchi hintRefillSpeed="5">
+constexpr const char* kFeedingPets = R"(<Tamagotchi hintRefillSpeed="5">
   <Items>
     <Item name="seed" forWish="hunger" forPets="cavy"><Inventory image="tama/wish_hunger.png"/></Item>
     <Item name="ball" forWish="play" forPets="cavy"><Inventory image="tama/wish_play.png"/></Item>
@@ -120,7 +120,7 @@ protected:
         writeFile("lab_iface.xml", kInterface);
         writeFile("lab_story.xml", kStory);
         writeFile("tama/tama_view.xml", kView);
-        writeFile("tama/tama.xml", kPets);
+        writeFile("tama/tama.xml", kFeedingPets);
         data().clear();
         const XmlDocument pets("./tama/tama.xml");
         data().loadFromXml(pets.child("Tamagotchi"));

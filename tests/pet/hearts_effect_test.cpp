@@ -19,7 +19,7 @@ using namespace TamagotchiStuff;
 namespace pet_test {
 namespace {
 
-constexpr const char* kPets = R"(<Tamagotchi><Pets><Pet name="cavy" /><Pet name="hare" /><Pet name="lynx" /></Pets></Tamagotchi>)";
+constexpr const char* kHeartsPets = R"(<Tamagotchi><Pets><Pet name="cavy" /><Pet name="hare" /><Pet name="lynx" /></Pets></Tamagotchi>)";
 
 class HeartsTest : public PetTest, public PetEffectsBoard {
 protected:
@@ -33,7 +33,7 @@ protected:
         // Sparkles live up to 1.2 s after the emission stopped.
         fs::copy_file(fs::path(PROJECT_DATA_DIR) / "ps/sparkle.ps", "ps/tama/hearts.ps");
         fs::copy_file(fs::path(PROJECT_DATA_DIR) / "ps/sparkle.ps", "ps/tama/hint_earned.ps");
-        loadPets(kPets);
+        loadPets(kHeartsPets);
         for (const char* name : {"cavy", "hare"}) {
             write("pet.xml", std::string("<Pet name=\"") + name +
                                  R"("><Status rect="0 0 10 10"><Happiness rect="100 300 80 10" /></Status></Pet>)");

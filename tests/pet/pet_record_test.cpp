@@ -24,7 +24,7 @@ using namespace TamagotchiStuff;
 namespace pet_test {
 namespace {
 
-constexpr const char* kPets = R"(<Tamagotchi>
+constexpr const char* kRecordPets = R"(<Tamagotchi>
   <Pets><Pet name="cavy" /><Pet name="hare" /></Pets>
 </Tamagotchi>)";
 
@@ -44,7 +44,7 @@ class PetRecordTest : public PetTest {
 protected:
     void SetUp() override {
         PetTest::SetUp();
-        loadPets(kPets);
+        loadPets(kRecordPets);
         auto layer = std::make_unique<ispy::Layer>();
         layer->setName("cavy");
         auto* animated = new graphic::AnimatedImageGraphic();

@@ -18,13 +18,13 @@ using namespace TamagotchiStuff;
 namespace pet_test {
 namespace {
 
-constexpr const char* kPets = R"(<Tamagotchi><Pets><Pet name="cavy" /></Pets></Tamagotchi>)";
+constexpr const char* kTooltipPets = R"(<Tamagotchi><Pets><Pet name="cavy" /></Pets></Tamagotchi>)";
 
 class PetTooltipsTest : public PetTest, public PetEffectsBoard {
 protected:
     void SetUp() override {
         PetTest::SetUp();
-        loadPets(kPets);
+        loadPets(kTooltipPets);
         useTexts({"TAMA_NO_WISHES"});
         for (const char* type : {"hunger", "play", "health"}) {
             auto desc = std::make_unique<TgWishDesc>();

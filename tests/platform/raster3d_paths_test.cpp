@@ -100,13 +100,13 @@ struct Texture {
 
 // A render target of random pixels, a few of them not opaque, with a pitch wider than its
 // rows (the padding must stay as it is).
-struct Target {
+struct PathTarget {
     int width;
     int height;
     int pitch;
     std::vector<std::uint32_t> pixels;
 
-    Target(Rng& rng, int w, int h) : width(w), height(h), pitch(w + rng.Int(0, 5)) {
+    PathTarget(Rng& rng, int w, int h) : width(w), height(h), pitch(w + rng.Int(0, 5)) {
         pixels.resize(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(h));
         for (std::uint32_t& p : pixels)
             p = rng.Chance(12) ? rng.Bits() : (rng.Bits() | 0xFF000000u);
@@ -162,7 +162,7 @@ struct Draw {
 
 class SceneMaker {
 public:
-    SceneMaker(Rng& rng, TintKind tint, const Target& target, int texWidth, int texHeight)
+    SceneMaker(Rng& rng, TintKind tint, const PathTarget& target, int texWidth, int texHeight)
         : mRng(rng), mTint(tint), mWidth(static_cast<float>(target.width)),
           mHeight(static_cast<float>(target.height)), mTexWidth(texWidth), mTexHeight(texHeight),
           mFlat(rng.Colour()) {}
@@ -299,7 +299,7 @@ private:
 // One scene: a target, a texture and a few draws of one shape with one state.
 struct Scene {
     std::string name;
-    Target target;
+    PathTarget target;
     std::vector<Texture> texture; // none or one
     RasterState state;
     std::vector<Draw> draws;
@@ -311,7 +311,7 @@ Scene MakeScene(std::uint64_t seed, BlendOp blend, Sampler sampler, TintKind tin
     const int width = rng.Chance(15) ? rng.Int(100, 300) : rng.Int(1, 70);
     Scene scene{std::string(Name(blend)) + "/" + Name(sampler) + "/" + Name(tint) + "/" + Name(shape) +
                     " seed " + std::to_string(seed),
-                Target(rng, width, rng.Int(1, 40)),
+                PathTarget(rng, width, rng.Int(1, 40)),
                 {},
                 {},
                 {}};
@@ -331,7 +331,7 @@ Scene MakeScene(std::uint64_t seed, BlendOp blend, Sampler sampler, TintKind tin
 // Draws the scene with one form of the rasteriser; the pixels after every draw, one after
 // the other (so that a difference hidden by a later draw still shows).
 std::vector<std::uint32_t> Render(const Scene& scene, RasterPath path) {
-    Target target = scene.target;
+    PathTarget target = scene.target;
     RasterState state = scene.state;
     platform::TexelView view;
     if (!scene.texture.empty()) {
@@ -550,8 +550,8 @@ TEST(Raster3DPaths, StretchedPicturesInOneCallMatchTheReference) {
         for (int trial = 0; trial < 24; ++trial) {
             const Texture texture(rng, rng.Int(1, 90), rng.Int(1, 70), rng.Chance(50));
             const platform::TexelView view = texture.View();
-            Target reference(rng, rng.Int(8, 150), rng.Int(8, 120));
-            Target actual = reference;
+            PathTarget reference(rng, rng.Int(8, 150), rng.Int(8, 120));
+            PathTarget actual = reference;
             std::vector<DeviceVertex> list;
             const int quads = rng.Int(1, 4);
             for (int q = 0; q < quads; ++q) {
@@ -607,8 +607,8 @@ TEST(Raster3DPaths, StretchFormsMatchTheReference) {
         for (int trial = 0; trial < 60; ++trial) {
             const int shape = trial % 4;
             const Texture texture(rng, shape == 0 ? 1 : rng.Int(1, 90), shape == 1 ? 1 : rng.Int(1, 70), true);
-            Target reference(rng, rng.Int(1, 140), rng.Int(1, 100));
-            Target actual = reference;
+            PathTarget reference(rng, rng.Int(1, 140), rng.Int(1, 100));
+            PathTarget actual = reference;
             const int width = shape == 2 ? texture.width : rng.Int(1, reference.width * 2);
             const int height = shape == 2 ? texture.height : rng.Int(1, reference.height * 2);
             const int left = rng.Int(-width, reference.width);
@@ -636,8 +636,8 @@ TEST(Raster3DPaths, StretchSamplesAsTheFittedQuad) {
     for (int trial = 0; trial < 12; ++trial) {
         Texture texture(rng, rng.Int(2, 60), rng.Int(2, 50), true);
         for (std::uint32_t& t : texture.texels) t |= 0xFF000000u;
-        Target quad(rng, rng.Int(10, 120), rng.Int(10, 100));
-        Target stretched = quad;
+        PathTarget quad(rng, rng.Int(10, 120), rng.Int(10, 100));
+        PathTarget stretched = quad;
         const int width = trial == 0 ? texture.width : rng.Int(1, quad.width);
         const int height = trial == 0 ? texture.height : rng.Int(1, quad.height);
         const int left = rng.Int(0, quad.width - width), top = rng.Int(0, quad.height - height);

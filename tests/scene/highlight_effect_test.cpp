@@ -27,7 +27,7 @@
 namespace {
 
 // One white 4 × 4 square spawned per update, each living 0.05 s, at most five.
-constexpr const char* kSquares =
+constexpr const char* kHighlightSquares =
     "<System><ParticleEmitter><GeneralSettings name=\"sq\" maxParticles=\"5\" timeForGenerate=\"0\""
     " numGenerateParticle=\"1\" minLifeTime=\"0.05\" maxLifeTime=\"0.05\"/>"
     "<VisualParams partType=\"0\" startSize0=\"4\" startSize1=\"4\" endSize=\"4\""
@@ -41,7 +41,7 @@ class HighlightTest : public ::testing::Test {
 protected:
     HighlightTest() : mInFolder(mFolder.Path()) {
         ispy::deleteHighlightRegistry();
-        std::ofstream("sq.ps", std::ios::binary) << kSquares;
+        std::ofstream("sq.ps", std::ios::binary) << kHighlightSquares;
         auto layer = std::make_unique<ispy::Layer>();
         layer->mName = "vase";
         layer->Graphic.reset(new graphic::SharedImageGraphic(effects_test::makeImage(300, 200, 0xFF808080u)));

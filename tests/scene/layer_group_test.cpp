@@ -57,7 +57,7 @@ private:
     Kit::Color mFill;
 };
 
-ispy::Layer* addBox(ispy::Level& level, const std::string& name, float x, float y, int width, int height,
+ispy::Layer* addGroupBox(ispy::Level& level, const std::string& name, float x, float y, int width, int height,
                     const Kit::Color& fill) {
     auto layer = std::make_unique<ispy::Layer>();
     layer->mName = name;
@@ -73,7 +73,7 @@ ispy::LayerGroup* addGroup(ispy::Level& level, const std::string& xml) {
 }
 
 // Shifts scene points by (−100, −50) into the layer, and layer points back.
-class ShiftingParent : public ispy::TransformProvider {
+class ShiftingGroupParent : public ispy::TransformProvider {
 public:
     void transformPoint(int& x, int& y) override {
         x -= 100;
@@ -87,7 +87,7 @@ public:
 };
 
 // Counts the drawing contexts asked of it.
-class CountingParent : public ShiftingParent {
+class CountingParent : public ShiftingGroupParent {
 public:
     Kit::Graphics* transformGraphics(Kit::Graphics* g) override {
         ++asked;
@@ -187,8 +187,8 @@ TEST(LayerGroup, AnchorsMakeOnePointEveryMembersPivot) {
 
 TEST(LayerGroup, GetImageRendersEveryMemberIntoOneImage) {
     ispy::Level level;
-    addBox(level, "red", 10, 10, 2, 2, Kit::Color(255, 0, 0));
-    addBox(level, "blue", 13, 11, 1, 1, Kit::Color(0, 0, 255));
+    addGroupBox(level, "red", 10, 10, 2, 2, Kit::Color(255, 0, 0));
+    addGroupBox(level, "blue", 13, 11, 1, 1, Kit::Color(0, 0, 255));
     ispy::LayerGroup* group = addGroup(level, R"(<Group name="grp"><Layer name="red"/><Layer name="blue"/></Group>)");
     const ispy::Layer::ImagePtr image = group->getImage();
     ASSERT_TRUE(image);
@@ -240,7 +240,7 @@ TEST(LayerGroup, WithoutMembersItHasNoParentAndItsForwardsDoNothing) {
     group->draw(&canvas.g);
 
     // With a first member behind a parent transform the group takes it and forwards to it.
-    ShiftingParent parent;
+    ShiftingGroupParent parent;
     ispy::Layer* member = addPicture(level, "member", 120, 70, 20, 10);
     member->setParent(&parent);
     group->addLayer(member, false);
@@ -261,7 +261,7 @@ TEST(LayerGroup, WithoutMembersItHasNoParentAndItsForwardsDoNothing) {
 
 TEST(LayerGroup, DrawsNeitherItsMembersNorItsMetaGraphic) {
     ispy::Level level;
-    addBox(level, "a", 2, 2, 5, 5, Kit::Color(255, 255, 255));
+    addGroupBox(level, "a", 2, 2, 5, 5, Kit::Color(255, 255, 255));
     ispy::LayerGroup* group = addGroup(level, R"(<Group name="grp"><Layer name="a"/></Group>)");
     effects_test::Canvas canvas;
     group->draw(&canvas.g);
@@ -274,7 +274,7 @@ TEST(LayerGroup, DrawsThroughTheParentItsFirstMemberHasNow) {
     ispy::Level level;
     CountingParent atBuild;
     CountingParent later;
-    ispy::Layer* a = addBox(level, "a", 2, 2, 5, 5, Kit::Color(255, 255, 255));
+    ispy::Layer* a = addGroupBox(level, "a", 2, 2, 5, 5, Kit::Color(255, 255, 255));
     a->setParent(&atBuild);
     ispy::LayerGroup* group = addGroup(level, R"(<Group name="grp"><Layer name="a"/></Group>)");
     a->setParent(&later);

@@ -16,7 +16,7 @@ namespace {
 
 using LoggingApp = kit_test::LoggingDisplayApp;
 
-std::string fixture(const std::string& name) {
+std::string appFixture(const std::string& name) {
     return std::string(TEST_DATA_DIR) + "/scene/level/" + name;
 }
 
@@ -40,10 +40,10 @@ TEST_F(LevelLoadLog, BothFilesGiveTheLoadLineAndTheTimingLine) {
     app.mLog.clear();
     ispy::Level level;
     XmlDocument meta;
-    const std::string path = fixture("forest.xml");
+    const std::string path = appFixture("forest.xml");
     level.load(path, meta, true);
     ASSERT_EQ(app.mLog.size(), 2u);
-    EXPECT_EQ(app.mLog[0], "load " + path + ", " + fixture("forest_meta.xml"));
+    EXPECT_EQ(app.mLog[0], "load " + path + ", " + appFixture("forest_meta.xml"));
     EXPECT_TRUE(isTimingLine(app.mLog[1], path)) << app.mLog[1];
 }
 
@@ -53,7 +53,7 @@ TEST_F(LevelLoadLog, WithoutTheCompanionOnlyTheTimingLine) {
     app.mLog.clear();
     ispy::Level level;
     XmlDocument meta;
-    const std::string path = fixture("lonely.xml");
+    const std::string path = appFixture("lonely.xml");
     level.load(path, meta, true);
     ASSERT_EQ(app.mLog.size(), 1u);
     EXPECT_TRUE(isTimingLine(app.mLog[0], path)) << app.mLog[0];

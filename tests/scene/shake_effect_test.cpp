@@ -24,9 +24,9 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
+constexpr float kShakeTwoPi = 6.2831855f;
 
-float signedRotation(float radians) { return radians > kTwoPi / 2 ? radians - kTwoPi : radians; }
+float signedShakeRotation(float radians) { return radians > kShakeTwoPi / 2 ? radians - kShakeTwoPi : radians; }
 
 class ShakeEffectTest : public ::testing::Test {
 protected:
@@ -72,8 +72,8 @@ TEST_F(ShakeEffectTest, SwingsWithinTheAmplitudeAtAboutItsSpeed) {
         ASSERT_GE(speed, 9.0f - 1e-3f) << i;
         ASSERT_LE(speed, 11.0f + 1e-3f) << i;
         EXPECT_FLOAT_EQ(shake->mJitter, 0.0f);  // rand 0 holds the jitter at 0
-        lowest = std::min(lowest, signedRotation(target().mRotation));
-        highest = std::max(highest, signedRotation(target().mRotation));
+        lowest = std::min(lowest, signedShakeRotation(target().mRotation));
+        highest = std::max(highest, signedShakeRotation(target().mRotation));
     }
     EXPECT_GE(lowest, -0.3142f);
     EXPECT_LE(highest, 0.3142f);

@@ -19,6 +19,12 @@ std::string elementNames(const std::string& xml) {
     return names;
 }
 
+std::string itemNames(const std::string& xml) {
+    const std::string names = elementNames(xml);
+    const std::string root = "boost_serialization Item ";
+    return names.rfind(root, 0) == 0 ? names.substr(root.size()) : names;
+}
+
 namespace {
 
 class Registrations : public ::testing::Environment {

@@ -126,5 +126,7 @@ void loadIn(Kind kind, const std::string& data, ispy::Level* level, T& item, con
 
 // The element names of an xml archive in document order (attributes and text dropped).
 [[nodiscard]] std::string elementNames(const std::string& xml);
+// The element names below the archive's own root and its item ("boost_serialization Item").
+[[nodiscard]] std::string itemNames(const std::string& xml);
 
 } // namespace ser_test

@@ -46,13 +46,6 @@ constexpr const char* kPlainLayerItems =
     "item_version Visible Active Transparent Draw Additive GroupFlags AssignedEffects count item_version "
     "NamedEffects count item_version";
 
-// The element names below the archive's root item.
-std::string itemNames(const std::string& xml) {
-    const std::string names = ser_test::elementNames(xml);
-    const std::string root = "boost_serialization Item ";
-    return names.rfind(root, 0) == 0 ? names.substr(root.size()) : names;
-}
-
 // The "count" of the first element of that name in an xml archive.
 std::string countIn(const std::string& xml, const std::string& tag) {
     const std::size_t list = xml.find("<" + tag);
@@ -66,17 +59,17 @@ std::string countIn(const std::string& xml, const std::string& tag) {
 
 TEST(LayerDeclarations, KindsWithoutItemsOfTheirOwnWriteOnlyTheirLayerPart) {
     ispy::Layer plain;
-    EXPECT_EQ(itemNames(saveLayer(Kind::Xml, nullptr, &plain)), kPlainLayerItems);
+    EXPECT_EQ(ser_test::itemNames(saveLayer(Kind::Xml, nullptr, &plain)), kPlainLayerItems);
     ispy::SpecLayer spec("journal");
     ispy::NullLayer null("[top]");
     ispy::LayerGroup group;
     for (ispy::Layer* layer : std::vector<ispy::Layer*>{&spec, &null}) {
-        EXPECT_EQ(itemNames(saveLayer(Kind::Xml, nullptr, layer)), std::string("Layer ") + kPlainLayerItems);
+        EXPECT_EQ(ser_test::itemNames(saveLayer(Kind::Xml, nullptr, layer)), std::string("Layer ") + kPlainLayerItems);
     }
-    EXPECT_EQ(itemNames(saveLayer(Kind::Xml, nullptr, &group)).substr(0, 15), "Layer Graphic G");
+    EXPECT_EQ(ser_test::itemNames(saveLayer(Kind::Xml, nullptr, &group)).substr(0, 15), "Layer Graphic G");
     // A class without a declaration of its own goes through the plain layer's.
     ispy::RopeLayer rope;
-    EXPECT_EQ(itemNames(saveLayer(Kind::Xml, nullptr, &rope)).rfind("Graphic ", 0), 0u);
+    EXPECT_EQ(ser_test::itemNames(saveLayer(Kind::Xml, nullptr, &rope)).rfind("Graphic ", 0), 0u);
 }
 
 TEST(LayerDeclarations, ConstructedLayersStartAsTheirClassesDo) {
@@ -124,7 +117,7 @@ TEST(LayerDeclarations, ScrollersAndShakersAreRestoredInPlaceAndInOrder) {
         ASSERT_NE(breeze, nullptr);
         ASSERT_NE(mist, nullptr);
         if (kind == Kind::Xml) {
-            const std::string names = itemNames(saveLayer(kind, &first.level, mist));
+            const std::string names = ser_test::itemNames(saveLayer(kind, &first.level, mist));
             EXPECT_EQ(names.rfind("Layer ", 0), 0u);
             EXPECT_NE(names.find(" Scrollers ScrollerState Pos X Y"), std::string::npos);
             EXPECT_EQ(names.find("Shakers"), std::string::npos);

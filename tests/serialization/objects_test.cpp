@@ -26,13 +26,6 @@ using ser_test::kKinds;
 
 namespace {
 
-// The element names below the archive's root item.
-std::string itemNames(const std::string& xml) {
-    const std::string names = ser_test::elementNames(xml);
-    const std::string root = "boost_serialization Item ";
-    return names.rfind(root, 0) == 0 ? names.substr(root.size()) : names;
-}
-
 std::string withoutSpace(std::string text) {
     std::erase_if(text, [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
     return text;
@@ -168,7 +161,7 @@ TEST(ObjectDeclarations, EveryItemComesBackIntoTheEntriesTheLoadingObjectHolds) 
         EXPECT_EQ(o.HoverEffects[0], nullptr);
 
         if (kind == Kind::Xml) {
-            const std::string names = itemNames(ser_test::save(kind, saved.object));
+            const std::string names = ser_test::itemNames(ser_test::save(kind, saved.object));
             EXPECT_NE(names.find(" ApplyActions NamedActions Name State Actions Action Active NamedActions Name State "
                                  "Actions Action Active HoverActions FlagActions TimerActions NamedActions Name State "
                                  "Actions FunctionsActions IdleEffects Effect "),
@@ -182,13 +175,13 @@ TEST(ObjectDeclarations, EveryItemComesBackIntoTheEntriesTheLoadingObjectHolds) 
 
 TEST(ObjectDeclarations, RecordsAreWrittenOnlyWhenHeldAndReadOnlyWhenTheLoadingObjectHoldsThem) {
     ispy::Object bare;
-    EXPECT_EQ(itemNames(ser_test::save(Kind::Xml, bare)), kBareObjectItems)
+    EXPECT_EQ(ser_test::itemNames(ser_test::save(Kind::Xml, bare)), kBareObjectItems)
         << "without records, ClickActions follows IgnoreTimer directly";
     ispy::Object withBoth;
     withBoth.inventory = std::make_unique<ispy::Object::InventoryData>();
     withBoth.inventory->parts.resize(3);
     withBoth.drag = std::make_unique<ispy::Object::DragData>();
-    EXPECT_EQ(itemNames(ser_test::save(Kind::Xml, withBoth)),
+    EXPECT_EQ(ser_test::itemNames(ser_test::save(Kind::Xml, withBoth)),
               "Enabled Active Found ActiveLayer IgnoreTimer InventoryState Tasks count item_version Found Active "
               "PartFound PartFound PartFound DragState Completed Actions ClickActions UseActions RefuseUseActions "
               "ApplyActions HoverActions FlagActions TimerActions FunctionsActions IdleEffects HoverEffects "
@@ -273,7 +266,7 @@ TEST(ObjectDeclarations, ActionsWithoutADeclarationSaveOnlyTheirEnabledFlag) {
     auto start = std::make_unique<ispy::StartEffectAction>();
     start->Effects.push_back(std::make_unique<ispy::VisibilityEffect>());
     object.ClickActions.add(std::move(start));
-    const std::string names = itemNames(ser_test::save(Kind::Xml, object));
+    const std::string names = ser_test::itemNames(ser_test::save(Kind::Xml, object));
     EXPECT_NE(names.find("ClickActions Action Active Action Action Active Effects Effect Effect Object Elapsed "
                          "UseActions"),
               std::string::npos)
@@ -365,7 +358,7 @@ TEST(FlagDeclarations, FlagsAndVariablesAreWrittenInTheirOrdersAndReplacedWholly
     saved.setVariable("alpha", "two", true);
     saved.FlagsToRemove = "mango,zebra";
     const std::string xml = ser_test::save(Kind::Xml, saved);
-    EXPECT_EQ(itemNames(xml),
+    EXPECT_EQ(ser_test::itemNames(xml),
               "Changed Flags count item_version item item item FlagsToRemove Variables count item_version item first "
               "second Value Global item first second Value Global");
     const auto apple = xml.find(">Apple<");

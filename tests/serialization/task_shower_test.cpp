@@ -49,12 +49,6 @@ struct Shower : ispy::ISpyTaskShower {
 std::string save(Kind kind, Shower& s) { return ser_test::save(kind, s.base()); }
 void load(Kind kind, const std::string& data, Shower& s) { ser_test::load(kind, data, s.base()); }
 
-std::string itemNames(const std::string& xml) {
-    const std::string names = ser_test::elementNames(xml);
-    const std::string root = "boost_serialization Item ";
-    return names.rfind(root, 0) == 0 ? names.substr(root.size()) : names;
-}
-
 bool retired(const Shower& s, const TaskData* task) {
     for (const auto& held : s.getRetiredTasks())
         if (held.get() == task) return true;
@@ -68,12 +62,12 @@ TEST(TaskShowerDeclarations, ARecordHoldsItsFourItemsAndTheNameStandsBesideIt) {
     TaskData* lamp = s.add("lamp", 2);
     ispy::Object object;
     lamp->objects.push_back(&object);
-    EXPECT_EQ(itemNames(save(Kind::Xml, s)),
+    EXPECT_EQ(ser_test::itemNames(save(Kind::Xml, s)),
               "Tasks Name Task Active Count Unlocked RefObjects count item_version item Enabled Active Found "
               "ActiveLayer IgnoreTimer ClickActions UseActions RefuseUseActions ApplyActions HoverActions FlagActions "
               "TimerActions FunctionsActions IdleEffects HoverEffects ClickEffects");
     Shower empty;
-    EXPECT_EQ(itemNames(save(Kind::Xml, empty)), "Tasks");
+    EXPECT_EQ(ser_test::itemNames(save(Kind::Xml, empty)), "Tasks");
 }
 
 TEST(TaskShowerDeclarations, AnEmptyArchiveDeactivatesAndUnlistsEveryTaskWithoutDeletingIt) {

@@ -25,11 +25,11 @@ using ser_test::kKinds;
 
 namespace {
 
-std::string saveEffect(Kind kind, ispy::Level* level, ispy::Effect* effect) {
+std::string saveTextEffect(Kind kind, ispy::Level* level, ispy::Effect* effect) {
     return ser_test::saveIn(kind, level, quendal::ser::inPlace(effect));
 }
 
-void loadEffect(Kind kind, const std::string& data, ispy::Level* level, ispy::Effect* effect) {
+void loadTextEffect(Kind kind, const std::string& data, ispy::Level* level, ispy::Effect* effect) {
     auto item = quendal::ser::inPlace(effect);
     ser_test::loadIn(kind, data, level, item);
 }
@@ -99,7 +99,7 @@ TEST_F(TextLevel, AssignIsWrittenTwiceAndTheSecondValueIsKept) {
     saved->setLayer(mSign, 1);
     saved->placeAtLayer(mSign);
     ASSERT_TRUE(saved->isPlaced());
-    const std::string xml = saveEffect(Kind::Xml, &mLevel, saved.get());
+    const std::string xml = saveTextEffect(Kind::Xml, &mLevel, saved.get());
     EXPECT_EQ(ser_test::elementNames(xml).rfind("boost_serialization Item Effect Object State Text Assign Offset X Y "
                                                 "Colors count item R G B A item R G B A item R G B A item R G B A "
                                                 "Font Preview",
@@ -114,14 +114,14 @@ TEST_F(TextLevel, AssignIsWrittenTwiceAndTheSecondValueIsKept) {
     // The first "Assign" cleared, the second kept set: placed.
     const std::string firstCleared = replaceNth(xml, "<Text>", "<Assign>1", "<Assign>0", 0);
     auto placed = text("");
-    loadEffect(Kind::Xml, firstCleared, &mLevel, placed.get());
+    loadTextEffect(Kind::Xml, firstCleared, &mLevel, placed.get());
     EXPECT_TRUE(placed->isPlaced());
     EXPECT_EQ(placed->getLayer(), mSign);
     EXPECT_EQ(placed->getColorState(), 1);
     // The second cleared: not placed.
     const std::string secondCleared = replaceNth(xml, "<Center", "<Assign>1", "<Assign>0", 0);
     auto unplaced = text("");
-    loadEffect(Kind::Xml, secondCleared, &mLevel, unplaced.get());
+    loadTextEffect(Kind::Xml, secondCleared, &mLevel, unplaced.get());
     EXPECT_FALSE(unplaced->isPlaced());
 }
 
@@ -194,14 +194,14 @@ TEST_F(TextLevel, LayersThatDoNotResolveAreNullAndAPlacedTextWithoutOneIsNotPlac
         // Without a level the layers stay as they were.
         auto kept = text("");
         kept->setLayer(mDoor, 0);
-        loadEffect(kind, saveEffect(kind, &mLevel, loose.get()), nullptr, kept.get());
+        loadTextEffect(kind, saveTextEffect(kind, &mLevel, loose.get()), nullptr, kept.get());
         EXPECT_EQ(kept->getLayer(), mDoor);
     }
 }
 
 TEST_F(TextLevel, ColorsAreAFixedArrayOfFour) {
     auto saved = text("color=\"010203ff\" color_o=\"040506ff\" color_p=\"070809ff\" color_d=\"0a0b0cff\"");
-    const std::string xml = saveEffect(Kind::Xml, &mLevel, saved.get());
+    const std::string xml = saveTextEffect(Kind::Xml, &mLevel, saved.get());
     const std::string colors = xml.substr(xml.find("<Colors"), xml.find("</Colors>") - xml.find("<Colors"));
     EXPECT_EQ(colors.find("item_version"), std::string::npos) << colors;
     EXPECT_EQ(xml.find("elems"), std::string::npos);
@@ -215,7 +215,7 @@ TEST_F(TextLevel, ColorsAreAFixedArrayOfFour) {
     }();
     three.erase(fourth, three.find("</item>", fourth) + 7 - fourth);
     auto loaded = text("color=\"000000ff\" color_d=\"323c46ff\"");
-    loadEffect(Kind::Xml, three, &mLevel, loaded.get());
+    loadTextEffect(Kind::Xml, three, &mLevel, loaded.get());
     EXPECT_EQ(loaded->getColor(0).mRed, 1);
     EXPECT_EQ(loaded->getColor(2).mBlue, 9);
     EXPECT_EQ(loaded->getColor(3).mRed, 50);
@@ -223,7 +223,7 @@ TEST_F(TextLevel, ColorsAreAFixedArrayOfFour) {
     // Count 5: the library's array-size error.
     const std::string five = replaceNth(xml, "<Colors", "<count>4</count>", "<count>5</count>", 0);
     try {
-        loadEffect(Kind::Xml, five, &mLevel, loaded.get());
+        loadTextEffect(Kind::Xml, five, &mLevel, loaded.get());
         ADD_FAILURE() << "a count above four loaded";
     } catch (const boost::archive::archive_exception& e) {
         EXPECT_EQ(e.code, boost::archive::archive_exception::array_size_too_short);
@@ -232,9 +232,9 @@ TEST_F(TextLevel, ColorsAreAFixedArrayOfFour) {
 
 TEST_F(TextLevel, AStoredStateOutsideTheFourColoursIsHeldToThem) {
     auto saved = text("");
-    const std::string xml = replaceNth(saveEffect(Kind::Xml, &mLevel, saved.get()), "<Effect", "<State>0", "<State>7", 0);
+    const std::string xml = replaceNth(saveTextEffect(Kind::Xml, &mLevel, saved.get()), "<Effect", "<State>0", "<State>7", 0);
     auto loaded = text("");
-    loadEffect(Kind::Xml, xml, &mLevel, loaded.get());
+    loadTextEffect(Kind::Xml, xml, &mLevel, loaded.get());
     EXPECT_EQ(loaded->getColorState(), 3);
 }
 
@@ -267,7 +267,7 @@ TEST_F(TextLevel, CompositeOnEffectsResolveTheirLayerAndLetGoOfWhatTheyHeld) {
         holder.mPrototype = oldPrototype;
         holder.mRunning = oldRunning;
         ASSERT_EQ(oldPrototype->use_count(), 2);
-        loadEffect(kind, saveEffect(kind, &mLevel, &onLayer), &mLevel, &holder);
+        loadTextEffect(kind, saveTextEffect(kind, &mLevel, &onLayer), &mLevel, &holder);
         EXPECT_EQ(oldPrototype->use_count(), 1);
         EXPECT_EQ(oldRunning->use_count(), 1);
         EXPECT_NE(holder.mPrototype, oldPrototype);
@@ -287,7 +287,7 @@ TEST_F(TextLevel, CompositeOnEffectsResolveTheirLayerAndLetGoOfWhatTheyHeld) {
 TEST_F(TextLevel, AGraphicPartMadeOnLoadReadsOneIntegerForItsGraphic) {
     ispy::CompositeEffectOnGraphicBase part;
     part.mTargetLayerName = "door";
-    const std::string xml = saveEffect(Kind::Xml, &mLevel, &part);
+    const std::string xml = saveTextEffect(Kind::Xml, &mLevel, &part);
     EXPECT_NE(xml.find("<Graphic>0</Graphic>"), std::string::npos);
     EXPECT_EQ(ser_test::elementNames(xml), "boost_serialization Item Effect Object Target ProtoEffector t_ptr Graphic");
     for (Kind kind : kKinds) {

@@ -28,12 +28,6 @@ namespace {
 constexpr const char* kSequenceMismatch = "invalid sequence frames array";
 constexpr const char* kFrameMismatch = "invalid frame conditions array";
 
-std::string itemNames(const std::string& xml) {
-    const std::string names = ser_test::elementNames(xml);
-    const std::string root = "boost_serialization Item ";
-    return names.rfind(root, 0) == 0 ? names.substr(root.size()) : names;
-}
-
 // A sequence of frames with one message condition each; `met` marks the met ones in order.
 std::unique_ptr<tutorial::Sequence> sequence(std::size_t frames, bool met = false) {
     auto s = std::make_unique<tutorial::Sequence>();
@@ -62,7 +56,7 @@ TEST(TutorialDeclarations, ASequenceWithoutFramesLoadsOnlyIntoOneWithoutFrames) 
     auto saved = sequence(0);
     saved->completed = true;
     saved->current = 4;
-    EXPECT_EQ(itemNames(ser_test::save(Kind::Xml, *saved)), "Frames Completed CurFrame");
+    EXPECT_EQ(ser_test::itemNames(ser_test::save(Kind::Xml, *saved)), "Frames Completed CurFrame");
     for (Kind kind : kKinds) {
         SCOPED_TRACE(ser_test::kindName(kind));
         const std::string data = ser_test::save(kind, *saved);
@@ -145,11 +139,11 @@ TEST(TutorialDeclarations, AFrameLoadsItsConditionsByPositionAndRefusesADifferen
     saved.conditions[0]->met = true;
     saved.conditions[2]->met = true;
     const std::string xml = ser_test::save(Kind::Xml, saved);
-    EXPECT_EQ(itemNames(xml), "Conditions completed Completed completed completed Completed");
+    EXPECT_EQ(ser_test::itemNames(xml), "Conditions completed Completed completed completed Completed");
     EXPECT_NE(xml.find("<completed>0</completed>"), std::string::npos) << xml;
 
     tutorial::FrameBase none;
-    EXPECT_EQ(itemNames(ser_test::save(Kind::Xml, none)), "Conditions");
+    EXPECT_EQ(ser_test::itemNames(ser_test::save(Kind::Xml, none)), "Conditions");
 
     for (Kind kind : kKinds) {
         SCOPED_TRACE(ser_test::kindName(kind));
@@ -219,7 +213,7 @@ TEST(ButtonDeclarations, LoadingReplacesTheCaptionAndUnbindsTheOldOneEvenForANul
     caption->setText("Play");
     quendal::ser::Access::captionOf(*withCaption) = std::move(caption);
     auto withoutCaption = defaultButton();
-    EXPECT_EQ(itemNames(ser_test::save(Kind::Xml, *withoutCaption)), "TextEffect");
+    EXPECT_EQ(ser_test::itemNames(ser_test::save(Kind::Xml, *withoutCaption)), "TextEffect");
 
     for (Kind kind : kKinds) {
         SCOPED_TRACE(ser_test::kindName(kind));

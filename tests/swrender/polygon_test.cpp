@@ -37,7 +37,7 @@ void Record(const SWTri_FixedVertex* v, void*, std::uint32_t pitch, const SWTri_
     gCalls.push_back({Index, {v[0], v[1], v[2]}, *color, *tex, *clip, pitch});
 }
 template <std::size_t... I>
-void InstallRecorders(std::index_sequence<I...>) {
+void InstallCallRecorders(std::index_sequence<I...>) {
     ((SWTri_DrawFuncs[I].store(&Record<static_cast<int>(I)>)), ...);
 }
 
@@ -46,7 +46,7 @@ class SWTriPolygonCalls : public ::testing::Test {
 protected:
     void SetUp() override {
         gCalls.clear();
-        InstallRecorders(std::make_index_sequence<SWTri_DrawFuncCount>());
+        InstallCallRecorders(std::make_index_sequence<SWTri_DrawFuncCount>());
     }
     void TearDown() override { SWTri_InitDrawFuncs(); }
 

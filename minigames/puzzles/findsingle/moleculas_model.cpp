@@ -27,7 +27,8 @@ namespace GameFindSingle {
 namespace {
 
 constexpr float kPi = 3.1415927f;
-constexpr float kFadeSeconds = 0.4f;
+// How long a removed molecula takes to fade and shrink away.
+constexpr float kRemoveSeconds = 0.4f;
 // Half the wall's thickness: walls are 10 pixels thick.
 constexpr float kWallHalfThickness = 5.0f * MoleculasModel::kScale;
 constexpr float kWallPush = 0.0001f;
@@ -157,8 +158,8 @@ void MovingMolecula::startRemove() {
     mRemoving = true;
     if (!mGraphic) return;
     mGraphic->addEffector(graphic::EffectorPtr(
-        new graphic::AlphaEffector(0.0f, kFadeSeconds, false, static_cast<float>(mGraphic->mColor.mAlpha), 0.0f)));
-    mGraphic->addEffector(graphic::EffectorPtr(new graphic::ScaleEffector(0.0f, kFadeSeconds, false, mGraphic->mXScale, 0.1f)));
+        new graphic::AlphaEffector(0.0f, kRemoveSeconds, false, static_cast<float>(mGraphic->mColor.mAlpha), 0.0f)));
+    mGraphic->addEffector(graphic::EffectorPtr(new graphic::ScaleEffector(0.0f, kRemoveSeconds, false, mGraphic->mXScale, 0.1f)));
 }
 
 bool MovingMolecula::isRemoved() const { return mRemoving && (!mGraphic || mGraphic->effectorsFinished()); }

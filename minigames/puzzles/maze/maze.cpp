@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace GameMaze {
 
@@ -33,8 +34,7 @@ const std::array<const char*, Maze::kTileCount> Maze::kTileNames = {
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kDegrees = kPi / 180.0f;
+constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';

@@ -6,12 +6,12 @@
 
 #include <cmath>
 #include <iterator>
+#include <numbers>
 
 namespace GameMaze {
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 // The hint shows this many unit steps.
 constexpr std::size_t kHintSteps = 2;
 
@@ -80,7 +80,7 @@ void MazeBoard::HintPathDrawer::draw(Kit::Graphics* g) {
     copy.SetColorizeImages(true);
     const float timer = mBoard.mHintTimer;
     const float f = timer - static_cast<float>(static_cast<int>(timer));
-    copy.SetColor(Kit::Color(255, 255, 255, static_cast<int>(std::sin(f * kPi) * 200.0f)));
+    copy.SetColor(Kit::Color(255, 255, 255, static_cast<int>(std::sin(f * std::numbers::pi_v<float>) * 200.0f)));
     mBoard.mMaze->drawPath(mBoard.mHintPath, &copy, false);
 }
 

@@ -13,12 +13,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 namespace GameMaze {
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
 
 AbstractSoundSystem* effectSounds() {
@@ -253,7 +253,7 @@ void Maze::update(float seconds) {
                 mQueue.pop_front();
             if (mQueue.empty()) fadeFootstepsOut();
         } else {
-            const float u = (1.0f - std::cos(kPi * f.elapsed / f.duration)) / 2.0f;
+            const float u = (1.0f - std::cos(std::numbers::pi_v<float> * f.elapsed / f.duration)) / 2.0f;
             if (f.startX == f.endX)
                 mPartyY = static_cast<int>(static_cast<float>(f.startY) + u * static_cast<float>(f.endY - f.startY));
             else
@@ -399,7 +399,7 @@ void Maze::Hero::selectLook(int index) {
 }
 
 Maze::HeroGroup::HeroGroup(const XmlNode& element) {
-    angle = element.getFloat("angle") * kPi / 180.0f;
+    angle = element.getFloat("angle") * std::numbers::pi_v<float> / 180.0f;
     radius = element.getFloat("radius");
     switchTime = element.getFloat("switch_time");
     switchTimer = 2.0f * switchTime;

@@ -77,9 +77,6 @@ bool still(ispy::Layer* layer) {
     return g == nullptr || g->effectorsFinished();
 }
 
-int screenWidth() { return Kit::gAppBase != nullptr ? Kit::gAppBase->GetWidth() : 800; }
-int screenHeight() { return Kit::gAppBase != nullptr ? Kit::gAppBase->GetHeight() : 600; }
-
 } // namespace
 
 ispy::Layer* Juicer::particleLayer(const std::string& name, const std::string& path, const std::string& relativeTo,
@@ -188,8 +185,10 @@ void Juicer::loadGlass(const XmlNode& glassNode) {
         return;
 
     const Vec2f levelOffset = level->getOffset();
-    const Vec2f drip(static_cast<float>(screenWidth()) * 0.5f + levelOffset.x + static_cast<float>(drippingOffset.mX),
-                     static_cast<float>(screenHeight()) * 0.5f + levelOffset.y + static_cast<float>(drippingOffset.mY));
+    const Vec2f screenCentre(static_cast<float>(Kit::AppScreenWidth()) * 0.5f,
+                             static_cast<float>(Kit::AppScreenHeight()) * 0.5f);
+    const Vec2f drip(screenCentre.x + levelOffset.x + static_cast<float>(drippingOffset.mX),
+                     screenCentre.y + levelOffset.y + static_cast<float>(drippingOffset.mY));
     Vec2f atFront = glassRelativeOffset;
     if (const graphic::Graphic* front = pictureOf(glass.frontLayer))
         atFront = Vec2f(front->mLeftTop.x + front->mOffset.x + glassRelativeOffset.x,
@@ -400,7 +399,7 @@ void Juicer::startLeaving(JuicerGlass& glass, std::size_t index) {
         g->addEffector(graphic::EffectorPtr(new graphic::MoveAlongSplineEffector(0, hopEnd, false, {}, hop, 0, -1)));
         g->addEffector(graphic::EffectorPtr(new graphic::MoveEffector(
             hopEnd, leaveEnd, false, Vec2f(static_cast<float>(p + 39), static_cast<float>(q + 23)),
-            Vec2f(static_cast<float>(screenWidth() + 50), static_cast<float>(q + 23)))));
+            Vec2f(static_cast<float>(Kit::AppScreenWidth() + 50), static_cast<float>(q + 23)))));
     }
 }
 

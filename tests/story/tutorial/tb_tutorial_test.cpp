@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr const char* kInterface = R"(
+constexpr const char* kTutorialInterface = R"(
 <Tasks x="772" y="236" w="240" h="300">
     <Button x="64" y="2"><Images normal="interface/kit/tab_normal" down="interface/kit/tab_down"/>
         <Rect x="64" y="2" w="112" h="32"/></Button>
@@ -67,7 +67,7 @@ protected:
     void SetUp() override {
         TutorialTest::SetUp();
         ispy::registerSceneKeys();
-        writeFile("hall_iface.xml", kInterface);
+        writeFile("hall_iface.xml", kTutorialInterface);
         writeFile("hall.xml", kLayout);
         writeFile("hall_meta.xml", kObjects);
         boardSeamCreators().createTutorialSequence = [] {

@@ -107,10 +107,10 @@ protected:
 
 constexpr const char* kWideArea = R"(<WorkingArea x="0" y="0" w="1000" h="1000"/>)";
 // Neighbours side by side: 1 at (100, 100), 2 at (110, 100).
-constexpr const char* kTwoPieces = R"(<Piece id="1" x="100" y="100" connect="2"/><Piece id="2" x="110" y="100" connect="1"/>)";
+constexpr const char* kTwoPlacedPieces = R"(<Piece id="1" x="100" y="100" connect="2"/><Piece id="2" x="110" y="100" connect="1"/>)";
 
 TEST_F(LogicTest, APressTakesOnlyThePieceTheLastMoveFound) {
-    auto logic = load("", std::string(kTwoPieces) + kWideArea);
+    auto logic = load("", std::string(kTwoPlacedPieces) + kWideArea);
     logic->at(0).moveTo(Vec2f(300, 300));
     logic->clearVisited();
 
@@ -133,7 +133,7 @@ TEST_F(LogicTest, APressTakesOnlyThePieceTheLastMoveFound) {
 }
 
 TEST_F(LogicTest, MovesReportLeavingBeforeEnteringAndNothingWithinAPiece) {
-    auto logic = load("", std::string(kTwoPieces) + kWideArea);
+    auto logic = load("", std::string(kTwoPlacedPieces) + kWideArea);
     logic->at(1).moveTo(Vec2f(200, 100));
     logic->clearVisited();
     using Hovers = std::vector<std::pair<int, bool>>;
@@ -305,10 +305,10 @@ TEST_F(LogicTest, ADropPlaysTheDropSoundOnlyWhenItChangedNothing) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"nothing joins", kTwoPieces, {290, 300}, {400, 400}, {"take", "join", "drop"}},
-        {"joins its neighbour", kTwoPieces, {290, 300}, {300, 300}, {"take", "join"}},
+        {"nothing joins", kTwoPlacedPieces, {290, 300}, {400, 400}, {"take", "join", "drop"}},
+        {"joins its neighbour", kTwoPlacedPieces, {290, 300}, {300, 300}, {"take", "join"}},
         // Joined to piece 1, which stands at home, and both snap, one notification each.
-        {"joins and snaps home", kTwoPieces, {100, 100}, {111, 101}, {"take", "join", "fix", "fix"}},
+        {"joins and snaps home", kTwoPlacedPieces, {100, 100}, {111, 101}, {"take", "join", "fix", "fix"}},
         {"snaps home alone", kUnlinked, {300, 300}, {111, 101}, {"take", "join", "fix"}},
     };
     for (const Case& c : cases) {
@@ -358,7 +358,7 @@ TEST_F(LogicTest, LoadReadsThresholdFixingAndHomes) {
     const Case cases[] = {{"", 3.0f, true}, {R"(threshold="1.5")", 3.0f, true}, {R"(threshold="10" no_fix_place="1")", 10.0f, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attributes);
-        auto logic = load(c.attributes, kTwoPieces);
+        auto logic = load(c.attributes, kTwoPlacedPieces);
         EXPECT_EQ(logic->threshold(), c.threshold);
         EXPECT_EQ(logic->fixToPlace(), c.fixToPlace);
         EXPECT_EQ(logic->at(1).home, Vec2f(110, 100));

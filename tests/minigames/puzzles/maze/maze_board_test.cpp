@@ -23,7 +23,7 @@ namespace {
 using GameMaze::Maze;
 using GameMaze::MazeBoard;
 
-constexpr int kCell = Maze::kCellSize;
+constexpr int kBoardCell = Maze::kCellSize;
 
 constexpr const char* kInterface = R"(<SkipButton id="12" x="20" y="676">
     <Normal path="interface/tb_ispy/skip/normal.png"/>
@@ -80,7 +80,7 @@ protected:
     }
     void clickCell(int column, int row) {
         Maze& m = board->maze();
-        board->MouseDown(kCell * column + kCell / 2 - m.partyX() + 512, kCell * row + kCell / 2 - m.partyY() + 384, 1);
+        board->MouseDown(kBoardCell * column + kBoardCell / 2 - m.partyX() + 512, kBoardCell * row + kBoardCell / 2 - m.partyY() + 384, 1);
     }
     static bool played(const std::vector<std::string>& sounds, const std::string& id) {
         return std::find(sounds.begin(), sounds.end(), "play " + id) != sounds.end();
@@ -104,10 +104,10 @@ TEST_F(MazeBoardTest, TheHintShowsTwoStepsAroundACornerOnceAtATime) {
     const Maze::Segment& first = b.hintPath().front();
     const Maze::Segment& second = b.hintPath().back();
     EXPECT_EQ(first.startX, b.maze().partyX());
-    EXPECT_EQ(first.endX, 2 * kCell + kCell / 2);
-    EXPECT_EQ(first.endY, kCell / 2);
-    EXPECT_EQ(second.endX, 2 * kCell + kCell / 2);
-    EXPECT_EQ(second.endY, kCell + kCell / 2);  // the marker's centre: the second cell's
+    EXPECT_EQ(first.endX, 2 * kBoardCell + kBoardCell / 2);
+    EXPECT_EQ(first.endY, kBoardCell / 2);
+    EXPECT_EQ(second.endX, 2 * kBoardCell + kBoardCell / 2);
+    EXPECT_EQ(second.endY, kBoardCell + kBoardCell / 2);  // the marker's centre: the second cell's
     EXPECT_FLOAT_EQ(b.hintTimer(), MazeBoard::kHintDuration);
     const std::vector<std::string> sounds = mApp->takeSounds();
     EXPECT_TRUE(played(sounds, "hint_minigame"));
@@ -134,7 +134,7 @@ TEST_F(MazeBoardTest, AHintWhileWalkingStartsAtThePartyAndStaysWhereItWasDrawn) 
     clickCell(3, 0);
     play(50);
     const int x = b.maze().partyX();
-    ASSERT_GT(x, kCell / 2);
+    ASSERT_GT(x, kBoardCell / 2);
     b.useHint("");
     ASSERT_EQ(b.hintPath().size(), 1u);
     const Maze::Segment hint = b.hintPath().front();
@@ -193,10 +193,10 @@ TEST_F(MazeBoardTest, WhileNotPlayableTheMazeStandsAndTheHintWaits) {
     ASSERT_FALSE(b.isPlayable());
     const float timer = b.hintTimer();
     play(100);
-    EXPECT_EQ(b.maze().partyX(), kCell / 2);
+    EXPECT_EQ(b.maze().partyX(), kBoardCell / 2);
     EXPECT_FLOAT_EQ(b.hintTimer(), timer);
     b.updateBoard(0.5f);
-    EXPECT_EQ(b.maze().partyX(), kCell / 2);
+    EXPECT_EQ(b.maze().partyX(), kBoardCell / 2);
 }
 
 } // namespace

@@ -33,13 +33,13 @@ using hidden_object_test::TestHostBoard;
 // the exit on the left of row 2. The red target (2, 2)–(3, 2) is blocked by the truck in column
 // 1 (rows 0–2), which the blue car in row 4 (columns 0–1) blocks: the blue car two cells right,
 // the truck three down, and the way is free.
-constexpr int kCell = 40;
+constexpr int kSublocationCell = 40;
 constexpr int kOffsetX = (1024 - 600) / 2;
 constexpr int kOffsetY = (768 - 400) / 2;
-int screenX(int column) { return kOffsetX + column * kCell + kCell / 2; }
-int screenY(int row) { return kOffsetY + row * kCell + kCell / 2; }
+int screenX(int column) { return kOffsetX + column * kSublocationCell + kSublocationCell / 2; }
+int screenY(int row) { return kOffsetY + row * kSublocationCell + kSublocationCell / 2; }
 
-std::string parking(const std::string& attributes = "", const std::string& children = "") {
+std::string parkingSublocation(const std::string& attributes = "", const std::string& children = "") {
     return "<Parking size=\"6\" x=\"0\" y=\"0\" w=\"240\" h=\"240\" exit_x=\"0\" exit_y=\"2\" path=\"tjs/yard.png\" " +
            attributes + ">"
            "<Car path=\"tjs/car2.png\" ox=\"20\" oy=\"20\" angle=\"0\" length=\"2\" x=\"2\" y=\"2\" target=\"1\"/>"
@@ -93,8 +93,8 @@ protected:
     void SetUp() override {
         BoardTest::SetUp();
         interface_test::writePng("tjs/yard.png", 600, 400, std::vector<std::uint32_t>(600 * 400, 0xFF303030u));
-        interface_test::writePng("tjs/car2.png", 2 * kCell, kCell, std::vector<std::uint32_t>(2 * kCell * kCell, 0xFFC02020u));
-        interface_test::writePng("tjs/car3.png", 3 * kCell, kCell, std::vector<std::uint32_t>(3 * kCell * kCell, 0xFF2040C0u));
+        interface_test::writePng("tjs/car2.png", 2 * kSublocationCell, kSublocationCell, std::vector<std::uint32_t>(2 * kSublocationCell * kSublocationCell, 0xFFC02020u));
+        interface_test::writePng("tjs/car3.png", 3 * kSublocationCell, kSublocationCell, std::vector<std::uint32_t>(3 * kSublocationCell * kSublocationCell, 0xFF2040C0u));
         ispy::registerSceneKeys();
         ispy::registerSublocationFaders();
         mLevel = std::make_unique<ispy::Level>();
@@ -163,7 +163,7 @@ protected:
 // --- init ------------------------------------------------------------------------------------------
 
 TEST_F(TrafficJamSubLocationTest, ReadsTheInlineOrConfigPuzzleAndPlacesIt) {
-    writeFile("tjs/config.xml", parking("position=\"30 40\""));
+    writeFile("tjs/config.xml", parkingSublocation("position=\"30 40\""));
     writeFile("tjs/no_parking.xml", "<Other/>");
     struct Case {
         const char* what;
@@ -175,12 +175,12 @@ TEST_F(TrafficJamSubLocationTest, ReadsTheInlineOrConfigPuzzleAndPlacesIt) {
     };
     const std::vector<Case> cases = {
         // Centred by its background on the 1024 × 768 screen.
-        {"inline, no position", "", parking(), true, 212, 184},
+        {"inline, no position", "", parkingSublocation(), true, 212, 184},
         // The file's puzzle, not the element's own.
-        {"config with position", "config=\"tjs/config.xml\"", parking(), true, 30, 40},
+        {"config with position", "config=\"tjs/config.xml\"", parkingSublocation(), true, 30, 40},
         // Refused by the model, then centred as a 0 × 0 picture.
-        {"config without Parking", "config=\"tjs/no_parking.xml\"", parking(), false, 512, 384},
-        {"missing config", "config=\"tjs/missing.xml\"", parking(), false, 512, 384},
+        {"config without Parking", "config=\"tjs/no_parking.xml\"", parkingSublocation(), false, 512, 384},
+        {"missing config", "config=\"tjs/missing.xml\"", parkingSublocation(), false, 512, 384},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -195,7 +195,7 @@ TEST_F(TrafficJamSubLocationTest, ReadsTheInlineOrConfigPuzzleAndPlacesIt) {
 }
 
 TEST_F(TrafficJamSubLocationTest, NamedObjectsAreDrawnUnderTheCarsAndHiddenInTheSceneAfterwards) {
-    TrafficJamSubLocation* room = addRoom("garage", "modal=\"1\"", parking("", "<ParticlesUnderCars objNames=\" oil , ,unknown\"/>"));
+    TrafficJamSubLocation* room = addRoom("garage", "modal=\"1\"", parkingSublocation("", "<ParticlesUnderCars objNames=\" oil , ,unknown\"/>"));
     EXPECT_TRUE(room->isModal());
     ispy::Object* oil = mLevel->findObject("oil");
     ASSERT_EQ(room->board()->namedObjects(), std::vector<ispy::Object*>{oil});
@@ -230,7 +230,7 @@ TEST_F(TrafficJamSubLocationTest, TakesTheSlotOnShowAndGivesBackTheHandlerItFoun
         mLevel = std::make_unique<ispy::Level>();
         TrafficJamSubLocation* room =
             addRoom("garage", c.attributes,
-                    "<Fade effect=\"darken\" time=\"0.5\"/>" + parking() +
+                    "<Fade effect=\"darken\" time=\"0.5\"/>" + parkingSublocation() +
                         "<OnComplete><Action name=\"changeflag\" invert=\"garage_done\"/></OnComplete>");
         start();
         SceneHandler scene;
@@ -264,8 +264,8 @@ TEST_F(TrafficJamSubLocationTest, TakesTheSlotOnShowAndGivesBackTheHandlerItFoun
 }
 
 TEST_F(TrafficJamSubLocationTest, OneShownOverAnotherGivesTheFirstBackWhenItCloses) {
-    TrafficJamSubLocation* first = addRoom("first", "", parking());
-    TrafficJamSubLocation* second = addRoom("second", "", parking());
+    TrafficJamSubLocation* first = addRoom("first", "", parkingSublocation());
+    TrafficJamSubLocation* second = addRoom("second", "", parkingSublocation());
     start();
     show("first");
     show("second");
@@ -279,7 +279,7 @@ TEST_F(TrafficJamSubLocationTest, OneShownOverAnotherGivesTheFirstBackWhenItClos
 // --- input and completion -------------------------------------------------------------------------
 
 TEST_F(TrafficJamSubLocationTest, TheTargetCanBeGrabbedButDoesNotFollowWhileOtherCarsDo) {
-    TrafficJamSubLocation* room = addRoom("garage", "", parking());
+    TrafficJamSubLocation* room = addRoom("garage", "", parkingSublocation());
     start();
     show("garage");
     GameMovePuzzle::MovePuzzle& board = *room->board();
@@ -305,7 +305,7 @@ TEST_F(TrafficJamSubLocationTest, TheTargetCanBeGrabbedButDoesNotFollowWhileOthe
 
 TEST_F(TrafficJamSubLocationTest, SolvedByPlayItCompletesWhenTheDriveEnds) {
     TrafficJamSubLocation* room =
-        addRoom("garage", "", parking() + "<OnComplete><Action name=\"changeflag\" invert=\"garage_done\"/></OnComplete>");
+        addRoom("garage", "", parkingSublocation() + "<OnComplete><Action name=\"changeflag\" invert=\"garage_done\"/></OnComplete>");
     start();
     show("garage");
     drag(screenX(0), screenY(4), screenX(2), screenY(4));
@@ -317,13 +317,13 @@ TEST_F(TrafficJamSubLocationTest, SolvedByPlayItCompletesWhenTheDriveEnds) {
     EXPECT_TRUE(room->isCompleted());
     EXPECT_EQ(ui().getModalHandler(), nullptr);
     // Driven two cells left: the car's image (two cells long) flush with the grid's left edge.
-    EXPECT_FLOAT_EQ(room->board()->targetCar()->getAbsoluteCenter().x, static_cast<float>(kCell));
+    EXPECT_FLOAT_EQ(room->board()->targetCar()->getAbsoluteCenter().x, static_cast<float>(kSublocationCell));
     stepFor(100);
     EXPECT_TRUE(flag("garage_done"));
 }
 
 TEST_F(TrafficJamSubLocationTest, ARoomSolvedAtOnceCompletesWhenTheTargetHasDrivenOut) {
-    TrafficJamSubLocation* room = addRoom("garage", "", parking() + "<OnComplete><Action name=\"changeflag\" invert=\"garage_done\"/></OnComplete>");
+    TrafficJamSubLocation* room = addRoom("garage", "", parkingSublocation() + "<OnComplete><Action name=\"changeflag\" invert=\"garage_done\"/></OnComplete>");
     start();
     show("garage");
     tb_ispy::TrafficJamRoom* asRoom = tb_ispy::trafficJamRoomOf(ui().topSublocation());
@@ -347,7 +347,7 @@ TEST_F(TrafficJamSubLocationTest, TheStatisticsRecordIsWrittenWhenTheLevelGoes) 
     auto statistics = std::make_unique<SublocationStatistics>();
     SublocationStatistics* recorded = statistics.get();
     mApp->statistics = std::move(statistics);
-    TrafficJamSubLocation* room = addRoom("garage", "", parking());
+    TrafficJamSubLocation* room = addRoom("garage", "", parkingSublocation());
     start();
     show("garage");
     room->skip();

@@ -13,10 +13,10 @@
 namespace {
 
 // A 6 × 6 grid at (0, 0), 40-pixel cells: the centre of column or row n is 40n + 20.
-constexpr int kCell = 40;
-int centre(int n) { return n * kCell + kCell / 2; }
+constexpr int kJamCell = 40;
+int centre(int n) { return n * kJamCell + kJamCell / 2; }
 
-std::string parking(const std::string& cars, const std::string& extra = "exit_x=\"0\" exit_y=\"2\"") {
+std::string jamParking(const std::string& cars, const std::string& extra = "exit_x=\"0\" exit_y=\"2\"") {
     return "<Parking size=\"6\" x=\"0\" y=\"0\" w=\"240\" h=\"240\" " + extra + ">" + cars + "</Parking>";
 }
 
@@ -33,8 +33,8 @@ protected:
     void SetUp() override {
         InterfaceAppTest::SetUp();
         for (int length = 1; length <= 3; ++length)
-            interface_test::writePng("tj/car" + std::to_string(length) + ".png", length * kCell, kCell,
-                                     std::vector<std::uint32_t>(static_cast<std::size_t>(length) * kCell * kCell, 0xFF2040C0u));
+            interface_test::writePng("tj/car" + std::to_string(length) + ".png", length * kJamCell, kJamCell,
+                                     std::vector<std::uint32_t>(static_cast<std::size_t>(length) * kJamCell * kJamCell, 0xFF2040C0u));
     }
     bool load(TrafficJam& model, const std::string& xml) {
         const bool loaded = model.load(element(xml, "Parking"));
@@ -58,8 +58,8 @@ TEST_F(TrafficJamTest, RefusesGridsThatCannotBePlayed) {
         {"size 0", "<Parking size=\"0\" x=\"0\" y=\"0\" w=\"240\" h=\"240\">" + car(0, 0, 0, 1) + "</Parking>"},
         {"size above 64", "<Parking size=\"65\" x=\"0\" y=\"0\" w=\"6500\" h=\"6500\">" + car(0, 0, 0, 1) + "</Parking>"},
         {"cell below 1", "<Parking size=\"6\" x=\"0\" y=\"0\" w=\"5\" h=\"240\">" + car(0, 0, 0, 1) + "</Parking>"},
-        {"exit column outside", parking(car(0, 0, 0, 1), "exit_x=\"6\" exit_y=\"2\"")},
-        {"exit row outside", parking(car(0, 0, 0, 1), "exit_x=\"0\" exit_y=\"-1\"")},
+        {"exit column outside", jamParking(car(0, 0, 0, 1), "exit_x=\"6\" exit_y=\"2\"")},
+        {"exit row outside", jamParking(car(0, 0, 0, 1), "exit_x=\"0\" exit_y=\"-1\"")},
         {"rectangle far out", "<Parking size=\"6\" x=\"99999999\" y=\"0\" w=\"240\" h=\"240\">" + car(0, 0, 0, 1) + "</Parking>"},
         {"no Parking", "<Other/>"},
     };
@@ -84,10 +84,10 @@ TEST_F(TrafficJamTest, RefusesGridsThatCannotBePlayed) {
 
 TEST_F(TrafficJamTest, LoadsTheParkingAndItsCars) {
     TrafficJam model;
-    ASSERT_TRUE(load(model, parking(car(1, 1, 0, 2, "target=\"1\" sndMove=\"vroom\"") + car(2, 3, 1, 3, "needCursorChange=\"0\"") +
+    ASSERT_TRUE(load(model, jamParking(car(1, 1, 0, 2, "target=\"1\" sndMove=\"vroom\"") + car(2, 3, 1, 3, "needCursorChange=\"0\"") +
                                     car(2, 0, 3, 2) + car(4, 4, 2, 2, "target=\"1\"") + car(12, 0, 2, 6),
                                 "exit_x=\"1\" exit_y=\"4\" exit_dx=\"-3\" position=\"10; 20\"")));
-    EXPECT_EQ(model.cellSize(), kCell);
+    EXPECT_EQ(model.cellSize(), kJamCell);
     EXPECT_EQ(model.exitColumn(), 1);
     EXPECT_EQ(model.exitRow(), 4);
     EXPECT_EQ(model.exitOffset(), -3);
@@ -118,7 +118,7 @@ TEST_F(TrafficJamTest, LoadsTheParkingAndItsCars) {
     EXPECT_EQ(model.carAt(5, 4), nullptr);
 
     TrafficJam noPosition;
-    ASSERT_TRUE(load(noPosition, parking(car(0, 0, 0, 1))));
+    ASSERT_TRUE(load(noPosition, jamParking(car(0, 0, 0, 1))));
     EXPECT_EQ(noPosition.position().mX, -1);
 }
 
@@ -145,7 +145,7 @@ TEST_F(TrafficJamTest, DragLimitsStopAtNeighboursAndTheGridEdge) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TrafficJam model;
-        ASSERT_TRUE(load(model, parking(c.cars)));
+        ASSERT_TRUE(load(model, jamParking(c.cars)));
         TrafficJam::Car* car0 = model.cars()[0].get();
         model.mouseDown(1, centre(c.column), centre(c.row));
         ASSERT_EQ(model.heldCar(), car0);
@@ -166,7 +166,7 @@ TEST_F(TrafficJamTest, DragLimitsStopAtNeighboursAndTheGridEdge) {
 
 TEST_F(TrafficJamTest, DragFollowsThePointerAndReleaseSnapsToTheNearestCell) {
     TrafficJam model;
-    ASSERT_TRUE(load(model, parking(car(2, 1, 0, 2) + car(2, 3, 3, 2))));
+    ASSERT_TRUE(load(model, jamParking(car(2, 1, 0, 2) + car(2, 3, 3, 2))));
     TrafficJam::Car* horizontal = model.cars()[0].get();
     // Grabbed 5 pixels right of the anchor: the anchor keeps that distance to the pointer.
     model.mouseDown(1, centre(2) + 5, centre(1) + 7);
@@ -211,7 +211,7 @@ TEST_F(TrafficJamTest, ReleasePlaysTheMoveSoundAndCarRemoveOnlyForANewCell) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TrafficJam model;
-        ASSERT_TRUE(load(model, parking(car(2, 1, 0, 2, c.extra))));
+        ASSERT_TRUE(load(model, jamParking(car(2, 1, 0, 2, c.extra))));
         model.mouseDown(1, centre(2), centre(1));
         model.mouseDrag(centre(2) + c.move, centre(1));
         model.mouseUp(1);
@@ -233,7 +233,7 @@ TEST_F(TrafficJamTest, OnlyTheMatchingButtonReleasesTheCar) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TrafficJam model;
-        ASSERT_TRUE(load(model, parking(car(2, 1, 0, 2, "sndMove=\"slide\""))));
+        ASSERT_TRUE(load(model, jamParking(car(2, 1, 0, 2, "sndMove=\"slide\""))));
         model.mouseDown(c.press, centre(2), centre(1));
         model.mouseDrag(centre(3), centre(1));
         model.mouseUp(c.wrong);
@@ -249,7 +249,7 @@ TEST_F(TrafficJamTest, OnlyTheMatchingButtonReleasesTheCar) {
     }
     // A press on an empty cell records the button until its release.
     TrafficJam model;
-    ASSERT_TRUE(load(model, parking(car(2, 1, 0, 2))));
+    ASSERT_TRUE(load(model, jamParking(car(2, 1, 0, 2))));
     model.mouseDown(1, centre(0), centre(5));
     EXPECT_EQ(model.dragButton(), 1);
     model.mouseDown(1, centre(2), centre(1));
@@ -260,7 +260,7 @@ TEST_F(TrafficJamTest, OnlyTheMatchingButtonReleasesTheCar) {
 
 TEST_F(TrafficJamTest, CursorsAndLeavingTheGridWhileDragging) {
     TrafficJam model;
-    ASSERT_TRUE(load(model, parking(car(2, 1, 0, 2) + car(0, 4, 0, 1, "needCursorChange=\"0\""))));
+    ASSERT_TRUE(load(model, jamParking(car(2, 1, 0, 2) + car(0, 4, 0, 1, "needCursorChange=\"0\""))));
     model.mouseDrag(centre(2), centre(1));  // over a car
     model.mouseDrag(centre(0), centre(4));  // over a car without cursor change
     model.mouseDrag(centre(5), centre(5));  // over nothing
@@ -305,7 +305,7 @@ TEST_F(TrafficJamTest, TheExitRowDecidesTheSolution) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TrafficJam model;
-        ASSERT_TRUE(load(model, parking(c.cars, "exit_x=\"" + std::to_string(c.exitColumn) + "\" exit_y=\"2\"")));
+        ASSERT_TRUE(load(model, jamParking(c.cars, "exit_x=\"" + std::to_string(c.exitColumn) + "\" exit_y=\"2\"")));
         model.checkSolved();
         EXPECT_EQ(model.isSolved(), c.solved);
         if (model.targetCar() == nullptr) {
@@ -315,14 +315,14 @@ TEST_F(TrafficJamTest, TheExitRowDecidesTheSolution) {
         }
         const float startX = model.targetCar()->getAbsoluteCenter().x;
         model.update(1.0f);
-        EXPECT_FLOAT_EQ(model.targetCar()->getAbsoluteCenter().x, startX - static_cast<float>(c.driveColumns * kCell));
+        EXPECT_FLOAT_EQ(model.targetCar()->getAbsoluteCenter().x, startX - static_cast<float>(c.driveColumns * kJamCell));
         EXPECT_EQ(model.isExitFinished(), c.solved);
     }
 }
 
 TEST_F(TrafficJamTest, PlaySolvesAndTheTargetDrivesOutInOneSecondWithEaseIn) {
     TrafficJam model;
-    ASSERT_TRUE(load(model, parking(car(3, 2, 0, 2, "target=\"1\"") + car(1, 2, 3, 2))));
+    ASSERT_TRUE(load(model, jamParking(car(3, 2, 0, 2, "target=\"1\"") + car(1, 2, 3, 2))));
     TrafficJam::Car* target = model.targetCar();
     // The blocker goes down two rows and out of the exit row.
     model.mouseDown(1, centre(1), centre(2));
@@ -334,7 +334,7 @@ TEST_F(TrafficJamTest, PlaySolvesAndTheTargetDrivesOutInOneSecondWithEaseIn) {
     model.update(0.5f);
     // Ease-in: at half time the car has gone 1 − cos(π/4) ≈ 29 % of the way.
     const float half = startX - target->getAbsoluteCenter().x;
-    EXPECT_NEAR(half, 0.29f * 3 * kCell, 2.0f);
+    EXPECT_NEAR(half, 0.29f * 3 * kJamCell, 2.0f);
     model.update(0.49f);
     EXPECT_FALSE(model.isExitFinished());
     model.update(0.02f);

@@ -19,7 +19,7 @@ using interface_test::makeImage;
 using interface_test::pixelAt;
 using interface_test::writePng;
 
-constexpr std::uint32_t kCanvas = 0xFF000000u;
+constexpr std::uint32_t kTimerCanvas = 0xFF000000u;
 
 class InterfaceTimerTest : public board_test::BoardTest {
 protected:
@@ -67,7 +67,7 @@ TEST_F(InterfaceTimerTest, DigitsOfTheTruncatedRemainingTime) {
         {180.0f, 0.5f, "02:59", 179.5f},
         {10.0f, 20.0f, "00:00", 0.0f},  // past the allowance: never negative
     };
-    auto canvas = makeImage(128, 640, kCanvas);
+    auto canvas = makeImage(128, 640, kTimerCanvas);
     Kit::Graphics g(canvas.get());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.digits);
@@ -132,7 +132,7 @@ TEST_F(InterfaceTimerTest, DialDrawnInOrderWithDigitsAndArrowUnlessRelaxed) {
         SCOPED_TRACE(relaxed ? "relaxed" : "timed");
         profile().relaxed = relaxed;
         InterfaceTimer clock(90.0f, nullptr);
-        auto canvas = makeImage(128, 640, kCanvas);
+        auto canvas = makeImage(128, 640, kTimerCanvas);
         Kit::Graphics g(canvas.get());
         clock.draw(&g);
         for (const auto& [x, tag] : rings) {

@@ -20,14 +20,14 @@ using GameMatch3::Match3Grid;
 namespace {
 
 constexpr int kLeft = 100;
-constexpr int kTop = 80;
-constexpr int kCell = 50;
+constexpr int kMachineTop = 80;
+constexpr int kMachineCell = 50;
 
-class Recorder : public GameMatch3::Match3RemoverHandler,
+class MachineRecorder : public GameMatch3::Match3RemoverHandler,
                  public GridSwapperHandler,
                  public GameMatch3::Match3ShuffleRemoverHandler {
 public:
-    explicit Recorder(const GameMatch3::Match3Remover* remover = nullptr) : mRemover(remover) {}
+    explicit MachineRecorder(const GameMatch3::Match3Remover* remover = nullptr) : mRemover(remover) {}
     void onAllRemoved() override { log.push_back("all removed"); }
     void onKeyPieceReleased(GameMatch3::KeyPiece*) override {
         log.push_back("piece released, holders " + std::to_string(mRemover != nullptr ? mRemover->active.size() : 0));
@@ -43,7 +43,7 @@ class Match3MachinesTest : public match3_test::Match3Test {
 protected:
     void SetUp() override {
         Match3Test::SetUp();
-        mGridDrawer = std::make_unique<GameMatch3::Match3GridDrawer>(kLeft, kTop, kCell, kCell, mDrawer.get());
+        mGridDrawer = std::make_unique<GameMatch3::Match3GridDrawer>(kLeft, kMachineTop, kMachineCell, kMachineCell, mDrawer.get());
     }
     void TearDown() override {
         mGridDrawer.reset();
@@ -63,7 +63,7 @@ protected:
 } // namespace
 
 TEST_F(Match3MachinesTest, TheRemoverDeletesInWholeTicksAndReportsEachBatchOnce) {
-    Recorder recorder;
+    MachineRecorder recorder;
     GameMatch3::Match3Remover remover(0.3f, mGridDrawer.get(), &recorder);
     for (int i = 0; i < 10; ++i)
         remover.add(mTypes.createElement("b"));
@@ -86,7 +86,7 @@ TEST_F(Match3MachinesTest, TheRemoverDeletesInWholeTicksAndReportsEachBatchOnce)
 
 TEST_F(Match3MachinesTest, APieceIsHandedOverBeforeItsElementFades) {
     GameMatch3::Match3Remover remover(0.3f, mGridDrawer.get(), nullptr);
-    Recorder recorder(&remover);
+    MachineRecorder recorder(&remover);
     remover.handler = &recorder;
     GameMatch3::KeyPiece piece("m3/b.png", 1, 1, 0, 0, nullptr);
     std::unique_ptr<Match3Element> carrier = mTypes.createElement("a");
@@ -150,7 +150,7 @@ TEST_F(Match3MachinesTest, TheSwapperTellsOncePerExchangeAndRemembersTheForwardP
     Match3Grid& grid = gridFrom({"ab", "cc"});
     Match3Element* a = grid.getCell(0, 0);
     Match3Element* b = grid.getCell(1, 0);
-    Recorder recorder;
+    MachineRecorder recorder;
     GridSwapper swapper(&grid, 0.2f, &recorder);
     swapper.start(0, 0, 1, 0);
     EXPECT_EQ(grid.getCell(0, 0), nullptr);  // lifted out while it runs
@@ -179,7 +179,7 @@ TEST_F(Match3MachinesTest, TheSwapperTellsOncePerExchangeAndRemembersTheForwardP
 
 TEST_F(Match3MachinesTest, BeginOnAnEmptyCellStartsNothing) {
     Match3Grid& grid = gridFrom({"a.", "cc"});
-    Recorder recorder;
+    MachineRecorder recorder;
     GridSwapper swapper(&grid, 0.2f, &recorder);
     swapper.start(0, 0, 1, 0);
     EXPECT_FALSE(swapper.isRunning());
@@ -203,7 +203,7 @@ TEST_F(Match3MachinesTest, TheSwapDrawerEasesEachElementIntoTheOthersCell) {
                           {"half time", 0.2f, 0.1f, 137.5f, 162.5f},
                           {"over", 0.2f, 0.3f, 175, 125},
                           {"no anim_time", 0.0f, 0.0f, 175, 125}};
-    GameMatch3::Match3GridDrawer drawer(kLeft, kTop, kCell, kCell, mDrawer.get());
+    GameMatch3::Match3GridDrawer drawer(kLeft, kMachineTop, kMachineCell, kMachineCell, mDrawer.get());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GridSwapper swapper(&grid, c.animTime, nullptr);
@@ -267,13 +267,13 @@ TEST_F(Match3MachinesTest, TheSelectionFramesTheCellAndGivesTheTypesSparkle) {
 
 TEST_F(Match3MachinesTest, FallingElementsAreDrawnAtTheirHeight) {
     Match3Grid& grid = gridFrom({"a", ".", ".", "b"});
-    GameMatch3::Match3GridDrawer drawer(kLeft, kTop, kCell, kCell, mDrawer.get());
+    GameMatch3::Match3GridDrawer drawer(kLeft, kMachineTop, kMachineCell, kMachineCell, mDrawer.get());
     GameMatch3::Match3FallingElements falling(&grid, &drawer, nullptr, nullptr, nullptr, nullptr, -100, 0, 100, 10);
     match3_test::Canvas canvas(300, 300);
     drawer.draw(&canvas.g, grid);
     const float restingY = grid.getCell(0, 0)->centerY;
     falling.makeFall(0, 0);
-    falling.fallingColumns[0][0]->y = kTop + 12.7f;
+    falling.fallingColumns[0][0]->y = kMachineTop + 12.7f;
     Match3Element* dropping = falling.fallingColumns[0][0]->element.get();
     falling.draw(&canvas.g);
     EXPECT_EQ(dropping->centerY, restingY + 12);
@@ -304,7 +304,7 @@ TEST_F(Match3MachinesTest, AShuffleThrowsEverythingOffAndSendsRestingPiecesBack)
     resting->setParticles(pieces.newOnElementParticles());
     resting->appear();
 
-    Recorder recorder;
+    MachineRecorder recorder;
     Match3ShuffleRemover shuffle(&grid, &falling, mGridDrawer.get(), &pieces);
     EXPECT_TRUE(shuffle.isDone());
     Kit::SeedRand(11);
