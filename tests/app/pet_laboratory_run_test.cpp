@@ -12,10 +12,19 @@
 // hungry pet flies hearts, the pets are cared for item by item from the tabs until the care phase
 // ends with the hall's hint recharged and the screen closed, and the next start of the hall puts
 // the pet screen's scene back.
+//
+// The feeding tutorial's first visit on the verandah, as the screen walk looks at a level: its
+// text stands where the tutorial puts it (pointing up at (320, 240), its box below), and the
+// laboratory's cavy sits there, so the arrow's tip lies on the cavy and the box leaves the cavy
+// to be hovered; every tip of the sequences after it points into its spot, on the screen.
 
 #include "tests/app/pet_run.h"
+#include "tests/app/screen_check.h"
 
+#include "boards/c2_tooltip_holder.h"
 #include "boards/objectives.h"
+#include "boards/tooltip_widgets.h"
+#include "story/tutorial/tutorial_sequence.h"
 
 #include "boards/recharging_button.h"
 #include "game/game_profile.h"
@@ -41,6 +50,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -279,6 +289,110 @@ TEST_F(PetLaboratoryRun, ThePetScreenOpensOverTheHallIsCaredForAndCloses) {
     EXPECT_FALSE(lab->getLevel()->getFlags().hasFlag("lab_open"));
     EXPECT_TRUE(lab->getLevel()->getFlags().hasFlag("tama_mode"));
     pets().unsubscribeAll(&heard);
+}
+
+TEST_F(PetLaboratoryRun, TheFeedingTutorialsTextPointsAtTheCavyAndEveryTipIntoItsSpot) {
+    auto app = startThroughTheSplash();
+    auto* lab = dynamic_cast<TgFeedingView*>(laboratoryView());
+    ASSERT_NE(lab, nullptr);
+    C2ISpyBoard* board = enterAndStart(*app, "(02)_Tollamberine_03_Verandah");
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(stepUntil(*app, [&] { return mHeard.count(kMsgPhoneCall) > 0; }, 1500));
+    click(*app, onPhonePet(*board));
+    ASSERT_TRUE(lab->tutorialRunning());
+
+    // Every update from here on is looked at as the screen walk looks at one.
+    tbapp_test::ScreenCheck check;
+    std::vector<std::string> faults;
+    int updates = 0;
+    const auto lookUntil = [&](const std::function<bool()>& done, int bound) {
+        for (int i = 0; i < bound && !done(); ++i) {
+            tbapp_test::stepGame(*app, updates++);
+            for (std::string& fault : check.look(*app))
+                faults.push_back(std::move(fault));
+        }
+        return done();
+    };
+    const auto rest = [&] { (void)lookUntil([] { return false; }, tbapp_test::ScreenCheck::kRestUpdates + 10); };
+    // A sequence clicked through as a player does: on its tip, once the tip has been read.
+    const auto readThrough = [&](int bound) {
+        auto* player = dynamic_cast<TutorialSequence*>(lab->tutorial());
+        const auto showing = [player] { return player != nullptr && (player->isRunning() || player->mParent != nullptr); };
+        for (int i = 0; i < bound && showing(); ++i) {
+            rest();
+            const auto& tips = player->holder().tips();
+            if (showing() && !tips.empty() && tips.back().frame != nullptr) click(*app, screenCentre(*tips.back().frame));
+        }
+        return !showing();
+    };
+
+    // --- 1. the text: its arrow's tip on the cavy, its box clear of it ---
+    ASSERT_TRUE(lookUntil([&] { return lab->tutorialStep() == 1; }, 800));
+    rest();
+    tb::C2ToolTipHolder* text = lab->tooltipHolder2();
+    ASSERT_TRUE(text != nullptr && text->tips().size() == 1u);
+    auto* arrow = dynamic_cast<ToolTipArrowWidget*>(text->tips().front().arrow);
+    Kit::Widget* box = text->tips().front().frame;
+    ASSERT_TRUE(arrow != nullptr && box != nullptr);
+    EXPECT_EQ(text->tips().front().anchorX, 320);
+    EXPECT_EQ(text->tips().front().anchorY, 240);
+    ispy::Level* scene = lab->getLevel();
+    ispy::Object* cavy = scene->findObject("cavy");
+    ASSERT_NE(cavy, nullptr);
+    // The arrow points up: its tip is the middle of its top edge, where the scene finds the cavy,
+    // as it does at the point the arrow stands for.
+    const Kit::Point arrowAt = arrow->GetAbsPos();
+    EXPECT_TRUE(arrow->mVertical && arrow->mMirrored) << "the box below its point";
+    EXPECT_EQ(scene->objectAt(arrowAt.mX + arrow->mWidth / 2, arrowAt.mY + 2), cavy);
+    EXPECT_EQ(scene->objectAt(arrow->mAnchorX, arrow->mAnchorY), cavy);
+    // The box covers nothing of the cavy and the arrow little: most of it shows, to be hovered.
+    const Kit::Point boxAt = box->GetAbsPos();
+    const Kit::Rect boxRect(boxAt.mX, boxAt.mY, box->mWidth, box->mHeight);
+    const Kit::Rect arrowRect(arrowAt.mX, arrowAt.mY, arrow->mWidth, arrow->mHeight);
+    int cavyPoints = 0;
+    int underBox = 0;
+    int underArrow = 0;
+    const Kit::Rect bounds = cavy->currentLayer()->getBounds();
+    for (int y = bounds.mY; y < bounds.mY + bounds.mHeight; y += 2)
+        for (int x = bounds.mX; x < bounds.mX + bounds.mWidth; x += 2) {
+            if (scene->objectAt(x, y) != cavy) continue;
+            ++cavyPoints;
+            if (boxRect.Contains(x, y)) ++underBox;
+            if (arrowRect.Contains(x, y)) ++underArrow;
+        }
+    ASSERT_GT(cavyPoints, 0);
+    EXPECT_EQ(underBox, 0);
+    EXPECT_LT(underArrow * 5, cavyPoints) << underArrow << " of " << cavyPoints;
+
+    // --- 2. the cavy hovered where the player sees it: its tooltip, the wishes explained ---
+    const Kit::Point onCavy = pointOn(cavy);
+    int wx = 0;
+    int wy = 0;
+    EXPECT_EQ(app->GetWidgetManager()->GetWidgetAt(onCavy.mX, onCavy.mY, &wx, &wy), lab);
+    hoverAt(*app, onCavy.mX, onCavy.mY);
+    ASSERT_TRUE(lookUntil([&] { return lab->tutorialStep() == 2; }, 300));
+    ASSERT_TRUE(readThrough(20));
+    ASSERT_TRUE(lookUntil([&] { return lab->tutorialStep() == 3; }, 100));
+
+    // --- 3. fed, then the play wish served: the sequences of the cavy's spot, each read ---
+    C2Inventory* food = lab->petInventory(0);
+    C2Inventory* toys = lab->petInventory(1);
+    ASSERT_TRUE(food != nullptr && !food->entries().empty() && toys != nullptr && !toys->entries().empty());
+    click(*app, screenCentre(*food->button()));
+    carry(*app, onFirstEntry(*food), onCavy);
+    ASSERT_TRUE(lookUntil([&] { return lab->tutorialStep() == 6; }, 600));
+    ASSERT_TRUE(readThrough(20));
+    ASSERT_TRUE(lookUntil([&] { return lab->tutorialStep() == 9; }, 600));
+    click(*app, screenCentre(*toys->button()));
+    carry(*app, onFirstEntry(*toys), onCavy);
+    ASSERT_TRUE(lookUntil([&] { return lab->tutorialStep() == 13; }, 600));
+    ASSERT_TRUE(readThrough(20));
+    // A pet tooltip's arrow stops short of its point by design: the point is the pet's top and the
+    // arrow stays clear of the pet's bar between them (the hall's run above checks that arrow).
+    std::erase_if(faults, [](const std::string& fault) {
+        return fault.find("PetTooltipArrowWidget") != std::string::npos && fault.find("does not reach") != std::string::npos;
+    });
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
 
 } // namespace

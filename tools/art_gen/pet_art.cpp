@@ -50,18 +50,29 @@ Picture Inactive() {
     return p;
 }
 
-// The laboratory: a tiled floor under a pale wall with a long window, two cushions where the
-// pets sit.
+// The laboratory: a tiled floor under a pale wall with a long window on the right, a wall shelf
+// on the left with a cushion where the cavy sits (the feeding tutorial's first tip points up at
+// (320, 240) with its box below, so the cavy sits just above that box) and a floor cushion for
+// the marten.
 Picture LaboratoryBack() {
     Picture p(1024, 768);
     p.Add(RoundRect(0, 0, 1024, 768, 0), VerticalGradient(Colour(214, 226, 222), Colour(168, 186, 182), 0, 470));
-    p.Add(RoundRect(120, 70, 900, 300, 12), kInk);
-    p.Add(RoundRect(126, 76, 894, 294, 9), VerticalGradient(Colour(170, 208, 236), Colour(226, 240, 246), 76, 294));
-    for (int i = 1; i < 4; ++i) p.Add(RoundRect(126 + i * 192, 76, 130 + i * 192, 294, 0), kInk);
+    p.Add(RoundRect(450, 70, 900, 300, 12), kInk);
+    p.Add(RoundRect(456, 76, 894, 294, 9), VerticalGradient(Colour(170, 208, 236), Colour(226, 240, 246), 76, 294));
+    for (int i = 1; i < 3; ++i) p.Add(RoundRect(456 + i * 146, 76, 460 + i * 146, 294, 0), kInk);
+    // The shelf: a plank on two brackets, its cushion on top.
+    const Rgba wood = Colour(150, 104, 64);
+    for (const double x : {236.0, 392.0}) {
+        const Shape bracket = Polygon({{x - 6, 268}, {x + 6, 268}, {x + 6, 308}});
+        p.Add(Grow(bracket, 1.5), kInk);
+        p.Add(bracket, Colour(122, 84, 52));
+    }
+    p.Add(Grow(RoundRect(206, 256, 434, 270, 3), 1.5), kInk);
+    p.Add(RoundRect(206, 256, 434, 270, 3), VerticalGradient(Mix(wood, Colour(255, 255, 255), 0.2), wood, 256, 270));
+    p.Add(Grow(RoundRect(254, 240, 386, 258, 9), 1.5), kInk);
+    p.Add(RoundRect(254, 240, 386, 258, 9), VerticalGradient(Colour(196, 96, 104), Colour(150, 60, 70), 240, 258));
     p.Add(RoundRect(0, 470, 1024, 768, 0), VerticalGradient(Colour(150, 122, 92), Colour(104, 82, 60), 470, 768));
     for (int i = 0; i < 9; ++i) p.Add(RoundRect(0, 470 + i * 34, 1024, 472 + i * 34, 0), Colour(80, 62, 44, 0.6));
-    p.Add(Circle(300, 620, 110), Colour(150, 60, 70));
-    p.Add(Circle(300, 620, 96), Colour(186, 84, 90));
     p.Add(Circle(700, 620, 110), Colour(60, 96, 140));
     p.Add(Circle(700, 620, 96), Colour(84, 124, 176));
     return p;
