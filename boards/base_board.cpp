@@ -76,7 +76,7 @@ BaseBoard::~BaseBoard() {
     if (mPauseOverlay && mPauseOverlay->mWidgetManager != nullptr)
         mPauseOverlay->mWidgetManager->RemoveWidget(mPauseOverlay.get());
     mPauseOverlay.reset();
-    closeOpenGameMenu();
+    closeOpenGameMenuOver(this);
 }
 
 void BaseBoard::loadBoardFiles(const std::string& boardXml, const std::string& tutorialXml) {
@@ -379,6 +379,11 @@ void BaseBoard::GotFocus() {
         return;
     if (mPauseCount > 0)
         resume();
+    // The end dialog a focus loss kept from starting starts now. Not once the board has told
+    // the application that its level is over: the application would hear it twice and change
+    // the level a second time at once, past the transition and the journal already under way.
+    if (mLeavingLevel)
+        return;
     if (mCompletionStarted)
         startEndDialog();
     if (mFailed)

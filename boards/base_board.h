@@ -407,6 +407,8 @@ protected:
     // finishLevel has run: a level can reach its end by two roads (a mini-game's skip presses
     // continue while its frame update completes the level), and the application hears of it once.
     bool mLevelFinishing = false;
+    // beginLeaveLevel has run: the application has heard that the level is over and is moving on.
+    bool mLeavingLevel = false;
     std::unique_ptr<BoardZoom> mZoom;
 
 private:

@@ -50,6 +50,7 @@ void BaseBoard::createLevelFinishedEffect() {
 }
 
 void BaseBoard::beginLeaveLevel() {
+    mLeavingLevel = true;
     onLoadingStartEffectsDone();
     if (mClock != nullptr)
         statsParams().set(kStatTimeLeft, static_cast<int>(mClock->timeLeft()));

@@ -14,6 +14,7 @@
 //
 // RANDOM_PLAY_SEED and RANDOM_PLAY_SECONDS (game time) choose the run; by default CTest's run is
 // short and its seed fixed. RANDOM_PLAY_TRACE prints every action with what the screen showed.
+// A held run keeps its screen as held_<seed>.png (see keepHeldScreen).
 // scripts/random-play.sh runs a longer one by hand.
 
 #include "tests/app/scripted_run.h"
@@ -23,6 +24,7 @@
 #include "game/game_profiles.h"
 #include "game/tb_app.h"
 #include "menus/c2_main_menu.h"
+#include "platform/frame_sink.h"
 #include "platform/window_messages.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +80,20 @@ Action randomAction(std::mt19937& random, TbApp& app) {
     if (pick < 95) return Action::key(platform::VK_RETURN, "Alt+Enter", true);
     const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789 ";
     return Action::typeText(std::string(1, letters[static_cast<std::size_t>(percent(random)) % letters.size()]), "a typed key");
+}
+
+// The screen of a held run, drawn now, kept as held_<seed>.png in the folder RANDOM_PLAY_SHOTS
+// names, or else in the folder the run was started from (the test's own working folder is a
+// sandbox removed when the process ends).
+void keepHeldScreen(TbApp& app, unsigned seed) {
+    const char* folder = std::getenv("RANDOM_PLAY_SHOTS");
+    if (folder == nullptr || *folder == '\0') folder = std::getenv("PWD");
+    if (folder == nullptr || *folder == '\0') return;
+    app.mForceRedraw = true;
+    app.DrawDirty();
+    const std::string path = (std::filesystem::path(folder) / ("held_" + std::to_string(seed) + ".png")).string();
+    if (platform::WriteFramePng(path, platform::GetHeadlessFrameSink().LastFrame()))
+        std::printf("[random-play] the held screen: %s\n", path.c_str());
 }
 
 class RandomPlay : public tbapp_test::GameRunTest {
@@ -157,6 +173,7 @@ TEST_F(RandomPlay, RandomInputMixedWithThePlayersNeitherBreaksNorHoldsTheGame) {
             seen = shows;
             seenSince = now;
         }
+        if (now - levelSince >= kLevelMs || now - seenSince >= kHeldMs) keepHeldScreen(*app, seed);
         ASSERT_LT(now - seenSince, kHeldMs) << "nothing changed for a minute of input; " << where() << "; it shows " << seen;
         ASSERT_LT(now - levelSince, kLevelMs) << "the level was not left in " << kLevelMs / 1000 << " s; " << where();
         // One purposeful action in three.

@@ -1262,6 +1262,14 @@ std::string StoryPlayer::describe(TbApp& app) const {
             if (tb_ispy::TaskShower* panel = scene->taskPanel()) {
                 out << "; tasks:";
                 for (const auto* task : panel->getTasks()) out << " " << task->name << "(" << task->count << ")";
+                // Why the player passes a task's object by: hidden, in another scene, or no free point on it.
+                out << "; to find:";
+                for (const auto* task : panel->getTasks())
+                    for (ispy::Object* object : task->objects)
+                        if (object != nullptr && !object->Found)
+                            out << " " << object->getName() << "[shown " << onView(object) << ", here "
+                                << (object->getLevel() == interface->getCurrentLevel()) << ", free point "
+                                << freePointOn(app, *scene, interface, object).has_value() << "]";
             }
             if (scene->gameTutorial() != nullptr) out << "; tutorial rules running " << scene->gameTutorial()->isRunning();
         }

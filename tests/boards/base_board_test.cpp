@@ -317,6 +317,59 @@ TEST_F(BoardTest, FinishLevelRunsOncePerBoard) {
     EXPECT_EQ(board.left, 1);
 }
 
+TEST_F(BoardTest, AFocusGainAfterTheBoardLeftItsLevelOnlyResumesIt) {
+    // The end dialog a focus loss kept back starts on the focus gain (won or timed out). Once
+    // the board has told the application that its level is over, a later focus round (Alt+Enter
+    // while the level's end transition runs) resumes it and tells the application nothing more.
+    struct LeavingBoard : TestBoard {
+        using TestBoard::TestBoard;
+        void onLoadingStartEffectsDone() override { ++left; }
+        int left = 0;
+    };
+    for (const bool failed : {false, true}) {
+        SCOPED_TRACE(failed ? "timed out" : "won");
+        LeavingBoard board(mApp.get(), "", "");
+        Kit::WidgetManager* manager = mApp->GetWidgetManager();
+        manager->AddWidget(&board);
+        manager->SetFocus(&board);
+        if (failed) {
+            board.onTimeRanOut();
+            board.GotFocus();  // no end dialog: the level is left at once
+        } else {
+            board.levelCompleted();
+            board.finishLevel();
+        }
+        EXPECT_EQ(board.left, 1);
+        board.LostFocus();
+        EXPECT_EQ(board.pauseCount(), 1);
+        board.GotFocus();
+        EXPECT_EQ(board.pauseCount(), 0);
+        EXPECT_EQ(board.left, 1);
+        manager->RemoveWidget(&board);
+    }
+    deleteQueued();
+}
+
+TEST_F(BoardTest, ABoardDeletedAfterTheNextOneWasShownLeavesThatOnesMenuOpen) {
+    // The board the level change replaced is deleted after the update in which the next one was
+    // shown, maybe after a key opened the next one's menu: that menu, which paused the next board
+    // and hands the focus back to it, stays. A board's own menu goes with it.
+    auto old = makeBoard("", "");
+    mApp->setCurrentWidget(std::make_unique<TestBoard>(mApp.get(), "", ""));
+    Kit::WidgetManager* manager = mApp->GetWidgetManager();
+    auto* menu = new CommonMenuWidget(mApp.get());
+    manager->AddWidget(menu);
+    setOpenGameMenu(menu);
+    old.reset();
+    EXPECT_EQ(openGameMenu(), menu);
+    EXPECT_TRUE(manager->HasWidget(menu));
+    mApp->setCurrentWidget(nullptr);
+    deleteQueued();
+    EXPECT_EQ(openGameMenu(), nullptr);
+    EXPECT_FALSE(manager->HasWidget(menu));
+    deleteQueued();
+}
+
 TEST_F(BoardTest, TheReportedResultSaysHowTheBoardWasLeft) {
     auto statistics = std::make_unique<RecordingStatistics>();
     RecordingStatistics* recorded = statistics.get();
