@@ -398,6 +398,51 @@ TEST_F(Device3DTest, AWidescreenPassAfterAnUntouchedOneStretchesOnlyWhatChanged)
     ReleasePrimary();
 }
 
+// A picture taller than one band of the changed-part pass, changed in places far apart, next to
+// each other across a band's edge, or in every band: still the frame a whole pass gives.
+TEST_F(Device3DTest, AChangedPartPassOverManyBandsShowsWhatAWholePassShows) {
+    constexpr int kW = 10, kH = 100, kDisplayW = 16, kDisplayH = 150;
+    Device3D* device = Device3D::Create();
+    ASSERT_EQ(device->SetDisplayMode(kDisplayW, kDisplayH, 32), platform::kDeviceOk);
+    ASSERT_EQ(device->CreateSurface({SurfaceKind::Primary, kW, kH}, mPrimary), platform::kDeviceOk);
+    ASSERT_EQ(device->AttachWindow(platform::WindowHandle{1}), platform::kDeviceOk);
+    ASSERT_TRUE(device->CreateWidescreenRenderTarget(kW, kH));
+    device->SetPresentation(0, 0, 15, 150, nullptr);
+    std::uint32_t seed = 7;
+    struct Block {
+        int x0, y0, x1, y1;
+    };
+    const auto present = [&](const std::vector<Block>& blocks) {
+        device->SelectWidescreenRenderTarget();
+        std::vector<DeviceVertex> points;
+        for (const Block& b : blocks)
+            for (int y = b.y0; y < b.y1; ++y)
+                for (int x = b.x0; x < b.x1; ++x) {
+                    seed = seed * 1103515245u + 12345u;
+                    points.push_back({static_cast<float>(x), static_cast<float>(y), 0, 1, 0xFF000000u | (seed >> 8), 0, 0, 0});
+                }
+        if (!points.empty()) {
+            EXPECT_EQ(device->DrawPrimitive(PrimitiveType::PointList, points.data(), points.size()), platform::kDeviceOk);
+        }
+        EXPECT_EQ(device->Present(mPrimary), platform::kDeviceOk);
+        return platform::GetHeadlessFrameSink().LastFrame().pixels;
+    };
+    (void)present({{0, 0, kW, kH}});
+    const std::vector<std::vector<Block>> cases = {
+        {{0, 0, 1, 1}, {kW - 1, kH - 1, kW, kH}},     // opposite corners
+        {{3, 31, 5, 33}},                              // across the first band's edge
+        {{0, 10, 2, 12}, {8, 40, 10, 41}, {4, 90, 6, 99}},  // one block in each of three bands
+        {{0, 0, kW, kH}},                              // everything
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<std::uint32_t> shown = present(cases[i]);
+        device->SetPresentation(0, 0, 15, 150, nullptr);
+        EXPECT_EQ(shown, present({}));
+    }
+    ReleasePrimary();
+}
+
 TEST_F(Device3DTest, WidescreenTargetFailureIsLogged) {
     Device3D& device = MakeWindowed(4, 4);
     Device3D::InjectFailure(DeviceCall::CreateWidescreenTarget);
