@@ -584,37 +584,52 @@ Rect Device3D::WidescreenPass() {
 Rect Device3D::StretchChangedPart(const TexelView& picture) {
     // The back buffer still holds the last pass (its white background, its letterbox and the
     // picture as mPassedPicture holds it), so only the pixels that read a changed texel are
-    // stretched again: the same pixels a whole pass would write there.
+    // stretched again: the same pixels a whole pass would write there. The picture is taken
+    // in bands of rows, each with the columns that changed in it: things that move apart (a
+    // sparkle at one side, the pointer at the other) do not make the whole box between them
+    // stretched again.
+    constexpr int kBandRows = 32;
     const std::size_t width = static_cast<std::size_t>(picture.width);
-    int top = picture.height, bottom = 0, left = picture.width, right = 0;
-    for (int y = 0; y < picture.height; ++y) {
-        const std::uint32_t* now = picture.texels + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.pitch);
-        std::uint32_t* before = mPassedPicture.data() + static_cast<std::size_t>(y) * width;
-        if (std::memcmp(now, before, width * 4) == 0) continue;
-        int x0 = 0;
-        while (x0 < left && now[x0] == before[x0]) ++x0;
-        int x1 = picture.width;
-        while (x1 > std::max(x0, right) && now[x1 - 1] == before[x1 - 1]) --x1;
-        left = std::min(left, x0);
-        right = std::max(right, x1);
-        top = std::min(top, y);
-        bottom = y + 1;
-        std::memcpy(before, now, width * 4);
-    }
-    if (top >= bottom) return Rect{};
-    left = std::min(left, right);
-    const StretchSpan across = StretchedSpan(left, right, picture.width, mPresentX, mPresentWidth);
-    const StretchSpan down = StretchedSpan(top, bottom, picture.height, mPresentY, mPresentHeight);
     const PixelView back = BackPixels();
-    const int x0 = std::clamp(across.first, 0, back.width), x1 = std::clamp(across.end, x0, back.width);
-    const int y0 = std::clamp(down.first, 0, back.height), y1 = std::clamp(down.end, y0, back.height);
-    if (x0 >= x1 || y0 >= y1) return Rect{};
-    // The stretch drawn into the part of the back buffer alone: a view of it whose origin is
-    // (x0, y0), the rectangle placed as in the whole frame.
-    const PixelView part{back.pixels + static_cast<std::size_t>(y0) * static_cast<std::size_t>(back.pitch) + x0, x1 - x0,
-                         y1 - y0, back.pitch};
-    mStretch.Draw(part, mPresentX - x0, mPresentY - y0, mPresentWidth, mPresentHeight, picture);
-    return Rect{x0, y0, x1, y1};
+    int unionLeft = back.width, unionTop = back.height, unionRight = 0, unionBottom = 0;
+    for (int bandTop = 0; bandTop < picture.height; bandTop += kBandRows) {
+        const int bandEnd = std::min(picture.height, bandTop + kBandRows);
+        int top = picture.height, bottom = 0, left = picture.width, right = 0;
+        for (int y = bandTop; y < bandEnd; ++y) {
+            const std::uint32_t* now =
+                picture.texels + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.pitch);
+            std::uint32_t* before = mPassedPicture.data() + static_cast<std::size_t>(y) * width;
+            if (std::memcmp(now, before, width * 4) == 0) continue;
+            int x0 = 0;
+            while (x0 < left && now[x0] == before[x0]) ++x0;
+            int x1 = picture.width;
+            while (x1 > std::max(x0, right) && now[x1 - 1] == before[x1 - 1]) --x1;
+            left = std::min(left, x0);
+            right = std::max(right, x1);
+            top = std::min(top, y);
+            bottom = y + 1;
+            std::memcpy(before, now, width * 4);
+        }
+        if (top >= bottom) continue;
+        left = std::min(left, right);
+        const StretchSpan across = StretchedSpan(left, right, picture.width, mPresentX, mPresentWidth);
+        const StretchSpan down = StretchedSpan(top, bottom, picture.height, mPresentY, mPresentHeight);
+        const int x0 = std::clamp(across.first, 0, back.width), x1 = std::clamp(across.end, x0, back.width);
+        const int y0 = std::clamp(down.first, 0, back.height), y1 = std::clamp(down.end, y0, back.height);
+        if (x0 >= x1 || y0 >= y1) continue;
+        // The stretch drawn into the part of the back buffer alone: a view of it whose origin is
+        // (x0, y0), the rectangle placed as in the whole frame. Target rows next to a band's
+        // edge may be written by both bands, with the same pixels.
+        const PixelView part{back.pixels + static_cast<std::size_t>(y0) * static_cast<std::size_t>(back.pitch) + x0,
+                             x1 - x0, y1 - y0, back.pitch};
+        mStretch.Draw(part, mPresentX - x0, mPresentY - y0, mPresentWidth, mPresentHeight, picture);
+        unionLeft = std::min(unionLeft, x0);
+        unionTop = std::min(unionTop, y0);
+        unionRight = std::max(unionRight, x1);
+        unionBottom = std::max(unionBottom, y1);
+    }
+    if (unionLeft >= unionRight || unionTop >= unionBottom) return Rect{};
+    return Rect{unionLeft, unionTop, unionRight, unionBottom};
 }
 
 DeviceResult Device3D::Present(Surface3D* surface, const Rect* changedHint) {

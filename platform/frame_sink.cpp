@@ -67,6 +67,13 @@ Rect ShownFrame::Update(const std::uint32_t* pixels, int width, int height, int 
 }
 
 Rect ShownFrame::Update(const std::uint32_t* pixels, int width, int height, int pitch, const Rect& within) {
+    std::vector<Rect> bands;
+    return Update(pixels, width, height, pitch, within, bands);
+}
+
+Rect ShownFrame::Update(const std::uint32_t* pixels, int width, int height, int pitch, const Rect& within,
+                        std::vector<Rect>& bands) {
+    bands.clear();
     const Rect whole{0, 0, width, height};
     if (!pixels || width <= 0 || height <= 0 || pitch < width) {
         Forget();
@@ -81,6 +88,7 @@ Rect ShownFrame::Update(const std::uint32_t* pixels, int width, int height, int 
             std::memcpy(kept(y), source(y), row * 4);
         mWidth = width;
         mHeight = height;
+        bands.push_back(whole);
         return whole;
     }
     // Rows first (a whole-row compare stops at the first difference, so a changed row costs
@@ -91,28 +99,37 @@ Rect ShownFrame::Update(const std::uint32_t* pixels, int width, int height, int 
     const int firstX = std::clamp(within.left, 0, width), endX = std::clamp(within.right, firstX, width);
     const int firstY = std::clamp(within.top, 0, height), endY = std::clamp(within.bottom, firstY, height);
     const auto span = static_cast<std::size_t>(endX - firstX);
-    int left = endX, right = firstX, top = height, bottom = 0;
-    for (int y = firstY; y < endY && span > 0; ++y) {
-        const std::uint32_t* now = source(y);
-        std::uint32_t* before = kept(y);
-        if (std::memcmp(now + firstX, before + firstX, span * 4) == 0) continue;
-        int x0 = firstX;
-        while (x0 + kBlock <= left && std::memcmp(now + x0, before + x0, kBlock * 4) == 0) x0 += kBlock;
-        while (x0 < left && now[x0] == before[x0]) ++x0;
-        int x1 = endX;
-        while (x1 - kBlock >= std::max(x0, right) && std::memcmp(now + x1 - kBlock, before + x1 - kBlock, kBlock * 4) == 0)
-            x1 -= kBlock;
-        while (x1 > std::max(x0, right) && now[x1 - 1] == before[x1 - 1]) --x1;
-        left = std::min(left, x0);
-        right = std::max(right, x1);
-        top = std::min(top, y);
-        bottom = y + 1;
-        std::memcpy(before + firstX, now + firstX, span * 4);
+    Rect all{};
+    for (int bandTop = firstY - firstY % kBandRows; bandTop < endY && span > 0; bandTop += kBandRows) {
+        int left = endX, right = firstX, top = height, bottom = 0;
+        for (int y = std::max(bandTop, firstY); y < std::min(endY, bandTop + kBandRows); ++y) {
+            const std::uint32_t* now = source(y);
+            std::uint32_t* before = kept(y);
+            if (std::memcmp(now + firstX, before + firstX, span * 4) == 0) continue;
+            int x0 = firstX;
+            while (x0 + kBlock <= left && std::memcmp(now + x0, before + x0, kBlock * 4) == 0) x0 += kBlock;
+            while (x0 < left && now[x0] == before[x0]) ++x0;
+            int x1 = endX;
+            while (x1 - kBlock >= std::max(x0, right) &&
+                   std::memcmp(now + x1 - kBlock, before + x1 - kBlock, kBlock * 4) == 0)
+                x1 -= kBlock;
+            while (x1 > std::max(x0, right) && now[x1 - 1] == before[x1 - 1]) --x1;
+            left = std::min(left, x0);
+            right = std::max(right, x1);
+            top = std::min(top, y);
+            bottom = y + 1;
+            std::memcpy(before + firstX, now + firstX, span * 4);
+        }
+        if (top >= bottom) continue;
+        // A row's scan may stop early at the columns known to change already in its band: the
+        // band's rectangle is what matters, and every changed row was kept whole.
+        const Rect band{std::min(left, right), top, std::max(left, right), bottom};
+        bands.push_back(band);
+        all = all.Width() > 0 ? Rect{std::min(all.left, band.left), std::min(all.top, band.top),
+                                     std::max(all.right, band.right), std::max(all.bottom, band.bottom)}
+                              : band;
     }
-    if (top >= bottom) return {};
-    // A row's scan may stop early at the columns known to change already: the rectangle is
-    // what matters, and every changed row was kept whole.
-    return Rect{std::min(left, right), top, std::max(left, right), bottom};
+    return all;
 }
 
 void ShownFrame::Forget() {

@@ -77,6 +77,13 @@ public:
     // The same when the frame is known to equal the one kept outside `within`: only that part
     // is compared and kept (a frame of another size is still new as a whole).
     Rect Update(const std::uint32_t* pixels, int width, int height, int pitch, const Rect& within);
+    // The same, and `bands` gets the changed part band by band of kBandRows rows (each band's
+    // changed rows and the columns that changed in them, top to bottom): a sink that sends
+    // those alone does not send the whole box between changes far apart (a sparkle at one side,
+    // the pointer at the other). A frame new as a whole is one band.
+    static constexpr int kBandRows = 32;
+    Rect Update(const std::uint32_t* pixels, int width, int height, int pitch, const Rect& within,
+                std::vector<Rect>& bands);
     // The next frame differs as a whole (what the window shows is no longer known).
     void Forget();
 

@@ -183,14 +183,28 @@ public:
         while (mApp->DispatchQueuedMessage()) {
         }
     }
-    // A left click at a point of the client area through the input queue.
+    // A left click at a point of the game's screen through the input queue, at the window pixel
+    // that shows it (a full screen fitted onto a wider desktop shows the game's pixels scaled,
+    // beside bars).
     void Click(int x, int y) {
-        mWorld.windows->InjectClick(mApp->WindowSys().ClientToScreen(mApp->mMainWindow, {x, y}));
+        mWorld.windows->InjectClick(mApp->WindowSys().ClientToScreen(mApp->mMainWindow, WindowPixel(x, y)));
         Pump();
     }
     void MoveTo(int x, int y) {
-        mWorld.windows->InjectMouseMove(mApp->WindowSys().ClientToScreen(mApp->mMainWindow, {x, y}));
+        mWorld.windows->InjectMouseMove(mApp->WindowSys().ClientToScreen(mApp->mMainWindow, WindowPixel(x, y)));
         Pump();
+    }
+    // The middle of the window pixels that the widget tree maps onto the game's pixel (x, y).
+    platform::Point WindowPixel(int x, int y) const {
+        const Kit::WidgetManager* tree = mApp->GetWidgetManager();
+        const Kit::Rect& window = tree->mWindowRect;
+        const Kit::Rect& logical = tree->mLogicalRect;
+        if (window.mWidth <= 0 || window.mHeight <= 0 || logical.mWidth <= 0 || logical.mHeight <= 0) return {x, y};
+        const auto middle = [](int v, int from, int size, int to, int toSize) {
+            return to + static_cast<int>(((2LL * (v - from) + 1) * toSize) / (2LL * size));
+        };
+        return {middle(x, logical.mX, logical.mWidth, window.mX, window.mWidth),
+                middle(y, logical.mY, logical.mHeight, window.mY, window.mHeight)};
     }
 
     // The journal that covers a level's load waits for its close button: pressed, as a player would.

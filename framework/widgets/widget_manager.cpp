@@ -144,7 +144,8 @@ bool WidgetManager::DrawScreen() {
     Graphics g(mImage);
     mCurG = &g;
     auto* surface = dynamic_cast<DDImage*>(mImage);
-    const bool locked = surface != nullptr && surface->LockSurface();
+    // Held for the frame, never written through: the operations lock (and say so) themselves.
+    const bool locked = surface != nullptr && surface->HoldSurfaceLock();
 
     bool drewAny = false;
     if (dirtyCount > 0) {

@@ -138,11 +138,14 @@ bool SdlFrameSink::Present(WindowHandle window, const std::uint32_t* pixels, int
     const bool unchangedWindow = exposes == mShownExposes && view == mShownView;
     mShownExposes = exposes;
     mShownView = view;
-    Rect changed = within != nullptr ? mShown.Update(pixels, width, height, pitch, *within)
-                                     : mShown.Update(pixels, width, height, pitch);
+    Rect changed = mShown.Update(pixels, width, height, pitch, within != nullptr ? *within : Rect{0, 0, width, height},
+                                 mBands);
     mLastUnchanged = changed.Width() <= 0;
     if (mLastUnchanged && unchangedWindow) return true;
-    if (!unchangedWindow) changed = Rect{0, 0, width, height};
+    if (!unchangedWindow) {
+        changed = Rect{0, 0, width, height};
+        mBands.assign(1, changed);
+    }
 
     // The game's window is the only one: an accelerated renderer is used when the window has
     // one, never made for it, since SDL would replace the window with one fit for its context.
@@ -157,7 +160,7 @@ bool SdlFrameSink::Present(WindowHandle window, const std::uint32_t* pixels, int
         }
         shown = PresentThroughRenderer(pixels, width, height, pitch, view, changed);
     } else {
-        shown = PresentIntoSurface(pixels, width, height, pitch, view, changed);
+        shown = PresentIntoSurface(pixels, width, height, pitch, view);
     }
     // What the window shows after a failure is unknown: the next frame goes whole.
     if (!shown) {
@@ -205,23 +208,28 @@ bool SdlFrameSink::PresentThroughRenderer(const std::uint32_t* pixels, int width
 }
 
 bool SdlFrameSink::PresentIntoSurface(const std::uint32_t* pixels, int width, int height, int pitch,
-                                      const Rect& view, const Rect& changed) {
+                                      const Rect& view) {
     SDL_Surface* surface = SDL_GetWindowSurface(mWindow);
     if (!surface) return false;
     // A new window surface (the window was resized) or viewport holds no bars and no picture
     // yet.
     const bool fresh = surface != mBarsSurface || surface->w != mBarsSize.width || surface->h != mBarsSize.height ||
                        !(view == mBarsView);
-    Rect drawn;
-    if (!DrawFrameIntoSurface(surface, view, pixels, width, height, pitch, fresh,
-                              fresh ? Rect{0, 0, width, height} : changed, &drawn))
-        return false;
+    if (fresh) mBands.assign(1, Rect{0, 0, width, height});
+    // Each band stretched on its own: window rows next to a band's edge may be drawn by both
+    // bands, with the same pixels.
+    std::vector<SDL_Rect> areas;
+    areas.reserve(mBands.size());
+    for (const Rect& band : mBands) {
+        Rect drawn;
+        if (!DrawFrameIntoSurface(surface, view, pixels, width, height, pitch, fresh, band, &drawn)) return false;
+        if (drawn.Width() > 0 && drawn.Height() > 0) areas.push_back(SDL_Rect{drawn.left, drawn.top, drawn.Width(), drawn.Height()});
+    }
     mBarsSurface = surface;
     mBarsSize = {surface->w, surface->h};
     mBarsView = view;
-    if (drawn.Width() <= 0 || drawn.Height() <= 0) return true;
-    const SDL_Rect area{drawn.left, drawn.top, drawn.Width(), drawn.Height()};
-    return SDL_UpdateWindowSurfaceRects(mWindow, &area, 1) == 0;
+    if (areas.empty()) return true;
+    return SDL_UpdateWindowSurfaceRects(mWindow, areas.data(), static_cast<int>(areas.size())) == 0;
 }
 
 } // namespace platform

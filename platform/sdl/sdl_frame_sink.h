@@ -15,6 +15,7 @@
 #include "platform/window.h"
 
 #include <cstdint>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -56,8 +57,8 @@ private:
     void ReleaseWindow();
     bool PresentThroughRenderer(const std::uint32_t* pixels, int width, int height, int pitch, const Rect& view,
                                 const Rect& changed);
-    bool PresentIntoSurface(const std::uint32_t* pixels, int width, int height, int pitch, const Rect& view,
-                            const Rect& changed);
+    // Draws the bands that changed (mBands) into the window's surface and sends those alone.
+    bool PresentIntoSurface(const std::uint32_t* pixels, int width, int height, int pitch, const Rect& view);
 
     SdlWindowSystem& mWindows;
     // The texture belongs to the renderer of the window it was made for; a new window means a
@@ -74,6 +75,7 @@ private:
     Rect mBarsView{};
     // The frame the window shows, and the window's expose count and viewport when it was sent.
     ShownFrame mShown;
+    std::vector<Rect> mBands;  // the part of the frame being presented that changed, band by band
     std::uint64_t mShownExposes = 0;
     Rect mShownView{};
     bool mLastUnchanged = false;

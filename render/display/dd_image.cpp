@@ -89,6 +89,11 @@ bool DDImage::LockSurface() {
     if (Check3D()) return false;
     // A lock reaches the pixels: drawing held back with this image happens first.
     ContentTouched();
+    return HoldSurfaceLock();
+}
+
+bool DDImage::HoldSurfaceLock() {
+    if (Check3D()) return false;
     if (mLockCount == 0) {
         mLockedDesc = platform::SurfaceDesc{};
         platform::Surface3D* surface = GetSurface();

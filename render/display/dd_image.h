@@ -132,6 +132,11 @@ public:
     // or when the device refuses.
     bool LockSurface();
     bool UnlockSurface();
+    // The same lock held across a frame's drawing by one who never writes through it (the
+    // widget tree keeps the surface locked while its operations draw): unlike LockSurface it
+    // tells nobody the pixels may change, so the screen's memo keeps knowing what was drawn
+    // where. Released with UnlockSurface.
+    bool HoldSurfaceLock();
     // Adopts the display's surface: one use held, size taken from it, lock enabled.
     void SetSurface(platform::Surface3D* surface);
     // The display is going while this image lives on (someone still holds it): the pixels are

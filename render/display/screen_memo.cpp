@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace Kit {
 
@@ -115,13 +116,52 @@ void Grow(Rect& area, const Rect& part) {
 void ScreenMemo::Damage(const Rect& area) {
     const Extent screen = ScreenSize();
     const Rect part = area.Intersection(Rect(0, 0, std::max(screen.width, mCopyWidth), std::max(screen.height, mCopyHeight)));
-    Grow(mDamage, part);
+    AddDamagePiece(part);
     Grow(mShownDamage, part);
+}
+
+void ScreenMemo::AddDamagePiece(const Rect& part) {
+    if (part.mWidth <= 0 || part.mHeight <= 0) return;
+    // The pieces stay apart (one that meets the part takes it in, and the grown piece is added
+    // anew), so no pixel goes back twice.
+    const auto area = [](const Rect& r) { return static_cast<std::int64_t>(r.mWidth) * r.mHeight; };
+    const auto meet = [](const Rect& a, const Rect& b) {
+        return static_cast<std::int64_t>(a.mX) < static_cast<std::int64_t>(b.mX) + b.mWidth &&
+               static_cast<std::int64_t>(b.mX) < static_cast<std::int64_t>(a.mX) + a.mWidth &&
+               static_cast<std::int64_t>(a.mY) < static_cast<std::int64_t>(b.mY) + b.mHeight &&
+               static_cast<std::int64_t>(b.mY) < static_cast<std::int64_t>(a.mY) + a.mHeight;
+    };
+    Rect piece = part;
+    for (;;) {
+        bool grown = false;
+        for (std::size_t i = 0; i < mDamage.size(); ++i) {
+            if (!meet(mDamage[i], piece)) continue;
+            piece = piece.Union(mDamage[i]);
+            mDamage.erase(mDamage.begin() + static_cast<std::ptrdiff_t>(i));
+            grown = true;
+            break;
+        }
+        if (grown) continue;
+        if (mDamage.size() < kDamagePieces) break;
+        // Full: the piece joins the one whose box grows least by it.
+        std::size_t best = 0;
+        std::int64_t bestGrowth = std::numeric_limits<std::int64_t>::max();
+        for (std::size_t i = 0; i < mDamage.size(); ++i) {
+            const std::int64_t growth = area(mDamage[i].Union(piece)) - area(mDamage[i]);
+            if (growth < bestGrowth) {
+                bestGrowth = growth;
+                best = i;
+            }
+        }
+        piece = piece.Union(mDamage[best]);
+        mDamage.erase(mDamage.begin() + static_cast<std::ptrdiff_t>(best));
+    }
+    mDamage.push_back(piece);
 }
 
 void ScreenMemo::DamageAll() {
     const Extent screen = ScreenSize();
-    mDamage = Rect(0, 0, std::max(screen.width, mCopyWidth), std::max(screen.height, mCopyHeight));
+    mDamage.assign(1, Rect(0, 0, std::max(screen.width, mCopyWidth), std::max(screen.height, mCopyHeight)));
     mShownUnknown = true;
 }
 
@@ -460,7 +500,7 @@ void ScreenMemo::KeepCopy(std::size_t index) {
         mCopyOn3D = true;
         mCopyAt = index;
         ++mCounts.kept;
-        mDamage = Rect();
+        mDamage.clear();
         return;
     }
     if (!mScreen.LockSurface()) return;
@@ -477,7 +517,7 @@ void ScreenMemo::KeepCopy(std::size_t index) {
         mCopyOn3D = false;
         mCopyAt = w == mScreen.mWidth && h == mScreen.mHeight ? index : 0;
         if (mCopyAt > 0) ++mCounts.kept;
-        mDamage = Rect();
+        mDamage.clear();
     }
     (void)mScreen.UnlockSurface();
 }
@@ -488,11 +528,14 @@ void ScreenMemo::PutCopyBack() {
         Watch(true);
         DamageAll();
     }
-    // Outside the part drawn over since the copy was kept or last put back, the screen holds
-    // the copy's pixels already: only that part goes back.
-    const Rect part = mDamage.Intersection(Rect(0, 0, mCopyWidth, mCopyHeight));
-    const std::int32_t left = part.mWidth > 0 ? part.mX : 0, right = part.mWidth > 0 ? part.mX + part.mWidth : 0;
-    const std::int32_t top = part.mHeight > 0 ? part.mY : 0, bottom = part.mHeight > 0 ? part.mY + part.mHeight : 0;
+    // Outside the parts drawn over since the copy was kept or last put back, the screen holds
+    // the copy's pixels already: only those go back.
+    std::vector<Rect> parts;
+    parts.reserve(mDamage.size());
+    for (const Rect& piece : mDamage) {
+        const Rect part = piece.Intersection(Rect(0, 0, mCopyWidth, mCopyHeight));
+        if (part.mWidth > 0 && part.mHeight > 0) parts.push_back(part);
+    }
     DrawScope scope(this);
     bool put = false;
     if (mScreen.Check3D()) {
@@ -501,16 +544,23 @@ void ScreenMemo::PutCopyBack() {
         D3DInterface* d3d = mScreen.mDisplay->GetD3DInterface();
         if (d3d->BeginFrame()) {
             d3d->Flush();
-            put = mScreen.mDisplay->GetDevice()->WriteRenderTarget(mCopy.data(), mCopyWidth, mCopyHeight, left, top,
-                                                                   right, bottom);
+            put = true;
+            for (const Rect& part : parts)
+                put = mScreen.mDisplay->GetDevice()->WriteRenderTarget(mCopy.data(), mCopyWidth, mCopyHeight, part.mX,
+                                                                       part.mY, part.mX + part.mWidth,
+                                                                       part.mY + part.mHeight) &&
+                      put;
+            if (parts.empty())
+                put = mScreen.mDisplay->GetDevice()->WriteRenderTarget(mCopy.data(), mCopyWidth, mCopyHeight, 0, 0, 0, 0);
         }
     } else if (mScreen.BeginSurfaceDraw()) {
         const platform::SurfaceDesc& d = mScreen.mLockedDesc;
         if (d.bits != nullptr && d.format.bitsPerPixel == 32 && d.width >= mCopyWidth && d.height >= mCopyHeight) {
-            for (std::int32_t y = top; y < bottom && left < right; ++y)
-                std::memcpy(static_cast<std::uint8_t*>(d.bits) + static_cast<std::ptrdiff_t>(y) * d.pitch + left * 4,
-                            mCopy.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(mCopyWidth) + left,
-                            static_cast<std::size_t>(right - left) * 4);
+            for (const Rect& part : parts)
+                for (std::int32_t y = part.mY; y < part.mY + part.mHeight; ++y)
+                    std::memcpy(static_cast<std::uint8_t*>(d.bits) + static_cast<std::ptrdiff_t>(y) * d.pitch + part.mX * 4,
+                                mCopy.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(mCopyWidth) + part.mX,
+                                static_cast<std::size_t>(part.mWidth) * 4);
             put = true;
         }
         (void)mScreen.UnlockSurface();
@@ -524,8 +574,8 @@ void ScreenMemo::PutCopyBack() {
         return;
     }
     // The screen changed where the copy went back.
-    if (right > left && bottom > top) Grow(mShownDamage, Rect(left, top, right - left, bottom - top));
-    mDamage = Rect();
+    for (const Rect& part : parts) Grow(mShownDamage, part);
+    mDamage.clear();
     ++mCounts.reused;
     mCounts.skipped += mHeld.size();
     mHeld.clear();

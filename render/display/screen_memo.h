@@ -184,6 +184,7 @@ private:
     // The screen drawn on there, or anywhere, since the copy was kept or put back.
     void Damage(const Rect& area);
     void DamageAll();
+    void AddDamagePiece(const Rect& part);
     // Whether the operation may be held back and drawn later unchanged.
     [[nodiscard]] bool Holdable(const Image* source, const Params& params) const;
     // The part of the screen the operation writes with opaque pixels whatever was there (empty
@@ -236,8 +237,11 @@ private:
     int mCopyWidth = 0, mCopyHeight = 0;
     bool mCopyOn3D = false;  // the copy holds the 3D device's pixels
     // Where the screen may differ from the copy (drawn on since it was kept or put back): all
-    // that a put-back has to restore.
-    Rect mDamage;
+    // that a put-back has to restore. A few rectangles rather than one box around them all, so
+    // that things drawn apart (sparkles over a scene, a panel at the bottom) do not make the
+    // whole screen go back; past kDamagePieces a new one joins the piece it grows least.
+    static constexpr std::size_t kDamagePieces = 16;
+    std::vector<Rect> mDamage;
     // The same since the last present, and whether it is known at all.
     Rect mShownDamage;
     bool mShownUnknown = true;

@@ -398,6 +398,51 @@ TEST_F(Device3DTest, AWidescreenPassAfterAnUntouchedOneStretchesOnlyWhatChanged)
     ReleasePrimary();
 }
 
+// A picture taller than one band of the changed-part pass, changed in places far apart, next to
+// each other across a band's edge, or in every band: still the frame a whole pass gives.
+TEST_F(Device3DTest, AChangedPartPassOverManyBandsShowsWhatAWholePassShows) {
+    constexpr int kW = 10, kH = 100, kDisplayW = 16, kDisplayH = 150;
+    Device3D* device = Device3D::Create();
+    ASSERT_EQ(device->SetDisplayMode(kDisplayW, kDisplayH, 32), platform::kDeviceOk);
+    ASSERT_EQ(device->CreateSurface({SurfaceKind::Primary, kW, kH}, mPrimary), platform::kDeviceOk);
+    ASSERT_EQ(device->AttachWindow(platform::WindowHandle{1}), platform::kDeviceOk);
+    ASSERT_TRUE(device->CreateWidescreenRenderTarget(kW, kH));
+    device->SetPresentation(0, 0, 15, 150, nullptr);
+    std::uint32_t seed = 7;
+    struct Block {
+        int x0, y0, x1, y1;
+    };
+    const auto present = [&](const std::vector<Block>& blocks) {
+        device->SelectWidescreenRenderTarget();
+        std::vector<DeviceVertex> points;
+        for (const Block& b : blocks)
+            for (int y = b.y0; y < b.y1; ++y)
+                for (int x = b.x0; x < b.x1; ++x) {
+                    seed = seed * 1103515245u + 12345u;
+                    points.push_back({static_cast<float>(x), static_cast<float>(y), 0, 1, 0xFF000000u | (seed >> 8), 0, 0, 0});
+                }
+        if (!points.empty()) {
+            EXPECT_EQ(device->DrawPrimitive(PrimitiveType::PointList, points.data(), points.size()), platform::kDeviceOk);
+        }
+        EXPECT_EQ(device->Present(mPrimary), platform::kDeviceOk);
+        return platform::GetHeadlessFrameSink().LastFrame().pixels;
+    };
+    (void)present({{0, 0, kW, kH}});
+    const std::vector<std::vector<Block>> cases = {
+        {{0, 0, 1, 1}, {kW - 1, kH - 1, kW, kH}},     // opposite corners
+        {{3, 31, 5, 33}},                              // across the first band's edge
+        {{0, 10, 2, 12}, {8, 40, 10, 41}, {4, 90, 6, 99}},  // one block in each of three bands
+        {{0, 0, kW, kH}},                              // everything
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<std::uint32_t> shown = present(cases[i]);
+        device->SetPresentation(0, 0, 15, 150, nullptr);
+        EXPECT_EQ(shown, present({}));
+    }
+    ReleasePrimary();
+}
+
 TEST_F(Device3DTest, WidescreenTargetFailureIsLogged) {
     Device3D& device = MakeWindowed(4, 4);
     Device3D::InjectFailure(DeviceCall::CreateWidescreenTarget);
@@ -576,6 +621,49 @@ TEST(ShownFrameTest, ComparesOnlyWhereTheFrameMayDiffer) {
     EXPECT_EQ(shown.Update(frame.data(), kWidth - 1, kHeight, kWidth, {0, 0, 1, 1}),
               (platform::Rect{0, 0, kWidth - 1, kHeight}))
         << "another size is new as a whole";
+}
+
+// Band by band, the changed part is each band's changed rows and the columns that changed in
+// them: changes far apart are not one box, changes in one band are, and the box of the bands is
+// what the single rectangle says.
+TEST(ShownFrameTest, TellsTheChangedPartBandByBand) {
+    constexpr int kWidth = 70, kHeight = 100, kBand = platform::ShownFrame::kBandRows;
+    static_assert(kHeight > 2 * kBand, "the frame spans three bands at least");
+    std::vector<std::uint32_t> frame(static_cast<std::size_t>(kWidth) * kHeight);
+    for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 40503u);
+    platform::ShownFrame shown;
+    std::vector<platform::Rect> bands;
+    EXPECT_EQ(shown.Update(frame.data(), kWidth, kHeight, kWidth, {0, 0, kWidth, kHeight}, bands),
+              (platform::Rect{0, 0, kWidth, kHeight}));
+    EXPECT_EQ(bands, (std::vector<platform::Rect>{{0, 0, kWidth, kHeight}})) << "a new frame is one band";
+    struct Case {
+        const char* name;
+        platform::Rect within;
+        std::vector<platform::Point> changed;
+        std::vector<platform::Rect> want;
+    };
+    const Case cases[] = {
+        {"nothing", {0, 0, kWidth, kHeight}, {}, {}},
+        {"opposite corners", {0, 0, kWidth, kHeight}, {{0, 0}, {kWidth - 1, kHeight - 1}},
+         {{0, 0, 1, 1}, {kWidth - 1, kHeight - 1, kWidth, kHeight}}},
+        {"two pixels of one band", {0, 0, kWidth, kHeight}, {{10, kBand + 1}, {50, kBand + 9}},
+         {{10, kBand + 1, 51, kBand + 10}}},
+        {"across a band's edge", {0, 0, kWidth, kHeight}, {{20, kBand - 1}, {21, kBand}},
+         {{20, kBand - 1, 21, kBand}, {21, kBand, 22, kBand + 1}}},
+        {"a part that starts inside a band", {3, kBand + 5, 60, kHeight}, {{5, kBand + 6}, {6, 3 * kBand}},
+         {{5, kBand + 6, 6, kBand + 7}, {6, 3 * kBand, 7, 3 * kBand + 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const platform::Point& p : c.changed) frame[static_cast<std::size_t>(p.y) * kWidth + p.x] ^= 0x00010101u;
+        const platform::Rect all = shown.Update(frame.data(), kWidth, kHeight, kWidth, c.within, bands);
+        EXPECT_EQ(bands, c.want);
+        platform::Rect box = c.want.empty() ? platform::Rect{} : c.want.front();
+        for (const platform::Rect& r : c.want)
+            box = {std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right), std::max(box.bottom, r.bottom)};
+        EXPECT_EQ(all, box);
+        EXPECT_EQ(shown.Update(frame.data(), kWidth, kHeight, kWidth), platform::Rect{}) << "kept up to date";
+    }
 }
 
 } // namespace

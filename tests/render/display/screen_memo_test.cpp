@@ -395,6 +395,52 @@ TEST_F(ScreenMemoTest, APutBackUndoesWhateverWasDrawnSinceTheCopy) {
     EXPECT_EQ(shown, frame(23));
 }
 
+// Many sprites apart, all moving, drawn after the copy under the lock the widget tree holds for a
+// frame: more places drawn on than the memo keeps pieces of (so pieces merge), every frame as
+// without the memo, and the lock held tells the memo nothing (the part the frame changed stays
+// known, and smaller than the screen).
+TEST_F(ScreenMemoTest, SpritesApartUnderAHeldFrameLockComeOutAsWithoutTheMemo) {
+    Ref background = Picture(kW, kH, 31, true);
+    Ref panel = Picture(20, 6, 33, false);
+    Ref sprite = Picture(2, 2, 32, false);
+    // The frame as the sink got it: reading the screen itself between frames would tell the
+    // memo that anything may have changed there.
+    const auto Presented = [&] {
+        Screen().EndScreenFrame();
+        EXPECT_TRUE(mDisplay->Redraw());
+        return Frame().pixels;
+    };
+    const auto frame = [&](int step) {
+        ASSERT_TRUE(Screen().HoldSurfaceLock());
+        Kit::Graphics g(&Screen());
+        g.DrawImage(background.get(), 0, 0);
+        g.DrawImage(panel.get(), 10, 24);  // still: the copy is kept after it
+        // 24 apart on a grid, each a little further along every frame.
+        for (int i = 0; i < 24; ++i) g.DrawImage(sprite.get(), 1 + (i % 8) * 6 + (step + i) % 3, 1 + (i / 8) * 8);
+        ASSERT_TRUE(Screen().UnlockSurface());
+    };
+    std::vector<Pixels> withMemo;
+    for (int step = 0; step < 6; ++step) {
+        SCOPED_TRACE(step);
+        frame(step);
+        withMemo.push_back(Presented());
+    }
+    EXPECT_GE(Counts().reused, 3u);
+    // One more frame, its changed part asked for before the present would take it.
+    frame(6);
+    Screen().EndScreenFrame();
+    Rect changed;
+    EXPECT_TRUE(Screen().GetScreenMemo()->TakeChangedSincePresent(changed)) << "a held lock is no touch";
+    EXPECT_LT(changed.mWidth * changed.mHeight, kW * kH);
+    EXPECT_TRUE(mDisplay->Redraw());
+    Screen().UseScreenMemo(false);
+    for (int step = 0; step < 6; ++step) {
+        SCOPED_TRACE(step);
+        frame(step);
+        EXPECT_EQ(withMemo[static_cast<std::size_t>(step)], Presented());
+    }
+}
+
 // A layer held back whose picture goes before the frames part: the memo draws it first, while it
 // is whole.
 TEST_F(ScreenMemoTest, AHeldBackPictureOutlivesItsOwner) {
