@@ -51,6 +51,28 @@ protected:
         mPrimary = nullptr;
     }
 
+    // A rectangle of the widescreen target, [x0, x1) × [y0, y1).
+    struct Block {
+        int x0, y0, x1, y1;
+    };
+    // One frame of the widescreen target: the texels of the blocks given new colours from `seed`
+    // (points at pixel centres), then presented; what the sink shows.
+    std::vector<std::uint32_t> PresentRecoloured(Device3D& device, std::uint32_t& seed, const std::vector<Block>& blocks) {
+        device.SelectWidescreenRenderTarget();
+        std::vector<DeviceVertex> points;
+        for (const Block& b : blocks)
+            for (int y = b.y0; y < b.y1; ++y)
+                for (int x = b.x0; x < b.x1; ++x) {
+                    seed = seed * 1103515245u + 12345u;
+                    points.push_back({static_cast<float>(x), static_cast<float>(y), 0, 1, 0xFF000000u | (seed >> 8), 0, 0, 0});
+                }
+        if (!points.empty()) {
+            EXPECT_EQ(device.DrawPrimitive(PrimitiveType::PointList, points.data(), points.size()), platform::kDeviceOk);
+        }
+        EXPECT_EQ(device.Present(mPrimary), platform::kDeviceOk);
+        return platform::GetHeadlessFrameSink().LastFrame().pixels;
+    }
+
     std::vector<std::string> mLog;
     Surface3D* mPrimary = nullptr;
 };
@@ -349,21 +371,7 @@ TEST_F(Device3DTest, AWidescreenPassAfterAnUntouchedOneStretchesOnlyWhatChanged)
     device->SetPresentation(1, 0, 12, 9, letterbox);
     ASSERT_EQ(device->SetRenderState(platform::RenderState::DestBlend, platform::kBlendInvSrcAlpha), platform::kDeviceOk);
     std::uint32_t seed = 1;
-    // Frame: the target's texels in the rectangle given new colours (points at pixel centres).
-    const auto present = [&](int x0, int y0, int x1, int y1) {
-        device->SelectWidescreenRenderTarget();
-        std::vector<DeviceVertex> points;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                seed = seed * 1103515245u + 12345u;
-                points.push_back({static_cast<float>(x), static_cast<float>(y), 0, 1, 0xFF000000u | (seed >> 8), 0, 0, 0});
-            }
-        if (!points.empty()) {
-            EXPECT_EQ(device->DrawPrimitive(PrimitiveType::PointList, points.data(), points.size()), platform::kDeviceOk);
-        }
-        EXPECT_EQ(device->Present(mPrimary), platform::kDeviceOk);
-        return platform::GetHeadlessFrameSink().LastFrame().pixels;
-    };
+    const auto present = [&](int x0, int y0, int x1, int y1) { return PresentRecoloured(*device, seed, {{x0, y0, x1, y1}}); };
     (void)present(0, 0, kW, kH);
     struct Case {
         const char* name;
@@ -409,24 +417,7 @@ TEST_F(Device3DTest, AChangedPartPassOverManyBandsShowsWhatAWholePassShows) {
     ASSERT_TRUE(device->CreateWidescreenRenderTarget(kW, kH));
     device->SetPresentation(0, 0, 15, 150, nullptr);
     std::uint32_t seed = 7;
-    struct Block {
-        int x0, y0, x1, y1;
-    };
-    const auto present = [&](const std::vector<Block>& blocks) {
-        device->SelectWidescreenRenderTarget();
-        std::vector<DeviceVertex> points;
-        for (const Block& b : blocks)
-            for (int y = b.y0; y < b.y1; ++y)
-                for (int x = b.x0; x < b.x1; ++x) {
-                    seed = seed * 1103515245u + 12345u;
-                    points.push_back({static_cast<float>(x), static_cast<float>(y), 0, 1, 0xFF000000u | (seed >> 8), 0, 0, 0});
-                }
-        if (!points.empty()) {
-            EXPECT_EQ(device->DrawPrimitive(PrimitiveType::PointList, points.data(), points.size()), platform::kDeviceOk);
-        }
-        EXPECT_EQ(device->Present(mPrimary), platform::kDeviceOk);
-        return platform::GetHeadlessFrameSink().LastFrame().pixels;
-    };
+    const auto present = [&](const std::vector<Block>& blocks) { return PresentRecoloured(*device, seed, blocks); };
     (void)present({{0, 0, kW, kH}});
     const std::vector<std::vector<Block>> cases = {
         {{0, 0, 1, 1}, {kW - 1, kH - 1, kW, kH}},     // opposite corners
