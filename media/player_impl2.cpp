@@ -210,7 +210,10 @@ bool PlayerImpl2::refresh() {
         // fallen behind, so skip ahead a second rather than decode every frame in between. A
         // seek the game asked for and the read thread has not served yet is not replaced: it
         // moves the stream already, and replacing it would lose where the game wanted to go.
-        if (count == 1 && clock > mLastShown + 0.5) {
+        // Nor does it before the first picture after a served seek is shown: the pictures still
+        // in the ring are late only because the clock jumped, and skipping ahead would land the
+        // clip a second past where the game put it.
+        if (count == 1 && mLastShown >= 0.0 && clock > mLastShown + 0.5) {
             if (!mSeekPending) seek(clock + 1.0, kSeekKeepClock);
             if (mDecodingDone || pictureTime < clock - 1.0) break;
         }

@@ -264,10 +264,11 @@ TEST_F(MovieBoardCases, AClickBeforeTheFirstPhraseJumpsToItsStartAndStartsItsSou
     EXPECT_EQ(board->sounds()[0].state, MovieSound::kPassed);
     EXPECT_EQ(board->sounds()[1].state, MovieSound::kStarted);
     EXPECT_EQ(board->sounds()[2].state, MovieSound::kWaiting);
-    // The clip jumped with it: its engine's reader takes the seek on its own thread and may
-    // already have moved the clip's clock on to just before the first picture after the jump.
+    // The clip jumped with it: its engine's reader takes the seek on its own thread, so the
+    // clip's clock is the jump's time, or the update after it, or just before the first picture
+    // after the jump; never a skip of a second further on, as a slow machine's engine once did.
     EXPECT_GE(board->player()->getTime(), 1.0 - 1e-4);
-    EXPECT_LT(board->player()->getTime(), 2.0);
+    EXPECT_LT(board->player()->getTime(), 1.1);
     // The sink heard the second phrase start, and neither the first (not yet due when the click
     // came, then passed over) nor the third.
     const std::vector<std::string> plays = takePlays(*app);
