@@ -173,15 +173,19 @@ protected:
 
     // A point of the object that its level's hit test gives to it: the centre of its current
     // layer's bounds when that is opaque, else the nearest such point on squares around it.
+    // Each square's inside was tried at the smaller ones, so only its edge is; waits ask this of
+    // a hidden object at every update, and a loaded machine feels the cost.
     static std::optional<Kit::Point> findPointOn(ispy::Object* object) {
         ispy::Level* level = object->getLevel();
         const Kit::Rect r = object->currentLayer()->getBounds();
         const int cx = r.mX + r.mWidth / 2;
         const int cy = r.mY + r.mHeight / 2;
         for (int radius = 0; radius < std::max(r.mWidth, r.mHeight); radius += 2)
-            for (int dy = -radius; dy <= radius; dy += 2)
-                for (int dx = -radius; dx <= radius; dx += 2)
+            for (int dy = -radius; dy <= radius; dy += 2) {
+                const bool edgeRow = dy == -radius || dy == radius;
+                for (int dx = -radius; dx <= radius; dx += edgeRow ? 2 : 2 * radius)
                     if (level->objectAt(cx + dx, cy + dy) == object) return Kit::Point(cx + dx, cy + dy);
+            }
         return std::nullopt;
     }
     // The same, a test failure when there is none.
