@@ -326,6 +326,11 @@ void C2InterfaceElements::showHintEarnedEffect(float stopTime) {
     if (ParticlesWrapper* w = mHintEarnedEffect->getWrapper()) w->resume();
 }
 
+void C2InterfaceElements::drawFront(Kit::Graphics* g, bool underTutorial) {
+    if (mCellPhone != nullptr && !underTutorial) mCellPhone->drawOnTop(g);
+    if (mHintEarnedEffect != nullptr) mHintEarnedEffect->draw(g);
+}
+
 // --- tabs ------------------------------------------------------------------------------------------------
 
 namespace {

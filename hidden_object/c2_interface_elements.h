@@ -163,6 +163,10 @@ public:
     void enableSkipButton(bool enabled, float rechargeTime, float elapsedTime);
     void showContinueButton(bool show);
     void showHintEarnedEffect(float stopTime);
+    // What the boards draw over everything of theirs: the phone's front, unless a tutorial's
+    // shade is up (then the phone's own overlay beneath the shade shows it dimmed like the rest
+    // of the screen, its spot still showing it), then the hint-earned effect.
+    void drawFront(Kit::Graphics* g, bool underTutorial);
     void executeDialogCommands(const std::wstring& commands);
     void updateTamaData(float seconds);
     void openTamaView();

@@ -369,10 +369,7 @@ void C2ISpyBoard::Draw(Kit::Graphics* g) {
 
 void C2ISpyBoard::drawOnTop(Kit::Graphics* g) {
     ISpyBaseBoard::drawOnTop(g);
-    // Under a tutorial's shade the phone's front is left to its own overlay beneath the shade,
-    // which dims it like the rest of the screen (its spot still shows it).
-    if (CellPhone* phone = cellPhone(); phone != nullptr && !tutorialShown()) phone->drawOnTop(g);
-    if (graphic::ParticleGraphic* effect = hintEarnedEffect()) effect->draw(g);
+    drawFront(g, tutorialShown());
     Kit::Widget* proceed = continueButton();
     if (mPageOpened && shownOnBoard(proceed))
         drawHighlightAt(continueHighlight(), *proceed, g);

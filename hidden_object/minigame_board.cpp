@@ -304,9 +304,5 @@ void C2MinigameBoard::onGameMenu() {
 
 void C2MinigameBoard::drawOnTop(Kit::Graphics* g) {
     BaseBoard::drawOnTop(g);
-    // Under a tutorial's shade the phone's front is left to its own overlay beneath the shade,
-    // which dims it like the rest of the screen (its spot still shows it).
-    if (CellPhone* phone = cellPhone(); phone != nullptr && !tutorialShown()) phone->drawOnTop(g);
-    if (graphic::ParticleGraphic* effect = hintEarnedEffect())
-        effect->draw(g);
+    drawFront(g, tutorialShown());
 }

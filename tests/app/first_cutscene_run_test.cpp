@@ -140,7 +140,7 @@ protected:
             }
             // One update at a time: the update that makes the cut-scene is the one the call's
             // wait is counted from.
-            (void)stepUntil(app, [&] { return board->firstPetCutscene != nullptr; }, 20);
+            tbapp_test::stepUpdatesUnless(app, 20, [&] { return board->firstPetCutscene != nullptr; });
         }
         if (board->firstPetCutscene == nullptr) {
             ADD_FAILURE() << "the cut-scene was not asked for";
@@ -440,7 +440,7 @@ TEST_F(FirstCutsceneRun, AfterTheCutsceneTheVerandahsEndShowsTheBookWithBothPage
         if (verandah->isPlayable()) {
             if (const std::optional<Kit::Point> at = nextTaskClick(*app, *verandah, clicked)) click(*app, *at);
         }
-        (void)stepUntil(*app, [&] { return verandah->isFinished(); }, 60);
+        tbapp_test::stepUpdatesUnless(*app, 60, [&] { return verandah->isFinished(); });
     }
     ASSERT_TRUE(verandah->isFinished());
     FourStateButton* cont = continueShown(*app, *verandah);

@@ -227,7 +227,7 @@ TEST_F(FrontEndDialogs, AMessageBoxStillOpenAtExitIsFreedWithTheApplication) {
     auto* box = topmost<MessageDlg>(*app);
     ASSERT_NE(box, nullptr);
     std::weak_ptr<const void> alive = box->lifetimeToken();
-    stepUntil(*app, [] { return false; }, 5);  // sliding in
+    stepUpdates(*app, 5);  // sliding in
     app.reset();
     EXPECT_TRUE(alive.expired());
 }

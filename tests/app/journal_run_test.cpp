@@ -373,7 +373,7 @@ protected:
             if (board->isPlayable()) {
                 if (const std::optional<Kit::Point> at = nextTaskClick(app, *board, clicked)) click(app, *at);
             }
-            (void)stepUntil(app, [&] { return board->isFinished(); }, 60);
+            tbapp_test::stepUpdatesUnless(app, 60, [&] { return board->isFinished(); });
         }
         ASSERT_TRUE(board->isFinished()) << level;
         FourStateButton* cont = continueShown(app, *board);

@@ -113,7 +113,9 @@ void holdSlowLoad(TbApp& app) {
     slowGate().open = false;
     slowGate().builds = 0;
     ASSERT_TRUE(app.levelLoader->start("Slow One", 0, 1, 0.0f));
-    for (int i = 0; i < 5000 && slowGate().builds == 0; ++i)
+    // The loading thread's own state, in real time: only a hang reaches the bound.
+    const auto hang = std::chrono::steady_clock::now() + tbapp_test::kHangBound;
+    while (slowGate().builds == 0 && std::chrono::steady_clock::now() < hang)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(slowGate().builds, 1);
 }

@@ -6,6 +6,7 @@
 // footsteps and uncovering the minimap until it stops in the exit; the continue button and the
 // next level. Then again, skipped where the party stands.
 
+#include "tests/app/maze_way.h"
 #include "tests/app/scripted_run.h"
 
 #include "boards/hint_button.h"
@@ -16,9 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <deque>
-#include <map>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <utility>
@@ -32,55 +31,11 @@ using tbapp_test::GameRunTest;
 
 constexpr const char* kMazeLevel = "Sample Maze";
 constexpr int kCell = Maze::kCellSize;
-using CellPos = std::pair<int, int>;
+using maze_way::CellPos;
 
 class MazeRun : public GameRunTest {
 protected:
     static MazeBoard* board(TbApp& app) { return dynamic_cast<MazeBoard*>(app.getCurrentWidget()); }
-    // Where a cell's centre is on the screen now.
-    static Kit::Point onScreen(const Maze& m, CellPos cell) {
-        return {kCell * cell.first + kCell / 2 - m.partyX() + m.screenWidth() / 2,
-                kCell * cell.second + kCell / 2 - m.partyY() + m.screenHeight() / 2};
-    }
-    // The way from the party's cell to the exit through the walls of the cells left, found
-    // breadth-first (the sample has no loops, so it is the way).
-    static std::vector<CellPos> wayToTheExit(Maze& m) {
-        const CellPos start{m.partyColumn(), m.partyRow()};
-        const CellPos exit{m.exitColumn(), m.exitRow()};
-        std::map<CellPos, CellPos> from{{start, start}};
-        std::deque<CellPos> open{start};
-        while (!open.empty()) {
-            const CellPos c = open.front();
-            open.pop_front();
-            const int walls = m.cell(c.first, c.second).walls;
-            const std::pair<int, CellPos> steps[] = {{Maze::kNorth, {c.first, c.second - 1}},
-                                                     {Maze::kSouth, {c.first, c.second + 1}},
-                                                     {Maze::kEast, {c.first + 1, c.second}},
-                                                     {Maze::kWest, {c.first - 1, c.second}}};
-            for (const auto& [wall, next] : steps) {
-                if ((walls & wall) != 0 || !m.inGrid(next.first, next.second) || from.count(next) != 0) continue;
-                from[next] = c;
-                open.push_back(next);
-            }
-        }
-        std::vector<CellPos> way;
-        if (from.count(exit) == 0) return way;
-        for (CellPos c = exit; c != start; c = from[c])
-            way.insert(way.begin(), c);
-        return way;
-    }
-    // The furthest cell of the way whose cells all lie in the click's search window and which
-    // itself shows on the screen (two columns and one row around the party).
-    static std::size_t nextClick(const std::vector<CellPos>& way, std::size_t from, CellPos party) {
-        std::size_t best = from;
-        for (std::size_t i = from; i < way.size(); ++i) {
-            const int dc = std::abs(way[i].first - party.first);
-            const int dr = std::abs(way[i].second - party.second);
-            if (dc > Maze::kClickColumnBound || dr > Maze::kClickRowBound) break;
-            if (dc <= 2 && dr <= 1) best = i;
-        }
-        return best;
-    }
     static int mapAlpha(Maze& m, CellPos cell) {
         Kit::MemoryImage* map = m.minimapImage();
         const int mc = m.minimapCellSize();
@@ -131,7 +86,7 @@ TEST_F(MazeRun, TheHintAndTheClicksWalkThePartyOutThenTheSkipEndsIt) {
     HintButton* hint = b->findButtonById(C2MinigameBoard::kButtonHint);
     ASSERT_NE(hint, nullptr);
     ASSERT_TRUE(stepUntil(*app, [&] { return hint->isReady(); }, 3000));
-    const std::vector<CellPos> way = wayToTheExit(m);
+    const std::vector<CellPos> way = maze_way::wayToTheExit(m);
     ASSERT_GE(way.size(), 3u);
     (void)takePlays(*app);
     click(*app, screenCentre(*hint));
@@ -155,11 +110,11 @@ TEST_F(MazeRun, TheHintAndTheClicksWalkThePartyOutThenTheSkipEndsIt) {
     bool pictured = false;
     while (!b->wasSkipped()) {
         const CellPos party{m.partyColumn(), m.partyRow()};
-        at = nextClick(way, at, party);
+        at = maze_way::nextClick(way, at, party);
         ASSERT_LT(at, way.size());
         ASSERT_NE(way[at], party);
         (void)takePlays(*app);
-        click(*app, onScreen(m, way[at]));
+        click(*app, maze_way::onScreen(m, way[at]));
         ASSERT_FALSE(m.moveQueue().empty()) << way[at].first << ", " << way[at].second;
         EXPECT_TRUE(played(takePlays(*app), "maze_steps"));
         if (!pictured && at > 0) {

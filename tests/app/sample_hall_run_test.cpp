@@ -410,8 +410,8 @@ TEST_F(SampleHallRun, TheHallIsPlayedToItsEndAndTheRoomsAreSkipped) {
         return dialogs->isFinished();
     }, 3000).empty());
     EXPECT_FALSE(tipWithCall) << "the phone's tip on taking a call showed with the call taken";
-    ASSERT_TRUE(stepUntil(*app, [&] { return dialogs->isFinished(); }, 5));
-    ASSERT_TRUE(stepUntil(*app, [&] { return phone->callState() == CellPhone::kIdle; }, 5));
+    ASSERT_TRUE(holdsWithin(*app, [&] { return dialogs->isFinished(); }, 5));
+    ASSERT_TRUE(holdsWithin(*app, [&] { return phone->callState() == CellPhone::kIdle; }, 5));
     EXPECT_EQ(phone->currentCall(), nullptr);
     EXPECT_FALSE(played(takePlays(*app), "phone_ring"));
 

@@ -5,6 +5,7 @@
 // sounds played, points on objects and widgets, and the frame drawn now. One set, so every run
 // clicks, waits and compares the same way.
 
+#include "tests/app/story_players.h"
 #include "tests/app/tb_app_fixture.h"
 #include "tests/render/reference_picture.h"
 
@@ -96,10 +97,17 @@ protected:
     // The cursor number the game last asked for (0 normal, 1 over something to take, 2
     // dragging, 14 grabbing).
     static int cursorNumber(TbApp& app) { return app.GetCursor(); }
-    // Steps until `done`, at most `bound` updates (10 ms each); whether it held.
+    // Steps until `done`; whether it held. `bound` updates (10 ms each) are the game time the
+    // wait should take; past them stepping goes on in real time up to the hang bound
+    // (`stepGameUntil`), for what a thread does meanwhile on a loaded machine. A stretch of a
+    // fixed count is `stepUpdates`, `seconds` or `stepUpdatesUnless`.
     static bool stepUntil(TbApp& app, const std::function<bool()>& done, int bound) {
-        for (int i = 0; i < bound && !done(); ++i)
-            stepGame(app, i);
+        return stepGameUntil(app, done, bound);
+    }
+    // Whether `done` holds within `count` updates: for what the game does alone in its own time
+    // (no thread takes part), where how soon it comes is what the test checks.
+    static bool holdsWithin(TbApp& app, const std::function<bool()>& done, int count) {
+        stepUpdatesUnless(app, count, done);
         return done();
     }
     // `count` seconds of game time, in updates of 10 ms.
@@ -124,15 +132,15 @@ protected:
         while (!caughtUp() && std::chrono::steady_clock::now() < hang)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    // Steps until `done`, at most `bound` updates, each once the video `video()` names (if any
-    // is playing) has caught up with the clock.
+    // Steps until `done` as `stepUntil` does, each update once the video `video()` names (if
+    // any is playing) has caught up with the clock.
     static bool stepWithVideoUntil(TbApp& app, const std::function<VideoPlayer*()>& video,
                                    const std::function<bool()>& done, int bound) {
-        for (int i = 0; i < bound && !done(); ++i) {
+        return stepGameUntil(app, [&] {
+            if (done()) return true;
             if (VideoPlayer* player = video()) waitForVideo(*player);
-            stepGame(app, i);
-        }
-        return done();
+            return false;
+        }, bound);
     }
     // `count` seconds of game time with the video caught up before each update.
     static void secondsWithVideo(TbApp& app, VideoPlayer& player, float count) {
@@ -165,15 +173,19 @@ protected:
 
     // A point of the object that its level's hit test gives to it: the centre of its current
     // layer's bounds when that is opaque, else the nearest such point on squares around it.
+    // Each square's inside was tried at the smaller ones, so only its edge is; waits ask this of
+    // a hidden object at every update, and a loaded machine feels the cost.
     static std::optional<Kit::Point> findPointOn(ispy::Object* object) {
         ispy::Level* level = object->getLevel();
         const Kit::Rect r = object->currentLayer()->getBounds();
         const int cx = r.mX + r.mWidth / 2;
         const int cy = r.mY + r.mHeight / 2;
         for (int radius = 0; radius < std::max(r.mWidth, r.mHeight); radius += 2)
-            for (int dy = -radius; dy <= radius; dy += 2)
-                for (int dx = -radius; dx <= radius; dx += 2)
+            for (int dy = -radius; dy <= radius; dy += 2) {
+                const bool edgeRow = dy == -radius || dy == radius;
+                for (int dx = -radius; dx <= radius; dx += edgeRow ? 2 : 2 * radius)
                     if (level->objectAt(cx + dx, cy + dy) == object) return Kit::Point(cx + dx, cy + dy);
+            }
         return std::nullopt;
     }
     // The same, a test failure when there is none.
@@ -192,33 +204,12 @@ protected:
         tb_ispy::TaskShower* panel = board.taskPanel();
         ispy::Interface* scene = board.getInterface();
         if (panel == nullptr || scene == nullptr) return std::nullopt;
-        const auto free = [&](ispy::Level* level, ispy::Object* object, int x, int y) {
-            int wx = 0;
-            int wy = 0;
-            return level->objectAt(x, y) == object && scene->isInPlayArea(x, y) &&
-                   app.GetWidgetManager()->GetWidgetAt(x, y, &wx, &wy) == &board;
-        };
         for (const ispy::ISpyTaskShower::TaskData* task : panel->getTasks())
             for (ispy::Object* object : task->objects) {
                 ispy::Level* level = object != nullptr ? object->getLevel() : nullptr;
-                if (level == nullptr || clicked.count(object) != 0 || level != scene->getCurrentLevel() ||
-                    object->currentLayer() == nullptr)
+                if (level == nullptr || clicked.count(object) != 0 || level != scene->getCurrentLevel())
                     continue;
-                // Of the free points on a grid over its bounds, the one nearest their middle.
-                const Kit::Rect r = object->currentLayer()->getBounds();
-                const int cx = r.mX + r.mWidth / 2;
-                const int cy = r.mY + r.mHeight / 2;
-                std::optional<Kit::Point> best;
-                long bestDistance = 0;
-                for (int y = r.mY + 1; y < r.mY + r.mHeight; y += 3)
-                    for (int x = r.mX + 1; x < r.mX + r.mWidth; x += 3) {
-                        const long distance = static_cast<long>(x - cx) * (x - cx) + static_cast<long>(y - cy) * (y - cy);
-                        if ((!best || distance < bestDistance) && free(level, object, x, y)) {
-                            best = Kit::Point(x, y);
-                            bestDistance = distance;
-                        }
-                    }
-                if (best) {
+                if (const std::optional<Kit::Point> best = story_run::freePointOn(app, board, scene, object)) {
                     clicked.insert(object);
                     return best;
                 }

@@ -1,4 +1,5 @@
 #include "tests/app/story_players.h"
+#include "tests/app/maze_way.h"
 
 #include "tests/app/tb_app_fixture.h"
 
@@ -172,8 +173,8 @@ bool standing(C2InterfaceElements& hud, const Kit::Widget* w) {
 // application's pointer to it is filled on the loading thread.
 tb::TbJournal* journalOnTree(TbApp& app) { return topmost<tb::TbJournal>(app); }
 
-// A point of the object that its level's hit test gives to it and that no widget covers: of
-// the free points on a grid over its bounds, the one nearest their middle.
+} // namespace
+
 std::optional<Kit::Point> freePointOn(TbApp& app, Kit::Widget& board, ispy::Interface* scene, ispy::Object* object) {
     ispy::Level* level = object != nullptr ? object->getLevel() : nullptr;
     if (level == nullptr || object->currentLayer() == nullptr) return std::nullopt;
@@ -196,6 +197,8 @@ std::optional<Kit::Point> freePointOn(TbApp& app, Kit::Widget& board, ispy::Inte
         }
     return best;
 }
+
+namespace {
 
 // Shown and takes clicks: visible, active, with a drawn layer.
 bool onView(const ispy::Object* object) {
@@ -1004,40 +1007,11 @@ Decision maze(GameMaze::MazeBoard& b) {
     Maze& m = b.maze();
     if (b.wasSkipped() || !b.isPlayable() || !m.isLoaded()) return Action::wait("maze");
     if (!m.moveQueue().empty()) return Action::wait("maze: walking");
-    using CellPos = std::pair<int, int>;
-    const CellPos start{m.partyColumn(), m.partyRow()};
-    const CellPos exit{m.exitColumn(), m.exitRow()};
-    if (start == exit) return Action::wait("maze: out");
-    std::map<CellPos, CellPos> from{{start, start}};
-    std::deque<CellPos> open{start};
-    while (!open.empty()) {
-        const CellPos c = open.front();
-        open.pop_front();
-        const int walls = m.cell(c.first, c.second).walls;
-        const std::pair<int, CellPos> steps[] = {{Maze::kNorth, {c.first, c.second - 1}},
-                                                 {Maze::kSouth, {c.first, c.second + 1}},
-                                                 {Maze::kEast, {c.first + 1, c.second}},
-                                                 {Maze::kWest, {c.first - 1, c.second}}};
-        for (const auto& [wall, next] : steps) {
-            if ((walls & wall) != 0 || !m.inGrid(next.first, next.second) || from.count(next) != 0) continue;
-            from[next] = c;
-            open.push_back(next);
-        }
-    }
-    if (from.count(exit) == 0) return Action::wait("maze: no way");
-    std::vector<CellPos> way;
-    for (CellPos c = exit; c != start; c = from[c]) way.insert(way.begin(), c);
-    // The furthest cell of the way within the click's reach that shows on the screen.
-    std::size_t best = 0;
-    for (std::size_t i = 0; i < way.size(); ++i) {
-        const int dc = std::abs(way[i].first - start.first);
-        const int dr = std::abs(way[i].second - start.second);
-        if (dc > Maze::kClickColumnBound || dr > Maze::kClickRowBound) break;
-        if (dc <= 2 && dr <= 1) best = i;
-    }
-    const int cell = Maze::kCellSize;
-    const Kit::Point at{cell * way[best].first + cell / 2 - m.partyX() + m.screenWidth() / 2,
-                        cell * way[best].second + cell / 2 - m.partyY() + m.screenHeight() / 2};
+    const maze_way::CellPos party{m.partyColumn(), m.partyRow()};
+    if (party == maze_way::CellPos{m.exitColumn(), m.exitRow()}) return Action::wait("maze: out");
+    const std::vector<maze_way::CellPos> way = maze_way::wayToTheExit(m);
+    if (way.empty()) return Action::wait("maze: no way");
+    const Kit::Point at = maze_way::onScreen(m, way[maze_way::nextClick(way, 0, party)]);
     return Action::click(at, "maze: walk");
 }
 

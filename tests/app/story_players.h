@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,7 +30,11 @@ namespace platform {
 class HeadlessWindowSystem;
 }
 namespace ispy {
+class Interface;
 class Object;
+}
+namespace Kit {
+class Widget;
 }
 
 namespace story_run {
@@ -128,6 +133,13 @@ private:
     std::string mName;
     LevelMemory mMemory;
 };
+
+// A point of the object that its level's hit test gives to it, inside the scene's play area
+// (when there is a scene) and under no widget but `board`: of the free points on a grid over
+// its layer's bounds, the one nearest their middle, so a click lands well inside it. None when
+// it has no layer or no such point.
+[[nodiscard]] std::optional<Kit::Point> freePointOn(TbApp& app, Kit::Widget& board, ispy::Interface* scene,
+                                                    ispy::Object* object);
 
 // The game started as the executable starts it, on the wiring: its start-up (the splash; the
 // late data, the pet screen among it, built on the loading thread), its window shown as the

@@ -136,7 +136,7 @@ TEST_F(SwapRun, TheSampleIsSolvedByHandThenByTheDeveloperKeyThenBySkipping) {
     EXPECT_EQ(b->getFinalEffect().runners.size(), 4u);
     ASSERT_TRUE(stepUntil(*app, [&] { return b->getSwapState() == 2; }, 1000));
     EXPECT_TRUE(b->getLevel()->getFlags().checkCondition("finished"));
-    ASSERT_TRUE(stepUntil(*app, [&] { return b->wasSkipped(); }, 10));
+    ASSERT_TRUE(holdsWithin(*app, [&] { return b->wasSkipped(); }, 10));
     continueToTheEnd(*app, *b);
     const std::string statistics = readFile(app->profiles->getFolder() + "statistics.xml");
     const std::size_t end = statistics.find("<LevelEnd ", statistics.find(std::string("name=\"") + kSwapLevel + "\""));

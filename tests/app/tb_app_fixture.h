@@ -82,17 +82,32 @@ inline void stepGame(TbApp& app, int index, std::chrono::milliseconds pause = st
         std::this_thread::sleep_for(pause);
 }
 
+// How long a wait on the game goes on in real time before it counts as a hang. The threads a
+// test does not wait for (a video's decoder, the audio feeder) run in real time, and a heavily
+// loaded machine (sanitizers, many jobs at once) can starve them for long; only a hang should
+// reach this.
+inline constexpr std::chrono::minutes kHangBound{3};
+
 // Steps the game until `done`: `bound` updates at least (the game's own time: the loading
-// thread's builds take none of it), then on with pauses until 30 s of real time have passed, for
-// the threads a test does not wait for (a video's decoder, the audio feeder).
-inline void stepGameUntil(TbApp& app, const std::function<bool()>& done, int bound = 2000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+// thread's builds take none of it), then on with pauses until the hang bound of real time has
+// passed since the start, for the threads a test does not wait for. Whether `done` held.
+inline bool stepGameUntil(TbApp& app, const std::function<bool()>& done, int bound = 2000) {
+    const auto hang = std::chrono::steady_clock::now() + kHangBound;
     for (int i = 0; !done(); ++i) {
         const bool late = i >= bound;
-        if (late && std::chrono::steady_clock::now() > deadline)
-            return;
+        if (late && std::chrono::steady_clock::now() > hang)
+            return done();
         stepGame(app, i, late ? std::chrono::milliseconds(4) : std::chrono::milliseconds(0));
     }
+    return true;
+}
+
+// Up to `count` updates, fewer when `stop` holds first: a stretch of the game's own time (a
+// player's pause between clicks), not a wait. Nothing real-time is waited for, so nothing
+// runs on when `stop` never holds.
+inline void stepUpdatesUnless(TbApp& app, int count, const std::function<bool()>& stop) {
+    for (int i = 0; i < count && !stop(); ++i)
+        stepGame(app, i);
 }
 
 // A plain board that knows its level's name: what tests put where a level's own board does not
@@ -241,11 +256,11 @@ protected:
         return !showing();
     }
 
-    // Runs updates (10 ms each) until `done`. The loading thread works in real time meanwhile:
-    // later updates leave it a moment, and once `bound` updates have passed, stepping goes on
-    // more slowly for up to 30 s of real time, so a loaded machine does not fail the wait.
+    // Runs updates (10 ms each) until `done`. Once `bound` updates have passed, stepping goes
+    // on more slowly up to the hang bound of real time (`stepGameUntil`), so a loaded machine
+    // does not fail the wait.
     static void runUpdates(TbApp& app, const std::function<bool()>& done, int bound = 2000) {
-        stepGameUntil(app, done, bound);
+        (void)stepGameUntil(app, done, bound);
     }
     // Exactly `count` updates, whatever happens meanwhile.
     static void stepUpdates(TbApp& app, int count) {

@@ -143,7 +143,7 @@ TEST_F(WorkshopRun, BothWirePuzzlesArePlayedAndTheLevelEnds) {
     EXPECT_FALSE(puzzle.lamps()[0].lit);
     seconds(*app, 0.4f);
     EXPECT_FALSE(puzzle.lamps()[0].lit);
-    ASSERT_TRUE(stepUntil(*app, [&] { return puzzle.lamps()[0].lit; }, 20));
+    ASSERT_TRUE(holdsWithin(*app, [&] { return puzzle.lamps()[0].lit; }, 20));
     EXPECT_TRUE(puzzle.isWon());
     EXPECT_GT(puzzle.resultTimer(), 0.0f);
     EXPECT_FALSE(puzzle.lamps()[1].lit);
