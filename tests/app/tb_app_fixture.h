@@ -166,7 +166,7 @@ protected:
     // the file as data/ has it.
     static void setPetFeature(bool on) {
         std::string globals = readFile("globals.xml");
-        const std::string wanted = std::string("<Tama featureOn=\"") + (on ? "1" : "0") + "\"";
+        const std::string wanted = on ? R"(<Tama featureOn="1")" : R"(<Tama featureOn="0")";
         const std::size_t at = globals.find("<Tama featureOn=\"");
         if (at == std::string::npos) return;
         const std::size_t end = globals.find('"', at + 17);
