@@ -46,6 +46,16 @@ protected:
         EXPECT_EQ(device->AttachWindow(platform::WindowHandle{1}), platform::kDeviceOk);
         return *device;
     }
+    // A device on a full-screen display of the given size, with a primary proxy of width ×
+    // height and its widescreen target.
+    Device3D& MakeWidescreen(int width, int height, int displayWidth, int displayHeight) {
+        Device3D* device = Device3D::Create();
+        EXPECT_EQ(device->SetDisplayMode(displayWidth, displayHeight, 32), platform::kDeviceOk);
+        EXPECT_EQ(device->CreateSurface({SurfaceKind::Primary, width, height}, mPrimary), platform::kDeviceOk);
+        EXPECT_EQ(device->AttachWindow(platform::WindowHandle{1}), platform::kDeviceOk);
+        EXPECT_TRUE(device->CreateWidescreenRenderTarget(width, height));
+        return *device;
+    }
     void ReleasePrimary() {
         if (mPrimary) mPrimary->Release();
         mPrimary = nullptr;
@@ -287,11 +297,8 @@ TEST_F(Device3DTest, PresentHandsTheBackBufferToTheSink) {
 }
 
 TEST_F(Device3DTest, WidescreenPassStretchesTheTargetIntoThePresentation) {
-    Device3D* device = Device3D::Create();
-    ASSERT_EQ(device->SetDisplayMode(8, 3, 32), platform::kDeviceOk);
-    ASSERT_EQ(device->CreateSurface({SurfaceKind::Primary, 4, 3}, mPrimary), platform::kDeviceOk);
-    ASSERT_EQ(device->AttachWindow(platform::WindowHandle{1}), platform::kDeviceOk);
-    ASSERT_TRUE(device->CreateWidescreenRenderTarget(4, 3));
+    Device3D* device = &MakeWidescreen(4, 3, 8, 3);
+    ASSERT_FALSE(HasFailure());
     EXPECT_EQ(mLog, (std::vector<std::string>{"Widescreen RenderTarget created\n", "Widescreen RenderTarget cleared\n"}));
     EXPECT_TRUE(device->CreateWidescreenRenderTarget(4, 3)); // exists already
 
@@ -352,11 +359,8 @@ TEST_F(Device3DTest, WidescreenPassStretchesTheTargetIntoThePresentation) {
 // in between is drawn whole again, background and letterbox too.
 TEST_F(Device3DTest, AWidescreenPassAfterAnUntouchedOneStretchesOnlyWhatChanged) {
     constexpr int kW = 8, kH = 6, kDisplayW = 15, kDisplayH = 9;
-    Device3D* device = Device3D::Create();
-    ASSERT_EQ(device->SetDisplayMode(kDisplayW, kDisplayH, 32), platform::kDeviceOk);
-    ASSERT_EQ(device->CreateSurface({SurfaceKind::Primary, kW, kH}, mPrimary), platform::kDeviceOk);
-    ASSERT_EQ(device->AttachWindow(platform::WindowHandle{1}), platform::kDeviceOk);
-    ASSERT_TRUE(device->CreateWidescreenRenderTarget(kW, kH));
+    Device3D* device = &MakeWidescreen(kW, kH, kDisplayW, kDisplayH);
+    ASSERT_FALSE(HasFailure());
     // 8 × 6 stretched to 12 × 9 at x 1: a black bar on the left, the white background right.
     int letterboxCalls = 0;
     const auto letterbox = [&] {
@@ -410,11 +414,8 @@ TEST_F(Device3DTest, AWidescreenPassAfterAnUntouchedOneStretchesOnlyWhatChanged)
 // each other across a band's edge, or in every band: still the frame a whole pass gives.
 TEST_F(Device3DTest, AChangedPartPassOverManyBandsShowsWhatAWholePassShows) {
     constexpr int kW = 10, kH = 100, kDisplayW = 16, kDisplayH = 150;
-    Device3D* device = Device3D::Create();
-    ASSERT_EQ(device->SetDisplayMode(kDisplayW, kDisplayH, 32), platform::kDeviceOk);
-    ASSERT_EQ(device->CreateSurface({SurfaceKind::Primary, kW, kH}, mPrimary), platform::kDeviceOk);
-    ASSERT_EQ(device->AttachWindow(platform::WindowHandle{1}), platform::kDeviceOk);
-    ASSERT_TRUE(device->CreateWidescreenRenderTarget(kW, kH));
+    Device3D* device = &MakeWidescreen(kW, kH, kDisplayW, kDisplayH);
+    ASSERT_FALSE(HasFailure());
     device->SetPresentation(0, 0, 15, 150, nullptr);
     std::uint32_t seed = 7;
     const auto present = [&](const std::vector<Block>& blocks) { return PresentRecoloured(*device, seed, blocks); };
