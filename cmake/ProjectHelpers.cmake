@@ -105,6 +105,12 @@ function(add_project_test name)
   if(UNITY_BUILD_TESTS)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
   endif()
+  # GCC 12's optimiser warns of out-of-bounds copies inside std::string's own concatenation
+  # (char_traits' memcpy, inlined into a test's `std::string(...) + "..."`): a false alarm of that
+  # compiler, met in tests only. The sanitized builds check the tests' memory at run time.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Wno-array-bounds>)
+  endif()
   get_target_property(batched ${name} UNITY_BUILD)
   if(batched AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${name} PRIVATE -Wno-subobject-linkage)

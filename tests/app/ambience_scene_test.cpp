@@ -89,7 +89,7 @@ TEST_F(AmbienceScene, TenSecondsOfTheSceneMatchTheReviewedPicture) {
     const platform::Frame& shown = platform::GetHeadlessFrameSink().LastFrame();
     ASSERT_EQ(shown.width, 1024);
     ASSERT_EQ(shown.height, 768);
-    const std::string path = std::string(TEST_DATA_DIR) + "/app/ambience_10s.png";
+    const std::string path = TEST_DATA_DIR "/app/ambience_10s.png";
     ImageLib::Image frame(shown.width, shown.height);
     std::copy(shown.pixels.begin(), shown.pixels.begin() + static_cast<std::ptrdiff_t>(frame.mBits.size()), frame.mBits.begin());
     for (std::uint32_t& pixel : frame.mBits)
