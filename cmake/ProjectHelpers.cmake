@@ -96,6 +96,73 @@ function(add_project_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   project_executable_defaults(${name})
+  # GCC 12's optimiser warns of out-of-bounds copies inside std::string's own concatenation
+  # (char_traits' memcpy, inlined into a test's `std::string(...) + "..."`): a false alarm of that
+  # compiler, met in tests only. The sanitized builds check the tests' memory at run time.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${name} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:-Wno-array-bounds;-Wno-stringop-overflow>")
+  endif()
+  # UNITY_BUILD_TESTS batches the test executables while the libraries compile file by file.
+  if(UNITY_BUILD_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+  endif()
+  # In a unity build a test executable's files compile in batches like a library's: their
+  # file-local names (fixtures, constants, helpers) differ between the files of one executable.
+  # GCC takes every file of a batch but the first for a header, and warns of each test class
+  # (outside the anonymous namespace) built on a fixture inside it, as it would of a header's
+  # class that differs between the files including it; a batch is compiled once, so no class
+  # can differ: the warning is off in unity builds.
+  get_target_property(batched ${name} UNITY_BUILD)
+  if(batched AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+endfunction()
+
+# add_project_test(name SOURCES ... DEPS ... [TIMEOUT seconds] [PER_TEST])
+# One GoogleTest executable per library. Each test process runs in a sandbox folder of its own
+# (tests/support/test_main.cpp), emptied before every test; fixtures are found through
+# TEST_DATA_DIR (tests/data) and PROJECT_DATA_DIR (data/).
+# CTest runs an executable's tests in shards, GoogleTest's own partition of the tests by
+# GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX: about PROJECT_TESTS_PER_SHARD tests to a process
+# (<name>.shard<i>), not a process per test. Starting a sanitized test process costs a third of a
+# second (loading and relocating the project's libraries, the leak check at exit), more than most
+# tests take, so one process per test spent most of the suite's time starting processes. One test
+# of a shard is run with `<name> --gtest_filter=<Suite>.<Test>`.
+# PER_TEST keeps one CTest test per TEST (gtest_discover_tests), for the executables whose tests
+# each run for seconds (the whole-game runs): there the start is small and the finer parallelism
+# and the per-test timeout count.
+# TIMEOUT (seconds) replaces ctest's default for every test (or shard) of the executable:
+# whole-game runs take minutes under ThreadSanitizer on a loaded machine.
+set(PROJECT_TESTS_PER_SHARD 30)
+
+# The definitions every test executable compiles with; test_main, whose precompiled header they
+# reuse, compiles with the same ones, so that header stays valid for them.
+function(project_test_definitions target)
+  target_compile_definitions(${target} PRIVATE
+    TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    PROJECT_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
+endfunction()
+
+# ccache caches a compile that uses a precompiled header only when told that the header's
+# macros and time stamps may be taken as they are (its "sloppiness"); without it every such
+# compile runs the compiler again, on every machine that shares the cache.
+function(project_pch_launcher target)
+  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache$" AND NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+      "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros;${CMAKE_CXX_COMPILER_LAUNCHER}")
+  endif()
+endfunction()
+
+function(add_project_test name)
+  cmake_parse_arguments(ARG "PER_TEST" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  set(properties LABELS ${name})
+  if(ARG_TIMEOUT)
+    list(APPEND properties TIMEOUT ${ARG_TIMEOUT})
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  project_executable_defaults(${name})
   # In a unity build a test executable's files compile in batches like a library's: their
   # file-local names (fixtures, constants, helpers) differ between the files of one executable.
   # GCC takes every file of a batch but the first for a header, and warns of each test class
@@ -109,7 +176,7 @@ function(add_project_test name)
   # (char_traits' memcpy, inlined into a test's `std::string(...) + "..."`): a false alarm of that
   # compiler, met in tests only. The sanitized builds check the tests' memory at run time.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Wno-array-bounds>)
+    target_compile_options(${name} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:-Wno-array-bounds;-Wno-stringop-overflow>")
   endif()
   get_target_property(batched ${name} UNITY_BUILD)
   if(batched AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
