@@ -92,10 +92,7 @@ void RegisterAll() {
 
 int main(int argc, char** argv) {
     RegisterAll();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-
-    return bench_app::RunOnGameData("board_load_bench", gWorld, [] {
+    return bench_app::RunOnGameData(argc, argv, "board_load_bench", gWorld, [] {
         for (const auto& [name, times] : gLoadTimes) {
             const bench_app::Spread t = bench_app::SpreadOf(times);
             std::printf("BM_BoardLoad/%-24s median %.1f ms of processor time%s\n", name.c_str(), t.median,

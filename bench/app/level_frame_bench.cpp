@@ -166,10 +166,7 @@ BENCHMARK(BM_FrameMemcpy)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     RegisterAll();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-
-    return bench_app::RunOnGameData("level_frame_bench", gWorld, [] {
+    return bench_app::RunOnGameData(argc, argv, "level_frame_bench", gWorld, [] {
         bool met = true;
         for (const auto& [name, times] : gFrameTimes) {
             const bench_app::Spread t = bench_app::SpreadOf(times);

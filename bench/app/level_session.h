@@ -81,10 +81,13 @@ struct World {
     int sessions = 0;
 };
 
-// Runs the registered benchmarks (after benchmark::Initialize) on a copy of data/ in a
-// temporary folder named after `name`, on the stepped clock and the headless window system;
-// `report` prints the figures before the folder goes. 1 when the folder cannot be made.
-inline int RunOnGameData(const char* name, World& world, const std::function<void()>& report) {
+// Reads the benchmark library's arguments, then runs the registered benchmarks on a copy of
+// data/ in a temporary folder named after `name`, on the stepped clock and the headless window
+// system; `report` prints the figures before the folder goes. 1 on an unknown argument or when
+// the folder cannot be made.
+inline int RunOnGameData(int& argc, char** argv, const char* name, World& world, const std::function<void()>& report) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     namespace fs = std::filesystem;
     world.folder = (fs::temp_directory_path() / (std::string(name) + "_XXXXXX")).string();
     if (mkdtemp(world.folder.data()) == nullptr) {

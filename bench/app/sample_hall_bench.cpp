@@ -123,10 +123,7 @@ BENCHMARK(BM_FrameMemcpy)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-
-    return bench_app::RunOnGameData("sample_hall_bench", gWorld, [] {
+    return bench_app::RunOnGameData(argc, argv, "sample_hall_bench", gWorld, [] {
         for (const auto& [route, times] : gFrameTimes) {
             const bench_app::Spread t = bench_app::SpreadOf(times);
             std::printf("BM_SampleHallFrame/%-8s median %.3f ms, p99 %.3f ms over %zu frames", route.c_str(), t.median, t.p99,
