@@ -44,7 +44,10 @@ protected:
             return skip->isReady() && !skip->mDisabled && rooms->animator().findSlide(skip) == nullptr;
         }, 800));
         click(*app, screenCentre(*skip));
-        EXPECT_TRUE(stepUntil(*app, [&] { return app->transition != nullptr; }, 2000));
+        // The level's end effects, then the transition: a wait on the game's state, bound by
+        // the hang bound of real time only.
+        runUpdates(*app, [&] { return app->transition != nullptr; });
+        EXPECT_NE(app->transition, nullptr);
         return app;
     }
     // Alt+Enter: the window is made again; the old one's deactivation is delivered now, the new
@@ -73,7 +76,9 @@ protected:
         // Still the transition of the one level end: no second end showed the next level at once.
         EXPECT_EQ(app->currentLevelName, kFocusRoomsLevel);
         EXPECT_EQ(openGameMenu(), nullptr);
-        ASSERT_TRUE(stepUntil(*app, [&] { return app->journalShown; }, 1000));
+        // The journal over the next level's load, which the loading thread starts.
+        runUpdates(*app, [&] { return app->journalShown; });
+        ASSERT_TRUE(app->journalShown);
         EXPECT_EQ(app->currentLevelName, kFocusRoomsLevel);
         leaveForTheNextLevel(*app, kFocusRoomsLevel);
         ASSERT_EQ(app->currentLevelName, kFocusNextLevel);
