@@ -2,6 +2,7 @@
 // without a regenerated data/ (or an edited picture without a change to the drawing) fails.
 // Every picture is drawn and compared whole, one group of pictures per test; the writer is
 // checked on a small group.
+#include "tools/art_gen/art_canvas.h"
 #include "tools/art_gen/hud_button_art.h"
 #include "tools/art_gen/interface_art.h"
 #include "tools/art_gen/ispy_interface_art.h"
@@ -58,6 +59,30 @@ TEST_P(ArtGroupTest, CommittedPicturesAreWhatTheGeneratorDraws) {
 
 INSTANTIATE_TEST_SUITE_P(Groups, ArtGroupTest, testing::ValuesIn(artgen::ArtGroups()),
                          [](const testing::TestParamInfo<artgen::ArtGroup>& info) { return std::string(info.param.name); });
+
+// The painter skips whole pixels by the distance at their centres: a picture of distance
+// layers (curves, corners, a polygon, differences, growths, gradients, thin strokes and shapes
+// smaller than a pixel) draws exactly what the same layers asked at every sample draw.
+TEST(ArtGen, DistanceLayersDrawWhatEverySampleAskedDraws) {
+    using namespace artgen;
+    const std::vector<std::pair<Shape, Paint>> layers = {
+        {RoundRect(2, 3, 61, 45, 9), VerticalGradient(Colour(200, 40, 30), Colour(20, 30, 180), 3, 45)},
+        {Subtract(Circle(30, 24, 17.3), Circle(36, 20, 6.2)), Solid(Colour(240, 220, 60, 0.7))},
+        {Polygon({{5, 40}, {33, 2.5}, {58.7, 41}, {31, 30}}), Solid(Colour(10, 160, 90, 0.5))},
+        {Grow(Capsule(4, 4, 60, 44, 0.3), 0.2), Solid(Colour(0, 0, 0))},
+        {Union(Circle(12.4, 12.6, 0.25), Translate(Circle(0, 0, 0.6), 50.5, 8.5)), Solid(Colour(255, 255, 255))},
+        {RepeatX(Circle(5, 46, 1.5), 7, 8), Solid(Colour(90, 60, 30, 0.9))},
+    };
+    Picture skipping(64, 48), asking(64, 48);
+    for (const auto& [shape, paint] : layers) {
+        skipping.Add(shape, paint);
+        asking.AddRegion(shape, paint);
+    }
+    for (const int samples : {1, 2, 6}) {
+        SCOPED_TRACE(samples);
+        EXPECT_EQ(skipping.Render(samples), asking.Render(samples));
+    }
+}
 
 // The sample jigsaw's four pieces, laid on their home places in either order, cover the whole
 // picture opaquely: where a tab meets its socket no pixel lets what lies under show through.

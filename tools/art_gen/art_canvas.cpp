@@ -103,8 +103,26 @@ std::vector<std::uint32_t> Picture::Render(int samples) const {
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(mWidth) * static_cast<std::size_t>(mHeight), 0);
     const double step = 1.0 / samples;
     const double count = static_cast<double>(samples) * samples;
+    // Every sample lies within this distance of its pixel's centre (plus a margin for rounding).
+    // A distance shape changes no faster than the point moves, so a layer whose shape at the
+    // centre is farther than that from its edge covers all of the pixel's samples or none, and its
+    // shape need not be asked at each sample: the same pixels for a fraction of the work.
+    const double reach = (0.5 - 0.5 * step) * std::sqrt(2.0) + 0.01;
+    enum class Cover : std::uint8_t { None, All, Some };
+    std::vector<Cover> cover(mLayers.size());
     for (int py = 0; py < mHeight; ++py) {
         for (int px = 0; px < mWidth; ++px) {
+            bool any = false;
+            for (std::size_t i = 0; i < mLayers.size(); ++i) {
+                if (!mLayers[i].distance) {
+                    cover[i] = Cover::Some;
+                } else {
+                    const double d = mLayers[i].shape(px + 0.5, py + 0.5);
+                    cover[i] = d > reach ? Cover::None : (d < -reach ? Cover::All : Cover::Some);
+                }
+                any = any || cover[i] != Cover::None;
+            }
+            if (!any) continue;
             // Premultiplied sums over the samples.
             double r = 0, g = 0, b = 0, a = 0;
             for (int sy = 0; sy < samples; ++sy) {
@@ -112,8 +130,9 @@ std::vector<std::uint32_t> Picture::Render(int samples) const {
                     const double x = px + (sx + 0.5) * step, y = py + (sy + 0.5) * step;
                     // Back to front: each layer that covers the point goes over what is there.
                     double pr = 0, pg = 0, pb = 0, pa = 0;
-                    for (const Layer& layer : mLayers) {
-                        if (layer.shape(x, y) > 0) continue;
+                    for (std::size_t i = 0; i < mLayers.size(); ++i) {
+                        const Layer& layer = mLayers[i];
+                        if (cover[i] == Cover::None || (cover[i] == Cover::Some && layer.shape(x, y) > 0)) continue;
                         const Rgba c = layer.paint(x, y);
                         const double keep = 1.0 - c.a;
                         pr = c.r * c.a + pr * keep;

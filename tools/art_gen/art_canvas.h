@@ -22,7 +22,9 @@ struct Rgba {
 // Linear mix from a (t = 0) to b (t = 1), t clamped.
 [[nodiscard]] Rgba Mix(const Rgba& a, const Rgba& b, double t);
 
-// Signed distance at a point; negative inside.
+// Signed distance at a point; negative inside. A shape given to Picture::Add must change no
+// faster than the point moves (exact distances and their unions, differences and growths do):
+// the painter relies on it to skip whole pixels.
 using Shape = std::function<double(double x, double y)>;
 // Colour at a point (lets a layer carry a gradient).
 using Paint = std::function<Rgba(double x, double y)>;
@@ -53,10 +55,17 @@ public:
     Picture(int width, int height) : mWidth(width), mHeight(height) {}
 
     Picture& Add(Shape shape, Paint paint) {
-        mLayers.push_back({std::move(shape), std::move(paint)});
+        mLayers.push_back({std::move(shape), std::move(paint), true});
         return *this;
     }
     Picture& Add(Shape shape, const Rgba& colour) { return Add(std::move(shape), Solid(colour)); }
+    // A layer whose shape only tells inside (<= 0) from outside, or may change faster than the
+    // point moves (an indicator, a squashed ellipse): asked at every sample.
+    Picture& AddRegion(Shape shape, Paint paint) {
+        mLayers.push_back({std::move(shape), std::move(paint), false});
+        return *this;
+    }
+    Picture& AddRegion(Shape shape, const Rgba& colour) { return AddRegion(std::move(shape), Solid(colour)); }
 
     [[nodiscard]] int Width() const { return mWidth; }
     [[nodiscard]] int Height() const { return mHeight; }
@@ -69,6 +78,7 @@ private:
     struct Layer {
         Shape shape;
         Paint paint;
+        bool distance;  // see Add and AddRegion
     };
     int mWidth;
     int mHeight;

@@ -354,7 +354,7 @@ std::vector<ArtFile> KeeperFrames() {
             const double dx = (x - 20) / 11, dy = (y - 12) / h;
             return (std::sqrt(dx * dx + dy * dy) - 1) * 8;
         };
-        p.Add(mouth, Colour(96, 32, 36));
+        p.AddRegion(mouth, Colour(96, 32, 36));
         files.push_back(Drawn(names[i], p));
     }
     Picture blink(40, 24);

@@ -67,7 +67,7 @@ std::vector<ArtFile> MakeJournalArt() {
 
     // The loading ring: four frames, a quarter more filled each.
     Picture strip(256, 64);
-    strip.Add(
+    strip.AddRegion(
         [](double x, double y) {
             const int frame = static_cast<int>(x / 64);
             const double dx = x - (frame * 64 + 32);

@@ -56,7 +56,7 @@ std::vector<ArtFile> MakeRechargeArt() {
 
     // The animated progress: 16 cells of a ring that fills clockwise from the top.
     Picture sheet(96, 96);
-    sheet.Add(
+    sheet.AddRegion(
         [](double x, double y) {
             const int column = static_cast<int>(x / 24);
             const int row = static_cast<int>(y / 24);

@@ -108,7 +108,7 @@ ArtFile MakeTransitionBrush() {
         bristles.push_back(BristleAt(k));
 
     Picture p(kWidth, kHeight);
-    p.Add([bristles](double x, double y) { return StrokeShape(bristles, x, y); }, Colour(0, 0, 0));
+    p.AddRegion([bristles](double x, double y) { return StrokeShape(bristles, x, y); }, Colour(0, 0, 0));
 
     // Wet sheen: faint cool streaks along the stroke, away from the left side so that it
     // meets the black cover without a seam.
