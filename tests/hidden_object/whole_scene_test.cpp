@@ -23,6 +23,7 @@
 #include "hidden_object/sublocation_handler.h"
 #include "media/ambient_sounds.h"
 #include "media/video_player.h"
+#include "media/video_settings.h"
 #include "platform/crt_random.h"
 #include "platform/frame_sink.h"
 #include "render/images/image_lib.h"
@@ -94,8 +95,12 @@ protected:
         ispy::getHighlightRegistry().loadProfiles(XmlDocument("interface/highlights.xml").child("Profiles"));
         // Video layers play on the media layer's player, as the game's wiring sets it.
         movie::registerVideoPlayers();
+        // The pause of data/cfg.xml's "Video" element, as the game's start-up sets it: without
+        // it the decoder yields in a loop while the picture ring is full.
+        movie::setVideoSettings(0, 0, 5);
     }
     void TearDown() override {
+        movie::setVideoSettings(0, 0, 0);
         mApp->setCurrentWidget(nullptr);
         deleteQueued();
         host = nullptr;
