@@ -9,6 +9,7 @@
 // On data/ as it is, the story's levels played to their ends fill the book: each one's page is
 // there in the book that covers the next level's load, opened on it.
 
+#include "tests/app/build_gate.h"
 #include "tests/app/scripted_run.h"
 
 #include "game/board_creators.h"
@@ -34,20 +35,8 @@ namespace {
 
 using tbapp_test::TbAppTest;
 
-struct Gate {
-    std::atomic<bool> open{true};
-    std::atomic<int> builds{0};
-};
-Gate& gate() {
-    static Gate g;
-    return g;
-}
-// Opens the gate when the test leaves, before the application cancels its loads. Meanwhile the
-// steps do not wait for the loading thread, which the gate holds.
-struct JournalGateOpener {
-    ~JournalGateOpener() { gate().open = true; }
-    tbapp_test::LoaderWaitsOff noWaits;
-};
+using tbapp_test::buildGate;
+using tbapp_test::GateOpener;
 
 class JournalRun : public TbAppTest {
 protected:
@@ -58,21 +47,13 @@ protected:
 <Level name="Main Menu" type="MainMenu" />
 <Level name="PreExitScreen" type="PreExitScreen" />
 )");
-        mCreators = getBoardCreators();
-        mCreators.set(BoardSlot::MainMenu, [](const BoardRequest& request) -> std::unique_ptr<BoardInterface> {
-            if (request.record.name == "Held Two") {
-                ++gate().builds;
-                while (!gate().open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-            auto board = std::make_unique<tbapp_test::PlainBoard>();
-            board->setLevelDescription(request.record);
-            return board;
-        });
+        mCreators = tbapp_test::withGatedSlot(
+            BoardSlot::MainMenu, [](const std::string& level) { return level == "Held Two"; }, tbapp_test::makePlainBoard);
         mWiring.boards = &mCreators;
         // The journal opens at once, without the brush-away transition in front of it.
         mWiring.createTransition = nullptr;
-        gate().open = true;
-        gate().builds = 0;
+        buildGate().open = true;
+        buildGate().builds = 0;
     }
 
     static tb::TbJournal& journalOf(TbApp& app) { return *dynamic_cast<tb::TbJournal*>(app.journal.get()); }
@@ -82,9 +63,9 @@ protected:
 
 TEST_F(JournalRun, TheJournalCoversALevelLoadUntilThePlayerClosesIt) {
     auto app = startAtTheMainMenu();
-    JournalGateOpener opener;
+    GateOpener opener;
     // The next level's preload is held from the start.
-    gate().open = false;
+    buildGate().close();
     app->goToLevel("Level One", 0);
     ASSERT_TRUE(stepUntilShown(*app, "Level One"));
     tb::TbJournal& journal = journalOf(*app);
@@ -106,8 +87,8 @@ TEST_F(JournalRun, TheJournalCoversALevelLoadUntilThePlayerClosesIt) {
     EXPECT_FALSE(levelOne->isPlayable());
     runUpdates(*app, [&] { return journal.appearState() == C2Journal::kOpen; }, 200);
     // Once open, the loader's start delay is over and it works at full priority.
-    runUpdates(*app, [&] { return gate().builds > 0; }, 200);
-    EXPECT_EQ(gate().builds, 1);
+    runUpdates(*app, [&] { return buildGate().builds > 0; }, 200);
+    EXPECT_EQ(buildGate().builds, 1);
     EXPECT_FALSE(app->levelLoader->isFinished());
     EXPECT_FALSE(app->levelLoader->isDelaying());
     stepUpdates(*app, 1);
@@ -130,7 +111,7 @@ TEST_F(JournalRun, TheJournalCoversALevelLoadUntilThePlayerClosesIt) {
     EXPECT_FALSE(closeWaitingJournal(*app));
 
     // The load ends; the animation plays out and the menu plate slides in before it works.
-    gate().open = true;
+    buildGate().open = true;
     runUpdates(*app, [&] { return app->levelLoader->isFinished(); }, 500);
     stepUpdates(*app, 1);
     EXPECT_GE(journal.loadingState(), 1);
@@ -148,7 +129,7 @@ TEST_F(JournalRun, TheJournalCoversALevelLoadUntilThePlayerClosesIt) {
     runUpdates(*app, [&] { return !journal.isShown(); }, 200);
     EXPECT_FALSE(journal.isShown());
     EXPECT_EQ(shownTitle(*app), "Held Two");
-    EXPECT_EQ(gate().builds, 1);
+    EXPECT_EQ(buildGate().builds, 1);
     EXPECT_TRUE(stepUntilShown(*app, "Held Two"));
 }
 
@@ -158,8 +139,8 @@ TEST_F(JournalRun, EscapeClosesTheBookOnlyWhenAClickCouldClose) {
     auto app = startAtTheMainMenu();
     windows().InjectActivation(true);
     pump(*app);
-    JournalGateOpener opener;
-    gate().open = false;
+    GateOpener opener;
+    buildGate().close();
     app->goToLevel("Level One", 0);
     ASSERT_TRUE(stepUntilShown(*app, "Level One"));
     tb::TbJournal& journal = journalOf(*app);
@@ -182,7 +163,7 @@ TEST_F(JournalRun, EscapeClosesTheBookOnlyWhenAClickCouldClose) {
     EXPECT_EQ(app->currentLevelName, "Level One");
 
     // Loaded, but the animation still plays out: still nothing.
-    gate().open = true;
+    buildGate().open = true;
     runUpdates(*app, [&] { return app->levelLoader->isFinished(); }, 500);
     stepUpdates(*app, 1);
     ASSERT_FALSE(journal.canClose());

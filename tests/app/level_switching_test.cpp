@@ -2,6 +2,7 @@
 // its stand-in waiting screens: the transition, the loading thread, the journal or the loading
 // screen, the hand-over, the preload of the next level, and the rules around them.
 
+#include "tests/app/build_gate.h"
 #include "tests/app/scripted_run.h"
 #include "tests/app/tb_app_fixture.h"
 
@@ -71,54 +72,26 @@ public:
     float charge = -1.0f;
 };
 
-// The level "Slow One" (and the main menu while `holdsMainMenu`) is built only while the gate
-// is open, so a test can hold a load on the loading thread. It comes through a copy of the
-// game's board slots (the main-menu slot).
-struct SlowGate {
-    std::atomic<bool> open{true};
-    std::atomic<bool> holdsMainMenu{false};
-    std::atomic<int> builds{0};
-};
-SlowGate& slowGate() {
-    static SlowGate gate;
-    return gate;
+using tbapp_test::buildGate;
+
+// The level "Slow One" (and the main menu while `holdsMainMenu`) is built only while the gate is
+// open, so a test can hold a load on the loading thread. Its boards are plain boards.
+std::atomic<bool>& holdsMainMenu() {
+    static std::atomic<bool> holds{false};
+    return holds;
 }
 BoardCreators withSlowBoard() {
-    BoardCreators creators = getBoardCreators();
-    creators.set(BoardSlot::MainMenu, [](const BoardRequest& request) -> std::unique_ptr<BoardInterface> {
-        if (request.record.name == "Slow One" || (request.record.name == "Main Menu" && slowGate().holdsMainMenu)) {
-            SlowGate& gate = slowGate();
-            ++gate.builds;
-            while (!gate.open)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        auto board = std::make_unique<tbapp_test::PlainBoard>();
-        board->setLevelDescription(request.record);
-        return board;
-    });
-    return creators;
+    return tbapp_test::withGatedSlot(
+        BoardSlot::MainMenu,
+        [](const std::string& level) { return level == "Slow One" || (level == "Main Menu" && holdsMainMenu()); },
+        tbapp_test::makePlainBoard);
 }
-// Opens the gate when the test leaves (before the application, declared earlier, cancels its
-// loads and waits for them). Meanwhile the steps do not wait for the loading thread, which the
-// gate holds.
 struct GateOpener {
-    ~GateOpener() {
-        slowGate().open = true;
-        slowGate().holdsMainMenu = false;
-    }
-    tbapp_test::LoaderWaitsOff noWaits;
+    ~GateOpener() { holdsMainMenu() = false; }
+    tbapp_test::GateOpener opener;
 };
 // Closes the gate and starts a load of "Slow One" that stays in its build.
-void holdSlowLoad(TbApp& app) {
-    slowGate().open = false;
-    slowGate().builds = 0;
-    ASSERT_TRUE(app.levelLoader->start("Slow One", 0, 1, 0.0f));
-    // The loading thread's own state, in real time: only a hang reaches the bound.
-    const auto hang = std::chrono::steady_clock::now() + tbapp_test::kHangBound;
-    while (slowGate().builds == 0 && std::chrono::steady_clock::now() < hang)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_EQ(slowGate().builds, 1);
-}
+void holdSlowLoad(TbApp& app) { ASSERT_TRUE(tbapp_test::holdLoad(app, "Slow One")); }
 
 // A scene board that records the saved-state paths it is given.
 struct StatePaths {
@@ -261,13 +234,13 @@ TEST_F(LevelSwitching, AWaitingScreenShowsTheLevelAskedForNotAnotherLoadStillRun
     runUpdates(*app, [&] { return app->journalShown; });
     EXPECT_TRUE(app->journalShown);
     EXPECT_TRUE(stepUntilShown(*app, "Level One"));
-    slowGate().open = true;
+    buildGate().open = true;
 
     holdSlowLoad(*app);
     app->goToLevel("Level Three", 0);
     EXPECT_NE(app->loadingScreen, nullptr);
     EXPECT_TRUE(stepUntilShown(*app, "Level Three"));
-    slowGate().open = true;
+    buildGate().open = true;
 
     // A load of the very level asked for is waited for and handed over, not started again.
     holdSlowLoad(*app);
@@ -275,9 +248,9 @@ TEST_F(LevelSwitching, AWaitingScreenShowsTheLevelAskedForNotAnotherLoadStillRun
     stepUpdates(*app, 50);
     EXPECT_EQ(app->currentLevelName, "Level Three");
     EXPECT_NE(app->loadingScreen, nullptr);
-    slowGate().open = true;
+    buildGate().open = true;
     EXPECT_TRUE(stepUntilShown(*app, "Slow One"));
-    EXPECT_EQ(slowGate().builds, 1);
+    EXPECT_EQ(buildGate().builds, 1);
 }
 
 TEST_F(LevelSwitching, TheWayToALevelFollowsItsRelationToTheOneShown) {
@@ -377,11 +350,11 @@ TEST_F(LevelSwitching, TheMinigamesBoardIsTheMainMenuWithItsListOpenWhenTheMenuI
     // menu's build is held meanwhile: its load's delay passes at once on the stepped clock, and
     // a load finished before the screen would be handed over directly.
     boards->calls.clear();
-    slowGate().open = false;
-    slowGate().holdsMainMenu = true;
+    buildGate().close();
+    holdsMainMenu() = true;
     app->goToLevel("Minigames Board", 0);
     EXPECT_NE(app->loadingScreen, nullptr);
-    slowGate().open = true;
+    buildGate().open = true;
     EXPECT_TRUE(stepUntilShown(*app, "Main Menu"));
     EXPECT_TRUE(boards->calls.empty());
 }

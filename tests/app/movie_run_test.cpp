@@ -3,6 +3,7 @@
 // Next jumps, the Skip button once the main menu is loaded behind it, and the end of the video.
 // The clip is generated at build time (tools/video_gen); without it the runs skip.
 
+#include "tests/app/build_gate.h"
 #include "tests/app/scripted_run.h"
 
 #include "boards/movie_board_ex.h"
@@ -299,15 +300,20 @@ TEST_F(MovieBoardCases, SkipMovieZeroFadesTheLoadingTextButNeverShowsSkip) {
 
 TEST_F(MovieBoardCases, TheLoadingTextStaysWhileTheLoaderIsBusy) {
     REQUIRE_SAMPLE_CLIP();
+    BoardCreators creators =
+        tbapp_test::withGatedSlot(BoardSlot::MainMenu, [](const std::string& level) { return level == "Main Menu"; });
+    mWiring.boards = &creators;
     std::unique_ptr<TbApp> app = startAtTheMainMenu();
-    // A load held in its start delay: the loader idles on the stepped clock, which its own sleeps
-    // move on, so the hold is as long as a 32-bit tick allows.
-    ASSERT_TRUE(app->levelLoader->start("Sample Hall", 0, 1, 4.0e6f));
+    tbapp_test::GateOpener opener;
+    // A load held in its build: busy for as long as the test holds it.
+    ASSERT_TRUE(tbapp_test::holdLoad(*app, "Main Menu"));
     MovieBoardEx* board = showBoard(*app, R"(<Movie type="video" path="movies/sample.avi" skipMovie="1"/>)");
     seconds(*app, 2.0f);
     EXPECT_GT(board->movieTime(), 1.5f);
     EXPECT_EQ(board->loadingText()->mColor.mAlpha, 255);
     EXPECT_EQ(board->skipButton()->mWidgetManager, nullptr);
+    // Let go and called off: the loader is idle again.
+    tbapp_test::buildGate().open = true;
     app->levelLoader->cancel();
     EXPECT_TRUE(stepUntil(*app, [&] { return board->loadingText()->mColor.mAlpha <= 1; }, 400));
 }
