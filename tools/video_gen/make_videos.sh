@@ -15,7 +15,12 @@ if ! command -v "$FFMPEG" >/dev/null 2>&1; then
   exit 0
 fi
 
-ff() { "$FFMPEG" -nostdin -hide_banner -loglevel error -y "$@"; }
+# The encoders split their work among as many threads as the machine has processors (plus one),
+# and the split changes the clip's bytes, so the frames that tests compare with reviewed pictures
+# changed with the machine. A fixed count, the one an 8-processor machine picks and the reviewed
+# pictures were taken with, makes every machine write the same clips (on a single processor the
+# encoder takes no threads, and the B-frame test clip, whose test reads no exact pixel, differs).
+ff() { "$FFMPEG" -nostdin -hide_banner -loglevel error -y -threads 9 "$@"; }
 
 case "$mode" in
 tests)
