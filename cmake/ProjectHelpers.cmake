@@ -96,12 +96,18 @@ function(add_project_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   project_executable_defaults(${name})
-  # GCC 12's optimiser warns of out-of-bounds copies inside std::string's own concatenation
-  # (char_traits' memcpy, inlined into a test's `std::string(...) + "..."`): a false alarm of that
-  # compiler, met in tests only. The sanitized builds check the tests' memory at run time.
+  # GCC 12's optimiser warns of out-of-bounds copies and reads inside std::string's own code
+  # (char_traits' memcpy and memcmp, inlined into a test's `std::string(...) + "..."` or its
+  # comparison with a string literal): a false alarm of that compiler, met in tests only. The
+  # sanitized builds check the tests' memory at run time.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(${name} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:-Wno-array-bounds;-Wno-stringop-overflow>")
+    target_compile_options(${name} PRIVATE
+      "$<$<NOT:$<CONFIG:Debug>>:-Wno-array-bounds;-Wno-stringop-overflow;-Wno-stringop-overread>")
   endif()
+  # In an optimised build the test executables' own files compile at -O1: the libraries, the
+  # product, keep the build's optimisation, which is what the optimised run is there to check;
+  # -O2 on test bodies costs a third more compile time and checks nothing more.
+  target_compile_options(${name} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:-O1>")
   # UNITY_BUILD_TESTS batches the test executables while the libraries compile file by file.
   if(UNITY_BUILD_TESTS)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
