@@ -12,6 +12,14 @@ if(SANITIZE)
   add_link_options(${PROJECT_SANITIZE_FLAGS})
 endif()
 
+# GCC collects its own garbage each time its heap grows past a size it picks from the machine's
+# memory (at most 128 MB). A unity batch allocates up to a gigabyte, so a compile spent 10-25 % of
+# its time collecting. Collecting only past a gigabyte costs each compiler process at most that
+# much more memory and leaves the objects unchanged.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(--param=ggc-min-expand=100 --param=ggc-min-heapsize=1048576)
+endif()
+
 # In the fuzzer build every library carries libFuzzer's coverage instrumentation, not only the
 # harnesses: without it the fuzzer sees the edges of its harness and nothing of the reader it
 # drives. The fuzzer binaries add the libFuzzer driver at link time (add_fuzz_target).
@@ -81,10 +89,15 @@ endfunction()
 # ccache caches a compile that uses a precompiled header only when told that the header's
 # macros and time stamps may be taken as they are (its "sloppiness"); without it every such
 # compile runs the compiler again, on every machine that shares the cache.
+# clang also stamps a precompiled header with the times of the headers it read and refuses it
+# once they differ, so a header ccache brings back from another checkout would fail the build.
 function(project_pch_launcher target)
   if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache$" AND NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
     set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
       "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros;${CMAKE_CXX_COMPILER_LAUNCHER}")
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    endif()
   endif()
 endfunction()
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, then, each step failing the whole run:
-# 1. builds everything with AddressSanitizer and UBSan (build/asan) and runs the whole suite;
+# 1. builds everything with clang, AddressSanitizer and UBSan (build/asan) and runs the whole suite;
 # 2. builds the tests of the libraries that use threads with ThreadSanitizer (build/tsan) and
 #    runs those;
 # 3. builds everything optimised, without sanitizers and without the SDL2 back end
@@ -36,6 +36,12 @@ if command -v ccache > /dev/null; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
+# The ASan build compiles with clang: at -O0 with the sanitizers' instrumentation it takes half of
+# GCC's time for the same file. The ThreadSanitizer and optimised builds stay on GCC, so both
+# compilers' warnings are seen on every run (clang's ThreadSanitizer runtime links its own
+# operator new whole, which the sound tests' allocation counter replaces).
+clang=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+
 # Line tables are all a sanitizer report, a backtrace or valgrind needs; full debug info makes
 # every compile and link of the four builds slower and their files larger.
 debug_flags=(-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1)
@@ -57,7 +63,7 @@ step() {
 
 step "AddressSanitizer and UBSan: build, whole suite"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=address,undefined \
-      -DBUILD_BENCHMARKS=ON -DBUILD_SHARED_LIBS=ON -DCMAKE_UNITY_BUILD=ON "${debug_flags[@]}" "${launcher[@]}"
+      -DBUILD_BENCHMARKS=ON -DBUILD_SHARED_LIBS=ON -DCMAKE_UNITY_BUILD=ON "${clang[@]}" "${debug_flags[@]}" "${launcher[@]}"
 cmake --build build/asan -j "$jobs"
 ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 300
 

@@ -305,10 +305,11 @@ TEST_F(MainMenuRun, AnyProfilesFinishedStoryBuildsTheWebCamWhoseButtonFollowsThe
     // The active profile keeps its default name, yet two profiles ask for no name.
     untilButtonsReady(*app);
     EXPECT_EQ(shownMenu->playerNameDialog(), nullptr);
-    // The web cam is built first, then the others as in the first menu.
+    // The web cam is built first, then the others as in the first menu. The loader may build the
+    // menu ahead while Demo_A is shown, so its lines can come before the change to the menu.
     std::vector<std::string> built;
     for (const std::string& line : logLines()) {
-        if (line == "QD: Changing level to: Main Menu") built.clear();
+        if (line == "QD: Changing level to: Demo_A") built.clear();
         if (line.rfind("QD: MainMenu: loading", 0) == 0) built.push_back(line);
     }
     ASSERT_FALSE(built.empty());

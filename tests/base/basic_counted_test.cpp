@@ -31,7 +31,8 @@ TEST(BasicCounted, LastHandleDeletesOnce) {
         EXPECT_EQ(object->use_count(), 1);
         boost::intrusive_ptr<Counted> second = first;
         EXPECT_EQ(object->use_count(), 2);
-        second = second; // self-assignment neither deletes nor changes the count
+        const boost::intrusive_ptr<Counted>& same = second;
+        second = same; // self-assignment neither deletes nor changes the count
         EXPECT_EQ(object->use_count(), 2);
         first.reset();
         EXPECT_EQ(deletions, 0);

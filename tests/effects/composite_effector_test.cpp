@@ -146,7 +146,10 @@ TEST(CompositeEffector, BuildChainMakesTheNineEntriesAndSkipsOthers) {
     EXPECT_FLOAT_EQ(c.mStartDelay.mStart, 0.5f);
     EXPECT_FLOAT_EQ(c.mStartDelay.mEnd, 2.0f);
     std::vector<std::string> kinds;
-    for (const EffectorPtr& e : c.mEffectors) kinds.push_back(typeid(*e).name());
+    for (const EffectorPtr& e : c.mEffectors) {
+        const auto& effector = *e;
+        kinds.push_back(typeid(effector).name());
+    }
     const std::vector<std::string> want = {
         typeid(graphic::AnchorEffector).name(),          typeid(graphic::AnimationEffector).name(),
         typeid(graphic::RelativeMoveEffector).name(),    typeid(graphic::MoveEffector).name(),

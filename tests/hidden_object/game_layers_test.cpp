@@ -25,6 +25,13 @@
 
 namespace {
 
+// The dynamic type of one of the level's layers (taken apart from the lookup, which typeid
+// would otherwise have to evaluate).
+const std::type_info& layerType(const ispy::Level& level, const std::string& name) {
+    const ispy::Layer& layer = *level.findLayer(name);
+    return typeid(layer);
+}
+
 // Notes the clip rectangle it is drawn with.
 class ClipRecordingGraphic : public graphic::Graphic {
 public:
@@ -143,11 +150,11 @@ TEST_F(GameLayersTest, TheContainerLoadsAndStartsItsLevelAndReplacesItOnTheNextL
     EXPECT_TRUE(level->getFlags().hasFlag("opened"));
     // The layer kinds come from their class keys.
     ASSERT_NE(level->findLayer("clipped"), nullptr);
-    EXPECT_EQ(typeid(*level->findLayer("clipped")), typeid(ClippedLayer));
+    EXPECT_EQ(layerType(*level, "clipped"), typeid(ClippedLayer));
     EXPECT_EQ(dynamic_cast<ClippedLayer*>(level->findLayer("clipped"))->clipRect, Kit::Rect(0, 0, 4, 4));
     ASSERT_NE(level->findLayer("shared"), nullptr);
-    EXPECT_EQ(typeid(*level->findLayer("shared")), typeid(SharedImageLayer));
-    EXPECT_EQ(typeid(*level->findLayer("plain")), typeid(ispy::Layer));
+    EXPECT_EQ(layerType(*level, "shared"), typeid(SharedImageLayer));
+    EXPECT_EQ(layerType(*level, "plain"), typeid(ispy::Layer));
 
     XmlDocument hallMeta;
     container.loadLevel("levels/hall.xml", hallMeta);

@@ -73,7 +73,8 @@ TEST_F(LevelLoad, ReadsBothFilesInStepOrderAndEndsWithTop) {
     EXPECT_EQ(level.topObject()->getLayers()[0], level.getLayers().back().get());
 
     // An object "class" naming a layer class gets the default object class.
-    EXPECT_EQ(typeid(*level.findObject("key")), typeid(ispy::Object));
+    const auto& key = *level.findObject("key");
+    EXPECT_EQ(typeid(key), typeid(ispy::Object));
 
     EXPECT_EQ(level.getTags(), "complete=done");
     EXPECT_FLOAT_EQ(level.getOffset().x, 10.0f);

@@ -226,9 +226,9 @@ TEST(AudioMixer, AResumedStreamOrTheEndOfARestWakesTheWaitingFeeder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AudioMixer mixer(AudioMixer::Feeder::Threaded, false);
-        const std::size_t ring = AudioMixer::kRingBlocks * AudioMixer::kBlockFrames;
+        constexpr std::size_t ring = AudioMixer::kRingBlocks * AudioMixer::kBlockFrames;
         const int stream =
-            mixer.OpenStream([ring] { return std::make_unique<test_sound::RampSource>(44100, ring * 8, 1); });
+            mixer.OpenStream([] { return std::make_unique<test_sound::RampSource>(44100, ring * 8, 1); });
         ASSERT_GE(stream, 0);
         mixer.PlayStream(stream, true);
         c.stop(mixer, stream);

@@ -317,7 +317,8 @@ TEST(SampleFonts, LoadWithoutErrors) {
     Kit::SysFont sys(&host, "Arial Unicode MS");
     EXPECT_EQ(sys.GetDefaultPointSize(), 8);
     std::unique_ptr<Kit::Font> copy(sys.Duplicate());
-    EXPECT_EQ(typeid(*copy), typeid(ImageFont));
+    const Kit::Font& duplicate = *copy;
+    EXPECT_EQ(typeid(duplicate), typeid(ImageFont));
 }
 
 TEST(SampleFonts, WrappedAndJustifiedText) {

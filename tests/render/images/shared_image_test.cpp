@@ -69,7 +69,8 @@ TEST_F(SharedImageTest, AssignmentKeepsCountsRightAlsoOnTheSameEntryAndOnItself)
     Kit::SharedImage* entryA = a.mEntry;
     Kit::SharedImage* entryB = b.mEntry;
 
-    a = a;  // self-assignment keeps the use
+    const Kit::SharedImageRef& same = a;
+    a = same;  // self-assignment keeps the use
     EXPECT_EQ(entryA->mRefCount, 1);
     a = entryA;  // re-assigning the held entry never passes through 0
     EXPECT_EQ(entryA->mRefCount, 1);
