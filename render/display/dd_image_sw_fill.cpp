@@ -98,6 +98,99 @@ void NormalBlendGatheredRow32(std::uint32_t* d, const std::uint32_t* source, con
     for (; x < count; ++x) d[x] = pixel(d[x], source[columns[x]]);
 }
 
+GatheredLanes LanesOf(const Target& t, const std::uint32_t (&kc)[3]) {
+    GatheredLanes lanes;
+    for (int c = 0; c < 3; ++c) lanes.lane[t.mask[c] == 0xFFu ? 0 : t.mask[c] == 0xFF00u ? 1 : 2] = kc[c];
+    return lanes;
+}
+
+void AdditiveGatheredRow32(std::uint32_t* d, const std::uint32_t* source, const std::int32_t* columns, int count,
+                           const GatheredLanes& lanes) {
+    const auto pixel = [&lanes](std::uint32_t dst, std::uint32_t v) {
+        if (v == 0) return dst;
+        std::uint32_t out = 0;
+        for (int b = 0; b < 3; ++b) {
+            const std::uint32_t sum = ((dst >> (8 * b)) & 0xFFu) + ((((v >> (8 * b)) & 0xFFu) * lanes.lane[b]) >> 8);
+            out |= std::min(sum, 255u) << (8 * b);
+        }
+        return out;
+    };
+    int x = 0;
+#if defined(SIMD_X86)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i low = _mm_set1_epi32(0x00FFFFFF);
+        const auto l0 = static_cast<short>(lanes.lane[0]), l1 = static_cast<short>(lanes.lane[1]),
+                   l2 = static_cast<short>(lanes.lane[2]);
+        // v_c × kc ≤ 255 × 256 fits a 16-bit lane unsigned; the shift is a logical one.
+        const __m128i factor = _mm_setr_epi16(l0, l1, l2, 0, l0, l1, l2, 0);
+        for (; x + 4 <= count; x += 4) {
+            const __m128i v = _mm_setr_epi32(static_cast<int>(source[columns[x]]), static_cast<int>(source[columns[x + 1]]),
+                                             static_cast<int>(source[columns[x + 2]]), static_cast<int>(source[columns[x + 3]]));
+            const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+            const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), factor), 8);
+            const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), factor), 8);
+            const __m128i out = _mm_and_si128(_mm_adds_epu8(dst, _mm_packus_epi16(lo, hi)), low);
+            const __m128i skip = _mm_cmpeq_epi32(v, zero);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x),
+                             _mm_or_si128(_mm_and_si128(skip, dst), _mm_andnot_si128(skip, out)));
+        }
+    }
+#endif
+    for (; x < count; ++x) d[x] = pixel(d[x], source[columns[x]]);
+}
+
+void TintedNormalGatheredRow32(std::uint32_t* d, const std::uint32_t* source, const std::int32_t* columns, int count,
+                               const GatheredLanes& lanes, std::uint32_t alpha) {
+    const auto weight = [alpha](std::uint32_t v) { return (v >> 24) * alpha / 255; };
+    const auto pixel = [&lanes, &weight](std::uint32_t dst, std::uint32_t v) {
+        const std::uint32_t w = weight(v);
+        if (w == 0) return dst;
+        std::uint32_t out = 0;
+        for (int b = 0; b < 3; ++b) {
+            const std::uint32_t sum = ((v >> (8 * b)) & 0xFFu) * lanes.lane[b] + ((dst >> (8 * b)) & 0xFFu) * (256 - w);
+            out |= ((sum >> 8) & 0xFFu) << (8 * b);
+        }
+        return out;
+    };
+    int x = 0;
+#if defined(SIMD_X86)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i byte = _mm_set1_epi32(0xFF);
+        const auto l0 = static_cast<short>(lanes.lane[0]), l1 = static_cast<short>(lanes.lane[1]),
+                   l2 = static_cast<short>(lanes.lane[2]);
+        // One pixel's (v_c, d_c) pairs times (kc, 256 − w): its three 32-bit sums and a zero.
+        const auto blend = [&](__m128i pairs, std::uint32_t w) {
+            const auto keep = static_cast<short>(256 - w);
+            const __m128i factor = _mm_setr_epi16(l0, keep, l1, keep, l2, keep, 0, 0);
+            return _mm_and_si128(_mm_srli_epi32(_mm_madd_epi16(pairs, factor), 8), byte);
+        };
+        for (; x + 4 <= count; x += 4) {
+            const std::uint32_t s0 = source[columns[x]], s1 = source[columns[x + 1]], s2 = source[columns[x + 2]],
+                                s3 = source[columns[x + 3]];
+            const std::uint32_t w0 = weight(s0), w1 = weight(s1), w2 = weight(s2), w3 = weight(s3);
+            const __m128i v = _mm_setr_epi32(static_cast<int>(s0), static_cast<int>(s1), static_cast<int>(s2),
+                                             static_cast<int>(s3));
+            const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+            const __m128i vLo = _mm_unpacklo_epi8(v, zero), vHi = _mm_unpackhi_epi8(v, zero);
+            const __m128i dLo = _mm_unpacklo_epi8(dst, zero), dHi = _mm_unpackhi_epi8(dst, zero);
+            const __m128i p0 = blend(_mm_unpacklo_epi16(vLo, dLo), w0);
+            const __m128i p1 = blend(_mm_unpackhi_epi16(vLo, dLo), w1);
+            const __m128i p2 = blend(_mm_unpacklo_epi16(vHi, dHi), w2);
+            const __m128i p3 = blend(_mm_unpackhi_epi16(vHi, dHi), w3);
+            const __m128i out = _mm_packus_epi16(_mm_packs_epi32(p0, p1), _mm_packs_epi32(p2, p3));
+            const __m128i skip = _mm_cmpeq_epi32(_mm_setr_epi32(static_cast<int>(w0), static_cast<int>(w1),
+                                                                static_cast<int>(w2), static_cast<int>(w3)),
+                                                 zero);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x),
+                             _mm_or_si128(_mm_and_si128(skip, dst), _mm_andnot_si128(skip, out)));
+        }
+    }
+#endif
+    for (; x < count; ++x) d[x] = pixel(d[x], source[columns[x]]);
+}
+
 } // namespace surface
 
 using surface::Component;

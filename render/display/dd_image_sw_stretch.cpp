@@ -45,10 +45,17 @@ void NearestStretchNative(const Target& t, MemoryImage& source, const NativeDisp
     for (int c = 0; c < 3; ++c) kc[c] = Component(color, c) * ca / 255;
     const long long width = source.mWidth, height = source.mHeight;
 
-    if (!additive && white && indices == nullptr && surface::VectorForms() && surface::ByteChannels32(t)) {
-        // The scaled pictures of whole screens: the columns worked out once, then each row
-        // blended several pixels a step. The pixels written, in x order, and their columns:
-        // sx only grows, so the ones inside the source and the target form one run.
+    // The additive forms add through the display's saturation tables: the vector forms saturate
+    // at 255 themselves, so they need each channel a whole byte at the display's own shift.
+    const auto bytesAtShifts = [&t] {
+        for (int c = 0; c < 3; ++c)
+            if (t.mask[c] != 0xFFu << t.shift[c] || t.bitCount[c] != 8) return false;
+        return true;
+    };
+    if (indices == nullptr && surface::VectorForms() && surface::ByteChannels32(t) && (!additive || bytesAtShifts())) {
+        // The scaled pictures of whole screens and the particles: the columns worked out once,
+        // then each row blended several pixels a step. The pixels written, in x order, and their
+        // columns: sx only grows, so the ones inside the source and the target form one run.
         std::vector<std::int32_t> columns;
         columns.reserve(static_cast<std::size_t>(dest.mWidth));
         int firstX = 0;
@@ -61,6 +68,9 @@ void NearestStretchNative(const Target& t, MemoryImage& source, const NativeDisp
             columns.push_back(static_cast<std::int32_t>(column));
         }
         if (columns.empty()) return;
+        // White adds the whole source value: a factor of 256 is v_c × 256 / 256.
+        const std::uint32_t whole[3] = {256, 256, 256};
+        const surface::GatheredLanes lanes = surface::LanesOf(t, additive && white ? whole : kc);
         if (mirror) {
             // Walked right to left: the run ends at firstX.
             std::reverse(columns.begin(), columns.end());
@@ -71,8 +81,11 @@ void NearestStretchNative(const Target& t, MemoryImage& source, const NativeDisp
             const long long srcRow = sy >> 16;
             if (dy < 0 || dy >= t.height || srcRow < 0 || srcRow >= height) continue;
             auto* out = reinterpret_cast<std::uint32_t*>(t.bits + static_cast<std::ptrdiff_t>(dy) * t.pitch) + firstX;
-            surface::NormalBlendGatheredRow32(out, native + static_cast<std::size_t>(srcRow * width), columns.data(),
-                                              static_cast<int>(columns.size()));
+            const std::uint32_t* from = native + static_cast<std::size_t>(srcRow * width);
+            const int count = static_cast<int>(columns.size());
+            if (additive) surface::AdditiveGatheredRow32(out, from, columns.data(), count, lanes);
+            else if (white) surface::NormalBlendGatheredRow32(out, from, columns.data(), count);
+            else surface::TintedNormalGatheredRow32(out, from, columns.data(), count, lanes, ca);
         }
         return;
     }

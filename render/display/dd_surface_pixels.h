@@ -111,4 +111,20 @@ void NormalFillRows32(std::uint8_t* first, int pitch, int width, int height, std
 // a step (SSE2); the per-pixel stretch is the reference it is held to.
 void NormalBlendGatheredRow32(std::uint32_t* d, const std::uint32_t* source, const std::int32_t* columns, int count);
 
+// The other three blends of a gathered row onto a 32-bit surface with byte channels, the same
+// values as the per-pixel stretch gives: `lane[b]` is the colour factor kc of the channel in
+// byte b (0, 1, 2; b = 3 is the top byte, never a channel). The top byte of every pixel
+// written is 0; a pixel the blend skips keeps all four.
+//   additive: skip v = 0; d_c + v_c × kc / 256 saturated at 255 (white: kc = 256, so d_c + v_c)
+//   tinted normal: w = A × alpha / 255, skip w = 0; (v_c × kc + d_c × (256 − w)) >> 8, low byte
+struct GatheredLanes {
+    std::uint32_t lane[4] = {};
+};
+// The lanes of a colour on the target, when every channel sits in a whole byte of it.
+[[nodiscard]] GatheredLanes LanesOf(const Target& t, const std::uint32_t (&kc)[3]);
+void AdditiveGatheredRow32(std::uint32_t* d, const std::uint32_t* source, const std::int32_t* columns, int count,
+                           const GatheredLanes& lanes);
+void TintedNormalGatheredRow32(std::uint32_t* d, const std::uint32_t* source, const std::int32_t* columns, int count,
+                               const GatheredLanes& lanes, std::uint32_t alpha);
+
 } // namespace Kit::surface

@@ -612,14 +612,14 @@ TEST_F(SurfaceDrawTest, VectorStretchesAndFillsMatchThePerPixelForms) {
         SCOPED_TRACE(format.name);
         std::mt19937 rng(11);
         const auto pick = [&rng](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)); };
-        for (int trial = 0; trial < 120; ++trial) {
+        for (int trial = 0; trial < 400; ++trial) {
             const int w = pick(1, 40), h = pick(1, 8);
             Pixels picture;
             while (picture.size() < static_cast<std::size_t>(w * h)) {
-                const int kind = pick(0, 2);
+                const int kind = pick(0, 3);
                 for (int n = pick(1, 12); n > 0; --n) {
                     const std::uint32_t a = kind == 0 ? 0 : kind == 1 ? 255 : rng() & 0xFF;
-                    picture.push_back(a << 24 | (rng() & 0xFFFFFFu));
+                    picture.push_back(kind == 3 ? 0u : a << 24 | (rng() & 0xFFFFFFu));
                 }
             }
             picture.resize(static_cast<std::size_t>(w * h));
@@ -631,14 +631,17 @@ TEST_F(SurfaceDrawTest, VectorStretchesAndFillsMatchThePerPixelForms) {
             const bool mirror = pick(0, 3) == 0;
             const bool fill = pick(0, 4) == 0;
             const Color dim(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 254));
+            // Stretches: white or tinted (any alpha), normal or additive.
+            const Color tint = pick(0, 2) == 0 ? Color::White : Color(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 255));
+            const int mode = pick(0, 1);
             Pixels under(96 * 20);
             for (std::uint32_t& p : under) p = rng();
             const auto draw = [&](bool vector) {
                 Kit::surface::SetVectorForms(vector);
                 DDImage* image = Canvas(96, 20, under);
                 if (fill) image->FillRect(dest, dim, 0);
-                else if (mirror) image->StretchBltMirror(source, dest, part, clip, Color::White, 0, true);
-                else image->StretchBlt(source, dest, part, clip, Color::White, 0, true);
+                else if (mirror) image->StretchBltMirror(source, dest, part, clip, tint, mode, true);
+                else image->StretchBlt(source, dest, part, clip, tint, mode, true);
                 Kit::surface::SetVectorForms(true);
                 return SurfacePixels(*image);
             };
@@ -646,7 +649,8 @@ TEST_F(SurfaceDrawTest, VectorStretchesAndFillsMatchThePerPixelForms) {
             const Pixels actual = draw(true);
             for (std::size_t i = 0; i < expected.size(); ++i) {
                 if (actual[i] == expected[i]) continue;
-                ADD_FAILURE() << "trial " << trial << (fill ? " fill" : mirror ? " mirrored" : " stretch") << " pixel ("
+                ADD_FAILURE() << "trial " << trial << (fill ? " fill" : mirror ? " mirrored" : " stretch") << " mode "
+                              << mode << " tint " << tint.ToInt() << " pixel ("
                               << i % 96 << ", " << i / 96 << "): " << std::hex << actual[i] << ", per pixel "
                               << expected[i];
                 break;
