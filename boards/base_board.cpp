@@ -287,11 +287,16 @@ void BaseBoard::Update() {
 }
 
 void BaseBoard::Draw(Kit::Graphics* g) {
-    if (mZoom)
+    const bool dialogShown = mDialogs && mDialogs->currentDialog() >= 0 && !mDialogs->isFinished();
+    // Under a dialog's opaque capture of the screen the board would be drawn only to be covered,
+    // every frame; the screen's memo then also finds the capture, not the board, starting the
+    // frame and reuses it with what is drawn over it.
+    const bool hidden = dialogShown && mDialogs->hidesBoard(mWidth, mHeight);
+    if (mZoom && !hidden)
         mZoom->draw(g);
-    else if (mDrawLock == 0)
+    else if (mDrawLock == 0 && !hidden)
         drawBoard(g);
-    if (mDialogs && mDialogs->currentDialog() >= 0 && !mDialogs->isFinished())
+    if (dialogShown)
         mDialogs->drawBackground(g);
     if (mGeneralHint) {
         if (mGeneralHint->graphicAlpha() > 0.0001f)

@@ -96,6 +96,9 @@ public:
     [[nodiscard]] virtual bool isHolding() const = 0;
     // Draws the dialog's background, pictures and cast into the board.
     virtual void drawBackground(Kit::Graphics* g) = 0;
+    // The background drawn this frame hides everything under it in (0, 0)–(width, height) (an
+    // opaque screen capture at full alpha).
+    [[nodiscard]] virtual bool hidesBoard(int width, int height) const { return false; }
     // The handler of the line buttons (not owned, may be null).
     virtual void setButtonsHandler(DialogButtonsHandler* handler) = 0;
     // The graphic drawn behind the dialog (a screen capture when the dialog was started with

@@ -106,13 +106,23 @@ void ScreenshotImage::buildFrom(const std::uint32_t* pixels, int width, int heig
     mWidth = width;
     mHeight = height;
     boost::intrusive_ptr<Kit::MemoryImage> image(new Kit::MemoryImage());
+    const auto opaque = [](const std::uint32_t* p, std::size_t count) {
+        return std::all_of(p, p + count, [](std::uint32_t v) { return (v >> 24) == 0xFFu; });
+    };
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     if (mPlain) {
         image->SetBits(pixels, width, height, true);
+        mOpaque = opaque(pixels, count);
     } else {
         const std::vector<std::uint32_t> blurred = boxBlur(pixels, width, height, mBlurRadius, mBrightnessDivisor);
         image->SetBits(blurred.data(), width, height, true);
+        mOpaque = opaque(blurred.data(), count);
     }
     mImage = image;
+}
+
+bool ScreenshotImage::hidesUnder(int width, int height) const {
+    return mImage && mOpaque && drawColor().mAlpha >= 255 && mWidth >= width && mHeight >= height;
 }
 
 std::vector<std::uint32_t> boxBlur(const std::uint32_t* pixels, int width, int height, int radius, int divisor) {

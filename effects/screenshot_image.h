@@ -35,6 +35,9 @@ public:
     // capture from it.
     virtual void capture();
     void releaseImage() { mImage.reset(); }
+    // The capture is drawn whole, opaque and at full alpha over (0, 0)–(width, height): nothing
+    // drawn there before it shows.
+    [[nodiscard]] bool hidesUnder(int width, int height) const;
 
     // Builds the capture from width × height source pixels: a copy when plain, else the blur.
     void buildFrom(const std::uint32_t* pixels, int width, int height);
@@ -44,6 +47,7 @@ public:
     int mBlurRadius = 1;
     int mBrightnessDivisor = 1;
     bool mPlain = false;
+    bool mOpaque = false;  // every pixel of the capture has alpha 255
     boost::intrusive_ptr<Kit::MemoryImage> mImage;
 };
 

@@ -665,6 +665,10 @@ int DialogSequence::transition(int current, int target) {
     return current;
 }
 
+bool DialogSequence::hidesBoard(int width, int height) const {
+    return mParent != nullptr && !isFinished() && mUseScreenshot && mScreenshot && mScreenshot->hidesUnder(width, height);
+}
+
 void DialogSequence::drawBackground(Kit::Graphics* g) {
     if (mParent == nullptr || isFinished()) return;
     if (mUseScreenshot && mScreenshot) mScreenshot->draw(g);

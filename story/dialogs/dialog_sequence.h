@@ -116,6 +116,7 @@ public:
     [[nodiscard]] bool isActive() const override { return mParent != nullptr; }
     [[nodiscard]] bool isHolding() const override { return false; }
     void drawBackground(Kit::Graphics* g) override;
+    [[nodiscard]] bool hidesBoard(int width, int height) const override;
     void setButtonsHandler(DialogButtonsHandler* handler) override { mButtonsHandler = handler; }
     [[nodiscard]] graphic::Graphic* backgroundGraphic() override { return mScreenshot.get(); }
 

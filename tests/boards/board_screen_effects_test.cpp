@@ -154,6 +154,36 @@ TEST_F(BoardTest, ZoomHandlerAnsweringZoomOutDuringZoomInSkipsTheHold) {
     EXPECT_EQ(handler.draws, 1);
 }
 
+TEST_F(BoardTest, TheBoardIsNotDrawnUnderADialogBackgroundThatHidesIt) {
+    struct Case {
+        const char* name;
+        bool dialogRunning;
+        bool backgroundHides;
+        bool boardDrawn;
+    };
+    const Case cases[] = {
+        {"no dialog", false, false, true},
+        {"a dialog over a dim or a fading capture", true, false, true},
+        {"a dialog over its opaque capture", true, true, false},
+        {"a finished dialog's capture", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto board = makeBoard("<Characters/>", "");
+        ASSERT_NE(lastDialogs, nullptr);
+        lastDialogs->names = {"talk"};
+        lastDialogs->current = 0;
+        lastDialogs->running = c.dialogRunning;
+        lastDialogs->hides = c.backgroundHides;
+        Kit::MemoryImage screen;
+        screen.Create(1024, 768);
+        Kit::Graphics g(&screen);
+        const int drawnBefore = board->drawn;
+        board->Draw(&g);
+        EXPECT_EQ(board->drawn - drawnBefore, c.boardDrawn ? 1 : 0);
+    }
+}
+
 TEST_F(BoardTest, ZoomRectanglesFromTheSourceAndTargetSizes) {
     struct Case {
         const char* name;

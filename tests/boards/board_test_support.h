@@ -62,6 +62,7 @@ public:
     [[nodiscard]] bool isActive() const override { return running; }
     [[nodiscard]] bool isHolding() const override { return false; }
     void drawBackground(Kit::Graphics*) override {}
+    [[nodiscard]] bool hidesBoard(int, int) const override { return hides; }
     void setButtonsHandler(DialogButtonsHandler* handler) override { buttons = handler; }
     // The running dialog ends and its handler hears it.
     void finish() {
@@ -73,6 +74,7 @@ public:
     std::vector<std::string> names;
     std::map<std::string, int> scriptDialogs;
     int current = -1;
+    bool hides = false;
     bool running = false;
     bool startsRunning = true;
     ToolTipSequenceHandler* lastHandler = nullptr;

@@ -233,6 +233,35 @@ TEST(ScreenshotImage, DivisorDarkensOnceAndPlainCopies) {
     EXPECT_EQ(pixelAt(*plain.mImage, 2, 2), 0x80F0F0F0u);
 }
 
+TEST(ScreenshotImage, HidesWhatIsUnderItOnlyWholeOpaqueAndAtFullAlpha) {
+    struct Case {
+        const char* name;
+        bool plain;
+        std::uint32_t corner;  // the capture's first pixel; the others are opaque
+        int alpha;
+        int width, height;  // the area asked about
+        bool hides;
+    };
+    const Case cases[] = {
+        {"opaque, at full alpha, its own size", true, 0xFF102030u, 255, 6, 4, true},
+        {"a smaller area", true, 0xFF102030u, 255, 3, 2, true},
+        {"an area larger than the capture", true, 0xFF102030u, 255, 7, 4, false},
+        {"fading", true, 0xFF102030u, 254, 6, 4, false},
+        {"a translucent pixel", true, 0x80102030u, 255, 6, 4, false},
+        {"blurred, which is opaque", false, 0x80102030u, 255, 6, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint32_t> source(6 * 4, 0xFF405060u);
+        source[0] = c.corner;
+        graphic::ScreenshotImage shot(c.plain ? -1 : 1, c.plain ? -1 : 1);
+        EXPECT_FALSE(shot.hidesUnder(1, 1));  // nothing captured yet
+        shot.buildFrom(source.data(), 6, 4);
+        shot.setAlpha(c.alpha);
+        EXPECT_EQ(shot.hidesUnder(c.width, c.height), c.hides);
+    }
+}
+
 TEST(ScreenshotImage, WithoutDisplayDrawsNothingAndRestoresTheCursorFlags) {
     std::uint32_t cursorFlags = 0x5;
     graphic::setCaptureCursorFlags(&cursorFlags);
