@@ -265,11 +265,22 @@ TEST_F(MovieBoardCases, AClickBeforeTheFirstPhraseJumpsToItsStartAndStartsItsSou
     EXPECT_EQ(board->sounds()[0].state, MovieSound::kPassed);
     EXPECT_EQ(board->sounds()[1].state, MovieSound::kStarted);
     EXPECT_EQ(board->sounds()[2].state, MovieSound::kWaiting);
-    // The clip jumped with it: its engine's reader takes the seek on its own thread, so the
-    // clip's clock is the jump's time, or the update after it, or just before the first picture
-    // after the jump; never a skip of a second further on, as a slow machine's engine once did.
-    EXPECT_GE(board->player()->getTime(), 1.0 - 1e-4);
-    EXPECT_LT(board->player()->getTime(), 1.1);
+    // The clip jumped with it. Its engine serves the seek on its own threads: wait for them to
+    // show the first picture after the jump, with the game's clock standing still. A seek lands
+    // on the key picture at or after its target (the sample clip has one every 0.48 s), and that
+    // picture moves the clip's clock to one tick (0.04 s) before it; the click's update may have
+    // added its 0.01 s after that. Never a skip of a second further on, as a slow machine's
+    // engine once did.
+    movie::PlayerImpl2* engine = board->player()->engine();
+    ASSERT_NE(engine, nullptr);
+    const auto hang = std::chrono::steady_clock::now() + tbapp_test::kHangBound;
+    while (engine->frontTime() < 1.0 && std::chrono::steady_clock::now() < hang)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const double landed = engine->frontTime();
+    EXPECT_GE(landed, 1.0);
+    EXPECT_LT(landed, 1.0 + 0.48);
+    EXPECT_GE(board->player()->getTime(), landed - 0.04 - 1e-4);
+    EXPECT_LE(board->player()->getTime(), landed - 0.04 + 0.01 + 1e-4);
     // The sink heard the second phrase start, and neither the first (not yet due when the click
     // came, then passed over) nor the third.
     const std::vector<std::string> plays = takePlays(*app);
