@@ -271,12 +271,9 @@ TEST_F(MovieBoardCases, AClickBeforeTheFirstPhraseJumpsToItsStartAndStartsItsSou
     // picture moves the clip's clock to one tick (0.04 s) before it; the click's update may have
     // added its 0.01 s after that. Never a skip of a second further on, as a slow machine's
     // engine once did.
-    movie::PlayerImpl2* engine = board->player()->engine();
-    ASSERT_NE(engine, nullptr);
-    const auto hang = std::chrono::steady_clock::now() + tbapp_test::kHangBound;
-    while (engine->frontTime() < 1.0 && std::chrono::steady_clock::now() < hang)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const double landed = engine->frontTime();
+    ASSERT_NE(board->player()->engine(), nullptr);
+    waitForVideo(*board->player());
+    const double landed = board->player()->engine()->frontTime();
     EXPECT_GE(landed, 1.0);
     EXPECT_LT(landed, 1.0 + 0.48);
     EXPECT_GE(board->player()->getTime(), landed - 0.04 - 1e-4);
