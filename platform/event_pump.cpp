@@ -21,6 +21,9 @@ bool IsInputMessage(std::uint32_t m) {
     return (m >= WM_KEYDOWN && m <= WM_SYSCHAR) || IsMouseMessage(m) || m == WM_SETCURSOR;
 }
 
+// How often the single-instance requests are read while the loop peeks.
+constexpr std::uint32_t kInstancePollMs = 100;
+
 // The largest whole number of notches one WM_MOUSEWHEEL can carry in its signed 16-bit word.
 constexpr int kMaxNotchesPerMessage = 32767 / WHEEL_DELTA;
 
@@ -85,11 +88,17 @@ bool WindowSystem::NextGeneratedLocked(Message& out) {
 
 bool WindowSystem::PeekMessage(Message& out) {
     BackendPollEvents();
-    SingleInstance* instance;
+    SingleInstance* instance = nullptr;
     std::uint32_t instanceMessage;
     {
+        // Another start's request to come forward is read a few times a second, not at every
+        // peek: the loop peeks hundreds of times a second, and each read is a system call.
         std::lock_guard lock(mLock);
-        instance = mInstance;
+        const std::uint32_t now = mTicks();
+        if (mInstance && (!mLastInstancePoll || now - *mLastInstancePoll >= kInstancePollMs)) {
+            instance = mInstance;
+            mLastInstancePoll = now;
+        }
         instanceMessage = mInstanceMessage;
     }
     if (instance && instance->PollNotification()) BroadcastMessage(instanceMessage, 0, 0);

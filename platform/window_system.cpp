@@ -703,6 +703,7 @@ void WindowSystem::WatchSingleInstance(SingleInstance* instance, std::uint32_t m
     std::lock_guard lock(mLock);
     mInstance = instance;
     mInstanceMessage = message;
+    mLastInstancePoll.reset();
 }
 
 } // namespace platform

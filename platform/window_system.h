@@ -349,6 +349,8 @@ private:
 
     SingleInstance* mInstance = nullptr;
     std::uint32_t mInstanceMessage = 0;
+    // When the watched instance's requests were last read; none yet after a new watch.
+    std::optional<std::uint32_t> mLastInstancePoll;
 };
 
 } // namespace platform

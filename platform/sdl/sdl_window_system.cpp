@@ -357,11 +357,12 @@ void SdlWindowSystem::TranslateKey(WindowHandle window, int scancode, int keycod
 }
 
 void SdlWindowSystem::BackendPollEvents() {
-    // The loop peeks many times a frame; a pump of SDL's X11 events costs several calls into the
-    // X connection, and more than one a millisecond finds nothing new. The queue SDL keeps is
-    // drained at every peek.
+    // The loop peeks several times a frame; a pump of SDL's X11 events costs several calls into
+    // the X connection. Pumped at most every 4 ms, input waits no longer than that (a quarter of
+    // a frame at 60 Hz), and a frame with its draw and present pumps once. The queue SDL keeps
+    // is drained at every peek.
     const auto now = std::chrono::steady_clock::now();
-    if (now - mLastPump >= std::chrono::milliseconds(1)) {
+    if (now - mLastPump >= std::chrono::milliseconds(4)) {
         SDL_PumpEvents();
         mLastPump = now;
     }

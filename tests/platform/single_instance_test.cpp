@@ -108,5 +108,32 @@ TEST_F(SingleInstanceTest, TheWindowSystemBroadcastsTheRequest) {
     EXPECT_TRUE(seen.empty());
 }
 
+TEST_F(SingleInstanceTest, TheWindowSystemReadsRequestsAtMostEveryTenthOfASecond) {
+    SingleInstance first;
+    ASSERT_EQ(first.Acquire(folder, "Quendal"), SingleInstance::Result::Acquired);
+    std::uint32_t now = 1000;
+    HeadlessWindowSystem ws([&now] { return now; });
+    std::vector<std::uint32_t> seen;
+    ASSERT_TRUE(ws.RegisterClass({"MainWindow", 0, [&seen](const Message& m) -> std::intptr_t {
+                                      seen.push_back(m.message);
+                                      return 0;
+                                  }}));
+    ASSERT_NE(ws.CreateWindow({"MainWindow", "", WindowKind::Windowed, {0, 0}, {10, 10}, false, false}),
+              WindowHandle::None);
+    const std::uint32_t notify = ws.RegisterWindowMessage("QuendalNotify");
+    ws.WatchSingleInstance(&first, notify);
+    ws.PumpMessages();  // the first peek after the watch reads: nothing yet
+
+    SingleInstance second;
+    ASSERT_EQ(second.Acquire(folder, "Quendal"), SingleInstance::Result::HeldElsewhere);
+    ASSERT_TRUE(second.NotifyOwner());
+    now += 99;
+    ws.PumpMessages();
+    EXPECT_TRUE(seen.empty()) << "read again within a tenth of a second";
+    now += 1;
+    ws.PumpMessages();
+    EXPECT_EQ(seen, (std::vector<std::uint32_t>{notify}));
+}
+
 } // namespace
 } // namespace platform
