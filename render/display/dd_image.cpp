@@ -306,6 +306,8 @@ void DDImage::Create(std::int32_t width, std::int32_t height) {
     BitsChanged();
 }
 
+bool DDImage::PixelsUnmade() const { return !mSurface && MemoryImage::PixelsUnmade(); }
+
 std::uint32_t* DDImage::GetBits() {
     ContentTouched();
     if (mBits) return mBits.get();

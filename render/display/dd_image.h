@@ -169,6 +169,10 @@ public:
     std::int32_t mLockCount = 0;
     platform::SurfaceDesc mLockedDesc;
 
+protected:
+    // A surface holds pixels too.
+    [[nodiscard]] bool PixelsUnmade() const override;
+
 private:
     friend struct SurfaceDraw;
     friend class ScreenMemo;

@@ -312,10 +312,18 @@ void MemoryImage::Create(std::int32_t width, std::int32_t height) {
 }
 
 void MemoryImage::Clear() {
+    // Pixels never made, with nothing to make them from, come zero-filled when first asked for:
+    // a surface cleared right after its creation (a dim's tile, a text's or a hint's canvas) then
+    // costs neither a pass over its memory nor the memory itself until something draws into it.
+    if (PixelsUnmade()) return;
     std::uint32_t* bits = GetBits();
     if (bits == nullptr) return;
     std::fill_n(bits, PixelCount(), 0u);
     BitsChanged();
+}
+
+bool MemoryImage::PixelsUnmade() const {
+    return !mBits && !(mPalette && mPaletteIndices) && !mNativeAlpha && mTextureData == nullptr;
 }
 
 void MemoryImage::SetImageMode(bool hasTrans, bool hasAlpha) {

@@ -126,6 +126,9 @@ protected:
     [[nodiscard]] static bool RefusedSize(std::int32_t width, std::int32_t height);
     // A new pixel array with the guard word after the last pixel; zero-filled.
     [[nodiscard]] std::unique_ptr<std::uint32_t[]> NewBits() const;
+    // True while the pixel array was never made and nothing holds pixels to make it from (no
+    // colour table, native form, texture or surface): GetBits would make it all zeros.
+    [[nodiscard]] virtual bool PixelsUnmade() const;
 };
 
 // Reads a source's pixels by index without building its pixel array: from the colour table

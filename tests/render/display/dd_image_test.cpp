@@ -133,11 +133,7 @@ TEST_F(DisplayTest, ImageOutlivingTheDisplayKeepsItsPixelsAndNeverCallsIt) {
 
 TEST_F(DisplayTest, PurgeMovesThePixelsIntoTheSurfaceAndBack) {
     InitSoftware(8, 8);
-    DDImage* image = MakeSurfaceImage(2, 1, {0xFF102030u, 0xFF405060u});
-    ASSERT_TRUE(image->GenerateDDSurface());
-    image->PurgeBits();
-    EXPECT_EQ(image->mBits, nullptr);
-    ASSERT_NE(image->mSurface, nullptr);
+    DDImage* image = MakeSurfaceOnlyImage(2, 1, {0xFF102030u, 0xFF405060u});
     ASSERT_NE(image->GetBits(), nullptr);
     EXPECT_EQ(image->GetBits()[1], 0xFF405060u);
 
@@ -153,6 +149,15 @@ TEST_F(DisplayTest, PurgeMovesThePixelsIntoTheSurfaceAndBack) {
     EXPECT_EQ(image->mBits, nullptr);
     ASSERT_TRUE(image->GenerateDDSurface());
     EXPECT_EQ(SurfacePixels(*image), (std::vector<std::uint32_t>{0x102030u, 0x405060u}));
+}
+
+TEST_F(DisplayTest, ClearingAnImageWhosePixelsLiveInItsSurfaceClearsThem) {
+    InitSoftware(8, 8);
+    DDImage* image = MakeSurfaceOnlyImage(2, 1, {0xFF102030u, 0xFF405060u});
+    image->Clear();
+    ASSERT_NE(image->GetBits(), nullptr);
+    EXPECT_EQ(image->GetBits()[0], 0u);
+    EXPECT_EQ(image->GetBits()[1], 0u);
 }
 
 TEST_F(DisplayTest, WindowedDisplayMakesItsOffScreenSurfaceWithoutTheSeparateDrawFlag) {

@@ -118,6 +118,15 @@ protected:
         image->SetImageMode(hasTrans, false);
         return image;
     }
+    // An opaque image whose pixels were moved into its surface: it holds no pixel array.
+    Kit::DDImage* MakeSurfaceOnlyImage(int width, int height, const std::vector<std::uint32_t>& pixels) {
+        Kit::DDImage* image = MakeSurfaceImage(width, height, pixels);
+        EXPECT_TRUE(image->GenerateDDSurface());
+        image->PurgeBits();
+        EXPECT_EQ(image->mBits, nullptr);
+        EXPECT_NE(image->mSurface, nullptr);
+        return image;
+    }
     // The image's surface pixels as stored (16-bit values widened), row by row.
     static std::vector<std::uint32_t> SurfacePixels(Kit::DDImage& image) {
         std::vector<std::uint32_t> out;

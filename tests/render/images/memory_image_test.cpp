@@ -416,6 +416,22 @@ TEST(MemoryImage, ClearAndCreateOverPaletteForm) {
     image.Create(5, 5);
     EXPECT_EQ(Pixels(image), std::vector<std::uint32_t>(25, 0));
     EXPECT_EQ(image.GetBits()[25], MemoryImage::kGuardWord);
+
+    // Cleared in its palette form: every pixel zero, the table gone.
+    Fill(image, 2, 2, {0xFF000001u, 0xFF000002u, 0xFF000003u, 0xFF000004u});
+    ASSERT_TRUE(image.Palletize());
+    image.Clear();
+    EXPECT_EQ(Pixels(image), (std::vector<std::uint32_t>{0, 0, 0, 0}));
+}
+
+TEST(MemoryImage, ClearingAFreshImageMakesNoPixelsUntilTheyAreAskedFor) {
+    TestHost host;
+    MemoryImage image(&host);
+    image.Create(3, 2);
+    image.Clear();
+    EXPECT_EQ(image.mBits, nullptr);
+    EXPECT_EQ(Pixels(image), std::vector<std::uint32_t>(6, 0));
+    EXPECT_EQ(image.GetBits()[6], MemoryImage::kGuardWord);
 }
 
 } // namespace
