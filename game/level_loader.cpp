@@ -55,6 +55,7 @@ bool LevelLoader::start(const std::string& levelName, std::uint8_t option, int p
     mResult.reset();
     mLevelName = levelName;
     mDelaySeconds = delaySeconds;
+    mDelayEnded = false;
     mOption = option;
     mPriority = priority;
     // Started while the lock is held, so the thread's first check sees its own id stored.
@@ -85,7 +86,9 @@ void LevelLoader::run() {
         if (!stillLoading("Loading thread terminated .1"))
             return;
         platform::SetCurrentThreadPriority(platform::ThreadPriority::Idle);
-        mDelaying = true;
+        // A release that came before this thread first ran (a starved thread on a loaded
+        // machine) is kept: the load does not wait out its whole delay.
+        mDelaying = !mDelayEnded;
         const std::uint32_t waitStart = platform::GetTickCount();
         while (mDelaying && !mCancelRequested && platform::GetTickCount() - waitStart < delayMs) {
             lock.unlock();
@@ -226,6 +229,7 @@ void LevelLoader::setLateDataPending() {
 void LevelLoader::endDelay() {
     Lock lock(mLock);
     mDelaying = false;
+    mDelayEnded = true;
 }
 
 void LevelLoader::setThreadPriority(int priority) {

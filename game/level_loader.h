@@ -74,6 +74,8 @@ private:
 
     bool mRunning = false;
     bool mDelaying = false;
+    // The current load's start delay was ended (endDelay), perhaps before its thread first ran.
+    bool mDelayEnded = false;
     bool mCancelRequested = false;
     GameOwner* mOwner;
     int mPriority = 3;

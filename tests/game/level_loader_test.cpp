@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -103,6 +104,13 @@ struct LoaderTest : ::testing::Test {
         while (!loader.isFinished())
             std::this_thread::yield();
     }
+    // Waits in real time, the clock standing still; false when the bound (a hang) is reached.
+    static bool finishedWithin(LevelLoader& loader, std::chrono::seconds bound) {
+        const auto hang = std::chrono::steady_clock::now() + bound;
+        while (!loader.isFinished() && std::chrono::steady_clock::now() < hang)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return loader.isFinished();
+    }
 
     SteppedClock clock;
     platform::ScopedClock scopedClock;
@@ -176,6 +184,18 @@ TEST_F(LoaderTest, EndDelayStartsBuildingAtTheNextLook) {
     loader.endDelay();
     clock.Advance(10);
     finish(loader);
+    EXPECT_NE(loader.getResult(), nullptr);
+}
+
+TEST_F(LoaderTest, AReleaseBeforeTheThreadFirstRunsIsKept) {
+    // The release comes at once, before the new thread has run at all as a rule (a starved
+    // thread on a loaded machine). The clock moves one look on, so a lost release would hold
+    // the load for the rest of its 30 s and the build never come.
+    LevelLoader loader(&owner);
+    ASSERT_TRUE(loader.start("Garden", 0, 1, 30.0f));
+    loader.endDelay();
+    clock.Advance(10);
+    ASSERT_TRUE(finishedWithin(loader, std::chrono::seconds(60)));
     EXPECT_NE(loader.getResult(), nullptr);
 }
 
