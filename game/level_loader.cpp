@@ -90,7 +90,9 @@ void LevelLoader::run() {
         // machine) is kept: the load does not wait out its whole delay.
         mDelaying = !mDelayEnded;
         const std::uint32_t waitStart = platform::GetTickCount();
-        while (mDelaying && !mCancelRequested && platform::GetTickCount() - waitStart < delayMs) {
+        // A thread that was replaced or stopped in its delay ends at its next look, rather than
+        // sleeping out the rest of a delay nobody waits for (and a shutdown's join with it).
+        while (isLoading(self) && mDelaying && !mCancelRequested && platform::GetTickCount() - waitStart < delayMs) {
             lock.unlock();
             platform::Sleep(10);
             lock.lock();
@@ -259,8 +261,13 @@ void LevelLoader::joinRetiredThreads(bool all) {
             }
         }
     }
-    for (auto& thread : joining)
+    for (auto& thread : joining) {
+        // Waited for in the loader's looks, as cancel waits for a build: a thread asleep in its
+        // start delay sees at its next look that it was replaced, and ends.
+        while (all && thread->IsRunning())
+            platform::Sleep(10);
         thread->Join();
+    }
     // After the joins, so a joined thread's board is among them; deleted here, on this thread.
     std::vector<std::unique_ptr<BoardInterface>> stale;
     {
