@@ -60,11 +60,23 @@ void ManualClock::Advance(std::uint32_t milliseconds) { AdvanceNanoseconds(milli
 void ManualClock::AdvanceNanoseconds(std::uint64_t nanoseconds) {
     const std::lock_guard<std::mutex> lock(mLock);
     mElapsedNs += nanoseconds;
+    mStepped.notify_all();
 }
 
 std::uint64_t ManualClock::SleptMilliseconds() const {
     const std::lock_guard<std::mutex> lock(mLock);
     return mSleptMs;
+}
+
+void ManualClock::MakeStepper() {
+    const std::lock_guard<std::mutex> lock(mLock);
+    mStepper = std::this_thread::get_id();
+}
+
+bool ManualClock::HasWaitingSleeper() const {
+    const std::lock_guard<std::mutex> lock(mLock);
+    // A sleeper whose wake-up has come is on its way out, not waiting.
+    return !mWakes.empty() && *mWakes.rbegin() > mElapsedNs;
 }
 
 std::uint32_t ManualClock::TickCount() {
@@ -94,9 +106,18 @@ std::tm ManualClock::LocalTime() {
 }
 
 void ManualClock::Sleep(std::uint32_t milliseconds) {
-    const std::lock_guard<std::mutex> lock(mLock);
-    mElapsedNs += milliseconds * kNsPerMs;
+    std::unique_lock<std::mutex> lock(mLock);
     mSleptMs += milliseconds;
+    const std::uint64_t span = milliseconds * kNsPerMs;
+    if (!mStepper || *mStepper == std::this_thread::get_id()) {
+        mElapsedNs += span;
+        mStepped.notify_all();
+        return;
+    }
+    const std::uint64_t wake = mElapsedNs + span;
+    const auto entry = mWakes.insert(wake);
+    mStepped.wait(lock, [&] { return mElapsedNs >= wake; });
+    mWakes.erase(entry);
 }
 
 Clock& GetClock() { return *gActiveClock.load(std::memory_order_acquire); }

@@ -3,9 +3,13 @@
 // The one source of time. Everything that reads the time or sleeps goes through the active
 // clock, so loop timing and every timeout can be stepped by hand in tests.
 
+#include <condition_variable>
 #include <cstdint>
 #include <ctime>
 #include <mutex>
+#include <optional>
+#include <set>
+#include <thread>
 
 namespace platform {
 
@@ -44,6 +48,11 @@ public:
 // A clock that moves only when told to, or when someone sleeps on it (Sleep advances it and
 // returns at once). The performance and cycle counters count nanoseconds; local time is UTC.
 // Safe to use from several threads.
+//
+// Once a thread is made its stepper, only that thread moves the time (Advance, or its own
+// sleeps): another thread's Sleep waits until the time has been moved past its wake-up, as a
+// worker waiting on the real clock would, instead of jumping the stepper's time forward at a
+// moment nobody chose.
 class ManualClock final : public Clock {
 public:
     explicit ManualClock(std::uint32_t startTick = 0, std::int64_t startCalendarSeconds = 0);
@@ -52,6 +61,10 @@ public:
     void AdvanceNanoseconds(std::uint64_t nanoseconds);
     // Total time slept on this clock, in milliseconds.
     [[nodiscard]] std::uint64_t SleptMilliseconds() const;
+    // Makes the calling thread the only one that moves the time.
+    void MakeStepper();
+    // Whether another thread than the stepper sleeps on the clock and wakes only after a step.
+    [[nodiscard]] bool HasWaitingSleeper() const;
 
     std::uint32_t TickCount() override;
     std::uint64_t PerformanceCounter() override;
@@ -63,10 +76,13 @@ public:
 
 private:
     mutable std::mutex mLock;
+    std::condition_variable mStepped;
     std::uint32_t mStartTick;
     std::int64_t mStartCalendar;
     std::uint64_t mElapsedNs = 0;
     std::uint64_t mSleptMs = 0;
+    std::optional<std::thread::id> mStepper;
+    std::multiset<std::uint64_t> mWakes;  // the waiting sleepers' wake-up times
 };
 
 // The active clock (the system clock until one is set).

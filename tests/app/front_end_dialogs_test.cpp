@@ -68,10 +68,10 @@ TEST_F(FrontEndDialogs, EscapeOpensThePauseMenuWhichLeavesForTheMainMenuAfterAYe
     (void)clickThroughDialog(*app, [&] { return board->isGameplayStarted(); });
     seconds(*app, 0.5f);
 
-    // The menu's slide direction and its particles are drawn at random: the draws are pinned,
-    // as the load before them takes a number of updates that the loading thread decides, and
-    // the preload of the next level, which may draw from the same generator, has ended.
-    ASSERT_TRUE(stepUntil(*app, [&] { return app->levelLoader->isFinished(); }, 3000));
+    // The menu's slide direction and its particles are drawn at random: the draws are pinned.
+    // The preload of the next level, which may draw from the same generator, is still in its
+    // start delay, and builds between updates once the game's time gets there.
+    EXPECT_TRUE(app->levelLoader->isDelaying());
     platform::SRand(45);
     press(*app, platform::VK_ESCAPE);
     auto* menu = dynamic_cast<GameMenuBoard*>(openGameMenu());

@@ -16,11 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -104,33 +102,36 @@ TEST_F(SampleMovieRun, PhrasesSoundsAndNextClicksThenTheEndLeadsToTheMainMenu) {
 }
 
 TEST_F(SampleMovieRun, SkipComesOnceTheNextLevelIsLoadedAndLeavesTheMovie) {
-    REQUIRE_SAMPLE_CLIP();
+    // The main menu is preloaded five seconds into the cut-scene, and the sample clip lasts four:
+    // it ends first, and a player never sees Skip there. A ten-second clip plays under the
+    // sample's description here.
+    const std::string longClip = std::string(VIDEO_TEST_CLIPS_DIR) + "/long.avi";
+    if (!fs::exists(longClip))
+        GTEST_SKIP() << "the test clips were not generated: install Debian's ffmpeg and rebuild";
+    fs::copy_file(longClip, "movies/long.avi", fs::copy_options::overwrite_existing);
+    std::string description = readFile("movies/sample_movie.xml");
+    const std::string clip = "movies/sample.avi";
+    ASSERT_NE(description.find(clip), std::string::npos);
+    description.replace(description.find(clip), clip.size(), "movies/long.avi");
+    writeFile("movies/sample_movie.xml", description);
+
     TbApp app("-nologo", mWiring);
     MovieBoardEx* board = startMovie(app);
     ASSERT_NE(board, nullptr);
     // The loading text stands in for the Skip button for two seconds at least, and until the
-    // main menu, preloaded five seconds after the start, is ready.
-    seconds(app, 1.5f);
+    // main menu, preloaded five seconds after the start, is ready; then it fades and Skip
+    // slides in.
+    seconds(app, 4.9f);
     ASSERT_EQ(app.getCurrentWidget(), board);
     EXPECT_EQ(board->skipButton()->mWidgetManager, nullptr);
-    // The menu is built on the loading thread in real time: while it loads, the game's clock
-    // waits for it (a minute at most), so the clip does not run out on a slow machine first.
-    for (int i = 0; i < 3000 && app.getCurrentWidget() == board && board->skipButton()->mWidgetManager == nullptr; ++i) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (app.levelLoader && !app.levelLoader->isFinished() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        tbapp_test::stepGame(app, i);
-    }
-    ASSERT_EQ(app.getCurrentWidget(), board);
-    ASSERT_NE(board->skipButton()->mWidgetManager, nullptr);
-    EXPECT_GE(board->movieTime(), 2.0f);
+    EXPECT_EQ(board->loadingText()->mColor.mAlpha, 255);
+    EXPECT_FALSE(app.levelLoader->isFinished());
+    ASSERT_TRUE(stepUntil(app, [&] { return board->skipButton()->mWidgetManager != nullptr; }, 200));
+    EXPECT_GE(board->movieTime(), 5.0f);
     EXPECT_LE(board->loadingText()->mColor.mAlpha, 1);
     seconds(app, 1.0f);  // the slide ends at the button's place
-    // A loaded machine may have held the menu back until the clip's last second, which it then
-    // ended: the board is gone, and with it the button.
-    ASSERT_EQ(app.getCurrentWidget(), board) << "the clip ended before Skip had slid in";
-    const Kit::Point skip = centreOf(*board->skipButton());
-    click(app, skip);
+    ASSERT_EQ(app.getCurrentWidget(), board);
+    click(app, centreOf(*board->skipButton()));
     EXPECT_TRUE(stepUntilShown(app, "Main Menu"));
     EXPECT_EQ(productLog().find("Movie play: finished"), std::string::npos);
 }

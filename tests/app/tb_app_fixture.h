@@ -56,24 +56,32 @@ struct LoaderWaitsOff {
     LoaderWaitsOff& operator=(const LoaderWaitsOff&) = delete;
 };
 
+// The loading thread is at rest: no load, a finished one, or its thread asleep on the game's
+// clock in its start delay (the fixture makes the test's thread the clock's stepper, so only the
+// test's steps wake it). At rest it touches nothing the test reads.
+inline bool loaderAtRest(TbApp& app) {
+    return !app.levelLoader || app.levelLoader->isFinished() || kit_test::ActiveManualClock()->HasWaitingSleeper();
+}
+
 // The loading thread builds a board in real time while a test steps the game's clock by hand.
 // A player's game keeps running meanwhile; a test waits for the build instead, so that what the
 // game does in its time (a pet's call, a tutorial's start, an animation's frame) does not depend
-// on how fast a loaded machine builds. A load in its start delay waits for the game's clock and
-// is stepped through. Only a hang reaches the bound.
+// on how fast a loaded machine builds. A load in its start delay waits for the game's time to
+// pass, as it would for a player. Only a hang reaches the bound.
 inline void waitForLoader(TbApp& app) {
-    if (!waitsForLoader() || !app.levelLoader) return;
-    LevelLoader& loader = *app.levelLoader;
+    if (!waitsForLoader()) return;
     const auto hang = std::chrono::steady_clock::now() + std::chrono::minutes(10);
-    while (!loader.isFinished() && !loader.isDelaying() && std::chrono::steady_clock::now() < hang)
+    while (!loaderAtRest(app) && std::chrono::steady_clock::now() < hang)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 // One update of the game on the stepped clock, as the loop runs it (the update, then the
 // fractional update of a whole tick), once the loading thread has built what it was building.
 inline void stepGame(TbApp& app, int index, std::chrono::milliseconds pause = std::chrono::milliseconds(0)) {
-    waitForLoader(app);
+    // The loading thread woken by the step has looked (and built, when its delay is over)
+    // before the update sees it.
     kit_test::AdvanceClock(10);
+    waitForLoader(app);
     app.UpdateFrames();
     app.DeleteQueuedWidgets();
     app.DoUpdateFramesF(1.0f);  // the loop's fractional update: a whole tick
@@ -145,6 +153,9 @@ class GameDataTest : public kit_test::HeadlessAppTest {
 protected:
     void SetUp() override {
         kit_test::HeadlessAppTest::SetUp();
+        // The game's time moves with the test's steps only: the loading thread's start delay
+        // waits for them instead of moving the game's clock on its own.
+        kit_test::ActiveManualClock()->MakeStepper();
         useGameData();
         // Every test is a fresh run of the game: the main menu's run flags start cleared.
         C2MainMenu::resetRunFlags();
@@ -349,10 +360,10 @@ protected:
         return shown;
     }
 
-    // The application's journal, read only while no load runs: the loading thread makes it
-    // with the late data, and the loader's lock orders that before this read.
+    // The application's journal, read only while the loader is at rest: the loading thread
+    // makes it with the late data, and the loader's lock orders that before this read.
     static tb::TbJournal* journalOf(TbApp& app) {
-        if (app.levelLoader && !app.levelLoader->isFinished()) return nullptr;
+        if (!loaderAtRest(app)) return nullptr;
         return dynamic_cast<tb::TbJournal*>(app.journal.get());
     }
     // The journal is in the widget tree (open, or closing over the level it handed over).

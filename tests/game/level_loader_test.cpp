@@ -11,59 +11,17 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <set>
 #include <thread>
 
 namespace {
 
-// A clock that only the test moves. The test's own thread sleeping advances it (as the main
-// thread's 10 ms looks do); any other thread sleeping blocks until the test has moved the
-// time past its wake-up.
-class SteppedClock final : public platform::Clock {
-public:
-    SteppedClock() : mTestThread(std::this_thread::get_id()) {}
-
-    void Advance(std::uint32_t ms) {
-        std::lock_guard<std::mutex> guard(mLock);
-        mNow += ms;
-        mChanged.notify_all();
-    }
-    // Waits until another thread sleeps on the clock and will not wake without a step.
-    void WaitForSleeper() {
-        std::unique_lock<std::mutex> lock(mLock);
-        mChanged.wait(lock, [&] { return !mWakes.empty() && *mWakes.rbegin() > mNow; });
-    }
-
-    std::uint32_t TickCount() override {
-        std::lock_guard<std::mutex> guard(mLock);
-        return mNow;
-    }
-    std::uint64_t PerformanceCounter() override { return TickCount() * 1000000ull; }
-    std::uint64_t PerformanceFrequency() override { return 1000000000ull; }
-    std::uint64_t CycleCounter() override { return PerformanceCounter(); }
-    std::int64_t CalendarSeconds() override { return TickCount() / 1000; }
-    std::tm LocalTime() override { return {}; }
-    void Sleep(std::uint32_t ms) override {
-        std::unique_lock<std::mutex> lock(mLock);
-        if (std::this_thread::get_id() == mTestThread) {
-            mNow += ms;
-            mChanged.notify_all();
-            return;
-        }
-        const std::uint32_t wake = mNow + ms;
-        auto entry = mWakes.insert(wake);
-        mChanged.notify_all();
-        mChanged.wait(lock, [&] { return mNow >= wake; });
-        mWakes.erase(entry);
-    }
-
-private:
-    std::mutex mLock;
-    std::condition_variable mChanged;
-    std::uint32_t mNow = 1000;
-    std::multiset<std::uint32_t> mWakes;  // wake-up times of the threads sleeping
-    std::thread::id mTestThread;
-};
+// The test's thread moves the clock (as the main thread's 10 ms looks do); the loading
+// thread's sleeps wait for it. Waits until the loading thread sleeps and will not wake without
+// a step.
+void WaitForSleeper(const platform::ManualClock& clock) {
+    while (!clock.HasWaitingSleeper())
+        std::this_thread::yield();
+}
 
 // A gate that board creation can be held at.
 struct Gate {
@@ -90,6 +48,7 @@ struct Gate {
 
 struct LoaderTest : ::testing::Test {
     LoaderTest() : scopedClock(clock) {
+        clock.MakeStepper();
         creators = makeTestCreators();
         for (BoardSlot slot : {BoardSlot::ISpy, BoardSlot::Match3Juicer, BoardSlot::Movie})
             creators.set(slot, [this](const BoardRequest& request) {
@@ -112,7 +71,7 @@ struct LoaderTest : ::testing::Test {
         return loader.isFinished();
     }
 
-    SteppedClock clock;
+    platform::ManualClock clock{1000};
     platform::ScopedClock scopedClock;
     Gate gate;
     BoardCreators creators;
@@ -165,10 +124,10 @@ TEST_F(LoaderTest, ADelayOfATenthStartsAtOnceALongerOneWaits) {
 
     ASSERT_TRUE(loader.start("Garden", 0, 1, 0.11f));  // deletes the previous result
     EXPECT_EQ(loader.getResult(), nullptr);
-    clock.WaitForSleeper();
+    WaitForSleeper(clock);
     EXPECT_TRUE(loader.isDelaying());
     clock.Advance(100);
-    clock.WaitForSleeper();  // looked at 100 ms and went back to sleep
+    WaitForSleeper(clock);  // looked at 100 ms and went back to sleep
     EXPECT_FALSE(loader.isFinished());
     EXPECT_TRUE(loader.isDelaying());
     clock.Advance(10);
@@ -180,7 +139,7 @@ TEST_F(LoaderTest, ADelayOfATenthStartsAtOnceALongerOneWaits) {
 TEST_F(LoaderTest, EndDelayStartsBuildingAtTheNextLook) {
     LevelLoader loader(&owner);
     ASSERT_TRUE(loader.start("Garden", 0, 1, 30.0f));
-    clock.WaitForSleeper();
+    WaitForSleeper(clock);
     loader.endDelay();
     clock.Advance(10);
     finish(loader);
@@ -199,10 +158,26 @@ TEST_F(LoaderTest, AReleaseBeforeTheThreadFirstRunsIsKept) {
     EXPECT_NE(loader.getResult(), nullptr);
 }
 
+TEST_F(LoaderTest, AThreadStoppedInItsDelayEndsAtItsNextLook) {
+    LevelLoader loader(&owner);
+    ASSERT_TRUE(loader.start("Garden", 0, 1, 30.0f));
+    WaitForSleeper(clock);
+    EXPECT_EQ(loader.stop(), nullptr);
+    clock.Advance(10);
+    // Waited for in real time, the clock standing still: a thread that slept out the rest of
+    // its 30 s would never get there.
+    const auto hang = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (owner.countLog("Loading thread terminated .2") == 0 && std::chrono::steady_clock::now() < hang)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(owner.countLog("Loading thread terminated .2"), 1);
+    loader.joinRetiredThreads(true);
+    EXPECT_TRUE(gate.waiting.empty());
+}
+
 TEST_F(LoaderTest, CancelDuringTheDelayReleasesTheThread) {
     LevelLoader loader(&owner);
     ASSERT_TRUE(loader.start("Garden", 0, 1, 5.0f));
-    clock.WaitForSleeper();
+    WaitForSleeper(clock);
     loader.cancel();  // its 10 ms looks move the clock
     EXPECT_TRUE(loader.isFinished());
     EXPECT_EQ(loader.getResult(), nullptr);

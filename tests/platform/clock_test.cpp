@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 TEST(ManualClock, StepsOnlyWhenToldOrSleptOn) {
@@ -28,6 +31,30 @@ TEST(ManualClock, StepsOnlyWhenToldOrSleptOn) {
     EXPECT_EQ(t.tm_hour, 1);
     EXPECT_EQ(t.tm_min, 1);
     EXPECT_EQ(t.tm_sec, 3);
+}
+
+TEST(ManualClock, WithAStepperAnotherThreadsSleepWaitsForItsSteps) {
+    platform::ManualClock clock(1000);
+    clock.MakeStepper();
+    std::atomic<bool> woke{false};
+    std::thread sleeper([&] {
+        clock.Sleep(25);
+        woke = true;
+    });
+    while (!clock.HasWaitingSleeper())
+        std::this_thread::yield();
+    EXPECT_EQ(clock.TickCount(), 1000u) << "the other thread's sleep moved no time";
+    clock.Advance(10);
+    clock.Sleep(10);  // the stepper's own sleep moves the time
+    EXPECT_EQ(clock.TickCount(), 1020u);
+    EXPECT_TRUE(clock.HasWaitingSleeper());
+    EXPECT_FALSE(woke);
+    clock.Advance(5);
+    sleeper.join();
+    EXPECT_TRUE(woke);
+    EXPECT_FALSE(clock.HasWaitingSleeper());
+    EXPECT_EQ(clock.TickCount(), 1025u);
+    EXPECT_EQ(clock.SleptMilliseconds(), 35u);
 }
 
 TEST(ManualClock, TickCountWrapsAndDifferencesStayRight) {

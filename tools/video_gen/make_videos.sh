@@ -39,6 +39,9 @@ tests)
      -map 0:a -map 1:v -c:a pcm_s16le -c:v ffv1 "$out/audio_first.avi"
   # Sound only.
   ff -f lavfi -i "sine=frequency=440:duration=1" -c:a pcm_s16le "$out/audio_only.avi"
+  # A plain cut-scene clip longer than a cut-scene's preload delay: MPEG-4 Part 2, one colour,
+  # 320 x 240, 25 fps, 10 s.
+  ff -f lavfi -i "color=c=0x283048:s=320x240:r=25:d=10" -c:v mpeg4 -qscale:v 8 "$out/long.avi"
   # Damaged copies of the lossless clip: cut in the middle, and bytes overwritten in the payload.
   size=$(stat -c %s "$out/numbered.avi")
   head -c $((size / 2)) "$out/numbered.avi" > "$out/truncated.avi"
