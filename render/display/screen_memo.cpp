@@ -277,10 +277,11 @@ bool ScreenMemo::Opaque(const MemoryImage& image) const {
     // Pictures keep "has alpha" set whenever their pixels may hold any (a decoded picture
     // always does): whether every pixel is opaque is read from the pixels, once per content.
     const SourceKey key = KeyOf(&image);
-    for (const auto& [known, opaque] : mOpaque)
-        if (known == key) return opaque;
+    if (const auto found = mOpaque.find(&image); found != mOpaque.end() && found->second.first == key)
+        return found->second.second;
     bool opaque = !image.mHasAlpha && !image.mHasTrans && !image.mBitsDirty;
     if (!opaque) {
+        ++mCounts.opacityReads;
         const std::size_t count = static_cast<std::size_t>(std::max(image.mWidth, 0)) *
                                   static_cast<std::size_t>(std::max(image.mHeight, 0));
         if (image.mBits) {
@@ -293,8 +294,11 @@ bool ScreenMemo::Opaque(const MemoryImage& image) const {
             for (std::size_t i = 0; i < count && opaque; ++i) opaque = entries[image.mPaletteIndices[i]];
         }
     }
-    if (mOpaque.size() >= 8) mOpaque.erase(mOpaque.begin());
-    mOpaque.emplace_back(key, opaque);
+    // One entry a picture: a scene draws dozens of them every frame, and an entry found gone
+    // for each (a short list cycled through) would read a screen-sized picture's pixels again
+    // at every frame. Entries of pictures since deleted are dropped all at once past a bound.
+    if (mOpaque.size() >= kOpaqueEntries && mOpaque.find(&image) == mOpaque.end()) mOpaque.clear();
+    mOpaque[&image] = {key, opaque};
     return opaque;
 }
 

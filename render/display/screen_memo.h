@@ -36,6 +36,7 @@
 
 #include <cstdint>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -108,6 +109,7 @@ public:
         std::uint64_t skipped = 0;    // operations not drawn thanks to them
         std::uint64_t kept = 0;       // copies of the screen kept
         std::uint64_t drawnLate = 0;  // held-back operations drawn after all
+        std::uint64_t opacityReads = 0;  // pictures' pixels read to learn whether all are opaque
     };
 
     explicit ScreenMemo(DDImage& screen);
@@ -248,8 +250,10 @@ private:
     std::uint64_t mEpoch = 0;  // the watch epoch in which this memo last became the watcher
     int mDepth = 0;
     std::thread::id mThread;
-    mutable std::vector<std::pair<SourceKey, bool>> mOpaque;
-    Counts mCounts;
+    // Whether a picture's pixels are all opaque, by picture, with the content it was read from.
+    static constexpr std::size_t kOpaqueEntries = 1024;
+    mutable std::unordered_map<const Image*, std::pair<SourceKey, bool>> mOpaque;
+    mutable Counts mCounts;  // mutable: the opacity reads are counted by const lookups
 };
 
 } // namespace Kit

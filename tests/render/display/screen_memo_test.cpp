@@ -443,6 +443,35 @@ TEST_F(ScreenMemoTest, SpritesApartUnderAHeldFrameLockComeOutAsWithoutTheMemo) {
 
 // A layer held back whose picture goes before the frames part: the memo draws it first, while it
 // is whole.
+// Whether a picture is all opaque is read from its pixels once while its content stays, however
+// many pictures a frame draws (a scene draws dozens; a screen-sized one read again at every
+// frame cost a video scene a third of its time), and read again once its content changes.
+TEST_F(ScreenMemoTest, APicturesOpacityIsReadOnceWhileItsContentStays) {
+    // Pictures with see-through pixels and nothing that covers the screen: each of them could
+    // start a run, so each is asked at every frame.
+    std::vector<Ref> pictures;
+    for (std::uint32_t i = 0; i < 20; ++i) pictures.push_back(Picture(6, 6, 10 + i, false));
+    const auto frame = [&] {
+        Kit::Graphics g(&Screen());
+        for (std::size_t i = 0; i < pictures.size(); ++i)
+            g.DrawImage(pictures[i].get(), static_cast<int>(i % 8) * 6, static_cast<int>(i / 8) * 6);
+    };
+    frame();
+    (void)EndFrame();
+    const std::uint64_t first = Counts().opacityReads;
+    EXPECT_GE(first, pictures.size());
+    for (int i = 0; i < 3; ++i) {
+        frame();
+        (void)EndFrame();
+    }
+    EXPECT_EQ(Counts().opacityReads, first) << "nothing changed: nothing read again";
+    const Pixels changed(36, 0x80FF0000u);
+    pictures[3]->SetBits(changed.data(), 6, 6, true);
+    frame();
+    (void)EndFrame();
+    EXPECT_EQ(Counts().opacityReads, first + 1) << "the changed picture only";
+}
+
 TEST_F(ScreenMemoTest, AHeldBackPictureOutlivesItsOwner) {
     Ref background = Picture(kW, kH, 5, true);
     Ref extra = Picture(8, 8, 7, false);
