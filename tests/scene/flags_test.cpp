@@ -1,10 +1,10 @@
 #include "scene/flags.h"
 
-#include "base/logger.h"
+#include "tests/support/game_log.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -116,9 +116,9 @@ TEST(FlagsCondition, SelfReferringVariablesEvaluateFalse) {
     EXPECT_TRUE(flags.checkCondition("{indirect}"));
 }
 
-// Rows of the game log ("game_log.html" in the working folder) that hold `text`.
+// Rows of the game log that hold `text`.
 int gameLogRowsWith(const std::string& text) {
-    std::ifstream in("game_log.html");
+    std::istringstream in(test_support::GameLogText());
     int rows = 0;
     for (std::string line; std::getline(in, line);)
         if (line.find(text) != std::string::npos) ++rows;
@@ -126,11 +126,6 @@ int gameLogRowsWith(const std::string& text) {
 }
 
 TEST(FlagsCondition, ASelfReferringVariableIsReportedOncePerFlagSet) {
-    // The log keeps its first ten rows in a buffer; past them every row reaches the file.
-    for (int i = 0; i < 10; ++i)
-        Kit::GetGameLogger()->Log("Test", Kit::Logger::Debug, "flags test filler %d", i);
-    if (gameLogRowsWith("flags test filler 9") == 0)
-        GTEST_SKIP() << "the game log was opened in another folder by an earlier test of this run";
     const int before = gameLogRowsWith("refers to itself");
     // Two levels, each with the fault, each tested every frame.
     for (int level = 1; level <= 2; ++level) {

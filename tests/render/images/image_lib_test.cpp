@@ -4,6 +4,7 @@
 #include "render/images/image_lib.h"
 
 #include "base/logger.h"
+#include "tests/support/game_log.h"
 #include "tools/image_fixtures/fixture_encoders.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <vector>
 #include <string>
 #include <unistd.h>
@@ -426,9 +428,9 @@ TEST_F(ImageFiles, BrokenFilesGiveNull) {
 
 namespace {
 
-// Rows of the game log (game_log.html in the test's working folder) that name `path`.
+// Rows of the game log that name `path`.
 std::vector<std::string> LogRowsNaming(const std::string& path) {
-    std::ifstream in("game_log.html");
+    std::istringstream in(test_support::GameLogText());
     std::string line;
     std::vector<std::string> rows;
     while (std::getline(in, line))
@@ -437,17 +439,11 @@ std::vector<std::string> LogRowsNaming(const std::string& path) {
     return rows;
 }
 
-// The log keeps its first rows in a buffer; from the tenth on every row reaches the file at once.
-void FlushEveryLogRow() {
-    for (int i = 0; i < 10; ++i) Kit::GetGameLogger()->Log("Test", Kit::Logger::Debug, "filler %d", i);
-}
-
 // Every malformed sample is rejected or kept as far as it decoded; none crashes or reads out
 // of bounds (the sanitizers watch). Each writes exactly one log row saying what was wrong, and
 // nothing reaches standard error (libpng's and libjpeg's messages go into that row).
 TEST(MalformedImages, ReplayGivesTheDocumentedResultAndOneLogRow) {
     ASSERT_TRUE(ImageLib::LoadJPEG2000Library());
-    FlushEveryLogRow();
     const struct {
         const char* file;
         bool image;      // an image comes back (decoded as far as the data went)

@@ -9,11 +9,11 @@
 #include "game/xml_document.h"
 #include "platform/crt_random.h"
 #include "tests/boards/interface_test_support.h"
+#include "tests/support/game_log.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -44,22 +44,6 @@ std::vector<int> types(const WirePuzzle::Cell& cell) {
     std::vector<int> result;
     for (const int wire : cell.wires) result.push_back(wire & kWireTypeMask);
     return result;
-}
-
-// The process-wide game log ("game_log.html"), read through the file the logger holds open:
-// it was opened in the working folder of whichever test logged first, which may be gone.
-std::string gameLog() {
-    for (int i = 0; i < 10; ++i) Kit::GetGameLogger()->Log("Test", Kit::Logger::Debug, "wire test filler %d", i);
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code error;
-        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
-        if (error || target.find("game_log.html") == std::string::npos) continue;
-        std::ifstream in(entry.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    return {};
 }
 
 class WirePuzzleTest : public interface_test::InterfaceAppTest {
@@ -393,14 +377,14 @@ TEST_F(WirePuzzleTest, ShortAndLongListsBadWireNamesAndLampsAwayFromTheGrid) {
     EXPECT_EQ(tooMany->redImages()[WireWE].normal, nullptr);
     EXPECT_EQ(tooMany->redImages()[WireNS].normal, nullptr);
     const auto lines = [] {
-        const std::string log = gameLog();
+        const std::string log = test_support::GameLogText();
         int count = 0;
         for (std::size_t at = log.find("Wire elements are read"); at != std::string::npos;
              at = log.find("Wire elements are read", at + 1))
             ++count;
         return count;
     };
-    EXPECT_NE(gameLog().find("only the first 64 Wire elements are read: 2 more ignored"), std::string::npos);
+    EXPECT_NE(test_support::GameLogText().find("only the first 64 Wire elements are read: 2 more ignored"), std::string::npos);
     // Exactly 64 are all read, silently.
     const int before = lines();
     EXPECT_GE(before, 1);
