@@ -312,7 +312,8 @@ TEST_F(JigSawLayerTest, FinishedOnlyOnceTheCompleteSoundPlayedAndTheFixParticles
 TEST_F(JigSawLayerTest, AFixEffectWithoutClassMakesFixingSilentAndInvisible) {
     JigSawLayer& layer = load(std::string(kSquare) + kScreenArea + kSounds + R"(<FixEffect sound="burst" path="ps/sparkle.ps"/>)");
     spread(layer);
-    EXPECT_EQ(typeid(*layer.fixEffect()), typeid(JigSawVisualEffect));
+    const auto& fix = *layer.fixEffect();
+    EXPECT_EQ(typeid(fix), typeid(JigSawVisualEffect));
     dropAt(layer, 0, kHomes[0]);
     ASSERT_TRUE(layer.piece(0)->fixed);
     EXPECT_EQ(played(), (std::vector<std::string>{"paper_take", "join"}));
@@ -343,10 +344,14 @@ TEST_F(JigSawLayerTest, EffectClassesOfAnotherKindGiveTheDefaultKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         JigSawLayer& layer = load(std::string(kSquare) + kScreenArea + c.effects);
-        EXPECT_EQ(typeid(*layer.fixEffect()), c.fix);
-        EXPECT_EQ(typeid(*layer.connectEffect()), c.connect);
-        EXPECT_EQ(typeid(*layer.hintEffect()), c.hint);
-        EXPECT_EQ(typeid(*layer.completeEffect()), c.complete);
+        const auto& fix = *layer.fixEffect();
+        const auto& connect = *layer.connectEffect();
+        const auto& hint = *layer.hintEffect();
+        const auto& complete = *layer.completeEffect();
+        EXPECT_EQ(typeid(fix), c.fix);
+        EXPECT_EQ(typeid(connect), c.connect);
+        EXPECT_EQ(typeid(hint), c.hint);
+        EXPECT_EQ(typeid(complete), c.complete);
         EXPECT_EQ(layer.fixEffect()->mOwner, &layer);
     }
 }
