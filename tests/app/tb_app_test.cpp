@@ -301,7 +301,15 @@ TEST_F(TbAppTest, AnHourOfPlayShowsTheExitScreenOnceAndOneSecondMoreQuitsAtOnce)
         EXPECT_TRUE(app.shutdownRequested);
         EXPECT_EQ(app.mShutdown.load(), !c.exitScreen);
         if (!c.exitScreen) {
-            EXPECT_NE(settings().find("tpt=dw:3601"), std::string::npos) << settings();
+            // The stored time and the run's, up to the write: the shutdown first waits for the
+            // loading thread (in the loader's looks, on the game's clock), which a loaded machine
+            // can stretch past a second.
+            const std::string stored = settings();
+            const std::size_t at = stored.find("tpt=dw:");
+            ASSERT_NE(at, std::string::npos) << stored;
+            const long saved = std::stol(stored.substr(at + 7));
+            EXPECT_GE(saved, 3601) << stored;
+            EXPECT_LE(saved, 3601 + (platform::CalendarSeconds() - app.playTime.runStart)) << stored;
             continue;
         }
         EXPECT_NE(dynamic_cast<PreExitWindow*>(app.getCurrentWidget()), nullptr);
