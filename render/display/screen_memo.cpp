@@ -26,6 +26,38 @@ constexpr std::size_t kShortestReuse = 2;
 
 bool IsWhole(float v) { return static_cast<float>(static_cast<std::int32_t>(v)) == v; }
 
+bool Empty(const Rect& r) { return r.mWidth <= 0 || r.mHeight <= 0; }
+
+bool Meet(const Rect& a, const Rect& b) { return !Empty(a) && !Empty(b) && !Empty(a.Intersection(b)); }
+
+bool Inside(const Rect& inner, const Rect& outer) {
+    return inner.mX >= outer.mX && inner.mY >= outer.mY &&
+           static_cast<std::int64_t>(inner.mX) + inner.mWidth <= static_cast<std::int64_t>(outer.mX) + outer.mWidth &&
+           static_cast<std::int64_t>(inner.mY) + inner.mHeight <= static_cast<std::int64_t>(outer.mY) + outer.mHeight;
+}
+
+// The part of `a` outside `b`, as up to four rectangles (the bands above and below `b`, and
+// beside it in between).
+template <class Add>
+void Minus(const Rect& a, const Rect& b, Add&& add) {
+    const Rect both = a.Intersection(b);
+    if (Empty(both)) {
+        add(a);
+        return;
+    }
+    add(Rect(a.mX, a.mY, a.mWidth, both.mY - a.mY));
+    add(Rect(a.mX, both.mY + both.mHeight, a.mWidth, a.mY + a.mHeight - (both.mY + both.mHeight)));
+    add(Rect(a.mX, both.mY, both.mX - a.mX, both.mHeight));
+    add(Rect(both.mX + both.mWidth, both.mY, a.mX + a.mWidth - (both.mX + both.mWidth), both.mHeight));
+}
+
+// How far ahead the lining up of two runs looks for the next operation they share: any pair of
+// operations skipped in both, or only in one of them further on.
+constexpr std::size_t kLookAhead = 16;
+constexpr std::size_t kLookFar = 512;
+constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
+
+
 } // namespace
 
 ScreenMemo::ScreenMemo(DDImage& screen) : mScreen(screen), mThread(std::this_thread::get_id()) { Watch(true); }
@@ -116,11 +148,12 @@ void Grow(Rect& area, const Rect& part) {
 void ScreenMemo::Damage(const Rect& area) {
     const Extent screen = ScreenSize();
     const Rect part = area.Intersection(Rect(0, 0, std::max(screen.width, mCopyWidth), std::max(screen.height, mCopyHeight)));
-    AddDamagePiece(part);
+    AddDamagePiece(mDamage, part);
+    AddDamagePiece(mFinalDamage, part);
     Grow(mShownDamage, part);
 }
 
-void ScreenMemo::AddDamagePiece(const Rect& part) {
+void ScreenMemo::AddDamagePiece(std::vector<Rect>& pieces, const Rect& part, std::size_t limit) {
     if (part.mWidth <= 0 || part.mHeight <= 0) return;
     // The pieces stay apart (one that meets the part takes it in, and the grown piece is added
     // anew), so no pixel goes back twice.
@@ -134,34 +167,61 @@ void ScreenMemo::AddDamagePiece(const Rect& part) {
     Rect piece = part;
     for (;;) {
         bool grown = false;
-        for (std::size_t i = 0; i < mDamage.size(); ++i) {
-            if (!meet(mDamage[i], piece)) continue;
-            piece = piece.Union(mDamage[i]);
-            mDamage.erase(mDamage.begin() + static_cast<std::ptrdiff_t>(i));
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            if (!meet(pieces[i], piece)) continue;
+            piece = piece.Union(pieces[i]);
+            pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(i));
             grown = true;
             break;
         }
         if (grown) continue;
-        if (mDamage.size() < kDamagePieces) break;
+        if (pieces.size() < limit) break;
         // Full: the piece joins the one whose box grows least by it.
         std::size_t best = 0;
         std::int64_t bestGrowth = std::numeric_limits<std::int64_t>::max();
-        for (std::size_t i = 0; i < mDamage.size(); ++i) {
-            const std::int64_t growth = area(mDamage[i].Union(piece)) - area(mDamage[i]);
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const std::int64_t growth = area(pieces[i].Union(piece)) - area(pieces[i]);
             if (growth < bestGrowth) {
                 bestGrowth = growth;
                 best = i;
             }
         }
-        piece = piece.Union(mDamage[best]);
-        mDamage.erase(mDamage.begin() + static_cast<std::ptrdiff_t>(best));
+        piece = piece.Union(pieces[best]);
+        pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(best));
     }
-    mDamage.push_back(piece);
+    pieces.push_back(piece);
+}
+
+void ScreenMemo::AddPart(std::vector<Rect>& parts, const Rect& part) {
+    // Only what no part holds yet is added, as pieces of its own: parts that merely touch (the
+    // strips of a dim's edge and a spotlight's ring) are not joined into the box around them.
+    std::vector<Rect> pending;
+    if (!Empty(part)) pending.push_back(part);
+    std::vector<Rect> next;
+    for (const Rect& held : parts) {
+        if (pending.empty()) return;
+        next.clear();
+        for (const Rect& r : pending) {
+            if (!Meet(r, held)) {
+                next.push_back(r);
+                continue;
+            }
+            Minus(r, held, [&](const Rect& rest) {
+                if (!Empty(rest)) next.push_back(rest);
+            });
+        }
+        pending.swap(next);
+    }
+    for (const Rect& r : pending) {
+        if (parts.size() < kDiffParts) parts.push_back(r);
+        else AddDamagePiece(parts, r, kDiffParts);
+    }
 }
 
 void ScreenMemo::DamageAll() {
     const Extent screen = ScreenSize();
     mDamage.assign(1, Rect(0, 0, std::max(screen.width, mCopyWidth), std::max(screen.height, mCopyHeight)));
+    mFinalDamage = mDamage;
     mShownUnknown = true;
 }
 
@@ -329,12 +389,17 @@ bool ScreenMemo::TakeOp(Image* source, const Params& params) {
         if (Covered()) mCoveredAt = 1;
         mParted = false;
         mPartedUncovered = false;
+        mPartAt = kNotParted;
         mState = State::Tracking;
         Watch(true);
-        if (mCopyAt > 0 && !mLast.empty() && op == mLast.front() && CopyFits()) {
+        mDiffRun = DiffUsable(op);
+        // The copy of the last run's end goes unused: keeping one at every run's end would only
+        // cost.
+        if (mFinalValid && !mDiffRun) PauseFinal();
+        if (mDiffRun || (mCopyAt > 0 && !mLast.empty() && op == mLast.front() && CopyFits())) {
             mState = State::Matching;
             Hold(source, params);
-            if (mCopyAt == 1) PutCopyBack();
+            if (!mDiffRun && mCopyAt == 1) PutCopyBack();
             return true;
         }
         if (mLast.empty() || !(op == mLast.front())) Part(0);
@@ -358,11 +423,23 @@ bool ScreenMemo::TakeOp(Image* source, const Params& params) {
         AddCover(OpaqueArea(source, params));
         if (Covered()) mCoveredAt = index + 1;
     }
+    if (mState == State::Diffing) {
+        Hold(source, params);
+        return true;
+    }
     const bool same = !mParted && index < mLast.size() && op == mLast[index];
     if (mState == State::Matching) {
         if (same) {
             Hold(source, params);
-            if (index + 1 == mCopyAt) PutCopyBack();
+            if (!mDiffRun && index + 1 == mCopyAt) PutCopyBack();
+            return true;
+        }
+        if (mDiffRun) {
+            // Held on to the run's end, where the differences are drawn.
+            mParted = true;
+            mPartAt = index;
+            mState = State::Diffing;
+            Hold(source, params);
             return true;
         }
         DrawHeld();
@@ -375,14 +452,22 @@ bool ScreenMemo::TakeOp(Image* source, const Params& params) {
 }
 
 void ScreenMemo::Barrier() {
-    // What the operation draws, and where, is not known.
-    DamageAll();
+    // What is held back is drawn first; what the operation then draws, and where, is not known.
     EndRun();
+    DamageAll();
 }
 
 void ScreenMemo::EndRun() {
     if (mState == State::Idle) return;
-    if (mState == State::Matching) DrawHeld();
+    bool diffDrawn = false;
+    if (mDiffRun && (mState == State::Matching || mState == State::Diffing)) {
+        if (mCoveredAt != kNotCovered && DrawDifferences()) diffDrawn = true;
+        else Settle();
+    } else if (mState == State::Matching) {
+        DrawHeld();
+    }
+    mDiffRun = false;
+    if (mFinalPause > 0) --mFinalPause;
     if (mCoveredAt == kNotCovered) {
         // The run never covered the screen (a part redrawn, tiles that left a gap): what it
         // drew depends on what was there before, so it is no run; the last one and its copy
@@ -391,14 +476,24 @@ void ScreenMemo::EndRun() {
         mState = State::Idle;
         return;
     }
-    // Nothing parted the run from the last one up to here: the copy goes to its end.
-    if (!mParted) Part(mCurrent.size());
+    // Nothing parted the run from the last one up to here: the copy goes to its end (a run
+    // drawn from its differences needs none).
+    if (!mParted && !diffDrawn) Part(mCurrent.size());
     // Parted before the screen was covered: the copy belonged to the last run, which this one
     // replaces.
     if (mPartedUncovered) mCopyAt = 0;
+    // A run held back past its parting kept no copy there: one kept further on in the last run
+    // is none of this one's.
+    if (mPartAt != kNotParted && mPartAt < mCopyAt) mCopyAt = 0;
     mLast = std::move(mCurrent);
     mCurrent.clear();
     mState = State::Idle;
+    // The copy of the run's end: kept up to date by a run drawn from its differences, taken
+    // anew after any other.
+    if (!diffDrawn) {
+        if (mFinalPause == 0 && !mScreen.Check3D()) KeepFinal();
+        else mFinalValid = false;
+    }
 }
 
 void ScreenMemo::EndFrame() { EndRun(); }
@@ -411,6 +506,8 @@ void ScreenMemo::Forget() {
     mCurrent.clear();
     mHeld.clear();
     mCopyAt = 0;
+    mFinalValid = false;
+    mDiffRun = false;
 }
 
 void ScreenMemo::Hold(Image* source, const Params& params) { mHeld.push_back(Held{params, source}); }
@@ -426,6 +523,10 @@ void ScreenMemo::DrawHeld() {
 
 void ScreenMemo::Draw(Image* source, const Params& params) {
     Damage(AreaOf(params));
+    DrawRaw(source, params);
+}
+
+void ScreenMemo::DrawRaw(Image* source, const Params& params) {
     DrawScope scope(this);
     std::visit(
         [&](const auto& p) {
@@ -578,12 +679,301 @@ void ScreenMemo::PutCopyBack() {
         return;
     }
     // The screen changed where the copy went back.
-    for (const Rect& part : parts) Grow(mShownDamage, part);
+    for (const Rect& part : parts) {
+        Grow(mShownDamage, part);
+        AddDamagePiece(mFinalDamage, part);
+    }
     mDamage.clear();
     ++mCounts.reused;
-    mCounts.skipped += mHeld.size();
+    // The copy stands for the first of the held-back operations.
+    const std::size_t standsFor = std::min(mHeld.size(), mCopyAt);
+    mCounts.skipped += standsFor;
+    mHeld.erase(mHeld.begin(), mHeld.begin() + static_cast<std::ptrdiff_t>(standsFor));
+    mState = State::Tracking;
+}
+
+
+void ScreenMemo::PauseFinal() {
+    mFinalValid = false;
+    mFinalPause = mNextPause;
+    mNextPause = std::min(mNextPause * 2, kLongestPause);
+}
+
+bool ScreenMemo::DiffUsable(const Op& first) const {
+    const Extent screen = ScreenSize();
+    return !mScreen.Check3D() && mFinalValid && mFinalWidth == screen.width && mFinalHeight == screen.height &&
+           !mLast.empty() && first == mLast.front();
+}
+
+void ScreenMemo::Settle() {
+    const bool held = mState == State::Matching || mState == State::Diffing;
+    mDiffRun = false;
+    // This run replaces the last one drawn as it comes: the copy of the last run's end no longer
+    // goes with the runs, and keeping one pauses (a picture that changes in the middle of every
+    // frame would make each frame pay for a copy it never uses).
+    PauseFinal();
+    if (!held) return;
+    const std::size_t parted = mPartAt == kNotParted ? mCurrent.size() : mPartAt;
+    if (mCopyAt > 0 && mHeld.size() >= mCopyAt && parted >= mCopyAt && CopyFits()) PutCopyBack();
+    DrawHeld();
+    mState = State::Tracking;
+}
+
+std::vector<Rect> ScreenMemo::Differences(std::size_t from) const {
+    const Extent screen = ScreenSize();
+    const Rect whole(0, 0, screen.width, screen.height);
+    std::vector<Rect> parts;
+    const auto add = [&](const Rect& r) { AddPart(parts, r.Intersection(whole)); };
+    const auto addArea = [&](const Op& op) { add(AreaOf(op.params)); };
+    // Two operations in the same place of the runs: a fill that only moved or grew changes
+    // the strips between its rectangles; anything else its boxes in both.
+    const auto substitute = [&](const Op& was, const Op& now) {
+        const auto* a = std::get_if<FillOp>(&was.params);
+        const auto* b = std::get_if<FillOp>(&now.params);
+        if (a != nullptr && b != nullptr && a->color == b->color && a->mode == b->mode) {
+            const Rect ra = a->rect.Intersection(whole), rb = b->rect.Intersection(whole);
+            Minus(ra, rb, add);
+            Minus(rb, ra, add);
+            return;
+        }
+        addArea(was);
+        addArea(now);
+    };
+    const std::vector<Op>& last = mLast;
+    const std::vector<Op>& now = mCurrent;
+    std::size_t i = from, j = from;
+    while (i < last.size() && j < now.size()) {
+        if (last[i] == now[j]) {
+            ++i;
+            ++j;
+            continue;
+        }
+        // The same picture drawn the same way, moved or changed (a sprite, a spark): the two
+        // stand in each other's place.
+        if (last[i].params.index() == now[j].params.index() && last[i].source.image == now[j].source.image) {
+            substitute(last[i], now[j]);
+            ++i;
+            ++j;
+            continue;
+        }
+        // The nearest pair of operations the runs share again (fewest skipped in both).
+        std::size_t skipLast = 0, skipNow = 0;
+        bool found = false;
+        for (std::size_t d = 1; d <= kLookAhead && !found; ++d)
+            for (std::size_t a = 0; a <= d && !found; ++a)
+                if (i + a < last.size() && j + d - a < now.size() && last[i + a] == now[j + d - a]) {
+                    skipLast = a;
+                    skipNow = d - a;
+                    found = true;
+                }
+        if (!found) {
+            // A burst added or dropped at once (a particle system's new sparks): the nearest
+            // place further on where either run's operation comes again.
+            std::size_t dropped = kNotFound, added = kNotFound;
+            for (std::size_t a = kLookAhead + 1; a <= kLookFar && i + a < last.size(); ++a)
+                if (last[i + a] == now[j]) {
+                    dropped = a;
+                    break;
+                }
+            for (std::size_t b = kLookAhead + 1; b <= kLookFar && j + b < now.size(); ++b)
+                if (last[i] == now[j + b]) {
+                    added = b;
+                    break;
+                }
+            if (dropped == kNotFound && added == kNotFound) skipLast = skipNow = 1;
+            else if (dropped <= added) skipLast = dropped;
+            else skipNow = added;
+        }
+        const std::size_t paired = std::min(skipLast, skipNow);
+        for (std::size_t k = 0; k < paired; ++k) substitute(last[i + k], now[j + k]);
+        for (std::size_t k = paired; k < skipLast; ++k) addArea(last[i + k]);
+        for (std::size_t k = paired; k < skipNow; ++k) addArea(now[j + k]);
+        i += skipLast;
+        j += skipNow;
+    }
+    for (; i < last.size(); ++i) addArea(last[i]);
+    for (; j < now.size(); ++j) addArea(now[j]);
+    return parts;
+}
+
+bool ScreenMemo::Clippable(const Image* source, const Params& params) {
+    // Pictures stretched, turned, transformed or placed between pixels are sampled from where
+    // the clip starts (their pixels along its border come out otherwise, in optimised builds
+    // too), and lines have no clip.
+    if (std::holds_alternative<LineOp>(params) || std::holds_alternative<RotatedOp>(params) ||
+        std::holds_alternative<MatrixOp>(params) || std::holds_alternative<StretchOp>(params))
+        return false;
+    if (const auto* bltF = std::get_if<BltFOp>(&params)) return IsWhole(bltF->x) && IsWhole(bltF->y);
+    if (const auto* blt = std::get_if<BltOp>(&params)) {
+        // A part reaching outside the picture is cut by the blit itself, which would move it.
+        const Rect& r = blt->srcRect;
+        return source != nullptr && r.mX >= 0 && r.mY >= 0 &&
+               static_cast<std::int64_t>(r.mX) + r.mWidth <= source->mWidth &&
+               static_cast<std::int64_t>(r.mY) + r.mHeight <= source->mHeight;
+    }
+    return true;
+}
+
+std::optional<ScreenMemo::Params> ScreenMemo::Clipped(const Params& params, const Rect& part) {
+    std::optional<Params> clipped;
+    std::visit(
+        [&](const auto& p) {
+            using T = std::decay_t<decltype(p)>;
+            if constexpr (std::is_same_v<T, FillOp>) {
+                const Rect r = p.rect.Intersection(part);
+                if (Empty(r)) return;
+                T c = p;
+                c.rect = r;
+                clipped = c;
+            } else if constexpr (std::is_same_v<T, BltOp>) {
+                const Rect dest = Rect(p.x, p.y, p.srcRect.mWidth, p.srcRect.mHeight).Intersection(part);
+                if (Empty(dest)) return;
+                const std::int32_t left = dest.mX - p.x, top = dest.mY - p.y;
+                // A mirrored blit shows the picture's right edge at its left.
+                const std::int32_t srcX =
+                    p.mirror ? p.srcRect.mX + p.srcRect.mWidth - left - dest.mWidth : p.srcRect.mX + left;
+                T c = p;
+                c.x = dest.mX;
+                c.y = dest.mY;
+                c.srcRect = Rect(srcX, p.srcRect.mY + top, dest.mWidth, dest.mHeight);
+                clipped = c;
+            } else if constexpr (std::is_same_v<T, LineOp>) {
+                clipped = p;
+            } else {
+                const Rect clip = p.clipRect.Intersection(part);
+                if (Empty(clip)) return;
+                T c = p;
+                c.clipRect = clip;
+                clipped = c;
+            }
+        },
+        params);
+    return clipped;
+}
+
+bool ScreenMemo::ReadScreen(std::vector<std::uint32_t>& to, const std::vector<Rect>& parts) {
+    const std::int32_t w = mScreen.mWidth, h = mScreen.mHeight;
+    if (to.size() != static_cast<std::size_t>(std::max(w, 0)) * static_cast<std::size_t>(std::max(h, 0))) return false;
+    DrawScope scope(this);
+    if (!mScreen.LockSurface()) return false;
+    const platform::SurfaceDesc& d = mScreen.mLockedDesc;
+    const bool ok = d.bits != nullptr && d.format.bitsPerPixel == 32 && d.width >= w && d.height >= h;
+    if (ok)
+        for (const Rect& piece : parts) {
+            const Rect part = piece.Intersection(Rect(0, 0, w, h));
+            for (std::int32_t y = part.mY; y < part.mY + part.mHeight; ++y)
+                std::memcpy(to.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + part.mX,
+                            static_cast<const std::uint8_t*>(d.bits) + static_cast<std::ptrdiff_t>(y) * d.pitch + part.mX * 4,
+                            static_cast<std::size_t>(std::max(part.mWidth, 0)) * 4);
+        }
+    (void)mScreen.UnlockSurface();
+    return ok;
+}
+
+bool ScreenMemo::WriteScreen(const std::vector<std::uint32_t>& from, std::int32_t width, const std::vector<Rect>& parts) {
+    if (parts.empty()) return true;
+    const std::int32_t height = width > 0 ? static_cast<std::int32_t>(from.size() / static_cast<std::size_t>(width)) : 0;
+    DrawScope scope(this);
+    if (!mScreen.BeginSurfaceDraw()) return false;
+    const platform::SurfaceDesc& d = mScreen.mLockedDesc;
+    const bool ok = d.bits != nullptr && d.format.bitsPerPixel == 32 && d.width >= width && d.height >= height;
+    if (ok)
+        for (const Rect& piece : parts) {
+            const Rect part = piece.Intersection(Rect(0, 0, width, height));
+            for (std::int32_t y = part.mY; y < part.mY + part.mHeight; ++y)
+                std::memcpy(static_cast<std::uint8_t*>(d.bits) + static_cast<std::ptrdiff_t>(y) * d.pitch + part.mX * 4,
+                            from.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + part.mX,
+                            static_cast<std::size_t>(std::max(part.mWidth, 0)) * 4);
+        }
+    (void)mScreen.UnlockSurface();
+    mScreen.EndSurfaceRoute();
+    return ok;
+}
+
+void ScreenMemo::KeepFinal() {
+    mFinalValid = false;
+    const std::int32_t w = mScreen.mWidth, h = mScreen.mHeight;
+    if (w <= 0 || h <= 0 || mScreen.DrawsOnBits()) return;
+    mFinal.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    if (!ReadScreen(mFinal, {Rect(0, 0, w, h)})) return;
+    mFinalWidth = w;
+    mFinalHeight = h;
+    mFinalDamage.clear();
+    mFinalValid = true;
+}
+
+bool ScreenMemo::DrawDifferences() {
+    // Touches of the screen another watcher heard meanwhile are not known here.
+    if (gWatching.load(std::memory_order_acquire) != this || gWatchEpoch.load(std::memory_order_acquire) != mEpoch) {
+        Watch(true);
+        DamageAll();
+    }
+    const Extent screen = ScreenSize();
+    if (mScreen.Check3D() || mFinalWidth != screen.width || mFinalHeight != screen.height ||
+        mHeld.size() != mCurrent.size())
+        return false;
+    const Rect whole(0, 0, screen.width, screen.height);
+    const std::size_t count = mHeld.size();
+    const std::size_t from = mPartAt == kNotParted ? std::min(count, mLast.size()) : mPartAt;
+    std::vector<Rect> parts = Differences(from);
+    std::vector<Rect> areas(count);
+    for (std::size_t i = 0; i < count; ++i) areas[i] = AreaOf(mHeld[i].params).Intersection(whole);
+    // What cannot be clipped is drawn whole, inside one part: the parts grow to hold it.
+    for (bool widened = true; widened;) {
+        widened = false;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (Empty(areas[i]) || Clippable(mHeld[i].source, mHeld[i].params)) continue;
+            bool meets = false, inside = false;
+            for (const Rect& part : parts) {
+                meets = meets || Meet(part, areas[i]);
+                inside = inside || Inside(areas[i], part);
+            }
+            if (meets && !inside) {
+                AddDamagePiece(parts, areas[i], kDiffParts);
+                widened = true;
+            }
+        }
+    }
+    // Back to the last run's end where the screen was drawn on since (the pointer, what came
+    // after the run).
+    if (!WriteScreen(mFinal, mFinalWidth, mFinalDamage)) return false;
+    for (const Rect& part : mFinalDamage) {
+        Grow(mShownDamage, part);
+        AddDamagePiece(mDamage, part);
+    }
+    mFinalDamage.clear();
+    // Each part drawn again, one after the other, from the copy of the run's start (or from its
+    // first operation, which covers it), every operation clipped to it; a part drawn later starts
+    // afresh wherever an earlier one's drawing reached into it.
+    const bool fromCopy = mCopyAt > 0 && from >= mCopyAt && count >= mCopyAt && CopyFits();
+    const std::size_t first = fromCopy ? mCopyAt : 0;
+    for (const Rect& part : parts) {
+        if (fromCopy && !WriteScreen(mCopy, mCopyWidth, {part})) return false;
+        for (std::size_t i = first; i < count; ++i) {
+            if (!Meet(areas[i], part)) continue;
+            const Held& held = mHeld[i];
+            if (!Clippable(held.source, held.params)) {
+                if (Inside(areas[i], part)) DrawRaw(held.source, held.params);
+            } else if (const std::optional<Params> clipped = Clipped(held.params, part)) {
+                DrawRaw(held.source, *clipped);
+            }
+        }
+        Grow(mShownDamage, part);
+        mCounts.diffPixels += static_cast<std::uint64_t>(part.mWidth) * static_cast<std::uint64_t>(part.mHeight);
+    }
+    if (!ReadScreen(mFinal, parts)) mFinalValid = false;
+    // Against the copy of the run's start, the screen differs wherever the run drew after it.
+    for (std::size_t i = first; i < count; ++i) AddDamagePiece(mDamage, areas[i]);
+    mNextPause = 1;
+    if (parts.empty()) {
+        ++mCounts.reused;
+        mCounts.skipped += count;
+    } else {
+        ++mCounts.diffed;
+    }
     mHeld.clear();
     mState = State::Tracking;
+    return true;
 }
 
 void ScreenMemo::Watch(bool on) {
@@ -610,7 +1000,8 @@ void ScreenMemo::OnTouch(const Image* image) {
     for (const Held& held : memo->mHeld) {
         if (held.source == image) {
             // A held-back picture is about to change, be read or go: drawn first, as it was.
-            memo->DrawHeld();
+            if (memo->mDiffRun) memo->Settle();
+            else memo->DrawHeld();
             return;
         }
     }

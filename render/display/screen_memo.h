@@ -19,6 +19,18 @@
 // it that changed, parts the frames there, so the cached layers are drawn again from that
 // point on.
 //
+// Once the screen at the end of a run is known (a copy of it, kept while the runs go on), a run
+// that begins as the last one did is held back whole, past where it parts from the last: at its
+// end the two runs' operations are lined up (matched by order, a few dropped or added in
+// between), and the screen is drawn again only where their differences reach (each differing
+// operation's box in both runs; of a fill that only moved or grew, the strips between its old
+// and its new rectangle), part after part, every operation of the run clipped to the part.
+// Elsewhere the copy of the last run's end holds the pixels already. Operations that cannot be
+// clipped with the same pixels inside the clip (lines; pictures stretched, turned, transformed or
+// placed between pixels; a part reaching outside its picture) are drawn whole, inside one part:
+// the parts grow until each such operation they meet lies inside one. The 3D screen keeps to the
+// copy of the run's start.
+//
 // Held back only what can be drawn later exactly as it would have been drawn now: memory images
 // (never the screen itself). Whatever reaches a held picture's pixels, or the screen's, in the
 // meantime, and the picture's destruction (Image::ContentTouched, which their destructors call
@@ -35,6 +47,7 @@
 #include "render/graphics/image.h"
 
 #include <cstdint>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -110,6 +123,8 @@ public:
         std::uint64_t kept = 0;       // copies of the screen kept
         std::uint64_t drawnLate = 0;  // held-back operations drawn after all
         std::uint64_t opacityReads = 0;  // pictures' pixels read to learn whether all are opaque
+        std::uint64_t diffed = 0;     // runs drawn only where they differ from the last
+        std::uint64_t diffPixels = 0; // the pixels those were drawn again in
     };
 
     explicit ScreenMemo(DDImage& screen);
@@ -174,7 +189,7 @@ private:
         Params params;
         Image* source = nullptr;  // drawn before it changes or goes (its touch)
     };
-    enum class State { Idle, Matching, Tracking };
+    enum class State { Idle, Matching, Tracking, Diffing };
 
     [[nodiscard]] SourceKey KeyOf(const Image* source) const;
     // Take without the bookkeeping of what is drawn at once.
@@ -186,7 +201,11 @@ private:
     // The screen drawn on there, or anywhere, since the copy was kept or put back.
     void Damage(const Rect& area);
     void DamageAll();
-    void AddDamagePiece(const Rect& part);
+    // Adds the part to a few pieces that stay apart (past `limit`, a piece joins the one whose
+    // box grows least).
+    static void AddDamagePiece(std::vector<Rect>& pieces, const Rect& part, std::size_t limit = kDamagePieces);
+    // Adds what the parts do not hold yet of the part, as parts of its own (up to kDiffParts).
+    static void AddPart(std::vector<Rect>& parts, const Rect& part);
     // Whether the operation may be held back and drawn later unchanged.
     [[nodiscard]] bool Holdable(const Image* source, const Params& params) const;
     // The part of the screen the operation writes with opaque pixels whatever was there (empty
@@ -203,6 +222,30 @@ private:
     // Draws every held-back operation, in order.
     void DrawHeld();
     void Draw(Image* source, const Params& params);
+    // Draws without counting the screen drawn on.
+    void DrawRaw(Image* source, const Params& params);
+    // Whether a run starting with this operation is drawn from its differences at its end.
+    [[nodiscard]] bool DiffUsable(const Op& first) const;
+    // A run held back past its parting must be drawn now, in order (the copy put back where it
+    // stands for the first of them); the run goes on drawn as it comes.
+    void Settle();
+    // The run, held back whole, drawn where it differs from the last; false when it could not be
+    // (it is then drawn as it comes, from its start).
+    bool DrawDifferences();
+    // The parts of the screen where this run's picture may differ from the last's, from
+    // operation `from` on (the ones before are the same).
+    [[nodiscard]] std::vector<Rect> Differences(std::size_t from) const;
+    // Whether the operation can be drawn clipped to any rectangle with the same pixels inside
+    // it, and the operation clipped so (nothing: none of it falls there).
+    [[nodiscard]] static bool Clippable(const Image* source, const Params& params);
+    [[nodiscard]] static std::optional<Params> Clipped(const Params& params, const Rect& part);
+    // The screen copied into or out of a copy of its own size, over the given parts.
+    bool ReadScreen(std::vector<std::uint32_t>& to, const std::vector<Rect>& parts);
+    bool WriteScreen(const std::vector<std::uint32_t>& from, std::int32_t width, const std::vector<Rect>& parts);
+    // Keeps the screen as the last run's end (the software screen only).
+    void KeepFinal();
+    // Drops the copy of the last run's end and waits a while before keeping one again.
+    void PauseFinal();
     // The frames part at operation `index` of the run: the copy is kept there when it is not
     // there already (and the run up to there is worth one).
     void Part(std::size_t index);
@@ -243,10 +286,27 @@ private:
     // that things drawn apart (sparkles over a scene, a panel at the bottom) do not make the
     // whole screen go back; past kDamagePieces a new one joins the piece it grows least.
     static constexpr std::size_t kDamagePieces = 16;
+    // The most parts a run's differences are drawn in.
+    static constexpr std::size_t kDiffParts = 64;
     std::vector<Rect> mDamage;
     // The same since the last present, and whether it is known at all.
     Rect mShownDamage;
     bool mShownUnknown = true;
+    // The screen at the end of the last run (mLast) and the pieces drawn on since; valid only
+    // on the software screen. A run that could not use it pauses keeping it for a while: a copy
+    // of the whole screen at every run's end would cost more than it saves.
+    std::vector<std::uint32_t> mFinal;
+    std::int32_t mFinalWidth = 0, mFinalHeight = 0;
+    bool mFinalValid = false;
+    std::vector<Rect> mFinalDamage;
+    // Runs to wait before keeping it again, and the wait after the next run that does not use
+    // it (doubled each time, up to kLongestPause; one again once it is used).
+    static constexpr int kLongestPause = 64;
+    int mFinalPause = 0;
+    int mNextPause = 1;
+    bool mDiffRun = false;  // this run is held back whole and drawn from its differences
+    static constexpr std::size_t kNotParted = static_cast<std::size_t>(-1);
+    std::size_t mPartAt = kNotParted;  // where this run parted from the last
     std::uint64_t mEpoch = 0;  // the watch epoch in which this memo last became the watcher
     int mDepth = 0;
     std::thread::id mThread;

@@ -50,8 +50,9 @@ protected:
             break;
         }
     }
-    // A picture held through counted handles, as the game holds what it draws.
-    Ref Picture(int w, int h, std::uint32_t seed, bool opaque) {
+    // A picture held through counted handles, as the game holds what it draws; `hole`: its
+    // middle (all but a border a quarter of its size wide) see-through.
+    Ref Picture(int w, int h, std::uint32_t seed, bool opaque, bool hole = false) {
         Pixels pixels(static_cast<std::size_t>(w * h));
         std::uint32_t x = seed * 2654435761u + 7;
         for (std::uint32_t& p : pixels) {
@@ -62,6 +63,9 @@ protected:
             const std::uint32_t alpha = opaque ? 255 : kind == 0 ? 0 : kind == 1 ? 255 : (x >> 20) & 0xFF;
             p = alpha << 24 | (x & 0xFFFFFF);
         }
+        if (hole)
+            for (int y = h / 4; y < h - h / 4; ++y)
+                for (int x = w / 4; x < w - w / 4; ++x) pixels[static_cast<std::size_t>(y * w + x)] &= 0x00FFFFFFu;
         Ref image(new DDImage(mDisplay.get()));
         image->SetBits(pixels.data(), w, h, true);
         return image;
@@ -91,25 +95,31 @@ protected:
     void RandomFramesComeOutAsWithoutTheMemo();
     void ATiledGroundIsReusedOnceItCoversTheScreen();
     const Kit::ScreenMemo::Counts& Counts() { return Screen().GetScreenMemo()->GetCounts(); }
-    // Each frame drawn and ended: the pictures, each frame put back from the memo's copy exactly
-    // when the frame says it is.
+    // Frames the memo drew less of than the whole: put back from a copy, or (on the software
+    // screen) drawn only where they differ from the last.
+    std::uint64_t DrawnLess() { return Counts().reused + Counts().diffed; }
+    // Each frame drawn and ended: the pictures, each frame drawn less than whole exactly when the
+    // frame says so for the route under test (`reused` on the 3D routes, where only a copy of
+    // the frame's start is put back; `less` on the software screen, which also draws a frame
+    // where it differs from the last).
     template <class Frames, class Draw>
     std::vector<Pixels> drawWithMemo(const Frames& frames, Draw&& draw) {
         std::vector<Pixels> pictures;
         for (const auto& f : frames) {
             SCOPED_TRACE(f.name);
-            const std::uint64_t reusedBefore = Counts().reused;
+            const std::uint64_t before = DrawnLess();
             draw(f);
             pictures.push_back(EndFrame());
-            EXPECT_EQ(Counts().reused - reusedBefore, f.reused ? 1u : 0u);
+            const bool expected = RouteUnderTest() == Route::Software ? f.less : f.reused;
+            EXPECT_EQ(DrawnLess() - before, expected ? 1u : 0u);
         }
         return pictures;
     }
 };
 
 // A background, a translucent full-screen dim and a panel over it: unchanged frames are put back
-// from the copy; a new rectangle or colour of the dim, or a change of the picture under it, is
-// drawn again.
+// from the copy; a new rectangle or colour of the dim is drawn only where the frames differ; a
+// change of the picture under it (the run's first operation) is drawn whole.
 TEST_F(ScreenMemoTest, ADimIsReusedUntilItsRectangleColourOrThePictureUnderItChanges) {
     ASSERT_NE(Screen().GetScreenMemo(), nullptr);
     Ref background = Picture(kW, kH, 1, true);
@@ -119,21 +129,20 @@ TEST_F(ScreenMemoTest, ADimIsReusedUntilItsRectangleColourOrThePictureUnderItCha
         Rect dim;
         Color colour;
         bool changeBackground;
-        bool reused;  // put back from the kept copy
+        bool less;  // drawn less than whole (the test is on the software screen)
+        bool reused = false;
     };
     const Frame frames[] = {
-        {"first", Rect(0, 0, kW, kH), Color(0, 0, 0, 128), false, false},
-        {"the same again: the copy is kept", Rect(0, 0, kW, kH), Color(0, 0, 0, 128), false, false},
-        {"the same once more: put back", Rect(0, 0, kW, kH), Color(0, 0, 0, 128), false, true},
-        {"the dim's rectangle changed", Rect(4, 2, kW - 8, kH - 4), Color(0, 0, 0, 128), false, false},
-        {"unchanged after it", Rect(4, 2, kW - 8, kH - 4), Color(0, 0, 0, 128), false, false},
-        {"and put back", Rect(4, 2, kW - 8, kH - 4), Color(0, 0, 0, 128), false, true},
-        {"the dim's colour changed", Rect(4, 2, kW - 8, kH - 4), Color(20, 40, 60, 90), false, false},
-        {"unchanged", Rect(4, 2, kW - 8, kH - 4), Color(20, 40, 60, 90), false, false},
-        {"put back", Rect(4, 2, kW - 8, kH - 4), Color(20, 40, 60, 90), false, true},
+        {"first: the end of its run is kept", Rect(0, 0, kW, kH), Color(0, 0, 0, 128), false, false},
+        {"the same again: nothing differs", Rect(0, 0, kW, kH), Color(0, 0, 0, 128), false, true},
+        {"the same once more", Rect(0, 0, kW, kH), Color(0, 0, 0, 128), false, true},
+        {"the dim's rectangle changed: its edges drawn", Rect(4, 2, kW - 8, kH - 4), Color(0, 0, 0, 128), false, true},
+        {"unchanged after it", Rect(4, 2, kW - 8, kH - 4), Color(0, 0, 0, 128), false, true},
+        {"the dim's colour changed: under it drawn", Rect(4, 2, kW - 8, kH - 4), Color(20, 40, 60, 90), false, true},
+        {"unchanged", Rect(4, 2, kW - 8, kH - 4), Color(20, 40, 60, 90), false, true},
         {"the picture under the dim changed", Rect(4, 2, kW - 8, kH - 4), Color(20, 40, 60, 90), true, false},
-        {"unchanged", Rect(4, 2, kW - 8, kH - 4), Color(20, 40, 60, 90), false, false},
-        {"put back", Rect(4, 2, kW - 8, kH - 4), Color(20, 40, 60, 90), false, true},
+        {"unchanged", Rect(4, 2, kW - 8, kH - 4), Color(20, 40, 60, 90), false, true},
+        {"unchanged again", Rect(4, 2, kW - 8, kH - 4), Color(20, 40, 60, 90), false, true},
     };
     const auto draw = [&](const Frame& f) {
         if (f.changeBackground) {
@@ -176,17 +185,19 @@ protected:
 // Random frames built from a few layers, each frame a small change of the last or none: a layer
 // moved, recoloured or dropped, a picture changed between frames or in the middle of a frame
 // after it was drawn (then drawn again), a picture that no counted handle holds, the screen's
-// pixels read in the middle of a frame, translucent dims, stretched and fractional drawing.
+// pixels read in the middle of a frame, translucent dims, stretched, fractional, mirrored, turned
+// and transformed drawing, and lines (which cannot be drawn clipped).
 TEST_F(ScreenMemoTest, RandomFramesComeOutAsWithoutTheMemo) { RandomFramesComeOutAsWithoutTheMemo(); }
 TEST_F(ScreenMemo3DTest, RandomFramesComeOutAsWithoutTheMemo) { RandomFramesComeOutAsWithoutTheMemo(); }
 TEST_F(ScreenMemoFitted3DTest, RandomFramesComeOutAsWithoutTheMemo) { RandomFramesComeOutAsWithoutTheMemo(); }
 
 void ScreenMemoTest::RandomFramesComeOutAsWithoutTheMemo() {
     struct Step {
-        enum Kind { Blt, BltF, Fill, Stretch, ChangePicture, Temporary, ReadScreen } kind;
+        enum Kind { Blt, BltF, Fill, Stretch, Mirror, Rotated, Matrix, Line, ChangePicture, Temporary, ReadScreen } kind;
         int source = 0;
         int x = 0, y = 0, w = 0, h = 0;
         float fx = 0, fy = 0;
+        double angle = 0;
         Color colour;
     };
     // A step of one kind on one picture (the other fields unused).
@@ -200,7 +211,7 @@ void ScreenMemoTest::RandomFramesComeOutAsWithoutTheMemo() {
     const auto pick = [&rng](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)); };
     const auto randomStep = [&]() {
         Step s;
-        s.kind = static_cast<Step::Kind>(pick(0, 3));
+        s.kind = static_cast<Step::Kind>(pick(0, 7));
         s.source = pick(1, 4);
         s.x = pick(-8, kW - 4);
         s.y = pick(-8, kH - 4);
@@ -209,6 +220,7 @@ void ScreenMemoTest::RandomFramesComeOutAsWithoutTheMemo() {
         s.fx = static_cast<float>(pick(-40, 400)) / 10.0f;
         s.fy = static_cast<float>(pick(-40, 300)) / 10.0f;
         s.colour = pick(0, 2) == 0 ? Color::White : Color(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 254));
+        s.angle = static_cast<double>(pick(-314, 314)) / 100.0;
         return s;
     };
     // The frames: the first from scratch, each next one the last with at most one change.
@@ -248,7 +260,9 @@ void ScreenMemoTest::RandomFramesComeOutAsWithoutTheMemo() {
     const auto run = [&](bool memo) {
         Screen().UseScreenMemo(memo);
         std::vector<Ref> pictures{Picture(kW, kH, 100, true)};
-        for (int i = 1; i <= 4; ++i) pictures.push_back(Picture(pick(3, 30), pick(3, 20), static_cast<std::uint32_t>(i), false));
+        // The last with a see-through middle, as a spotlight's ring.
+        for (int i = 1; i <= 4; ++i)
+            pictures.push_back(Picture(pick(3, 30), pick(3, 20), static_cast<std::uint32_t>(i), false, i == 4));
         std::uint32_t changes = 0;
         std::vector<Pixels> frames;
         for (const std::vector<Step>& steps : script) {
@@ -263,7 +277,22 @@ void ScreenMemoTest::RandomFramesComeOutAsWithoutTheMemo() {
                 case Step::Blt: g.DrawImage(picture, s.x, s.y); break;
                 case Step::BltF: g.DrawImageF(picture, s.fx, s.fy); break;
                 case Step::Fill: g.FillRect(Rect(s.x, s.y, s.w, s.h)); break;
-                case Step::Stretch: g.DrawImage(picture, Rect(s.x, s.y, s.w, s.h), Rect(0, 0, picture->mWidth, picture->mHeight)); break;
+                case Step::Stretch:
+                    g.DrawImageMirror(picture, Rect(s.x, s.y, s.w, s.h), Rect(0, 0, picture->mWidth, picture->mHeight), s.w % 3 == 0);
+                    break;
+                case Step::Mirror: g.DrawImageMirror(picture, s.x, s.y); break;
+                case Step::Rotated:
+                    g.DrawImageRotatedF(picture, s.fx, s.fy, s.angle, static_cast<float>(picture->mWidth) / 3,
+                                        static_cast<float>(picture->mHeight) / 2);
+                    break;
+                case Step::Matrix: {
+                    Kit::Matrix3 m;
+                    m.Scale(static_cast<float>(s.w) / 20.0f, static_cast<float>(s.h) / 15.0f);
+                    m.Rotate(static_cast<float>(s.angle));
+                    g.DrawImageMatrix(picture, m, s.fx, s.fy);
+                    break;
+                }
+                case Step::Line: g.DrawLineAA(s.x, s.y, s.x + s.w, s.y + s.h / 2); break;
                 case Step::ChangePicture: {
                     std::uint32_t* bits = picture->GetBits();
                     bits[(changes * 7) % static_cast<std::uint32_t>(picture->mWidth * picture->mHeight)] ^= 0xFF00FF00u;
@@ -303,6 +332,7 @@ void ScreenMemoTest::RandomFramesComeOutAsWithoutTheMemo() {
     }
     EXPECT_GT(Counts().reused, 10u) << "repeated frames are put back from the copy";
     EXPECT_GT(Counts().skipped, Counts().reused) << "each put-back stands for several layers";
+    if (RouteUnderTest() == Route::Software) EXPECT_GT(Counts().diffed, 20u) << "frames drawn where they differ";
 }
 
 // A ground of opaque tiles that covers the screen starts a run as one full-screen picture does:
@@ -320,19 +350,21 @@ void ScreenMemoTest::ATiledGroundIsReusedOnceItCoversTheScreen() {
         int viewX, viewY;  // where the tiles start (one tile up and left of it)
         bool gap;          // one tile left out
         int spriteX;       // the part that moves
-        bool reused;
+        bool reused;       // on the 3D route: put back from the copy
+        bool less;         // on the software screen: drawn less than whole
     };
     const Frame frames[] = {
-        {"first", 3, 2, false, 5, false},
-        {"the sprite moved: the copy is kept before it", 3, 2, false, 9, false},
-        {"moved again: put back", 3, 2, false, 13, true},
-        {"the ground with a gap", 3, 2, true, 17, false},
-        {"the gap again", 3, 2, true, 21, false},
-        {"whole again: the copy from before the gap", 3, 2, false, 25, true},
-        {"put back", 3, 2, false, 29, true},
-        {"the view moved", 7, 5, false, 33, false},
-        {"the same view", 7, 5, false, 37, false},
-        {"put back at the new view", 7, 5, false, 41, true},
+        {"first", 3, 2, false, 5, false, false},
+        {"the sprite moved: the copy is kept before it (drawn where it moved)", 3, 2, false, 9, false, true},
+        {"moved again: put back", 3, 2, false, 13, true, true},
+        {"the ground with a gap", 3, 2, true, 17, false, false},
+        {"the gap again", 3, 2, true, 21, false, false},
+        // (the software screen's copy of the last run's end went with the gap)
+        {"whole again: the copy from before the gap", 3, 2, false, 25, true, false},
+        {"put back", 3, 2, false, 29, true, true},
+        {"the view moved", 7, 5, false, 33, false, false},
+        {"the same view", 7, 5, false, 37, false, true},
+        {"put back at the new view", 7, 5, false, 41, true, true},
     };
     const auto draw = [&](const Frame& f) {
         BeginFrame();
@@ -388,11 +420,66 @@ TEST_F(ScreenMemoTest, APutBackUndoesWhateverWasDrawnSinceTheCopy) {
     ASSERT_TRUE(Screen().LockSurface());
     static_cast<std::uint32_t*>(Screen().mLockedDesc.bits)[1] = 0xFF00FF00u;
     ASSERT_TRUE(Screen().UnlockSurface());
-    const std::uint64_t reusedBefore = Counts().reused;
+    const std::uint64_t before = DrawnLess();
     const Pixels shown = frame(23);
-    EXPECT_EQ(Counts().reused - reusedBefore, 1u);
+    EXPECT_EQ(DrawnLess() - before, 1u);
     Screen().UseScreenMemo(false);
     EXPECT_EQ(shown, frame(23));
+}
+
+// A tutorial's dim made of four fills around a spotlight that grows and shrinks by a pixel every
+// frame (a soft ring, see-through in its middle), a turned sparkle in it and a line across it: on
+// the software screen each frame is drawn only where the frames differ (the dim's edges, and the
+// stretched ring, the sparkle and the line whole, as they cannot be clipped exactly), so the part
+// the present is told changed stays a band around the spotlight, and every frame comes out as
+// without the memo.
+TEST_F(ScreenMemoTest, ABreathingSpotlightIsDrawnOnlyWhereItsEdgesMove) {
+    Ref background = Picture(kW, kH, 41, true);
+    Ref spotlight = Picture(24, 20, 42, false, true);
+    Ref sparkle = Picture(5, 5, 43, false);
+    const auto frame = [&](int step) {
+        const int grow = step % 2;
+        const Rect hole(18 - grow, 10 - grow, 12 + 2 * grow, 10 + 2 * grow);
+        Kit::Graphics g(&Screen());
+        g.DrawImage(background.get(), 0, 0);
+        g.SetColor(Color(255, 255, 0));
+        g.DrawLineAA(2, 14, 40, 16);
+        g.SetColor(Color(0, 0, 0, 140));
+        g.FillRect(Rect(0, 0, kW, hole.mY));
+        g.FillRect(Rect(0, hole.mY + hole.mHeight, kW, kH - hole.mY - hole.mHeight));
+        g.FillRect(Rect(0, hole.mY, hole.mX, hole.mHeight));
+        g.FillRect(Rect(hole.mX + hole.mWidth, hole.mY, kW - hole.mX - hole.mWidth, hole.mHeight));
+        g.DrawImage(spotlight.get(), hole, Rect(0, 0, 24, 20));
+        g.DrawImageRotatedF(sparkle.get(), 21.5f, 12.25f, 0.3 * step, 2.5f, 2.5f);
+    };
+    // The frame as the sink got it (reading the screen itself would tell the memo that anything
+    // may have changed there).
+    const auto presented = [&] {
+        Screen().EndScreenFrame();
+        EXPECT_TRUE(mDisplay->Redraw());
+        return Frame().pixels;
+    };
+    std::vector<Pixels> withMemo;
+    for (int step = 0; step < 8; ++step) {
+        frame(step);
+        withMemo.push_back(presented());
+    }
+    EXPECT_GE(Counts().diffed, 5u);
+    EXPECT_LE(Counts().diffPixels, Counts().diffed * kW * kH / 2) << "drawn again: the band around the spotlight";
+    // One more frame, its changed part asked for before the present would take it.
+    frame(8);
+    Screen().EndScreenFrame();
+    Rect changed;
+    EXPECT_TRUE(Screen().GetScreenMemo()->TakeChangedSincePresent(changed));
+    EXPECT_LE(changed.mWidth * changed.mHeight, kW * kH / 2) << changed.mX << "," << changed.mY << " " << changed.mWidth
+                                                             << "x" << changed.mHeight;
+    EXPECT_TRUE(mDisplay->Redraw());
+    Screen().UseScreenMemo(false);
+    for (int step = 0; step < 8; ++step) {
+        SCOPED_TRACE(step);
+        frame(step);
+        EXPECT_EQ(withMemo[static_cast<std::size_t>(step)], presented());
+    }
 }
 
 // Many sprites apart, all moving, drawn after the copy under the lock the widget tree holds for a
@@ -425,7 +512,7 @@ TEST_F(ScreenMemoTest, SpritesApartUnderAHeldFrameLockComeOutAsWithoutTheMemo) {
         frame(step);
         withMemo.push_back(Presented());
     }
-    EXPECT_GE(Counts().reused, 3u);
+    EXPECT_GE(DrawnLess(), 3u);
     // One more frame, its changed part asked for before the present would take it.
     frame(6);
     Screen().EndScreenFrame();
