@@ -658,18 +658,8 @@ void ScreenMemo::PutCopyBack() {
             if (parts.empty())
                 put = mScreen.mDisplay->GetDevice()->WriteRenderTarget(mCopy.data(), mCopyWidth, mCopyHeight, 0, 0, 0, 0);
         }
-    } else if (mScreen.BeginSurfaceDraw()) {
-        const platform::SurfaceDesc& d = mScreen.mLockedDesc;
-        if (d.bits != nullptr && d.format.bitsPerPixel == 32 && d.width >= mCopyWidth && d.height >= mCopyHeight) {
-            for (const Rect& part : parts)
-                for (std::int32_t y = part.mY; y < part.mY + part.mHeight; ++y)
-                    std::memcpy(static_cast<std::uint8_t*>(d.bits) + static_cast<std::ptrdiff_t>(y) * d.pitch + part.mX * 4,
-                                mCopy.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(mCopyWidth) + part.mX,
-                                static_cast<std::size_t>(part.mWidth) * 4);
-            put = true;
-        }
-        (void)mScreen.UnlockSurface();
-        mScreen.EndSurfaceRoute();
+    } else {
+        put = WriteScreen(mCopy, mCopyWidth, parts);
     }
     if (!put) {
         // The copy could not go back: what it stands for is drawn instead.

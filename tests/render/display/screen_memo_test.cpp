@@ -92,6 +92,21 @@ protected:
         EXPECT_TRUE(mDisplay->Redraw());
         return Frame().pixels;
     }
+    // The frame as the sink got it: reading the screen itself between frames would tell the
+    // memo that anything may have changed there.
+    Pixels Presented() {
+        Screen().EndScreenFrame();
+        EXPECT_TRUE(mDisplay->Redraw());
+        return Frame().pixels;
+    }
+    // The part of the screen the frame just drawn changed, asked for before the present takes it.
+    Rect ChangedPart() {
+        Screen().EndScreenFrame();
+        Rect changed;
+        EXPECT_TRUE(Screen().GetScreenMemo()->TakeChangedSincePresent(changed)) << "the changed part is known";
+        EXPECT_TRUE(mDisplay->Redraw());
+        return changed;
+    }
     void RandomFramesComeOutAsWithoutTheMemo();
     void ATiledGroundIsReusedOnceItCoversTheScreen();
     const Kit::ScreenMemo::Counts& Counts() { return Screen().GetScreenMemo()->GetCounts(); }
@@ -452,33 +467,22 @@ TEST_F(ScreenMemoTest, ABreathingSpotlightIsDrawnOnlyWhereItsEdgesMove) {
         g.DrawImage(spotlight.get(), hole, Rect(0, 0, 24, 20));
         g.DrawImageRotatedF(sparkle.get(), 21.5f, 12.25f, 0.3 * step, 2.5f, 2.5f);
     };
-    // The frame as the sink got it (reading the screen itself would tell the memo that anything
-    // may have changed there).
-    const auto presented = [&] {
-        Screen().EndScreenFrame();
-        EXPECT_TRUE(mDisplay->Redraw());
-        return Frame().pixels;
-    };
     std::vector<Pixels> withMemo;
     for (int step = 0; step < 8; ++step) {
         frame(step);
-        withMemo.push_back(presented());
+        withMemo.push_back(Presented());
     }
     EXPECT_GE(Counts().diffed, 5u);
     EXPECT_LE(Counts().diffPixels, Counts().diffed * kW * kH / 2) << "drawn again: the band around the spotlight";
     // One more frame, its changed part asked for before the present would take it.
     frame(8);
-    Screen().EndScreenFrame();
-    Rect changed;
-    EXPECT_TRUE(Screen().GetScreenMemo()->TakeChangedSincePresent(changed));
-    EXPECT_LE(changed.mWidth * changed.mHeight, kW * kH / 2) << changed.mX << "," << changed.mY << " " << changed.mWidth
-                                                             << "x" << changed.mHeight;
-    EXPECT_TRUE(mDisplay->Redraw());
+    const Rect changed = ChangedPart();
+    EXPECT_LE(changed.mWidth * changed.mHeight, kW * kH / 2);
     Screen().UseScreenMemo(false);
     for (int step = 0; step < 8; ++step) {
         SCOPED_TRACE(step);
         frame(step);
-        EXPECT_EQ(withMemo[static_cast<std::size_t>(step)], presented());
+        EXPECT_EQ(withMemo[static_cast<std::size_t>(step)], Presented());
     }
 }
 
@@ -490,13 +494,6 @@ TEST_F(ScreenMemoTest, SpritesApartUnderAHeldFrameLockComeOutAsWithoutTheMemo) {
     Ref background = Picture(kW, kH, 31, true);
     Ref panel = Picture(20, 6, 33, false);
     Ref sprite = Picture(2, 2, 32, false);
-    // The frame as the sink got it: reading the screen itself between frames would tell the
-    // memo that anything may have changed there.
-    const auto Presented = [&] {
-        Screen().EndScreenFrame();
-        EXPECT_TRUE(mDisplay->Redraw());
-        return Frame().pixels;
-    };
     const auto frame = [&](int step) {
         ASSERT_TRUE(Screen().HoldSurfaceLock());
         Kit::Graphics g(&Screen());
@@ -514,12 +511,10 @@ TEST_F(ScreenMemoTest, SpritesApartUnderAHeldFrameLockComeOutAsWithoutTheMemo) {
     }
     EXPECT_GE(DrawnLess(), 3u);
     // One more frame, its changed part asked for before the present would take it.
+    // (a held lock is no touch: the part stays known)
     frame(6);
-    Screen().EndScreenFrame();
-    Rect changed;
-    EXPECT_TRUE(Screen().GetScreenMemo()->TakeChangedSincePresent(changed)) << "a held lock is no touch";
+    const Rect changed = ChangedPart();
     EXPECT_LT(changed.mWidth * changed.mHeight, kW * kH);
-    EXPECT_TRUE(mDisplay->Redraw());
     Screen().UseScreenMemo(false);
     for (int step = 0; step < 6; ++step) {
         SCOPED_TRACE(step);
