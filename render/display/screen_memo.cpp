@@ -57,6 +57,14 @@ constexpr std::size_t kLookAhead = 16;
 constexpr std::size_t kLookFar = 512;
 constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
 
+// Copies the part's rows of 32-bit pixels between two pictures, each given by its first pixel's
+// address and its row length in bytes.
+void CopyRows(std::uint8_t* to, std::ptrdiff_t toPitch, const std::uint8_t* from, std::ptrdiff_t fromPitch,
+              const Rect& part) {
+    for (std::int32_t y = part.mY; y < part.mY + part.mHeight; ++y)
+        std::memcpy(to + y * toPitch + part.mX * 4, from + y * fromPitch + part.mX * 4,
+                    static_cast<std::size_t>(std::max(part.mWidth, 0)) * 4);
+}
 
 } // namespace
 
@@ -158,17 +166,11 @@ void ScreenMemo::AddDamagePiece(std::vector<Rect>& pieces, const Rect& part, std
     // The pieces stay apart (one that meets the part takes it in, and the grown piece is added
     // anew), so no pixel goes back twice.
     const auto area = [](const Rect& r) { return static_cast<std::int64_t>(r.mWidth) * r.mHeight; };
-    const auto meet = [](const Rect& a, const Rect& b) {
-        return static_cast<std::int64_t>(a.mX) < static_cast<std::int64_t>(b.mX) + b.mWidth &&
-               static_cast<std::int64_t>(b.mX) < static_cast<std::int64_t>(a.mX) + a.mWidth &&
-               static_cast<std::int64_t>(a.mY) < static_cast<std::int64_t>(b.mY) + b.mHeight &&
-               static_cast<std::int64_t>(b.mY) < static_cast<std::int64_t>(a.mY) + a.mHeight;
-    };
     Rect piece = part;
     for (;;) {
         bool grown = false;
         for (std::size_t i = 0; i < pieces.size(); ++i) {
-            if (!meet(pieces[i], piece)) continue;
+            if (!Meet(pieces[i], piece)) continue;
             piece = piece.Union(pieces[i]);
             pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(i));
             grown = true;
@@ -682,7 +684,6 @@ void ScreenMemo::PutCopyBack() {
     mState = State::Tracking;
 }
 
-
 void ScreenMemo::PauseFinal() {
     mFinalValid = false;
     mFinalPause = mNextPause;
@@ -849,13 +850,9 @@ bool ScreenMemo::ReadScreen(std::vector<std::uint32_t>& to, const std::vector<Re
     const platform::SurfaceDesc& d = mScreen.mLockedDesc;
     const bool ok = d.bits != nullptr && d.format.bitsPerPixel == 32 && d.width >= w && d.height >= h;
     if (ok)
-        for (const Rect& piece : parts) {
-            const Rect part = piece.Intersection(Rect(0, 0, w, h));
-            for (std::int32_t y = part.mY; y < part.mY + part.mHeight; ++y)
-                std::memcpy(to.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + part.mX,
-                            static_cast<const std::uint8_t*>(d.bits) + static_cast<std::ptrdiff_t>(y) * d.pitch + part.mX * 4,
-                            static_cast<std::size_t>(std::max(part.mWidth, 0)) * 4);
-        }
+        for (const Rect& part : parts)
+            CopyRows(reinterpret_cast<std::uint8_t*>(to.data()), static_cast<std::ptrdiff_t>(w) * 4,
+                     static_cast<const std::uint8_t*>(d.bits), d.pitch, part.Intersection(Rect(0, 0, w, h)));
     (void)mScreen.UnlockSurface();
     return ok;
 }
@@ -868,13 +865,9 @@ bool ScreenMemo::WriteScreen(const std::vector<std::uint32_t>& from, std::int32_
     const platform::SurfaceDesc& d = mScreen.mLockedDesc;
     const bool ok = d.bits != nullptr && d.format.bitsPerPixel == 32 && d.width >= width && d.height >= height;
     if (ok)
-        for (const Rect& piece : parts) {
-            const Rect part = piece.Intersection(Rect(0, 0, width, height));
-            for (std::int32_t y = part.mY; y < part.mY + part.mHeight; ++y)
-                std::memcpy(static_cast<std::uint8_t*>(d.bits) + static_cast<std::ptrdiff_t>(y) * d.pitch + part.mX * 4,
-                            from.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + part.mX,
-                            static_cast<std::size_t>(std::max(part.mWidth, 0)) * 4);
-        }
+        for (const Rect& part : parts)
+            CopyRows(static_cast<std::uint8_t*>(d.bits), d.pitch, reinterpret_cast<const std::uint8_t*>(from.data()),
+                     static_cast<std::ptrdiff_t>(width) * 4, part.Intersection(Rect(0, 0, width, height)));
     (void)mScreen.UnlockSurface();
     mScreen.EndSurfaceRoute();
     return ok;

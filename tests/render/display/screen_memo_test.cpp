@@ -347,7 +347,9 @@ void ScreenMemoTest::RandomFramesComeOutAsWithoutTheMemo() {
     }
     EXPECT_GT(Counts().reused, 10u) << "repeated frames are put back from the copy";
     EXPECT_GT(Counts().skipped, Counts().reused) << "each put-back stands for several layers";
-    if (RouteUnderTest() == Route::Software) EXPECT_GT(Counts().diffed, 20u) << "frames drawn where they differ";
+    if (RouteUnderTest() == Route::Software) {
+        EXPECT_GT(Counts().diffed, 20u) << "frames drawn where they differ";
+    }
 }
 
 // A ground of opaque tiles that covers the screen starts a run as one full-screen picture does:
