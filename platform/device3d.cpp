@@ -632,7 +632,7 @@ Rect Device3D::StretchChangedPart(const TexelView& picture) {
     return Rect{unionLeft, unionTop, unionRight, unionBottom};
 }
 
-DeviceResult Device3D::Present(Surface3D* surface, const Rect* changedHint) {
+DeviceResult Device3D::Present(Surface3D* surface, const Rect* changedHint, std::span<const Rect> pieces) {
     if (!surface || !surface->IsPrimary()) {
         Log("blt: no screen surface");
         return kDeviceFailed;
@@ -645,13 +645,18 @@ DeviceResult Device3D::Present(Surface3D* surface, const Rect* changedHint) {
     // differ anywhere.
     const PixelView back = BackPixels();
     Rect changed{0, 0, back.width, back.height};
+    std::span<const Rect> changedPieces;
     if (mWidescreen && mTargetSelected) {
         changed = WidescreenPass();
     } else {
         mBackIntact = false;
-        if (changedHint != nullptr && mPrimary != nullptr && mPrimary->mFormat == PixelFormat{}) changed = *changedHint;
+        if (changedHint != nullptr && mPrimary != nullptr && mPrimary->mFormat == PixelFormat{}) {
+            changed = *changedHint;
+            changedPieces = pieces;
+        }
     }
-    return GetFrameSink().PresentFrameChanged(mWindow, back.pixels, back.width, back.height, back.pitch, changed)
+    return GetFrameSink().PresentFrameChanged(mWindow, back.pixels, back.width, back.height, back.pitch, changed,
+                                              changedPieces)
                ? kDeviceOk
                : kDeviceFailed;
 }

@@ -25,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -318,8 +319,9 @@ public:
     // be presented ("blt: no screen surface" is logged for any other surface).
     // `changed`, when given, is where the frame may differ from the one presented before from
     // the same back buffer (the drawing that filled it knows; for a frame without the
-    // widescreen pass only).
-    DeviceResult Present(Surface3D* surface, const Rect* changed = nullptr);
+    // widescreen pass only), and `pieces`, when not empty, the rectangles inside it that hold
+    // every change.
+    DeviceResult Present(Surface3D* surface, const Rect* changed = nullptr, std::span<const Rect> pieces = {});
 
     // --- process-wide hooks --------------------------------------------------------------------
     // Where the device's log lines go (the application's product log); null drops them.

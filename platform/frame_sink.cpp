@@ -4,6 +4,8 @@
 
 #include <png.h>
 
+#include <span>
+
 #include <algorithm>
 #include <cstring>
 #include <csetjmp>
@@ -20,10 +22,18 @@ void CopyOpaque(std::uint32_t* out, const std::uint32_t* in, int count) {
     for (int x = 0; x < count; ++x) out[x] |= 0xFF000000u;
 }
 
+// Whether two runs of pixels differ: one pass of XORs the compiler vectorises, without the
+// call and the byte order work of memcmp for a run as short as a block.
+bool Differ(const std::uint32_t* a, const std::uint32_t* b, int count) {
+    std::uint32_t any = 0;
+    for (int i = 0; i < count; ++i) any |= a[i] ^ b[i];
+    return any != 0;
+}
+
 } // namespace
 
 bool HeadlessFrameSink::PresentFrameChanged(WindowHandle window, const std::uint32_t* pixels, int width, int height,
-                                            int pitch, const Rect& changed) {
+                                            int pitch, const Rect& changed, std::span<const Rect> pieces) {
     if (pixels == nullptr || pixels != mSource || pitch != mSourcePitch || width != mLast.width ||
         height != mLast.height || mCount == 0) {
         const bool shown = PresentFrame(window, pixels, width, height, pitch);
@@ -33,11 +43,15 @@ bool HeadlessFrameSink::PresentFrameChanged(WindowHandle window, const std::uint
         }
         return shown;
     }
-    const int left = std::clamp(changed.left, 0, width), right = std::clamp(changed.right, left, width);
-    const int top = std::clamp(changed.top, 0, height), bottom = std::clamp(changed.bottom, top, height);
-    for (int y = top; y < bottom && left < right; ++y)
-        CopyOpaque(mLast.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + left,
-                   pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch) + left, right - left);
+    // Only the pieces when given, as a sink that shows them would: a change outside them is
+    // missing from the frame kept too.
+    for (const Rect& part : pieces.empty() ? std::span<const Rect>(&changed, 1) : pieces) {
+        const int left = std::clamp(part.left, 0, width), right = std::clamp(part.right, left, width);
+        const int top = std::clamp(part.top, 0, height), bottom = std::clamp(part.bottom, top, height);
+        for (int y = top; y < bottom && left < right; ++y)
+            CopyOpaque(mLast.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + left,
+                       pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch) + left, right - left);
+    }
     ++mCount;
     return true;
 }
@@ -73,6 +87,11 @@ Rect ShownFrame::Update(const std::uint32_t* pixels, int width, int height, int 
 
 Rect ShownFrame::Update(const std::uint32_t* pixels, int width, int height, int pitch, const Rect& within,
                         std::vector<Rect>& bands) {
+    return Update(pixels, width, height, pitch, std::span<const Rect>(&within, 1), bands);
+}
+
+Rect ShownFrame::Update(const std::uint32_t* pixels, int width, int height, int pitch, std::span<const Rect> within,
+                        std::vector<Rect>& bands) {
     bands.clear();
     const Rect whole{0, 0, width, height};
     if (!pixels || width <= 0 || height <= 0 || pitch < width) {
@@ -91,40 +110,73 @@ Rect ShownFrame::Update(const std::uint32_t* pixels, int width, int height, int 
         bands.push_back(whole);
         return whole;
     }
-    // Rows first (a whole-row compare stops at the first difference, so a changed row costs
-    // little more than an unchanged one); within a changed row, the columns from both ends in
-    // blocks, then pixels.
+    // Only the parts that may differ are read, each cut to the frame.
+    std::vector<Rect>& parts = mParts;
+    parts.clear();
+    int firstY = height, endY = 0;
+    for (const Rect& r : within) {
+        const int left = std::clamp(r.left, 0, width), right = std::clamp(r.right, left, width);
+        const int top = std::clamp(r.top, 0, height), bottom = std::clamp(r.bottom, top, height);
+        if (left >= right || top >= bottom) continue;
+        parts.push_back(Rect{left, top, right, bottom});
+        firstY = std::min(firstY, top);
+        endY = std::max(endY, bottom);
+    }
+    // Band by band, each row of each part: a whole-run compare first (an unchanged run costs one
+    // pass), then block by block, marking the blocks of columns that changed; the pixels at the
+    // ends of the changed blocks are found one by one. Runs of changed blocks apart by
+    // kGapBlocks unchanged ones or more are parts of their own (the two sides of a ring).
     constexpr int kBlock = 16;
-    // Only the part that may differ is read: [firstX, endX) of rows [firstY, endY).
-    const int firstX = std::clamp(within.left, 0, width), endX = std::clamp(within.right, firstX, width);
-    const int firstY = std::clamp(within.top, 0, height), endY = std::clamp(within.bottom, firstY, height);
-    const auto span = static_cast<std::size_t>(endX - firstX);
+    constexpr int kGapBlocks = 2;
+    std::vector<std::uint8_t>& marks = mMarks;
     Rect all{};
-    for (int bandTop = firstY - firstY % kBandRows; bandTop < endY && span > 0; bandTop += kBandRows) {
-        int left = endX, right = firstX, top = height, bottom = 0;
-        for (int y = std::max(bandTop, firstY); y < std::min(endY, bandTop + kBandRows); ++y) {
-            const std::uint32_t* now = source(y);
-            std::uint32_t* before = kept(y);
-            if (std::memcmp(now + firstX, before + firstX, span * 4) == 0) continue;
-            int x0 = firstX;
-            while (x0 + kBlock <= left && std::memcmp(now + x0, before + x0, kBlock * 4) == 0) x0 += kBlock;
-            while (x0 < left && now[x0] == before[x0]) ++x0;
-            int x1 = endX;
-            while (x1 - kBlock >= std::max(x0, right) &&
-                   std::memcmp(now + x1 - kBlock, before + x1 - kBlock, kBlock * 4) == 0)
-                x1 -= kBlock;
-            while (x1 > std::max(x0, right) && now[x1 - 1] == before[x1 - 1]) --x1;
-            left = std::min(left, x0);
-            right = std::max(right, x1);
-            top = std::min(top, y);
-            bottom = y + 1;
-            std::memcpy(before + firstX, now + firstX, span * 4);
+    for (int bandTop = firstY - firstY % kBandRows; bandTop < endY; bandTop += kBandRows) {
+        const int bandEnd = std::min(endY, bandTop + kBandRows);
+        int left = width, right = 0, top = height, bottom = 0;
+        marks.assign(static_cast<std::size_t>(width / kBlock + 1), 0);
+        for (const Rect& part : parts) {
+            const auto span = static_cast<std::size_t>(part.right - part.left);
+            for (int y = std::max(bandTop, part.top); y < std::min(bandEnd, part.bottom); ++y) {
+                const std::uint32_t* now = source(y);
+                std::uint32_t* before = kept(y);
+                if (std::memcmp(now + part.left, before + part.left, span * 4) == 0) continue;
+                int firstBlock = -1, lastBlock = -1;
+                for (int b = part.left / kBlock; b * kBlock < part.right; ++b) {
+                    const int from = std::max(b * kBlock, part.left), to = std::min((b + 1) * kBlock, part.right);
+                    if (!Differ(now + from, before + from, to - from)) continue;
+                    marks[static_cast<std::size_t>(b)] = 1;
+                    if (firstBlock < 0) firstBlock = b;
+                    lastBlock = b;
+                }
+                int x0 = std::max(firstBlock * kBlock, part.left);
+                while (now[x0] == before[x0]) ++x0;
+                int x1 = std::min((lastBlock + 1) * kBlock, part.right);
+                while (now[x1 - 1] == before[x1 - 1]) --x1;
+                left = std::min(left, x0);
+                right = std::max(right, x1);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y + 1);
+                std::memcpy(before + part.left, now + part.left, span * 4);
+            }
         }
         if (top >= bottom) continue;
-        // A row's scan may stop early at the columns known to change already in its band: the
-        // band's rectangle is what matters, and every changed row was kept whole.
-        const Rect band{std::min(left, right), top, std::max(left, right), bottom};
-        bands.push_back(band);
+        const Rect band{left, top, right, bottom};
+        const int lastBlock = (band.right - 1) / kBlock;
+        for (int b = band.left / kBlock; b <= lastBlock;) {
+            if (marks[static_cast<std::size_t>(b)] == 0) {
+                ++b;
+                continue;
+            }
+            int end = b + 1;
+            while (end <= lastBlock) {
+                int next = end;
+                while (next <= lastBlock && marks[static_cast<std::size_t>(next)] == 0) ++next;
+                if (next > lastBlock || next - end >= kGapBlocks) break;
+                end = next + 1;
+            }
+            bands.push_back(Rect{std::max(b * kBlock, band.left), top, std::min(end * kBlock, band.right), bottom});
+            b = end;
+        }
         all = all.Width() > 0 ? Rect{std::min(all.left, band.left), std::min(all.top, band.top),
                                      std::max(all.right, band.right), std::max(all.bottom, band.bottom)}
                               : band;

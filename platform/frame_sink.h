@@ -7,6 +7,7 @@
 #include "platform/window.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,13 @@ public:
     // False when the frame could not be shown.
     virtual bool PresentFrame(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch) = 0;
     // The same, from the device that presented the frame before it from the same pixels:
-    // outside `changed` the frame holds what that one held. A sink may take only that part;
-    // by default the frame is presented whole.
+    // outside `changed` the frame holds what that one held, and when `pieces` is not empty,
+    // outside those rectangles within it too (a ring's two sides, not the middle between them).
+    // A sink may take only that part; by default the frame is presented whole.
     virtual bool PresentFrameChanged(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch,
-                                     const Rect& changed) {
+                                     const Rect& changed, std::span<const Rect> pieces) {
         (void)changed;
+        (void)pieces;
         return PresentFrame(window, pixels, width, height, pitch);
     }
     // Whether the last frame presented held the same pixels as the one before it. A sink that
@@ -48,10 +51,11 @@ struct Frame {
 class HeadlessFrameSink final : public FrameSink {
 public:
     bool PresentFrame(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch) override;
-    // Copies only the changed part when the frame kept is the one presented from the same
-    // pixels just before (no other frame and no reset in between).
+    // Copies only the changed part (the pieces, or the box without them) when the frame kept is
+    // the one presented from the same pixels just before (no other frame and no reset in
+    // between).
     bool PresentFrameChanged(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch,
-                             const Rect& changed) override;
+                             const Rect& changed, std::span<const Rect> pieces) override;
     [[nodiscard]] const Frame& LastFrame() const { return mLast; }
     [[nodiscard]] int PresentCount() const { return mCount; }
     // Forgets the frame and the count.
@@ -78,17 +82,25 @@ public:
     // is compared and kept (a frame of another size is still new as a whole).
     Rect Update(const std::uint32_t* pixels, int width, int height, int pitch, const Rect& within);
     // The same, and `bands` gets the changed part band by band of kBandRows rows (each band's
-    // changed rows and the columns that changed in them, top to bottom): a sink that sends
-    // those alone does not send the whole box between changes far apart (a sparkle at one side,
-    // the pointer at the other). A frame new as a whole is one band.
+    // changed rows and the columns that changed in them, top to bottom; a band's columns apart
+    // by two blocks of 16 unchanged columns or more are parts of their own, cut at the blocks):
+    // a sink that sends those alone does not send the whole box between changes far apart (a
+    // sparkle at one side, the pointer at the other, the two sides of a ring). A frame new as a
+    // whole is one band.
     static constexpr int kBandRows = 32;
     Rect Update(const std::uint32_t* pixels, int width, int height, int pitch, const Rect& within,
+                std::vector<Rect>& bands);
+    // The same when the frame equals the one kept outside every rectangle of `within` (apart
+    // from each other).
+    Rect Update(const std::uint32_t* pixels, int width, int height, int pitch, std::span<const Rect> within,
                 std::vector<Rect>& bands);
     // The next frame differs as a whole (what the window shows is no longer known).
     void Forget();
 
 private:
     std::vector<std::uint32_t> mPixels;  // width × height, no padding
+    std::vector<std::uint8_t> mMarks;    // Update's changed blocks of a band
+    std::vector<Rect> mParts;            // Update's parts to compare, cut to the frame
     int mWidth = 0;
     int mHeight = 0;
 };

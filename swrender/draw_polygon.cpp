@@ -37,15 +37,22 @@ SWTri_FixedVertex ToFixed(const Kit::TriVertex& v, bool textured, float width, f
 
 void SWTri_DrawPolygon(const Kit::Rect& clip, const Kit::Color& color, const Kit::TriVertex* vertices, int count,
                        const SWTri_TextureView* texture, void* bits, int pitch, int format, std::uint8_t linearBlend,
-                       std::uint8_t vertexColors) {
+                       std::uint8_t vertexColors, const Kit::Rect* window) {
     const std::int64_t clipRight = std::int64_t{clip.mX} + clip.mWidth;
     const std::int64_t clipBottom = std::int64_t{clip.mY} + clip.mHeight;
     // The clip lines stop one short of the rectangle's right and bottom edges.
     const SWTri_ClipBounds bounds{static_cast<float>(clip.mX), static_cast<float>(clipRight - 1),
                                   static_cast<float>(clip.mY), static_cast<float>(clipBottom - 1)};
-    // What the fillers may write: the rectangle itself.
-    const SWTri_PixelClip pixelClip{ClampCoordinate(clip.mX), ClampCoordinate(clip.mY), ClampCoordinate(clipRight),
-                                    ClampCoordinate(clipBottom)};
+    // What the fillers may write: the rectangle itself, within the window. The walk starts its
+    // quantities afresh at the first pixel it writes, as stepping to it would give them.
+    SWTri_PixelClip pixelClip{ClampCoordinate(clip.mX), ClampCoordinate(clip.mY), ClampCoordinate(clipRight),
+                              ClampCoordinate(clipBottom)};
+    if (window != nullptr) {
+        pixelClip.left = std::max(pixelClip.left, ClampCoordinate(window->mX));
+        pixelClip.top = std::max(pixelClip.top, ClampCoordinate(window->mY));
+        pixelClip.right = std::min(pixelClip.right, ClampCoordinate(std::int64_t{window->mX} + window->mWidth));
+        pixelClip.bottom = std::min(pixelClip.bottom, ClampCoordinate(std::int64_t{window->mY} + window->mHeight));
+    }
     const SWTri_ColorARGB argb{color.mAlpha, color.mRed, color.mGreen, color.mBlue};
     const bool modulated = color != Kit::Color::White;
     const bool textured = texture != nullptr;

@@ -120,7 +120,10 @@ struct SWTri_TextureView {
 // drawing colour; anything but opaque white modulates. texture: null for untextured
 // triangles, which draw only with vertex colours. pitch: bytes per destination row.
 // format: one of the codes above. linearBlend: bilinear filtering (and blending) of the
-// texture. vertexColors: interpolate the vertices' packed 0xAARRGGBB colours.
+// texture. vertexColors: interpolate the vertices' packed 0xAARRGGBB colours. window (may be
+// null): pixels are written only inside it as well, while the triangles are still cut at clip,
+// so every pixel inside the window comes out as without it.
 void SWTri_DrawPolygon(const Kit::Rect& clip, const Kit::Color& color, const Kit::TriVertex* vertices,
                        int count, const SWTri_TextureView* texture, void* bits, int pitch,
-                       int format, std::uint8_t linearBlend, std::uint8_t vertexColors);
+                       int format, std::uint8_t linearBlend, std::uint8_t vertexColors,
+                       const Kit::Rect* window = nullptr);

@@ -102,14 +102,15 @@ void SdlFrameSink::ReleaseWindow() {
 
 bool SdlFrameSink::PresentFrame(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch) {
     mShownSource = nullptr;
-    return Present(window, pixels, width, height, pitch, nullptr);
+    return Present(window, pixels, width, height, pitch, {});
 }
 
 bool SdlFrameSink::PresentFrameChanged(WindowHandle window, const std::uint32_t* pixels, int width, int height,
-                                       int pitch, const Rect& changed) {
+                                       int pitch, const Rect& changed, std::span<const Rect> pieces) {
     const bool sameSource = pixels != nullptr && pixels == mShownSource && pitch == mShownPitch;
     mShownSource = nullptr;
-    const bool shown = Present(window, pixels, width, height, pitch, sameSource ? &changed : nullptr);
+    const std::span<const Rect> within = pieces.empty() ? std::span<const Rect>(&changed, 1) : pieces;
+    const bool shown = Present(window, pixels, width, height, pitch, sameSource ? within : std::span<const Rect>());
     if (shown) {
         mShownSource = pixels;
         mShownPitch = pitch;
@@ -118,7 +119,7 @@ bool SdlFrameSink::PresentFrameChanged(WindowHandle window, const std::uint32_t*
 }
 
 bool SdlFrameSink::Present(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch,
-                           const Rect* within) {
+                           std::span<const Rect> within) {
     mLastUnchanged = false;
     SDL_Window* native = mWindows.NativeWindow(window);
     if (!native || !pixels || width <= 0 || height <= 0) return false;
@@ -138,7 +139,8 @@ bool SdlFrameSink::Present(WindowHandle window, const std::uint32_t* pixels, int
     const bool unchangedWindow = exposes == mShownExposes && view == mShownView;
     mShownExposes = exposes;
     mShownView = view;
-    Rect changed = mShown.Update(pixels, width, height, pitch, within != nullptr ? *within : Rect{0, 0, width, height},
+    const Rect whole{0, 0, width, height};
+    Rect changed = mShown.Update(pixels, width, height, pitch, within.empty() ? std::span<const Rect>(&whole, 1) : within,
                                  mBands);
     mLastUnchanged = changed.Width() <= 0;
     if (mLastUnchanged && unchangedWindow) return true;

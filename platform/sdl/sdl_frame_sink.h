@@ -44,15 +44,16 @@ public:
     SdlFrameSink& operator=(const SdlFrameSink&) = delete;
 
     bool PresentFrame(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch) override;
-    // Compares with the frame shown only inside `changed` when that frame came from the same
-    // pixels (the frame before, through this call).
+    // Compares with the frame shown only inside `changed` (inside its pieces, when given) when
+    // that frame came from the same pixels (the frame before, through this call).
     bool PresentFrameChanged(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch,
-                             const Rect& changed) override;
+                             const Rect& changed, std::span<const Rect> pieces) override;
     [[nodiscard]] bool LastFrameUnchanged() const override { return mLastUnchanged; }
 
 private:
+    // Compares only inside `within` (the whole frame when it is empty).
     bool Present(WindowHandle window, const std::uint32_t* pixels, int width, int height, int pitch,
-                 const Rect* within);
+                 std::span<const Rect> within);
     // Destroys the texture while its window still exists; forgets the window.
     void ReleaseWindow();
     bool PresentThroughRenderer(const std::uint32_t* pixels, int width, int height, int pitch, const Rect& view,

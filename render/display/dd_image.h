@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Kit {
 
@@ -152,7 +153,9 @@ public:
     [[nodiscard]] ScreenMemo* GetScreenMemo() const { return mMemo.get(); }
     // The part of the screen drawn on since the last call (ScreenMemo::TakeChangedSincePresent);
     // false without a memo or when it is not known.
-    bool TakeChangedSincePresent(Rect& changed) { return mMemo && mMemo->TakeChangedSincePresent(changed); }
+    bool TakeChangedSincePresent(Rect& changed, std::vector<Rect>* pieces = nullptr) {
+        return mMemo && mMemo->TakeChangedSincePresent(changed, pieces);
+    }
     // The frame is drawn (before the cursor and the present).
     void EndScreenFrame() {
         if (mMemo) mMemo->EndFrame();
@@ -206,8 +209,20 @@ private:
     // The nearest-sample stretch of the clipped area straight into the surface.
     void NearestOnSurface(MemoryImage& source, const StretchClip& clip, const Color& color, std::int32_t drawMode,
                           bool mirror);
+    // A stretch from this source, colour and mode may copy surface to surface instead (only
+    // when the source has a surface, which this does not ask for).
+    [[nodiscard]] static bool MayStretchAsSurfaceCopy(const Image* source, const Color& color, std::int32_t drawMode);
+    // The destination pixels the nearest-sample stretch of `clip` takes from inside the source
+    // rectangle `inSource` (image coordinates): one rectangle, as its samples never go back.
+    [[nodiscard]] static Rect NearestStretchCover(const StretchClip& clip, const Rect& inSource, bool mirror);
 
     bool mSurfaceDrawn = false;
+    // Set by the screen's memo while it draws part of the screen again: the software routes of
+    // the nearest-sample stretch, turned and matrix pictures and triangles write only there,
+    // sampling as they would for the whole picture. Narrowing the clip instead would sample from
+    // where the narrower clip starts, and the pixels along the part's edge would come out
+    // otherwise.
+    std::optional<Rect> mWriteWindow;
     std::unique_ptr<ScreenMemo> mMemo;
 };
 

@@ -74,7 +74,11 @@ void DDImage::BltRotated(Image* src, float x, float y, const Rect& srcRect, cons
     mSurfaceDrawn = false;
     if (!BeginSurfaceDraw()) return;
     const Target t(mLockedDesc, *mDisplay, mWidth, mHeight);
-    if (t.Drawable()) {
+    // The screen's memo may narrow what is written (mWriteWindow), never where sampling starts.
+    const Rect writable = mWriteWindow.value_or(Rect(0, 0, t.width, t.height)).Intersection(Rect(0, 0, t.width, t.height));
+    if (t.Drawable() && writable.mWidth > 0 && writable.mHeight > 0) {
+        const long long left = writable.mX, right = left + writable.mWidth;
+        const int top = writable.mY, bottom = top + writable.mHeight;
         const int X0 = pixel::TruncToInt(bounds.mX), Y0 = pixel::TruncToInt(bounds.mY);
         const long long W = srcRect.mWidth, H = srcRect.mHeight;
         const long long lastColumn = pixel::TruncToInt(bounds.mWidth - 1);
@@ -117,11 +121,11 @@ void DDImage::BltRotated(Image* src, float x, float y, const Rect& srcRect, cons
             } else if (!(sy0 >= 0 && sy0 < H * 65536 - 0x10000)) {
                 continue;
             }
-            if (first > last || row < 0 || row >= t.height) continue;
+            if (first > last || row < top || row >= bottom) continue;
             long long su = sx0 + first * du, sv = sy0 + first * dv;
             for (long long col = first; col <= last; ++col, su += du, sv += dv) {
                 const long long dx = X0 + col;
-                if (dx < 0 || dx >= t.width) continue;
+                if (dx < left || dx >= right) continue;
                 const long long base = (srcRect.mY + (sv >> 16)) * imageWidth + srcRect.mX + (su >> 16);
                 const std::uint32_t p[4] = {pixels.At(base), pixels.At(base + 1), pixels.At(base + imageWidth),
                                             pixels.At(base + imageWidth + 1)};

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace Kit {
@@ -21,29 +22,54 @@ using surface::Target;
 
 namespace {
 
+// Where the nearest-sample stretch samples: pixel i of the clipped destination's row (column)
+// reads source column (x0 + i × xStep) >> 16 (row (y0 + i × yStep) >> 16), 16.16 with truncated
+// steps. The destination pixels of a source rectangle (DDImage::NearestStretchCover) come from
+// the same figures as the drawing.
+struct NearestSteps {
+    long long x0, y0, xStep, yStep;
+    explicit NearestSteps(const StretchClip& clip)
+        : x0(pixel::TruncToInt(clip.mArea.mX * 65536)), y0(pixel::TruncToInt(clip.mArea.mY * 65536)),
+          xStep(pixel::TruncToInt(clip.mArea.mWidth * 65536 / clip.mDest.mWidth)),
+          yStep(pixel::TruncToInt(clip.mArea.mHeight * 65536 / clip.mDest.mHeight)) {}
+};
+
+// The steps i in [0, count) whose sample (start + i × step) >> 16 lies in [from, to), as
+// [first, end): one run, as the samples never go back.
+std::pair<long long, long long> StepsInside(long long start, long long step, long long count, long long from, long long to) {
+    long long first = 0;
+    while (first < count && ((start + first * step) >> 16) < from) ++first;
+    long long end = first;
+    while (end < count && ((start + end * step) >> 16) < to) ++end;
+    return {first, end};
+}
+
 // Nearest samples of the source's native values (through the index bytes and the 256-entry
 // native table for a source in 256-colour form), blended per draw mode and colour:
 //   normal, white:   skip A = 0; v + Σ ((D & m) × (256 − A)) >> 8
 //   normal, colour:  A' = A × a / 255, skip A' = 0; Σ ((v & m) × kc + (D & m) × (256 − A')) >> 8
 //   additive, white: skip v = 0; table[((D & m) + (v & m)) >> h] << h
 //   additive, other: skip v = 0; table[((v & m) >> h) × kc / 256 + ((D & m) >> h)] << h
-// with kc = component × a / 255. Positions are 16.16 with truncated steps.
-void NearestStretchNative(const Target& t, MemoryImage& source, const NativeDisplay* display,
+// with kc = component × a / 255. Positions are 16.16 with truncated steps. Only pixels inside
+// `window` (within the target) are written.
+void NearestStretchNative(const Target& t, const Rect& window, MemoryImage& source, const NativeDisplay* display,
                           const StretchClip& clip, const Color& color, int drawMode, bool mirror) {
     const std::uint32_t* native = source.GetNativeAlphaData(display);
     const std::uint8_t* indices = source.mPalette && source.mPaletteIndices ? source.mPaletteIndices.get() : nullptr;
     const Rect& dest = clip.mDest;
-    const DoubleRect& part = clip.mArea;
-    const auto xStep = static_cast<long long>(pixel::TruncToInt(part.mWidth * 65536 / dest.mWidth));
-    const auto yStep = static_cast<long long>(pixel::TruncToInt(part.mHeight * 65536 / dest.mHeight));
-    const auto x0 = static_cast<long long>(pixel::TruncToInt(part.mX * 65536));
-    auto sy = static_cast<long long>(pixel::TruncToInt(part.mY * 65536));
+    const NearestSteps steps(clip);
+    const long long xStep = steps.xStep, yStep = steps.yStep, x0 = steps.x0;
+    long long sy = steps.y0;
     const bool white = surface::IsWhite(color);
     const bool additive = drawMode != 0;
     const std::uint32_t ca = pixel::Channel(color.mAlpha);
     std::uint32_t kc[3];
     for (int c = 0; c < 3; ++c) kc[c] = Component(color, c) * ca / 255;
     const long long width = source.mWidth, height = source.mHeight;
+    const Rect writable = window.Intersection(Rect(0, 0, t.width, t.height));
+    if (writable.mWidth <= 0 || writable.mHeight <= 0) return;
+    const int left = writable.mX, top = writable.mY;
+    const int right = left + writable.mWidth, bottom = top + writable.mHeight;
 
     // The additive forms add through the display's saturation tables: the vector forms saturate
     // at 255 themselves, so they need each channel a whole byte at the display's own shift.
@@ -63,7 +89,7 @@ void NearestStretchNative(const Target& t, MemoryImage& source, const NativeDisp
         for (int i = 0; i < dest.mWidth; ++i, sx += xStep) {
             const int dx = mirror ? dest.mX + dest.mWidth - 1 - i : dest.mX + i;
             const long long column = sx >> 16;
-            if (dx < 0 || dx >= t.width || column < 0 || column >= width) continue;
+            if (dx < left || dx >= right || column < 0 || column >= width) continue;
             if (columns.empty()) firstX = dx;
             columns.push_back(static_cast<std::int32_t>(column));
         }
@@ -79,7 +105,7 @@ void NearestStretchNative(const Target& t, MemoryImage& source, const NativeDisp
         for (int row = 0; row < dest.mHeight; ++row, sy += yStep) {
             const int dy = dest.mY + row;
             const long long srcRow = sy >> 16;
-            if (dy < 0 || dy >= t.height || srcRow < 0 || srcRow >= height) continue;
+            if (dy < top || dy >= bottom || srcRow < 0 || srcRow >= height) continue;
             auto* out = reinterpret_cast<std::uint32_t*>(t.bits + static_cast<std::ptrdiff_t>(dy) * t.pitch) + firstX;
             const std::uint32_t* from = native + static_cast<std::size_t>(srcRow * width);
             const int count = static_cast<int>(columns.size());
@@ -93,12 +119,12 @@ void NearestStretchNative(const Target& t, MemoryImage& source, const NativeDisp
     for (int row = 0; row < dest.mHeight; ++row, sy += yStep) {
         const int dy = dest.mY + row;
         const long long srcRow = sy >> 16;
-        if (dy < 0 || dy >= t.height || srcRow < 0 || srcRow >= height) continue;
+        if (dy < top || dy >= bottom || srcRow < 0 || srcRow >= height) continue;
         long long sx = x0;
         for (int i = 0; i < dest.mWidth; ++i, sx += xStep) {
             const int dx = mirror ? dest.mX + dest.mWidth - 1 - i : dest.mX + i;
             const long long column = sx >> 16;
-            if (!t.Inside(dx, dy) || column < 0 || column >= width) continue;
+            if (dx < left || dx >= right || column < 0 || column >= width) continue;
             const auto at = static_cast<std::size_t>(srcRow * width + column);
             const std::uint32_t v = indices != nullptr ? native[indices[at]] : native[at];
             const std::uint32_t A = v >> 24;
@@ -152,6 +178,26 @@ bool DDImage::StretchThrough3D(Image* src, const Rect& destRect, const Rect& src
     return true;
 }
 
+Rect DDImage::NearestStretchCover(const StretchClip& clip, const Rect& inSource, bool mirror) {
+    if (!clip.mAny || inSource.mWidth <= 0 || inSource.mHeight <= 0) return Rect();
+    const NearestSteps steps(clip);
+    const Rect& dest = clip.mDest;
+    const auto [left, right] =
+        StepsInside(steps.x0, steps.xStep, dest.mWidth, inSource.mX, std::int64_t{inSource.mX} + inSource.mWidth);
+    const auto [top, bottom] =
+        StepsInside(steps.y0, steps.yStep, dest.mHeight, inSource.mY, std::int64_t{inSource.mY} + inSource.mHeight);
+    if (left >= right || top >= bottom) return Rect();
+    // Mirrored, step i lands at the destination's right end minus i.
+    const long long x = mirror ? dest.mX + dest.mWidth - right : dest.mX + left;
+    return Rect(static_cast<std::int32_t>(x), static_cast<std::int32_t>(dest.mY + top), static_cast<std::int32_t>(right - left),
+                static_cast<std::int32_t>(bottom - top));
+}
+
+bool DDImage::MayStretchAsSurfaceCopy(const Image* source, const Color& color, std::int32_t drawMode) {
+    const auto* surfaceSource = dynamic_cast<const DDImage*>(source);
+    return surfaceSource != nullptr && surface::IsWhite(color) && drawMode == 0 && !surfaceSource->mHasAlpha;
+}
+
 void DDImage::NearestOnSurface(MemoryImage& source, const StretchClip& clip, const Color& color, std::int32_t drawMode,
                                bool mirror) {
     source.CommitBits();
@@ -159,7 +205,9 @@ void DDImage::NearestOnSurface(MemoryImage& source, const StretchClip& clip, con
     mSurfaceDrawn = false;
     if (!BeginSurfaceDraw()) return;
     const Target t(mLockedDesc, *mDisplay, mWidth, mHeight);
-    if (t.Drawable()) NearestStretchNative(t, source, mDisplay, clip, color, drawMode, mirror);
+    if (t.Drawable())
+        NearestStretchNative(t, mWriteWindow.value_or(Rect(0, 0, t.width, t.height)), source, mDisplay, clip, color,
+                             drawMode, mirror);
     UnlockSurface();
     EndSurfaceRoute();
 }
@@ -176,8 +224,7 @@ void DDImage::StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, 
     if (!clip.mAny || !source) return;
     if (fastStretch) {
         auto* surfaceSource = dynamic_cast<DDImage*>(src);
-        if (surfaceSource && surface::IsWhite(color) && drawMode == 0 && !surfaceSource->mHasAlpha &&
-            surfaceSource->GetSurface()) {
+        if (MayStretchAsSurfaceCopy(src, color, drawMode) && surfaceSource->GetSurface()) {
             mSurfaceDrawn = CopySurface(*surfaceSource, clip.mArea, clip.mDest, true);
             EndSurfaceRoute();
         } else {
@@ -220,7 +267,8 @@ void DDImage::RasterizeOnSurface(const Rect& clipRect, const std::function<void(
     mSurfaceDrawn = false;
     if (!BeginSurfaceDraw()) return;
     const Target t(mLockedDesc, *mDisplay, mWidth, mHeight);
-    draw(TriTarget{mLockedDesc.bits, mLockedDesc.pitch, format, clipRect.Intersection(Rect(0, 0, t.width, t.height))});
+    draw(TriTarget{mLockedDesc.bits, mLockedDesc.pitch, format, clipRect.Intersection(Rect(0, 0, t.width, t.height)),
+                   mWriteWindow});
     UnlockSurface();
     EndSurfaceRoute();
 }

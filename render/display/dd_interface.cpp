@@ -344,9 +344,13 @@ bool DDInterface::Redraw(const Rect* rect) {
     // memo knows (what a dropped frame drew stays in it for the next present): software
     // frames reach the sink from the screen's own pixels.
     Rect changed;
-    const bool changeKnown = mScreenImage && mScreenImage->TakeChangedSincePresent(changed);
-    const platform::Rect hint{changed.mX, changed.mY, changed.mX + changed.mWidth, changed.mY + changed.mHeight};
+    const bool changeKnown = mScreenImage && mScreenImage->TakeChangedSincePresent(changed, &mChangedPieces);
+    const auto toPlatform = [](const Rect& r) { return platform::Rect{r.mX, r.mY, r.mX + r.mWidth, r.mY + r.mHeight}; };
+    const platform::Rect hint = toPlatform(changed);
     const platform::Rect* changedHint = changeKnown ? &hint : nullptr;
+    mPresentPieces.clear();
+    if (changeKnown)
+        for (const Rect& piece : mChangedPieces) mPresentPieces.push_back(toPlatform(piece));
     bool ok = true;
     const std::uint64_t next = mNextCursor.load(std::memory_order_acquire);
     if (mWindowed) {
@@ -356,13 +360,13 @@ bool DDInterface::Redraw(const Rect* rect) {
         // out: it is counted as failed without spinning.
         if (!mSeparateDrawSurface && mHost->WaitForVSync() && !mHost->SoftVSync() && mScanLineFailures < 3)
             ++mScanLineFailures;
-        ok = !SetError("Redraw Windowed", mDevice->Present(mPrimarySurface, changedHint));
+        ok = !SetError("Redraw Windowed", mDevice->Present(mPrimarySurface, changedHint, mPresentPieces));
     } else if (!mHost->PopupActive()) {
-        if (!mSeparateDrawSurface) (void)mDevice->Present(mPrimarySurface, changedHint);
+        if (!mSeparateDrawSurface) (void)mDevice->Present(mPrimarySurface, changedHint, mPresentPieces);
         mCursorX = static_cast<std::int32_t>(static_cast<std::uint32_t>(next));
         mCursorY = static_cast<std::int32_t>(static_cast<std::uint32_t>(next >> 32));
     } else {
-        ok = !SetError("Redraw FullScreen Blt", mDevice->Present(mPrimarySurface, changedHint));
+        ok = !SetError("Redraw FullScreen Blt", mDevice->Present(mPrimarySurface, changedHint, mPresentPieces));
     }
     mInRedraw = false;
     return ok;

@@ -164,6 +164,9 @@ private:
     std::int32_t mRefreshRate = 60;
     std::int32_t mMillisecondsPerFrame = 16;
     std::int32_t mScanLineFailures = 0;
+    // Redraw's pieces of the screen changed since the last present (kept to save allocations).
+    std::vector<Rect> mChangedPieces;
+    std::vector<platform::Rect> mPresentPieces;
     std::vector<std::int32_t> mSaturation[3];
     std::vector<std::uint32_t> mConversion[3];
     bool mInitialized = false;

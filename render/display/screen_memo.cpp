@@ -4,6 +4,7 @@
 #include "render/display/dd_image.h"
 #include "render/display/dd_interface.h"
 #include "render/display/dd_surface_pixels.h"
+#include "render/images/stretch_clip.h"
 
 #include <algorithm>
 #include <atomic>
@@ -158,7 +159,7 @@ void ScreenMemo::Damage(const Rect& area) {
     const Rect part = area.Intersection(Rect(0, 0, std::max(screen.width, mCopyWidth), std::max(screen.height, mCopyHeight)));
     AddDamagePiece(mDamage, part);
     AddDamagePiece(mFinalDamage, part);
-    Grow(mShownDamage, part);
+    Shown(part);
 }
 
 void ScreenMemo::AddDamagePiece(std::vector<Rect>& pieces, const Rect& part, std::size_t limit) {
@@ -195,10 +196,34 @@ void ScreenMemo::AddDamagePiece(std::vector<Rect>& pieces, const Rect& part, std
 }
 
 void ScreenMemo::AddPart(std::vector<Rect>& parts, const Rect& part) {
-    // Only what no part holds yet is added, as pieces of its own: parts that merely touch (the
-    // strips of a dim's edge and a spotlight's ring) are not joined into the box around them.
-    std::vector<Rect> pending;
-    if (!Empty(part)) pending.push_back(part);
+    if (Empty(part)) return;
+    // A part that meets or touches another joins it where their box adds little to what the two
+    // cover (a strip beside a strip of the same length adds nothing): each part costs a pass over
+    // the run, and a run of thin strips costs more than the few pixels between them. The grown
+    // part may reach others, so it is tried again.
+    const auto area = [](const Rect& r) { return static_cast<std::int64_t>(r.mWidth) * r.mHeight; };
+    const auto touch = [](const Rect& a, const Rect& b) {
+        return a.mX <= b.mX + b.mWidth && b.mX <= a.mX + a.mWidth && a.mY <= b.mY + b.mHeight &&
+               b.mY <= a.mY + a.mHeight;
+    };
+    Rect grown = part;
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            if (!touch(grown, parts[i])) continue;
+            const Rect box = grown.Union(parts[i]);
+            const Rect both = grown.Intersection(parts[i]);
+            const std::int64_t covered = area(grown) + area(parts[i]) - (Empty(both) ? 0 : area(both));
+            if ((area(box) - covered) * 8 > covered) continue;
+            grown = box;
+            parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(i));
+            joined = true;
+            break;
+        }
+    }
+    // Otherwise only what no part holds yet is added, as pieces of its own: parts that merely
+    // meet across a hole (the strips around a spotlight) are not joined into the box around them.
+    std::vector<Rect> pending{grown};
     std::vector<Rect> next;
     for (const Rect& held : parts) {
         if (pending.empty()) return;
@@ -227,7 +252,12 @@ void ScreenMemo::DamageAll() {
     mShownUnknown = true;
 }
 
-bool ScreenMemo::TakeChangedSincePresent(Rect& changed) {
+void ScreenMemo::Shown(const Rect& part) {
+    Grow(mShownDamage, part);
+    AddDamagePiece(mShownPieces, part, kDamagePieces);
+}
+
+bool ScreenMemo::TakeChangedSincePresent(Rect& changed, std::vector<Rect>* pieces) {
     // Touches another watcher heard are not known here.
     if (gWatching.load(std::memory_order_acquire) != this || gWatchEpoch.load(std::memory_order_acquire) != mEpoch) {
         Watch(true);
@@ -236,6 +266,8 @@ bool ScreenMemo::TakeChangedSincePresent(Rect& changed) {
     const bool known = !mShownUnknown;
     changed = mShownDamage;
     mShownDamage = Rect();
+    if (pieces != nullptr) pieces->swap(mShownPieces);
+    mShownPieces.clear();
     mShownUnknown = false;
     return known;
 }
@@ -362,6 +394,67 @@ bool ScreenMemo::Opaque(const MemoryImage& image) const {
     if (mOpaque.size() >= kOpaqueEntries && mOpaque.find(&image) == mOpaque.end()) mOpaque.clear();
     mOpaque[&image] = {key, opaque};
     return opaque;
+}
+
+Rect ScreenMemo::SeeThroughMiddle(const MemoryImage& image) const {
+    const SourceKey key = KeyOf(&image);
+    if (const auto found = mSeeThrough.find(&image); found != mSeeThrough.end() && found->second.first == key)
+        return found->second.second;
+    const std::int32_t w = image.mWidth, h = image.mHeight;
+    bool entries[256] = {};
+    const bool paletted = !image.mBits && image.mPalette && image.mPaletteIndices;
+    if (paletted)
+        for (int i = 0; i < 256; ++i) entries[i] = (image.mPalette[i] >> 24) == 0;
+    const auto clear = [&](std::int32_t x, std::int32_t y) {
+        const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
+        return paletted ? entries[image.mPaletteIndices[at]] : (image.mBits[at] >> 24) == 0;
+    };
+    Rect middle;
+    if (w > 0 && h > 0 && (image.mBits || paletted) && clear(w / 2, h / 2)) {
+        // Grown from the centre a column or row at a time, while the new edge is all see-through.
+        std::int32_t x0 = w / 2, x1 = x0 + 1, y0 = h / 2, y1 = y0 + 1;
+        const auto column = [&](std::int32_t x) {
+            for (std::int32_t y = y0; y < y1; ++y)
+                if (!clear(x, y)) return false;
+            return true;
+        };
+        const auto row = [&](std::int32_t y) {
+            for (std::int32_t x = x0; x < x1; ++x)
+                if (!clear(x, y)) return false;
+            return true;
+        };
+        for (bool grown = true; grown;) {
+            grown = false;
+            if (x0 > 0 && column(x0 - 1)) grown = (--x0, true);
+            if (x1 < w && column(x1)) grown = (++x1, true);
+            if (y0 > 0 && row(y0 - 1)) grown = (--y0, true);
+            if (y1 < h && row(y1)) grown = (++y1, true);
+        }
+        middle = Rect(x0, y0, x1 - x0, y1 - y0);
+    }
+    if (mSeeThrough.size() >= kOpaqueEntries && mSeeThrough.find(&image) == mSeeThrough.end()) mSeeThrough.clear();
+    mSeeThrough[&image] = {key, middle};
+    return middle;
+}
+
+std::vector<Rect> ScreenMemo::ChangedBy(const Op& op, const Image* held) const {
+    const Rect area = AreaOf(op.params);
+    // The nearest-sample stretch into the surface blends nothing where the picture is fully
+    // see-through (normal mode; the additive one adds whatever colour such pixels keep).
+    const auto* stretch = std::get_if<StretchOp>(&op.params);
+    const auto* memory = dynamic_cast<const MemoryImage*>(held);
+    if (stretch == nullptr || memory == nullptr || stretch->mode != 0 || !Clippable(held, op.params) ||
+        !(KeyOf(held) == op.source))
+        return {area};
+    const Rect middle = SeeThroughMiddle(*memory);
+    if (Empty(middle)) return {area};
+    const StretchClip clip = stretch->mirror ? ClipStretchMirror(stretch->destRect, stretch->srcRect, stretch->clipRect)
+                                             : ClipStretch(stretch->destRect, stretch->srcRect, stretch->clipRect);
+    std::vector<Rect> pieces;
+    Minus(area, DDImage::NearestStretchCover(clip, middle, stretch->mirror), [&](const Rect& r) {
+        if (!Empty(r)) pieces.push_back(r);
+    });
+    return pieces;
 }
 
 bool ScreenMemo::Take(Image* source, const Params& params) {
@@ -672,7 +765,7 @@ void ScreenMemo::PutCopyBack() {
     }
     // The screen changed where the copy went back.
     for (const Rect& part : parts) {
-        Grow(mShownDamage, part);
+        Shown(part);
         AddDamagePiece(mFinalDamage, part);
     }
     mDamage.clear();
@@ -717,14 +810,23 @@ std::vector<Rect> ScreenMemo::Differences(std::size_t from) const {
     const auto add = [&](const Rect& r) { AddPart(parts, r.Intersection(whole)); };
     const auto addArea = [&](const Op& op) { add(AreaOf(op.params)); };
     // Two operations in the same place of the runs: a fill that only moved or grew changes
-    // the strips between its rectangles; anything else its boxes in both.
-    const auto substitute = [&](const Op& was, const Op& now) {
+    // the strips between its rectangles; a picture stretched anew from the same pixels (a
+    // breathing spotlight) its boxes in both but for its see-through middle; anything else its
+    // boxes in both.
+    // The pictures of this run, held back with its operations.
+    const auto heldAt = [&](std::size_t k) -> const Image* { return k < mHeld.size() ? mHeld[k].source : nullptr; };
+    const auto substitute = [&](const Op& was, const Op& now, const Image* held) {
         const auto* a = std::get_if<FillOp>(&was.params);
         const auto* b = std::get_if<FillOp>(&now.params);
         if (a != nullptr && b != nullptr && a->color == b->color && a->mode == b->mode) {
             const Rect ra = a->rect.Intersection(whole), rb = b->rect.Intersection(whole);
             Minus(ra, rb, add);
             Minus(rb, ra, add);
+            return;
+        }
+        if (std::holds_alternative<StretchOp>(now.params) && was.source == now.source) {
+            for (const Rect& r : ChangedBy(was, held)) add(r);
+            for (const Rect& r : ChangedBy(now, held)) add(r);
             return;
         }
         addArea(was);
@@ -742,7 +844,7 @@ std::vector<Rect> ScreenMemo::Differences(std::size_t from) const {
         // The same picture drawn the same way, moved or changed (a sprite, a spark): the two
         // stand in each other's place.
         if (last[i].params.index() == now[j].params.index() && last[i].source.image == now[j].source.image) {
-            substitute(last[i], now[j]);
+            substitute(last[i], now[j], heldAt(j));
             ++i;
             ++j;
             continue;
@@ -776,7 +878,7 @@ std::vector<Rect> ScreenMemo::Differences(std::size_t from) const {
             else skipNow = added;
         }
         const std::size_t paired = std::min(skipLast, skipNow);
-        for (std::size_t k = 0; k < paired; ++k) substitute(last[i + k], now[j + k]);
+        for (std::size_t k = 0; k < paired; ++k) substitute(last[i + k], now[j + k], heldAt(j + k));
         for (std::size_t k = paired; k < skipLast; ++k) addArea(last[i + k]);
         for (std::size_t k = paired; k < skipNow; ++k) addArea(now[j + k]);
         i += skipLast;
@@ -788,13 +890,14 @@ std::vector<Rect> ScreenMemo::Differences(std::size_t from) const {
 }
 
 bool ScreenMemo::Clippable(const Image* source, const Params& params) {
-    // Pictures stretched, turned, transformed or placed between pixels are sampled from where
-    // the clip starts (their pixels along its border come out otherwise, in optimised builds
-    // too), and lines have no clip.
-    if (std::holds_alternative<LineOp>(params) || std::holds_alternative<RotatedOp>(params) ||
-        std::holds_alternative<MatrixOp>(params) || std::holds_alternative<StretchOp>(params))
-        return false;
-    if (const auto* bltF = std::get_if<BltFOp>(&params)) return IsWhole(bltF->x) && IsWhole(bltF->y);
+    // Pictures stretched, turned, transformed or placed between pixels sample from where their
+    // clip starts: they keep their clip and write only inside the part (the screen's write
+    // window), which their software routes honour. The stretch's others (a surface copied,
+    // filtered samples) do not, and lines have no clip.
+    if (const auto* stretch = std::get_if<StretchOp>(&params))
+        return (stretch->fast || stretch->mirror) && dynamic_cast<const MemoryImage*>(source) != nullptr &&
+               (stretch->mirror || !DDImage::MayStretchAsSurfaceCopy(source, stretch->color, stretch->mode));
+    if (std::holds_alternative<LineOp>(params)) return false;
     if (const auto* blt = std::get_if<BltOp>(&params)) {
         // A part reaching outside the picture is cut by the blit itself, which would move it.
         const Rect& r = blt->srcRect;
@@ -830,12 +933,16 @@ std::optional<ScreenMemo::Params> ScreenMemo::Clipped(const Params& params, cons
                 clipped = c;
             } else if constexpr (std::is_same_v<T, LineOp>) {
                 clipped = p;
-            } else {
-                const Rect clip = p.clipRect.Intersection(part);
-                if (Empty(clip)) return;
+            } else if constexpr (std::is_same_v<T, BltFOp>) {
+                // At a whole pixel a plain blit, clipped as one; between pixels drawn through the
+                // screen's write window with its own clip.
+                if (Empty(p.clipRect.Intersection(part))) return;
                 T c = p;
-                c.clipRect = clip;
+                if (IsWhole(p.x) && IsWhole(p.y)) c.clipRect = p.clipRect.Intersection(part);
                 clipped = c;
+            } else {
+                // Stretched, turned, transformed: through the write window, with their own clip.
+                if (!Empty(p.clipRect.Intersection(part))) clipped = p;
             }
         },
         params);
@@ -892,7 +999,8 @@ bool ScreenMemo::DrawDifferences() {
         DamageAll();
     }
     const Extent screen = ScreenSize();
-    if (mScreen.Check3D() || mFinalWidth != screen.width || mFinalHeight != screen.height ||
+    // The write window is honoured on the surface's routes only.
+    if (mScreen.Check3D() || mScreen.DrawsOnBits() || mFinalWidth != screen.width || mFinalHeight != screen.height ||
         mHeld.size() != mCurrent.size())
         return false;
     const Rect whole(0, 0, screen.width, screen.height);
@@ -921,7 +1029,7 @@ bool ScreenMemo::DrawDifferences() {
     // after the run).
     if (!WriteScreen(mFinal, mFinalWidth, mFinalDamage)) return false;
     for (const Rect& part : mFinalDamage) {
-        Grow(mShownDamage, part);
+        Shown(part);
         AddDamagePiece(mDamage, part);
     }
     mFinalDamage.clear();
@@ -930,8 +1038,13 @@ bool ScreenMemo::DrawDifferences() {
     // afresh wherever an earlier one's drawing reached into it.
     const bool fromCopy = mCopyAt > 0 && from >= mCopyAt && count >= mCopyAt && CopyFits();
     const std::size_t first = fromCopy ? mCopyAt : 0;
+    struct WindowScope {
+        DDImage& screen;
+        ~WindowScope() { screen.mWriteWindow.reset(); }
+    } window{mScreen};
     for (const Rect& part : parts) {
         if (fromCopy && !WriteScreen(mCopy, mCopyWidth, {part})) return false;
+        mScreen.mWriteWindow = part;
         for (std::size_t i = first; i < count; ++i) {
             if (!Meet(areas[i], part)) continue;
             const Held& held = mHeld[i];
@@ -941,7 +1054,7 @@ bool ScreenMemo::DrawDifferences() {
                 DrawRaw(held.source, *clipped);
             }
         }
-        Grow(mShownDamage, part);
+        Shown(part);
         mCounts.diffPixels += static_cast<std::uint64_t>(part.mWidth) * static_cast<std::uint64_t>(part.mHeight);
     }
     if (!ReadScreen(mFinal, parts)) mFinalValid = false;

@@ -152,7 +152,9 @@ public:
     // The part of the screen that may have changed since the last call (every operation's box,
     // the copies put back), emptied by the call; false when that is not known (anything the
     // memo does not know reached the screen): then the whole screen may have changed.
-    bool TakeChangedSincePresent(Rect& changed);
+    // `pieces`, when given, gets rectangles apart from each other inside `changed` that hold
+    // all of it (up to kDamagePieces: the sides of a ring, not the middle between them).
+    bool TakeChangedSincePresent(Rect& changed, std::vector<Rect>* pieces = nullptr);
 
     // Marks the screen's own drawing (see Busy); the screen uses it around every operation
     // that reaches its pixels.
@@ -204,7 +206,9 @@ private:
     // Adds the part to a few pieces that stay apart (past `limit`, a piece joins the one whose
     // box grows least).
     static void AddDamagePiece(std::vector<Rect>& pieces, const Rect& part, std::size_t limit = kDamagePieces);
-    // Adds what the parts do not hold yet of the part, as parts of its own (up to kDiffParts).
+    // Adds the part: joined with parts it meets or touches where their box covers little more
+    // than the two, otherwise what the parts do not hold yet of it, as parts of its own (up to
+    // kDiffParts).
     static void AddPart(std::vector<Rect>& parts, const Rect& part);
     // Whether the operation may be held back and drawn later unchanged.
     [[nodiscard]] bool Holdable(const Image* source, const Params& params) const;
@@ -218,6 +222,12 @@ private:
     [[nodiscard]] bool Covered() const { return mRowsCovered == static_cast<std::int32_t>(mCover.size()); }
     // Whether every pixel of the picture is opaque (remembered for the last few contents).
     [[nodiscard]] bool Opaque(const MemoryImage& image) const;
+    // A rectangle in the middle of the picture whose pixels are all fully see-through (empty:
+    // none), read once per content.
+    [[nodiscard]] Rect SeeThroughMiddle(const MemoryImage& image) const;
+    // The screen pixels an operation may change: its area, less what a stretched picture's
+    // see-through middle leaves as it was (the held source must be the operation's own).
+    [[nodiscard]] std::vector<Rect> ChangedBy(const Op& op, const Image* held) const;
     void Hold(Image* source, const Params& params);
     // Draws every held-back operation, in order.
     void DrawHeld();
@@ -236,7 +246,9 @@ private:
     // operation `from` on (the ones before are the same).
     [[nodiscard]] std::vector<Rect> Differences(std::size_t from) const;
     // Whether the operation can be drawn clipped to any rectangle with the same pixels inside
-    // it, and the operation clipped so (nothing: none of it falls there).
+    // it, and the operation clipped so (nothing: none of it falls there). Pictures stretched,
+    // turned, transformed or placed between pixels come back with their own clip: they are drawn
+    // with the part as the screen's write window (DDImage::mWriteWindow).
     [[nodiscard]] static bool Clippable(const Image* source, const Params& params);
     [[nodiscard]] static std::optional<Params> Clipped(const Params& params, const Rect& part);
     // The screen copied into or out of a copy of its own size, over the given parts.
@@ -261,6 +273,8 @@ private:
     [[nodiscard]] bool Usable3D() const;
     void Watch(bool on);
     static void OnTouch(const Image* image);
+    // The part drawn on counts as changed for the next present.
+    void Shown(const Rect& part);
 
     DDImage& mScreen;
     State mState = State::Idle;
@@ -289,8 +303,10 @@ private:
     // The most parts a run's differences are drawn in.
     static constexpr std::size_t kDiffParts = 64;
     std::vector<Rect> mDamage;
-    // The same since the last present, and whether it is known at all.
+    // The same since the last present (the box and the pieces in it), and whether it is known at
+    // all.
     Rect mShownDamage;
+    std::vector<Rect> mShownPieces;
     bool mShownUnknown = true;
     // The screen at the end of the last run (mLast) and the pieces drawn on since; valid only
     // on the software screen. A run that could not use it pauses keeping it for a while: a copy
@@ -313,6 +329,7 @@ private:
     // Whether a picture's pixels are all opaque, by picture, with the content it was read from.
     static constexpr std::size_t kOpaqueEntries = 1024;
     mutable std::unordered_map<const Image*, std::pair<SourceKey, bool>> mOpaque;
+    mutable std::unordered_map<const Image*, std::pair<SourceKey, Rect>> mSeeThrough;
     mutable Counts mCounts;  // mutable: the opacity reads are counted by const lookups
 };
 

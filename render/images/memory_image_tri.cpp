@@ -54,7 +54,8 @@ void DrawMatrixQuad(MemoryImage& source, float x, float y, const Matrix3& matrix
         v.y = p.y + (y - 0.5f);
     }
     const SWTri_TextureView view = TextureViewOf(source);
-    SWTri_DrawPolygon(target.clip, color, quad, 4, &view, target.bits, target.pitch, target.format, blend ? 1 : 0, 0);
+    SWTri_DrawPolygon(target.clip, color, quad, 4, &view, target.bits, target.pitch, target.format, blend ? 1 : 0, 0,
+                      target.window ? &*target.window : nullptr);
 }
 
 void DrawTexturedTriangles(MemoryImage* texture, const TriVertex (*triangles)[3], std::int32_t triangleCount,
@@ -71,7 +72,8 @@ void DrawTexturedTriangles(MemoryImage* texture, const TriVertex (*triangles)[3]
             vertexColors = vertexColors || corners[k].color != 0;
         }
         SWTri_DrawPolygon(target.clip, color, corners, 3, texture != nullptr ? &view : nullptr, target.bits,
-                          target.pitch, target.format, blend ? 1 : 0, vertexColors ? 1 : 0);
+                          target.pitch, target.format, blend ? 1 : 0, vertexColors ? 1 : 0,
+                          target.window ? &*target.window : nullptr);
     }
 }
 
@@ -83,7 +85,7 @@ void MemoryImage::BltMatrix(Image* src, float x, float y, const Matrix3& matrix,
     if (source == nullptr || source->mWidth <= 0 || source->mHeight <= 0) return;
     std::uint32_t* bits = GetBits();
     DrawMatrixQuad(*source, x, y, matrix, srcRect, color, blend,
-                   TriTarget{bits, mWidth * 4, DestinationFormat(*this), InsideImage(clipRect, *this)});
+                   TriTarget{bits, mWidth * 4, DestinationFormat(*this), InsideImage(clipRect, *this), std::nullopt});
     BitsChanged();
 }
 
@@ -97,7 +99,7 @@ void MemoryImage::BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3
     }
     std::uint32_t* bits = GetBits();
     DrawTexturedTriangles(source, triangles, triangleCount, color, tx, ty, blend,
-                          TriTarget{bits, mWidth * 4, DestinationFormat(*this), InsideImage(clipRect, *this)});
+                          TriTarget{bits, mWidth * 4, DestinationFormat(*this), InsideImage(clipRect, *this), std::nullopt});
     BitsChanged();
 }
 

@@ -8,6 +8,7 @@
 #include "base/geometry.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace Kit {
 
@@ -20,6 +21,8 @@ struct TriTarget {
     std::int32_t pitch = 0;   // bytes per row
     std::int32_t format = 0;  // a rasteriser format code (SWTri_Format*)
     Rect clip;                // must lie inside the destination
+    // Pixels are written only inside it too; the drawing is cut at clip as without it.
+    std::optional<Rect> window;
 };
 
 // The source rectangle centred on the origin, its corners mapped by the matrix and moved by

@@ -516,7 +516,7 @@ TEST(HeadlessFrameSinkTest, TakesOnlyTheChangedPartOfAFrameFromTheSamePixels) {
     std::vector<std::uint32_t> other = frame;
     const platform::Rect corner{4, 2, 6, 4};
     const auto at = [&](int x, int y) { return sink.LastFrame().At(x, y); };
-    ASSERT_TRUE(sink.PresentFrameChanged(platform::WindowHandle{1}, frame.data(), kWidth, kHeight, kPitch, corner));
+    ASSERT_TRUE(sink.PresentFrameChanged(platform::WindowHandle{1}, frame.data(), kWidth, kHeight, kPitch, corner, {}));
     EXPECT_EQ(at(0, 0), 0xFF102030u) << "the first frame is copied whole, made opaque";
     struct Case {
         const char* name;
@@ -537,12 +537,24 @@ TEST(HeadlessFrameSinkTest, TakesOnlyTheChangedPartOfAFrameFromTheSamePixels) {
         std::vector<std::uint32_t>& pixels = c.samePixels ? frame : other;
         ++colour;
         std::fill(pixels.begin(), pixels.end(), colour);
-        ASSERT_TRUE(sink.PresentFrameChanged(platform::WindowHandle{1}, pixels.data(), kWidth, kHeight, kPitch, corner));
+        ASSERT_TRUE(sink.PresentFrameChanged(platform::WindowHandle{1}, pixels.data(), kWidth, kHeight, kPitch, corner, {}));
         EXPECT_EQ(at(4, 2), 0xFF000000u | colour);
         EXPECT_EQ(at(5, 3), 0xFF000000u | colour);
         EXPECT_EQ(at(0, 0) == (0xFF000000u | colour), c.whole);
         EXPECT_EQ(at(3, 3) == (0xFF000000u | colour), c.whole);
     }
+    // Pieces inside the box: only they are taken, as a window would show them.
+    std::fill(frame.begin(), frame.end(), 0x00ABCDEFu);
+    ASSERT_TRUE(sink.PresentFrame(platform::WindowHandle{1}, frame.data(), kWidth, kHeight, kPitch));
+    ASSERT_TRUE(sink.PresentFrameChanged(platform::WindowHandle{1}, frame.data(), kWidth, kHeight, kPitch, corner, {}));
+    std::fill(frame.begin(), frame.end(), 0x00123456u);
+    const platform::Rect pieces[] = {{0, 0, 2, 1}, {5, 3, 6, 4}};
+    ASSERT_TRUE(sink.PresentFrameChanged(platform::WindowHandle{1}, frame.data(), kWidth, kHeight, kPitch,
+                                         platform::Rect{0, 0, 6, 4}, pieces));
+    EXPECT_EQ(at(1, 0), 0xFF123456u);
+    EXPECT_EQ(at(5, 3), 0xFF123456u);
+    EXPECT_EQ(at(2, 0), 0xFFABCDEFu) << "inside the box, outside the pieces";
+    EXPECT_EQ(at(4, 3), 0xFFABCDEFu);
 }
 
 // A sink sends the window only the part of a frame that changed: the rectangle must hold every
@@ -615,9 +627,28 @@ TEST(ShownFrameTest, ComparesOnlyWhereTheFrameMayDiffer) {
         << "another size is new as a whole";
 }
 
+// Given pieces apart from each other, only they are compared and kept: a change outside them is
+// not seen (the frame kept still holds what was there), and each piece's change is a band part
+// of its own.
+TEST(ShownFrameTest, ComparesOnlyInsideThePiecesItIsGiven) {
+    constexpr int kWidth = 70, kHeight = 100;
+    std::vector<std::uint32_t> frame(static_cast<std::size_t>(kWidth) * kHeight);
+    for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 40503u);
+    platform::ShownFrame shown;
+    std::vector<platform::Rect> bands;
+    (void)shown.Update(frame.data(), kWidth, kHeight, kWidth);
+    for (const platform::Point p : {platform::Point{10, 4}, platform::Point{45, 60}, platform::Point{30, 30}})
+        frame[static_cast<std::size_t>(p.y) * kWidth + p.x] ^= 0x00010101u;
+    const platform::Rect pieces[] = {{5, 2, 20, 9}, {40, 50, 90, 70}, {0, 0, 0, 0}};
+    EXPECT_EQ(shown.Update(frame.data(), kWidth, kHeight, kWidth, pieces, bands), (platform::Rect{10, 4, 46, 61}));
+    EXPECT_EQ(bands, (std::vector<platform::Rect>{{10, 4, 11, 5}, {45, 60, 46, 61}}));
+    EXPECT_EQ(shown.Update(frame.data(), kWidth, kHeight, kWidth), (platform::Rect{30, 30, 31, 31}))
+        << "the change outside the pieces was never read";
+}
+
 // Band by band, the changed part is each band's changed rows and the columns that changed in
-// them: changes far apart are not one box, changes in one band are, and the box of the bands is
-// what the single rectangle says.
+// them: changes far apart are not one box, changes near each other in one band are, and the box
+// of the bands is what the single rectangle says.
 TEST(ShownFrameTest, TellsTheChangedPartBandByBand) {
     constexpr int kWidth = 70, kHeight = 100, kBand = platform::ShownFrame::kBandRows;
     static_assert(kHeight > 2 * kBand, "the frame spans three bands at least");
@@ -638,8 +669,11 @@ TEST(ShownFrameTest, TellsTheChangedPartBandByBand) {
         {"nothing", {0, 0, kWidth, kHeight}, {}, {}},
         {"opposite corners", {0, 0, kWidth, kHeight}, {{0, 0}, {kWidth - 1, kHeight - 1}},
          {{0, 0, 1, 1}, {kWidth - 1, kHeight - 1, kWidth, kHeight}}},
-        {"two pixels of one band", {0, 0, kWidth, kHeight}, {{10, kBand + 1}, {50, kBand + 9}},
-         {{10, kBand + 1, 51, kBand + 10}}},
+        {"two pixels of one band", {0, 0, kWidth, kHeight}, {{10, kBand + 1}, {40, kBand + 9}},
+         {{10, kBand + 1, 41, kBand + 10}}},
+        // Two blocks of 16 unchanged columns between them: each side on its own, cut at blocks.
+        {"the two sides of one band", {0, 0, kWidth, kHeight}, {{2, kBand + 1}, {60, kBand + 3}},
+         {{2, kBand + 1, 16, kBand + 4}, {48, kBand + 1, 61, kBand + 4}}},
         {"across a band's edge", {0, 0, kWidth, kHeight}, {{20, kBand - 1}, {21, kBand}},
          {{20, kBand - 1, 21, kBand}, {21, kBand, 22, kBand + 1}}},
         {"a part that starts inside a band", {3, kBand + 5, 60, kHeight}, {{5, kBand + 6}, {6, 3 * kBand}},

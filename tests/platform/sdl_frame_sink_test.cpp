@@ -125,26 +125,27 @@ TEST(DrawFrameIntoSurface, DrawingOnlyTheChangedPartEqualsDrawingTheWholeFrame) 
     }
 }
 
-// Changes far apart, drawn band by band as the shown frame tells them, leave what the frame drawn
-// whole leaves.
+// Changes far apart, drawn band by band as the shown frame tells them (the two sides of one band
+// apart too), leave what the frame drawn whole leaves.
 TEST(DrawFrameIntoSurface, DrawingTheChangedBandsEqualsDrawingTheWholeFrame) {
-    constexpr int kFw = 40, kFh = 100, kPitch = 41;
-    const platform::Rect view{3, 0, 63, 150};
+    constexpr int kFw = 80, kFh = 100, kPitch = 81;
+    const platform::Rect view{3, 0, 123, 150};
     const std::vector<std::uint32_t> before = MakeFrame(kFw, kFh, kPitch);
     std::vector<std::uint32_t> after = before;
-    for (const platform::Point p : {platform::Point{0, 0}, platform::Point{39, 99}, platform::Point{20, 31},
-                                    platform::Point{21, 32}, platform::Point{5, 70}})
+    for (const platform::Point p : {platform::Point{0, 0}, platform::Point{79, 99}, platform::Point{20, 31},
+                                    platform::Point{21, 32}, platform::Point{5, 70}, platform::Point{2, 40},
+                                    platform::Point{75, 45}})
         after[static_cast<std::size_t>(p.y) * kPitch + p.x] ^= 0x00405060u;
     platform::ShownFrame shown;
     std::vector<platform::Rect> bands;
     (void)shown.Update(before.data(), kFw, kFh, kPitch, {0, 0, kFw, kFh}, bands);
     (void)shown.Update(after.data(), kFw, kFh, kPitch, {0, 0, kFw, kFh}, bands);
-    ASSERT_GT(bands.size(), 2u);
-    SurfacePtr target = MakeSurface(70, 150, SDL_PIXELFORMAT_ARGB8888, 0);
+    ASSERT_GT(bands.size(), 4u);
+    SurfacePtr target = MakeSurface(130, 150, SDL_PIXELFORMAT_ARGB8888, 0);
     ASSERT_TRUE(platform::DrawFrameIntoSurface(target.get(), view, before.data(), kFw, kFh, kPitch, true));
     for (const platform::Rect& band : bands)
         ASSERT_TRUE(platform::DrawFrameIntoSurface(target.get(), view, after.data(), kFw, kFh, kPitch, false, band));
-    EXPECT_EQ(CountWrong(target.get(), ReferencePicture(70, 150, view, after, kFw, kFh, kPitch)), 0);
+    EXPECT_EQ(CountWrong(target.get(), ReferencePicture(130, 150, view, after, kFw, kFh, kPitch)), 0);
 }
 
 // The frame's top byte means nothing (software drawing leaves it 0): a surface that keeps alpha

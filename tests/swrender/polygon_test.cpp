@@ -302,6 +302,57 @@ TEST_F(SWTriPolygon, TexturedTriangleInsideTheClipDrawsAsTheFillerAlone) {
     EXPECT_LT(viaPolygon.Count(0xFF202020u), 50);
 }
 
+// A window narrows what is written, never how: every pixel inside it comes out as when the strip
+// is drawn without it (the triangles are still cut at the clip), and nothing outside is touched.
+// Nearest and filtered texels, a tint and vertex colours, windows across the clip's edges.
+TEST_F(SWTriPolygon, AWindowWritesOnlyInsideItEachPixelAsWithoutIt) {
+    std::vector<std::uint32_t> texels(64);
+    for (std::size_t i = 0; i < texels.size(); ++i)
+        texels[i] = (i % 5 == 0 ? 0x40000000u : 0xFF000000u) | static_cast<std::uint32_t>(i * 0x0B0D0F);
+    const SWTri_TextureView view{texels.data(), 8, 8, true, false};
+    // A turned, stretched quad as a strip, partly outside the clip.
+    const Kit::TriVertex quad[4] = {{3.3f, -4.6f, 0, 0, 0xFF2040FFu},
+                                    {41.7f, 6.2f, 1, 0, 0x80FF0000u},
+                                    {-5.1f, 27.9f, 0, 1, 0xFF00FF00u},
+                                    {33.4f, 38.8f, 1, 1, 0xC0FFFFFFu}};
+    struct Case {
+        const char* name;
+        bool textured;
+        std::uint8_t linear;
+        std::uint8_t vertexColors;
+        Kit::Color color;
+    };
+    const Case cases[] = {
+        {"nearest texels", true, 0, 0, Kit::Color::White},
+        {"filtered texels, tinted", true, 1, 0, Kit::Color(200, 120, 60, 180)},
+        {"vertex colours", false, 0, 1, Kit::Color::White},
+    };
+    const Kit::Rect clip(2, 1, 33, 29);
+    const Kit::Rect windows[] = {Kit::Rect(0, 0, 40, 32), Kit::Rect(7, 5, 9, 11), Kit::Rect(20, -3, 30, 9),
+                                 Kit::Rect(-4, 17, 13, 40), Kit::Rect(50, 50, 4, 4)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas32 whole(40, 32, 0xFF202020u);
+        SWTri_DrawPolygon(clip, c.color, quad, 4, c.textured ? &view : nullptr, whole.Bits(), 160, 0x8888, c.linear,
+                          c.vertexColors);
+        EXPECT_LT(whole.Count(0xFF202020u), 40 * 32 - 200) << "the strip covers much of the clip";
+        for (const Kit::Rect& window : windows) {
+            SCOPED_TRACE(::testing::Message() << "window " << window.mX << "," << window.mY << " " << window.mWidth
+                                              << "x" << window.mHeight);
+            Canvas32 part(40, 32, 0xFF202020u);
+            SWTri_DrawPolygon(clip, c.color, quad, 4, c.textured ? &view : nullptr, part.Bits(), 160, 0x8888, c.linear,
+                              c.vertexColors, &window);
+            int wrong = 0;
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 40; ++x) {
+                    const bool inside = window.Contains(x, y);
+                    wrong += part.At(x, y) != (inside ? whole.At(x, y) : 0xFF202020u) ? 1 : 0;
+                }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
 // An edge flatter than one row per 32768 pixels: its fixed-point slope overflows, and the
 // span end computed from it lies far outside the triangle (16.16 coordinates).
 struct FlatEdgeCase {

@@ -446,8 +446,8 @@ TEST_F(ScreenMemoTest, APutBackUndoesWhateverWasDrawnSinceTheCopy) {
 
 // A tutorial's dim made of four fills around a spotlight that grows and shrinks by a pixel every
 // frame (a soft ring, see-through in its middle), a turned sparkle in it and a line across it: on
-// the software screen each frame is drawn only where the frames differ (the dim's edges, and the
-// stretched ring, the sparkle and the line whole, as they cannot be clipped exactly), so the part
+// the software screen each frame is drawn only where the frames differ (the dim's edges, the
+// ring's and the sparkle's, and the line whole, as it has no clip), so the part
 // the present is told changed stays a band around the spotlight, and every frame comes out as
 // without the memo.
 TEST_F(ScreenMemoTest, ABreathingSpotlightIsDrawnOnlyWhereItsEdgesMove) {
@@ -485,6 +485,118 @@ TEST_F(ScreenMemoTest, ABreathingSpotlightIsDrawnOnlyWhereItsEdgesMove) {
         SCOPED_TRACE(step);
         frame(step);
         EXPECT_EQ(withMemo[static_cast<std::size_t>(step)], Presented());
+    }
+}
+
+// A ring stretched over most of the screen that grows and shrinks by a pixel every frame: drawn
+// again only beside its see-through middle, whatever the stretch (mirrored, tinted, from part of
+// the picture, cut by its clip), each frame as without the memo.
+TEST_F(ScreenMemoTest, ABreathingRingIsDrawnAgainBesideItsSeeThroughMiddle) {
+    Ref background = Picture(kW, kH, 61, true);
+    Ref ring = Picture(16, 16, 62, false, true);
+    Ref solid = Picture(16, 16, 62, false);
+    Ref sprite = Picture(3, 3, 63, true);
+    struct Case {
+        const char* name;
+        bool mirror;
+        Color colour;
+        Rect source;
+        Rect clip;
+    };
+    const Case cases[] = {
+        {"plain", false, Color::White, Rect(0, 0, 16, 16), Rect(0, 0, kW, kH)},
+        {"mirrored, tinted", true, Color(200, 220, 255, 180), Rect(0, 0, 16, 16), Rect(0, 0, kW, kH)},
+        {"part of the picture, cut by its clip", false, Color(255, 255, 255, 200), Rect(1, 2, 14, 13),
+         Rect(2, 1, 41, 27)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto frame = [&](DDImage* picture, int step) {
+            const int grow = step % 3;
+            Kit::Graphics g(&Screen());
+            g.DrawImage(background.get(), 0, 0);
+            g.SetClipRect(c.clip);
+            g.SetColor(c.colour);
+            g.SetColorizeImages(!(c.colour == Color::White));
+            g.DrawImageMirror(picture, Rect(5 - grow, 3 - grow, 37 + 2 * grow, 25 + 2 * grow), c.source, c.mirror);
+            g.SetColorizeImages(false);
+            g.ClearClipRect();
+            g.DrawImage(sprite.get(), 20 + step % 2, 14);
+        };
+        // The pixels drawn again for nine frames of the picture, and the frames.
+        const auto play = [&](DDImage* picture, std::vector<Pixels>& frames) {
+            Screen().UseScreenMemo(false);
+            Screen().UseScreenMemo(true);
+            for (int step = 0; step < 9; ++step) {
+                frame(picture, step);
+                frames.push_back(Presented());
+            }
+            EXPECT_GE(Counts().diffed, 6u);
+            return Counts().diffPixels;
+        };
+        std::vector<Pixels> withMemo, solidFrames;
+        const std::uint64_t ringPixels = play(ring.get(), withMemo);
+        {
+            // The present is told the ring's sides apart: pieces inside the box that leave the
+            // middle out.
+            frame(ring.get(), 9);
+            Screen().EndScreenFrame();
+            Rect box;
+            std::vector<Rect> pieces;
+            ASSERT_TRUE(Screen().TakeChangedSincePresent(box, &pieces));
+            std::int64_t area = 0;
+            for (const Rect& piece : pieces) {
+                EXPECT_EQ(piece.Intersection(box), piece);
+                area += static_cast<std::int64_t>(piece.mWidth) * piece.mHeight;
+            }
+            EXPECT_LT(area * 10, static_cast<std::int64_t>(box.mWidth) * box.mHeight * 9);
+            EXPECT_TRUE(mDisplay->Redraw());
+        }
+        const std::uint64_t solidPixels = play(solid.get(), solidFrames);
+        EXPECT_LT(ringPixels * 10, solidPixels * 9) << "the ring's middle is left as it was";
+        Screen().UseScreenMemo(false);
+        for (int step = 0; step < 9; ++step) {
+            SCOPED_TRACE(step);
+            frame(ring.get(), step);
+            EXPECT_EQ(withMemo[static_cast<std::size_t>(step)], Presented());
+        }
+    }
+}
+
+// A picture stretched (plain and mirrored, by a factor that is no whole number) over most of the
+// screen, and a small sprite moving a pixel a frame over it: only around the sprite is drawn
+// again, the stretch's pixels there sampled as when it is drawn whole.
+TEST_F(ScreenMemoTest, AStretchedPictureIsDrawnAgainOnlyAroundASpriteMovingOverIt) {
+    Ref background = Picture(kW, kH, 51, true);
+    Ref stretched = Picture(17, 11, 52, false);
+    Ref sprite = Picture(3, 3, 53, true);
+    for (const bool mirror : {false, true}) {
+        SCOPED_TRACE(mirror ? "mirrored" : "plain");
+        const auto frame = [&](int step) {
+            Kit::Graphics g(&Screen());
+            g.DrawImage(background.get(), 0, 0);
+            g.SetColor(Color(255, 255, 255, 200));
+            g.SetColorizeImages(true);
+            g.DrawImageMirror(stretched.get(), Rect(3, 2, 41, 27), Rect(0, 0, 17, 11), mirror);
+            g.SetColorizeImages(false);
+            g.DrawImage(sprite.get(), 10 + step, 12);
+        };
+        Screen().UseScreenMemo(true);
+        const std::uint64_t diffedBefore = Counts().diffed, pixelsBefore = Counts().diffPixels;
+        std::vector<Pixels> withMemo;
+        for (int step = 0; step < 8; ++step) {
+            frame(step);
+            withMemo.push_back(Presented());
+        }
+        const std::uint64_t diffed = Counts().diffed - diffedBefore;
+        EXPECT_GE(diffed, 5u);
+        EXPECT_LE(Counts().diffPixels - pixelsBefore, diffed * 4 * 3) << "drawn again: where the sprite was and is";
+        Screen().UseScreenMemo(false);
+        for (int step = 0; step < 8; ++step) {
+            SCOPED_TRACE(step);
+            frame(step);
+            EXPECT_EQ(withMemo[static_cast<std::size_t>(step)], Presented());
+        }
     }
 }
 
