@@ -223,8 +223,10 @@ void ScreenMemo::AddPart(std::vector<Rect>& parts, const Rect& part) {
     }
     // Otherwise only what no part holds yet is added, as pieces of its own: parts that merely
     // meet across a hole (the strips around a spotlight) are not joined into the box around them.
-    std::vector<Rect> pending{grown};
-    std::vector<Rect> next;
+    // Scratch lists kept from call to call: a frame's differences add hundreds of parts.
+    thread_local std::vector<Rect> pending;
+    thread_local std::vector<Rect> next;
+    pending.assign(1, grown);
     for (const Rect& held : parts) {
         if (pending.empty()) return;
         next.clear();

@@ -24,12 +24,15 @@
 // end the two runs' operations are lined up (matched by order, a few dropped or added in
 // between), and the screen is drawn again only where their differences reach (each differing
 // operation's box in both runs; of a fill that only moved or grew, the strips between its old
-// and its new rectangle), part after part, every operation of the run clipped to the part.
-// Elsewhere the copy of the last run's end holds the pixels already. Operations that cannot be
-// clipped with the same pixels inside the clip (lines; pictures stretched, turned, transformed or
-// placed between pixels; a part reaching outside its picture) are drawn whole, inside one part:
-// the parts grow until each such operation they meet lies inside one. The 3D screen keeps to the
-// copy of the run's start.
+// and its new rectangle; of a picture stretched anew from the same pixels, its boxes but for
+// what its see-through middle lands on), part after part, every operation of the run clipped to
+// the part. Parts that touch join where their box adds little. Elsewhere the copy of the last
+// run's end holds the pixels already. Pictures stretched, turned, transformed or placed between
+// pixels sample from where their clip starts: they keep their clip and write only inside the
+// part (the screen's write window). Operations that cannot be clipped with the same pixels
+// inside the clip (lines, a stretch that copies surfaces or filters, a part reaching outside its
+// picture) are drawn whole, inside one part: the parts grow until each such operation they meet
+// lies inside one. The 3D screen keeps to the copy of the run's start.
 //
 // Held back only what can be drawn later exactly as it would have been drawn now: memory images
 // (never the screen itself). Whatever reaches a held picture's pixels, or the screen's, in the
