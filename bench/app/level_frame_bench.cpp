@@ -144,6 +144,8 @@ constexpr Kind kKinds[] = {
     {"jigsaw", "Sample Jigsaw"},
     {"pet_laboratory", "(03)_Tamagochi_Animal_Quest"},
     {"main_menu", "Main Menu"},
+    // Scenery only: scrolling clouds, turning sign and lantern, a fountain's particles.
+    {"ambience", "Ambience"},
 };
 
 void RegisterAll() {

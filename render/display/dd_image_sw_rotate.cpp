@@ -7,8 +7,15 @@
 #include "render/images/pixel_ops.h"
 #include "render/images/stretch_clip.h"
 
+#include "platform/simd_target.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+
+#if defined(SIMD_X86)
+#include <immintrin.h>
+#endif
 
 namespace Kit {
 
@@ -37,6 +44,98 @@ std::uint32_t Keep(const Target& t, std::uint32_t d, std::uint32_t inv) {
     std::uint32_t keep = 0;
     for (int c = 0; c < 3; ++c) keep |= (((d & t.mask[c]) * inv) >> 8) & t.mask[c];
     return keep;
+}
+
+// One row of the white normal rotation onto a 32-bit surface with red, green and blue in bytes
+// 2, 1 and 0: the arithmetic of the per-pixel loop below, which stays the reference. The i-th
+// pixel of d samples the source at (su + i du, sv + i dv) in 16.16 from the source rectangle's
+// corner (ox, oy), its four neighbours read from bits at rows `pitch` pixels apart, each index
+// clamped to [0, last]. Every value lies in 32 bits (RotatedRowFits).
+struct RotatedRow {
+    const std::uint32_t* bits;
+    std::int32_t ox, oy, pitch, last;
+    std::int32_t su, sv, du, dv;
+};
+
+// Whether a row of count samples from (su, sv), and every index it reads, lies in 32 bits.
+bool RotatedRowFits(long long su, long long sv, long long du, long long dv, long long count, const Rect& srcRect,
+                    long long pitch, long long last) {
+    constexpr long long kLimit = 1LL << 30;
+    const long long suEnd = su + (count - 1) * du, svEnd = sv + (count - 1) * dv;
+    for (const long long v : {su, sv, suEnd, svEnd})
+        if (std::llabs(v) >= kLimit) return false;
+    const long long rows = std::llabs(srcRect.mY) + (std::max(std::llabs(sv), std::llabs(svEnd)) >> 16) + 2;
+    const long long columns = std::llabs(srcRect.mX) + (std::max(std::llabs(su), std::llabs(suEnd)) >> 16) + 2;
+    return pitch < kLimit && last < kLimit && rows < kLimit / std::max(pitch, 1LL) && rows * pitch + columns < kLimit;
+}
+
+#if defined(SIMD_X86)
+SIMD_BEGIN_AVX2
+// (Plain functions, not lambdas: the target attribute reaches only functions.)
+inline __m256i Product16(__m256i a, __m256i b) { return _mm256_srli_epi32(_mm256_mullo_epi32(a, b), 16); }
+// Each index clamped to [0, last], then gathered.
+inline __m256i Gather(const std::uint32_t* bits, __m256i index, __m256i last) {
+    const __m256i inside = _mm256_min_epi32(_mm256_max_epi32(index, _mm256_setzero_si256()), last);
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(bits), inside, 4);
+}
+
+// Eight pixels a step; returns how many it drew (count rounded down to a multiple of 8).
+int RotatedWhiteRow32Avx2(const RotatedRow& r, std::uint32_t* d, int count) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i su = _mm256_add_epi32(_mm256_set1_epi32(r.su), _mm256_mullo_epi32(lane, _mm256_set1_epi32(r.du)));
+    __m256i sv = _mm256_add_epi32(_mm256_set1_epi32(r.sv), _mm256_mullo_epi32(lane, _mm256_set1_epi32(r.dv)));
+    const __m256i stepU = _mm256_set1_epi32(r.du * 8), stepV = _mm256_set1_epi32(r.dv * 8);
+    const __m256i zero = _mm256_setzero_si256(), last = _mm256_set1_epi32(r.last);
+    const __m256i pitch = _mm256_set1_epi32(r.pitch), oy = _mm256_set1_epi32(r.oy), ox = _mm256_set1_epi32(r.ox);
+    const __m256i one = _mm256_set1_epi32(1), fraction = _mm256_set1_epi32(0xFFFE), whole = _mm256_set1_epi32(0x10000);
+    const __m256i byte = _mm256_set1_epi32(0xFF), redBlue = _mm256_set1_epi32(0xFF00FF), green = _mm256_set1_epi32(0xFF00);
+    const __m256i k256 = _mm256_set1_epi32(256);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i base = _mm256_add_epi32(
+            _mm256_mullo_epi32(_mm256_add_epi32(_mm256_srai_epi32(sv, 16), oy), pitch),
+            _mm256_add_epi32(_mm256_srai_epi32(su, 16), ox));
+        const __m256i below = _mm256_add_epi32(base, pitch);
+        const __m256i p[4] = {Gather(r.bits, base, last), Gather(r.bits, _mm256_add_epi32(base, one), last),
+                              Gather(r.bits, below, last), Gather(r.bits, _mm256_add_epi32(below, one), last)};
+        const __m256i fx = _mm256_add_epi32(_mm256_and_si256(su, fraction), one);
+        const __m256i fy = _mm256_add_epi32(_mm256_and_si256(sv, fraction), one);
+        const __m256i gx = _mm256_sub_epi32(whole, fx), gy = _mm256_sub_epi32(whole, fy);
+        const __m256i area[4] = {Product16(gx, gy), Product16(fx, gy), Product16(gx, fy), Product16(fx, fy)};
+        __m256i wsum = zero, rb = zero, g = zero;
+        for (int n = 0; n < 4; ++n) {
+            // Σ c × w ≤ 255 × 255 keeps red and blue apart in the two halves of one lane.
+            const __m256i w = Product16(area[n], _mm256_srli_epi32(p[n], 24));
+            wsum = _mm256_add_epi32(wsum, w);
+            rb = _mm256_add_epi32(rb, _mm256_mullo_epi32(_mm256_and_si256(p[n], redBlue), w));
+            g = _mm256_add_epi32(g, _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(p[n], 8), byte), w));
+        }
+        const __m256i inv = _mm256_sub_epi32(k256, wsum);
+        const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        const __m256i keep = _mm256_or_si256(
+            _mm256_and_si256(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(dst, redBlue), inv), 8), redBlue),
+            _mm256_and_si256(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(dst, green), inv), 8), green));
+        const __m256i source = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(rb, 8), redBlue), _mm256_and_si256(g, green));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_add_epi32(source, keep));
+        su = _mm256_add_epi32(su, stepU);
+        sv = _mm256_add_epi32(sv, stepV);
+    }
+    return i;
+}
+SIMD_END
+#endif
+
+// The vector row where this processor and build have it (on unless tests switch the vector
+// forms off); 0 pixels drawn otherwise.
+int RotatedWhiteRow32(const RotatedRow& r, std::uint32_t* d, int count) {
+#if defined(SIMD_X86)
+    static const bool avx2 = platform::CpuHasAvx2();
+    if (avx2 && surface::VectorForms()) return RotatedWhiteRow32Avx2(r, d, count);
+#endif
+    (void)r;
+    (void)d;
+    (void)count;
+    return 0;
 }
 
 } // namespace
@@ -90,6 +189,11 @@ void DDImage::BltRotated(Image* src, float x, float y, const Rect& srcRect, cons
         for (int k = 0; k < 3; ++k) kc[k] = additive ? Component(color, k) * ca / 255 : Component(color, k);
         const bool packed = !additive && white && t.rgbOrder && (t.Is565() || t.Is555());
         const std::uint32_t spreadMask = t.Is565() ? surface::kSpread565 : surface::kSpread555;
+        // The white normal rotation onto the usual 32-bit screen has a row form several pixels a step.
+        const bool rowForm = !additive && white && pixels.pixels.bits != nullptr && t.depth == 32 &&
+                             t.mask[0] == 0xFF0000u && t.mask[1] == 0xFF00u && t.mask[2] == 0xFFu && t.shift[0] == 16 &&
+                             t.shift[1] == 8 && t.shift[2] == 0 && t.bitCount[0] == 8 && t.bitCount[1] == 8 &&
+                             t.bitCount[2] == 8;
 
         for (int r = 0; r < bounds.mHeight; ++r) {
             const int row = Y0 + r;
@@ -121,11 +225,28 @@ void DDImage::BltRotated(Image* src, float x, float y, const Rect& srcRect, cons
             } else if (!(sy0 >= 0 && sy0 < H * 65536 - 0x10000)) {
                 continue;
             }
+            // Only the columns the write window lets through are drawn; sampling stays as above.
+            first = std::max(first, left - X0);
+            last = std::min(last, right - 1 - X0);
             if (first > last || row < top || row >= bottom) continue;
-            long long su = sx0 + first * du, sv = sy0 + first * dv;
-            for (long long col = first; col <= last; ++col, su += du, sv += dv) {
+            long long col = first;
+            if (rowForm && RotatedRowFits(sx0 + first * du, sy0 + first * dv, du, dv, last - first + 1, srcRect,
+                                          imageWidth, pixels.last)) {
+                const RotatedRow job{pixels.pixels.bits,
+                                     srcRect.mX,
+                                     srcRect.mY,
+                                     static_cast<std::int32_t>(imageWidth),
+                                     static_cast<std::int32_t>(pixels.last),
+                                     static_cast<std::int32_t>(sx0 + first * du),
+                                     static_cast<std::int32_t>(sy0 + first * dv),
+                                     static_cast<std::int32_t>(du),
+                                     static_cast<std::int32_t>(dv)};
+                auto* out = reinterpret_cast<std::uint32_t*>(t.bits + static_cast<std::ptrdiff_t>(row) * t.pitch);
+                col += RotatedWhiteRow32(job, out + X0 + first, static_cast<int>(last - first + 1));
+            }
+            long long su = sx0 + col * du, sv = sy0 + col * dv;
+            for (; col <= last; ++col, su += du, sv += dv) {
                 const long long dx = X0 + col;
-                if (dx < left || dx >= right) continue;
                 const long long base = (srcRect.mY + (sv >> 16)) * imageWidth + srcRect.mX + (su >> 16);
                 const std::uint32_t p[4] = {pixels.At(base), pixels.At(base + 1), pixels.At(base + imageWidth),
                                             pixels.At(base + imageWidth + 1)};

@@ -659,6 +659,61 @@ TEST_F(SurfaceDrawTest, VectorStretchesAndFillsMatchThePerPixelForms) {
     }
 }
 
+// The turned picture's row form gives the per-pixel loop's pixels: any angle, centre and
+// fractional place, white or tinted, normal or additive, from part of its picture or all of it
+// (neighbours past the picture's last pixel clamped), cut by the clip, in both channel orders
+// (the row form draws only the first; the other is the control). The screen memo's tests draw
+// it through their write windows.
+TEST_F(SurfaceDrawTest, VectorRotationMatchesThePerPixelForm) {
+    constexpr int kW = 120, kH = 60;
+    for (const FormatCase& format : {kFormats[0], kFormats[1]}) {
+        TearDown();
+        SetUp();
+        InitSoftware(kW, kH, format.format);
+        SCOPED_TRACE(format.name);
+        std::mt19937 rng(23);
+        const auto pick = [&rng](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)); };
+        const auto real = [&rng](double lo, double hi) { return lo + (hi - lo) * static_cast<double>(rng() % 100000) / 100000.0; };
+        for (int trial = 0; trial < 300; ++trial) {
+            const int w = pick(2, 48), h = pick(2, 40);
+            Pixels picture(static_cast<std::size_t>(w * h));
+            for (std::uint32_t& p : picture) {
+                const int kind = pick(0, 3);
+                const std::uint32_t a = kind == 0 ? 0 : kind == 1 ? 255 : rng() & 0xFF;
+                p = a << 24 | (rng() & 0xFFFFFFu);
+            }
+            Kit::MemoryImage* source = Source(w, h, picture);
+            const bool whole = pick(0, 2) == 0;
+            const int sx = whole ? 0 : pick(0, w - 1), sy = whole ? 0 : pick(0, h - 1);
+            const Rect part = whole ? Rect(0, 0, w, h) : Rect(sx, sy, pick(1, w - sx), pick(1, h - sy));
+            const Rect clip(pick(-10, 40), pick(-10, 20), pick(10, 130), pick(10, 70));
+            const double angle = pick(0, 5) == 0 ? pick(0, 3) * M_PI / 2 : real(-7.0, 7.0);
+            const auto x = static_cast<float>(real(-20.0, 100.0)), y = static_cast<float>(real(-20.0, 50.0));
+            const auto cx = static_cast<float>(real(0.0, part.mWidth)), cy = static_cast<float>(real(0.0, part.mHeight));
+            const bool white = pick(0, 2) != 0;
+            const Color tint = white ? Color::White : Color(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 255));
+            const int mode = pick(0, 3) == 0 ? 1 : 0;
+            Pixels under(static_cast<std::size_t>(kW * kH));
+            for (std::uint32_t& p : under) p = rng();
+            const auto draw = [&](bool vector) {
+                Kit::surface::SetVectorForms(vector);
+                DDImage* image = Canvas(kW, kH, under);
+                image->BltRotated(source, x, y, part, clip, tint, mode, angle, cx, cy);
+                Kit::surface::SetVectorForms(true);
+                return SurfacePixels(*image);
+            };
+            const Pixels expected = draw(false);
+            const Pixels actual = draw(true);
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                if (actual[i] == expected[i]) continue;
+                ADD_FAILURE() << "trial " << trial << " angle " << angle << " mode " << mode << " pixel (" << i % kW
+                              << ", " << i / kW << "): " << std::hex << actual[i] << ", per pixel " << expected[i];
+                break;
+            }
+        }
+    }
+}
+
 TEST_F(SurfaceDrawTest, CoverageFill) {
     InitSoftware(8, 8);
     DDImage* image = Canvas(3, 1, {0x00000000u, 0x00FFFFFFu, 0x00123456u});
