@@ -217,7 +217,7 @@ std::string TbSmallHintShower::prepareText(const std::string& text) const {
         if (!fitsOnOneLine(font, prepared.substr(0, i), mLineWidth)) break;
         lastBlank = i;
     }
-    if (lastBlank != std::string::npos) prepared.insert(lastBlank, "\n");
+    if (lastBlank != std::string::npos) prepared.insert(lastBlank, 1, '\n');
     return prepared;
 }
 

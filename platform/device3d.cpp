@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -538,6 +539,7 @@ void Device3D::SetPresentation(int x, int y, int width, int height, std::functio
 
 Rect Device3D::WidescreenPass() {
     mTargetSelected = false;
+    mPassPieces.clear();
     const TexelView picture = mWidescreen->Texels();
     const std::size_t texels = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
     if (mBackIntact && picture.texels != nullptr && mPassedPicture.size() == texels) return StretchChangedPart(picture);
@@ -579,6 +581,38 @@ Rect Device3D::WidescreenPass() {
     }
     mBackIntact = true;
     return Rect{0, 0, back.width, back.height};
+}
+
+void Device3D::AddPassPiece(const Rect& band) {
+    // Bands come from the top down, so a band can only meet or join the last piece. It joins
+    // when their box wastes little; past the limit the two pieces whose box grows least join.
+    const auto area = [](const Rect& r) { return static_cast<std::int64_t>(r.Width()) * r.Height(); };
+    const auto box = [](const Rect& a, const Rect& b) {
+        return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                    std::max(a.bottom, b.bottom)};
+    };
+    if (!mPassPieces.empty()) {
+        Rect& last = mPassPieces.back();
+        const Rect joined = box(last, band);
+        if (band.top <= last.bottom && (area(joined) - area(last) - area(band)) * 8 <= area(last) + area(band)) {
+            last = joined;
+            return;
+        }
+    }
+    mPassPieces.push_back(band);
+    if (mPassPieces.size() <= kPassPieces) return;
+    std::size_t best = 0;
+    std::int64_t bestGrowth = std::numeric_limits<std::int64_t>::max();
+    for (std::size_t i = 0; i + 1 < mPassPieces.size(); ++i) {
+        const std::int64_t growth =
+            area(box(mPassPieces[i], mPassPieces[i + 1])) - area(mPassPieces[i]) - area(mPassPieces[i + 1]);
+        if (growth < bestGrowth) {
+            bestGrowth = growth;
+            best = i;
+        }
+    }
+    mPassPieces[best] = box(mPassPieces[best], mPassPieces[best + 1]);
+    mPassPieces.erase(mPassPieces.begin() + static_cast<std::ptrdiff_t>(best) + 1);
 }
 
 Rect Device3D::StretchChangedPart(const TexelView& picture) {
@@ -623,6 +657,7 @@ Rect Device3D::StretchChangedPart(const TexelView& picture) {
         const PixelView part{back.pixels + static_cast<std::size_t>(y0) * static_cast<std::size_t>(back.pitch) + x0,
                              x1 - x0, y1 - y0, back.pitch};
         mStretch.Draw(part, mPresentX - x0, mPresentY - y0, mPresentWidth, mPresentHeight, picture);
+        AddPassPiece(Rect{x0, y0, x1, y1});
         unionLeft = std::min(unionLeft, x0);
         unionTop = std::min(unionTop, y0);
         unionRight = std::max(unionRight, x1);
@@ -648,6 +683,7 @@ DeviceResult Device3D::Present(Surface3D* surface, const Rect* changedHint, std:
     std::span<const Rect> changedPieces;
     if (mWidescreen && mTargetSelected) {
         changed = WidescreenPass();
+        changedPieces = mPassPieces;
     } else {
         mBackIntact = false;
         if (changedHint != nullptr && mPrimary != nullptr && mPrimary->mFormat == PixelFormat{}) {

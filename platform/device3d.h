@@ -351,9 +351,11 @@ private:
     // buffer's size), and its conversion into the back buffer.
     [[nodiscard]] Surface3D::Raw PrimaryShadow() const;
     void ShowPrimaryShadow() const;
-    // The part of the back buffer the pass changed (empty when nothing did).
+    // The part of the back buffer the pass changed (empty when nothing did); a pass that
+    // stretched only changed bands leaves them in mPassPieces (else it is empty).
     Rect WidescreenPass();
     Rect StretchChangedPart(const TexelView& picture);
+    void AddPassPiece(const Rect& band);
     void Log(const std::string& line) const;
 
     friend class Surface3D;
@@ -392,6 +394,10 @@ private:
     // since), and mPassedPicture the picture that pass stretched.
     mutable bool mBackIntact = false;
     std::vector<std::uint32_t> mPassedPicture;
+    // The back-buffer rectangles the last pass stretched again, for the sink to take alone (at
+    // most kPassPieces: the bands nearest in size joined past that).
+    static constexpr std::size_t kPassPieces = 16;
+    std::vector<Rect> mPassPieces;
     // States the device accepts without acting on them, kept for GetRenderState.
     std::map<std::uint32_t, std::uint32_t> mOtherStates;
     std::map<std::uint32_t, std::uint32_t> mOtherStageStates;

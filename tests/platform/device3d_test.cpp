@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -432,6 +433,50 @@ TEST_F(Device3DTest, AChangedPartPassOverManyBandsShowsWhatAWholePassShows) {
         device->SetPresentation(0, 0, 15, 150, nullptr);
         EXPECT_EQ(shown, present({}));
     }
+    ReleasePrimary();
+}
+
+// The changed-part pass tells the sink the bands it stretched again, not only their box: changes
+// in every other band of a tall picture reach the sink as at most 16 pieces that leave most of
+// the rows between them out, and the frame kept from those pieces alone is the whole pass's.
+TEST_F(Device3DTest, AChangedPartPassTellsTheSinkItsBandsAsPieces) {
+    constexpr int kW = 4, kH = 1100;
+    Device3D* device = &MakeWidescreen(kW, kH, 6, kH);
+    ASSERT_FALSE(HasFailure());
+    device->SetPresentation(1, 0, 4, kH, nullptr);
+    // The headless sink keeps the frame; this one also keeps what it was told.
+    struct Recording : platform::FrameSink {
+        platform::Rect changed;
+        std::vector<platform::Rect> pieces;
+        bool PresentFrame(platform::WindowHandle w, const std::uint32_t* p, int width, int height, int pitch) override {
+            pieces.clear();
+            return platform::GetHeadlessFrameSink().PresentFrame(w, p, width, height, pitch);
+        }
+        bool PresentFrameChanged(platform::WindowHandle w, const std::uint32_t* p, int width, int height, int pitch,
+                                 const platform::Rect& box, std::span<const platform::Rect> parts) override {
+            changed = box;
+            pieces.assign(parts.begin(), parts.end());
+            return platform::GetHeadlessFrameSink().PresentFrameChanged(w, p, width, height, pitch, box, parts);
+        }
+    } recording;
+    platform::SetFrameSink(&recording);
+    std::uint32_t seed = 5;
+    (void)PresentRecoloured(*device, seed, {{0, 0, kW, kH}});
+    std::vector<Block> everyOtherBand;
+    for (int band = 0; band * 32 < kH; band += 2) everyOtherBand.push_back({1, band * 32 + 5, 3, band * 32 + 7});
+    const std::vector<std::uint32_t> shown = PresentRecoloured(*device, seed, everyOtherBand);
+    ASSERT_GT(everyOtherBand.size(), 16u);
+    ASSERT_FALSE(recording.pieces.empty());
+    EXPECT_LE(recording.pieces.size(), 16u);
+    long long covered = 0;
+    for (const platform::Rect& r : recording.pieces) {
+        EXPECT_TRUE(r.left >= recording.changed.left && r.right <= recording.changed.right &&
+                    r.top >= recording.changed.top && r.bottom <= recording.changed.bottom);
+        covered += static_cast<long long>(r.Width()) * r.Height();
+    }
+    EXPECT_LT(covered * 2, static_cast<long long>(recording.changed.Width()) * recording.changed.Height());
+    device->SetPresentation(1, 0, 4, kH, nullptr);
+    EXPECT_EQ(shown, PresentRecoloured(*device, seed, {}));
     ReleasePrimary();
 }
 
