@@ -558,7 +558,8 @@ void ScreenMemo::EndRun() {
     if (mState == State::Idle) return;
     bool diffDrawn = false;
     if (mDiffRun && (mState == State::Matching || mState == State::Diffing)) {
-        if (mCoveredAt != kNotCovered && DrawDifferences()) diffDrawn = true;
+        if (mCoveredAt != kNotCovered && StartWanted()) RefreshStart();
+        else if (mCoveredAt != kNotCovered && DrawDifferences()) diffDrawn = true;
         else Settle();
     } else if (mState == State::Matching) {
         DrawHeld();
@@ -805,6 +806,40 @@ void ScreenMemo::Settle() {
     mState = State::Tracking;
 }
 
+bool ScreenMemo::StartWanted() {
+    // Runs that part far in (a spotlight over a still board) draw the operations before the
+    // parting again in every part unless the copy stands there; a copy kept elsewhere (an
+    // earlier run parted elsewhere) is refreshed once the runs keep parting past it.
+    const bool wanted = mPartAt != kNotParted && mPartAt >= mCoveredAt && mHeld.size() == mCurrent.size() &&
+                        mPartAt >= (mCopyAt > 0 && mPartAt >= mCopyAt && CopyFits() ? mCopyAt : 0) + kRefreshGain;
+    if (!wanted) {
+        mStartStale = 0;
+        return false;
+    }
+    if (++mStartStale < mStartWait) return false;
+    mStartStale = 0;
+    // A refresh the next runs do not use (they part earlier again) waits longer before the next.
+    mStartWait = std::min(mStartWait * 2, kLongestStartWait);
+    return true;
+}
+
+void ScreenMemo::RefreshStart() {
+    // Drawn whole once, as it comes: the copy is kept where the run parted from the last, and
+    // the copy of the run's end at its end (EndRun), for the next runs' differences.
+    const std::size_t at = mPartAt;
+    mDiffRun = false;
+    if (mCopyAt > 0 && at >= mCopyAt && mHeld.size() >= mCopyAt && CopyFits()) PutCopyBack();
+    std::vector<Held> held = std::move(mHeld);
+    mHeld.clear();
+    const std::size_t offset = mCurrent.size() - held.size();
+    for (std::size_t k = 0; k < held.size(); ++k) {
+        if (offset + k == at) Part(at);
+        Draw(held[k].source, held[k].params);
+    }
+    mCounts.drawnLate += held.size();
+    mState = State::Tracking;
+}
+
 std::vector<Rect> ScreenMemo::Differences(std::size_t from) const {
     const Extent screen = ScreenSize();
     const Rect whole(0, 0, screen.width, screen.height);
@@ -1039,6 +1074,7 @@ bool ScreenMemo::DrawDifferences() {
     // first operation, which covers it), every operation clipped to it; a part drawn later starts
     // afresh wherever an earlier one's drawing reached into it.
     const bool fromCopy = mCopyAt > 0 && from >= mCopyAt && count >= mCopyAt && CopyFits();
+    if (fromCopy) mStartWait = kFirstStartWait;
     const std::size_t first = fromCopy ? mCopyAt : 0;
     struct WindowScope {
         DDImage& screen;

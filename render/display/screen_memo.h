@@ -239,6 +239,10 @@ private:
     void DrawRaw(Image* source, const Params& params);
     // Whether a run starting with this operation is drawn from its differences at its end.
     [[nodiscard]] bool DiffUsable(const Op& first) const;
+    // Whether this run, held back to be drawn from its differences, is drawn whole instead to
+    // keep the copy where it parted (the copy stands too far before that, for a while now).
+    [[nodiscard]] bool StartWanted();
+    void RefreshStart();
     // A run held back past its parting must be drawn now, in order (the copy put back where it
     // stands for the first of them); the run goes on drawn as it comes.
     void Settle();
@@ -326,6 +330,15 @@ private:
     bool mDiffRun = false;  // this run is held back whole and drawn from its differences
     static constexpr std::size_t kNotParted = static_cast<std::size_t>(-1);
     std::size_t mPartAt = kNotParted;  // where this run parted from the last
+    // Runs drawn from their differences whose parting lies at least kRefreshGain operations
+    // past the copy (or with no copy before it): after mStartWait of them in a row, one is drawn
+    // whole to keep the copy there (RefreshStart); the wait doubles after each such run until
+    // a run's differences start from the copy.
+    static constexpr std::size_t kRefreshGain = 8;
+    static constexpr int kFirstStartWait = 4;
+    static constexpr int kLongestStartWait = 256;
+    int mStartStale = 0;
+    int mStartWait = kFirstStartWait;
     std::uint64_t mEpoch = 0;  // the watch epoch in which this memo last became the watcher
     int mDepth = 0;
     std::thread::id mThread;

@@ -600,6 +600,42 @@ TEST_F(ScreenMemoTest, AStretchedPictureIsDrawnAgainOnlyAroundASpriteMovingOverI
     }
 }
 
+// A still board of many pictures under a sprite that moves every frame: once the frames have
+// parted at the sprite for a few runs, one frame is drawn whole to keep the copy of the board
+// there, and from then on the sprite's parts start from that copy (the board's pictures are not
+// drawn at all); every frame as without the memo.
+TEST_F(ScreenMemoTest, AStillBoardIsKeptOnceAndTheMovingSpriteDrawnOverItsCopy) {
+    Ref background = Picture(kW, kH, 61, true);
+    Ref tile = Picture(6, 5, 62, false);
+    Ref sprite = Picture(3, 3, 63, false);
+    const auto frame = [&](int step) {
+        Kit::Graphics g(&Screen());
+        g.DrawImage(background.get(), 0, 0);
+        for (int i = 0; i < 12; ++i) g.DrawImage(tile.get(), (i % 6) * 8, (i / 6) * 12 + 4);
+        g.DrawImage(sprite.get(), 5 + 2 * step, 20);
+    };
+    constexpr int kFrames = 16;
+    std::vector<Pixels> withMemo;
+    std::vector<bool> boardDrawn;
+    for (int step = 0; step < kFrames; ++step) {
+        background->mDrawn = tile->mDrawn = false;
+        frame(step);
+        withMemo.push_back(Presented());
+        boardDrawn.push_back(background->mDrawn || tile->mDrawn);
+    }
+    EXPECT_GE(Counts().diffed, 10u);
+    EXPECT_EQ(Counts().kept, 1u) << "the board's copy is kept once";
+    // The last frames draw only the sprite, over the copy.
+    for (int step = kFrames - 4; step < kFrames; ++step) EXPECT_FALSE(boardDrawn[static_cast<std::size_t>(step)]) << step;
+    EXPECT_LE(Counts().diffPixels, Counts().diffed * 5 * 3 * 2);
+    Screen().UseScreenMemo(false);
+    for (int step = 0; step < kFrames; ++step) {
+        SCOPED_TRACE(step);
+        frame(step);
+        EXPECT_EQ(withMemo[static_cast<std::size_t>(step)], Presented());
+    }
+}
+
 // Many sprites apart, all moving, drawn after the copy under the lock the widget tree holds for a
 // frame: more places drawn on than the memo keeps pieces of (so pieces merge), every frame as
 // without the memo, and the lock held tells the memo nothing (the part the frame changed stays
