@@ -32,7 +32,10 @@
 // part (the screen's write window). Operations that cannot be clipped with the same pixels
 // inside the clip (lines, a stretch that copies surfaces or filters, a part reaching outside its
 // picture) are drawn whole, inside one part: the parts grow until each such operation they meet
-// lies inside one. The 3D screen keeps to the copy of the run's start.
+// lies inside one. Each part starts from the copy of the run's start when it stands before
+// where the runs part; runs that keep parting well past it (a ring breathing over a still
+// board) get one frame drawn whole, which keeps the copy where they part. The 3D screen keeps
+// to the copy of the run's start.
 //
 // Held back only what can be drawn later exactly as it would have been drawn now: memory images
 // (never the screen itself). Whatever reaches a held picture's pixels, or the screen's, in the
