@@ -159,7 +159,33 @@ void ScreenMemo::Damage(const Rect& area) {
     const Rect part = area.Intersection(Rect(0, 0, std::max(screen.width, mCopyWidth), std::max(screen.height, mCopyHeight)));
     AddDamagePiece(mDamage, part);
     AddDamagePiece(mFinalDamage, part);
+    // The copy of the run's end goes back over the whole piece the part joined (the last one):
+    // it must hold the run's end there before the screen is drawn on.
+    if (!mFinalStale.empty() && !mFinalDamage.empty()) ReadStale(&mFinalDamage.back());
     Shown(part);
+}
+
+void ScreenMemo::ReadStale(const Rect* area) {
+    if (!mFinalValid) {
+        mFinalStale.clear();
+        return;
+    }
+    std::vector<Rect> read, left;
+    for (const Rect& stale : mFinalStale) {
+        if (area == nullptr) {
+            read.push_back(stale);
+        } else if (Meet(stale, *area)) {
+            read.push_back(stale.Intersection(*area));
+            Minus(stale, *area, [&](const Rect& r) { left.push_back(r); });
+        } else {
+            left.push_back(stale);
+        }
+    }
+    mFinalStale = std::move(left);
+    if (!read.empty() && !ReadScreen(mFinal, read)) {
+        mFinalValid = false;
+        mFinalStale.clear();
+    }
 }
 
 void ScreenMemo::AddDamagePiece(std::vector<Rect>& pieces, const Rect& part, std::size_t limit) {
@@ -248,6 +274,7 @@ void ScreenMemo::AddPart(std::vector<Rect>& parts, const Rect& part) {
 }
 
 void ScreenMemo::DamageAll() {
+    ReadStale(nullptr);
     const Extent screen = ScreenSize();
     mDamage.assign(1, Rect(0, 0, std::max(screen.width, mCopyWidth), std::max(screen.height, mCopyHeight)));
     mFinalDamage = mDamage;
@@ -828,6 +855,8 @@ void ScreenMemo::RefreshStart() {
     // the copy of the run's end at its end (EndRun), for the next runs' differences.
     const std::size_t at = mPartAt;
     mDiffRun = false;
+    mFinalValid = false;  // taken anew at the run's end (EndRun)
+    mFinalStale.clear();
     if (mCopyAt > 0 && at >= mCopyAt && mHeld.size() >= mCopyAt && CopyFits()) PutCopyBack();
     std::vector<Held> held = std::move(mHeld);
     mHeld.clear();
@@ -1019,6 +1048,7 @@ bool ScreenMemo::WriteScreen(const std::vector<std::uint32_t>& from, std::int32_
 
 void ScreenMemo::KeepFinal() {
     mFinalValid = false;
+    mFinalStale.clear();
     const std::int32_t w = mScreen.mWidth, h = mScreen.mHeight;
     if (w <= 0 || h <= 0 || mScreen.DrawsOnBits()) return;
     mFinal.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
@@ -1030,15 +1060,20 @@ void ScreenMemo::KeepFinal() {
 }
 
 bool ScreenMemo::DrawDifferences() {
-    // Touches of the screen another watcher heard meanwhile are not known here.
+    // Touches of the screen another watcher heard meanwhile are not known here: where the copy
+    // of the run's end was still to be read from the screen, it is lost.
     if (gWatching.load(std::memory_order_acquire) != this || gWatchEpoch.load(std::memory_order_acquire) != mEpoch) {
+        if (!mFinalStale.empty()) {
+            mFinalStale.clear();
+            mFinalValid = false;
+        }
         Watch(true);
         DamageAll();
     }
     const Extent screen = ScreenSize();
     // The write window is honoured on the surface's routes only.
-    if (mScreen.Check3D() || mScreen.DrawsOnBits() || mFinalWidth != screen.width || mFinalHeight != screen.height ||
-        mHeld.size() != mCurrent.size())
+    if (!mFinalValid || mScreen.Check3D() || mScreen.DrawsOnBits() || mFinalWidth != screen.width ||
+        mFinalHeight != screen.height || mHeld.size() != mCurrent.size())
         return false;
     const Rect whole(0, 0, screen.width, screen.height);
     const std::size_t count = mHeld.size();
@@ -1095,7 +1130,10 @@ bool ScreenMemo::DrawDifferences() {
         Shown(part);
         mCounts.diffPixels += static_cast<std::uint64_t>(part.mWidth) * static_cast<std::uint64_t>(part.mHeight);
     }
-    if (!ReadScreen(mFinal, parts)) mFinalValid = false;
+    // The screen holds the run's end in the parts: read into the copy only before anything is
+    // drawn there (Damage), most often never.
+    if (mFinalStale.size() + parts.size() > kDiffParts) ReadStale(nullptr);
+    mFinalStale.insert(mFinalStale.end(), parts.begin(), parts.end());
     // Against the copy of the run's start, the screen differs wherever the run drew after it.
     for (std::size_t i = first; i < count; ++i) AddDamagePiece(mDamage, areas[i]);
     mNextPause = 1;

@@ -209,6 +209,8 @@ private:
     // The screen drawn on there, or anywhere, since the copy was kept or put back.
     void Damage(const Rect& area);
     void DamageAll();
+    // Reads into the copy of the run's end what it still lacks there (anywhere: null).
+    void ReadStale(const Rect* area);
     // Adds the part to a few pieces that stay apart (past `limit`, a piece joins the one whose
     // box grows least).
     static void AddDamagePiece(std::vector<Rect>& pieces, const Rect& part, std::size_t limit = kDamagePieces);
@@ -325,6 +327,9 @@ private:
     std::int32_t mFinalWidth = 0, mFinalHeight = 0;
     bool mFinalValid = false;
     std::vector<Rect> mFinalDamage;
+    // Where the screen holds the run's end and mFinal does not yet (the parts a run drawn from
+    // its differences drew): read into mFinal before anything is drawn there (ReadStale).
+    std::vector<Rect> mFinalStale;
     // Runs to wait before keeping it again, and the wait after the next run that does not use
     // it (doubled each time, up to kLongestPause; one again once it is used).
     static constexpr int kLongestPause = 64;

@@ -636,6 +636,37 @@ TEST_F(ScreenMemoTest, AStillBoardIsKeptOnceAndTheMovingSpriteDrawnOverItsCopy) 
     }
 }
 
+// A pointer drawn after the run, each frame where a sprite stood two frames before: the parts a
+// frame drew again are read into the copy of the run's end only once something is drawn there,
+// and the pointer's place goes back to the run's end (no ghost of the sprite) in the next frame.
+TEST_F(ScreenMemoTest, APointerOverWhereASpriteStoodGoesBackToTheRunsEnd) {
+    Ref background = Picture(kW, kH, 71, true);
+    Ref sprite = Picture(3, 3, 72, true);
+    Ref pointer = Picture(4, 4, 73, false);
+    const auto frame = [&](int step) {
+        {
+            Kit::Graphics g(&Screen());
+            g.DrawImage(background.get(), 0, 0);
+            g.DrawImage(sprite.get(), 2 + 4 * step, 14);
+        }
+        Screen().EndScreenFrame();
+        Kit::Graphics g(&Screen());
+        g.DrawImage(pointer.get(), 2 + 4 * (step - 2), 13);
+    };
+    std::vector<Pixels> withMemo;
+    for (int step = 0; step < 9; ++step) {
+        frame(step);
+        withMemo.push_back(Presented());
+    }
+    EXPECT_GE(Counts().diffed, 5u);
+    Screen().UseScreenMemo(false);
+    for (int step = 0; step < 9; ++step) {
+        SCOPED_TRACE(step);
+        frame(step);
+        EXPECT_EQ(withMemo[static_cast<std::size_t>(step)], Presented());
+    }
+}
+
 // Many sprites apart, all moving, drawn after the copy under the lock the widget tree holds for a
 // frame: more places drawn on than the memo keeps pieces of (so pieces merge), every frame as
 // without the memo, and the lock held tells the memo nothing (the part the frame changed stays
