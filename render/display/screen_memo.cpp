@@ -1131,9 +1131,9 @@ bool ScreenMemo::DrawDifferences() {
         mCounts.diffPixels += static_cast<std::uint64_t>(part.mWidth) * static_cast<std::uint64_t>(part.mHeight);
     }
     // The screen holds the run's end in the parts: read into the copy only before anything is
-    // drawn there (Damage), most often never.
-    if (mFinalStale.size() + parts.size() > kDiffParts) ReadStale(nullptr);
-    mFinalStale.insert(mFinalStale.end(), parts.begin(), parts.end());
+    // drawn there (Damage), most often never. It holds the run's end everywhere now, so the
+    // pieces may grow past the parts.
+    for (const Rect& part : parts) AddDamagePiece(mFinalStale, part);
     // Against the copy of the run's start, the screen differs wherever the run drew after it.
     for (std::size_t i = first; i < count; ++i) AddDamagePiece(mDamage, areas[i]);
     mNextPause = 1;
