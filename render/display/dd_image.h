@@ -183,6 +183,9 @@ private:
     void MemoBarrier() {
         if (mMemo && !mMemo->Busy()) mMemo->Barrier();
     }
+    void MemoBarrier(const Rect& area) {
+        if (mMemo && !mMemo->Busy()) mMemo->Barrier(area);
+    }
 
     [[nodiscard]] bool Display3D() const;
     void ReleaseSurface();

@@ -10,6 +10,7 @@
 #include "swrender/sw_tri.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -21,6 +22,27 @@ using surface::Component;
 using surface::Target;
 
 namespace {
+
+// The box of the triangles moved by (tx, ty), a pixel more on each side for rounding; the whole
+// coordinate range when a corner is not a finite number (the clip then bounds the drawing).
+Rect TrianglesArea(const TriVertex (*triangles)[3], std::int32_t count, float tx, float ty) {
+    constexpr std::int32_t kFar = 1 << 29;  // far past any screen, and a box that still fits
+    double left = kFar, top = kFar, right = -kFar, bottom = -kFar;
+    for (std::int32_t t = 0; t < count; ++t)
+        for (const TriVertex& v : triangles[t]) {
+            const double x = static_cast<double>(v.x) + tx, y = static_cast<double>(v.y) + ty;
+            if (!std::isfinite(x) || !std::isfinite(y)) return Rect(-kFar, -kFar, 2 * kFar, 2 * kFar);
+            left = std::min(left, x);
+            top = std::min(top, y);
+            right = std::max(right, x);
+            bottom = std::max(bottom, y);
+        }
+    if (left > right || top > bottom) return Rect();
+    const auto edge = [](double v) { return static_cast<std::int32_t>(std::clamp<double>(v, -kFar, kFar)); };
+    const std::int32_t x0 = edge(std::floor(left) - 1), y0 = edge(std::floor(top) - 1);
+    const std::int32_t x1 = edge(std::ceil(right) + 2), y1 = edge(std::ceil(bottom) + 2);
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
 
 // Where the nearest-sample stretch samples: pixel i of the clipped destination's row (column)
 // reads source column (x0 + i × xStep) >> 16 (row (y0 + i × yStep) >> 16), 16.16 with truncated
@@ -298,7 +320,10 @@ void DDImage::BltMatrix(Image* src, float x, float y, const Matrix3& matrix, con
 void DDImage::BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], std::int32_t triangleCount,
                               const Rect& clipRect, const Color& color, std::int32_t drawMode, float tx, float ty,
                               bool blend) {
-    MemoBarrier();
+    // The software route draws inside the clip, and there inside the triangles' box; the 3D
+    // route takes no clip.
+    if (Check3D()) MemoBarrier();
+    else MemoBarrier(TrianglesArea(triangles, triangleCount, tx, ty).Intersection(clipRect));
     ScreenMemo::DrawScope memoScope(mMemo.get());
     if (texture) texture->mDrawn = true;
     auto* source = dynamic_cast<MemoryImage*>(texture);

@@ -581,6 +581,11 @@ void ScreenMemo::Barrier() {
     DamageAll();
 }
 
+void ScreenMemo::Barrier(const Rect& area) {
+    EndRun();
+    Damage(area);
+}
+
 void ScreenMemo::EndRun() {
     if (mState == State::Idle) return;
     bool diffDrawn = false;

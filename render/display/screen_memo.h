@@ -145,8 +145,9 @@ public:
     // True while the screen draws an operation itself (nested operations pass straight through).
     [[nodiscard]] bool Busy() const { return mDepth > 0; }
     // An operation the memo does not know (arrays, direct pixel access): it ends the run, and it
-    // may have drawn anywhere.
+    // may have drawn anywhere, or only inside `area` (an array whose box is known).
     void Barrier();
+    void Barrier(const Rect& area);
     // The frame is complete (before the cursor and the present): whatever is held back is
     // drawn, and the copy is kept where the frame parted from the last one.
     void EndFrame();

@@ -667,6 +667,39 @@ TEST_F(ScreenMemoTest, APointerOverWhereASpriteStoodGoesBackToTheRunsEnd) {
     }
 }
 
+// A rope of textured triangles swinging over a still scene (drawn as arrays, which the memo
+// does not hold): the run before it is drawn from its differences, the triangles count as
+// drawn only inside their box, so the frame's changed part stays that box, not the screen;
+// every frame as without the memo.
+TEST_F(ScreenMemoTest, TrianglesOverAStillSceneChangeOnlyTheirBox) {
+    Ref background = Picture(kW, kH, 81, true);
+    Ref tile = Picture(6, 5, 82, false);
+    Ref rope = Picture(4, 8, 83, true);
+    const auto frame = [&](int step) {
+        Kit::Graphics g(&Screen());
+        g.DrawImage(background.get(), 0, 0);
+        g.DrawImage(tile.get(), 30, 20);
+        const float x = 8.0f + static_cast<float>(step % 3);
+        g.DrawTriangleTex(rope.get(), Kit::TriVertex(x, 4, 0, 0), Kit::TriVertex(x + 4, 4.5f, 1, 0),
+                          Kit::TriVertex(x + 1.5f, 14.25f, 0, 1));
+    };
+    std::vector<Pixels> withMemo;
+    for (int step = 0; step < 6; ++step) {
+        frame(step);
+        withMemo.push_back(Presented());
+    }
+    frame(6);
+    const Rect changed = ChangedPart();
+    EXPECT_GT(changed.mWidth * changed.mHeight, 0);
+    EXPECT_LE(changed.mWidth * changed.mHeight, 10 * 14) << "the triangles' box";
+    Screen().UseScreenMemo(false);
+    for (int step = 0; step < 6; ++step) {
+        SCOPED_TRACE(step);
+        frame(step);
+        EXPECT_EQ(withMemo[static_cast<std::size_t>(step)], Presented());
+    }
+}
+
 // Many sprites apart, all moving, drawn after the copy under the lock the widget tree holds for a
 // frame: more places drawn on than the memo keeps pieces of (so pieces merge), every frame as
 // without the memo, and the lock held tells the memo nothing (the part the frame changed stays
