@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -45,8 +46,30 @@ protected:
         mSources.push_back(std::move(image));
         return mSources.back().get();
     }
+    // A canvas holding `under`, drawn on once with the vector forms off (the per-pixel forms,
+    // the reference) and once with them on: the two pictures.
+    template <class Draw>
+    std::pair<Pixels, Pixels> PerPixelAndVector(int width, int height, const Pixels& under, Draw&& draw) {
+        std::pair<Pixels, Pixels> pictures;
+        for (const bool vector : {false, true}) {
+            Kit::surface::SetVectorForms(vector);
+            DDImage* image = Canvas(width, height, under);
+            draw(*image);
+            (vector ? pictures.second : pictures.first) = SurfacePixels(*image);
+        }
+        Kit::surface::SetVectorForms(true);
+        return pictures;
+    }
     std::vector<std::unique_ptr<Kit::MemoryImage>> mSources;
 };
+
+// The first pixel where the vector form's picture differs from the per-pixel one (none: size).
+std::size_t FirstDifference(const std::pair<Pixels, Pixels>& pictures) {
+    const auto& [expected, actual] = pictures;
+    std::size_t i = 0;
+    while (i < expected.size() && actual[i] == expected[i]) ++i;
+    return i;
+}
 
 struct FormatCase {
     const char* name;
@@ -636,25 +659,16 @@ TEST_F(SurfaceDrawTest, VectorStretchesAndFillsMatchThePerPixelForms) {
             const int mode = pick(0, 1);
             Pixels under(96 * 20);
             for (std::uint32_t& p : under) p = rng();
-            const auto draw = [&](bool vector) {
-                Kit::surface::SetVectorForms(vector);
-                DDImage* image = Canvas(96, 20, under);
-                if (fill) image->FillRect(dest, dim, 0);
-                else if (mirror) image->StretchBltMirror(source, dest, part, clip, tint, mode, true);
-                else image->StretchBlt(source, dest, part, clip, tint, mode, true);
-                Kit::surface::SetVectorForms(true);
-                return SurfacePixels(*image);
-            };
-            const Pixels expected = draw(false);
-            const Pixels actual = draw(true);
-            for (std::size_t i = 0; i < expected.size(); ++i) {
-                if (actual[i] == expected[i]) continue;
+            const auto pictures = PerPixelAndVector(96, 20, under, [&](DDImage& image) {
+                if (fill) image.FillRect(dest, dim, 0);
+                else if (mirror) image.StretchBltMirror(source, dest, part, clip, tint, mode, true);
+                else image.StretchBlt(source, dest, part, clip, tint, mode, true);
+            });
+            const std::size_t i = FirstDifference(pictures);
+            if (i < pictures.first.size())
                 ADD_FAILURE() << "trial " << trial << (fill ? " fill" : mirror ? " mirrored" : " stretch") << " mode "
-                              << mode << " tint " << tint.ToInt() << " pixel ("
-                              << i % 96 << ", " << i / 96 << "): " << std::hex << actual[i] << ", per pixel "
-                              << expected[i];
-                break;
-            }
+                              << mode << " tint " << tint.ToInt() << " pixel (" << i % 96 << ", " << i / 96
+                              << "): " << std::hex << pictures.second[i] << ", per pixel " << pictures.first[i];
         }
     }
 }
@@ -695,21 +709,14 @@ TEST_F(SurfaceDrawTest, VectorRotationMatchesThePerPixelForm) {
             const int mode = pick(0, 3) == 0 ? 1 : 0;
             Pixels under(static_cast<std::size_t>(kW * kH));
             for (std::uint32_t& p : under) p = rng();
-            const auto draw = [&](bool vector) {
-                Kit::surface::SetVectorForms(vector);
-                DDImage* image = Canvas(kW, kH, under);
-                image->BltRotated(source, x, y, part, clip, tint, mode, angle, cx, cy);
-                Kit::surface::SetVectorForms(true);
-                return SurfacePixels(*image);
-            };
-            const Pixels expected = draw(false);
-            const Pixels actual = draw(true);
-            for (std::size_t i = 0; i < expected.size(); ++i) {
-                if (actual[i] == expected[i]) continue;
+            const auto pictures = PerPixelAndVector(kW, kH, under, [&](DDImage& image) {
+                image.BltRotated(source, x, y, part, clip, tint, mode, angle, cx, cy);
+            });
+            const std::size_t i = FirstDifference(pictures);
+            if (i < pictures.first.size())
                 ADD_FAILURE() << "trial " << trial << " angle " << angle << " mode " << mode << " pixel (" << i % kW
-                              << ", " << i / kW << "): " << std::hex << actual[i] << ", per pixel " << expected[i];
-                break;
-            }
+                              << ", " << i / kW << "): " << std::hex << pictures.second[i] << ", per pixel "
+                              << pictures.first[i];
         }
     }
 }
