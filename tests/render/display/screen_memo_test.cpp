@@ -107,6 +107,26 @@ protected:
         EXPECT_TRUE(mDisplay->Redraw());
         return changed;
     }
+    // The frames drawn again with the memo off: each must come out as the memo's did.
+    template <class Frame>
+    void ExpectAsWithoutTheMemo(const std::vector<Pixels>& withMemo, Frame&& frame) {
+        Screen().UseScreenMemo(false);
+        for (std::size_t step = 0; step < withMemo.size(); ++step) {
+            SCOPED_TRACE(step);
+            frame(static_cast<int>(step));
+            EXPECT_EQ(withMemo[step], Presented());
+        }
+    }
+    // The frames 0 … count − 1 drawn and presented with the memo: what the sink got.
+    template <class Frame>
+    std::vector<Pixels> PresentedWithTheMemo(int count, Frame&& frame) {
+        std::vector<Pixels> pictures;
+        for (int step = 0; step < count; ++step) {
+            frame(step);
+            pictures.push_back(Presented());
+        }
+        return pictures;
+    }
     void RandomFramesComeOutAsWithoutTheMemo();
     void ATiledGroundIsReusedOnceItCoversTheScreen();
     const Kit::ScreenMemo::Counts& Counts() { return Screen().GetScreenMemo()->GetCounts(); }
@@ -469,23 +489,14 @@ TEST_F(ScreenMemoTest, ABreathingSpotlightIsDrawnOnlyWhereItsEdgesMove) {
         g.DrawImage(spotlight.get(), hole, Rect(0, 0, 24, 20));
         g.DrawImageRotatedF(sparkle.get(), 21.5f, 12.25f, 0.3 * step, 2.5f, 2.5f);
     };
-    std::vector<Pixels> withMemo;
-    for (int step = 0; step < 8; ++step) {
-        frame(step);
-        withMemo.push_back(Presented());
-    }
+    const std::vector<Pixels> withMemo = PresentedWithTheMemo(8, frame);
     EXPECT_GE(Counts().diffed, 5u);
     EXPECT_LE(Counts().diffPixels, Counts().diffed * kW * kH / 2) << "drawn again: the band around the spotlight";
     // One more frame, its changed part asked for before the present would take it.
     frame(8);
     const Rect changed = ChangedPart();
     EXPECT_LE(changed.mWidth * changed.mHeight, kW * kH / 2);
-    Screen().UseScreenMemo(false);
-    for (int step = 0; step < 8; ++step) {
-        SCOPED_TRACE(step);
-        frame(step);
-        EXPECT_EQ(withMemo[static_cast<std::size_t>(step)], Presented());
-    }
+    ExpectAsWithoutTheMemo(withMemo, frame);
 }
 
 // A ring stretched over most of the screen that grows and shrinks by a pixel every frame: drawn
@@ -583,20 +594,11 @@ TEST_F(ScreenMemoTest, AStretchedPictureIsDrawnAgainOnlyAroundASpriteMovingOverI
         };
         Screen().UseScreenMemo(true);
         const std::uint64_t diffedBefore = Counts().diffed, pixelsBefore = Counts().diffPixels;
-        std::vector<Pixels> withMemo;
-        for (int step = 0; step < 8; ++step) {
-            frame(step);
-            withMemo.push_back(Presented());
-        }
+        const std::vector<Pixels> withMemo = PresentedWithTheMemo(8, frame);
         const std::uint64_t diffed = Counts().diffed - diffedBefore;
         EXPECT_GE(diffed, 5u);
         EXPECT_LE(Counts().diffPixels - pixelsBefore, diffed * 4 * 3) << "drawn again: where the sprite was and is";
-        Screen().UseScreenMemo(false);
-        for (int step = 0; step < 8; ++step) {
-            SCOPED_TRACE(step);
-            frame(step);
-            EXPECT_EQ(withMemo[static_cast<std::size_t>(step)], Presented());
-        }
+        ExpectAsWithoutTheMemo(withMemo, frame);
     }
 }
 
@@ -628,12 +630,7 @@ TEST_F(ScreenMemoTest, AStillBoardIsKeptOnceAndTheMovingSpriteDrawnOverItsCopy) 
     // The last frames draw only the sprite, over the copy.
     for (int step = kFrames - 4; step < kFrames; ++step) EXPECT_FALSE(boardDrawn[static_cast<std::size_t>(step)]) << step;
     EXPECT_LE(Counts().diffPixels, Counts().diffed * 5 * 3 * 2);
-    Screen().UseScreenMemo(false);
-    for (int step = 0; step < kFrames; ++step) {
-        SCOPED_TRACE(step);
-        frame(step);
-        EXPECT_EQ(withMemo[static_cast<std::size_t>(step)], Presented());
-    }
+    ExpectAsWithoutTheMemo(withMemo, frame);
 }
 
 // A pointer drawn after the run, each frame where a sprite stood two frames before: the parts a
@@ -653,18 +650,9 @@ TEST_F(ScreenMemoTest, APointerOverWhereASpriteStoodGoesBackToTheRunsEnd) {
         Kit::Graphics g(&Screen());
         g.DrawImage(pointer.get(), 2 + 4 * (step - 2), 13);
     };
-    std::vector<Pixels> withMemo;
-    for (int step = 0; step < 9; ++step) {
-        frame(step);
-        withMemo.push_back(Presented());
-    }
+    const std::vector<Pixels> withMemo = PresentedWithTheMemo(9, frame);
     EXPECT_GE(Counts().diffed, 5u);
-    Screen().UseScreenMemo(false);
-    for (int step = 0; step < 9; ++step) {
-        SCOPED_TRACE(step);
-        frame(step);
-        EXPECT_EQ(withMemo[static_cast<std::size_t>(step)], Presented());
-    }
+    ExpectAsWithoutTheMemo(withMemo, frame);
 }
 
 // A rope of textured triangles swinging over a still scene (drawn as arrays, which the memo
@@ -683,21 +671,12 @@ TEST_F(ScreenMemoTest, TrianglesOverAStillSceneChangeOnlyTheirBox) {
         g.DrawTriangleTex(rope.get(), Kit::TriVertex(x, 4, 0, 0), Kit::TriVertex(x + 4, 4.5f, 1, 0),
                           Kit::TriVertex(x + 1.5f, 14.25f, 0, 1));
     };
-    std::vector<Pixels> withMemo;
-    for (int step = 0; step < 6; ++step) {
-        frame(step);
-        withMemo.push_back(Presented());
-    }
+    const std::vector<Pixels> withMemo = PresentedWithTheMemo(6, frame);
     frame(6);
     const Rect changed = ChangedPart();
     EXPECT_GT(changed.mWidth * changed.mHeight, 0);
     EXPECT_LE(changed.mWidth * changed.mHeight, 10 * 14) << "the triangles' box";
-    Screen().UseScreenMemo(false);
-    for (int step = 0; step < 6; ++step) {
-        SCOPED_TRACE(step);
-        frame(step);
-        EXPECT_EQ(withMemo[static_cast<std::size_t>(step)], Presented());
-    }
+    ExpectAsWithoutTheMemo(withMemo, frame);
 }
 
 // Many sprites apart, all moving, drawn after the copy under the lock the widget tree holds for a
@@ -729,12 +708,7 @@ TEST_F(ScreenMemoTest, SpritesApartUnderAHeldFrameLockComeOutAsWithoutTheMemo) {
     frame(6);
     const Rect changed = ChangedPart();
     EXPECT_LT(changed.mWidth * changed.mHeight, kW * kH);
-    Screen().UseScreenMemo(false);
-    for (int step = 0; step < 6; ++step) {
-        SCOPED_TRACE(step);
-        frame(step);
-        EXPECT_EQ(withMemo[static_cast<std::size_t>(step)], Presented());
-    }
+    ExpectAsWithoutTheMemo(withMemo, frame);
 }
 
 // A layer held back whose picture goes before the frames part: the memo draws it first, while it
