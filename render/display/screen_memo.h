@@ -19,7 +19,8 @@
 // it that changed, parts the frames there, so the cached layers are drawn again from that
 // point on.
 //
-// Once the screen at the end of a run is known (a copy of it, kept while the runs go on), a run
+// Once the screen at the end of a run is known (a copy of it, kept while the runs go on; the
+// parts a run drew again are read into it only before anything else is drawn there), a run
 // that begins as the last one did is held back whole, past where it parts from the last: at its
 // end the two runs' operations are lined up (matched by order, a few dropped or added in
 // between), and the screen is drawn again only where their differences reach (each differing
@@ -41,7 +42,8 @@
 // (never the screen itself). Whatever reaches a held picture's pixels, or the screen's, in the
 // meantime, and the picture's destruction (Image::ContentTouched, which their destructors call
 // first), makes the memo draw everything it holds first. Operations with arrays (spans,
-// polygons, triangles) and anything drawn outside the operations end the run.
+// polygons, triangles) and anything drawn outside the operations end the run; textured
+// triangles on the software screen count as drawn only inside their box (within their clip).
 //
 // Main thread only (the screen is drawn there); the software screen of 32-bit surfaces, or the
 // 3D screen while the device draws it into a render target of the screen's own size (the copy
