@@ -448,9 +448,12 @@ public:
     }
     bool KeepWorkingDirHook(const std::string&) override { return true; }
     // PreStart without the cursor thread, whose 10 ms sleeps would move the stepped clock under
-    // the loop's feet.
+    // the loop's feet. The loading thread is over before the loop starts: which updates a run
+    // presents depends on the update at which loading completes, so a thread slowed by the
+    // machine's load would change the frames between a recording and its playback.
     void PreStart() override {
         LaunchLoadingThread();
+        AwaitLoadingThread();
         WindowSys().ShowWindow(mMainWindow, platform::SW_SHOW);
         WindowSys().SetFocus(mMainWindow);
         const std::uint32_t t = platform::GetTickCount();
