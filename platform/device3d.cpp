@@ -398,32 +398,52 @@ bool Device3D::RenderTargetIs(int width, int height) const {
 }
 
 bool Device3D::ReadRenderTarget(std::uint32_t* pixels, int width, int height) const {
-    if (pixels == nullptr || !RenderTargetIs(width, height)) return false;
-    const PixelView target = RenderTarget();
-    for (int y = 0; y < height; ++y)
-        std::memcpy(pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
-                    target.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(target.pitch),
-                    static_cast<std::size_t>(width) * 4);
-    return true;
+    return ReadRenderTarget(pixels, width, height, 0, 0, width, height);
 }
 
 bool Device3D::WriteRenderTarget(const std::uint32_t* pixels, int width, int height) {
     return WriteRenderTarget(pixels, width, height, 0, 0, width, height);
 }
 
-bool Device3D::WriteRenderTarget(const std::uint32_t* pixels, int width, int height, int left, int top, int right,
-                                 int bottom) {
-    if (pixels == nullptr || !RenderTargetIs(width, height)) return false;
-    const PixelView target = RenderTarget();
+namespace {
+
+// Each row of [left, right) × [top, bottom), clamped to width × height first: row(y, left, count).
+template <class Row> void ForEachRowOf(int width, int height, int left, int top, int right, int bottom, Row row) {
     left = std::clamp(left, 0, width);
     right = std::clamp(right, left, width);
     top = std::clamp(top, 0, height);
     bottom = std::clamp(bottom, top, height);
-    for (int y = top; y < bottom && left < right; ++y)
-        std::memcpy(target.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(target.pitch) + left,
-                    pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + left,
-                    static_cast<std::size_t>(right - left) * 4);
+    for (int y = top; y < bottom && left < right; ++y) row(static_cast<std::size_t>(y), static_cast<std::size_t>(left),
+                                                          static_cast<std::size_t>(right - left) * 4);
+}
+
+} // namespace
+
+bool Device3D::ReadRenderTarget(std::uint32_t* pixels, int width, int height, int left, int top, int right,
+                                int bottom) const {
+    if (pixels == nullptr || !RenderTargetIs(width, height)) return false;
+    const PixelView target = RenderTarget();
+    const std::size_t w = static_cast<std::size_t>(width), pitch = static_cast<std::size_t>(target.pitch);
+    ForEachRowOf(width, height, left, top, right, bottom, [&](std::size_t y, std::size_t x, std::size_t bytes) {
+        std::memcpy(pixels + y * w + x, target.pixels + y * pitch + x, bytes);
+    });
     return true;
+}
+
+bool Device3D::WriteRenderTarget(const std::uint32_t* pixels, int width, int height, int left, int top, int right,
+                                 int bottom) {
+    if (pixels == nullptr || !RenderTargetIs(width, height)) return false;
+    const PixelView target = RenderTarget();
+    const std::size_t w = static_cast<std::size_t>(width), pitch = static_cast<std::size_t>(target.pitch);
+    ForEachRowOf(width, height, left, top, right, bottom, [&](std::size_t y, std::size_t x, std::size_t bytes) {
+        std::memcpy(target.pixels + y * pitch + x, pixels + y * w + x, bytes);
+    });
+    return true;
+}
+
+void Device3D::SetWriteWindow(const Rect* window) {
+    if (window != nullptr) mWriteWindow = *window;
+    else mWriteWindow.reset();
 }
 
 DeviceResult Device3D::SetRenderState(RenderState state, std::uint32_t value) {
@@ -494,6 +514,11 @@ DeviceResult Device3D::DrawPrimitive(PrimitiveType type, const DeviceVertex* ver
     if (mTexture) texels = mTexture->Texels();
     // A texture being drawn into cannot be read at the same time; it draws as untextured.
     if (texels.texels && texels.texels != target.pixels) state.texture = &texels;
+    PixelWindow window;
+    if (mWriteWindow) {
+        window = PixelWindow{mWriteWindow->left, mWriteWindow->top, mWriteWindow->right, mWriteWindow->bottom};
+        state.window = &window;
+    }
     RasterizePrimitive(target, state, type, vertices, count);
     return kDeviceOk;
 }

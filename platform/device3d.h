@@ -25,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -281,8 +282,14 @@ public:
     [[nodiscard]] bool RenderTargetIs(int width, int height) const;
     bool ReadRenderTarget(std::uint32_t* pixels, int width, int height) const;
     bool WriteRenderTarget(const std::uint32_t* pixels, int width, int height);
-    // Only the part [left, right) × [top, bottom) of the target replaced from the same pixels.
+    // Only the part [left, right) × [top, bottom) of the target copied out into the same place
+    // of `pixels`, or replaced from it.
+    bool ReadRenderTarget(std::uint32_t* pixels, int width, int height, int left, int top, int right, int bottom) const;
     bool WriteRenderTarget(const std::uint32_t* pixels, int width, int height, int left, int top, int right, int bottom);
+    // Primitives drawn from now on write only inside `window` (null: anywhere), and there
+    // exactly the pixels they write without it: a frame drawn again part by part.
+    void SetWriteWindow(const Rect* window);
+    [[nodiscard]] const std::optional<Rect>& GetWriteWindow() const { return mWriteWindow; }
     DeviceResult SetRenderState(RenderState state, std::uint32_t value);
     DeviceResult SetTextureStageState(TextureStageState state, std::uint32_t value);
     [[nodiscard]] std::uint32_t GetRenderState(RenderState state) const;
@@ -377,6 +384,7 @@ private:
     std::uint32_t mSrcBlend = kBlendSrcAlpha;
     std::uint32_t mDestBlend = kBlendInvSrcAlpha;
     std::uint32_t mFillMode = kFillSolid;
+    std::optional<Rect> mWriteWindow;
     std::uint32_t mMagFilter = kFilterPoint;
     std::uint32_t mMinFilter = kFilterPoint;
     std::uint32_t mMipFilter = kFilterNone;

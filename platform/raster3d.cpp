@@ -88,6 +88,8 @@ void SetTexelRun(std::int64_t& value, std::int64_t& delta, double start, double 
 // Everything a primitive shades with: the span function chosen for it and the texture.
 struct Shader {
     const PixelView* target = nullptr;
+    // The pixels that may be written: the target within the write window.
+    std::int64_t left = 0, top = 0, right = 0, bottom = 0;
     const TexelView* texture = nullptr;
     const SpanKernels* kernels = nullptr;
     SpanFn span = nullptr;
@@ -114,7 +116,7 @@ double ClampCoordinate(float c) {
 void ShadePixel(const Shader& sh, std::int64_t x, std::int64_t y, const DeviceVertex& a,
                 const DeviceVertex& b, double f) {
     const PixelView& target = *sh.target;
-    if (x < 0 || y < 0 || x >= target.width || y >= target.height) return;
+    if (x < sh.left || y < sh.top || x >= sh.right || y >= sh.bottom) return;
     SpanInput in;
     if (sh.tint == Tint::Gouraud) {
         double c[4];
@@ -230,7 +232,6 @@ private:
 
 bool Triangle::Setup(const Shader& sh, SpanFn span, Tint tint, const DeviceVertex* v0, const DeviceVertex* v1,
                      const DeviceVertex* v2) {
-    const PixelView& target = *sh.target;
     auto snap = [](float c) { return RoundToNearest(ClampCoordinate(c) * static_cast<double>(kSubPixel)); };
     std::int64_t X[3] = {snap(v0->x), snap(v1->x), snap(v2->x)};
     std::int64_t Y[3] = {snap(v0->y), snap(v1->y), snap(v2->y)};
@@ -256,8 +257,8 @@ bool Triangle::Setup(const Shader& sh, SpanFn span, Tint tint, const DeviceVerte
 
     const std::int64_t minY = std::min({Y[0], Y[1], Y[2]});
     const std::int64_t maxY = std::max({Y[0], Y[1], Y[2]});
-    mRowFirst = std::max<std::int64_t>(CeilDiv(minY, kSubPixel), 0);
-    mRowLast = std::min<std::int64_t>(FloorDiv(maxY, kSubPixel), target.height - 1);
+    mRowFirst = std::max<std::int64_t>(CeilDiv(minY, kSubPixel), sh.top);
+    mRowLast = std::min<std::int64_t>(FloorDiv(maxY, kSubPixel), sh.bottom - 1);
     if (mRowFirst > mRowLast) return false;
 
     // Attribute planes over the snapped positions.
@@ -345,8 +346,11 @@ void Triangle::DrawRow(const Shader& sh, std::int64_t row) const {
             hi = std::min(hi, step.quotient);
         }
     }
-    if (lo > hi) return;
+    // Inside a write window the span is set up as the whole one and stepped on to its edge.
+    const std::int64_t first = std::max(lo, sh.left), last = std::min(hi, sh.right - 1);
+    if (first > last) return;
     const int count = static_cast<int>(hi - lo + 1);
+    const std::int64_t skip = first - lo;
     const double fx = static_cast<double>(lo) - mX0;
     const double fy = static_cast<double>(row) - mY0;
     SpanInput in;
@@ -355,7 +359,9 @@ void Triangle::DrawRow(const Shader& sh, std::int64_t row) const {
     if (sh.texture) {
         SetTexelRun(in.s, in.ds, mS.f0 + mS.dx * fx + mS.dy * fy, mS.dx, count);
         SetTexelRun(in.t, in.dt, mT.f0 + mT.dx * fx + mT.dy * fy, mT.dx, count);
-        in.column = static_cast<int>(lo);
+        in.s += in.ds * skip;
+        in.t += in.dt * skip;
+        in.column = static_cast<int>(first);
         in.rows = mRows;
     }
     if (mTint == Tint::Gouraud) {
@@ -365,8 +371,9 @@ void Triangle::DrawRow(const Shader& sh, std::int64_t row) const {
             end[k] = start[k] + mColour[k].dx * (count - 1);
         }
         SetColourRun(in, start, end, count);
+        for (int k = 0; k < 4; ++k) in.c[k] += in.dc[k] * static_cast<std::int32_t>(skip);
     }
-    mSpan(target.pixels + row * target.pitch + lo, count, in, sh.texture);
+    mSpan(target.pixels + row * target.pitch + first, static_cast<int>(last - first + 1), in, sh.texture);
 }
 
 // Two triangles a row at a time, the first's span before the second's on each row. A pixel's
@@ -463,6 +470,15 @@ void Rasterize(const SpanKernels& kernels, const PixelView& target, const Raster
         return;
     Shader sh;
     sh.target = &target;
+    sh.right = target.width;
+    sh.bottom = target.height;
+    if (state.window != nullptr) {
+        sh.left = std::max(state.window->left, 0);
+        sh.top = std::max(state.window->top, 0);
+        sh.right = std::min(state.window->right, target.width);
+        sh.bottom = std::min(state.window->bottom, target.height);
+        if (sh.left >= sh.right || sh.top >= sh.bottom) return;
+    }
     sh.texture = state.texture;
     sh.kernels = &kernels;
     const bool reference = &kernels == &raster::reference::kSpanKernels;

@@ -20,6 +20,9 @@
 //   without a texture the vertex colour is the source. Colours are interpolated linearly
 //   across the primitive. The vertices' z, rhw and specular colour are not used.
 // - Every pixel written gets alpha 255: render targets hold opaque X8R8G8B8 pixels.
+// - A write window leaves the pixels outside it alone and writes inside it exactly the pixels the
+//   primitive writes without one: spans start where the whole primitive's would and are
+//   stepped on in whole steps to the window's edge, so a frame can be drawn again part by part.
 
 #include <cstddef>
 #include <cstdint>
@@ -72,6 +75,14 @@ struct TexelView {
 // Divisions by 255 round to nearest.
 enum class BlendOp { Replace, AlphaBlend, Additive };
 
+// Pixels left <= x < right, top <= y < bottom.
+struct PixelWindow {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
 struct RasterState {
     BlendOp blend = BlendOp::AlphaBlend;
     bool linearFilter = false;
@@ -79,6 +90,8 @@ struct RasterState {
     bool wireframe = false;
     // Null: untextured.
     const TexelView* texture = nullptr;
+    // Null: the whole target.
+    const PixelWindow* window = nullptr;
 };
 
 // Draws count vertices as the given primitive type. Incomplete trailing primitives are

@@ -670,6 +670,46 @@ TEST(Raster3DPaths, StretchSamplesAsTheFittedQuad) {
 
 // The reference's pixels for all the scenes above, fingerprinted. A change here means the
 // device draws differently: update the value only for a change in output that is meant.
+// A frame drawn again part by part: inside a write window every form writes exactly what the
+// whole draw writes there (spans stepped on to the window's edge, not started afresh there),
+// and outside it nothing. Windows cut through the primitives at any place, reach past the
+// target, or miss it.
+TEST(Raster3DPaths, AWriteWindowKeepsThePixelsOfTheWholeDrawInsideAndNothingOutside) {
+    for (RasterPath path : platform::kAllRasterPaths) {
+        if (!platform::RasterPathAvailable(path)) continue;
+        SCOPED_TRACE(platform::RasterPathName(path));
+        int failures = 0;
+        std::uint64_t seed = 0;
+        ForEachScene([&](const Scene& scene) {
+            if (failures >= 5) return;
+            Rng rng(++seed);
+            const int w = scene.target.width, h = scene.target.height;
+            const int left = rng.Int(-4, w - 1), top = rng.Int(-4, h - 1);
+            const platform::PixelWindow window{left, top, rng.Int(left + 1, w + 4), rng.Int(top + 1, h + 4)};
+            Scene windowed = scene;
+            windowed.state.window = &window;
+            const std::vector<std::uint32_t> whole = Render(scene, path);
+            const std::vector<std::uint32_t> part = Render(windowed, path);
+            ASSERT_EQ(part.size(), whole.size());
+            const std::size_t frame = scene.target.pixels.size();
+            const std::size_t pitch = static_cast<std::size_t>(scene.target.pitch);
+            for (std::size_t i = 0; i < part.size(); ++i) {
+                const int x = static_cast<int>(i % frame % pitch), y = static_cast<int>(i % frame / pitch);
+                const bool inside = x >= window.left && x < window.right && x < w && y >= window.top && y < window.bottom;
+                const std::uint32_t expected = inside ? whole[i] : scene.target.pixels[i % frame];
+                if (part[i] == expected) continue;
+                char text[200];
+                std::snprintf(text, sizeof text, "draw %zu, pixel (%d, %d) %s the window [%d, %d) x [%d, %d): %08X, expected %08X",
+                              i / frame, x, y, inside ? "inside" : "outside", window.left, window.right, window.top,
+                              window.bottom, part[i], expected);
+                ADD_FAILURE() << scene.name << ": " << text;
+                ++failures;
+                break;
+            }
+        });
+    }
+}
+
 TEST(Raster3DPaths, ReferenceOutputIsUnchanged) {
     std::uint64_t hash = 0xCBF29CE484222325ull;
     int scenes = 0;
