@@ -154,6 +154,17 @@ void D3DInterface::Flush() {
     mQueue.clear();
 }
 
+void D3DInterface::SetWriteWindow(const Rect* part) {
+    Flush();
+    if (mDevice == nullptr) return;
+    if (part == nullptr) {
+        mDevice->SetWriteWindow(nullptr);
+        return;
+    }
+    const platform::Rect window{part->mX, part->mY, part->mX + part->mWidth, part->mY + part->mHeight};
+    mDevice->SetWriteWindow(&window);
+}
+
 void D3DInterface::Cleanup() {
     EndFrame();
     mQueue.clear();

@@ -58,6 +58,9 @@ public:
     void EndFrame();
     // Draws the queued triangles.
     void Flush();
+    // What is drawn from now on lands only inside `part` of the screen (null: anywhere), and
+    // there exactly as without it (the device's write window); what is queued lands first.
+    void SetWriteWindow(const Rect* part);
     // Ends the frame, drops the texture data of every registered image and lets go of the
     // device.
     void Cleanup();

@@ -621,7 +621,7 @@ void ScreenMemo::EndRun() {
     // The copy of the run's end: kept up to date by a run drawn from its differences, taken
     // anew after any other.
     if (!diffDrawn) {
-        if (mFinalPause == 0 && !mScreen.Check3D()) KeepFinal();
+        if (mFinalPause == 0) KeepFinal();
         else mFinalValid = false;
     }
 }
@@ -771,27 +771,7 @@ void ScreenMemo::PutCopyBack() {
         const Rect part = piece.Intersection(Rect(0, 0, mCopyWidth, mCopyHeight));
         if (part.mWidth > 0 && part.mHeight > 0) parts.push_back(part);
     }
-    DrawScope scope(this);
-    bool put = false;
-    if (mScreen.Check3D()) {
-        // As the first held operation would, the copy opens the device's frame; anything still
-        // queued (drawn before the run, and covered by it) lands before the copy.
-        D3DInterface* d3d = mScreen.mDisplay->GetD3DInterface();
-        if (d3d->BeginFrame()) {
-            d3d->Flush();
-            put = true;
-            for (const Rect& part : parts)
-                put = mScreen.mDisplay->GetDevice()->WriteRenderTarget(mCopy.data(), mCopyWidth, mCopyHeight, part.mX,
-                                                                       part.mY, part.mX + part.mWidth,
-                                                                       part.mY + part.mHeight) &&
-                      put;
-            if (parts.empty())
-                put = mScreen.mDisplay->GetDevice()->WriteRenderTarget(mCopy.data(), mCopyWidth, mCopyHeight, 0, 0, 0, 0);
-        }
-    } else {
-        put = WriteScreen(mCopy, mCopyWidth, parts);
-    }
-    if (!put) {
+    if (!WriteScreen(mCopy, mCopyWidth, parts)) {
         // The copy could not go back: what it stands for is drawn instead.
         DrawHeld();
         mState = State::Tracking;
@@ -820,8 +800,8 @@ void ScreenMemo::PauseFinal() {
 
 bool ScreenMemo::DiffUsable(const Op& first) const {
     const Extent screen = ScreenSize();
-    return !mScreen.Check3D() && mFinalValid && mFinalWidth == screen.width && mFinalHeight == screen.height &&
-           !mLast.empty() && first == mLast.front();
+    return mFinalValid && mFinalOn3D == mScreen.Check3D() && mFinalWidth == screen.width &&
+           mFinalHeight == screen.height && !mLast.empty() && first == mLast.front();
 }
 
 void ScreenMemo::Settle() {
@@ -895,7 +875,8 @@ std::vector<Rect> ScreenMemo::Differences(std::size_t from) const {
             Minus(rb, ra, add);
             return;
         }
-        if (std::holds_alternative<StretchOp>(now.params) && was.source == now.source) {
+        // (Its see-through middle is worked out for the software route's nearest samples.)
+        if (!mScreen.Check3D() && std::holds_alternative<StretchOp>(now.params) && was.source == now.source) {
             for (const Rect& r : ChangedBy(was, held)) add(r);
             for (const Rect& r : ChangedBy(now, held)) add(r);
             return;
@@ -1021,9 +1002,20 @@ std::optional<ScreenMemo::Params> ScreenMemo::Clipped(const Params& params, cons
 }
 
 bool ScreenMemo::ReadScreen(std::vector<std::uint32_t>& to, const std::vector<Rect>& parts) {
-    const std::int32_t w = mScreen.mWidth, h = mScreen.mHeight;
+    const Extent screen = ScreenSize();
+    const std::int32_t w = screen.width, h = screen.height;
     if (to.size() != static_cast<std::size_t>(std::max(w, 0)) * static_cast<std::size_t>(std::max(h, 0))) return false;
     DrawScope scope(this);
+    if (mScreen.Check3D()) {
+        // What the 3D device still queues lands first.
+        DDInterface* display = mScreen.mDisplay;
+        display->GetD3DInterface()->Flush();
+        bool ok = display->GetDevice()->RenderTargetIs(w, h);
+        for (const Rect& part : parts)
+            ok = ok && display->GetDevice()->ReadRenderTarget(to.data(), w, h, part.mX, part.mY, part.mX + part.mWidth,
+                                                              part.mY + part.mHeight);
+        return ok;
+    }
     if (!mScreen.LockSurface()) return false;
     const platform::SurfaceDesc& d = mScreen.mLockedDesc;
     const bool ok = d.bits != nullptr && d.format.bitsPerPixel == 32 && d.width >= w && d.height >= h;
@@ -1036,9 +1028,23 @@ bool ScreenMemo::ReadScreen(std::vector<std::uint32_t>& to, const std::vector<Re
 }
 
 bool ScreenMemo::WriteScreen(const std::vector<std::uint32_t>& from, std::int32_t width, const std::vector<Rect>& parts) {
-    if (parts.empty()) return true;
     const std::int32_t height = width > 0 ? static_cast<std::int32_t>(from.size() / static_cast<std::size_t>(width)) : 0;
     DrawScope scope(this);
+    if (mScreen.Check3D()) {
+        // As the first held operation would, the pixels open the device's frame; anything still
+        // queued (drawn before them, and covered by them) lands first.
+        DDInterface* display = mScreen.mDisplay;
+        D3DInterface* d3d = display->GetD3DInterface();
+        if (!d3d->BeginFrame()) return false;
+        d3d->Flush();
+        platform::Device3D* device = display->GetDevice();
+        bool ok = device->RenderTargetIs(width, height);
+        for (const Rect& part : parts)
+            ok = ok && device->WriteRenderTarget(from.data(), width, height, part.mX, part.mY, part.mX + part.mWidth,
+                                                 part.mY + part.mHeight);
+        return ok;
+    }
+    if (parts.empty()) return true;
     if (!mScreen.BeginSurfaceDraw()) return false;
     const platform::SurfaceDesc& d = mScreen.mLockedDesc;
     const bool ok = d.bits != nullptr && d.format.bitsPerPixel == 32 && d.width >= width && d.height >= height;
@@ -1054,12 +1060,14 @@ bool ScreenMemo::WriteScreen(const std::vector<std::uint32_t>& from, std::int32_
 void ScreenMemo::KeepFinal() {
     mFinalValid = false;
     mFinalStale.clear();
-    const std::int32_t w = mScreen.mWidth, h = mScreen.mHeight;
-    if (w <= 0 || h <= 0 || mScreen.DrawsOnBits()) return;
+    const Extent screen = ScreenSize();
+    const std::int32_t w = screen.width, h = screen.height;
+    if (w <= 0 || h <= 0 || (mScreen.Check3D() ? !Usable3D() : mScreen.DrawsOnBits())) return;
     mFinal.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     if (!ReadScreen(mFinal, {Rect(0, 0, w, h)})) return;
     mFinalWidth = w;
     mFinalHeight = h;
+    mFinalOn3D = mScreen.Check3D();
     mFinalDamage.clear();
     mFinalValid = true;
 }
@@ -1076,9 +1084,10 @@ bool ScreenMemo::DrawDifferences() {
         DamageAll();
     }
     const Extent screen = ScreenSize();
-    // The write window is honoured on the surface's routes only.
-    if (!mFinalValid || mScreen.Check3D() || mScreen.DrawsOnBits() || mFinalWidth != screen.width ||
-        mFinalHeight != screen.height || mHeld.size() != mCurrent.size())
+    // The write window is honoured on the surface's routes and by the 3D device.
+    const bool on3D = mScreen.Check3D();
+    if (!mFinalValid || mFinalOn3D != on3D || (on3D ? !Usable3D() : mScreen.DrawsOnBits()) ||
+        mFinalWidth != screen.width || mFinalHeight != screen.height || mHeld.size() != mCurrent.size())
         return false;
     const Rect whole(0, 0, screen.width, screen.height);
     const std::size_t count = mHeld.size();
@@ -1086,8 +1095,9 @@ bool ScreenMemo::DrawDifferences() {
     std::vector<Rect> parts = Differences(from);
     std::vector<Rect> areas(count);
     for (std::size_t i = 0; i < count; ++i) areas[i] = AreaOf(mHeld[i].params).Intersection(whole);
-    // What cannot be clipped is drawn whole, inside one part: the parts grow to hold it.
-    for (bool widened = true; widened;) {
+    // What cannot be clipped is drawn whole, inside one part: the parts grow to hold it. (The 3D
+    // device's write window keeps every primitive's own pixels inside it: all can be.)
+    for (bool widened = !on3D; widened;) {
         widened = false;
         for (std::size_t i = 0; i < count; ++i) {
             if (Empty(areas[i]) || Clippable(mHeld[i].source, mHeld[i].params)) continue;
@@ -1116,17 +1126,25 @@ bool ScreenMemo::DrawDifferences() {
     const bool fromCopy = mCopyAt > 0 && from >= mCopyAt && count >= mCopyAt && CopyFits();
     if (fromCopy) mStartWait = kFirstStartWait;
     const std::size_t first = fromCopy ? mCopyAt : 0;
+    D3DInterface* d3d = on3D ? mScreen.mDisplay->GetD3DInterface() : nullptr;
     struct WindowScope {
         DDImage& screen;
-        ~WindowScope() { screen.mWriteWindow.reset(); }
-    } window{mScreen};
+        D3DInterface* d3d;
+        ~WindowScope() {
+            screen.mWriteWindow.reset();
+            if (d3d != nullptr) d3d->SetWriteWindow(nullptr);
+        }
+    } window{mScreen, d3d};
     for (const Rect& part : parts) {
         if (fromCopy && !WriteScreen(mCopy, mCopyWidth, {part})) return false;
-        mScreen.mWriteWindow = part;
+        if (d3d != nullptr) d3d->SetWriteWindow(&part);
+        else mScreen.mWriteWindow = part;
         for (std::size_t i = first; i < count; ++i) {
             if (!Meet(areas[i], part)) continue;
             const Held& held = mHeld[i];
-            if (!Clippable(held.source, held.params)) {
+            if (on3D) {
+                DrawRaw(held.source, held.params);
+            } else if (!Clippable(held.source, held.params)) {
                 if (Inside(areas[i], part)) DrawRaw(held.source, held.params);
             } else if (const std::optional<Params> clipped = Clipped(held.params, part)) {
                 DrawRaw(held.source, *clipped);

@@ -35,8 +35,9 @@
 // picture) are drawn whole, inside one part: the parts grow until each such operation they meet
 // lies inside one. Each part starts from the copy of the run's start when it stands before
 // where the runs part; runs that keep parting well past it (a ring breathing over a still
-// board) get one frame drawn whole, which keeps the copy where they part. The 3D screen keeps
-// to the copy of the run's start.
+// board) get one frame drawn whole, which keeps the copy where they part. On the 3D screen
+// every operation is drawn as it came, through the device's write window (D3DInterface::
+// SetWriteWindow), which keeps the pixels each primitive writes inside the part.
 //
 // Held back only what can be drawn later exactly as it would have been drawn now: memory images
 // (never the screen itself). Whatever reaches a held picture's pixels, or the screen's, in the
@@ -329,6 +330,7 @@ private:
     std::vector<std::uint32_t> mFinal;
     std::int32_t mFinalWidth = 0, mFinalHeight = 0;
     bool mFinalValid = false;
+    bool mFinalOn3D = false;  // the copy of the run's end holds the 3D device's pixels
     std::vector<Rect> mFinalDamage;
     // Where the screen holds the run's end and mFinal does not yet (the parts a run drawn from
     // its differences drew): read into mFinal before anything is drawn there (ReadStale).

@@ -129,14 +129,14 @@ protected:
     }
     void RandomFramesComeOutAsWithoutTheMemo();
     void ATiledGroundIsReusedOnceItCoversTheScreen();
+    void AStillBoardIsKeptOnceAndTheMovingSpriteDrawnOverItsCopy();
+    void APointerOverWhereASpriteStoodGoesBackToTheRunsEnd();
     const Kit::ScreenMemo::Counts& Counts() { return Screen().GetScreenMemo()->GetCounts(); }
-    // Frames the memo drew less of than the whole: put back from a copy, or (on the software
-    // screen) drawn only where they differ from the last.
+    // Frames the memo drew less of than the whole: put back from a copy, or drawn only where
+    // they differ from the last.
     std::uint64_t DrawnLess() { return Counts().reused + Counts().diffed; }
     // Each frame drawn and ended: the pictures, each frame drawn less than whole exactly when the
-    // frame says so for the route under test (`reused` on the 3D routes, where only a copy of
-    // the frame's start is put back; `less` on the software screen, which also draws a frame
-    // where it differs from the last).
+    // frame says so (`less`), on every route.
     template <class Frames, class Draw>
     std::vector<Pixels> drawWithMemo(const Frames& frames, Draw&& draw) {
         std::vector<Pixels> pictures;
@@ -145,7 +145,7 @@ protected:
             const std::uint64_t before = DrawnLess();
             draw(f);
             pictures.push_back(EndFrame());
-            const bool expected = RouteUnderTest() == Route::Software ? f.less : f.reused;
+            const bool expected = f.less;
             EXPECT_EQ(DrawnLess() - before, expected ? 1u : 0u);
         }
         return pictures;
@@ -164,8 +164,7 @@ TEST_F(ScreenMemoTest, ADimIsReusedUntilItsRectangleColourOrThePictureUnderItCha
         Rect dim;
         Color colour;
         bool changeBackground;
-        bool less;  // drawn less than whole (the test is on the software screen)
-        bool reused = false;
+        bool less;  // drawn less than whole
     };
     const Frame frames[] = {
         {"first: the end of its run is kept", Rect(0, 0, kW, kH), Color(0, 0, 0, 128), false, false},
@@ -367,13 +366,11 @@ void ScreenMemoTest::RandomFramesComeOutAsWithoutTheMemo() {
     }
     EXPECT_GT(Counts().reused, 10u) << "repeated frames are put back from the copy";
     EXPECT_GT(Counts().skipped, Counts().reused) << "each put-back stands for several layers";
-    if (RouteUnderTest() == Route::Software) {
-        EXPECT_GT(Counts().diffed, 20u) << "frames drawn where they differ";
-    }
+    EXPECT_GT(Counts().diffed, 20u) << "frames drawn where they differ";
 }
 
 // A ground of opaque tiles that covers the screen starts a run as one full-screen picture does:
-// frames that repeat are put back from the copy. A ground with a gap never does (the gap shows
+// frames that follow are drawn only where they differ. A ground with a gap never is (the gap shows
 // whatever the screen held before; the copy kept before it stays), and a run that parted before
 // its tiles covered the screen keeps no copy; every frame comes out as without the memo.
 TEST_F(ScreenMemoTest, ATiledGroundIsReusedOnceItCoversTheScreen) { ATiledGroundIsReusedOnceItCoversTheScreen(); }
@@ -387,21 +384,20 @@ void ScreenMemoTest::ATiledGroundIsReusedOnceItCoversTheScreen() {
         int viewX, viewY;  // where the tiles start (one tile up and left of it)
         bool gap;          // one tile left out
         int spriteX;       // the part that moves
-        bool reused;       // on the 3D route: put back from the copy
-        bool less;         // on the software screen: drawn less than whole
+        bool less;         // drawn less than whole
     };
     const Frame frames[] = {
-        {"first", 3, 2, false, 5, false, false},
-        {"the sprite moved: the copy is kept before it (drawn where it moved)", 3, 2, false, 9, false, true},
-        {"moved again: put back", 3, 2, false, 13, true, true},
-        {"the ground with a gap", 3, 2, true, 17, false, false},
-        {"the gap again", 3, 2, true, 21, false, false},
-        // (the software screen's copy of the last run's end went with the gap)
-        {"whole again: the copy from before the gap", 3, 2, false, 25, true, false},
-        {"put back", 3, 2, false, 29, true, true},
-        {"the view moved", 7, 5, false, 33, false, false},
-        {"the same view", 7, 5, false, 37, false, true},
-        {"put back at the new view", 7, 5, false, 41, true, true},
+        {"first", 3, 2, false, 5, false},
+        {"the sprite moved: drawn where it moved", 3, 2, false, 9, true},
+        {"moved again", 3, 2, false, 13, true},
+        {"the ground with a gap", 3, 2, true, 17, false},
+        {"the gap again", 3, 2, true, 21, false},
+        // (the copy of the last run's end went with the gap)
+        {"whole again", 3, 2, false, 25, false},
+        {"moved again after it", 3, 2, false, 29, true},
+        {"the view moved", 7, 5, false, 33, false},
+        {"the same view", 7, 5, false, 37, true},
+        {"the sprite moved at the new view", 7, 5, false, 41, true},
     };
     const auto draw = [&](const Frame& f) {
         BeginFrame();
@@ -607,10 +603,18 @@ TEST_F(ScreenMemoTest, AStretchedPictureIsDrawnAgainOnlyAroundASpriteMovingOverI
 // there, and from then on the sprite's parts start from that copy (the board's pictures are not
 // drawn at all); every frame as without the memo.
 TEST_F(ScreenMemoTest, AStillBoardIsKeptOnceAndTheMovingSpriteDrawnOverItsCopy) {
+    AStillBoardIsKeptOnceAndTheMovingSpriteDrawnOverItsCopy();
+}
+TEST_F(ScreenMemoFitted3DTest, AStillBoardIsKeptOnceAndTheMovingSpriteDrawnOverItsCopy) {
+    AStillBoardIsKeptOnceAndTheMovingSpriteDrawnOverItsCopy();
+}
+
+void ScreenMemoTest::AStillBoardIsKeptOnceAndTheMovingSpriteDrawnOverItsCopy() {
     Ref background = Picture(kW, kH, 61, true);
     Ref tile = Picture(6, 5, 62, false);
     Ref sprite = Picture(3, 3, 63, false);
     const auto frame = [&](int step) {
+        BeginFrame();
         Kit::Graphics g(&Screen());
         g.DrawImage(background.get(), 0, 0);
         for (int i = 0; i < 12; ++i) g.DrawImage(tile.get(), (i % 6) * 8, (i / 6) * 12 + 4);
@@ -636,11 +640,17 @@ TEST_F(ScreenMemoTest, AStillBoardIsKeptOnceAndTheMovingSpriteDrawnOverItsCopy) 
 // A pointer drawn after the run, each frame where a sprite stood two frames before: the parts a
 // frame drew again are read into the copy of the run's end only once something is drawn there,
 // and the pointer's place goes back to the run's end (no ghost of the sprite) in the next frame.
-TEST_F(ScreenMemoTest, APointerOverWhereASpriteStoodGoesBackToTheRunsEnd) {
+TEST_F(ScreenMemoTest, APointerOverWhereASpriteStoodGoesBackToTheRunsEnd) { APointerOverWhereASpriteStoodGoesBackToTheRunsEnd(); }
+TEST_F(ScreenMemoFitted3DTest, APointerOverWhereASpriteStoodGoesBackToTheRunsEnd) {
+    APointerOverWhereASpriteStoodGoesBackToTheRunsEnd();
+}
+
+void ScreenMemoTest::APointerOverWhereASpriteStoodGoesBackToTheRunsEnd() {
     Ref background = Picture(kW, kH, 71, true);
     Ref sprite = Picture(3, 3, 72, true);
     Ref pointer = Picture(4, 4, 73, false);
     const auto frame = [&](int step) {
+        BeginFrame();
         {
             Kit::Graphics g(&Screen());
             g.DrawImage(background.get(), 0, 0);
