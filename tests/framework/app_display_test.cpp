@@ -161,6 +161,7 @@ TEST_F(AppDisplayTest, RuntimeErrorSwitchesThreeDOffAndRecovers) {
     EXPECT_EQ(Frame().At(10, 10), 0xFFFF0000u);
 
     platform::Device3D::InjectFailure(platform::DeviceCall::SetTexture);
+    app.mTree->fill = Kit::Color(0, 0, 255);  // drawn, not put back from the last frame
     app.mTree->MarkAllDirty();
     app.DrawDirty(); // the frame is dropped and the display comes back without 3D
     EXPECT_FALSE(app.Is3DAccelerated());

@@ -31,7 +31,7 @@ public:
         const bool wasDirty = RecordingWidgetManager::DrawScreen();
         if (wasDirty && display && display->GetScreenImage()) {
             Kit::Graphics g(display->GetScreenImage());
-            g.SetColor(Kit::Color(255, 0, 0));
+            g.SetColor(fill);
             g.FillRect(0, 0, 1024, 768);
         }
         return wasDirty;
@@ -39,6 +39,8 @@ public:
     Kit::DDInterface* display = nullptr;
     Kit::Rect window;
     Kit::Rect logical;
+    // The screen's one colour: a frame that changes it draws (an unchanged one may be put back).
+    Kit::Color fill = Kit::Color(255, 0, 0);
 };
 
 class DisplayApp : public Kit::KitAppBase {
