@@ -114,6 +114,37 @@ TEST_F(EffectsAppTest, ScreenshotCopiesTheSoftwareScreen) {
     EXPECT_EQ(blurred.mImage->GetBits()[1024 * 5 + 9] >> 24, 0xFFu);
 }
 
+// In a fitted full screen the 3D device draws the game's screen into a target of its own size
+// and shows it stretched between bars: a capture in the middle of a frame is the game's screen
+// as drawn so far, as on the software screen, not the last frame shown with its bars.
+TEST_F(EffectsAppTest, ScreenshotInAFittedFullScreenIsTheScreenDrawnSoFar) {
+    kit_test::DisplayApp app(true);
+    app.mWindowedMode = false;
+    app.Init();
+    ASSERT_TRUE(app.mDDInterface->IsWidescreenTargetInUse());
+    app.mTree->MarkAllDirty();
+    ASSERT_TRUE(app.DrawDirty());  // a red frame shown
+    app.mDDInterface->GetDevice()->SelectWidescreenRenderTarget();
+    {
+        Kit::Graphics g(app.mDDInterface->GetScreenImage());
+        g.SetColor(Kit::Color(0, 0, 255));
+        g.FillRect(0, 0, 1024, 768);
+        g.SetColor(Kit::Color(255, 255, 255));
+        g.FillRect(10, 0, 1, 768);
+    }
+    graphic::ScreenshotImage plain(-1, -1);
+    plain.capture();
+    ASSERT_TRUE(plain.mImage);
+    ASSERT_EQ(plain.getWidth(), 1024);
+    ASSERT_EQ(plain.getHeight(), 768);
+    const std::uint32_t* bits = plain.mImage->GetBits();
+    std::size_t wrong = 0;
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x)
+            wrong += bits[y * 1024 + x] != (x == 10 ? 0xFFFFFFFFu : 0xFF0000FFu);
+    EXPECT_EQ(wrong, 0u);
+}
+
 TEST_F(EffectsAppTest, ScreenshotReadsThe3DSurface) {
     kit_test::DisplayApp app(true);
     app.Init();
