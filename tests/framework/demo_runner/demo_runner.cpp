@@ -4,7 +4,9 @@
 //
 // On its 1024×768 screen one widget draws a square whose colour and place come from the random
 // generator every update, so a playback that did not reseed, or that ran a different number of
-// updates, ends on another picture. SIGINT ends the run like closing the window.
+// updates, ends on another picture. SIGINT ends the run like closing the window. After its
+// first kUpdatesToReport updates the square says so on stderr once: the recording's script ends
+// the run on that line, not after a time that a loaded machine may spend loading.
 
 #include "base/mersenne_twister.h"
 #include "framework/app/kit_app_base.h"
@@ -22,10 +24,14 @@
 
 namespace {
 
+constexpr int kUpdatesToReport = 30;
+
 class RandomSquare : public Kit::Widget {
 public:
     void Update() override {
         Widget::Update();
+        if (++mUpdates == kUpdatesToReport)
+            std::fprintf(stderr, "demo runner: %d updates\n", kUpdatesToReport);
         mColor = Kit::Color(Kit::Rand(256), Kit::Rand(256),
                             Kit::Rand(256));
         mX = Kit::Rand(960);
@@ -41,6 +47,7 @@ public:
 
 private:
     Kit::Color mColor;
+    int mUpdates = 0;
     int mX = 0;
     int mY = 0;
 };
