@@ -31,9 +31,10 @@ cp -r "$root/data/." "$work/game/"
     --errors-for-leak-kinds=definite,indirect --error-exitcode=99 --track-fds=no \
     --suppressions="$root/scripts/valgrind.supp" --log-file="$report" "$exe") > "$log" 2>&1 &
 pid=$!
-# Start-up under valgrind takes a while; the game prints its back end once it is running. A
-# SIGINT then ends the run the way closing the window does.
-for _ in $(seq 1200); do
+# Start-up under valgrind takes a while (minutes on a loaded machine: the bound is for a hang);
+# the game prints its back end once it is running. A SIGINT then ends the run the way closing
+# the window does.
+for _ in $(seq 3000); do
   grep -q 'back end' "$log" && break
   kill -0 "$pid" 2> /dev/null || break
   sleep 0.1
