@@ -73,7 +73,8 @@ endfunction()
 # of a shard is run with `<name> --gtest_filter=<Suite>.<Test>`.
 # PER_TEST keeps one CTest test per TEST (gtest_discover_tests), for the executables whose tests
 # each run for seconds (the whole-game runs): there the start is small and the finer parallelism
-# and the per-test timeout count.
+# and the per-test timeout count. Listing them starts the sanitized program, which on a loaded
+# machine can take a minute: the listing's bound is a hang's.
 # TIMEOUT (seconds) replaces ctest's default for every test (or shard) of the executable:
 # whole-game runs take minutes under ThreadSanitizer on a loaded machine.
 set(PROJECT_TESTS_PER_SHARD 30)
@@ -145,7 +146,7 @@ function(add_project_test name)
   if(ARG_PER_TEST)
     gtest_discover_tests(${name}
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      DISCOVERY_TIMEOUT 60
+      DISCOVERY_TIMEOUT 300
       PROPERTIES ${properties})
   else()
     # The folder's CMakeLists.txt may add sources after this call: count the tests once it has

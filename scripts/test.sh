@@ -51,6 +51,10 @@ rel_flags=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_R
 # script waited for) spent since the run started, so a CI log shows where its minutes go.
 # `times` must run in this shell: in a pipe or $(...) it would run in a subshell, which has
 # waited for nobody and reports zero.
+# Every ctest bound below is a hang's bound, not a speed check: on a machine loaded with several
+# processes per processor a sanitized shard that takes 40 s alone takes five minutes.
+test_bound=900
+
 step_started=$SECONDS
 times_file=$(mktemp)
 trap 'rm -f "$times_file"' EXIT
@@ -65,7 +69,7 @@ step "AddressSanitizer and UBSan: build, whole suite"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=address,undefined \
       -DBUILD_BENCHMARKS=ON -DBUILD_SHARED_LIBS=ON -DCMAKE_UNITY_BUILD=ON "${clang[@]}" "${debug_flags[@]}" "${launcher[@]}"
 cmake --build build/asan -j "$jobs"
-ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 300
+ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout "$test_bound"
 
 # Test executables of the libraries that run threads of their own. app_tests needs nearly every
 # library: compiled file by file here, they show a missing include that a unity batch hides. The
@@ -82,7 +86,7 @@ if [ -n "$tsan_tests" ]; then
   label_regex=$(echo "$tsan_tests" | tr ' ' '|')
   # ThreadSanitizer makes these five to fifteen times slower; on a loaded machine a shard of 30
   # tests then takes minutes. The bound is there for a hang only.
-  ctest --test-dir build/tsan -j "$jobs" --output-on-failure --timeout 900 -L "^(${label_regex})\$"
+  ctest --test-dir build/tsan -j "$jobs" --output-on-failure --timeout "$test_bound" -L "^(${label_regex})\$"
 fi
 
 step "fuzzing every harness, $fuzz_seconds s each"
@@ -95,6 +99,6 @@ step "RelWithDebInfo without SDL2: build, the game under valgrind, whole suite"
 cmake -S . -B build/rel -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_SDL=OFF -DBUILD_BENCHMARKS=OFF \
       -DCMAKE_UNITY_BUILD=ON "${rel_flags[@]}" "${launcher[@]}"
 cmake --build build/rel -j "$jobs"
-ctest --test-dir build/rel --output-on-failure --timeout 300 --no-tests=error -R '^quendal\.ValgrindRunIsClean$'
-ctest --test-dir build/rel -j "$jobs" --output-on-failure --timeout 300 -E '^quendal\.ValgrindRunIsClean$'
+ctest --test-dir build/rel --output-on-failure --timeout "$test_bound" --no-tests=error -R '^quendal\.ValgrindRunIsClean$'
+ctest --test-dir build/rel -j "$jobs" --output-on-failure --timeout "$test_bound" -E '^quendal\.ValgrindRunIsClean$'
 step "done"
