@@ -85,23 +85,24 @@ void ScreenshotImage::capture() {
     std::vector<std::uint32_t> pixels;
     int width = 0, height = 0;
     platform::Device3D* device = display.GetDevice();
-    if (display.Is3D() && device != nullptr && display.GetD3DInterface() != nullptr &&
-        device->RenderTargetIs(app->mWidth, app->mHeight)) {
-        // The device draws the game's screen into a target of its own size (the widescreen
-        // target of a fitted full screen, an unscaled back buffer): read as the software screen
-        // is, with what the screen's drawing still holds back or queues landed first. The back
-        // buffer of a fitted full screen holds the last frame shown, stretched between bars.
-        screen->ContentTouched();
-        display.GetD3DInterface()->Flush();
-        width = app->mWidth;
-        height = app->mHeight;
-        pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-        if (!device->ReadRenderTarget(pixels.data(), width, height)) return;
-        for (std::uint32_t& p : pixels) p |= 0xFF000000u;
-        app->LogToFile("Screenshot Not Scaled");
-        buildFrom(pixels.data(), width, height);
-    } else if (display.Is3D()) {
-        if (!readSurface(display.GetDrawSurface(), pixels, width, height)) return;
+    if (display.Is3D()) {
+        if (device != nullptr && display.GetD3DInterface() != nullptr &&
+            device->RenderTargetIs(app->mWidth, app->mHeight)) {
+            // The device draws the game's screen into a target of its own size (the widescreen
+            // target of a fitted full screen, an unscaled back buffer): read as the software
+            // screen is, with what the screen's drawing still holds back or queues landed first.
+            // The back buffer of a fitted full screen holds the last frame shown, stretched
+            // between bars.
+            screen->ContentTouched();
+            display.GetD3DInterface()->Flush();
+            width = app->mWidth;
+            height = app->mHeight;
+            pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+            if (!device->ReadRenderTarget(pixels.data(), width, height)) return;
+            for (std::uint32_t& p : pixels) p |= 0xFF000000u;
+        } else if (!readSurface(display.GetDrawSurface(), pixels, width, height)) {
+            return;
+        }
         if (width == app->mWidth && height == app->mHeight) {
             app->LogToFile("Screenshot Not Scaled");
         } else {
