@@ -4,19 +4,6 @@
 
 namespace match3sim {
 
-namespace {
-
-bool carriesPiece(const Match3Harness& harness) {
-    const GameMatch3::Match3Grid& grid = *harness.grid;
-    for (int x = 0; x < grid.width; ++x)
-        for (int y = 0; y < grid.height; ++y)
-            if (const GameMatch3::Match3Element* e = grid.getCell(x, y); e != nullptr && e->keyPiece != nullptr)
-                return true;
-    return false;
-}
-
-} // namespace
-
 bool ScriptedPlayer::chooseSwap(const Match3Harness& harness, Swap& swap) {
     GameMatch3::Match3Grid& grid = *harness.grid;
     bool found = false;
@@ -53,7 +40,7 @@ void ScriptedPlayer::step(Match3Harness& harness) {
         restCounts.push_back(harness.elementCount());
     }
     if (finished(harness)) return;
-    if (!shuffled && static_cast<int>(harness.collected.size()) >= shuffleAfter && carriesPiece(harness)) {
+    if (!shuffled && static_cast<int>(harness.collected.size()) >= shuffleAfter && GameMatch3::holdsKeyPiece(*harness.grid)) {
         waitingBeforeShuffle = static_cast<int>(harness.keyPieces->waitingPieces.size());
         if (harness.requestShuffle()) {
             shuffled = true;

@@ -9,13 +9,11 @@
 #include "game/texts.h"
 #include "game/xml_document.h"
 #include "game/xml_node.h"
-#include "platform/crt_random.h"
 #include "render/graphics/graphics.h"
 #include "scene/level.h"
 #include "story/tutorial/tutorial_sequence.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 namespace GameMatch3Juicer {
@@ -36,13 +34,8 @@ Match3::Match3(BaseApp* app, const std::string& dialogXml, const std::string& tu
     : C2MinigameBoard(app, dialogXml, tutorialXml) {}
 
 Match3::~Match3() {
-    if (grid)
-        GameMatch3::deleteGridElements(*grid, swapper.get());
-    // The machine and the board layer point into the level: they go first.
+    // The machine points into the level: it goes first (the engine's parts go before the level too).
     juicer.reset();
-    shuffleRemover.reset();
-    falling.reset();
-    remover.reset();
 }
 
 void Match3::readLevelSettings(const std::string& levelPath, const XmlDocument&) {
@@ -76,32 +69,19 @@ void Match3::loadBoard(const XmlDocument& doc, const XmlDocument& interfaceDocum
         }
     }
 
-    const XmlNode gridNode = doc.child("Grid");
-    int width = 0;
-    int height = 0;
-    GameMatch3::readGridSize(gridNode, width, height);
-    grid = std::make_unique<GameMatch3::Match3Grid>(width, height);
-    drawer = std::make_unique<GameMatch3::Match3Drawer>(doc);
-    refillTypes.drawer = drawer.get();
-    startTypes.drawer = drawer.get();
-    gridDrawer = std::make_unique<GameMatch3::Match3GridDrawer>(gridNode, drawer.get());
-
-    swapper = std::make_unique<GridSwapper>(grid.get(), doc.child("Swapper").getFloat("anim_time"), this);
-    swapperDrawer = std::make_unique<GameMatch3::Match3SwapperDrawer>(swapper.get(), gridDrawer.get());
-    selection = std::make_unique<GameMatch3::Match3Selection>(doc.child("Selection"), &refillTypes, gridDrawer.get());
-    remover = std::make_unique<GameMatch3::Match3Remover>(doc.child("Remover").getFloat("anim_time"), gridDrawer.get(), this);
-    const XmlNode fall = doc.child("FallingElements");
-    falling = std::make_unique<GameMatch3::Match3FallingElements>(
-        grid.get(), gridDrawer.get(), selection.get(), swapper.get(), remover.get(), this, fall.getFloat("fall_from_y"),
-        fall.getFloat("acceleration"), fall.getFloat("max_speed"), fall.getFloat("initial_speed"));
+    buildGrid(doc);
+    refillTypes.drawer = elementDrawer.get();
+    startTypes.drawer = elementDrawer.get();
+    // The engine's refill (without key pieces) draws from the refill table.
+    buildParts(doc, refillTypes);
+    // No selection frame: the selected element's sparkle marks it. A matched element explodes
+    // and flies into the machine from its cell's centre.
+    drawsSelectionFrame = false;
+    placeMatchedAtCellCentre = true;
 
     if (const XmlNode half = doc.child("HalfMatches"); half.isValid() && half.hasAttribute("guaranteedOnReshuffle"))
         guaranteedOnReshuffle = half.getInt("guaranteedOnReshuffle");
-    refillAdder = std::make_unique<JuicerElementsAdder>(falling.get(), &refillTypes, grid.get(), swapper.get(), nullptr);
     startAdder = std::make_unique<JuicerElementsAdder>(falling.get(), &startTypes, grid.get(), swapper.get(), nullptr);
-    shuffleRemover = std::make_unique<Match3ShuffleRemover>(grid.get(), falling.get(), gridDrawer.get(), nullptr);
-    explosions = std::make_unique<TDifferentParticlesWrapperVector<ParticlesAutoStopWrapper>>(doc.child("Particles"),
-                                                                                              &refillTypes.types);
 
     startAdder->fullfillGenerationGrid(minRun, guaranteedOnReshuffle, grid.get(), false, &halfMatches);
     for (int x = 0; x < grid->width; ++x)
@@ -142,20 +122,13 @@ void Match3::updateBoard(float seconds) {
         level->update(seconds);
     if (!isPlayable() || !grid)
         return;
-    gridDrawer->update(seconds, *grid);
-    swapper->update(seconds);
-    swapperDrawer->update(seconds);
-    remover->update(seconds);
-    falling->update(seconds);
-    if (shuffleRemover->active && shuffleRemover->isDone())
-        shuffleRemover->finish();
-    shuffleRemover->update(seconds);
+    updateParts(seconds);
     if (juicer) {
         juicer->update(seconds);
         if (juicer->allGlassesGone())
             mSkipped = true;
     }
-    for (std::vector<ParticlesWrapperPtr>* list : {&matchParticles, &hintParticles}) {
+    for (std::vector<ParticlesWrapperPtr>* list : {&matchEffects, &hintParticles}) {
         for (const ParticlesWrapperPtr& p : *list)
             p->update(seconds);
         list->erase(std::remove_if(list->begin(), list->end(), [](const ParticlesWrapperPtr& p) { return p->isFinished(); }),
@@ -170,27 +143,6 @@ void Match3::updateBoard(float seconds) {
 
 // --- input ------------------------------------------------------------------------------------------
 
-Match3Element* Match3::elementAt(int x, int y) const {
-    if (!grid)
-        return nullptr;
-    const auto& geometry = gridDrawer->geometry;
-    const int column = static_cast<int>(std::floor(static_cast<float>(x - geometry.left) / static_cast<float>(geometry.cellWidth)));
-    const int row = static_cast<int>(std::floor(static_cast<float>(y - geometry.top) / static_cast<float>(geometry.cellHeight)));
-    return grid->getCell(column, row);
-}
-
-bool Match3::mayMove(const Match3Element* a, const Match3Element* b) const {
-    return a != nullptr && b != nullptr && a != b && GameMatch3::areAdjacent(a, b) && !falling->isFalling(a) &&
-           !falling->isFalling(b) && !remover->isRemovingBelow(*a) && !remover->isRemovingBelow(*b);
-}
-
-void Match3::startSwap(Match3Element* from, Match3Element* to) {
-    boards::playSound("swap");
-    // start forgets the undo pair of the last swap.
-    swapper->start(from->column, from->row, to->column, to->row);
-    swapInProgress = true;
-}
-
 void Match3::MouseDown(int x, int y, int signedClickCount) {
     C2MinigameBoard::MouseDown(x, y, signedClickCount);
     if (tb::SmallHintContainer::getShower() != nullptr && tb::SmallHintContainer::getShower()->clickTest(x, y))
@@ -202,20 +154,8 @@ void Match3::MouseDown(int x, int y, int signedClickCount) {
 }
 
 void Match3::clickCell(int x, int y) {
-    Match3Element* clicked = elementAt(x, y);
-    Match3Element* selected = selection->selected;
-    if (clicked == nullptr || clicked == selected) {
-        selection->deselect();
-        return;
-    }
-    if (selected == nullptr) {
-        selection->select(clicked);
-        boards::playSound("select");
-        return;
-    }
-    if (mayMove(selected, clicked))
-        startSwap(selected, clicked);
-    selection->deselect();
+    if (clickElement(elementAt(x, y)))
+        swapInProgress = true;
 }
 
 void Match3::MouseDrag(int x, int y) {
@@ -226,46 +166,24 @@ void Match3::MouseDrag(int x, int y) {
     if (target == nullptr || target == selection->selected || !mayMove(selection->selected, target))
         return;
     startSwap(selection->selected, target);
+    swapInProgress = true;
     selection->deselect();
 }
 
 // --- matching ---------------------------------------------------------------------------------------
 
-void Match3::onSwapFinished() {
-    swapper->complete();
-    if (checkMatches() > 0)
-        return;
-    if (swapper->undoFirst != nullptr && swapper->undoSecond != nullptr)
-        swapper->swapBack();
-}
+void Match3::playSound(const std::string& id) { boards::playSound(id); }
 
-int Match3::checkMatches() {
-    if (!grid)
-        return 0;
-    const int n = grid->findMatches(this);
-    if (n >= 1) {
-        boards::playSound(n > minRun ? "match4" : "match3");
-    } else if (falling->fallingCount() == 0 && remover->empty() && !swapper->isRunning()) {
+void Match3::onMatchesChecked(const GameMatch3::Match3Matches& matches) {
+    if (matches.count >= 1) {
+        playSound(matches.count > minRun ? "match4" : "match3");
+    } else if (isSettled() && !swapper->isRunning()) {
         swapInProgress = false;
         P first;
         P second;
         if (!findMove(MoveMode::Random, first, second))
             startReshuffle();
     }
-    return n;
-}
-
-void Match3::onMatch(int column, int row, Match3Element* element) {
-    // The sparkle dies with the leaving element: the selection must not outlive it.
-    if (selection->selected == element)
-        selection->deselect();
-    const Vec2f at = gridDrawer->geometry.cellCenter(column, row);
-    element->setPosition(at.x, at.y);
-    // A type the particle list does not name explodes with nothing.
-    if (ParticlesWrapperPtr explosion = explosions->spawn(element->type, at.x, at.y))
-        matchParticles.push_back(std::move(explosion));
-    grid->setCell(column, row, nullptr);
-    remover->add(std::unique_ptr<Match3Element>(element));
 }
 
 void Match3::onElementRemoved(Match3Element* element) {
@@ -274,13 +192,8 @@ void Match3::onElementRemoved(Match3Element* element) {
 }
 
 void Match3::onAllRemoved() {
-    if (isCompletionStarted() || !grid)
-        return;
-    for (int x = 0; x < grid->width; ++x)
-        for (int y = grid->height - 1; y >= 0; --y)
-            falling->makeFall(x, y);
-    falling->setStartDelays();
-    refillAdder->fill();
+    if (!isCompletionStarted())
+        Match3Engine::onAllRemoved();
 }
 
 void Match3::onShuffleDone() {
@@ -291,78 +204,15 @@ void Match3::onShuffleDone() {
 // --- moves ------------------------------------------------------------------------------------------
 
 int Match3::runLength(P moving, const P sideA[2], const P sideB[2]) const {
-    const Match3Element* e = grid->getCell(moving.mX, moving.mY);
-    if (e == nullptr)
-        return 0;
-    const auto same = [&](P cell) {
-        const Match3Element* other = grid->getCell(cell.mX, cell.mY);
-        return other != nullptr && other->type == e->type;
-    };
-    int count = 1;
-    for (const P* side : {sideA, sideB})
-        if (same(side[0])) {
-            ++count;
-            if (same(side[1]))
-                ++count;
-        }
-    return count;
-}
-
-std::vector<CandidateMove> Match3::candidateMoves() const {
-    std::vector<CandidateMove> moves;
-    if (!grid)
-        return moves;
-    const auto test = [&](P moving, P a0, P a1, P b0, P b1, P first, P second) {
-        const P a[2] = {a0, a1};
-        const P b[2] = {b0, b1};
-        if (runLength(moving, a, b) == minRun) {
-            const Match3Element* e = grid->getCell(moving.mX, moving.mY);
-            moves.push_back({first, second, e->type == "6"});
-        }
-    };
-    for (int c = 0; c < grid->width; ++c) {
-        for (int r = 0; r < grid->height; ++r) {
-            if (r + 1 < grid->height) {
-                const P top{c, r};
-                const P bottom{c, r + 1};
-                test(bottom, {c - 1, r}, {c - 2, r}, {c + 1, r}, {c + 2, r}, top, bottom);
-                test(top, {c - 1, r + 1}, {c - 2, r + 1}, {c + 1, r + 1}, {c + 2, r + 1}, top, bottom);
-                // After the swap the other element lies just below (or above) the moved one.
-                test(bottom, {c, r - 1}, {c, r - 2}, top, {c, r + 2}, top, bottom);
-                test(top, bottom, {c, r - 1}, {c, r + 2}, {c, r + 3}, top, bottom);
-            }
-            if (c + 1 < grid->width) {
-                const P left{c, r};
-                const P right{c + 1, r};
-                test(right, {c, r - 1}, {c, r - 2}, {c, r + 1}, {c, r + 2}, left, right);
-                test(left, {c + 1, r - 1}, {c + 1, r - 2}, {c + 1, r + 1}, {c + 1, r + 2}, left, right);
-                test(right, {c - 1, r}, {c - 2, r}, left, {c + 2, r}, left, right);
-                test(left, right, {c - 1, r}, {c + 2, r}, {c + 3, r}, left, right);
-            }
-        }
-    }
-    return moves;
+    return grid ? grid->runLength(moving, sideA, sideB) : 0;
 }
 
 bool Match3::findMove(MoveMode mode, P& first, P& second) const {
-    std::vector<CandidateMove> moves = candidateMoves();
-    if (moves.empty())
-        return false;
-    std::size_t chosen = 0;
-    if (mode == MoveMode::Best)
-        std::stable_sort(moves.begin(), moves.end(),
-                         [](const CandidateMove& a, const CandidateMove& b) { return !a.movesSpecial && b.movesSpecial; });
-    else
-        chosen = static_cast<std::size_t>(platform::Rand()) % moves.size();
-    first = moves[chosen].first;
-    second = moves[chosen].second;
-    return true;
+    return Match3Engine::findMove(mode, minRun, kSpecialType, first, second);
 }
 
 void Match3::startReshuffle() {
-    // An element leaving play while selected is deselected first.
-    selection->deselect();
-    shuffleRemover->start(this);
+    startShuffle();
     if (ispy::SmallHintShower* shower = tb::SmallHintContainer::getShower())
         shower->showMessage(textOf("TB_MATCH3_RESHUFFLE_HINT"));
 }
@@ -416,17 +266,9 @@ void Match3::executeTutorialEvent(const std::string& event) {
 bool Match3::insertSwapTutorial() {
     if (!grid)
         return false;
-    const HALF_MATCH* intact = nullptr;
-    for (const HALF_MATCH& pattern : halfMatches) {
-        const bool whole = std::all_of(pattern.cells.begin(), pattern.cells.end(), [&](const HALF_MATCH::Cell& c) {
-            const Match3Element* e = grid->getCell(c.column, c.row);
-            return e != nullptr && e->type == c.type;
-        });
-        if (whole && !pattern.cells.empty()) {
-            intact = &pattern;
-            break;
-        }
-    }
+    const auto found = std::find_if(halfMatches.begin(), halfMatches.end(),
+                                    [&](const HALF_MATCH& pattern) { return grid->holdsTypes(pattern.cells); });
+    const HALF_MATCH* intact = found != halfMatches.end() ? &*found : nullptr;
     auto* player = dynamic_cast<TutorialSequence*>(tutorial());
     if (intact == nullptr || player == nullptr)
         return false;
@@ -513,12 +355,7 @@ void Match3::drawGridLayer(Kit::Graphics* g) {
     clipped.SetClipRect(clipRect);
     for (const ParticlesWrapperPtr& p : hintParticles)
         p->draw(g);
-    gridDrawer->draw(&clipped, *grid);
-    swapperDrawer->draw(&clipped);
-    // No selection frame here: the selected element shows its sparkle, drawn with it.
-    remover->draw(g);
-    falling->draw(&clipped);
-    shuffleRemover->draw(&clipped);
+    drawParts(g, &clipped);
 }
 
 void Match3::drawBoard(Kit::Graphics* g) {
@@ -526,8 +363,7 @@ void Match3::drawBoard(Kit::Graphics* g) {
         level->draw(g);
     if (remover)
         remover->draw(g);
-    for (const ParticlesWrapperPtr& p : matchParticles)
-        p->draw(g);
+    drawMatchEffects(g);
 }
 
 void Match3::drawOnTop(Kit::Graphics* g) {

@@ -20,14 +20,7 @@
 #include "hidden_object/minigame_board.h"
 #include "minigames/tiles/juicer/juicer.h"
 #include "minigames/tiles/juicer/juicer_elements_adder.h"
-#include "minigames/tiles/match3/grid_swapper.h"
-#include "minigames/tiles/match3/match3_element.h"
-#include "minigames/tiles/match3/match3_falling_elements.h"
-#include "minigames/tiles/match3/match3_grid.h"
-#include "minigames/tiles/match3/match3_grid_drawer.h"
-#include "minigames/tiles/match3/match3_remover.h"
-#include "minigames/tiles/match3/match3_selection.h"
-#include "minigames/tiles/match3/match3_shuffle_remover.h"
+#include "minigames/tiles/match3/match3_engine.h"
 
 #include <memory>
 #include <string>
@@ -35,23 +28,17 @@
 
 namespace GameMatch3Juicer {
 
-// One possible swap: the two cells, and whether the element the test moved is of type "6".
-struct CandidateMove {
-    Kit::TPoint<int> first;
-    Kit::TPoint<int> second;
-    bool movesSpecial = false;
-};
+// One possible swap: the two cells, and whether the element the search moved is of type "6".
+using CandidateMove = GameMatch3::CandidateMove;
 
-class Match3 : public C2MinigameBoard,
-               public IspyLevelContainer,
-               public GridSwapperHandler,
-               public GameMatch3::Match3MatchHandler,
-               public GameMatch3::Match3FallingElementsHandler,
-               public GameMatch3::Match3RemoverHandler,
-               public GameMatch3::Match3ShuffleRemoverHandler,
-               public JuicerOwner {
+// The board over the match-3 engine (match3_engine.h), which owns and plays the grid's parts; the
+// juicer adds the scene, the half-match fills, the move search and the idle reshuffle, the hint,
+// the swap tutorial and the machine.
+class Match3 : public C2MinigameBoard, public IspyLevelContainer, public GameMatch3::Match3Engine, public JuicerOwner {
 public:
-    enum class MoveMode { Best, Random };
+    using MoveMode = GameMatch3::MoveMode;
+    // The type whose moves the best move search puts last.
+    static constexpr const char* kSpecialType = "6";
 
     // The layer that draws the grid inside the level's layer stack: it never takes a click.
     class Match3IspyLayer : public ispy::Layer {
@@ -108,12 +95,11 @@ public:
     void noPressed() override;
 
     // --- engine handlers ------------------------------------------------------------------------
-    void onSwapFinished() override;
-    void onMatch(int column, int row, GameMatch3::Match3Element* element) override;
-    void onAllFallen() override { checkMatches(); }
+    // The engine's refill, unless the level is won.
     void onAllRemoved() override;
-    void onKeyPieceReleased(GameMatch3::KeyPiece*) override {}
+    // The element's fruit flies into the machine.
     void onElementRemoved(GameMatch3::Match3Element* element) override;
+    // The start table's fill with half matches drops in as one block.
     void onShuffleDone() override;
 
     // --- machine owner ----------------------------------------------------------------------------
@@ -124,26 +110,18 @@ public:
     using BaseBoard::showHelp;
 
     // --- moves --------------------------------------------------------------------------------------
-    // Runs found and their elements handed to the remover; "match4" above minRun, else "match3".
-    // When nothing is found and the board is idle, the move search (random mode) and, without a
-    // move, the reshuffle.
-    int checkMatches();
-    // The type of the element in `moving` against up to two cells on each side: 0 without an
-    // element, else 1 to 5. `sideA`/`sideB` hold the cells in the order they are counted.
+    // The grid's runLength (the engine's grid, see match3_grid.h).
     [[nodiscard]] int runLength(Kit::TPoint<int> moving, const Kit::TPoint<int> sideA[2],
                                 const Kit::TPoint<int> sideB[2]) const;
-    // Every swap that makes a run of exactly minRun; false when there is none.
+    // The engine's findMove for runs of exactly minRun, moves of a "6" last; false when there is
+    // none.
     [[nodiscard]] bool findMove(MoveMode mode, Kit::TPoint<int>& first, Kit::TPoint<int>& second) const;
-    [[nodiscard]] std::vector<CandidateMove> candidateMoves() const;
     void startReshuffle();
     // The swap tutorial's two frames over the first intact pattern; false when none is intact.
     bool insertSwapTutorial();
+    // The engine's click on the element under the point; a swap it starts is in progress.
     void clickCell(int x, int y);
-    // The element under a screen point (floor division by the cell size); null outside.
-    [[nodiscard]] GameMatch3::Match3Element* elementAt(int x, int y) const;
-    [[nodiscard]] bool mayMove(const GameMatch3::Match3Element* a, const GameMatch3::Match3Element* b) const;
-    void startSwap(GameMatch3::Match3Element* from, GameMatch3::Match3Element* to);
-    // The board layer's drawing: the grid, the swap and the falling elements clipped.
+    // The board layer's drawing: the hint particles, then the engine's parts, the fades unclipped.
     void drawGridLayer(Kit::Graphics* g);
 
     // The interface's hint effects, copied at load (empty when the interface has none); while
@@ -153,29 +131,24 @@ public:
     HintEffect hintEffect;
     bool swapTutorialInserted = false;
     std::vector<HALF_MATCH> halfMatches;
+    // The engine's refill draws from refillTypes; the first fill and every reshuffle from startTypes.
     Match3ElementTypes refillTypes;
     Match3ElementTypes startTypes;
-    std::unique_ptr<GameMatch3::Match3Grid> grid;
-    std::unique_ptr<GameMatch3::Match3Drawer> drawer;
-    std::unique_ptr<GameMatch3::Match3GridDrawer> gridDrawer;
-    std::unique_ptr<GridSwapper> swapper;
-    std::unique_ptr<GameMatch3::Match3SwapperDrawer> swapperDrawer;
-    std::unique_ptr<GameMatch3::Match3Selection> selection;
-    std::unique_ptr<GameMatch3::Match3Remover> remover;
-    std::unique_ptr<GameMatch3::Match3FallingElements> falling;
-    std::unique_ptr<JuicerElementsAdder> refillAdder;
     std::unique_ptr<JuicerElementsAdder> startAdder;
-    std::unique_ptr<Match3ShuffleRemover> shuffleRemover;
     std::unique_ptr<Juicer> juicer;
     int guaranteedOnReshuffle = 3;
-    std::vector<ParticlesWrapperPtr> matchParticles;
     std::vector<ParticlesWrapperPtr> hintParticles;
-    std::unique_ptr<TDifferentParticlesWrapperVector<ParticlesAutoStopWrapper>> explosions;
     bool swapInProgress = false;
     Kit::Rect clipRect;
     int minRun = 3;
     Match3IspyLayer* boardLayer = nullptr;  // the level's
     XmlDocument sceneMeta;
+
+protected:
+    // "match4" for a run longer than minRun, else "match3". When nothing is found and the grid is
+    // settled without a swap, the move search (random mode) and, without a move, the reshuffle.
+    void onMatchesChecked(const GameMatch3::Match3Matches& matches) override;
+    void playSound(const std::string& id) override;
 };
 
 } // namespace GameMatch3Juicer

@@ -4,6 +4,7 @@
 #include "game/xml_node.h"
 #include "minigames/tiles/match3/grid_swapper.h"
 
+#include <algorithm>
 #include <memory>
 #include <unordered_set>
 
@@ -74,6 +75,71 @@ std::vector<Match3Element*> Match3Grid::matchesAfterExchange(int ax, int ay, int
     setCell(ax, ay, a);
     setCell(bx, by, b);
     return list;
+}
+
+int Match3Grid::elementCount() const {
+    int n = 0;
+    for (int x = 0; x < width; ++x)
+        n += countInColumn(x);
+    return n;
+}
+
+int Match3Grid::runLength(Kit::TPoint<int> moving, const Kit::TPoint<int> sideA[2], const Kit::TPoint<int> sideB[2]) const {
+    const Match3Element* e = getCell(moving.mX, moving.mY);
+    if (e == nullptr) return 0;
+    const auto same = [&](Kit::TPoint<int> cell) {
+        const Match3Element* other = getCell(cell.mX, cell.mY);
+        return other != nullptr && other->type == e->type;
+    };
+    int count = 1;
+    for (const Kit::TPoint<int>* side : {sideA, sideB})
+        if (same(side[0])) {
+            ++count;
+            if (same(side[1])) ++count;
+        }
+    return count;
+}
+
+std::vector<CandidateMove> Match3Grid::candidateMoves(int length, const std::string& specialType) const {
+    using P = Kit::TPoint<int>;
+    std::vector<CandidateMove> moves;
+    const auto test = [&](P moving, P a0, P a1, P b0, P b1, P first, P second) {
+        const P a[2] = {a0, a1};
+        const P b[2] = {b0, b1};
+        if (runLength(moving, a, b) == length) {
+            const Match3Element* e = getCell(moving.mX, moving.mY);
+            moves.push_back({first, second, e->type == specialType});
+        }
+    };
+    for (int c = 0; c < width; ++c) {
+        for (int r = 0; r < height; ++r) {
+            if (r + 1 < height) {
+                const P top{c, r};
+                const P bottom{c, r + 1};
+                test(bottom, {c - 1, r}, {c - 2, r}, {c + 1, r}, {c + 2, r}, top, bottom);
+                test(top, {c - 1, r + 1}, {c - 2, r + 1}, {c + 1, r + 1}, {c + 2, r + 1}, top, bottom);
+                // After the swap the other element lies just below (or above) the moved one.
+                test(bottom, {c, r - 1}, {c, r - 2}, top, {c, r + 2}, top, bottom);
+                test(top, bottom, {c, r - 1}, {c, r + 2}, {c, r + 3}, top, bottom);
+            }
+            if (c + 1 < width) {
+                const P left{c, r};
+                const P right{c + 1, r};
+                test(right, {c, r - 1}, {c, r - 2}, {c, r + 1}, {c, r + 2}, left, right);
+                test(left, {c + 1, r - 1}, {c + 1, r - 2}, {c + 1, r + 1}, {c + 1, r + 2}, left, right);
+                test(right, {c - 1, r}, {c - 2, r}, left, {c + 2, r}, left, right);
+                test(left, right, {c - 1, r}, {c + 2, r}, {c + 3, r}, left, right);
+            }
+        }
+    }
+    return moves;
+}
+
+bool Match3Grid::holdsTypes(const std::vector<Match3TypedCell>& cells) const {
+    return !cells.empty() && std::all_of(cells.begin(), cells.end(), [&](const Match3TypedCell& c) {
+        const Match3Element* e = getCell(c.column, c.row);
+        return e != nullptr && e->type == c.type;
+    });
 }
 
 int Match3Grid::findMatches(Match3MatchHandler* handler) {

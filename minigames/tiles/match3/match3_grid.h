@@ -2,11 +2,14 @@
 
 // GameMatch3::Match3Grid: the grid of match-3 elements with its run finder, which detects rows
 // and columns of three or more equal elements. Also the grid's size as a level gives it and
-// the one helper that deletes what a grid still holds when its owner goes.
+// the one helper that deletes what a grid still holds when its owner goes, and the questions the
+// boards ask of a grid (the moves it offers, whether planted cells are still intact).
 
+#include "base/geometry.h"
 #include "minigames/tiles/match3/grid.h"
 #include "minigames/tiles/match3/match3_element.h"
 
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -21,6 +24,20 @@ public:
 
 protected:
     ~Match3MatchHandler() = default;
+};
+
+// One possible swap: the two cells, and whether the element the search moved is of the special type.
+struct CandidateMove {
+    Kit::TPoint<int> first;
+    Kit::TPoint<int> second;
+    bool movesSpecial = false;
+};
+
+// A cell that should hold an element of a type.
+struct Match3TypedCell {
+    std::string type;
+    int column = 0;
+    int row = 0;
 };
 
 class Match3Grid : public Grid<Match3Element> {
@@ -42,6 +59,21 @@ public:
     // The list an exchange of two cells would make; the grid is left as it was. Empty when
     // either cell is empty or outside the grid.
     [[nodiscard]] std::vector<Match3Element*> matchesAfterExchange(int ax, int ay, int bx, int by);
+
+    // The elements the grid holds.
+    [[nodiscard]] int elementCount() const;
+    // The run an element moved into `moving` would stand in, counted along one axis: 0 without
+    // an element there, else 1 plus, on each side, sideX[0] when it holds the element's type
+    // and then sideX[1] when it does too (1 to 5). The sides are the cells in the order counted.
+    [[nodiscard]] int runLength(Kit::TPoint<int> moving, const Kit::TPoint<int> sideA[2],
+                                const Kit::TPoint<int> sideB[2]) const;
+    // Every neighbour swap after which the moved element stands in a run of exactly `length`
+    // (counted by runLength along the axis across the swap, then along the swap), cells column
+    // by column, rows top down, the vertical pair before the horizontal one; movesSpecial when
+    // the moved element is of `specialType`.
+    [[nodiscard]] std::vector<CandidateMove> candidateMoves(int length, const std::string& specialType) const;
+    // Every cell holds an element of its type (false for no cells).
+    [[nodiscard]] bool holdsTypes(const std::vector<Match3TypedCell>& cells) const;
 };
 
 // The scan of one run from one cell in one direction.

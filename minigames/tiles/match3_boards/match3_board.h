@@ -24,16 +24,7 @@
 #include "boards/showing_pictures.h"
 #include "effects/image_graphics.h"
 #include "effects/particles_wrapper.h"
-#include "minigames/tiles/match3/grid_swapper.h"
-#include "minigames/tiles/match3/key_pieces.h"
-#include "minigames/tiles/match3/match3_element.h"
-#include "minigames/tiles/match3/match3_elements_adder.h"
-#include "minigames/tiles/match3/match3_falling_elements.h"
-#include "minigames/tiles/match3/match3_grid.h"
-#include "minigames/tiles/match3/match3_grid_drawer.h"
-#include "minigames/tiles/match3/match3_remover.h"
-#include "minigames/tiles/match3/match3_selection.h"
-#include "minigames/tiles/match3/match3_shuffle_remover.h"
+#include "minigames/tiles/match3/match3_engine.h"
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -51,20 +42,12 @@ class Image;
 
 namespace GameMatch3 {
 
-class Match3Board : public BaseBoard,
-                    public GridSwapperHandler,
-                    public Match3MatchHandler,
-                    public Match3FallingElementsHandler,
-                    public Match3RemoverHandler,
-                    public ShowingPicturesHandler,
-                    public Match3ShuffleRemoverHandler {
+// The board over the match-3 engine (match3_engine.h), which owns and plays the grid's parts;
+// the board adds the level's pictures, the HUD, the score and sounds of a check, the prompts, the
+// shuffle button and the level's end.
+class Match3Board : public BaseBoard, public Match3Engine, public ShowingPicturesHandler {
 public:
-    static constexpr float kTick = 0.01f;
     static constexpr int kPointsPerElement = 100;
-    // Initial-fill passes that redraw the cells of runs.
-    static constexpr int kMaxInitialRedraws = 100000;
-    // Random columns tried before the placement scans its row.
-    static constexpr int kPlacementTries = 10000;
     // Interactive ticks without a shuffle before the "Shuffle" help (60 s).
     static constexpr int kShufflePromptTicks = 6000;
     // The help shown when the clock has run out.
@@ -104,12 +87,8 @@ public:
 
     // --- the board's own ---------------------------------------------------------------------------
     // Every key piece collected and at rest (true for a level without pieces).
-    [[nodiscard]] virtual bool isGoalReached() const;
-    // A waiting piece into an element of the row that follows the collected share, unless an
-    // element already carries one. No piece in the level or no column: only marks the attempt.
-    virtual void placeKeyPiece();
-    // Runs removed and scored; the number of matched elements.
-    int checkMatches();
+    [[nodiscard]] virtual bool isGoalReached() const { return allPiecesHome(); }
+    // The engine's click on the element under the point, unless the level is won.
     void onGridClick(int x, int y);
     // Refused while anything fades or falls, once the completion has started, on a failed
     // board or without a grid; else the button is busy until the shuffle-out ends.
@@ -120,12 +99,8 @@ public:
     void onClockRanOut();
 
     // --- engine handlers ---------------------------------------------------------------------------
-    void onSwapFinished() override;
-    void onMatch(int column, int row, Match3Element* element) override;
-    void onAllFallen() override;
+    // The engine's refill, unless the level is won (the grid stands still).
     void onAllRemoved() override;
-    void onKeyPieceReleased(KeyPiece* piece) override;
-    void onElementRemoved(Match3Element* element) override {}
     void onPicturesFinished() override;
     void onShuffleDone() override;
 
@@ -139,7 +114,7 @@ public:
     [[nodiscard]] GridSwapper* getSwapper() const { return swapper.get(); }
     [[nodiscard]] Match3Remover* getRemover() const { return remover.get(); }
     [[nodiscard]] Match3FallingElements* getFalling() const { return falling.get(); }
-    [[nodiscard]] Match3ShuffleRemover* getShuffle() const { return shuffle.get(); }
+    [[nodiscard]] Match3ShuffleRemover* getShuffle() const { return shuffleRemover.get(); }
     [[nodiscard]] KeyPieces* getKeyPieces() const { return keyPieces.get(); }
     [[nodiscard]] const std::vector<KeyPiece*>& getCollected() const { return collected; }
     [[nodiscard]] InterfaceTimer* getClock() const { return clock.get(); }
@@ -157,42 +132,25 @@ public:
     [[nodiscard]] bool endPicturesShown() const { return endPictures && endPictures->currentIndex() >= 0; }
 
 protected:
-    // Every collected piece's flight has ended.
-    [[nodiscard]] bool collectedAtRest() const;
-    void dropStoppedEffects();
+    // A check's score (n × 100 at the mean of the matched cells) and sound ("match_key" when a
+    // piece was freed, else "match3" for three, "match4" for more).
+    void onMatchesChecked(const Match3Matches& matches) override;
+    // The last piece pauses the level's clock; every piece restarts the help reminder.
+    void onKeyPieceCollected(KeyPiece* piece) override;
+    void playSound(const std::string& id) override;
 
     boost::intrusive_ptr<Kit::Image> background;
     boost::intrusive_ptr<Kit::Image> interfacePicture;
     Match3ElementTypes types;
-    std::unique_ptr<Match3Grid> grid;
-    std::unique_ptr<Match3Drawer> drawer;
-    std::unique_ptr<Match3GridDrawer> gridDrawer;
-    std::unique_ptr<GridSwapper> swapper;
-    std::unique_ptr<Match3SwapperDrawer> swapperDrawer;
-    std::unique_ptr<Match3Selection> selection;
-    std::unique_ptr<Match3Remover> remover;
-    std::unique_ptr<Match3FallingElements> falling;
-    std::unique_ptr<Match3ElementsAdder> adder;
-    std::unique_ptr<KeyPieces> keyPieces;
-    std::unique_ptr<NewKeyPieceInFalling> fallingKeyPieceAdder;
-    std::unique_ptr<NewKeyPieceInFalling> gridKeyPieceAdder;
-    std::vector<KeyPiece*> collected;
     std::unique_ptr<InterfaceTimer> clock;
     std::unique_ptr<InterfaceItems> items;
     std::unique_ptr<InterfaceScore> score;
     std::unique_ptr<MinigamesButtons> buttons;
     boost::intrusive_ptr<graphic::ImageGraphic> trafaret;
     std::unique_ptr<ShowingPictures> endPictures;
-    std::vector<ParticlesWrapperPtr> matchEffects;
-    float matchSumX = 0;
-    float matchSumY = 0;
-    bool keyMatched = false;
     ParticlesWrapperPtr backgroundParticles;
-    std::unique_ptr<TDifferentParticlesWrapperVector<ParticlesAutoStopWrapper>> explosions;
-    std::unique_ptr<Match3ShuffleRemover> shuffle;
     boost::intrusive_ptr<graphic::ImageGraphic> specialPicture;
     bool firstPartPending = true;
-    bool keyPiecePlaced = false;
     bool shufflePromptPending = true;
     int shufflePromptTicks = kShufflePromptTicks;
     float timeLeftAtStart = 0;
