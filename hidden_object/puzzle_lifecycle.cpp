@@ -1,5 +1,6 @@
 #include "hidden_object/puzzle_lifecycle.h"
 
+#include "framework/widgets/widget.h"
 #include "scene/level.h"
 #include "scene/object.h"
 #include "scene/sublocation_fader.h"
@@ -41,6 +42,15 @@ void PuzzleLifecycle::draw(Kit::Graphics* g) {
     if (g == nullptr) return;
     if (Level* level = sublocation().getOwnerLevel()) level->draw(g);
     drawPuzzle(g);
+}
+
+bool PuzzleLifecycle::mouseDown(int x, int y, int clickCount) {
+    if (Kit::Widget* widget = puzzleWidget()) widget->MouseDown(x, y, clickCount);
+    return true;
+}
+
+void PuzzleLifecycle::drawPuzzle(Kit::Graphics* g) {
+    if (Kit::Widget* widget = puzzleWidget()) widget->Draw(g);
 }
 
 PuzzleSubloc::PuzzleSubloc(Repeat repeat) : PuzzleLifecycle(repeat) {}

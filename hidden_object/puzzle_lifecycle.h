@@ -9,8 +9,10 @@
 // longer shown and runs the scene's "OnComplete" actions for a win, "OnFail" for a loss: at the
 // first end only, or at every end for a puzzle that starts over when it is shown again.
 //
-// The puzzle supplies its step, when it has ended and how, its drawing and the input it takes;
-// by default presses and releases are taken and reach nothing, moves and drags are ignored.
+// The puzzle supplies its step, when it has ended and how, its drawing and the input it takes.
+// A puzzle that is a widget kept outside the widget tree (a whole mini-game board, the wire
+// puzzle) names it, and by default it is drawn as a widget and gets the presses; releases are
+// taken and reach nothing, moves and drags are ignored.
 //
 // ispy::PuzzleSubloc: the plain sublocation kind with this lifecycle (the base tells the
 // interface's sublocation handler that it opened or closed).
@@ -27,7 +29,8 @@
 
 namespace Kit {
 class Graphics;
-}
+class Widget;
+} // namespace Kit
 
 namespace ispy {
 
@@ -54,7 +57,8 @@ public:
     void update(float seconds) override;
     void mouseMove(int, int) override {}
     void mouseDrag(int, int) override {}
-    bool mouseDown(int, int, int) override { return true; }
+    // The puzzle's widget gets the press; taken in every case.
+    bool mouseDown(int x, int y, int clickCount) override;
     bool mouseUp(int, int, int) override { return true; }
     // The owner level (the scene stays visible around the puzzle), then the puzzle; nothing
     // without a drawing context.
@@ -83,8 +87,10 @@ protected:
     // The end is a win ("OnComplete") rather than a loss ("OnFail"); asked once the
     // sublocation has closed.
     [[nodiscard]] virtual bool puzzleWon() const { return true; }
-    // Draws the puzzle over the owner level.
-    virtual void drawPuzzle(Kit::Graphics*) {}
+    // The puzzle as a widget outside the widget tree, or null. Not owned.
+    [[nodiscard]] virtual Kit::Widget* puzzleWidget() const { return nullptr; }
+    // Draws the puzzle over the owner level: here its widget.
+    virtual void drawPuzzle(Kit::Graphics* g);
     // Something keeps the ended puzzle on screen this frame. Nothing here.
     [[nodiscard]] virtual bool endHeldBack() { return false; }
 

@@ -51,19 +51,6 @@ protected:
     void skipPuzzle() override { ++skips; }
 };
 
-class SceneHandler : public ispy::ModalInputHandler {
-public:
-    void mouseMove(int, int) override {}
-    bool mouseDown(int, int, int) override { return true; }
-    bool mouseUp(int, int, int) override { return true; }
-    void mouseDrag(int, int) override {}
-    void update(float) override {}
-    void draw(Kit::Graphics*) override {}
-    void drawHud(Kit::Graphics*) override {}
-    void drawTop(Kit::Graphics*) override {}
-    void updateCursor() override {}
-};
-
 class PuzzleLifecycleTest : public board_test::BoardTest {
 protected:
     void SetUp() override {
@@ -95,7 +82,8 @@ protected:
         mLevel->addSublocation(std::move(puzzle));
         return added;
     }
-    // The scene's board, with a dialog player that knows the dialog "bye", takes the level.
+    // The scene's board, with a dialog player that knows the dialog "bye", takes the level; the
+    // scene's own modal slot is empty.
     void start() {
         writeFile("puzzle_story.xml", "<Characters/><Dialog><Sequence name=\"bye\"/></Dialog>");
         auto board = std::make_unique<TestHostBoard>(mApp.get(), nullptr, "puzzle_story.xml");
@@ -103,18 +91,21 @@ protected:
         board->setLevel(std::move(mLevel), XmlDocument(), XmlDocument());
         host = board.get();
         mApp->setCurrentWidget(std::move(board));
-        ui().setModalHandler(&scene);
     }
     ispy::Interface& ui() { return host->sceneInterface(); }
     ispy::Level& level() { return *host->getLevel(); }
     void show(const std::string& name) { ASSERT_TRUE(level().showSublocation(name, true)); }
     void step() { ui().update(0.01f); }
+    // Shown and stepped once.
+    void showAndStep(const std::string& name) {
+        show(name);
+        step();
+    }
     bool flag(const std::string& name) { return level().getFlags().hasFlag(name); }
 
     std::unique_ptr<ispy::Level> mLevel;
     TestHostBoard* host = nullptr;
     SplitDialogs* sceneDialogs = nullptr;
-    SceneHandler scene;
 };
 
 // Each rule of the scene board's dialog player, as its four states and its absence decide it.
@@ -178,7 +169,7 @@ TEST_F(PuzzleLifecycleTest, TheEndingDialogPlaysFirstThenTheEndWaitsAsItsEndingS
             EXPECT_FALSE(puzzle.isEnded()) << "no ending dialog";
             EXPECT_EQ(sceneDialogs->current, -1);
             EXPECT_TRUE(flag(won));
-            EXPECT_EQ(ui().getModalHandler(), &scene);
+            EXPECT_EQ(ui().getModalHandler(), nullptr);
             continue;
         }
         step();
@@ -198,7 +189,7 @@ TEST_F(PuzzleLifecycleTest, TheEndingDialogPlaysFirstThenTheEndWaitsAsItsEndingS
         EXPECT_FALSE(puzzle.holdsRedirect());
         EXPECT_TRUE(flag(won));
         EXPECT_TRUE(puzzle.isCompleted());
-        EXPECT_EQ(ui().getModalHandler(), &scene);
+        EXPECT_EQ(ui().getModalHandler(), nullptr);
         EXPECT_EQ(ui().currentSublocation(), "");
     }
 }
@@ -210,28 +201,23 @@ TEST_F(PuzzleLifecycleTest, TheActionsRunAtTheFirstEndOnlyOrAtEveryEndWithTheRes
 
     // Ended and shown again: closed again at its first frame, "OnComplete" not run again.
     once->ended = true;
-    show("once");
-    step();
+    showAndStep("once");
     EXPECT_TRUE(flag("once_won"));
-    show("once");
-    step();
-    EXPECT_EQ(ui().getModalHandler(), &scene);
+    showAndStep("once");
+    EXPECT_FALSE(once->holdsRedirect());
     EXPECT_TRUE(flag("once_won")) << "inverted once only";
 
     // A loss runs "OnFail", and so does the next one; then a win runs "OnComplete".
     every->ended = true;
     every->won = false;
-    show("every");
-    step();
+    showAndStep("every");
     EXPECT_TRUE(flag("every_lost"));
-    show("every");
-    step();
+    showAndStep("every");
     EXPECT_FALSE(flag("every_lost")) << "inverted twice";
     every->won = true;
-    show("every");
-    step();
+    showAndStep("every");
     EXPECT_TRUE(flag("every_won"));
-    EXPECT_EQ(ui().getModalHandler(), &scene);
+    EXPECT_FALSE(every->holdsRedirect());
 }
 
 TEST_F(PuzzleLifecycleTest, TheSkipIsThePuzzlesThenTheSublocationIsSkippedAndNoLongerSkippable) {

@@ -4,7 +4,6 @@
 
 #include "boards/board_app.h"
 #include "game/tb_app.h"
-#include "render/graphics/graphics.h"
 
 namespace GameFindSingle {
 
@@ -43,14 +42,7 @@ bool FindSinglePuzzleSublocation::puzzleEnded() const { return mBoard && !isComp
 
 bool FindSinglePuzzleSublocation::puzzleWon() const { return mBoard && mBoard->isWon(); }
 
-bool FindSinglePuzzleSublocation::mouseDown(int x, int y, int clickCount) {
-    if (mBoard) mBoard->MouseDown(x, y, clickCount);
-    return true;
-}
-
-void FindSinglePuzzleSublocation::drawPuzzle(Kit::Graphics* g) {
-    if (mBoard) mBoard->Draw(g);
-}
+Kit::Widget* FindSinglePuzzleSublocation::puzzleWidget() const { return mBoard.get(); }
 
 ClassRegistry::Creator findSingleSublocationCreator() {
     return [] {

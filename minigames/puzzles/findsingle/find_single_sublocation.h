@@ -33,8 +33,6 @@ public:
     // The game sublocation's init; the board loads the "config" file under the application's
     // default mini-game interface in sublocation mode; the "OnComplete" and "OnFail" lists.
     void init(const std::string& name, ispy::Object* gate, ispy::Level* level, XmlNode node) override;
-    // Presses go to the board.
-    bool mouseDown(int x, int y, int clickCount) override;
 
     [[nodiscard]] FindSinglePuzzle* board() const { return mBoard.get(); }
 
@@ -42,8 +40,8 @@ protected:
     void stepPuzzle(float seconds) override;
     [[nodiscard]] bool puzzleEnded() const override;
     [[nodiscard]] bool puzzleWon() const override;
-    // The board as a widget.
-    void drawPuzzle(Kit::Graphics* g) override;
+    // The board: drawn as a widget, it gets the presses.
+    [[nodiscard]] Kit::Widget* puzzleWidget() const override;
     void skipPuzzle() override;
 
 private:

@@ -65,19 +65,12 @@ void JigSawSublocation::mouseDrag(int x, int y) {
     if (mBoard) mBoard->MouseDrag(x, y);
 }
 
-bool JigSawSublocation::mouseDown(int x, int y, int clickCount) {
-    if (mBoard) mBoard->MouseDown(x, y, clickCount);
-    return true;
-}
-
 bool JigSawSublocation::mouseUp(int x, int y, int clickCount) {
     if (mBoard) mBoard->MouseUp(x, y, clickCount);
     return true;
 }
 
-void JigSawSublocation::drawPuzzle(Kit::Graphics* g) {
-    if (mBoard) mBoard->Draw(g);
-}
+Kit::Widget* JigSawSublocation::puzzleWidget() const { return mBoard.get(); }
 
 ClassRegistry::Creator jigSawSublocationCreator() {
     return [] { return std::unique_ptr<im::FactoryObject>(static_cast<tb_ispy::TbBaseSubloc*>(new JigSawSublocation)); };

@@ -43,10 +43,9 @@ public:
     // counts as used.
     [[nodiscard]] bool accepts(const std::string& name) const override;
 
-    // --- the modal handler: the mouse goes to the board unchanged -----------------------------------
+    // --- the modal handler: moves, drags and releases go to the board unchanged --------------------
     void mouseMove(int x, int y) override;
     void mouseDrag(int x, int y) override;
-    bool mouseDown(int x, int y, int clickCount) override;
     bool mouseUp(int x, int y, int clickCount) override;
 
     // --- state, for tests -------------------------------------------------------------------------------
@@ -58,7 +57,8 @@ protected:
     void stepPuzzle(float seconds) override;
     // The board's solved flag.
     [[nodiscard]] bool puzzleEnded() const override;
-    void drawPuzzle(Kit::Graphics* g) override;
+    // The board: drawn as a widget, it gets the presses.
+    [[nodiscard]] Kit::Widget* puzzleWidget() const override;
     // The board's skip: its animated solve.
     void skipPuzzle() override;
 

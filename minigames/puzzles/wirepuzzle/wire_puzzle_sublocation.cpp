@@ -37,14 +37,8 @@ void WireRoom<Sublocation>::mouseMove(int x, int y) {
 }
 
 template <class Sublocation>
-bool WireRoom<Sublocation>::mouseDown(int x, int y, int clickCount) {
-    if (mPuzzle) mPuzzle->MouseDown(x, y, clickCount);
-    return true;
-}
-
-template <class Sublocation>
-void WireRoom<Sublocation>::drawPuzzle(Kit::Graphics* g) {
-    if (mPuzzle) mPuzzle->Draw(g);
+Kit::Widget* WireRoom<Sublocation>::puzzleWidget() const {
+    return mPuzzle.get();
 }
 
 template class WireRoom<ispy::PuzzleSubloc>;

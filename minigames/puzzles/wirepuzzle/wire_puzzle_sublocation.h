@@ -45,14 +45,14 @@ protected:
 };
 
 // The puzzle's side of the lifecycle over either sublocation kind: the puzzle of "config", its
-// step, its end and result, its drawing, and the moves and presses it takes.
+// step, its end and result, and the moves it takes; as the puzzle widget it is drawn and gets
+// the presses.
 template <class Sublocation>
 class WireRoom : public Sublocation, public WirePuzzleHolder {
 public:
     using Sublocation::Sublocation;
 
     void mouseMove(int x, int y) override;
-    bool mouseDown(int x, int y, int clickCount) override;
 
 protected:
     // The puzzle of "config" and the "OnComplete" and "OnFail" lists.
@@ -60,7 +60,7 @@ protected:
     void stepPuzzle(float seconds) override;
     [[nodiscard]] bool puzzleEnded() const override;
     [[nodiscard]] bool puzzleWon() const override;
-    void drawPuzzle(Kit::Graphics* g) override;
+    [[nodiscard]] Kit::Widget* puzzleWidget() const override;
 };
 
 extern template class WireRoom<ispy::PuzzleSubloc>;

@@ -206,14 +206,16 @@ TEST_F(JigSawSublocationTest, WithAnEndingDialogThePuzzleStaysUntilTheDialogHasF
 TEST_F(JigSawSublocationTest, ADialogPastItsLastLineHoldsTheEndUntilThePlayerLetsGo) {
     JigSawSublocation* easel = addEasel("", "", kOnComplete);
     start();
-    ASSERT_TRUE(level().showSublocation("easel", true));
-    solveByHand(*easel->board());
     ASSERT_NE(lastDialogs, nullptr);
     lastDialogs->lingering = true;
-    step(5);
+    ASSERT_TRUE(level().showSublocation("easel", true));
+    solveByHand(*easel->board());
+    for (int frame = 0; frame < 5; ++frame) {
+        step();
+        EXPECT_TRUE(easel->holdsRedirect()) << "frame " << frame;
+    }
     EXPECT_TRUE(easel->board()->wasSkipped()) << "solved";
     EXPECT_FALSE(flag("easel_done"));
-    EXPECT_TRUE(easel->holdsRedirect());
     lastDialogs->lingering = false;
     step();
     EXPECT_TRUE(flag("easel_done"));
