@@ -734,7 +734,7 @@ Decision closeUp(C2ISpyBoard& board, LevelMemory& memory) {
         if (flask->board() == nullptr || flask->board()->isFinished()) return Action::wait("the flask");
         return findSingle(*flask->board(), top->getName());
     }
-    if (auto* wire = dynamic_cast<wirepuzzle_detail::WireInput*>(top)) {
+    if (auto* wire = dynamic_cast<wirepuzzle_detail::WirePuzzleHolder*>(top)) {
         if (wire->puzzle() == nullptr || wire->puzzle()->isFinished()) return Action::wait("the wires");
         return wires(*wire->puzzle(), memory, top->getName());
     }

@@ -59,7 +59,7 @@ public:
     }
     [[nodiscard]] bool isFinished() const override { return !running; }
     [[nodiscard]] int currentDialog() const override { return current; }
-    [[nodiscard]] bool isActive() const override { return running; }
+    [[nodiscard]] bool isActive() const override { return running || lingering; }
     [[nodiscard]] bool isHolding() const override { return false; }
     void drawBackground(Kit::Graphics*) override {}
     [[nodiscard]] bool hidesBoard(int, int) const override { return hides; }
@@ -76,6 +76,9 @@ public:
     int current = -1;
     bool hides = false;
     bool running = false;
+    // The player stays on the board after its last line, until its next update lets go: active
+    // while finished.
+    bool lingering = false;
     bool startsRunning = true;
     ToolTipSequenceHandler* lastHandler = nullptr;
     DialogButtonsHandler* buttons = nullptr;
@@ -123,6 +126,9 @@ public:
 
     std::vector<Sequence> sequences;
     bool running = false;
+    // The player stays on the board after its last line, until its next update lets go: active
+    // while finished.
+    bool lingering = false;
     bool startsRunning = true;
     ToolTipSequenceHandler* lastHandler = nullptr;
 

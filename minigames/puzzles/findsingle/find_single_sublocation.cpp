@@ -4,12 +4,6 @@
 
 #include "boards/board_app.h"
 #include "game/tb_app.h"
-#include "render/graphics/graphics.h"
-#include "scene/level.h"
-#include "scene/object.h"
-#include "scene/sublocation_fader.h"
-#include "boards/base_board.h"
-#include "boards/board_seams.h"
 
 namespace GameFindSingle {
 
@@ -20,13 +14,11 @@ constexpr float kSecondsPerTick = 0.01f;
 
 } // namespace
 
-FindSinglePuzzleSublocation::FindSinglePuzzleSublocation() = default;
+FindSinglePuzzleSublocation::FindSinglePuzzleSublocation()
+    : TbPuzzleSubloc(Ending::kAfterRunningDialog, Repeat::kOnce) {}
 
 FindSinglePuzzleSublocation::~FindSinglePuzzleSublocation() {
     if (mBoard) reportStatistics(&mBoard->stats());
-    mCompleteObject.reset();
-    mFailObject.reset();
-    mBoard.reset();
 }
 
 void FindSinglePuzzleSublocation::init(const std::string& name, ispy::Object* gate, ispy::Level* level, XmlNode node) {
@@ -34,65 +26,23 @@ void FindSinglePuzzleSublocation::init(const std::string& name, ispy::Object* ga
     const std::string config = node.getString("config");
     mBoard = std::make_unique<FindSinglePuzzle>(boards::gameApp(), config, config);
     mBoard->loadLevel(config, currentMinigameInterface(), "subloc");
-    mCompleteObject = ispy::actionHolder(level, node, "OnComplete");
-    mFailObject = ispy::actionHolder(level, node, "OnFail");
+    loadEndActions(level, node);
 }
 
-void FindSinglePuzzleSublocation::setShown(ispy::SceneInterface* sceneInterface, bool shown) {
-    auto* scene = dynamic_cast<ispy::Interface*>(sceneInterface);
-    if (shown) {
-        if (scene != nullptr) {
-            mRedirect.take(scene, this);
-            if (ispy::SublocationHandler* handler = scene->getSublocationHandler()) handler->opened(this);
-        }
-    } else {
-        mRedirect.giveBack(this);
-    }
-    TbBaseSubloc::setShown(sceneInterface, shown);
-}
-
-void FindSinglePuzzleSublocation::skip() {
+void FindSinglePuzzleSublocation::skipPuzzle() {
     if (mBoard) mBoard->skipPuzzle();
-    TbBaseSubloc::skip();
 }
 
-bool FindSinglePuzzleSublocation::sceneDialogRunning() {
-    BaseBoard* board = currentBoard();
-    DialogSequenceInterface* dialogs = board != nullptr ? board->dialogs() : nullptr;
-    return dialogs != nullptr && dialogs->isActive() && !dialogs->isFinished();
+// A completed flask is neither stepped nor ended again.
+void FindSinglePuzzleSublocation::stepPuzzle(float seconds) {
+    if (mBoard && !isCompleted()) mBoard->UpdateF(seconds / kSecondsPerTick);
 }
 
-void FindSinglePuzzleSublocation::update(float seconds) {
-    if (!mBoard || mCompleted) return;
-    mBoard->UpdateF(seconds / kSecondsPerTick);
-    if (!mBoard->isFinished()) return;
-    if (!isEndDone()) {
-        end(currentBoard());
-        return;
-    }
-    if (sceneDialogRunning()) return;
-    mCompleted = true;
-    ispy::Interface* scene = mRedirect.scene();
-    setShown(scene, false);
-    if (scene != nullptr) scene->setSublocationShown(this, false);
-    if (mBoard->isWon()) {
-        if (mCompleteObject) mCompleteObject->runClick();
-    } else if (mFailObject) {
-        mFailObject->runClick();
-    }
-}
+bool FindSinglePuzzleSublocation::puzzleEnded() const { return mBoard && !isCompleted() && mBoard->isFinished(); }
 
-bool FindSinglePuzzleSublocation::mouseDown(int x, int y, int clickCount) {
-    if (mBoard) mBoard->MouseDown(x, y, clickCount);
-    return true;
-}
+bool FindSinglePuzzleSublocation::puzzleWon() const { return mBoard && mBoard->isWon(); }
 
-void FindSinglePuzzleSublocation::draw(Kit::Graphics* g) {
-    if (g == nullptr) return;
-    // The scene stays visible around the flask.
-    if (ispy::Level* level = getOwnerLevel()) level->draw(g);
-    if (mBoard) mBoard->Draw(g);
-}
+Kit::Widget* FindSinglePuzzleSublocation::puzzleWidget() const { return mBoard.get(); }
 
 ClassRegistry::Creator findSingleSublocationCreator() {
     return [] {

@@ -8,7 +8,6 @@
 #include "game/xml_document.h"
 #include "render/graphics/graphics.h"
 #include "scene/level.h"
-#include "scene/object.h"
 #include "scene/sublocation_fader.h"
 
 #include <sstream>
@@ -45,13 +44,10 @@ std::vector<ispy::Object*> namedObjects(ispy::Level* level, const std::string& n
 
 } // namespace
 
-TrafficJamSubLocation::TrafficJamSubLocation() = default;
+TrafficJamSubLocation::TrafficJamSubLocation() : TbPuzzleSubloc(Ending::kAtOnce, Repeat::kOnce) {}
 
 TrafficJamSubLocation::~TrafficJamSubLocation() {
     if (mBoard) reportStatistics(&mBoard->stats());
-    mCompleteObject.reset();
-    mFailObject.reset();
-    mBoard.reset();
 }
 
 void TrafficJamSubLocation::init(const std::string& name, ispy::Object* gate, ispy::Level* level, XmlNode node) {
@@ -86,23 +82,20 @@ void TrafficJamSubLocation::init(const std::string& name, ispy::Object* gate, is
         mPuzzleY = mBoard->position().mY;
     }
 
-    mCompleteObject = ispy::actionHolder(level, node, "OnComplete");
-    mFailObject = ispy::actionHolder(level, node, "OnFail");
+    loadEndActions(level, node);
     if (!mBoard->objectNames().empty()) mBoard->setNamedObjects(namedObjects(level, mBoard->objectNames()));
     mModal = node.hasAttribute("modal") && node.getBool("modal");
 }
 
+// The fades come around the lifecycle's taking and giving back of the slot, so this replaces
+// its setShown and goes on to the game sublocation's.
 void TrafficJamSubLocation::setShown(ispy::SceneInterface* sceneInterface, bool shown) {
-    auto* scene = dynamic_cast<ispy::Interface*>(sceneInterface);
     if (shown) {
         if (mStartFade && mFader) {
             mFader->prepare(sceneInterface, this);
             mFader->fadeIn();
         }
-        if (scene != nullptr) {
-            mRedirect.take(scene, this);
-            if (ispy::SublocationHandler* handler = scene->getSublocationHandler()) handler->opened(this);
-        }
+        takeScene(sceneInterface, true);
     } else {
         if (mBoard) mBoard->hideNamedObjects();
         if (mEndFade && mFader && mRedirect.holds()) {
@@ -111,8 +104,8 @@ void TrafficJamSubLocation::setShown(ispy::SceneInterface* sceneInterface, bool 
         }
         // Without a fade-out running, the scene gets its input back now; otherwise when the
         // fader reports the fade-out finished.
-        if (!(mFader && mFader->mState == ispy::SublocationFader::kFadingOut)) mRedirect.giveBack(this);
-        if (scene != nullptr)
+        if (!(mFader && mFader->mState == ispy::SublocationFader::kFadingOut)) giveSceneBack();
+        if (auto* scene = dynamic_cast<ispy::Interface*>(sceneInterface))
             if (ispy::SublocationHandler* handler = scene->getSublocationHandler()) handler->closed(this);
     }
     TbBaseSubloc::setShown(sceneInterface, shown);
@@ -120,31 +113,25 @@ void TrafficJamSubLocation::setShown(ispy::SceneInterface* sceneInterface, bool 
 
 bool TrafficJamSubLocation::fadeRunning() const { return mFader && !mFader->isIdle(); }
 
-void TrafficJamSubLocation::skip() {
+void TrafficJamSubLocation::skipPuzzle() {
     if (mBoard) mBoard->skipPuzzle();
-    TbBaseSubloc::skip();
 }
 
-void TrafficJamSubLocation::update(float seconds) {
+void TrafficJamSubLocation::stepPuzzle(float seconds) {
     if (mFader) {
         const int ended = mFader->update(seconds);
         if (ended == ispy::SublocationFader::kFadingIn && mRedirect.scene() != nullptr) {
             if (ispy::SublocationHandler* handler = mRedirect.scene()->getSublocationHandler()) handler->opened(this);
         } else if (ended == ispy::SublocationFader::kFadingOut) {
-            mRedirect.giveBack(this);
+            giveSceneBack();
         }
     }
-    if (!mBoard) return;
-    mBoard->update(seconds);
-    if (!mCompleted && !fadeRunning() && mBoard->isExitFinished()) complete();
+    if (mBoard) mBoard->update(seconds);
 }
 
-void TrafficJamSubLocation::complete() {
-    mCompleted = true;
-    ispy::Interface* scene = mRedirect.scene();
-    setShown(scene, false);
-    if (scene != nullptr) scene->setSublocationShown(this, false);
-    if (mCompleteObject) mCompleteObject->runClick();
+// Later updates that still reach it (during its fade-out) do not complete it again.
+bool TrafficJamSubLocation::puzzleEnded() const {
+    return mBoard && !isCompleted() && !fadeRunning() && mBoard->isExitFinished();
 }
 
 void TrafficJamSubLocation::draw(Kit::Graphics* g) {

@@ -1,42 +1,35 @@
 #pragma once
 
 // GameMovePuzzle::TrafficJamSubLocation: the traffic-jam puzzle inside a hidden-object scene, as
-// the sublocation class "TrafficJam". It owns a move-puzzle board that is never shown as a
-// widget: while the sublocation is shown it is the scene interface's modal handler, so the
-// interface hands it its update, mouse and drawing calls; it feeds the board time and mouse
-// events in puzzle coordinates, draws the puzzle at its offset, and once the exit drive is over
-// it closes itself and runs the scene's "OnComplete" actions, once. It is also a traffic-jam room
-// of the Sokoban-rooms board, which can solve it at once and watches its skip state.
+// the sublocation class "TrafficJam", on the puzzle lifecycle (tb_ispy::TbPuzzleSubloc). It owns
+// a move-puzzle board that is never shown as a widget: while the sublocation is shown it is the
+// scene interface's modal handler, so the interface hands it its update, mouse and drawing calls;
+// it feeds the board time and mouse events in puzzle coordinates, draws the puzzle at its offset,
+// and once the exit drive is over it closes itself and runs the scene's "OnComplete" actions,
+// once, without an ending dialog. It is also a traffic-jam room of the Sokoban-rooms board, which
+// can solve it at once and watches its skip state.
 //
 // A shown sublocation saves the interface's modal handler and puts itself in; it puts the saved
 // one back when it is hidden, at once or, with "end_fade", when the fade-out has finished.
 // Everything runs on the main thread.
 
 #include "hidden_object/c2_ispy_sokoban_rooms.h"
-#include "hidden_object/game_sublocations.h"
-#include "hidden_object/interface.h"
-#include "hidden_object/modal_redirect.h"
+#include "hidden_object/tb_puzzle_subloc.h"
 
 #include "game/creator_registry.h"
 
 #include <memory>
 #include <string>
 
-namespace ispy {
-class Object;
-}
-
 namespace GameMovePuzzle {
 
 class MovePuzzle;
 
-class TrafficJamSubLocation : public ispy::ModalInputHandler,
-                              public tb_ispy::TbBaseSubloc,
-                              public tb_ispy::TrafficJamRoom {
+class TrafficJamSubLocation : public tb_ispy::TbPuzzleSubloc, public tb_ispy::TrafficJamRoom {
 public:
     TrafficJamSubLocation();
-    // The statistics' sublocation-ended record with the board's counters, then the complete and
-    // fail objects and the board.
+    // The statistics' sublocation-ended record with the board's counters, then the board and the
+    // complete and fail objects.
     ~TrafficJamSubLocation() override;
 
     // The game sublocation's init; then "start_fade" and "end_fade"; a new board loads the
@@ -50,19 +43,12 @@ public:
     // the saved handler comes back when that fade has finished, otherwise at once; the
     // sublocation handler is told it closed. Then the game sublocation's setShown.
     void setShown(ispy::SceneInterface* sceneInterface, bool shown) override;
-    // The board's skip (solved, no drive), then the game sublocation's: the next update
-    // completes the puzzle.
-    void skip() override;
     // The puzzle at its offset, without the fader (the fader's picture of the close-up).
     void drawContent(Kit::Graphics* g) override;
 
     // --- the modal handler ---------------------------------------------------------------------
     // Input is in puzzle coordinates (the screen point minus the offset) and reaches the model
     // only while the board takes input.
-    // The fader advances (a finished fade-in tells the handler again that it opened, a finished
-    // fade-out gives the interface back); the board's model update; then, when no fade runs and
-    // the exit is over, the puzzle completes once.
-    void update(float seconds) override;
     void mouseMove(int x, int y) override;
     // Ignored while the held car is the target: it can be grabbed here but does not follow.
     void mouseDrag(int x, int y) override;
@@ -71,16 +57,12 @@ public:
     bool mouseUp(int x, int y, int clickCount) override;
     // The fader; when no fade runs, the puzzle at its offset.
     void draw(Kit::Graphics* g) override;
-    void drawHud(Kit::Graphics*) override {}
-    void drawTop(Kit::Graphics*) override {}
-    // The puzzle sets its own cursors.
-    void updateCursor() override {}
 
     // --- the traffic-jam room ------------------------------------------------------------------
     // The board's skip state (0, 1 counting down, 2 over); 0 without a board.
     [[nodiscard]] int puzzleState() const override;
     void skipPuzzleAtOnce() override;
-    [[nodiscard]] bool isRoomCompleted() const override { return mCompleted; }
+    [[nodiscard]] bool isRoomCompleted() const override { return isCompleted(); }
 
     // --- state, for tests ------------------------------------------------------------------------
     [[nodiscard]] MovePuzzle* board() const { return mBoard.get(); }
@@ -88,25 +70,26 @@ public:
     [[nodiscard]] int puzzleY() const { return mPuzzleY; }
     [[nodiscard]] bool hasStartFade() const { return mStartFade; }
     [[nodiscard]] bool hasEndFade() const { return mEndFade; }
-    [[nodiscard]] bool isCompleted() const { return mCompleted; }
-    // Whether the interface's modal handler is this one's to give back.
-    [[nodiscard]] bool holdsRedirect() const { return mRedirect.holds(); }
+
+protected:
+    // The fader advances (a finished fade-in tells the handler again that it opened, a finished
+    // fade-out gives the interface back); then the board's model update.
+    void stepPuzzle(float seconds) override;
+    // Not completed yet, no fade running and the exit over.
+    [[nodiscard]] bool puzzleEnded() const override;
+    // The board's skip (solved, no drive): the next update completes the puzzle.
+    void skipPuzzle() override;
 
 private:
     [[nodiscard]] bool fadeRunning() const;
     // A board that was solved at once takes no more input.
     [[nodiscard]] bool takesInput() const;
-    void complete();
 
     std::unique_ptr<MovePuzzle> mBoard;
-    ispy::ModalRedirect mRedirect;
-    std::unique_ptr<ispy::Object> mCompleteObject;
-    std::unique_ptr<ispy::Object> mFailObject;
     int mPuzzleX = 0;
     int mPuzzleY = 0;
     bool mStartFade = false;
     bool mEndFade = false;
-    bool mCompleted = false;
 };
 
 // The class registry's creator of "TrafficJam" sublocations.

@@ -3,66 +3,52 @@
 #include "minigames/puzzles/wirepuzzle/wire_puzzle.h"
 
 #include "hidden_object/c2_interface_elements.h"
-#include "scene/sublocation_fader.h"
-#include "scene/level.h"
-#include "scene/object.h"
 
 namespace wirepuzzle_detail {
 
-WireInput::WireInput() = default;
+WirePuzzleHolder::WirePuzzleHolder() = default;
 
-WireInput::~WireInput() = default;
+WirePuzzleHolder::~WirePuzzleHolder() = default;
 
-void WireInput::destroyPuzzle() {
-    mWinObject.reset();
-    mLossObject.reset();
-    mPuzzle.reset();
-}
-
-void WireInput::loadPuzzle(ispy::Level* level, const XmlNode& node) {
-    mLevel = level;
+template <class Sublocation>
+void WireRoom<Sublocation>::loadPuzzle(ispy::Level* level, const XmlNode& node) {
     mPuzzle = std::make_unique<WirePuzzle>(std::string(node.getString("config")));
-    mWinObject = ispy::actionHolder(level, node, "OnComplete");
-    mLossObject = ispy::actionHolder(level, node, "OnFail");
+    this->loadEndActions(level, node);
 }
 
-void WireInput::takeRedirect(ispy::SceneInterface* sceneInterface) {
-    mRedirect.take(dynamic_cast<ispy::Interface*>(sceneInterface), this);
+template <class Sublocation>
+void WireRoom<Sublocation>::stepPuzzle(float seconds) {
+    if (mPuzzle) mPuzzle->update(seconds);
 }
 
-void WireInput::update(float seconds) {
-    if (!mPuzzle) return;
-    mPuzzle->update(seconds);
-    if (!mPuzzle->isFinished()) return;
-    ispy::SubLocationBase* sublocation = self();
-    ispy::Interface* scene = mRedirect.scene();
-    sublocation->setShown(scene, false);
-    if (scene != nullptr) scene->setSublocationShown(sublocation, false);
-    ispy::Object* result = mPuzzle->isWon() ? mWinObject.get() : mLossObject.get();
-    if (result != nullptr) result->runClick();
+template <class Sublocation>
+bool WireRoom<Sublocation>::puzzleEnded() const {
+    return mPuzzle && mPuzzle->isFinished();
 }
 
-void WireInput::mouseMove(int x, int y) {
+template <class Sublocation>
+bool WireRoom<Sublocation>::puzzleWon() const {
+    return mPuzzle && mPuzzle->isWon();
+}
+
+template <class Sublocation>
+void WireRoom<Sublocation>::mouseMove(int x, int y) {
     if (mPuzzle) mPuzzle->MouseMove(x, y);
 }
 
-bool WireInput::mouseDown(int x, int y, int clickCount) {
-    if (mPuzzle) mPuzzle->MouseDown(x, y, clickCount);
-    return true;
+template <class Sublocation>
+Kit::Widget* WireRoom<Sublocation>::puzzleWidget() const {
+    return mPuzzle.get();
 }
 
-void WireInput::draw(Kit::Graphics* g) {
-    if (mLevel != nullptr) mLevel->draw(g);
-    if (mPuzzle) mPuzzle->Draw(g);
-}
+template class WireRoom<ispy::PuzzleSubloc>;
+template class WireRoom<tb_ispy::TbPuzzleSubloc>;
 
 } // namespace wirepuzzle_detail
 
 // --- "wire_puzzle_subloc" ------------------------------------------------------------------------
 
-WirePuzzleSublocation::WirePuzzleSublocation() = default;
-
-WirePuzzleSublocation::~WirePuzzleSublocation() { destroyPuzzle(); }
+WirePuzzleSublocation::WirePuzzleSublocation() : WireRoom(Repeat::kEveryEnd) {}
 
 void WirePuzzleSublocation::init(const std::string& name, ispy::Object* gate, ispy::Level* level, XmlNode node) {
     SubLocationBase::init(name, gate, level, node);
@@ -72,13 +58,8 @@ void WirePuzzleSublocation::init(const std::string& name, ispy::Object* gate, is
 }
 
 void WirePuzzleSublocation::setShown(ispy::SceneInterface* sceneInterface, bool shown) {
-    if (shown) {
-        if (mPuzzle && mPuzzle->isFinished() && !mPuzzle->isWon()) mPuzzle->reset();
-        takeRedirect(sceneInterface);
-    } else {
-        mRedirect.giveBack(this);
-    }
-    SubLocationBase::setShown(sceneInterface, shown);
+    if (shown && mPuzzle && mPuzzle->isFinished() && !mPuzzle->isWon()) mPuzzle->reset();
+    PuzzleSubloc::setShown(sceneInterface, shown);
 }
 
 void WirePuzzleSublocation::skip() {
@@ -89,12 +70,9 @@ void WirePuzzleSublocation::skip() {
 
 namespace GameWirePuzzle {
 
-WirePuzzleSublocation::WirePuzzleSublocation() = default;
+WirePuzzleSublocation::WirePuzzleSublocation() : WireRoom(Ending::kAtOnce, Repeat::kEveryEnd) {}
 
-WirePuzzleSublocation::~WirePuzzleSublocation() {
-    reportStatistics(nullptr);
-    destroyPuzzle();
-}
+WirePuzzleSublocation::~WirePuzzleSublocation() { reportStatistics(nullptr); }
 
 void WirePuzzleSublocation::init(const std::string& name, ispy::Object* gate, ispy::Level* level, XmlNode node) {
     TbBaseSubloc::init(name, gate, level, node);
@@ -108,18 +86,12 @@ void WirePuzzleSublocation::setShown(ispy::SceneInterface* sceneInterface, bool 
             elements->switchTab("objectives");
         }
         if (mPuzzle && !mPuzzle->isWon()) mPuzzle->reset();
-        takeRedirect(sceneInterface);
-        if (mRedirect.scene() != nullptr && mRedirect.scene() == sceneInterface)
-            if (ispy::SublocationHandler* handler = mRedirect.scene()->getSublocationHandler()) handler->opened(this);
-    } else {
-        mRedirect.giveBack(this);
     }
-    TbBaseSubloc::setShown(sceneInterface, shown);
+    TbPuzzleSubloc::setShown(sceneInterface, shown);
 }
 
-void WirePuzzleSublocation::skip() {
+void WirePuzzleSublocation::skipPuzzle() {
     if (mPuzzle) mPuzzle->solve();
-    TbBaseSubloc::skip();
 }
 
 bool WirePuzzleSublocation::accepts(const std::string& name) const {

@@ -146,6 +146,23 @@ TEST_F(FindSingleSublocationTest, TheEndingDialogPlaysBeforeOnCompleteWhichWaits
     EXPECT_TRUE(flag("flask_done")) << "once";
 }
 
+// The flask waits only while the scene's dialog is active with lines left: a player that has
+// shown its last line and is still on the board does not hold it.
+TEST_F(FindSingleSublocationTest, ADialogPastItsLastLineDoesNotHoldTheEnd) {
+    FindSinglePuzzleSublocation* flask = addFlask("", "<OnComplete><Action name=\"changeflag\" invert=\"flask_done\"/></OnComplete>");
+    start();
+    ASSERT_NE(lastDialogs, nullptr);
+    lastDialogs->running = false;
+    lastDialogs->lingering = true;
+    ASSERT_TRUE(level().showSublocation("flask", true));
+    flask->skip();
+    for (int i = 0; i < 200 && !flask->board()->isFinished(); ++i) step();
+    ASSERT_TRUE(flask->board()->isFinished());
+    EXPECT_TRUE(flask->isCompleted()) << "closed in the frame the board finished";
+    EXPECT_TRUE(flag("flask_done"));
+    EXPECT_FALSE(flask->holdsRedirect());
+}
+
 TEST_F(FindSingleSublocationTest, TheSkipEndsTheFlaskThroughTheFinalEffectAndTheStatisticsHoldItsLine) {
     auto statistics = std::make_unique<SublocationStatistics>();
     SublocationStatistics* stats = statistics.get();

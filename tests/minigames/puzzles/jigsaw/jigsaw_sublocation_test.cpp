@@ -201,6 +201,27 @@ TEST_F(JigSawSublocationTest, WithAnEndingDialogThePuzzleStaysUntilTheDialogHasF
     EXPECT_FALSE(easel->holdsRedirect());
 }
 
+// The jigsaw waits until the scene's dialog player is neither active nor has lines left: one
+// that has shown its last line holds the end while it is still on the board.
+TEST_F(JigSawSublocationTest, ADialogPastItsLastLineHoldsTheEndUntilThePlayerLetsGo) {
+    JigSawSublocation* easel = addEasel("", "", kOnComplete);
+    start();
+    ASSERT_NE(lastDialogs, nullptr);
+    lastDialogs->lingering = true;
+    ASSERT_TRUE(level().showSublocation("easel", true));
+    solveByHand(*easel->board());
+    for (int frame = 0; frame < 5; ++frame) {
+        step();
+        EXPECT_TRUE(easel->holdsRedirect()) << "frame " << frame;
+    }
+    EXPECT_TRUE(easel->board()->wasSkipped()) << "solved";
+    EXPECT_FALSE(flag("easel_done"));
+    lastDialogs->lingering = false;
+    step();
+    EXPECT_TRUE(flag("easel_done"));
+    EXPECT_FALSE(easel->holdsRedirect());
+}
+
 TEST_F(JigSawSublocationTest, AHintStartsTheConnectHintWhenThereIsOneAndCountsAsUsedInEveryCase) {
     const struct {
         const char* name;

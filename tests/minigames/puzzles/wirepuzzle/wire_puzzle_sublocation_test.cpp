@@ -113,10 +113,10 @@ TEST_F(WirePuzzleSublocationTest, AReopenedPuzzleKeepsItsCellsOnlyInThePlainSubl
     start();
     for (const char* name : {"plain", "game"}) {
         SCOPED_TRACE(name);
-        wirepuzzle_detail::WireInput* input =
-            std::string(name) == "plain" ? static_cast<wirepuzzle_detail::WireInput*>(plain) : game;
+        wirepuzzle_detail::WirePuzzleHolder* input =
+            std::string(name) == "plain" ? static_cast<wirepuzzle_detail::WirePuzzleHolder*>(plain) : game;
         show(name);
-        EXPECT_EQ(ui().getModalHandler(), static_cast<ispy::ModalInputHandler*>(input));
+        EXPECT_EQ(ui().getModalHandler(), dynamic_cast<ispy::ModalInputHandler*>(input));
         // Releases and drags reach nothing; a press turns the cell.
         EXPECT_TRUE(ui().mouseUp(kCell1X, kCellY, 1));
         ui().mouseDrag(kCell1X, kCellY);
@@ -139,8 +139,8 @@ TEST_F(WirePuzzleSublocationTest, ALossRunsOnFailOnceAndTheNextOpeningStartsOver
     start();
     for (const char* name : {"plain", "game"}) {
         SCOPED_TRACE(name);
-        wirepuzzle_detail::WireInput* input =
-            std::string(name) == "plain" ? static_cast<wirepuzzle_detail::WireInput*>(plain) : game;
+        wirepuzzle_detail::WirePuzzleHolder* input =
+            std::string(name) == "plain" ? static_cast<wirepuzzle_detail::WirePuzzleHolder*>(plain) : game;
         show(name);
         (void)mApp->takeSounds();
         click(kCell0X);
@@ -171,8 +171,8 @@ TEST_F(WirePuzzleSublocationTest, AWonPuzzleRunsOnCompleteAndIsNotResetWhenShown
     start();
     for (const char* name : {"plain", "game"}) {
         SCOPED_TRACE(name);
-        wirepuzzle_detail::WireInput* input =
-            std::string(name) == "plain" ? static_cast<wirepuzzle_detail::WireInput*>(plain) : game;
+        wirepuzzle_detail::WirePuzzleHolder* input =
+            std::string(name) == "plain" ? static_cast<wirepuzzle_detail::WirePuzzleHolder*>(plain) : game;
         show(name);
         click(kCell1X);
         stepFor(300);
