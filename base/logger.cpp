@@ -77,4 +77,12 @@ Logger* GetGameLogger() {
     return &logger;
 }
 
+void LogWarning(std::string_view category, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string message = FormatLogMessage(format, args);
+    va_end(args);
+    GetGameLogger()->Log(category, Logger::Warning, "%s", message.c_str());
+}
+
 } // namespace Kit

@@ -47,4 +47,8 @@ private:
 // call and closed (footer written) when the process exits normally.
 [[nodiscard]] Logger* GetGameLogger();
 
+// A warning row in the game's log under the component's category: what a component writes when
+// its data asks for something it cannot do, without a wrapper of its own.
+void LogWarning(std::string_view category, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
 } // namespace Kit

@@ -18,6 +18,7 @@
 #include "framework/widgets/widget_manager.h"
 #include "render/fonts/image_font.h"
 #include "render/graphics/graphics.h"
+#include "base/logic_tick.h"
 
 namespace {
 
@@ -250,7 +251,6 @@ void BaseBoard::openRectEditor() {
 // --- update and draw --------------------------------------------------------------------------
 
 void BaseBoard::Update() {
-    constexpr float kStep = 0.01f;
     Kit::Widget::Update();
     if (mClock != nullptr) {
         const float sinceHelp = mHelpMark - mClock->timeLeft();
@@ -260,30 +260,30 @@ void BaseBoard::Update() {
     if (canInteract() && mPauseCount < 1) {
         --mIdleCounter;
         if (mTutorialDelay > 0.0f) {
-            mTutorialDelay -= kStep;
+            mTutorialDelay -= Kit::kTickSeconds;
             if (mTutorialDelay <= 0.0f) {
                 mTutorialDelay = -1.0f;
                 startTutorial(0, &mTutorialRedirector);
             }
         }
         if (mAmbients)
-            mAmbients->update(kStep);
+            mAmbients->update(Kit::kTickSeconds);
     }
     if (mIdleCounter <= 0)
         mIdleCounter = kIdleTicks;
     if (mGeneralHint)
-        mGeneralHint->update(kStep);
+        mGeneralHint->update(Kit::kTickSeconds);
     if (mLevelFinishedEffect)
-        mLevelFinishedEffect->update(kStep);
+        mLevelFinishedEffect->update(Kit::kTickSeconds);
     if (mEndDialogRequested) {
         mEndDialogRequested = false;
         startEndDialog();
     }
     MarkDirty();
-    if (mZoom && mZoom->step(kStep, mApp))
+    if (mZoom && mZoom->step(Kit::kTickSeconds, mApp))
         mZoom.reset();
     if (mApp != nullptr)
-        mCursorThrow.step(kStep, *mApp);
+        mCursorThrow.step(Kit::kTickSeconds, *mApp);
 }
 
 void BaseBoard::Draw(Kit::Graphics* g) {

@@ -4,6 +4,7 @@
 #include "framework/widgets/widget.h"
 #include "game/base_app.h"
 #include "game/texts.h"
+#include "game/app_log.h"
 
 namespace boards {
 
@@ -13,6 +14,11 @@ BaseApp* gameApp() {
 
 BaseApp* orRunningApp(BaseApp* app) {
     return app != nullptr ? app : gameApp();
+}
+
+void writeAppLog(const std::string& line) {
+    if (BaseApp* app = gameApp(); app != nullptr && app->appLog)
+        app->appLog->write("%s", line.c_str());
 }
 
 int screenWidth() {

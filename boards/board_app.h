@@ -13,14 +13,12 @@ class Widget;
 
 namespace boards {
 
-// The time one update of a board or a widget stands for, in seconds: the game updates 100 times a
-// second.
-inline constexpr float kSecondsPerUpdate = 0.01f;
-
 // The running game application, or null.
 [[nodiscard]] BaseApp* gameApp();
 // The given application, or the running one when it is null.
 [[nodiscard]] BaseApp* orRunningApp(BaseApp* app);
+// One line of the running application's game.log; nothing without an application or its log.
+void writeAppLog(const std::string& line);
 // The logical screen (1024 × 768 without an application).
 [[nodiscard]] int screenWidth();
 [[nodiscard]] int screenHeight();

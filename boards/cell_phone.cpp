@@ -21,6 +21,7 @@
 #include "scene/scene_interface.h"
 
 #include "base/string_utils.h"
+#include "base/logic_tick.h"
 
 #include <algorithm>
 #include <climits>
@@ -78,7 +79,7 @@ void CellPhoneAnswerButton::UpdateF(float fraction) {
     TbButton::UpdateF(fraction);
     if (mDisabled) return;
     if (BaseBoard* board = CellPhone::currentBoard(); board != nullptr && !board->isPlayable()) return;
-    mBlinkTime += fraction * 0.01f;
+    mBlinkTime += fraction * Kit::kTickSeconds;
     // One pass: a state whose time is up hands over to the next, which is checked at once.
     if (mBlinkState == kFadingIn && mBlinkTime >= mFadeDuration) {
         mBlinkTime = 0;
@@ -359,7 +360,7 @@ void CellPhone::UpdateF(float fraction) {
         if (board->tutorial() != nullptr && board->tutorial()->isRunning()) return;
         if (board->help() != nullptr && board->help()->isRunning()) return;
     }
-    const float dt = fraction * 0.01f;
+    const float dt = fraction * Kit::kTickSeconds;
     mStateTime += dt;
     if (mCallerImage) mCallerImage->update(dt);
     if (mPetView && mPetView->isVisible()) mPetView->update(fraction);

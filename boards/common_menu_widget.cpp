@@ -16,13 +16,13 @@
 #include "platform/crt_random.h"
 #include "render/fonts/image_font.h"
 #include "render/graphics/graphics.h"
+#include "base/logic_tick.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-constexpr float kStep = 0.01f;
 // Steps of 0.01 s do not add up exactly in single precision: 50 of them leave 0.5 s a few
 // millionths short. A progress this close to an end is at that end.
 constexpr float kEndTolerance = 1e-4f;
@@ -218,12 +218,12 @@ void CommonMenuWidget::placeScaledWidget(Kit::Widget* widget, int x, int y) {
 }
 
 void CommonMenuWidget::updateAppear() {
-    mBackdrop->updateEffectors(kStep);
+    mBackdrop->updateEffectors(Kit::kTickSeconds);
     if (mDisappearing) {
-        mAppearProgress += kStep;
+        mAppearProgress += Kit::kTickSeconds;
         if (mAppearProgress > mAnimationTime - kEndTolerance) mAppearProgress = mAnimationTime;
     } else {
-        mAppearProgress -= kStep;
+        mAppearProgress -= Kit::kTickSeconds;
         if (mAppearProgress < kEndTolerance) mAppearProgress = 0.0f;
     }
     Resize(mX, mY, mWidth, mHeight);

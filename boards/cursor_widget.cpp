@@ -5,6 +5,7 @@
 #include "framework/app/kit_app_base.h"
 #include "framework/widgets/widget_manager.h"
 #include "render/graphics/graphics.h"
+#include "base/logic_tick.h"
 
 #include <algorithm>
 
@@ -73,7 +74,7 @@ bool CursorWidget::advanceFlight(float step) {
 }
 
 void CursorWidget::UpdateF(float fraction) {
-    const float step = fraction * 0.01f;
+    const float step = fraction * Kit::kTickSeconds;
     if (!advanceFlight(step) && mOverlay != nullptr)
         mOverlay->update(step);
 }
@@ -122,7 +123,7 @@ CursorWidgetNew::CursorWidgetNew(Cursors::CursorContainer& container) {
 }
 
 void CursorWidgetNew::UpdateF(float fraction) {
-    const float step = fraction * 0.01f;
+    const float step = fraction * Kit::kTickSeconds;
     if (mContainer->mCurrentId != -1)
         if (Cursors::Cursor* cursor = mContainer->getCurrentCursor(); cursor != nullptr && cursor->mGraphic)
             cursor->mGraphic->update(step);

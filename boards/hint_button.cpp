@@ -3,6 +3,7 @@
 #include "game/app_images.h"
 #include "game/xml_node.h"
 #include "render/graphics/graphics.h"
+#include "base/logic_tick.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +35,7 @@ void HintButton::loadFromXml(const XmlNode& node, Kit::ButtonListener* listener)
 }
 
 void HintButton::UpdateF(float fraction) {
-    updateRecharge(fraction * 0.01f);
+    updateRecharge(fraction * Kit::kTickSeconds);
 }
 
 void HintButton::setButtonDisabled(bool disabled) {

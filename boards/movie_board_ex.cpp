@@ -13,6 +13,7 @@
 #include "game/xml_node.h"
 #include "media/video_player.h"
 #include "render/fonts/image_font.h"
+#include "base/logic_tick.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -379,7 +380,7 @@ void MovieBoardEx::UpdateF(float fraction) {
         }
         if (mOptions.skipPhrase) applyNextButtonRule();
 
-        const float step = fraction * 0.01f;
+        const float step = fraction * Kit::kTickSeconds;
         mMovieTime += step;
         mPlayer->update(step);
 

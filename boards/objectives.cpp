@@ -9,6 +9,7 @@
 #include "game/xml_document.h"
 #include "game/xml_node.h"
 #include "render/fonts/image_font.h"
+#include "base/logic_tick.h"
 
 #include <algorithm>
 
@@ -63,7 +64,7 @@ void Objectives::setGoalText(const std::string& text) {
 }
 
 void Objectives::UpdateF(float fraction) {
-    const float seconds = fraction * 0.01f;
+    const float seconds = fraction * Kit::kTickSeconds;
     for (const graphic::GraphicPtr& text : mFadingTexts)
         text->updateEffectors(seconds);
     std::erase_if(mFadingTexts, [](const graphic::GraphicPtr& text) { return text->effectorsFinished(); });

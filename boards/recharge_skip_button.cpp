@@ -7,6 +7,7 @@
 #include "game/xml_node.h"
 #include "render/fonts/image_font.h"
 #include "render/graphics/graphics.h"
+#include "base/logic_tick.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,7 +68,7 @@ void RechargeSkipButton::loadFromXml(const XmlNode& node) {
 }
 
 void RechargeSkipButton::UpdateF(float fraction) {
-    const float dt = fraction * 0.01f;
+    const float dt = fraction * Kit::kTickSeconds;
     updateRecharge(dt);
     if (mActivateParticles) mActivateParticles->update(dt);
 }

@@ -11,6 +11,7 @@
 #include "game/xml_node.h"
 #include "render/fonts/image_font.h"
 #include "render/graphics/graphics.h"
+#include "base/logic_tick.h"
 
 #include <algorithm>
 #include <climits>
@@ -238,7 +239,7 @@ void TabButton::loadFromXml(const XmlNode& node) {
 
 void TabButton::UpdateF(float fraction) {
     if (mBlinking == 0) return;
-    const float dt = fraction * 0.01f;
+    const float dt = fraction * Kit::kTickSeconds;
     mBlinkTime += dt;
     if (mBlinkStopTime <= mBlinkTime) {
         if (mBlinkParticles) mBlinkParticles->stop();

@@ -5,6 +5,7 @@
 #include "game/base_app.h"
 #include "game/xml_node.h"
 #include "render/graphics/graphics.h"
+#include "base/logic_tick.h"
 
 #include <algorithm>
 
@@ -68,7 +69,7 @@ void AnimatedButton::UpdateF(float fraction) {
         mCurrentFrame = 0;
         return;
     }
-    mTime += fraction * 0.01f;
+    mTime += fraction * Kit::kTickSeconds;
     // Compared before it becomes an int: a rate from an interface file may be huge or infinite.
     const float cel = mTime * mFps;
     if (cel < static_cast<float>(mFrameCount)) {

@@ -6,6 +6,7 @@
 #include "game/text_parsing.h"
 #include "game/xml_document.h"
 #include "render/graphics/graphics.h"
+#include "base/logic_tick.h"
 
 
 namespace {
@@ -69,7 +70,7 @@ void BrushAwayTransition::load(const XmlNode& node) {
 void BrushAwayTransition::UpdateF(float fraction) {
     if (mState != STATE_RUNNING) return;
     // The fraction counts 10 ms ticks.
-    const float seconds = fraction * 0.01f;
+    const float seconds = fraction * Kit::kTickSeconds;
     mBrushX += mSpeedX * seconds;
     mBrushY += mSpeedY * seconds;
     MarkDirty();

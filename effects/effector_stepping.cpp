@@ -1,4 +1,5 @@
 #include "effects/effector_stepping.h"
+#include "base/logic_tick.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +27,7 @@ namespace {
 } // namespace
 
 void stepEffectorsToEnd(Graphic& graphic, int maxSteps) {
-    for (int i = 0; i < maxSteps && !graphic.effectorsFinished(); ++i) graphic.updateEffectors(kFinishStep);
+    for (int i = 0; i < maxSteps && !graphic.effectorsFinished(); ++i) graphic.updateEffectors(Kit::kTickSeconds);
     if (graphic.effectorsFinished()) return;
 
     // Held by handles of their own: an effector's step may change the graphic's list.
@@ -49,7 +50,7 @@ bool jumpEffectorToEnd(Effector& effector) {
 }
 
 bool stepEffectorToEnd(Effector& effector, int maxSteps) {
-    for (int i = 0; i < maxSteps && !effector.isFinished(); ++i) effector.update(kFinishStep);
+    for (int i = 0; i < maxSteps && !effector.isFinished(); ++i) effector.update(Kit::kTickSeconds);
     if (!effector.isFinished()) effector.update(stepToEnd(effector));
     return effector.isFinished();
 }

@@ -9,15 +9,14 @@
 // the time unchanged) would never finish and hang the game.
 
 #include "effects/graphic.h"
+#include "base/logic_tick.h"
 
 namespace graphic {
 
 // The most ticks spent: 1000 s of effector time.
 inline constexpr int kMaxFinishSteps = 100000;
-// One logic tick.
-inline constexpr float kFinishStep = 0.01f;
 
-// Updates the graphic's effectors by kFinishStep until every one is finished or forever, at
+// Updates the graphic's effectors by Kit::kTickSeconds until every one is finished or forever, at
 // most maxSteps times. An effector still unfinished after that takes one step to the end of
 // its window; one that this does not finish either is dropped from the graphic.
 void stepEffectorsToEnd(Graphic& graphic, int maxSteps = kMaxFinishSteps);
@@ -27,7 +26,7 @@ void stepEffectorsToEnd(Graphic& graphic, int maxSteps = kMaxFinishSteps);
 // afterwards.
 bool jumpEffectorToEnd(Effector& effector);
 
-// The same for one effector on its own (wherever it is attached): updated by kFinishStep
+// The same for one effector on its own (wherever it is attached): updated by Kit::kTickSeconds
 // until it is finished, at most maxSteps times; one still unfinished then takes one step to
 // the end of its window. True when it is finished afterwards (a forever effector never is).
 bool stepEffectorToEnd(Effector& effector, int maxSteps = kMaxFinishSteps);

@@ -4,6 +4,7 @@
 #include "framework/widgets/widget_container.h"
 #include "game/base_app.h"
 #include "render/graphics/graphics.h"
+#include "base/logic_tick.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ FourStateButton::~FourStateButton() {
 
 void FourStateButton::Update() {
     ButtonWidget::Update();
-    if (mParticles) mParticles->update(0.01f);
+    if (mParticles) mParticles->update(Kit::kTickSeconds);
 }
 
 void FourStateButton::Draw(Kit::Graphics* g) {

@@ -1,6 +1,7 @@
 #include "effects/particle_system.h"
 
 #include "platform/crt_random.h"
+#include "base/logic_tick.h"
 
 #include <algorithm>
 #include <climits>
@@ -77,7 +78,7 @@ void ParticleSystem::addEmitter(std::unique_ptr<ParticleEmitter> emitter) {
 
 void ParticleSystem::update(float t) {
     for (auto& emitter : mEmitters)
-        emitter->update(t * 0.01f);
+        emitter->update(t * Kit::kTickSeconds);
 }
 
 void ParticleSystem::draw(ParticleSystemAPI& api, bool force) {

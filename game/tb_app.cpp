@@ -19,6 +19,7 @@
 #include "platform/win_cur_wrapper.h"
 #include "platform/window_messages.h"
 #include "platform/window_system.h"
+#include "base/logic_tick.h"
 
 #include <algorithm>
 #include <limits>
@@ -334,7 +335,7 @@ void TbApp::UpdateFrames() {
     BaseApp::UpdateFrames();
     if (transition && transition->isFinished())
         onTransitionFinished();
-    updateSoundSystems(0.01f);
+    updateSoundSystems(Kit::kTickSeconds);
     if (wiring.deliverTutorialEvents)
         wiring.deliverTutorialEvents();
     // Delivered or not, the events are spent: their payloads are released now.

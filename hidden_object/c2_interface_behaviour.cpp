@@ -32,7 +32,6 @@
 #include <locale>
 
 namespace c2_interface_detail {
-void logInterfaceLine(const std::string& text);
 C2InterfaceElements::ExtraPageCreator& pageCreator();
 } // namespace c2_interface_detail
 
@@ -350,7 +349,7 @@ bool C2InterfaceElements::isTabHidden(const std::string& name) const {
 void C2InterfaceElements::switchTab(const std::string& name) {
     Tab* tab = tabNamed(name, mInventory.get(), mTaskPanel.get(), mObjectives.get());
     if (tab == nullptr || isTabHidden(name) || tab->button() == nullptr) {
-        c2_interface_detail::logInterfaceLine("Failed to switch to tab: \"" + name + "\"");
+        boards::writeAppLog("Failed to switch to tab: \"" + name + "\"");
         return;
     }
     mTabControl.selectTab(tab->button());

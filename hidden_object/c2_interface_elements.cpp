@@ -13,7 +13,6 @@
 #include "effects/four_state_button_factory.h"
 #include "framework/widgets/widget_manager.h"
 #include "game/app_images.h"
-#include "game/app_log.h"
 #include "game/base_app.h"
 #include "game/sound/sound_list.h"
 #include "game/xml_document.h"
@@ -64,11 +63,6 @@ std::string ambientNameOf(const std::string& fileName) {
     return title;
 }
 
-void logLine(const std::string& text) {
-    if (BaseApp* app = boards::gameApp(); app != nullptr && app->appLog)
-        app->appLog->write("%s", text.c_str());
-}
-
 C2InterfaceElements::ExtraPageCreator& extraPageCreator() {
     static C2InterfaceElements::ExtraPageCreator creator;
     return creator;
@@ -84,9 +78,6 @@ void setInterfacePetData(InterfacePetData* data) {
 }
 
 namespace c2_interface_detail {
-void logInterfaceLine(const std::string& text) {
-    logLine(text);
-}
 C2InterfaceElements::ExtraPageCreator& pageCreator() {
     return extraPageCreator();
 }
@@ -198,7 +189,7 @@ void C2InterfaceElements::loadInterface(Kit::ButtonListener* listener, const Xml
             const std::string path = include.getString("xml");
             XmlDocument document;
             if (path.empty() || !document.load(path)) {
-                logLine("Failed to load include interface: " + path);
+                boards::writeAppLog("Failed to load include interface: " + path);
                 continue;
             }
             parseInterface(levelDocument, levelName, listener, document, level);

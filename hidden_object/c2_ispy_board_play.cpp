@@ -32,6 +32,7 @@
 #include "scene/level.h"
 #include "scene/object.h"
 #include "scene/sublocation_base.h"
+#include "base/logic_tick.h"
 
 namespace {
 
@@ -222,7 +223,7 @@ void C2ISpyBoard::Update() {
 
 void C2ISpyBoard::UpdateF(float fraction) {
     ISpyBaseBoard::UpdateF(fraction);
-    const float seconds = fraction * boards::kSecondsPerUpdate;
+    const float seconds = fraction * Kit::kTickSeconds;
     BaseApp* app = gameApp();
     if (app == nullptr || app->mActive) C2InterfaceElements::update(seconds);
     if (isPlayable()) updateTamaData(seconds);

@@ -18,6 +18,7 @@
 #include "platform/message_box.h"
 #include "scene/layer.h"
 #include "scene/level.h"
+#include "base/logic_tick.h"
 
 ISpyBaseBoard::ISpyBaseBoard(BaseApp* app, const std::string& boardXml, const std::string& /*tutorialXml*/,
                              const std::string& /*storyXml*/)
@@ -218,7 +219,7 @@ void ISpyBaseBoard::drawOnTop(Kit::Graphics* g) {
 
 void ISpyBaseBoard::UpdateF(float fraction) {
     if (zoom() != nullptr || !mInterface) return;
-    const float seconds = fraction * 0.01f;
+    const float seconds = fraction * Kit::kTickSeconds;
     if (isPlayable()) mInterface->update(seconds);
     mInterface->everyFrame(seconds);
 }

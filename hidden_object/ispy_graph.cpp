@@ -1,8 +1,6 @@
 #include "hidden_object/ispy_graph.h"
 
 #include "boards/board_app.h"
-#include "game/app_log.h"
-#include "game/base_app.h"
 #include "game/text_parsing.h"
 #include "scene/embedded_ispy.h"
 #include "scene/level.h"
@@ -13,16 +11,6 @@
 #include <utility>
 
 namespace tb_ispy {
-
-namespace {
-
-// One entry of the application log (the log ends each entry with its line break).
-void logLine(const std::string& text) {
-    if (BaseApp* app = boards::gameApp(); app != nullptr && app->appLog)
-        app->appLog->write("%s", text.c_str());
-}
-
-} // namespace
 
 int compassDirection(const std::string& word) {
     static constexpr std::array<std::pair<const char*, int>, 8> kCompass{{
@@ -77,7 +65,7 @@ void ISpyGraph::load(const XmlNode& graph, ispy::Level* mainLevel) {
         way->hintDir = compassDirection(node.getString("hintDir"));
         if (const std::string gate = node.getString("gate"); !gate.empty()) {
             way->gate = mainLevel != nullptr ? mainLevel->findObject(gate) : nullptr;
-            if (way->gate == nullptr) logLine("ISpyGraph failure: cant find gate-object " + gate);
+            if (way->gate == nullptr) boards::writeAppLog("ISpyGraph failure: cant find gate-object " + gate);
         }
         way->goBackUsingCross = node.getBool("goBackUsingCross");
         ways.push_back(std::move(way));

@@ -23,6 +23,7 @@
 #include "hidden_object/task_shower.h"
 
 #include "framework/widgets/widget_manager.h"
+#include "base/logic_tick.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ void C2MinigameBoard::Update() {
 }
 
 void C2MinigameBoard::UpdateF(float fraction) {
-    const float seconds = fraction * boards::kSecondsPerUpdate;
+    const float seconds = fraction * Kit::kTickSeconds;
     BaseApp* app = gameApp();
     if (app == nullptr || app->mActive)
         C2InterfaceElements::update(seconds);

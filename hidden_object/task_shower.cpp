@@ -20,6 +20,7 @@
 #include "render/images/memory_image.h"
 #include "scene/level.h"
 #include "scene/object.h"
+#include "base/logic_tick.h"
 
 #include <algorithm>
 #include <cmath>
@@ -476,7 +477,7 @@ void TaskShower::onTaskProgress(TaskData* task, TaskData* next) {
 
 void TaskShower::UpdateF(float fraction) {
     Tab::UpdateF(fraction);
-    updatePanel(fraction * 0.01f);
+    updatePanel(fraction * Kit::kTickSeconds);
     MarkDirty();
 }
 

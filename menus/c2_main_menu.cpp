@@ -28,6 +28,7 @@
 #include "scene/layer.h"
 #include "scene/level.h"
 #include "scene/object.h"
+#include "base/logic_tick.h"
 
 #include <vector>
 
@@ -348,7 +349,7 @@ void C2MainMenu::AddedToManager(Kit::WidgetManager* manager) {
 void C2MainMenu::Update() { MarkDirty(); }
 
 void C2MainMenu::UpdateF(float fraction) {
-    const float dt = fraction * 0.01f;
+    const float dt = fraction * Kit::kTickSeconds;
     if (mFrozen) {
         if (mSnapshot) mSnapshot->update(dt);
         return;

@@ -13,6 +13,7 @@
 #include "scene/embedded_ispy.h"
 #include "scene/level.h"
 #include "scene/sublocation_base.h"
+#include "base/logic_tick.h"
 
 void CommonMenuWidgetSublocHandler::shown(ispy::SubLocationBase* top, ispy::SubLocationBase* sublocation, bool shown) {
     if (mWindow != nullptr) mWindow->sublocationNotice(std::string(), sublocation, shown);
@@ -75,7 +76,7 @@ void ISpyBasedCommonWidget::AddedToManager(Kit::WidgetManager* manager) {
 void ISpyBasedCommonWidget::Update() {
     // Only the ambient sounds tick here: the board base's help, tutorial and finish steps do
     // not belong to a menu window.
-    if (Ambients::AmbientsHolder* holder = ambients()) holder->update(0.01f);
+    if (Ambients::AmbientsHolder* holder = ambients()) holder->update(Kit::kTickSeconds);
     MarkDirty();
 }
 

@@ -6,6 +6,7 @@
 #include "game/base_app.h"
 #include "render/graphics/graphics.h"
 #include "render/images/memory_image.h"
+#include "base/logic_tick.h"
 
 #include <algorithm>
 #include <vector>
@@ -72,7 +73,7 @@ void MenuWidgetOpener::UpdateF(float fraction) {
         leave();
         return;
     }
-    if (picture) picture->update(fraction * 0.01f);
+    if (picture) picture->update(fraction * Kit::kTickSeconds);
     if (!picture || picture->effectorsFinished()) {
         Kit::WidgetManager* manager = mApp != nullptr ? mApp->GetWidgetManager() : nullptr;
         if (target != nullptr && destination != nullptr) {

@@ -9,6 +9,7 @@
 #include "game/xml_document.h"
 #include "game/xml_node.h"
 #include "render/graphics/graphics.h"
+#include "base/logic_tick.h"
 
 #include <sstream>
 #include <string_view>
@@ -51,7 +52,7 @@ void readNumbers(const char* text, float (&out)[N]) {
 }
 
 void advance(const graphic::GraphicPtr& graphic) {
-    if (graphic) graphic->update(boards::kSecondsPerUpdate);
+    if (graphic) graphic->update(Kit::kTickSeconds);
 }
 
 bool done(const graphic::GraphicPtr& graphic) { return !graphic || graphic->effectorsFinished(); }
@@ -194,7 +195,7 @@ void SplashScreen::updateLoader() {
 
 void SplashScreen::updateSplash() {
     const auto current = static_cast<std::size_t>(index);
-    elapsed += boards::kSecondsPerUpdate;
+    elapsed += Kit::kTickSeconds;
     if (elapsed >= times[current]) {
         if (!fadeStarted) {
             if (loaderPhase == kLoaderWaiting && isLast()) {

@@ -21,10 +21,6 @@ namespace ispy {
 namespace {
 
 // The application's product log, when there is an application.
-void logToApplication(const std::string& line) {
-    if (Kit::gAppBase != nullptr) Kit::gAppBase->LogToFile(line);
-}
-
 void playSoundEffect(const std::string& sound) {
     if (sound.empty()) return;
     auto* app = dynamic_cast<BaseApp*>(Kit::gAppBase);
@@ -597,7 +593,7 @@ void Object::load(Level* level, XmlNode node) {
                 char line[1024];
                 std::snprintf(line, sizeof line, "Failed to load contour %s, replacing with %s\n",
                               path.c_str(), image->mFilePath.c_str());
-                logToApplication(line);
+                Kit::AppLogToFile(line);
             }
         }
     }

@@ -12,6 +12,7 @@
 #include "framework/widgets/dialog_listener.h"
 #include "base/buffer.h"
 #include "base/critical_section.h"
+#include "base/logic_tick.h"
 #include "platform/cursor.h"
 #include "platform/window.h"
 #include "render/display/dd_interface.h"
@@ -579,7 +580,7 @@ public:
     bool mDemoReport = false;
 
     // Main loop and frame timing.
-    int mUpdateInterval = 10;
+    int mUpdateInterval = Kit::kTickMilliseconds;
     double mSpeedMultiplier = 1.0;
     int mStepState = 0;
     int mStepDepth = 0;

@@ -8,6 +8,7 @@
 #include "game/xml_node.h"
 #include "menus/dialogs/dialog_text.h"
 #include "render/graphics/graphics.h"
+#include "base/logic_tick.h"
 
 #include <tinyxml.h>
 
@@ -95,7 +96,7 @@ void ExtrasMenuBoard::RemovedFromManager(Kit::WidgetManager* manager) {
 
 void ExtrasMenuBoard::Update() {
     CommonMenuWidget::Update();
-    if (mParticles) mParticles->update(0.01f);
+    if (mParticles) mParticles->update(Kit::kTickSeconds);
 }
 
 void ExtrasMenuBoard::Draw(Kit::Graphics* g) {

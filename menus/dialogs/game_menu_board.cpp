@@ -17,6 +17,7 @@
 #include "menus/dialogs/options_dialog.h"
 #include "render/graphics/graphics.h"
 #include "render/graphics/image.h"
+#include "base/logic_tick.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ void GameMenuBoard::RemovedFromManager(Kit::WidgetManager* manager) {
 
 void GameMenuBoard::Update() {
     CommonMenuWidget::Update();
-    if (mParticles) mParticles->update(0.01f);
+    if (mParticles) mParticles->update(Kit::kTickSeconds);
 }
 
 void GameMenuBoard::Draw(Kit::Graphics* g) {

@@ -13,6 +13,7 @@
 #include "menus/dialogs/dialog_text.h"
 #include "render/graphics/graphics.h"
 #include "render/graphics/image.h"
+#include "base/logic_tick.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ void LoadingBoard::Update() {
             if (mWidgetManager != nullptr) mWidgetManager->RehupMouse();
         }
     }
-    mScreenshot->update(boards::kSecondsPerUpdate);
+    mScreenshot->update(Kit::kTickSeconds);
     MarkDirty();
 }
 

@@ -15,6 +15,7 @@
 #include "menus/dialogs/dialog_text.h"
 #include "render/graphics/graphics.h"
 #include "render/graphics/image.h"
+#include "base/logic_tick.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ void OptionsDialog::RemovedFromManager(Kit::WidgetManager* manager) {
 void OptionsDialog::Update() {
     CommonMenuWidget::Update();
     if (mClosed) return;
-    mSoundTestDelay -= boards::kSecondsPerUpdate;
+    mSoundTestDelay -= Kit::kTickSeconds;
     IFaceCheckBox* fullscreen = box(kFullscreen);
     BaseApp* game = boards::orRunningApp(mApp);
     if (TbApp::screenModeChanged) {
@@ -215,7 +216,7 @@ void OptionsDialog::SliderMoved(int id, double value) {
     } else if (id == kSfx) {
         game->SetSfxVolume(value);
         // At most every 14 updates: the delay restarts at 0.15 and drops by 0.01 an update.
-        if (mSoundTestDelay - boards::kSecondsPerUpdate < boards::kSecondsPerUpdate) {
+        if (mSoundTestDelay - Kit::kTickSeconds < Kit::kTickSeconds) {
             boards::playSound(kTestSound);
             mSoundTestDelay = kSoundTestPeriod;
         }

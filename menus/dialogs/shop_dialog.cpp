@@ -15,6 +15,7 @@
 #include "menus/dialogs/dialog_text.h"
 #include "render/fonts/image_font.h"
 #include "render/graphics/graphics.h"
+#include "base/logic_tick.h"
 
 #include <climits>
 #include <cstdio>
@@ -123,7 +124,7 @@ void ShopDialog::Update() {
         startHelp();
         mShowHelpOnOpen = false;
     }
-    if (mParticles) mParticles->update(0.01f);
+    if (mParticles) mParticles->update(Kit::kTickSeconds);
 }
 
 void ShopDialog::startHelp() {

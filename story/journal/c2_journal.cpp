@@ -29,6 +29,7 @@
 #include "scene/layer_text_effect.h"
 #include "scene/level.h"
 #include "scene/object.h"
+#include "base/logic_tick.h"
 
 #include <algorithm>
 #include <cmath>
@@ -651,7 +652,7 @@ void C2Journal::clear() {
 
 // --- update -------------------------------------------------------------------------------------------
 
-void C2Journal::UpdateF(float fraction) { update(fraction * 0.01f); }
+void C2Journal::UpdateF(float fraction) { update(fraction * Kit::kTickSeconds); }
 
 void C2Journal::update(float dt) {
     if (!hasContent()) return;

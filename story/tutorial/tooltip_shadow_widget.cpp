@@ -6,6 +6,7 @@
 #include "game/geometry_utils.h"
 #include "game/xml_node.h"
 #include "render/graphics/graphics.h"
+#include "base/logic_tick.h"
 
 #include <algorithm>
 #include <climits>
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr float kTick = 0.01f;
 constexpr double kPi = 3.14159265358979323846;
 
 // Image size over the size that must cover the spot; 1 for a real size that is not positive.
@@ -104,8 +104,8 @@ void ToolTipShadowWidget::Update() {
         if (mOutline.particles) mOutline.particles->restart();
         mParticlesPlaced = false;
     }
-    mElapsed += kTick;
-    mOutline.update(kTick);
+    mElapsed += Kit::kTickSeconds;
+    mOutline.update(Kit::kTickSeconds);
 }
 
 void ToolTipShadowWidget::Draw(Kit::Graphics* g) {

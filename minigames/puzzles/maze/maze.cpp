@@ -5,7 +5,6 @@
 #include "effects/image_graphics.h"
 #include "effects/particle_system.h"
 #include "game/app_images.h"
-#include "game/app_log.h"
 #include "game/base_app.h"
 #include "game/sound/abstract_sound_system.h"
 #include "game/value_readers.h"
@@ -64,10 +63,7 @@ void moveWithParticles(ParticlesWrapper& wrapper, float x, float y) {
 
 } // namespace
 
-void logMazeProblem(const std::string& text) {
-    if (BaseApp* app = boards::gameApp(); app != nullptr && app->appLog)
-        app->appLog->write("Maze: %s", text.c_str());
-}
+void logMazeProblem(const std::string& text) { boards::writeAppLog("Maze: " + text); }
 
 Maze::Maze() = default;
 

@@ -33,11 +33,6 @@ constexpr float kRemoteFadeIn = 0.2f;
 constexpr float kShadowBackStart = 0.2f;
 constexpr float kReturnSeconds = 0.25f;
 
-void logWarning(const std::string& text) {
-    if (Kit::Logger* log = Kit::GetGameLogger())
-        log->Log("PhotoRobot", Kit::Logger::Warning, "%s", text.c_str());
-}
-
 void setCursor(int cursor) {
     if (BaseApp* app = boards::gameApp())
         app->SetCursor(cursor);
@@ -122,7 +117,7 @@ void C2PhotoRobotBoard::loadBoard(const XmlDocument& level, const XmlDocument& i
     // 3. The scene buttons.
     loadButtons(robot, "Button", scene, this);
     if (projectorButton() == nullptr)
-        logWarning("the scene has no projector button (id 200), only the skip can end the puzzle: " + mLevelPath);
+        Kit::LogWarning("PhotoRobot", "%s", ("the scene has no projector button (id 200), only the skip can end the puzzle: " + mLevelPath).c_str());
     // 4. The remote control: its buttons are disabled until their part is inserted.
     const XmlNode remote = robot.child("RemoteControl");
     mActiveColour = ParseColor(remote.getString("clrActiveImage"));
@@ -154,8 +149,8 @@ void C2PhotoRobotBoard::readPart(const XmlNode& node, float dx) {
         part->stockPosition = absoluteLeftTop(*part->stock->getGraphic());
     } else {
         part->stock = nullptr;
-        logWarning("a \"Part\" names a stock layer the scene does not have, it cannot be dragged: \"" +
-                   part->stockName + "\" in " + mLevelPath);
+        Kit::LogWarning("PhotoRobot", "%s", ("a \"Part\" names a stock layer the scene does not have, it cannot be dragged: \"" +
+                   part->stockName + "\" in " + mLevelPath).c_str());
     }
     part->remoteImage = layerNamed(scene, node.getString("rcImage"));
     if (graphic::Graphic* image = part->remoteImage != nullptr ? part->remoteImage->getGraphic() : nullptr) {
@@ -226,7 +221,7 @@ void C2PhotoRobotBoard::completeSlideEffects() {
     for (int step = 0; mSlideEffectsRunning; ++step) {
         if (step == kMaxCompletionSteps) {
             // An effect that never reports finished would hold every turn, hint and insertion.
-            logWarning("a slide effect does not end, the slide effects are stopped where they stand in " + mLevelPath);
+            Kit::LogWarning("PhotoRobot", "%s", ("a slide effect does not end, the slide effects are stopped where they stand in " + mLevelPath).c_str());
             endSlideEffects();
             return;
         }

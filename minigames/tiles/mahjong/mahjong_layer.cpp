@@ -20,11 +20,6 @@ namespace {
 constexpr float kCheckSeconds = 1.0f;
 const Kit::Color kGreyTint(150, 150, 150, 255);
 
-void logWarning(const char* format, const std::string& text) {
-    if (Kit::Logger* log = Kit::GetGameLogger())
-        log->Log("Mahjong", Kit::Logger::Warning, format, text.c_str());
-}
-
 // The kind a row character stands for: -10 for "*", 0..35 for a fixed kind, -100 for none.
 constexpr int kNoTile = -100;
 int kindOfCharacter(char c) {
@@ -152,7 +147,7 @@ bool MahjongLayer::loadInLevel(ispy::Level* owner, const XmlNode* node, const Ve
     const int dy = items.getInt("dy");
     for (XmlNode item = items.child("Item"); item.isValid(); item.next()) {
         if (kinds.size() == kMaxKinds) {
-            logWarning("more \"Item\"s than the layer takes, the rest are left out: %s", getName());
+            Kit::LogWarning("Mahjong", "more \"Item\"s than the layer takes, the rest are left out: %s", getName().c_str());
             break;
         }
         MahjongTileKind kind;
@@ -169,7 +164,7 @@ bool MahjongLayer::loadInLevel(ispy::Level* owner, const XmlNode* node, const Ve
     }
     for (XmlNode field = node->child("Field"); field.isValid(); field.next()) {
         if (fields.size() == kMaxFields) {
-            logWarning("more \"Field\"s than the layer takes, the rest are left out: %s", getName());
+            Kit::LogWarning("Mahjong", "more \"Field\"s than the layer takes, the rest are left out: %s", getName().c_str());
             break;
         }
         readField(field, dx, dy);
@@ -183,7 +178,7 @@ void MahjongLayer::readField(const XmlNode& node, int dx, int dy) {
     const int columns = node.getInt("cx");
     const int rows = node.getInt("cy");
     if (columns < 1 || columns > kMaxGrid || rows < 1 || rows > kMaxGrid) {
-        logWarning("a \"Field\" grid outside 1 to 64 half tiles is left out: %s", getName());
+        Kit::LogWarning("Mahjong", "a \"Field\" grid outside 1 to 64 half tiles is left out: %s", getName().c_str());
         return;
     }
     auto field = std::make_unique<MahjongField>();
@@ -197,7 +192,7 @@ void MahjongLayer::readField(const XmlNode& node, int dx, int dy) {
     int k = 0;
     for (XmlNode layerNode = node.child("Layer"); layerNode.isValid(); layerNode.next(), ++k) {
         if (static_cast<std::size_t>(k) == kMaxDepthLayers) {
-            logWarning("more depth layers than a field takes, the rest are left out: %s", getName());
+            Kit::LogWarning("Mahjong", "more depth layers than a field takes, the rest are left out: %s", getName().c_str());
             break;
         }
         auto depth = std::make_unique<MahjongDepthLayer>();
@@ -242,7 +237,7 @@ void MahjongLayer::readField(const XmlNode& node, int dx, int dy) {
         field->depthLayers.push_back(std::move(depth));
     }
     if (dropped > 0 && !kinds.empty())
-        logWarning("tiles outside the grid, past the kinds or over a taken cell are left out: %s", getName());
+        Kit::LogWarning("Mahjong", "tiles outside the grid, past the kinds or over a taken cell are left out: %s", getName().c_str());
     fields.push_back(std::move(field));
 }
 

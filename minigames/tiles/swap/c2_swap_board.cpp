@@ -36,11 +36,6 @@ constexpr float kPlaceFadeSeconds = 0.5f;
     return Vec2f(centre.x - g.mOffset.x, centre.y - g.mOffset.y);
 }
 
-void logWarning(const char* format, const std::string& text) {
-    if (Kit::Logger* log = Kit::GetGameLogger())
-        log->Log("Swap", Kit::Logger::Warning, format, text.c_str());
-}
-
 } // namespace
 
 // --- the closing run ---------------------------------------------------------------------------------
@@ -120,7 +115,7 @@ void C2SwapBoard::loadBoard(const XmlDocument& level, const XmlDocument& interfa
     for (XmlNode cell = swap.child("Cell"); cell.isValid(); cell.next())
         ++count;
     if (count > kMaxCells) {
-        logWarning("more \"Cell\" elements than the board takes, none read: %s", path);
+        Kit::LogWarning("Swap", "more \"Cell\" elements than the board takes, none read: %s", path.c_str());
         count = 0;
     }
     XmlNode cell = swap.child("Cell");
@@ -128,8 +123,8 @@ void C2SwapBoard::loadBoard(const XmlDocument& level, const XmlDocument& interfa
         ispy::Layer* tile = scene != nullptr ? scene->findLayer(cell.getString("layer")) : nullptr;
         ispy::Layer* placed = scene != nullptr ? scene->findLayer(cell.getString("inplace")) : nullptr;
         if (tile == nullptr || placed == nullptr || tile->getGraphic() == nullptr) {
-            logWarning("a \"Cell\" names a layer the scene does not have, the cell is left out: %s",
-                       std::string(cell.getString("layer")) + " / " + cell.getString("inplace") + " in " + path);
+            Kit::LogWarning("Swap", "a \"Cell\" names a layer the scene does not have, the cell is left out: %s",
+                       (std::string(cell.getString("layer")) + " / " + cell.getString("inplace") + " in " + path).c_str());
             continue;
         }
         placed->Visible = false;
@@ -159,7 +154,7 @@ void C2SwapBoard::loadBoard(const XmlDocument& level, const XmlDocument& interfa
             finalEffect.duration = effect.getFloat("duration");
             finalEffect.present = true;
         } else {
-            logWarning("\"FinalEffect\" has fewer than four \"Point\"s, the closing run is left out: %s", path);
+            Kit::LogWarning("Swap", "\"FinalEffect\" has fewer than four \"Point\"s, the closing run is left out: %s", path.c_str());
         }
     }
     // 8. The base's step.
@@ -183,7 +178,7 @@ void C2SwapBoard::shuffle() {
         if (home.empty())
             return;
         if (round == kMaxRepairRounds) {
-            logWarning("no layout leaves every tile away from home, some start placed: %s", path);
+            Kit::LogWarning("Swap", "no layout leaves every tile away from home, some start placed: %s", path.c_str());
             return;
         }
         for (const std::size_t e : home)

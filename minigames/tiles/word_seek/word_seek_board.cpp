@@ -24,6 +24,7 @@
 #include "render/fonts/image_font.h"
 #include "render/graphics/graphics.h"
 #include "story/tutorial/tutorial_sequence.h"
+#include "base/logic_tick.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,10 +34,6 @@
 namespace GameWordSeek {
 
 namespace {
-
-void logLine(const char* format, const std::string& text) {
-    if (Kit::Logger* logger = Kit::GetGameLogger()) logger->Log("WordSeek", Kit::Logger::Warning, format, text.c_str());
-}
 
 } // namespace
 
@@ -68,7 +65,7 @@ void WordSeekBoard::loadBoard(const XmlDocument& level, const XmlDocument& inter
         tabControl().addTab(infoTab->button());
     }
     if (!level.isLoaded()) {
-        logLine("board file not loaded, no field: %s", mLevelRecord.xml_cfg_path);
+        Kit::LogWarning("WordSeek", "board file not loaded, no field: %s", mLevelRecord.xml_cfg_path.c_str());
     } else {
         background = loadImage(level.child("Background").getString("path"));
         if (const XmlNode offset = level.child("Offset"); offset.isValid())
@@ -172,9 +169,9 @@ void WordSeekBoard::Update() {
     if (field && drawer && field->allFoundUpToPage(foundCount) && drawer->isIdle() &&
         field->currentPage < field->pages - 1)
         drawer->advancePageChange();
-    if (pictures) pictures->update(kTick);
+    if (pictures) pictures->update(Kit::kTickSeconds);
     if (!ownTutorialRuns()) {
-        if (drawer) drawer->update(kTick);
+        if (drawer) drawer->update(Kit::kTickSeconds);
         if (isSolved()) {
             if (endPictures && endPictures->pictureCount() > 0) {
                 levelCompleted();
@@ -183,12 +180,12 @@ void WordSeekBoard::Update() {
                 if (showClue() != 0) levelCompleted();
             }
         } else {
-            if (willParticles) willParticles->update(kTick);
+            if (willParticles) willParticles->update(Kit::kTickSeconds);
             runReminder();
         }
-        if (endPictures) endPictures->update(kTick);
+        if (endPictures) endPictures->update(Kit::kTickSeconds);
     }
-    if (letterParticles) letterParticles->update(kTick);
+    if (letterParticles) letterParticles->update(Kit::kTickSeconds);
 }
 
 void WordSeekBoard::runReminder() {

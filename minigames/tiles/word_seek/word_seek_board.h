@@ -64,7 +64,6 @@ class WordSeekBoard : public C2MinigameBoard,
                       public ShowingPicturesHandler,
                       public ClueContainer {
 public:
-    static constexpr float kTick = 0.01f;
     // Ticks of play before the help reminder (5 s).
     static constexpr int kReminderTicks = 500;
     static constexpr const char* kCursorName = "wordseek_text";

@@ -14,15 +14,6 @@ namespace GameWordSeek {
 
 namespace {
 
-void logLine(const char* format, int value) {
-    if (Kit::Logger* logger = Kit::GetGameLogger()) logger->Log("WordSeek", Kit::Logger::Warning, format, value);
-}
-
-void logWord(const char* what, const std::wstring& word) {
-    if (Kit::Logger* logger = Kit::GetGameLogger())
-        logger->Log("WordSeek", Kit::Logger::Warning, "%s: %ls", what, word.c_str());
-}
-
 // Held to [0, count − 1] in floating point (a cell of size 0 gives infinities or NaN).
 int cellIndex(float offset, float cellSize, int count) {
     if (count <= 0) return 0;
@@ -42,12 +33,12 @@ WordSeekField::WordSeekField(int fieldColumns, int fieldRows, int pageCount, con
     : columns(fieldColumns), rows(fieldRows), pages(pageCount), area(fieldArea), fontName(font),
       randomChars(alphabet), words(wordList) {
     if (columns < 1 || rows < 1 || columns > kMaxSide || rows > kMaxSide) {
-        logLine("field side of %d cells outside 1..64: the field has no cells", columns < 1 || columns > kMaxSide ? columns : rows);
+        Kit::LogWarning("WordSeek", "field side of %d cells outside 1..64: the field has no cells", columns < 1 || columns > kMaxSide ? columns : rows);
         columns = 0;
         rows = 0;
     }
     if (pages < 1 || pages > kMaxPages) {
-        logLine("page count %d outside 1..32, held to it", pages);
+        Kit::LogWarning("WordSeek", "page count %d outside 1..32, held to it", pages);
         pages = std::clamp(pages, 1, kMaxPages);
     }
     pagePlacements.resize(static_cast<std::size_t>(pages));
@@ -60,20 +51,20 @@ float WordSeekField::cellHeight() const { return rows > 0 ? static_cast<float>(a
 
 void WordSeekField::dropUnusableWords() {
     if (static_cast<int>(words.size()) > kMaxWords) {
-        logLine("more than %d words: the rest dropped", kMaxWords);
+        Kit::LogWarning("WordSeek", "more than %d words: the rest dropped", kMaxWords);
         words.resize(kMaxWords);
     }
     std::vector<WordEntry> kept;
     for (const WordEntry& entry : words) {
         if (entry.word.size() < 2) {
-            logWord("word of fewer than 2 letters dropped", entry.word);
+            Kit::LogWarning("WordSeek", "word of fewer than 2 letters dropped: %ls", entry.word.c_str());
             continue;
         }
         const bool clash = std::any_of(kept.begin(), kept.end(), [&](const WordEntry& earlier) {
             return earlier.matches(entry.word) || entry.matches(earlier.word);
         });
         if (clash) {
-            logWord("word that an earlier entry matches dropped", entry.word);
+            Kit::LogWarning("WordSeek", "word that an earlier entry matches dropped: %ls", entry.word.c_str());
             continue;
         }
         kept.push_back(entry);
@@ -86,7 +77,7 @@ void WordSeekField::generate() {
     if (randomChars.empty()) {
         for (const WordEntry& entry : words) randomChars += entry.word;
         if (randomChars.empty()) randomChars = L" ";
-        logLine("empty filler alphabet: the words' %d letters used", static_cast<int>(randomChars.size()));
+        Kit::LogWarning("WordSeek", "empty filler alphabet: the words' %d letters used", static_cast<int>(randomChars.size()));
     }
     grids.assign(static_cast<std::size_t>(pages), im::Array2d<std::wstring>());
     wordsPerPage.clear();
@@ -105,7 +96,7 @@ void WordSeekField::generate() {
     std::vector<WordEntry> unplaced;
     for (int p = 0; p < pages; ++p) placePage(p, dealt[static_cast<std::size_t>(p)], unplaced);
     for (const WordEntry& entry : unplaced) {
-        logWord("word that does not fit the field dropped", entry.word);
+        Kit::LogWarning("WordSeek", "word that does not fit the field dropped: %ls", entry.word.c_str());
         words.erase(std::find(words.begin(), words.end(), entry));
     }
     if (!pagePlacements.empty() && !pagePlacements[0].empty()) {
