@@ -6,6 +6,7 @@
 #include "render/fonts/font.h"
 #include "render/fonts/image_font.h"
 #include "render/graphics/graphics.h"
+#include "base/logic_tick.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,7 +115,7 @@ Kit::Point ToolTipArrowWidget::placement(int anchorX, int anchorY, int iw, int i
 
 void ToolTipArrowWidget::Update() {
     Widget::Update();
-    mElapsed += 0.01f;
+    mElapsed += Kit::kTickSeconds;
     MarkDirty();
 }
 
@@ -251,7 +252,7 @@ void ToolTipFrameDialog::completeTyping() {
 
 void ToolTipFrameDialog::Update() {
     Dialog::Update();
-    mElapsed += 0.01f;
+    mElapsed += Kit::kTickSeconds;
     MarkDirty();
 }
 

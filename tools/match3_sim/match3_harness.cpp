@@ -2,6 +2,7 @@
 
 #include "game/sound/abstract_sound_system.h"
 #include "minigames/tiles/match3/match3_sounds.h"
+#include "base/logic_tick.h"
 
 namespace match3sim {
 
@@ -21,9 +22,9 @@ Match3Harness::~Match3Harness() {
 }
 
 void Match3Harness::update() {
-    updateParts(kTick);
-    updateCollected(kTick);
-    updateMatchEffects(kTick);
+    updateParts(Kit::kTickSeconds);
+    updateCollected(Kit::kTickSeconds);
+    updateMatchEffects(Kit::kTickSeconds);
 }
 
 void Match3Harness::draw(Kit::Graphics* g) {

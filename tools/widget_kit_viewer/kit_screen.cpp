@@ -4,6 +4,7 @@
 #include "game/xml_document.h"
 #include "game/xml_node.h"
 #include "render/graphics/graphics.h"
+#include "base/logic_tick.h"
 
 namespace kitscreen {
 
@@ -90,8 +91,8 @@ void KitScreen::RemovedFromManager(Kit::WidgetManager* manager) {
 
 void KitScreen::Update() {
     Widget::Update();
-    mTips.updateTips(0.01f);
-    mHints.update(0.01f);
+    mTips.updateTips(Kit::kTickSeconds);
+    mHints.update(Kit::kTickSeconds);
     MarkDirty();
 }
 

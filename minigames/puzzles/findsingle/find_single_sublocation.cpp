@@ -4,13 +4,13 @@
 
 #include "boards/board_app.h"
 #include "game/tb_app.h"
+#include "base/logic_tick.h"
 
 namespace GameFindSingle {
 
 namespace {
 
 // Board ticks are hundredths of a second.
-constexpr float kSecondsPerTick = 0.01f;
 
 } // namespace
 
@@ -35,7 +35,7 @@ void FindSinglePuzzleSublocation::skipPuzzle() {
 
 // A completed flask is neither stepped nor ended again.
 void FindSinglePuzzleSublocation::stepPuzzle(float seconds) {
-    if (mBoard && !isCompleted()) mBoard->UpdateF(seconds / kSecondsPerTick);
+    if (mBoard && !isCompleted()) mBoard->UpdateF(seconds / Kit::kTickSeconds);
 }
 
 bool FindSinglePuzzleSublocation::puzzleEnded() const { return mBoard && !isCompleted() && mBoard->isFinished(); }

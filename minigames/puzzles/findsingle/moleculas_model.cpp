@@ -36,19 +36,6 @@ constexpr float kWallSpin = 0.01f;
 constexpr const char* kSelectedSound = "findsingle_selected";
 constexpr const char* kMatchSound = "findsingle_match";
 
-void logWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-void logWarning(const char* format, ...) {
-    Kit::Logger* log = Kit::GetGameLogger();
-    if (log == nullptr) return;
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    log->Log("FindSingle", Kit::Logger::Warning, "%s", text);
-}
-
 // A runtime random number in [0, 1].
 float rand01() { return static_cast<float>(platform::Rand() / 32767.0); }
 
@@ -198,7 +185,7 @@ bool MoleculasModel::load(int screenWidth, int screenHeight, const std::string& 
     mTypeToFind = -1;
     for (XmlNode object = findSingle.child("Objects").child("Object"); object.isValid(); object.next()) {
         if (static_cast<int>(mTypes.size()) >= kMaxTypes) {
-            logWarning("%s: types beyond the first %d are left out", levelPath.c_str(), kMaxTypes);
+            Kit::LogWarning("FindSingle", "%s: types beyond the first %d are left out", levelPath.c_str(), kMaxTypes);
             break;
         }
         const int index = static_cast<int>(mTypes.size());
@@ -209,11 +196,11 @@ bool MoleculasModel::load(int screenWidth, int screenHeight, const std::string& 
     readFlask(findSingle);
     clear();
     if (mTypes.empty()) {
-        logWarning("%s: no \"Object\" types, so the flask stays empty", levelPath.c_str());
+        Kit::LogWarning("FindSingle", "%s: no \"Object\" types, so the flask stays empty", levelPath.c_str());
         return false;
     }
     if (!enclosesArea(mOutline)) {
-        logWarning("%s: the flask outline has fewer than 3 points or no area, so the flask stays empty",
+        Kit::LogWarning("FindSingle", "%s: the flask outline has fewer than 3 points or no area, so the flask stays empty",
                    levelPath.c_str());
         return false;
     }
@@ -240,7 +227,7 @@ void MoleculasModel::readFlask(const XmlNode& findSingle) {
     const long long whole = std::isfinite(length) && length > 0.0f ? static_cast<long long>(length) : 0;
     long long count = whole / kOutlineStep;
     if (count > kMaxOutlinePoints) {
-        logWarning("the flask outline is cut to its first %d points", kMaxOutlinePoints);
+        Kit::LogWarning("FindSingle", "the flask outline is cut to its first %d points", kMaxOutlinePoints);
         count = kMaxOutlinePoints;
     }
     for (long long i = 0; i < count; ++i) {
@@ -294,7 +281,7 @@ void MoleculasModel::spawnMolecules() {
     long long groups = std::max(0, mCompleteGroups);
     if (mOnesInGroup > 0 && groups * mOnesInGroup + 1 > kMaxMolecules) {
         const long long bounded = (kMaxMolecules - 1) / mOnesInGroup;
-        logWarning("%lld groups of %d make more than %d molecules: %lld groups are made", groups, mOnesInGroup,
+        Kit::LogWarning("FindSingle", "%lld groups of %d make more than %d molecules: %lld groups are made", groups, mOnesInGroup,
                    kMaxMolecules, bounded);
         groups = bounded;
         mCompleteGroups = static_cast<int>(bounded);

@@ -30,11 +30,6 @@ namespace GameJigSaw {
 
 namespace {
 
-void logText(const char* format, const std::string& text) {
-    if (Kit::Logger* logger = Kit::GetGameLogger())
-        logger->Log("JigSaw", Kit::Logger::Warning, format, text.c_str());
-}
-
 std::string textAttribute(const XmlNode& node, const char* name) {
     const char* text = node.getString(name);
     return text != nullptr ? text : "";
@@ -61,7 +56,7 @@ std::unique_ptr<ISpyPiece> ISpyPiece::create(const XmlNode& element, ispy::Level
     const std::string layerName = textAttribute(element, "layer");
     if (level == nullptr || layerName.empty() || level->findLayer(layerName) == nullptr ||
         level->findLayer(layerName)->getGraphic() == nullptr) {
-        logText("a piece names the layer \"%s\", which the scene does not have: no piece", layerName);
+        Kit::LogWarning("JigSaw", "a piece names the layer \"%s\", which the scene does not have: no piece", layerName.c_str());
         return nullptr;
     }
     auto piece = std::make_unique<ISpyPiece>();
@@ -485,7 +480,7 @@ void JigSawIspy::loadBoard(const XmlDocument& doc, const XmlDocument& interfaceD
         const std::string name = textAttribute(hint, "layer");
         ispy::Layer* found = level ? level->findLayer(name) : nullptr;
         if (found == nullptr || found->getGraphic() == nullptr) {
-            logText("the hint names the layer \"%s\", which the scene does not have: no hint layer", name);
+            Kit::LogWarning("JigSaw", "the hint names the layer \"%s\", which the scene does not have: no hint layer", name.c_str());
         } else {
             mHintLayer = found;
             graphic::Graphic& g = *found->getGraphic();
@@ -523,7 +518,7 @@ void JigSawIspy::stampPieceText(const XmlNode& text) {
     BaseApp* app = boards::gameApp();
     Kit::ImageFont* font = app != nullptr ? app->getFont(fontName) : nullptr;
     if (font == nullptr || (font == app->getDefaultFont() && !fontName.empty())) {
-        logText("the piece text's font \"%s\" is not one of the game's: no text stamped", fontName);
+        Kit::LogWarning("JigSaw", "the piece text's font \"%s\" is not one of the game's: no text stamped", fontName.c_str());
         return;
     }
     if (width == 0)

@@ -14,11 +14,6 @@
 
 namespace {
 
-void logText(const char* format, const std::string& text) {
-    if (Kit::Logger* logger = Kit::GetGameLogger())
-        logger->Log("JigSaw", Kit::Logger::Warning, format, text.c_str());
-}
-
 void setCursor(int number) {
     if (Kit::gAppBase != nullptr)
         Kit::gAppBase->SetCursor(number);
@@ -238,7 +233,7 @@ std::unique_ptr<jigsaw::Piece> JigSawLayer::createPiece(const XmlNode& element) 
     const std::string layerName = element.getString("layer");
     ispy::Layer* found = mLevel != nullptr && !layerName.empty() ? mLevel->findLayer(layerName) : nullptr;
     if (found == nullptr || found->getGraphic() == nullptr) {
-        logText("a piece names the layer \"%s\", which the scene does not have: no piece", layerName);
+        Kit::LogWarning("JigSaw", "a piece names the layer \"%s\", which the scene does not have: no piece", layerName.c_str());
         return nullptr;
     }
     std::unique_ptr<jigsaw::Piece> base = Logic::createPiece(element);

@@ -1,5 +1,6 @@
 #include "minigames/puzzles/jigsaw/jigsaw_model.h"
 
+#include "base/logger.h"
 #include "boards/board_app.h"
 #include "effects/alpha_masks.h"
 #include "game/text_parsing.h"
@@ -29,7 +30,7 @@ std::vector<std::int32_t> parseConnectIds(const std::string& text) {
     std::vector<std::int32_t> ids;
     for (const std::string& part : parts) {
         if (static_cast<int>(ids.size()) == JigSaw::kMaxLinks) {
-            jigsaw::logWarning("more than %d links on a piece: the rest dropped", JigSaw::kMaxLinks);
+            Kit::LogWarning("JigSaw", "more than %d links on a piece: the rest dropped", JigSaw::kMaxLinks);
             break;
         }
         ids.push_back(toInt32(part));

@@ -5,13 +5,13 @@
 #include "base/logger.h"
 #include "boards/board_app.h"
 #include "game/tb_app.h"
+#include "base/logic_tick.h"
 
 namespace GameJigSaw {
 
 namespace {
 
 // Board ticks are hundredths of a second.
-constexpr float kSecondsPerTick = 0.01f;
 
 } // namespace
 
@@ -50,7 +50,7 @@ bool JigSawSublocation::accepts(const std::string& name) const {
 }
 
 void JigSawSublocation::stepPuzzle(float seconds) {
-    if (mBoard) mBoard->UpdateF(seconds / kSecondsPerTick);
+    if (mBoard) mBoard->UpdateF(seconds / Kit::kTickSeconds);
 }
 
 // The board is outside the widget tree, so its own end of play never runs: its solved flag (set

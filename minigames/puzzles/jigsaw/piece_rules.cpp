@@ -4,11 +4,6 @@
 
 namespace jigsaw {
 
-void logWarning(const char* format, int value) {
-    if (Kit::Logger* logger = Kit::GetGameLogger())
-        logger->Log("JigSaw", Kit::Logger::Warning, format, value);
-}
-
 void PieceCore::moveTo(Vec2f p) {
     visited = true;
     for (const Link& link : links)

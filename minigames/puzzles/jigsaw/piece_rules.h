@@ -10,6 +10,7 @@
 // have group −1. Two pieces are connected when each one's link to the other has its partner
 // set; walks over partners are bounded by the visited marks, which every walk clears after.
 
+#include "base/logger.h"
 #include "game/vectors.h"
 #include "game/xml_node.h"
 
@@ -157,9 +158,6 @@ bool fixWithinThreshold(const std::vector<std::unique_ptr<P>>& pieces, float thr
     return any;
 }
 
-// A warning of the jigsaw's, with one number in it, to the game log.
-void logWarning(const char* format, int value);
-
 // Reads a puzzle's pieces from its "Piece" children, the first of them given, in file order: at
 // most maxPieces (one log line for the rest), each made by create(node), which may answer null.
 // Then each piece takes its list index as group and its position as home, and its links the
@@ -170,7 +168,7 @@ template <class P, class Create>
 void loadPieces(std::vector<std::unique_ptr<P>>& pieces, XmlNode node, int maxPieces, Create create) {
     for (; node.isValid(); node.next()) {
         if (static_cast<int>(pieces.size()) == maxPieces) {
-            logWarning("more than %d pieces: the rest dropped", maxPieces);
+            Kit::LogWarning("JigSaw", "more than %d pieces: the rest dropped", maxPieces);
             break;
         }
         if (std::unique_ptr<P> piece = create(node)) {
@@ -190,7 +188,7 @@ void loadPieces(std::vector<std::unique_ptr<P>>& pieces, XmlNode node, int maxPi
                                    [&](const Link& link) {
                                        if (findPiece(pieces, link.id) != nullptr)
                                            return false;
-                                       logWarning("a link names piece %d, which the puzzle does not have: dropped", link.id);
+                                       Kit::LogWarning("JigSaw", "a link names piece %d, which the puzzle does not have: dropped", link.id);
                                        return true;
                                    }),
                     links.end());

@@ -9,20 +9,15 @@
 #include "game/xml_node.h"
 #include "scene/layer.h"
 #include "scene/object.h"
+#include "base/logic_tick.h"
 
 namespace GameMovePuzzle {
 
 namespace {
 
-// Board ticks are hundredths of a second.
-constexpr float kSecondsPerTick = 0.01f;
 // The particles under the cars are spread by 500 steps of 0.01 s before the first draw.
 constexpr int kParticleWarmUpSteps = 500;
 
-void logWarning(const char* text) {
-    if (Kit::Logger* log = Kit::GetGameLogger())
-        log->Log("MovePuzzle", Kit::Logger::Warning, "%s", text);
-}
 
 } // namespace
 
@@ -51,7 +46,7 @@ void MovePuzzle::loadTrafficJam(const XmlNode& parking) {
             mParticles->setPosition(pos.first, pos.second);
             mParticles->resume();
             for (int i = 0; i < kParticleWarmUpSteps; ++i)
-                mParticles->update(kSecondsPerTick);
+                mParticles->update(Kit::kTickSeconds);
         }
         if (particles.hasAttribute("objNames"))
             mObjectNames = particles.getString("objNames");
@@ -59,7 +54,7 @@ void MovePuzzle::loadTrafficJam(const XmlNode& parking) {
     if (const XmlNode character = parking.child("CharAnim"); character.isValid()) {
         // The character stands on the target car; without one there is nowhere to put it.
         if (targetCar() == nullptr) {
-            logWarning("\"CharAnim\" in a puzzle without a target car is left out");
+            Kit::LogWarning("MovePuzzle", "%s", "\"CharAnim\" in a puzzle without a target car is left out");
             return;
         }
         mCharacter.reset(new graphic::AnimatedImageGraphic());
@@ -157,7 +152,7 @@ void MovePuzzle::updateNamedObjects(float dt) {
 void MovePuzzle::UpdateF(float fraction) {
     MarkDirty();
     if (isPlayable()) {
-        const float dt = fraction * kSecondsPerTick;
+        const float dt = fraction * Kit::kTickSeconds;
         update(dt);
         updateNamedObjects(dt);
         if (isExitFinished())

@@ -18,11 +18,6 @@ namespace {
 // A quarter turn in single precision, as the car's rotation is written.
 constexpr float kQuarterTurn = 1.5707964f;
 
-void logWarning(const char* format, int value) {
-    if (Kit::Logger* log = Kit::GetGameLogger())
-        log->Log("TrafficJam", Kit::Logger::Warning, format, value);
-}
-
 int floorDiv(int a, int b) {
     const int q = a / b;
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
@@ -79,7 +74,7 @@ bool TrafficJam::load(const XmlNode& parking) {
     else if (exitColumn < 0 || exitColumn >= size || exitRow < 0 || exitRow >= size)
         refusal = "\"Parking\" exit cell lies outside the grid, the puzzle is refused (size %d)";
     if (refusal != nullptr) {
-        logWarning(refusal, parking.isValid() ? size : 0);
+        Kit::LogWarning("TrafficJam", refusal, parking.isValid() ? size : 0);
         return false;
     }
 
@@ -99,13 +94,13 @@ bool TrafficJam::load(const XmlNode& parking) {
     const int maxCars = mSize * mSize;
     for (XmlNode node = parking.child("Car"); node.isValid(); node.next()) {
         if (static_cast<int>(mCars.size()) >= maxCars) {
-            logWarning("more than %d \"Car\" elements, the rest are left out", maxCars);
+            Kit::LogWarning("TrafficJam", "more than %d \"Car\" elements, the rest are left out", maxCars);
             break;
         }
         const int c = node.getInt("x");
         const int r = node.getInt("y");
         if (c < -mSize || r < -mSize || c >= 2 * mSize || r >= 2 * mSize) {
-            logWarning("a \"Car\" anchored far outside the grid is left out (car %d)", static_cast<int>(mCars.size()));
+            Kit::LogWarning("TrafficJam", "a \"Car\" anchored far outside the grid is left out (car %d)", static_cast<int>(mCars.size()));
             continue;
         }
         CarPtr car(new Car(node));
@@ -118,7 +113,7 @@ bool TrafficJam::load(const XmlNode& parking) {
             mTarget = car.get();
     }
     if (mTarget == nullptr)
-        logWarning("\"Parking\" has no target car: the puzzle can never be solved (%d cars)",
+        Kit::LogWarning("TrafficJam", "\"Parking\" has no target car: the puzzle can never be solved (%d cars)",
                    static_cast<int>(mCars.size()));
     return true;
 }

@@ -17,10 +17,6 @@ namespace GameMovePuzzle {
 
 namespace {
 
-void logWarning(const char* format, const std::string& name) {
-    if (Kit::Logger* log = Kit::GetGameLogger()) log->Log("TrafficJam", Kit::Logger::Warning, format, name.c_str());
-}
-
 std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return {};
@@ -60,7 +56,7 @@ void TrafficJamSubLocation::init(const std::string& name, ispy::Object* gate, is
     if (node.hasAttribute("config")) {
         const std::string config = node.getString("config");
         const XmlDocument document(config);
-        if (!document.isLoaded()) logWarning("the config file %s does not load", config);
+        if (!document.isLoaded()) Kit::LogWarning("TrafficJam", "the config file %s does not load", config.c_str());
         // A file that does not load, or has no "Parking", reads as an empty puzzle, which the
         // model refuses.
         mBoard->loadTrafficJam(document.child("Parking"));
@@ -72,7 +68,7 @@ void TrafficJamSubLocation::init(const std::string& name, ispy::Object* gate, is
     if (mBoard->position().mX < 0) {
         const Kit::Image* background = mBoard->backgroundImage();
         if (background == nullptr)
-            logWarning("sublocation %s has no position and no background: centred as 0 x 0", name);
+            Kit::LogWarning("TrafficJam", "sublocation %s has no position and no background: centred as 0 x 0", name.c_str());
         const int width = background != nullptr ? background->mWidth : 0;
         const int height = background != nullptr ? background->mHeight : 0;
         mPuzzleX = (boards::screenWidth() - width) / 2;

@@ -10,6 +10,7 @@
 #include "platform/crt_random.h"
 #include "render/graphics/graphics.h"
 #include "render/graphics/image.h"
+#include "base/logic_tick.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,10 +20,6 @@ namespace {
 
 constexpr const char* kLogCategory = "WirePuzzle";
 constexpr float kPi = 3.1415927f;
-
-void logWarning(const std::string& text) {
-    if (Kit::Logger* log = Kit::GetGameLogger()) log->Log(kLogCategory, Kit::Logger::Warning, "%s", text.c_str());
-}
 
 struct TypeName {
     const char* name;
@@ -185,7 +182,7 @@ void WirePuzzleShowSolutionHint::draw(Kit::Graphics* g) {
 
 WirePuzzle::WirePuzzle(const std::string& configFile) {
     const XmlDocument config(configFile);
-    if (!config.isLoaded()) logWarning("the wire puzzle configuration " + configFile + " does not load");
+    if (!config.isLoaded()) Kit::LogWarning("WirePuzzle", "%s", ("the wire puzzle configuration " + configFile + " does not load").c_str());
     load(config);
 }
 
@@ -211,8 +208,8 @@ void WirePuzzle::load(const XmlDocument& config) {
                cellWidth > kMaxCellSize || cellHeight > kMaxCellSize || !withinCoordinates(gridX) ||
                !withinCoordinates(gridY);
     if (mRefused) {
-        logWarning("wire puzzle grid refused: " + std::to_string(columns) + " x " + std::to_string(rows) +
-                   " cells of " + std::to_string(cellWidth) + " x " + std::to_string(cellHeight) + " pixels");
+        Kit::LogWarning("WirePuzzle", "%s", ("wire puzzle grid refused: " + std::to_string(columns) + " x " + std::to_string(rows) +
+                   " cells of " + std::to_string(cellWidth) + " x " + std::to_string(cellHeight) + " pixels").c_str());
     } else {
         mColumns = columns;
         mRows = rows;
@@ -230,7 +227,7 @@ void WirePuzzle::load(const XmlDocument& config) {
     for (; wire.isValid() && wireElements < kMaxWireElements; wire.next(), ++wireElements) {
         const int type = parseWireType(wire.getString("dir"));
         if (type == -1) {
-            logWarning(std::string("a Wire names no wire type: \"") + wire.getString("dir") + "\"");
+            Kit::LogWarning("WirePuzzle", "%s", (std::string("a Wire names no wire type: \"") + wire.getString("dir") + "\"").c_str());
             continue;
         }
         if (const std::string path = wire.getString("red"); !path.empty()) mRedImages[type].normal = loadImage(path);
@@ -244,8 +241,8 @@ void WirePuzzle::load(const XmlDocument& config) {
     if (wire.isValid()) {
         int ignored = 0;
         for (; wire.isValid(); wire.next()) ++ignored;
-        logWarning("only the first " + std::to_string(kMaxWireElements) + " Wire elements are read: " +
-                   std::to_string(ignored) + " more ignored");
+        Kit::LogWarning("WirePuzzle", "%s", ("only the first " + std::to_string(kMaxWireElements) + " Wire elements are read: " +
+                   std::to_string(ignored) + " more ignored").c_str());
     }
 
     // 2. The cells: exactly columns × rows; a short list leaves empty cells.
@@ -274,10 +271,10 @@ void WirePuzzle::load(const XmlDocument& config) {
             mWhite[given].wires = boundedWires(white, ", ;", wiresDropped);
     }
     if (!mRefused && given < cellCount)
-        logWarning("the wire puzzle gives " + std::to_string(given) + " of " + std::to_string(cellCount) +
-                   " cells: the rest are empty");
-    if (!mRefused && cell.isValid()) logWarning("the wire puzzle's cells beyond " + std::to_string(cellCount) + " are dropped");
-    if (wiresDropped) logWarning("wires beyond " + std::to_string(kMaxWiresPerCell) + " in a cell are dropped");
+        Kit::LogWarning("WirePuzzle", "%s", ("the wire puzzle gives " + std::to_string(given) + " of " + std::to_string(cellCount) +
+                   " cells: the rest are empty").c_str());
+    if (!mRefused && cell.isValid()) Kit::LogWarning("WirePuzzle", "%s", ("the wire puzzle's cells beyond " + std::to_string(cellCount) + " are dropped").c_str());
+    if (wiresDropped) Kit::LogWarning("WirePuzzle", "%s", ("wires beyond " + std::to_string(kMaxWiresPerCell) + " in a cell are dropped").c_str());
 
     // 3. The start layout.
     mRedInitial = mRed;
@@ -307,7 +304,7 @@ void WirePuzzle::load(const XmlDocument& config) {
             };
             fill(mRedSolution, solution.getString("redWires"));
             fill(mWhiteSolution, solution.getString("whiteWires"));
-            if (partsDropped) logWarning("solution parts beyond the grid are skipped");
+            if (partsDropped) Kit::LogWarning("WirePuzzle", "%s", "solution parts beyond the grid are skipped".c_str());
             recomputeSolutionCurrent();
         }
         if (const XmlNode hint = config.child("WireHintShowSolution"); hint.isValid()) {
@@ -335,7 +332,7 @@ void WirePuzzle::load(const XmlDocument& config) {
         entry.fail = !lamp.getBool("win");
         mLamps.push_back(entry);
     }
-    if (lamp.isValid()) logWarning("lamps beyond " + std::to_string(kMaxLamps) + " are dropped");
+    if (lamp.isValid()) Kit::LogWarning("WirePuzzle", "%s", ("lamps beyond " + std::to_string(kMaxLamps) + " are dropped").c_str());
 
     // 6. The size, the current, the sounds, the times, the final effect.
     if (mBackground)
@@ -348,8 +345,8 @@ void WirePuzzle::load(const XmlDocument& config) {
     mFailTime = lamps.getFloat("fail_time");
     mCompleteTime = lamps.getFloat("complete_time");
     if (!(mFailTime > 0.0f) || !(mCompleteTime > 0.0f))
-        logWarning("a wire puzzle result time of 0 or less (fail_time " + std::to_string(mFailTime) +
-                   ", complete_time " + std::to_string(mCompleteTime) + ") finishes at once");
+        Kit::LogWarning("WirePuzzle", "%s", ("a wire puzzle result time of 0 or less (fail_time " + std::to_string(mFailTime) +
+                   ", complete_time " + std::to_string(mCompleteTime) + ") finishes at once").c_str());
     if (const XmlNode effect = config.child("FinalEffect"); effect.isValid()) loadFinalEffect(effect);
 }
 
@@ -466,7 +463,7 @@ void WirePuzzle::checkLamps() {
 // --- frame step and input ---------------------------------------------------------------------
 
 void WirePuzzle::UpdateF(float fraction) {
-    update(fraction * 0.01f);
+    update(fraction * Kit::kTickSeconds);
     MarkDirty();
 }
 

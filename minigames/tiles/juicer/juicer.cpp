@@ -38,7 +38,6 @@ void stopSound(const char* id) {
         sounds->stop(id);
 }
 
-void warn(const std::string& text) { Kit::GetGameLogger()->Log("Juicer", Kit::Logger::Warning, "%s", text.c_str()); }
 
 // Items separated by any of blank, comma and semicolon.
 std::vector<std::string> splitList(const std::string& text) {
@@ -117,7 +116,7 @@ void Juicer::load(JuicerOwner* owner_, ispy::Level* level_, const XmlNode& node)
         drippingOffset = {dripping.getInt("x"), dripping.getInt("y")};
     int count = node.getInt("glassCount");
     if (count < 0 || count > kMaxGlasses) {
-        warn("glassCount " + std::to_string(count) + " outside 0.." + std::to_string(kMaxGlasses));
+        Kit::LogWarning("Juicer", "glassCount %d outside 0..%d", count, kMaxGlasses);
         count = std::clamp(count, 0, kMaxGlasses);
     }
     glasses.assign(static_cast<std::size_t>(count), JuicerGlass{});
@@ -160,7 +159,7 @@ void Juicer::load(JuicerOwner* owner_, ispy::Level* level_, const XmlNode& node)
 void Juicer::loadGlass(const XmlNode& glassNode) {
     const int id = glassNode.getInt("id");
     if (id < 1 || id > static_cast<int>(glasses.size())) {
-        warn("Glass id " + std::to_string(id) + " outside 1.." + std::to_string(glasses.size()) + ": ignored");
+        Kit::LogWarning("Juicer", "Glass id %d outside 1..%zu: ignored", id, glasses.size());
         return;
     }
     const std::size_t index = static_cast<std::size_t>(id - 1);

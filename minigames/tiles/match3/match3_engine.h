@@ -59,8 +59,6 @@ class Match3Engine : public GridSwapperHandler,
                      public Match3RemoverHandler,
                      public Match3ShuffleRemoverHandler {
 public:
-    // The boards' and the simulator's step, in seconds.
-    static constexpr float kTick = 0.01f;
     // Initial-fill passes that redraw the cells of runs.
     static constexpr int kMaxInitialRedraws = 100000;
     // Random columns tried before the key-piece placement scans its row.

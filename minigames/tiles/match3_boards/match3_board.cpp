@@ -16,6 +16,7 @@
 #include "minigames/tiles/hud/minigames_buttons.h"
 #include "minigames/tiles/match3/match3_sounds.h"
 #include "render/graphics/graphics.h"
+#include "base/logic_tick.h"
 
 #include <algorithm>
 
@@ -95,19 +96,19 @@ void Match3Board::Update() {
     if (canInteract()) {
         // A lost level stands still as a won one does: nothing more falls, matches or scores.
         if (!isCompletionStarted() && !isFailed() && grid) {
-            if (backgroundParticles) backgroundParticles->update(kTick);
-            updateParts(kTick);
+            if (backgroundParticles) backgroundParticles->update(Kit::kTickSeconds);
+            updateParts(Kit::kTickSeconds);
             updatePrompts();
         }
-        updateCollected(kTick);
-        updateMatchEffects(kTick);
+        updateCollected(Kit::kTickSeconds);
+        updateMatchEffects(Kit::kTickSeconds);
         if (!isCompletionStarted()) {
-            if (clock && clock->pauseCount() == 0) clock->elapsedSeconds += kTick;
+            if (clock && clock->pauseCount() == 0) clock->elapsedSeconds += Kit::kTickSeconds;
             if (clock && !isFailed() && clock->getTimeLeft() <= 0.0f) onClockRanOut();
         } else if (endPictures && collectedAtRest()) {
-            endPictures->update(kTick);
+            endPictures->update(Kit::kTickSeconds);
         }
-        if (score) score->update(kTick);
+        if (score) score->update(Kit::kTickSeconds);
     }
     if (items) {
         items->itemsDone = static_cast<int>(collected.size());

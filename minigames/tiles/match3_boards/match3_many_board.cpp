@@ -5,6 +5,7 @@
 #include "game/xml_document.h"
 #include "game/xml_node.h"
 #include "minigames/tiles/hud/interface_items.h"
+#include "base/logic_tick.h"
 
 #include <algorithm>
 
@@ -106,7 +107,7 @@ void Match3ManyBoard::Update() {
     Match3Board::Update();
     if (pauseCount() < 1)
         for (const auto& copy : copies)
-            copy->updateEffectors(kTick);
+            copy->updateEffectors(Kit::kTickSeconds);
     if (items && endPlaces) {
         items->itemsDone = endPlaces->totalFilled();
         items->itemsTotal = endPlaces->totalAmount();

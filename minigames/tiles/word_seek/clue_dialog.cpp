@@ -13,6 +13,7 @@
 #include "platform/crt_random.h"
 #include "render/fonts/image_font.h"
 #include "render/graphics/graphics.h"
+#include "base/logic_tick.h"
 
 #include <algorithm>
 
@@ -135,7 +136,7 @@ void ClueDialog::AddedToManager(Kit::WidgetManager* manager) {
 void ClueDialog::Update() {
     MarkDirty();
     updateAppear();
-    if (fireworks) fireworks->update(0.01f);
+    if (fireworks) fireworks->update(Kit::kTickSeconds);
     placeButton();
 }
 
