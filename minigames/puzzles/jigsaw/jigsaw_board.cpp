@@ -25,15 +25,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace GameJigSaw {
 
 namespace {
-
-std::string textAttribute(const XmlNode& node, const char* name) {
-    const char* text = node.getString(name);
-    return text != nullptr ? text : "";
-}
 
 void setCursor(int number) {
     if (Kit::gAppBase != nullptr)
@@ -53,7 +49,7 @@ Vec2f absoluteLeftTop(const graphic::Graphic& graphic) {
 // --- ISpyPiece ----------------------------------------------------------------------------------------
 
 std::unique_ptr<ISpyPiece> ISpyPiece::create(const XmlNode& element, ispy::Level* level) {
-    const std::string layerName = textAttribute(element, "layer");
+    const std::string layerName = element.getString("layer");
     if (level == nullptr || layerName.empty() || level->findLayer(layerName) == nullptr ||
         level->findLayer(layerName)->getGraphic() == nullptr) {
         Kit::LogWarning("JigSaw", "a piece names the layer \"%s\", which the scene does not have: no piece", layerName.c_str());
@@ -62,10 +58,10 @@ std::unique_ptr<ISpyPiece> ISpyPiece::create(const XmlNode& element, ispy::Level
     auto piece = std::make_unique<ISpyPiece>();
     piece->id = element.getInt("id");
     piece->fixed = element.getBool("fixed");
-    for (const std::int32_t id : parseConnectIds(textAttribute(element, "connect")))
+    for (const std::int32_t id : parseConnectIds(element.getString("connect")))
         piece->links.push_back(jigsaw::Link{id, 0.0f, 0.0f, nullptr});
 
-    const std::string shadowName = textAttribute(element, "shadow");
+    const std::string shadowName = element.getString("shadow");
     if (!shadowName.empty())
         piece->shadow = level->detachLayer(shadowName);
     if (piece->shadow && piece->shadow->getGraphic() == nullptr)
@@ -123,7 +119,7 @@ void ConnectHint::load(JigSaw* owner, const XmlNode& element) {
     for (Group& group : mGroups)
         clear(group);
     // Prepared only: the groups' pulse is the hint's whole show.
-    if (const std::string effect = textAttribute(element, "effect"); !effect.empty()) {
+    if (const std::string effect = element.getString("effect"); !effect.empty()) {
         mEffect = std::make_unique<ispy::HighlightEffect>();
         mEffect->copyFrom(ispy::findHighlightDefinition(effect));
     }
@@ -280,11 +276,11 @@ TbJigSaw::~TbJigSaw() = default;
 void TbJigSaw::load(const XmlDocument& document) {
     if (const XmlNode word = document.child("HereWord"); word.isValid()) {
         if (const XmlNode particles = word.child("Particles"); particles.isValid() && particles.hasAttribute("path"))
-            mTrailParticles = textAttribute(particles, "path");
+            mTrailParticles = particles.getString("path");
         for (XmlNode spline = word.child("Spline"); spline.isValid(); spline.next()) {
-            if (textAttribute(spline, "id") != "herewordpath")
+            if (std::string_view(spline.getString("id")) != "herewordpath")
                 continue;
-            mTrailSpline.loadFromFile(textAttribute(spline, "path"));
+            mTrailSpline.loadFromFile(spline.getString("path"));
             if (ispy::Level* scene = mBoard->getLevel()) {
                 const Vec2f offset = scene->getOffset();
                 mTrailSpline.translate(Kit::truncToInt32(offset.x), Kit::truncToInt32(offset.y), true);
@@ -295,7 +291,7 @@ void TbJigSaw::load(const XmlDocument& document) {
     mGlideTarget = Kit::Point{kDefaultTargetX, kDefaultTargetY};
     if (const XmlNode assembled = document.child("AssembledImage"); assembled.isValid()) {
         if (assembled.hasAttribute("center")) {
-            const IntPair target = parseIntPair(textAttribute(assembled, "center"));
+            const IntPair target = parseIntPair(assembled.getString("center"));
             mGlideTarget = Kit::Point{target.first, target.second};
         }
         // Read for the data's sake; the glide keeps its two seconds.
@@ -472,12 +468,12 @@ void JigSawIspy::loadBoard(const XmlDocument& doc, const XmlDocument& interfaceD
     const XmlNode root = doc.child("JigSaw");
     if (level) {
         mLayer = static_cast<JigSawLayer*>(
-            level->insertLayer(std::make_unique<JigSawLayer>(this), textAttribute(root, "after"), 1));
+            level->insertLayer(std::make_unique<JigSawLayer>(this), root.getString("after"), 1));
     }
     if (const XmlNode fix = root.child("FixParticles"); fix.isValid())
         mFixParticles = ParticlesAutoStopWrapper::constructFromXml(fix);
     if (const XmlNode hint = root.child("Hint"); hint.isValid()) {
-        const std::string name = textAttribute(hint, "layer");
+        const std::string name = hint.getString("layer");
         ispy::Layer* found = level ? level->findLayer(name) : nullptr;
         if (found == nullptr || found->getGraphic() == nullptr) {
             Kit::LogWarning("JigSaw", "the hint names the layer \"%s\", which the scene does not have: no hint layer", name.c_str());
@@ -514,7 +510,7 @@ void JigSawIspy::loadBoard(const XmlDocument& doc, const XmlDocument& interfaceD
 void JigSawIspy::stampPieceText(const XmlNode& text) {
     // The width sizes an allocation from level data: negative counts as 0, and it is bounded.
     const int width = std::clamp(text.getInt("w"), 0, kMaxTextWidth);
-    const std::string fontName = textAttribute(text, "font");
+    const std::string fontName = text.getString("font");
     BaseApp* app = boards::gameApp();
     Kit::ImageFont* font = app != nullptr ? app->getFont(fontName) : nullptr;
     if (font == nullptr || (font == app->getDefaultFont() && !fontName.empty())) {
@@ -532,9 +528,9 @@ void JigSawIspy::stampPieceText(const XmlNode& text) {
     std::unique_ptr<Kit::ImageFont> copy = app->createFontCopy(fontName);
     {
         Kit::Graphics g(textImage.get());
-        g.SetColor(ParseColor(textAttribute(text, "color")));
+        g.SetColor(ParseColor(text.getString("color")));
         g.SetFont(copy.get());
-        g.WriteWordWrapped(Kit::Rect(20, 20, width, kTextHeight), textAttribute(text, "value"), -1, text.getInt("align"));
+        g.WriteWordWrapped(Kit::Rect(20, 20, width, kTextHeight), text.getString("value"), -1, text.getInt("align"));
     }
     boost::intrusive_ptr<Kit::MemoryImage> screen(new Kit::MemoryImage());
     screen->Create(kScreenW, kScreenH);

@@ -182,7 +182,7 @@ void WirePuzzleShowSolutionHint::draw(Kit::Graphics* g) {
 
 WirePuzzle::WirePuzzle(const std::string& configFile) {
     const XmlDocument config(configFile);
-    if (!config.isLoaded()) Kit::LogWarning("WirePuzzle", "%s", ("the wire puzzle configuration " + configFile + " does not load").c_str());
+    if (!config.isLoaded()) Kit::LogWarning("WirePuzzle", "the wire puzzle configuration %s does not load", configFile.c_str());
     load(config);
 }
 
@@ -191,7 +191,19 @@ WirePuzzle::WirePuzzle(const XmlDocument& config) { load(config); }
 WirePuzzle::~WirePuzzle() = default;
 
 void WirePuzzle::load(const XmlDocument& config) {
-    // 1. The offset, the layout and the wire images.
+    loadLayout(config);
+    loadWireImages(config);
+    loadCells(config);
+    mRedInitial = mRed;
+    mWhiteInitial = mWhite;
+    loadSolution(config);
+    const XmlNode lamps = config.child("Lamps");
+    loadLamps(lamps);
+    loadResult(config, lamps);
+}
+
+// The offset, the grid's place and size (refused outside the bounds) and the rotation sound.
+void WirePuzzle::loadLayout(const XmlDocument& config) {
     if (const XmlNode offset = config.child("Offset"); offset.isValid()) {
         mOffsetX = std::clamp(offset.getInt("x"), -kMaxCoordinate, kMaxCoordinate);
         mOffsetY = std::clamp(offset.getInt("y"), -kMaxCoordinate, kMaxCoordinate);
@@ -208,8 +220,8 @@ void WirePuzzle::load(const XmlDocument& config) {
                cellWidth > kMaxCellSize || cellHeight > kMaxCellSize || !withinCoordinates(gridX) ||
                !withinCoordinates(gridY);
     if (mRefused) {
-        Kit::LogWarning("WirePuzzle", "%s", ("wire puzzle grid refused: " + std::to_string(columns) + " x " + std::to_string(rows) +
-                   " cells of " + std::to_string(cellWidth) + " x " + std::to_string(cellHeight) + " pixels").c_str());
+        Kit::LogWarning("WirePuzzle", "wire puzzle grid refused: %d x %d cells of %d x %d pixels", columns, rows, cellWidth,
+                        cellHeight);
     } else {
         mColumns = columns;
         mRows = rows;
@@ -221,13 +233,16 @@ void WirePuzzle::load(const XmlDocument& config) {
         mGridHeight = rows * cellHeight;
     }
     mRotateSound = layout.getString("sound");
+}
 
+// The red and white pictures of each wire type, from at most kMaxWireElements "Wire" elements.
+void WirePuzzle::loadWireImages(const XmlDocument& config) {
     int wireElements = 0;
     XmlNode wire = config.child("Wire");
     for (; wire.isValid() && wireElements < kMaxWireElements; wire.next(), ++wireElements) {
         const int type = parseWireType(wire.getString("dir"));
         if (type == -1) {
-            Kit::LogWarning("WirePuzzle", "%s", (std::string("a Wire names no wire type: \"") + wire.getString("dir") + "\"").c_str());
+            Kit::LogWarning("WirePuzzle", "a Wire names no wire type: \"%s\"", wire.getString("dir"));
             continue;
         }
         if (const std::string path = wire.getString("red"); !path.empty()) mRedImages[type].normal = loadImage(path);
@@ -241,11 +256,13 @@ void WirePuzzle::load(const XmlDocument& config) {
     if (wire.isValid()) {
         int ignored = 0;
         for (; wire.isValid(); wire.next()) ++ignored;
-        Kit::LogWarning("WirePuzzle", "%s", ("only the first " + std::to_string(kMaxWireElements) + " Wire elements are read: " +
-                   std::to_string(ignored) + " more ignored").c_str());
+        Kit::LogWarning("WirePuzzle", "only the first %d Wire elements are read: %d more ignored", kMaxWireElements,
+                        ignored);
     }
+}
 
-    // 2. The cells: exactly columns × rows; a short list leaves empty cells.
+// Exactly columns × rows cells; a short list leaves empty cells, a missing colour gets random wires.
+void WirePuzzle::loadCells(const XmlDocument& config) {
     const int cellCount = mColumns * mRows;
     mRed.resize(static_cast<std::size_t>(cellCount));
     mWhite.resize(static_cast<std::size_t>(cellCount));
@@ -271,16 +288,14 @@ void WirePuzzle::load(const XmlDocument& config) {
             mWhite[given].wires = boundedWires(white, ", ;", wiresDropped);
     }
     if (!mRefused && given < cellCount)
-        Kit::LogWarning("WirePuzzle", "%s", ("the wire puzzle gives " + std::to_string(given) + " of " + std::to_string(cellCount) +
-                   " cells: the rest are empty").c_str());
-    if (!mRefused && cell.isValid()) Kit::LogWarning("WirePuzzle", "%s", ("the wire puzzle's cells beyond " + std::to_string(cellCount) + " are dropped").c_str());
-    if (wiresDropped) Kit::LogWarning("WirePuzzle", "%s", ("wires beyond " + std::to_string(kMaxWiresPerCell) + " in a cell are dropped").c_str());
+        Kit::LogWarning("WirePuzzle", "the wire puzzle gives %d of %d cells: the rest are empty", given, cellCount);
+    if (!mRefused && cell.isValid()) Kit::LogWarning("WirePuzzle", "the wire puzzle's cells beyond %d are dropped", cellCount);
+    if (wiresDropped) Kit::LogWarning("WirePuzzle", "wires beyond %d in a cell are dropped", kMaxWiresPerCell);
+}
 
-    // 3. The start layout.
-    mRedInitial = mRed;
-    mWhiteInitial = mWhite;
-
-    // 4. The solution and the hint template.
+// The solution and the hint template.
+void WirePuzzle::loadSolution(const XmlDocument& config) {
+    const int cellCount = mColumns * mRows;
     if (const XmlNode solution = config.child("Solution"); solution.isValid()) {
         if (cellCount > 0) {
             mRedSolution = std::vector<Cell>(mRed.size());
@@ -304,7 +319,7 @@ void WirePuzzle::load(const XmlDocument& config) {
             };
             fill(mRedSolution, solution.getString("redWires"));
             fill(mWhiteSolution, solution.getString("whiteWires"));
-            if (partsDropped) Kit::LogWarning("WirePuzzle", "%s", "solution parts beyond the grid are skipped".c_str());
+            if (partsDropped) Kit::LogWarning("WirePuzzle", "solution parts beyond the grid are skipped");
             recomputeSolutionCurrent();
         }
         if (const XmlNode hint = config.child("WireHintShowSolution"); hint.isValid()) {
@@ -312,9 +327,10 @@ void WirePuzzle::load(const XmlDocument& config) {
             mHintTemplate->load(hint);
         }
     }
+}
 
-    // 5. The lamps and the siren.
-    const XmlNode lamps = config.child("Lamps");
+// The lamps and the siren.
+void WirePuzzle::loadLamps(const XmlNode& lamps) {
     if (const std::string sirene = lamps.getString("sirene"); !sirene.empty()) {
         mSiren = ParticlesWrapperPtr(new ParticlesWrapper(sirene));
         mSiren->moveByHalfScreen();
@@ -332,9 +348,11 @@ void WirePuzzle::load(const XmlDocument& config) {
         entry.fail = !lamp.getBool("win");
         mLamps.push_back(entry);
     }
-    if (lamp.isValid()) Kit::LogWarning("WirePuzzle", "%s", ("lamps beyond " + std::to_string(kMaxLamps) + " are dropped").c_str());
+    if (lamp.isValid()) Kit::LogWarning("WirePuzzle", "lamps beyond %d are dropped", kMaxLamps);
+}
 
-    // 6. The size, the current, the sounds, the times, the final effect.
+// The size, the current, the result sounds and times, the final effect.
+void WirePuzzle::loadResult(const XmlDocument& config, const XmlNode& lamps) {
     if (mBackground)
         Resize(0, 0, mBackground->mWidth, mBackground->mHeight);
     else
@@ -345,8 +363,8 @@ void WirePuzzle::load(const XmlDocument& config) {
     mFailTime = lamps.getFloat("fail_time");
     mCompleteTime = lamps.getFloat("complete_time");
     if (!(mFailTime > 0.0f) || !(mCompleteTime > 0.0f))
-        Kit::LogWarning("WirePuzzle", "%s", ("a wire puzzle result time of 0 or less (fail_time " + std::to_string(mFailTime) +
-                   ", complete_time " + std::to_string(mCompleteTime) + ") finishes at once").c_str());
+        Kit::LogWarning("WirePuzzle", "a wire puzzle result time of 0 or less (fail_time %f, complete_time %f) finishes at once",
+                        static_cast<double>(mFailTime), static_cast<double>(mCompleteTime));
     if (const XmlNode effect = config.child("FinalEffect"); effect.isValid()) loadFinalEffect(effect);
 }
 

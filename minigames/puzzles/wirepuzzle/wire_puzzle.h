@@ -266,7 +266,14 @@ public:
     }
 
 private:
+    // Reads the configuration in these steps, in this order.
     void load(const XmlDocument& config);
+    void loadLayout(const XmlDocument& config);
+    void loadWireImages(const XmlDocument& config);
+    void loadCells(const XmlDocument& config);
+    void loadSolution(const XmlDocument& config);
+    void loadLamps(const XmlNode& lamps);
+    void loadResult(const XmlDocument& config, const XmlNode& lamps);
     void propagate(std::vector<Cell>& grid, int column, int row, int side);
     void finishResult();
     [[nodiscard]] bool inGrid(int x, int y) const;

@@ -57,11 +57,6 @@ std::vector<std::string> splitList(const std::string& text) {
     return items;
 }
 
-std::string text(const XmlNode& node, const char* attribute) {
-    const char* value = node.getString(attribute);
-    return value != nullptr ? value : "";
-}
-
 graphic::Graphic* pictureOf(ispy::Layer* layer) { return layer != nullptr ? layer->getGraphic() : nullptr; }
 
 ParticlesWrapper* particlesOf(ispy::Layer* layer) { return layer != nullptr ? layer->mParticles.get() : nullptr; }
@@ -100,16 +95,16 @@ void Juicer::load(JuicerOwner* owner_, ispy::Level* level_, const XmlNode& node)
     glassYScaleMin = node.getFloat("glassYScaleMin");
     juicePourSpeed = node.getFloat("juicePourSpeed");
     if (const XmlNode particles = node.child("Particles"); particles.isValid()) {
-        const std::vector<std::string> offset = splitList(text(particles, "glassRelativeOffset"));
+        const std::vector<std::string> offset = splitList(particles.getString("glassRelativeOffset"));
         if (offset.size() == 2)
             glassRelativeOffset = Vec2f(static_cast<float>(std::atoi(offset[0].c_str())),
                                         static_cast<float>(std::atoi(offset[1].c_str())));
         for (XmlNode particle = particles.child("Particle"); particle.isValid(); particle.next()) {
-            const std::string id = text(particle, "id");
+            const std::string id = particle.getString("id");
             if (id == "bubbles")
-                bubblesPath = text(particle, "path");
+                bubblesPath = particle.getString("path");
             else if (id == "glass_full")
-                glassFullPath = text(particle, "path");
+                glassFullPath = particle.getString("path");
         }
     }
     if (const XmlNode dripping = node.child("DrippingParticlesOffset"); dripping.isValid())
@@ -125,14 +120,14 @@ void Juicer::load(JuicerOwner* owner_, ispy::Level* level_, const XmlNode& node)
     for (XmlNode glassNode = node.child("Glass"); glassNode.isValid(); glassNode.next())
         loadGlass(glassNode);
     for (XmlNode juice = node.child("JuiceInElement"); juice.isValid(); juice.next())
-        juicePerType[text(juice, "type")] = juice.getFloat("juice");
+        juicePerType[juice.getString("type")] = juice.getFloat("juice");
     if (const XmlNode offset = node.child("SplinesOffset"); offset.isValid())
         splinesOffset = {offset.getInt("x"), offset.getInt("y")};
     const Vec2f levelOffset = level != nullptr ? level->getOffset() : Vec2f();
     const int dx = splinesOffset.mX + Kit::truncToInt32(levelOffset.x);
     const int dy = splinesOffset.mY + Kit::truncToInt32(levelOffset.y);
     for (XmlNode splineNode = node.child("Spline"); splineNode.isValid(); splineNode.next()) {
-        const std::string id = text(splineNode, "id");
+        const std::string id = splineNode.getString("id");
         im::NaturalCubicSpline* target = nullptr;
         if (id == "nearJuicer") {
             target = &nearJuicerSpline;
@@ -142,7 +137,7 @@ void Juicer::load(JuicerOwner* owner_, ispy::Level* level_, const XmlNode& node)
         } else {
             continue;
         }
-        target->loadFromFile(text(splineNode, "path"));
+        target->loadFromFile(splineNode.getString("path"));
         target->translate(dx, dy, true);
     }
     quakeEffectDuration = node.getFloat("quakeEffectDuration");
@@ -164,7 +159,7 @@ void Juicer::loadGlass(const XmlNode& glassNode) {
     }
     const std::size_t index = static_cast<std::size_t>(id - 1);
     JuicerGlass& glass = glasses[index];
-    glass.name = "glass" + text(glassNode, "id");
+    glass.name = "glass" + std::string(glassNode.getString("id"));
     if (level != nullptr) {
         glass.juiceLayer = level->findLayer(glass.name + "_juice");
         glass.shadowLayer = level->findLayer(glass.name + "_shadow");
@@ -175,7 +170,7 @@ void Juicer::loadGlass(const XmlNode& glassNode) {
         glass.juiceOrigin = juice->getAbsoluteCenter();
     glass.capacity = glassNode.getFloat("capacity");
     setJuiceLevel(glass, 0);
-    glass.acceptedTypes = splitList(text(glassNode, "acceptedElementTypes"));
+    glass.acceptedTypes = splitList(glassNode.getString("acceptedElementTypes"));
     for (const std::string& type : glass.acceptedTypes)
         glassOfType[type] = static_cast<int>(index);
     if (graphic::Graphic* juice = pictureOf(glass.juiceLayer))
@@ -194,7 +189,7 @@ void Juicer::loadGlass(const XmlNode& glassNode) {
                         front->mLeftTop.y + front->mOffset.y + glassRelativeOffset.y);
     const std::string juiceName = glass.name + "_juice";
     const std::string anchor = glass.juiceLayer != nullptr ? juiceName : std::string();
-    glass.drippingLayer = particleLayer(glass.name + "_dripping_juice", text(glassNode, "juiceParticlesPath"), anchor, drip);
+    glass.drippingLayer = particleLayer(glass.name + "_dripping_juice", glassNode.getString("juiceParticlesPath"), anchor, drip);
     glass.bubblesLayer = particleLayer(glass.name + "_bubbles", bubblesPath, anchor, atFront);
     glass.glassFullLayer = particleLayer(glass.name + "_glassFull", glassFullPath, std::string(), atFront);
 }

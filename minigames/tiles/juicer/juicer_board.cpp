@@ -44,15 +44,13 @@ void Match3::readLevelSettings(const std::string& levelPath, const XmlDocument&)
 
 void Match3::loadBoard(const XmlDocument& doc, const XmlDocument& interfaceDocument) {
     for (XmlNode element = doc.child("Element"); element.isValid(); element.next()) {
-        const char* type = element.getString("type");
-        const std::string name = type != nullptr ? type : "";
+        const std::string name = element.getString("type");
         const float coeff = element.getFloat("coeff");
         refillTypes.add(name, coeff);
         startTypes.add(name, element.hasAttribute("start_coeff") ? element.getFloat("start_coeff") : coeff);
     }
     if (const XmlNode params = doc.child("ElementsParams"); params.isValid()) {
-        const char* text = params.getString("shadowOffset");
-        const FloatPair offset = parseFloatPair(text != nullptr ? text : "");
+        const FloatPair offset = parseFloatPair(params.getString("shadowOffset"));
         for (Match3ElementTypes* table : {&refillTypes, &startTypes}) {
             table->shadowOffsetX = offset.first;
             table->shadowOffsetY = offset.second;
@@ -60,12 +58,10 @@ void Match3::loadBoard(const XmlDocument& doc, const XmlDocument& interfaceDocum
     }
     if (const XmlNode hint = doc.child("HintEffect"); hint.isValid()) {
         hintEffect.duration = hint.getFloat("duration");
-        const char* particles = hint.getString("particles");
-        hintEffect.particlesPath = particles != nullptr ? particles : "";
+        hintEffect.particlesPath = hint.getString("particles");
         for (XmlNode spline = hint.child("Spline"); spline.isValid(); spline.next()) {
             hintEffect.splines.emplace_back();
-            const char* path = spline.getString("path");
-            hintEffect.splines.back().loadFromFile(path != nullptr ? path : "");
+            hintEffect.splines.back().loadFromFile(spline.getString("path"));
         }
     }
 
@@ -100,11 +96,9 @@ void Match3::loadBoard(const XmlDocument& doc, const XmlDocument& interfaceDocum
         auto layer = std::make_unique<Match3IspyLayer>(this);
         if (const XmlNode placement = doc.child("Match3"); placement.isValid()) {
             layer->setName("match3layer");
-            const char* before = placement.getString("before");
-            const char* clip = placement.getString("clip");
-            clipRect = parseRect(clip != nullptr ? clip : "");
+            clipRect = parseRect(placement.getString("clip"));
             boardLayer = static_cast<Match3IspyLayer*>(
-                level->insertLayer(std::move(layer), before != nullptr ? before : "", -1));
+                level->insertLayer(std::move(layer), placement.getString("before"), -1));
         } else {
             clipRect = Kit::Rect(0, 0, mWidth, mHeight);
             boardLayer = static_cast<Match3IspyLayer*>(level->insertLayer(std::move(layer), "[top]", -1));
