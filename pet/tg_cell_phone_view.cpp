@@ -65,7 +65,7 @@ void TgCellPhoneView::rollAll() {
     roll(mIdle.life);
     roll(mIdle.appear);
     roll(mIdle.loop);
-    mIdle.state = 0;
+    mIdle.state = Idle::kWaiting;
     mIdle.replayed = false;
 }
 
@@ -136,17 +136,17 @@ void TgCellPhoneView::update(float fraction) {
 void TgCellPhoneView::updateIdle(float dt) {
     if (!idleEnabled) return;
     switch (mIdle.state) {
-    case 0:
+    case Idle::kWaiting:
         mIdle.appear.countdown -= dt;
         if (mIdle.appear.countdown < 0) {
             mCurrent = loadAnimation(kIdleAnimation, kIdleOffsetX, kIdleOffsetY);
-            mIdle.state = 1;
+            mIdle.state = Idle::kAppearing;
         }
         break;
-    case 1:
-        if (!mCurrent || mCurrent->isStopped()) mIdle.state = 2;
+    case Idle::kAppearing:
+        if (!mCurrent || mCurrent->isStopped()) mIdle.state = Idle::kShowing;
         break;
-    case 2:
+    case Idle::kShowing:
         mIdle.loop.countdown -= dt;
         if (mCurrent && mCurrent->isStopped()) {
             if (!(mIdle.loop.countdown < 0)) {
@@ -162,14 +162,15 @@ void TgCellPhoneView::updateIdle(float dt) {
             }
         }
         mIdle.life.countdown -= dt;
-        if (mIdle.life.countdown < 0) mIdle.state = 3;
+        if (mIdle.life.countdown < 0) mIdle.state = Idle::kLeaving;
         break;
-    default:
+    case Idle::kLeaving:
         if (mCurrent) {
             playDirection(*mCurrent, true);
             fadeOut(mCurrent, kFadeDuration);
             mCurrent.reset();
         }
+        // Back to kWaiting with fresh countdowns.
         rollAll();
         break;
     }
@@ -190,20 +191,25 @@ void TgCellPhoneView::updateCall(float dt) {
     const bool stopped = !mCurrent || mCurrent->isStopped();
     call.elapsed += dt;
     if (call.elapsed >= call.period && stopped) {
-        call.stage = 1;
+        call.stage = Call::kHiding;
         if (mCurrent) playDirection(*mCurrent, true);
         call.elapsed = 0;
     }
     if (mCurrent && !mCurrent->isStopped()) return;
-    if (call.stage == 1) {
-        call.stage = 2;
+    switch (call.stage) {
+    case Call::kPoppingUp:
+        break;
+    case Call::kHiding:
+        call.stage = Call::kHolding;
         if (mCurrent) playDirection(*mCurrent, false);
-    } else if (call.stage == 2) {
+        break;
+    case Call::kHolding:
         if (mCurrent) {
             mCurrent->stop();
             mCurrent->setFrame(mCurrent->getAnimation().getLength() - 1);
         }
         if (currentBoardPlayable()) sendHold();
+        break;
     }
 }
 

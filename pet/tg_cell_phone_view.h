@@ -47,22 +47,37 @@ public:
         float spread = 0;
         float countdown = 0;
     };
+    // The idle peek between calls. The stages follow one another in this order and start over
+    // (updateIdle holds every transition; rollAll goes back to kWaiting). The numbers are the
+    // ones the whole-game runs read.
     struct Idle {
-        // 0 waiting, 1 appearing, 2 showing, 3 leaving.
-        int state = 0;
+        enum Stage : int {
+            kWaiting = 0,    // the appear countdown runs; nothing shows
+            kAppearing = 1,  // the idle animation plays in once
+            kShowing = 2,    // it loops on the loop countdown until the life countdown runs out
+            kLeaving = 3,    // it plays out backwards and fades; the wait is rolled again
+        };
+        Stage state = kWaiting;
         Rolled appear{6.0f, 3.0f, 0};
         Rolled life{40.0f, 5.0f, 0};
         Rolled loop{20.0f, 1.0f, 0};
         bool replayed = false;
     };
+    // A pet's call. updateCall holds every transition: every period, once the animation stands
+    // still, it hides (kPoppingUp or kHolding → kHiding); once hidden it pops up again and holds
+    // (kHiding → kHolding). The numbers are the ones the whole-game runs read.
     struct Call {
+        enum Stage : int {
+            kPoppingUp = 0,  // the call animation plays in for the first time
+            kHiding = 1,     // it plays backwards
+            kHolding = 2,    // it plays in again, then holds its last frame and sends 303
+        };
         // Seconds left.
         float timer = 0;
         std::string petName;
         float period = kCallPeriod;
         float elapsed = 0;
-        // 0 popping up, 1 hiding, 2 popped up again and held.
-        int stage = 0;
+        Stage stage = kPoppingUp;
     };
     struct PetAnim {
         boost::intrusive_ptr<graphic::AnimatedImageGraphic> animation;
