@@ -398,7 +398,7 @@ void TgFeedingView::UpdateF(float fraction) {
             // A timer that lands on exactly 0 counts as run out: it would never run again.
             if (mTutorialTimer <= 0) advanceTutorial();
         }
-        if (mTutorialStep == 9) checkPlayWish();
+        if (tutorialRow(mTutorialStep).waitsFor == TutorialWait::kPlayOver) checkPlayWish();
     }
     // 2. The pet clock.
     TgData::instance().tick(dt);
@@ -432,7 +432,7 @@ void TgFeedingView::UpdateF(float fraction) {
         TgPet* pet = TgData::instance().findPet(mHoveredRecord->mName);
         if (mHoverTime >= mTooltipDelay && pet != nullptr && pet->mFreed && !mHoveredRecord->mTooltipShown) {
             showPetTooltip(*pet, *mHoveredRecord, false);
-            if (mTutorialRunning && mTutorialStep == 1) advanceTutorial();
+            tutorialEvent(TutorialWait::kTooltip);
         }
     }
     if (mHoveredRecord != nullptr && mHoveredRecord->mTooltipShown && !mHoveredRecord->isPetActive()) {
@@ -556,7 +556,7 @@ void TgFeedingView::onMessage(Messaging::Message& message) {
         return;
     }
     if (message.mId == kMsgItemFulfils) {
-        if (mTutorialRunning && (mTutorialStep == 3 || mTutorialStep == 10)) advanceTutorial();
+        tutorialEvent(TutorialWait::kFulfils);
         return;
     }
     auto* tama = dynamic_cast<TamaMsg*>(&message);
@@ -613,13 +613,13 @@ void TgFeedingView::onMessage(Messaging::Message& message) {
         record->setMoodLevel(true, message.mParameter);
         break;
     case kMsgHappinessShown:
-        if (mTutorialRunning && (mTutorialStep == 5 || mTutorialStep == 12)) advanceTutorial();
+        tutorialEvent(TutorialWait::kShown);
         break;
     case kMsgNewIdea:
         if (record->mStateLayer != nullptr) record->mStateLayer->showIdea();
         break;
     case kMsgWishExpired:
-        if (mTutorialRunning && mTutorialStep == 9) advanceTutorial();
+        tutorialEvent(TutorialWait::kPlayOver);
         break;
     default:
         break;
@@ -645,7 +645,7 @@ void TgFeedingView::ButtonDepress(int id) {
 }
 
 void TgFeedingView::sequenceEnded() {
-    if (mTutorialRunning && (mTutorialStep == 2 || mTutorialStep == 6)) advanceTutorial();
+    tutorialEvent(TutorialWait::kSequence);
     BaseApp* app = gameApp();
     if (Kit::WidgetManager* manager = app != nullptr ? app->GetWidgetManager() : nullptr)
         hoverTest(manager->mLastMouseX, manager->mLastMouseY);
