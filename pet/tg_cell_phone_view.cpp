@@ -71,7 +71,7 @@ void TgCellPhoneView::rollAll() {
 
 void TgCellPhoneView::loadPetAnims(const XmlNode& element, const TgData& data, int mode,
                                    const Kit::Rect& screen) {
-    mMode = mode;
+    mMode = static_cast<PetMode>(mode);
     mScreenRect = screen;
     mPetAnims.clear();
     for (const auto& pet : data.pets())
@@ -108,7 +108,7 @@ TgCellPhoneView::loadAnimation(const std::string& path, float offsetX, float off
 }
 
 void TgCellPhoneView::startCall(const std::string& petName, float alertDuration) {
-    if (mMode != 1) return;
+    if (mMode != PetMode::kPetScreen) return;
     rollAll();
     if (mCurrent) {
         if (mCall) fadeOut(mCurrent, kFadeDuration);
@@ -125,9 +125,10 @@ void TgCellPhoneView::startCall(const std::string& petName, float alertDuration)
 
 void TgCellPhoneView::update(float fraction) {
     const float dt = fraction * 0.01f;
-    if (mMode == 1 && mCall)
+    // The pet level has no calls, only the idle peek; without a pet nothing shows.
+    if (mMode == PetMode::kPetScreen && mCall)
         updateCall(dt);
-    else if (mMode == 1 || mMode == 2)
+    else if (mMode == PetMode::kPetScreen || mMode == PetMode::kPetLevel)
         updateIdle(dt);
     updateFading(dt);
     if (mCurrent) mCurrent->update(dt);

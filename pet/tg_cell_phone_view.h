@@ -18,6 +18,7 @@
 #include "effects/animated_image_graphic.h"
 #include "effects/image_graphics.h"
 #include "game/message_queue.h"
+#include "pet/feeding_view.h"
 #include "pet/phone_fullscreen_effect.h"
 
 #include <boost/intrusive_ptr.hpp>
@@ -91,8 +92,9 @@ public:
     TgCellPhoneView(const TgCellPhoneView&) = delete;
     TgCellPhoneView& operator=(const TgCellPhoneView&) = delete;
 
-    // Stores mode and screen; one entry per pet of the data (empty path), then each
-    // "PetAnims/Pet" names its call animation. An invalid element leaves every path empty.
+    // Stores mode (a PetMode's number) and screen; one entry per pet of the data (empty path),
+    // then each "PetAnims/Pet" names its call animation. An invalid element leaves every path
+    // empty.
     void loadPetAnims(const XmlNode& element, const TgData& data, int mode, const Kit::Rect& screen);
 
     // Message 302 starts a call (with acceptsCalls, while the kept board is playable).
@@ -114,10 +116,11 @@ public:
     // Opens the pet screen, where the kept board allows it.
     virtual void click();
 
-    // A call of that pet with the settings' "alertDuration" (mode 1 only).
+    // A call of that pet with the settings' "alertDuration" (PetMode::kPetScreen only).
     void startCall(const std::string& petName, float alertDuration);
 
-    [[nodiscard]] int mode() const { return mMode; }
+    // The PetMode's number.
+    [[nodiscard]] int mode() const { return static_cast<int>(mMode); }
     [[nodiscard]] const Kit::Rect& screenRect() const { return mScreenRect; }
     [[nodiscard]] graphic::AnimatedImageGraphic* current() const { return mCurrent.get(); }
     [[nodiscard]] const std::vector<boost::intrusive_ptr<graphic::AnimatedImageGraphic>>& fading() const {
@@ -167,7 +170,7 @@ private:
     boost::intrusive_ptr<graphic::AnimatedImageGraphic> mCurrent;
     std::vector<boost::intrusive_ptr<graphic::AnimatedImageGraphic>> mFading;
     std::map<std::string, PetAnim> mPetAnims;
-    int mMode = 1;
+    PetMode mMode = PetMode::kPetScreen;
     Kit::Rect mScreenRect;
     std::unique_ptr<Call> mCall;
     Idle mIdle;

@@ -85,7 +85,8 @@ public:
     void setViewMode(int mode) override;
     // Stops listening to the pet data, then onTamaClose.
     virtual void leavePetScreen();
-    [[nodiscard]] virtual int getViewMode() const { return mMode; }
+    // The PetMode's number.
+    [[nodiscard]] virtual int getViewMode() const { return static_cast<int>(mMode); }
     [[nodiscard]] virtual PetToolTipHolder* getTooltipHolder() const { return mTooltipHolder.get(); }
     [[nodiscard]] Kit::Image* getWishProgressBack() const { return mWishProgressBack.get(); }
     [[nodiscard]] Kit::Image* getWishProgressFront() const { return mWishProgressFront.get(); }
@@ -281,7 +282,7 @@ private:
     // The laboratory's tutorial sequence and its skip button, gone at once.
     void stopTutorialSequence();
 
-    int mMode = 0;
+    PetMode mMode = PetMode::kNone;
     bool mViewLoaded = false;
     bool mQuestMode = false;
     bool mListening = false;
