@@ -1,24 +1,7 @@
-// The laboratory's feeding tutorial: a step machine of TgFeedingView. The board's frame update
-// runs its timer and the play check, the pet messages and the end of a tutorial sequence call
-// advanceTutorial at the steps that wait for them (tg_feeding_view.cpp); this file holds the
-// start, the steps' entry actions and the end.
-//
-// step  entry action                                         leaves by
-//  0    (the start: timer 3.0 s)                             the timer
-//  1    the text shown and its holder locked                 the first tooltip shown on hover
-//  2    the holder unlocked, the text gone; "cavy_wishes"    the sequence's end
-//  3    -                                                    304 (an item fulfilled a wish)
-//  4    on to 5 at once
-//  5    -                                                    316 (the shown happiness arrived)
-//  6    the cavy's tooltip; "food_applied"                   the sequence's end
-//  7    timer 3.5 s                                          the timer
-//  8    the play wish; on to 9 at once
-//  9    -                                                    312 (a wish expired), the play check
-// 10    the cavy's tooltip; "play_wish_added"                304
-// 11    on to 12 at once
-// 12    -                                                    316
-// 13    the pet tooltips go; "cavy_happy"                    (stays)
-// 14    endFeedingTutorial
+// The laboratory's feeding tutorial: a step machine of TgFeedingView that runs from its table
+// (kSteps). The board's frame update runs its timer and the play check; the pet messages and the
+// end of a tutorial sequence reach tutorialEvent (tg_feeding_view.cpp); this file holds the table,
+// the start, the entry actions and the end.
 
 #include "pet/tg_feeding_view.h"
 
@@ -30,6 +13,10 @@
 #include "pet/tg_data.h"
 #include "pet/tg_pet.h"
 #include "pet/tg_wish.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
 
 namespace TamagotchiStuff {
 
@@ -47,6 +34,39 @@ constexpr const char* kTextPlacement = "top";
 void logLine(const std::string& text) {
     if (BaseApp* app = boards::gameApp()) app->logToFile("Pet laboratory: " + text);
 }
+
+using S = TgFeedingView::TutorialStep;
+using Do = TgFeedingView::TutorialEntry;
+using Wait = TgFeedingView::TutorialWait;
+constexpr float kKeep = TgFeedingView::kKeepTimer;
+
+// The whole tutorial: each step's timer, entry action and sequence, what it waits for and where
+// it goes then. Four steps wait for nothing and pass on at once, so the player meets eleven.
+constexpr TgFeedingView::TutorialTable kSteps{{
+    // step             timer           entry          sequence           waits for        next
+    {S::kStart,         kStartDelay,    Do::kNothing,  "",                Wait::kTimer,    S::kText},
+    {S::kText,          0,              Do::kText,     "",                Wait::kTooltip,  S::kCavyWishes},
+    {S::kCavyWishes,    0,              Do::kTextGone, "cavy_wishes",     Wait::kSequence, S::kFeed},
+    {S::kFeed,          kKeep,          Do::kNothing,  "",                Wait::kFulfils,  S::kFed},
+    {S::kFed,           kKeep,          Do::kNothing,  "",                Wait::kAtOnce,   S::kFedHearts},
+    {S::kFedHearts,     kKeep,          Do::kNothing,  "",                Wait::kShown,    S::kFoodApplied},
+    {S::kFoodApplied,   kKeep,          Do::kCavyTip,  "food_applied",    Wait::kSequence, S::kPause},
+    {S::kPause,         kPlayWishDelay, Do::kNothing,  "",                Wait::kTimer,    S::kPlayWish},
+    {S::kPlayWish,      0,              Do::kPlayWish, "",                Wait::kAtOnce,   S::kPlayWishWait},
+    {S::kPlayWishWait,  kKeep,          Do::kNothing,  "",                Wait::kPlayOver, S::kPlayWishAdded},
+    {S::kPlayWishAdded, kKeep,          Do::kCavyTip,  "play_wish_added", Wait::kFulfils,  S::kPlayed},
+    {S::kPlayed,        kKeep,          Do::kNothing,  "",                Wait::kAtOnce,   S::kPlayHearts},
+    {S::kPlayHearts,    kKeep,          Do::kNothing,  "",                Wait::kShown,    S::kCavyHappy},
+    {S::kCavyHappy,     kKeep,          Do::kTipsGone, "cavy_happy",      Wait::kForever,  S::kEnd},
+    {S::kEnd,           kKeep,          Do::kEnd,      "",                Wait::kForever,  S::kEnd},
+}};
+
+constexpr bool indexedByStep() {
+    for (std::size_t i = 0; i < kSteps.size(); ++i)
+        if (static_cast<std::size_t>(kSteps[i].step) != i) return false;
+    return true;
+}
+static_assert(indexedByStep(), "tutorialRow finds a step's row by its number");
 
 } // namespace
 
@@ -71,19 +91,35 @@ void TgFeedingView::startFeedingTutorial() {
     cavy->clearWishes();
     forceTutorialWish(*cavy, "hunger");
     enableHelpButton(false);
-    mTutorialTimer = kStartDelay;
-    mTutorialStep = 0;
+    setTutorialStep(TutorialStep::kStart);
+}
+
+const TgFeedingView::TutorialTable& TgFeedingView::tutorialSteps() {
+    return kSteps;
+}
+
+const TgFeedingView::TutorialStepRow& TgFeedingView::tutorialRow(TutorialStep step) {
+    return kSteps[static_cast<std::size_t>(step)];
 }
 
 void TgFeedingView::advanceTutorial() {
-    if (mTutorialStep < kLastTutorialStep) setTutorialStep(mTutorialStep + 1);
+    if (mTutorialStep != TutorialStep::kEnd) setTutorialStep(tutorialRow(mTutorialStep).next);
 }
 
-void TgFeedingView::setTutorialStep(int step) {
+void TgFeedingView::setTutorialStep(TutorialStep step) {
     mTutorialStep = step;
-    switch (step) {
-    case 1: {
-        mTutorialTimer = 0;
+    const TutorialStepRow& row = tutorialRow(step);
+    if (row.timer >= 0) mTutorialTimer = row.timer;
+    enterTutorialStep(row.entry);
+    if (*row.sequence != '\0') runTutorialSequence(row.sequence);
+    if (row.waitsFor == TutorialWait::kAtOnce) setTutorialStep(row.next);
+}
+
+void TgFeedingView::enterTutorialStep(TutorialEntry entry) {
+    switch (entry) {
+    case TutorialEntry::kNothing:
+        break;
+    case TutorialEntry::kText: {
         tb::C2ToolTipHolder* holder = tooltipHolder2();
         if (holder == nullptr) break;
         BaseApp* app = gameApp();
@@ -95,8 +131,7 @@ void TgFeedingView::setTutorialStep(int step) {
         lockTutorialText(true);
         break;
     }
-    case 2:
-        mTutorialTimer = 0;
+    case TutorialEntry::kTextGone:
         lockTutorialText(false);
         // The text has been read (the player found the cavy): it goes before the sequence's own
         // texts come, one text at a time.
@@ -104,53 +139,34 @@ void TgFeedingView::setTutorialStep(int step) {
             holder->hideNow();
             holder->hideAllTips(true);
         }
-        runTutorialSequence("cavy_wishes");
         break;
-    case 4:
-        setTutorialStep(5);
-        break;
-    case 6:
+    case TutorialEntry::kCavyTip:
         forcePetTooltip(kTutorialPet);
-        runTutorialSequence("food_applied");
         break;
-    case 7:
-        mTutorialTimer = kPlayWishDelay;
-        break;
-    case 8:
-        mTutorialTimer = 0;
+    case TutorialEntry::kPlayWish:
         if (TgPet* cavy = TgData::instance().findPet(kTutorialPet)) forceTutorialWish(*cavy, "play");
-        setTutorialStep(9);
         break;
-    case 10:
-        forcePetTooltip(kTutorialPet);
-        runTutorialSequence("play_wish_added");
-        break;
-    case 11:
-        setTutorialStep(12);
-        break;
-    case 13:
+    case TutorialEntry::kTipsGone:
         hideTips(false);
-        runTutorialSequence("cavy_happy");
         break;
-    case kLastTutorialStep:
+    case TutorialEntry::kEnd:
         endFeedingTutorial();
         break;
-    default:
-        break;
     }
+}
+
+void TgFeedingView::tutorialEvent(TutorialWait event) {
+    if (mTutorialRunning && tutorialRow(mTutorialStep).waitsFor == event) advanceTutorial();
 }
 
 void TgFeedingView::checkPlayWish() {
     TgPet* cavy = TgData::instance().findPet(kTutorialPet);
     if (cavy != nullptr && cavy->findWish("play") != nullptr) return;
-    mTutorialStep = 11;
-    setTutorialStep(12);
+    setTutorialStep(TutorialStep::kPlayed);
 }
 
 void TgFeedingView::tutorialCareOver() {
-    mTutorialStep = 13;
-    hideTips(false);
-    runTutorialSequence("cavy_happy");
+    setTutorialStep(TutorialStep::kCavyHappy);
 }
 
 void TgFeedingView::endFeedingTutorial() {

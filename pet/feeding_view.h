@@ -18,10 +18,20 @@ namespace TamagotchiStuff {
 
 class TgItem;
 
+// The pet's part in a level. The in-game interface tells it at every level start and the phone
+// when it makes its pet view, as these numbers (InterfacePetData::startLevel, the pet view's
+// setViewMode, CellPhonePetData::createPhoneView), so the views keep their own modes in it and
+// take and give the numbers at those calls.
+enum class PetMode : int {
+    kNone = 0,       // no pet in the level
+    kPetScreen = 1,  // an ordinary level: the phone pet calls, the pet screen opens over it
+    kPetLevel = 2,   // the pet level itself, played like a hidden-object level
+};
+
 class FeedingView {
 public:
     virtual ~FeedingView() = default;
-    // 1 phone, 2 laboratory (told at every level start).
+    // A PetMode's number (told at every level start).
     virtual void setViewMode(int mode) = 0;
     virtual void clearPetInventories() = 0;
     // After the inventory rebuild: the inventories scroll back to their start.

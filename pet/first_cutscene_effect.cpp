@@ -96,7 +96,7 @@ void FirstTamaCutsceneEffect::loadFromXml(ispy::Level* sceneLevel, const std::st
     readParameters();
 
     // 5.
-    setStage(1);
+    setStage(kWaitingForCall);
 }
 
 void FirstTamaCutsceneEffect::readParameters() {
@@ -162,7 +162,7 @@ void FirstTamaCutsceneEffect::showCallerTooltip() {
 void FirstTamaCutsceneEffect::onCallConnected(CellPhoneCall* /*call*/) {
     if (CellPhone* phone = cellPhone())
         if (phone->mHolder != nullptr) phone->mHolder->mSuppressed = false;
-    setStage(2);
+    setStage(kGrowing);
 }
 
 bool FirstTamaCutsceneEffect::loaderFinished() {
@@ -230,7 +230,7 @@ void FirstTamaCutsceneEffect::growPhone(float p) {
 void FirstTamaCutsceneEffect::startLoaderIfIdle() {
     BaseApp* app = boards::gameApp();
     if (app == nullptr || app->isDeveloperMode()) return;
-    // A load running or a board waiting: the preload is there and stage 4 waits for it.
+    // A load running or a board waiting: the preload is there and kCallOver waits for it.
     if (!loaderFinished() || loaderHoldsBoard()) return;
     LevelFactory* factory = app->getLevelFactory();
     const LevelRecord* record = factory != nullptr ? factory->findLevel(app->currentLevelName) : nullptr;
@@ -242,7 +242,7 @@ void FirstTamaCutsceneEffect::startLoaderIfIdle() {
         logPhoneEffect("FirstTamaCutsceneEffect: the level \"" + record->level_after + "\" could not be loaded");
 }
 
-void FirstTamaCutsceneEffect::enterStage4() {
+void FirstTamaCutsceneEffect::enterCallOver() {
     // The interface no longer holds the effect: from here on it owns itself, so the level
     // change ahead does not delete it with the board.
     if (interface != nullptr && interface->firstPetCutscene == this) interface->firstPetCutscene = nullptr;
@@ -259,7 +259,7 @@ void FirstTamaCutsceneEffect::enterStage4() {
     }
 }
 
-void FirstTamaCutsceneEffect::enterStage5() {
+void FirstTamaCutsceneEffect::enterFadingOut() {
     BaseApp* app = boards::gameApp();
     if (app != nullptr && !app->isDeveloperMode()) {
         app->completeCurrentLevel();
@@ -283,7 +283,7 @@ void FirstTamaCutsceneEffect::enterStage5() {
 void FirstTamaCutsceneEffect::setStage(int next) {
     PhoneFullScreenEffect::setStage(next);
     switch (next) {
-    case 2: {
+    case kGrowing: {
         effectPicture = captureScreen(blurStart, darkenStart);
         if (effectPicture) effectPicture->addEffector(phoneEffectAlpha(durationStart, 0.0f, 255.0f));
         if (BaseBoard* board = keptBoard()) {
@@ -294,28 +294,28 @@ void FirstTamaCutsceneEffect::setStage(int next) {
         joinManager();
         break;
     }
-    case 3:
+    case kMovie:
         if (movie) movie->resume();
         break;
-    case 4:
-        enterStage4();
+    case kCallOver:
+        enterCallOver();
         break;
-    case 5:
-        enterStage5();
+    case kFadingOut:
+        enterFadingOut();
         break;
-    case 6:
+    case kFadingIn:
         phonePicture.reset();
         movie.reset();
         effectPicture.reset();
         if (dimmer) dimmer->addEffector(phoneEffectAlpha(durationBlackOut, 255.0f, 0.0f));
         break;
-    case 7: {
+    case kDone: {
         leaveManager();
         BaseApp* app = boards::gameApp();
         Kit::WidgetManager* manager = app != nullptr ? app->GetWidgetManager() : nullptr;
         BaseBoard* board = keptBoard();
         if (manager != nullptr && board != nullptr) manager->SetFocus(board);
-        // Owned by the interface still (a cut-scene that never reached stage 4 in a test):
+        // Owned by the interface still (a cut-scene that never reached kCallOver in a test):
         // the owner deletes it.
         if (mSelfOwned || owner == nullptr) deleteLater();
         break;
@@ -327,33 +327,33 @@ void FirstTamaCutsceneEffect::setStage(int next) {
 
 void FirstTamaCutsceneEffect::update(float dt) {
     switch (PhoneFullScreenEffect::stage) {
-    case 2:
+    case kGrowing:
         growTime += dt;
         // Also ends on a duration that is no number.
         if (!(growTime < durationStart)) {
             growPhone(1.0f);
-            setStage(3);
+            setStage(kMovie);
         } else {
             growPhone(growTime / durationStart);
         }
         break;
-    case 3: {
+    case kMovie: {
         if (!movie || movie->isFinished()) {
-            setStage(4);
+            setStage(kCallOver);
             break;
         }
         const double left = movie->videoDuration() - movie->videoTime();
-        if (left <= static_cast<double>(preMovieEndBlackIn) && isLevelLoadDone()) setStage(4);
+        if (left <= static_cast<double>(preMovieEndBlackIn) && isLevelLoadDone()) setStage(kCallOver);
         break;
     }
-    case 4:
-        if (isLevelLoadDone()) setStage(5);
+    case kCallOver:
+        if (isLevelLoadDone()) setStage(kFadingOut);
         break;
-    case 5:
-        if (!dimmer || dimmer->effectorsFinished()) setStage(6);
+    case kFadingOut:
+        if (!dimmer || dimmer->effectorsFinished()) setStage(kFadingIn);
         break;
-    case 6:
-        if (!dimmer || dimmer->effectorsFinished()) setStage(7);
+    case kFadingIn:
+        if (!dimmer || dimmer->effectorsFinished()) setStage(kDone);
         break;
     default:
         break;

@@ -7,19 +7,13 @@
 // level-loading thread loaded meanwhile.
 //
 // The scene script's "StartFirstTamaCutsceneEffect" makes it through the pet hooks and loads
-// it; the interface then calls showCallerTooltip while the effect waits in stage 1. Stages:
-//   1 waiting for the call to connect (onCallConnected → 2);
-//   2 the phone grows over durationStart;
-//   3 the movie plays, until it ends, or until at most preMovieEndBlackIn is left and the
-//     next level is loaded;
-//   4 the call is stopped, "tama_cutscene_finished" clicked; waits for the loader;
-//   5 the next level is shown (developer mode: the kept board again) under a fade to black;
-//   6 the fade from black;
-//   7 the effect leaves and is deleted after the update.
+// it; the interface then calls showCallerTooltip while the effect waits in kWaitingForCall.
+// The stages are listed with the class (Stage).
 //
-// Ownership: the scene interface that started it owns it until stage 4; from there on it owns
-// itself, so the level change of stage 5 (which deletes that interface with its board) does
-// not take it along. Main thread only; the loader's state is read through its locked accessors.
+// Ownership: the scene interface that started it owns it until kCallOver (stage 4); from there
+// on it owns itself, so the level change of kFadingOut (stage 5, which deletes that interface
+// with its board) does not take it along. Main thread only; the loader's state is read
+// through its locked accessors.
 //
 // File "./movies/movie_tamag.xml": the movie description of the embedded movie board and the
 // "TransitionEffectParameters" element. Missing values read as 0: a zero durationStart ends
@@ -53,6 +47,23 @@ public:
     static constexpr const char* kFinishedObject = "tama_cutscene_finished";
     static constexpr int kZOrder = 99;
 
+    // The stages in the order they run: setStage does a stage's entry work, update its per-tick
+    // work and the move on. The numbers are the ones the scene interface and the whole-game runs
+    // read (FirstPetCutscene::stage).
+    enum Stage : int {
+        kIdle = 0,            // not loaded yet
+        kWaitingForCall = 1,  // until the call connects (onCallConnected)
+        kGrowing = 2,         // the phone grows over durationStart
+        kMovie = 3,           // until the movie ends, or at most preMovieEndBlackIn is left and
+                              // the next level is loaded
+        kCallOver = 4,        // the call stopped, "tama_cutscene_finished" clicked; waits for
+                              // the loader
+        kFadingOut = 5,       // the next level is shown (developer mode: the kept board again)
+                              // under a fade to black
+        kFadingIn = 6,        // the fade from black
+        kDone = 7,            // the effect leaves and is deleted after the update
+    };
+
     FirstTamaCutsceneEffect();
     // Leaves the widget manager when cut short; the movie board goes with it.
     ~FirstTamaCutsceneEffect() override;
@@ -62,7 +73,7 @@ public:
     // FirstCutsceneWidget: loadFromXml(level, callObject).
     void load(const std::string& callObject, ispy::Level* level) override { loadFromXml(level, callObject); }
     // The screen size, the kept board's interface, the hidden dimmer, the paused movie, the
-    // parameters; then stage 1.
+    // parameters; then kWaitingForCall.
     void loadFromXml(ispy::Level* sceneLevel, const std::string& objectToClick);
 
     // FirstPetCutscene
@@ -73,7 +84,7 @@ public:
     void showCallerTooltip() override;
 
     // CellPhoneCallHandler: nothing when the phone starts ringing; once connected, the
-    // phone's tooltip holder is unlocked and the phone grows (stage 2).
+    // phone's tooltip holder is unlocked and the phone grows (kGrowing).
     void onCallStarted(CellPhoneCall* /*call*/) override {}
     void onCallConnected(CellPhoneCall* call) override;
 
@@ -132,17 +143,17 @@ protected:
     [[nodiscard]] virtual std::unique_ptr<BoardInterface> takeLoadedLevel(std::string& levelName,
                                                                         std::uint8_t& option);
 
-    // Whether the effect owns itself (its interface let go in stage 4).
+    // Whether the effect owns itself (its interface let go in kCallOver).
     bool mSelfOwned = false;
 
 private:
     void readParameters();
     void growPhone(float p);
     // Outside developer mode with the loader idle and empty: the level after the current one
-    // is loaded, so stage 5 has a level to go to.
+    // is loaded, so kFadingOut has a level to go to.
     void startLoaderIfIdle();
-    void enterStage4();
-    void enterStage5();
+    void enterCallOver();
+    void enterFadingOut();
     void joinManager();
     void leaveManager();
 };

@@ -97,7 +97,8 @@ int TgPetService::levelMode() const {
 }
 
 void TgPetService::setState(int state) {
-    TgData::instance().mCareState = state;
+    // The in-game interface's numbers are the care states' own.
+    TgData::instance().mCareState = static_cast<TgData::CareState>(state);
 }
 
 bool TgPetService::hasActivePets() const {

@@ -68,6 +68,9 @@ public:
     // The stage's per-tick work; dt in seconds. Nothing here.
     virtual void update(float dt);
 
+    // The stage of the effect's own machine, 0 before its first run: each effect names its
+    // stages in its Stage enum (TamaOpenEffect::Stage, FirstTamaCutsceneEffect::Stage), numbered
+    // in the order they run, so that nextStage goes on to the next one.
     int stage = 0;
     int stageCounter = 0;
     float stageTime = 0;

@@ -43,7 +43,7 @@ bool CTamaInterface::applyHeldItem(ispy::Object* target, ispy::Object* item) {
 }
 
 void CTamaInterface::showIncorrectUse(ispy::Object* object) {
-    if (TgData::instance().mCareState == 0) CTbIspyInterface::showIncorrectUse(object);
+    if (TgData::instance().mCareState == TgData::kCareIdle) CTbIspyInterface::showIncorrectUse(object);
 }
 
 } // namespace TamagotchiStuff

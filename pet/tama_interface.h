@@ -18,7 +18,7 @@ public:
     // is emptied, otherwise the next copy from the current inventory takes its place. Always
     // handled.
     bool applyHeldItem(ispy::Object* target, ispy::Object* item) override;
-    // Only while no care phase runs (care state 0).
+    // Only while no care phase runs (TgData::kCareIdle).
     void showIncorrectUse(ispy::Object* object) override;
 };
 

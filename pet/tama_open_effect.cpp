@@ -87,7 +87,7 @@ void TamaOpenEffect::loadFromXml(const std::string& file) {
 
 void TamaOpenEffect::start() {
     loadFromXml(kFile);
-    setStage(1);
+    setStage(kOpening);
 }
 
 boost::intrusive_ptr<graphic::ScreenshotImage> TamaOpenEffect::captureScreen() {
@@ -148,7 +148,7 @@ void TamaOpenEffect::openingSteps() {
     }
     if (phonePicture) phonePicture->setAlpha(255);
     // 6.
-    setStage(2);
+    setStage(kGrowing);
     joinManager();
 }
 
@@ -164,17 +164,17 @@ void TamaOpenEffect::closingSteps() {
         petView->SetUpdatesPaused(true);
     }
     if (phonePicture) phonePicture->addEffector(colorize(0.0f, phoneHideStageDuration, kWhiteClear, kWhite));
-    setStage(6);
+    setStage(kCovering);
     joinManager();
 }
 
 void TamaOpenEffect::setStage(int newStage) {
     PhoneFullScreenEffect::setStage(newStage);
     switch (newStage) {
-    case 1:
+    case kOpening:
         openingSteps();
         break;
-    case 3:
+    case kRevealing:
         if (petView != nullptr) {
             petView->SetVisible(true);
             petView->SetUpdatesPaused(false);
@@ -189,17 +189,17 @@ void TamaOpenEffect::setStage(int newStage) {
             dimmer->addEffector(phoneEffectAlpha(phoneHideStageDuration, 255.0f, 0.0f));
         }
         break;
-    case 4:
+    case kOpen:
         leaveManager();
         if (petView != nullptr) {
             petView->SetVisible(true);
             petView->SetUpdatesPaused(false);
         }
         break;
-    case 5:
+    case kClosing:
         closingSteps();
         break;
-    case 7:
+    case kShrinking:
         if (screenshot) screenshot->setColor(Kit::Color(255, 128, 128, 255));
         if (dimmer) {
             dimmer->setOffset(0.0f, 0.0f);
@@ -215,7 +215,7 @@ void TamaOpenEffect::setStage(int newStage) {
             phonePicture->setAlpha(255);
         }
         break;
-    case 8:
+    case kClosed:
         leaveManager();
         break;
     default:
@@ -225,20 +225,20 @@ void TamaOpenEffect::setStage(int newStage) {
 
 void TamaOpenEffect::update(float dt) {
     switch (stage) {
-    case 2:
+    case kGrowing:
         stageTime += dt;
         if (stageTime >= showUpDuration)
             nextStage();
         else
             placePhone(easeOutCos(stageTime / showUpDuration));
         break;
-    case 3:
+    case kRevealing:
         if (!phonePicture || phonePicture->effectorsFinished()) nextStage();
         break;
-    case 6:
+    case kCovering:
         if (!phonePicture || phonePicture->effectorsFinished()) nextStage();
         break;
-    case 7:
+    case kShrinking:
         stageTime += dt;
         if (stageTime >= hideDuration)
             nextStage();
@@ -280,7 +280,7 @@ void TamaOpenEffect::UpdateF(float fraction) {
 }
 
 void TamaOpenEffect::Draw(Kit::Graphics* g) {
-    if (stage < 1 || stage > 8) return;
+    if (stage < kOpening || stage > kClosed) return;
     if (screenshot) screenshot->draw(g);
     if (dimmer) dimmer->draw(g);
     if (petScreenPicture) petScreenPicture->draw(g);

@@ -36,7 +36,22 @@ class TamaOpenEffect : public Kit::Widget, public PhoneFullScreenEffect, public 
 public:
     static constexpr const char* kFile = "./tama/tama_open_effect.xml";
 
-    // Sized to the application's screen; durations 2.0 s, stage 0.
+    // The stages in the order they run (nextStage takes the next number): setStage does a
+    // stage's entry work, update its per-tick work and the move on. The numbers are the ones
+    // the whole-game runs read.
+    enum Stage : int {
+        kIdle = 0,       // before the first run: nothing drawn
+        kOpening = 1,    // the frozen screen with the small phone; on to kGrowing at once
+        kGrowing = 2,    // the big phone grows to full size over showUpDuration
+        kRevealing = 3,  // the phone and the veil fade away over the live pet screen
+        kOpen = 4,       // out of the widget manager: the pet screen plays
+        kClosing = 5,    // a fresh picture of the pet screen; on to kCovering at once
+        kCovering = 6,   // the phone and the veil come back over phoneHideStageDuration
+        kShrinking = 7,  // the phone shrinks into the interface's phone over hideDuration
+        kClosed = 8,     // out of the widget manager
+    };
+
+    // Sized to the application's screen; durations 2.0 s, kIdle.
     TamaOpenEffect();
     // Leaves the widget manager first when a run is cut short.
     ~TamaOpenEffect() override;
@@ -48,9 +63,9 @@ public:
     // "TamaOpenEffect" of the file: durations and the "Phone" element.
     void loadFromXml(const std::string& file);
 
-    // PetOpenEffect: start reads kFile again and runs stage 1; close runs stage 5.
+    // PetOpenEffect: start reads kFile again and runs kOpening; close runs kClosing.
     void start() override;
-    void close() override { setStage(5); }
+    void close() override { setStage(kClosing); }
 
     void setStage(int stage) override;
     void update(float dt) override;
@@ -58,7 +73,7 @@ public:
     // dt = fraction × 0.01 s: screenshot, petScreenPicture, effectPicture, phonePicture and
     // dimmer, then update(dt).
     void UpdateF(float fraction) override;
-    // Stages 1–8 only: screenshot, dimmer, petScreenPicture, phonePicture.
+    // kOpening to kClosed only: screenshot, dimmer, petScreenPicture, phonePicture.
     void Draw(Kit::Graphics* g) override;
 
     // The phone placed at e ∈ [0, 1] between start (0) and full size (1), the pet screen's

@@ -40,7 +40,7 @@ void TgData::update(float dt) {
 
 void TgData::enterTamaMode(const std::string& /*level*/) {
     if (!hasActivePets()) return;
-    mCareState = 2;
+    mCareState = kCareRunning;
     const std::vector<std::string> called = mCalledPets;
     for (const std::string& name : called)
         if (TgPet* pet = findPet(name)) makePetSad(*pet);
@@ -82,15 +82,15 @@ void TgData::tick(float dt) {
         pet->updateWishes(dt);
     }
     updateCarePhase(dt);
-    if (mCareState != 0) balanceSadPets();
+    if (mCareState != kCareIdle) balanceSadPets();
 }
 
 void TgData::updateCarePhase(float dt) {
-    if (mCareState == 0) return;
+    if (mCareState == kCareIdle) return;
     spawnWishes(dt);
     // Without balancing rules there is no target: only closing the pet screen ends the phase, so
     // no hint is given away.
-    if (mCareState != 2 || !mBalancing) return;
+    if (mCareState != kCareRunning || !mBalancing) return;
     const float target = mBalancing->targetCommonHap;
     const bool content = std::all_of(mPets.begin(), mPets.end(), [&](const auto& pet) {
         return !pet->mFreed || pet->mShownHappiness >= target;
@@ -99,7 +99,7 @@ void TgData::updateCarePhase(float dt) {
 }
 
 void TgData::leaveTamaMode() {
-    mCareState = 1;
+    mCareState = kCareOver;
     if (mPhone.countdown < kMinCountdownAfterCare) mPhone.countdown = kMinCountdownAfterCare;
     dispatch(new TamaMsg("", kMsgCarePhaseOver, 0), true);
 }

@@ -65,13 +65,13 @@ void TgCellPhoneView::rollAll() {
     roll(mIdle.life);
     roll(mIdle.appear);
     roll(mIdle.loop);
-    mIdle.state = 0;
+    mIdle.state = Idle::kWaiting;
     mIdle.replayed = false;
 }
 
 void TgCellPhoneView::loadPetAnims(const XmlNode& element, const TgData& data, int mode,
                                    const Kit::Rect& screen) {
-    mMode = mode;
+    mMode = static_cast<PetMode>(mode);
     mScreenRect = screen;
     mPetAnims.clear();
     for (const auto& pet : data.pets())
@@ -108,7 +108,7 @@ TgCellPhoneView::loadAnimation(const std::string& path, float offsetX, float off
 }
 
 void TgCellPhoneView::startCall(const std::string& petName, float alertDuration) {
-    if (mMode != 1) return;
+    if (mMode != PetMode::kPetScreen) return;
     rollAll();
     if (mCurrent) {
         if (mCall) fadeOut(mCurrent, kFadeDuration);
@@ -125,9 +125,10 @@ void TgCellPhoneView::startCall(const std::string& petName, float alertDuration)
 
 void TgCellPhoneView::update(float fraction) {
     const float dt = fraction * 0.01f;
-    if (mMode == 1 && mCall)
+    // The pet level has no calls, only the idle peek; without a pet nothing shows.
+    if (mMode == PetMode::kPetScreen && mCall)
         updateCall(dt);
-    else if (mMode == 1 || mMode == 2)
+    else if (mMode == PetMode::kPetScreen || mMode == PetMode::kPetLevel)
         updateIdle(dt);
     updateFading(dt);
     if (mCurrent) mCurrent->update(dt);
@@ -136,17 +137,17 @@ void TgCellPhoneView::update(float fraction) {
 void TgCellPhoneView::updateIdle(float dt) {
     if (!idleEnabled) return;
     switch (mIdle.state) {
-    case 0:
+    case Idle::kWaiting:
         mIdle.appear.countdown -= dt;
         if (mIdle.appear.countdown < 0) {
             mCurrent = loadAnimation(kIdleAnimation, kIdleOffsetX, kIdleOffsetY);
-            mIdle.state = 1;
+            mIdle.state = Idle::kAppearing;
         }
         break;
-    case 1:
-        if (!mCurrent || mCurrent->isStopped()) mIdle.state = 2;
+    case Idle::kAppearing:
+        if (!mCurrent || mCurrent->isStopped()) mIdle.state = Idle::kShowing;
         break;
-    case 2:
+    case Idle::kShowing:
         mIdle.loop.countdown -= dt;
         if (mCurrent && mCurrent->isStopped()) {
             if (!(mIdle.loop.countdown < 0)) {
@@ -162,14 +163,15 @@ void TgCellPhoneView::updateIdle(float dt) {
             }
         }
         mIdle.life.countdown -= dt;
-        if (mIdle.life.countdown < 0) mIdle.state = 3;
+        if (mIdle.life.countdown < 0) mIdle.state = Idle::kLeaving;
         break;
-    default:
+    case Idle::kLeaving:
         if (mCurrent) {
             playDirection(*mCurrent, true);
             fadeOut(mCurrent, kFadeDuration);
             mCurrent.reset();
         }
+        // Back to kWaiting with fresh countdowns.
         rollAll();
         break;
     }
@@ -190,20 +192,25 @@ void TgCellPhoneView::updateCall(float dt) {
     const bool stopped = !mCurrent || mCurrent->isStopped();
     call.elapsed += dt;
     if (call.elapsed >= call.period && stopped) {
-        call.stage = 1;
+        call.stage = Call::kHiding;
         if (mCurrent) playDirection(*mCurrent, true);
         call.elapsed = 0;
     }
     if (mCurrent && !mCurrent->isStopped()) return;
-    if (call.stage == 1) {
-        call.stage = 2;
+    switch (call.stage) {
+    case Call::kPoppingUp:
+        break;
+    case Call::kHiding:
+        call.stage = Call::kHolding;
         if (mCurrent) playDirection(*mCurrent, false);
-    } else if (call.stage == 2) {
+        break;
+    case Call::kHolding:
         if (mCurrent) {
             mCurrent->stop();
             mCurrent->setFrame(mCurrent->getAnimation().getLength() - 1);
         }
         if (currentBoardPlayable()) sendHold();
+        break;
     }
 }
 

@@ -18,6 +18,7 @@
 #include "effects/animated_image_graphic.h"
 #include "effects/image_graphics.h"
 #include "game/message_queue.h"
+#include "pet/feeding_view.h"
 #include "pet/phone_fullscreen_effect.h"
 
 #include <boost/intrusive_ptr.hpp>
@@ -47,22 +48,37 @@ public:
         float spread = 0;
         float countdown = 0;
     };
+    // The idle peek between calls. The stages follow one another in this order and start over
+    // (updateIdle holds every transition; rollAll goes back to kWaiting). The numbers are the
+    // ones the whole-game runs read.
     struct Idle {
-        // 0 waiting, 1 appearing, 2 showing, 3 leaving.
-        int state = 0;
+        enum Stage : int {
+            kWaiting = 0,    // the appear countdown runs; nothing shows
+            kAppearing = 1,  // the idle animation plays in once
+            kShowing = 2,    // it loops on the loop countdown until the life countdown runs out
+            kLeaving = 3,    // it plays out backwards and fades; the wait is rolled again
+        };
+        Stage state = kWaiting;
         Rolled appear{6.0f, 3.0f, 0};
         Rolled life{40.0f, 5.0f, 0};
         Rolled loop{20.0f, 1.0f, 0};
         bool replayed = false;
     };
+    // A pet's call. updateCall holds every transition: every period, once the animation stands
+    // still, it hides (kPoppingUp or kHolding → kHiding); once hidden it pops up again and holds
+    // (kHiding → kHolding). The numbers are the ones the whole-game runs read.
     struct Call {
+        enum Stage : int {
+            kPoppingUp = 0,  // the call animation plays in for the first time
+            kHiding = 1,     // it plays backwards
+            kHolding = 2,    // it plays in again, then holds its last frame and sends 303
+        };
         // Seconds left.
         float timer = 0;
         std::string petName;
         float period = kCallPeriod;
         float elapsed = 0;
-        // 0 popping up, 1 hiding, 2 popped up again and held.
-        int stage = 0;
+        Stage stage = kPoppingUp;
     };
     struct PetAnim {
         boost::intrusive_ptr<graphic::AnimatedImageGraphic> animation;
@@ -76,8 +92,9 @@ public:
     TgCellPhoneView(const TgCellPhoneView&) = delete;
     TgCellPhoneView& operator=(const TgCellPhoneView&) = delete;
 
-    // Stores mode and screen; one entry per pet of the data (empty path), then each
-    // "PetAnims/Pet" names its call animation. An invalid element leaves every path empty.
+    // Stores mode (a PetMode's number) and screen; one entry per pet of the data (empty path),
+    // then each "PetAnims/Pet" names its call animation. An invalid element leaves every path
+    // empty.
     void loadPetAnims(const XmlNode& element, const TgData& data, int mode, const Kit::Rect& screen);
 
     // Message 302 starts a call (with acceptsCalls, while the kept board is playable).
@@ -99,10 +116,11 @@ public:
     // Opens the pet screen, where the kept board allows it.
     virtual void click();
 
-    // A call of that pet with the settings' "alertDuration" (mode 1 only).
+    // A call of that pet with the settings' "alertDuration" (PetMode::kPetScreen only).
     void startCall(const std::string& petName, float alertDuration);
 
-    [[nodiscard]] int mode() const { return mMode; }
+    // The PetMode's number.
+    [[nodiscard]] int mode() const { return static_cast<int>(mMode); }
     [[nodiscard]] const Kit::Rect& screenRect() const { return mScreenRect; }
     [[nodiscard]] graphic::AnimatedImageGraphic* current() const { return mCurrent.get(); }
     [[nodiscard]] const std::vector<boost::intrusive_ptr<graphic::AnimatedImageGraphic>>& fading() const {
@@ -152,7 +170,7 @@ private:
     boost::intrusive_ptr<graphic::AnimatedImageGraphic> mCurrent;
     std::vector<boost::intrusive_ptr<graphic::AnimatedImageGraphic>> mFading;
     std::map<std::string, PetAnim> mPetAnims;
-    int mMode = 1;
+    PetMode mMode = PetMode::kPetScreen;
     Kit::Rect mScreenRect;
     std::unique_ptr<Call> mCall;
     Idle mIdle;

@@ -89,7 +89,7 @@ void TgData::clear() {
     mSpawnSchemes.clear();
     mCalledPets.clear();
     mLevelMode = 0;
-    mCareState = 0;
+    mCareState = kCareIdle;
     mLoaded = false;
 }
 
@@ -162,7 +162,7 @@ void TgData::startLevel(int mode, const std::string& level) {
     mPhone.countdown = mPhone.alertsPreWait;
     mCalledPets.clear();
     loadWishTables(level);
-    mCareState = 0;
+    mCareState = kCareIdle;
     mCallCount = 0;
     resetPetsForLevel(level);
     rebuildInventory(level, mode == 1);
@@ -433,7 +433,7 @@ void TgData::onMessage(Messaging::Message& message) {
                 auto state = mSpawnStates.find(tama->text());
                 if (state != mSpawnStates.end()) state->second.pause = spawnPauseFor(tama->text());
             }
-            if (mCareState != 0) balanceSadPets();
+            if (mCareState != kCareIdle) balanceSadPets();
         } else if (tama->mId == kMsgClearIdea || tama->mId == kMsgShowIdea) {
             TgPet* pet = findPet(tama->text());
             if (pet == nullptr)

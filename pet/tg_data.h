@@ -173,9 +173,20 @@ public:
     // Replaces the description of its type, as a later "Wish" element does.
     void setWishDesc(std::unique_ptr<TgWishDesc> desc);
 
+    // The care phase of a level. startLevel begins at kCareIdle; opening the pet screen runs it
+    // (enterTamaMode: → kCareRunning); every freed pet content (leaveTamaMode) or the pet screen
+    // closed (the in-game interface, through the pet service's setState(1)) ends it
+    // (→ kCareOver), and the next opening runs it again. Wishes spawn and the sad pets are
+    // balanced in any state but kCareIdle. The numbers are the ones the pet service speaks
+    // (CellPhonePetData::kPhoneState is kCareOver) and the whole-game runs read.
+    enum CareState : int {
+        kCareIdle = 0,
+        kCareOver = 1,
+        kCareRunning = 2,
+    };
+
     int mLevelMode = 0;
-    // 0 idle, 2 care phase running, 1 care phase over or pet screen closed.
-    int mCareState = 0;
+    CareState mCareState = kCareIdle;
     bool mLoaded = false;
     TgPhoneSettings mPhone;
     std::vector<std::string> mCalledPets;

@@ -64,8 +64,8 @@ void readFour(const std::string& text, int (&out)[4]) {
 TgFeedingView::TgFeedingView(BaseApp* app, const std::string& boardXml, const std::string& tutorialXml,
                              const std::string& storyXml, const std::string& levelName, int mode)
     : C2ISpyBoard(app, boardXml, tutorialXml, storyXml, levelName),
-      mMode(mode),
-      mQuestMode(mode == 2) {
+      mMode(static_cast<PetMode>(mode)),
+      mQuestMode(mMode == PetMode::kPetLevel) {
     SetVisible(false);
     Resize(0, 0, boards::screenWidth(), boards::screenHeight());
 }
@@ -107,7 +107,7 @@ void TgFeedingView::loadLevelSettings(const std::string& type, const XmlDocument
     C2ISpyBoard::loadLevelSettings(type, meta, config);
     readUnlockedStuffButton(meta);
     readPetInventories(meta);
-    if (mMode != 1) return;
+    if (mMode != PetMode::kPetScreen) return;
     if (!mPetInventories.empty()) selectCategory(0);
     // The pet screen has no skip: it closes when the pets are content.
     if (mSkipButton) {
@@ -223,15 +223,15 @@ void TgFeedingView::readViewFile() {
 // --- the level start -----------------------------------------------------------------------------------
 
 void TgFeedingView::setViewMode(int mode) {
-    mMode = mode;
+    mMode = static_cast<PetMode>(mode);
     mTutorialDone = false;
-    if (mode == 1) restoreSceneState();
+    if (mMode == PetMode::kPetScreen) restoreSceneState();
     ispy::Level* scene = getLevel();
     TgData& data = TgData::instance();
     const int places = data.countPetPlaces(currentLevelName());
     if (scene != nullptr) (void)scene->getFlags().setFlags("free_animal" + std::to_string(places) + "_active");
     setEnabled(true);
-    if (mode == 1) {
+    if (mMode == PetMode::kPetScreen) {
         mQuestMode = false;
         for (const auto& pet : data.pets())
             if (pet->mFreed) callSceneFunction(scene, "free_" + pet->mName);
@@ -308,7 +308,7 @@ void TgFeedingView::onTamaOpen() {
     installHeartsView(this);
     installFeedingView(this);
     callSceneFunction(getLevel(), "OnTamaOpen");
-    if (mMode == 1 && !mTutorialDone) {
+    if (mMode == PetMode::kPetScreen && !mTutorialDone) {
         ispy::Level* scene = getLevel();
         if (scene != nullptr && scene->getFlags().checkCondition(kTutorialPlace) && currentLevelName() == kTutorialLevel)
             startFeedingTutorial();
@@ -361,14 +361,14 @@ PetRecord* TgFeedingView::findPetRecord(const std::string& name) {
 
 void TgFeedingView::AddedToManager(Kit::WidgetManager* manager) {
     C2ISpyBoard::AddedToManager(manager);
-    if (mMode == 1 && !mPetInventories.empty()) {
+    if (mMode == PetMode::kPetScreen && !mPetInventories.empty()) {
         for (auto& [category, inventory] : mPetInventories)
             if (inventory->mParent == nullptr) AddWidget(inventory.get());
         mPetInventoriesAreChildren = true;
         if (C2Inventory* food = petInventory(0)) tabControl().selectTab(food->button());
-    } else if (mMode == 1) {
+    } else if (mMode == PetMode::kPetScreen) {
         if (C2Inventory* items = inventory()) tabControl().selectTab(items->button());
-    } else if (mMode == 2) {
+    } else if (mMode == PetMode::kPetLevel) {
         if (tb_ispy::TaskShower* panel = taskPanel()) tabControl().selectTab(panel->button());
         installHeartsView(this);
     }
@@ -398,7 +398,7 @@ void TgFeedingView::UpdateF(float fraction) {
             // A timer that lands on exactly 0 counts as run out: it would never run again.
             if (mTutorialTimer <= 0) advanceTutorial();
         }
-        if (mTutorialStep == 9) checkPlayWish();
+        if (tutorialRow(mTutorialStep).waitsFor == TutorialWait::kPlayOver) checkPlayWish();
     }
     // 2. The pet clock.
     TgData::instance().tick(dt);
@@ -432,7 +432,7 @@ void TgFeedingView::UpdateF(float fraction) {
         TgPet* pet = TgData::instance().findPet(mHoveredRecord->mName);
         if (mHoverTime >= mTooltipDelay && pet != nullptr && pet->mFreed && !mHoveredRecord->mTooltipShown) {
             showPetTooltip(*pet, *mHoveredRecord, false);
-            if (mTutorialRunning && mTutorialStep == 1) advanceTutorial();
+            tutorialEvent(TutorialWait::kTooltip);
         }
     }
     if (mHoveredRecord != nullptr && mHoveredRecord->mTooltipShown && !mHoveredRecord->isPetActive()) {
@@ -556,7 +556,7 @@ void TgFeedingView::onMessage(Messaging::Message& message) {
         return;
     }
     if (message.mId == kMsgItemFulfils) {
-        if (mTutorialRunning && (mTutorialStep == 3 || mTutorialStep == 10)) advanceTutorial();
+        tutorialEvent(TutorialWait::kFulfils);
         return;
     }
     auto* tama = dynamic_cast<TamaMsg*>(&message);
@@ -613,13 +613,13 @@ void TgFeedingView::onMessage(Messaging::Message& message) {
         record->setMoodLevel(true, message.mParameter);
         break;
     case kMsgHappinessShown:
-        if (mTutorialRunning && (mTutorialStep == 5 || mTutorialStep == 12)) advanceTutorial();
+        tutorialEvent(TutorialWait::kShown);
         break;
     case kMsgNewIdea:
         if (record->mStateLayer != nullptr) record->mStateLayer->showIdea();
         break;
     case kMsgWishExpired:
-        if (mTutorialRunning && mTutorialStep == 9) advanceTutorial();
+        tutorialEvent(TutorialWait::kPlayOver);
         break;
     default:
         break;
@@ -645,7 +645,7 @@ void TgFeedingView::ButtonDepress(int id) {
 }
 
 void TgFeedingView::sequenceEnded() {
-    if (mTutorialRunning && (mTutorialStep == 2 || mTutorialStep == 6)) advanceTutorial();
+    tutorialEvent(TutorialWait::kSequence);
     BaseApp* app = gameApp();
     if (Kit::WidgetManager* manager = app != nullptr ? app->GetWidgetManager() : nullptr)
         hoverTest(manager->mLastMouseX, manager->mLastMouseY);
@@ -672,16 +672,17 @@ int TgFeedingView::useHint(const std::string& kind, float unused, bool restart) 
 }
 
 bool TgFeedingView::canFinishScene() {
-    return mMode == 2 && C2ISpyBoard::canFinishScene();
+    return mMode == PetMode::kPetLevel && C2ISpyBoard::canFinishScene();
 }
 
 void TgFeedingView::setHelpTopic() {
-    if (mHelp) mHelp->setCurrentName(mMode == 1 ? "tama_feeding" : "tama_quest");
+    if (mHelp) mHelp->setCurrentName(mMode == PetMode::kPetScreen ? "tama_feeding" : "tama_quest");
 }
 
 std::unique_ptr<BoardInterface> createPetLevelBoard(const BoardRequest& request) {
     const std::string& story = request.record.story_path;
-    auto board = std::make_unique<TgFeedingView>(boards::gameApp(), story, std::string(), story, request.record.name, 2);
+    auto board = std::make_unique<TgFeedingView>(boards::gameApp(), story, std::string(), story,
+                                                 request.record.name, static_cast<int>(PetMode::kPetLevel));
     board->loadLevel(request.record.type, request.record.xml_cfg_path, request.interfaceFile);
     board->setLevelDescription(request.record);
     return board;
@@ -694,7 +695,8 @@ std::unique_ptr<TgFeedingView> createLaboratory(BaseApp* app) {
     // The board and its level share one name: the pet screen has no level record of its own.
     // The story file is the tutorial file too: it holds the feeding tutorial's sequences (with
     // no delay, so that none plays by itself).
-    auto view = std::make_unique<TgFeedingView>(app, kStory, kStory, kStory, "TbTama_Feeding", 1);
+    auto view = std::make_unique<TgFeedingView>(app, kStory, kStory, kStory, "TbTama_Feeding",
+                                                static_cast<int>(PetMode::kPetScreen));
     view->loadLevel("TbTama_Feeding", "./tb/laboratory.xml", "./interface/iface_xmls/iface_tama.xml");
     view->resetScene();
     return view;

@@ -27,6 +27,8 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <array>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -83,7 +85,8 @@ public:
     void setViewMode(int mode) override;
     // Stops listening to the pet data, then onTamaClose.
     virtual void leavePetScreen();
-    [[nodiscard]] virtual int getViewMode() const { return mMode; }
+    // The PetMode's number.
+    [[nodiscard]] virtual int getViewMode() const { return static_cast<int>(mMode); }
     [[nodiscard]] virtual PetToolTipHolder* getTooltipHolder() const { return mTooltipHolder.get(); }
     [[nodiscard]] Kit::Image* getWishProgressBack() const { return mWishProgressBack.get(); }
     [[nodiscard]] Kit::Image* getWishProgressFront() const { return mWishProgressFront.get(); }
@@ -104,7 +107,7 @@ public:
     [[nodiscard]] ispy::Level* sceneLevel() override { return getLevel(); }
     void addPetItem(ispy::Object* object, TgItem* item) override { (void)addPetItemTo(object, item); }
     [[nodiscard]] bool tutorialRunning() const override { return mTutorialRunning; }
-    [[nodiscard]] int tutorialStep() const override { return mTutorialStep; }
+    [[nodiscard]] int tutorialStep() const override { return static_cast<int>(mTutorialStep); }
     [[nodiscard]] Messaging::MessageListener* messageListener() override { return this; }
 
     // --- PetEffectsBoard -------------------------------------------------------------------------------
@@ -145,19 +148,76 @@ public:
 
     // --- the feeding tutorial (feeding_tutorial.cpp) ------------------------------------------------
     // The first visit of the tutorial's place teaches feeding with the pet "cavy": a text, the
-    // laboratory's tutorial sequences and two wishes forced on the pet. Steps 0..14; the board's
-    // timer, the pet messages and the end of a sequence move them on.
+    // laboratory's tutorial sequences and two wishes forced on the pet. Its steps and what each
+    // shows, waits for and goes on to are one table (tutorialSteps); the board's timer, the pet
+    // messages and the end of a sequence move them on (tutorialEvent).
     static constexpr const char* kTutorialPet = "cavy";
     static constexpr const char* kTutorialText = "TB_TAMA_TUT_FEEDING_01";
-    static constexpr int kLastTutorialStep = 14;
+    // In the order they run. The numbers are tutorialStep()'s: the pet data refuses item drops up
+    // to kText, and the whole-game runs read them.
+    enum class TutorialStep : int {
+        kStart = 0,
+        kText = 1,
+        kCavyWishes = 2,
+        kFeed = 3,
+        kFed = 4,
+        kFedHearts = 5,
+        kFoodApplied = 6,
+        kPause = 7,
+        kPlayWish = 8,
+        kPlayWishWait = 9,
+        kPlayWishAdded = 10,
+        kPlayed = 11,
+        kPlayHearts = 12,
+        kCavyHappy = 13,
+        kEnd = 14,
+    };
+    // What a step does on entry, after setting its timer and before starting its sequence.
+    enum class TutorialEntry {
+        kNothing,
+        kText,         // the text shown at once, its holder locked
+        kTextGone,     // the holder unlocked, the text hidden: the sequences' texts come
+        kCavyTip,      // the cavy's tooltip forced open
+        kPlayWish,     // a play wish forced on the cavy
+        kTipsGone,     // the pet tooltips hidden
+        kEnd,          // endFeedingTutorial
+    };
+    // What moves a step on to its next.
+    enum class TutorialWait {
+        kAtOnce,    // nothing: the next step follows at once
+        kTimer,     // the timer runs out (it counts down at any step while above 0)
+        kTooltip,   // a pet's tooltip shows on hover
+        kSequence,  // the step's sequence ends (a sequence that cannot play ends at once)
+        kFulfils,   // 304: an applied item fulfilled a wish
+        kShown,     // 316: a pet's shown happiness arrived
+        kPlayOver,  // 312: a wish expired; the play wish served (looked for every frame) goes
+                    // to kPlayed instead
+        kForever,   // nothing in play: the step stays until the screen closes
+    };
+    static constexpr float kKeepTimer = -1.0f;
+    struct TutorialStepRow {
+        TutorialStep step;
+        float timer;           // set on entry, in seconds; kKeepTimer: left as it is
+        TutorialEntry entry;
+        const char* sequence;  // the laboratory's tutorial sequence started on entry; "" none
+        TutorialWait waitsFor;
+        TutorialStep next;     // where advanceTutorial goes (kEnd: nowhere)
+    };
+    static constexpr std::size_t kTutorialStepCount = 15;
+    using TutorialTable = std::array<TutorialStepRow, kTutorialStepCount>;
+    // The table, indexed by step.
+    [[nodiscard]] static const TutorialTable& tutorialSteps();
+    [[nodiscard]] static const TutorialStepRow& tutorialRow(TutorialStep step);
+
     // The cavy's wishes blocked and cleared, a forced hunger wish, the help button disabled,
-    // step 0 with a 3 s timer. Without the cavy nothing starts.
+    // then kStart. Without the cavy nothing starts.
     virtual void startFeedingTutorial();
-    // The next step, up to step 14.
+    // The current step's next, until kEnd.
     virtual void advanceTutorial();
-    // Stores the step, then runs its entry action.
-    virtual void setTutorialStep(int step);
-    // Step 9, every frame: once the play wish is gone the tutorial jumps to step 12.
+    // Stores the step, then does what its row says: the timer, the entry action, the sequence,
+    // and on to the next step at once when it waits for nothing.
+    virtual void setTutorialStep(TutorialStep step);
+    // kPlayWishWait, every frame: once the play wish is gone the tutorial goes on to kPlayed.
     virtual void checkPlayWish();
     // The cavy's wishes free again, the text gone, the help button enabled; done.
     virtual void endFeedingTutorial();
@@ -189,7 +249,7 @@ public:
     // The feeding tutorial's state (the tutorial writes it through its hooks).
     bool mTutorialRunning = false;
     bool mTutorialDone = false;
-    int mTutorialStep = 0;
+    TutorialStep mTutorialStep = TutorialStep::kStart;
     float mTutorialTimer = 0;
 
 protected:
@@ -202,12 +262,15 @@ private:
     void readViewFile();
     void readPetInventories(const XmlDocument& meta);
     void readUnlockedStuffButton(const XmlDocument& meta);
-    // The end of a sequence: the tutorial's steps 2 and 6, then the hover test again.
+    // The end of a sequence: the tutorial's kSequence steps, then the hover test again.
     void sequenceEnded();
     // The laboratory's tutorial sequence of that name; one that cannot play counts as ended.
     void runTutorialSequence(const std::string& name);
-    // The care phase is over during the tutorial: step 13 without its entry action.
+    // The care phase is over during the tutorial: on to kCavyHappy from any step.
     void tutorialCareOver();
+    // An event of the running tutorial: the step that waits for it goes on.
+    void tutorialEvent(TutorialWait event);
+    void enterTutorialStep(TutorialEntry entry);
     // The forced wishes of the tutorial: the type for 1 s, bonus 0.35, no penalty.
     static void forceTutorialWish(TgPet& pet, const std::string& type);
     // The tutorial's text holder (the interface's second one) and its lock.
@@ -219,7 +282,7 @@ private:
     // The laboratory's tutorial sequence and its skip button, gone at once.
     void stopTutorialSequence();
 
-    int mMode = 0;
+    PetMode mMode = PetMode::kNone;
     bool mViewLoaded = false;
     bool mQuestMode = false;
     bool mListening = false;

@@ -133,8 +133,9 @@ DialogSequence::~DialogSequence() {
 BaseBoard* DialogSequence::board() const { return mOwner; }
 
 void DialogSequence::beginStory() {
-    if (mStoryBegun) return;
-    mStoryBegun = true;
+    const bool begun = mRun != Run::kIdle;
+    mRun = Run::kPlaying;
+    if (begun) return;
     if (BaseApp* app = boards::gameApp()) {
         app->onStoryOverlayOpened();
         if (app->musicPlayer) app->musicPlayer->beginStoryMusic();
@@ -142,8 +143,8 @@ void DialogSequence::beginStory() {
 }
 
 void DialogSequence::endStory() {
-    if (!mStoryBegun) return;
-    mStoryBegun = false;
+    if (mRun == Run::kIdle) return;
+    mRun = Run::kIdle;
     if (BaseApp* app = boards::gameApp()) {
         if (app->musicPlayer) app->musicPlayer->endStoryMusic();
         app->onStoryOverlayClosed();
@@ -324,7 +325,6 @@ FourStateButton* DialogSequence::lineButton(int id) const {
 
 void DialogSequence::startDialog(Kit::Widget* parent, int index, ToolTipSequenceHandler* handler, bool useScreenshot,
                                  bool useDarkFill) {
-    mSkipping = false;
     if (index < 0 || index >= dialogCount() || parent == nullptr) return;
     if (!mHasSettings || !mCharacters) {
         if (BaseApp* app = boards::gameApp())
@@ -339,8 +339,7 @@ void DialogSequence::startDialog(Kit::Widget* parent, int index, ToolTipSequence
     mCurrentLine = -1;
     mCurrentDialog = index;
     mHandler = handler;
-    mLineReported = true;
-    mSkipUsed = false;
+    mShownLine.reported = true;
     mUseScreenshot = useScreenshot;
     mUseDarkFill = useDarkFill;
     mOwner = dynamic_cast<BaseBoard*>(parent);
@@ -389,16 +388,16 @@ void DialogSequence::nextLine() {
 
     bool swapEnded = false;
     const DialogLine* line = currentLine();
-    if (mSwapPending) {
-        mSwapPending = false;
-        if (mSwapLeaver != nullptr) mSwapLeaver->hideAway();
-        mSwapLeaver = nullptr;
+    if (mSwap.pending) {
+        mSwap.pending = false;
+        if (mSwap.leaver != nullptr) mSwap.leaver->hideAway();
+        mSwap.leaver = nullptr;
         swapEnded = true;
     } else if (line != nullptr && line->mSwap.mSet) {
         boards::playSound(line->mSwap.mSound);
         clearFrames();
-        mSwapPending = true;
-        mSwapLeaver = mCharacters->currentSpeaker();
+        mSwap.pending = true;
+        mSwap.leaver = mCharacters->currentSpeaker();
         const DialogLine* next = nextGroupFirstLine();
         mCharacters->swapSpeaker(line->mSwap.mTime, line->mSwap.mParticles, next != nullptr ? next->mSpeaker : -1);
         return;
@@ -460,20 +459,20 @@ void DialogSequence::nextLine() {
 // Once per shown line: nextLine runs again for the same line after a walk-in or a swap, and a
 // skip jumps to a line that was never shown.
 void DialogSequence::reportLineDone() {
-    if (mLineReported || mCurrentGroup < 0 || mCurrentLine < 0) return;
-    mLineReported = true;
+    if (mShownLine.reported || mCurrentGroup < 0 || mCurrentLine < 0) return;
+    mShownLine.reported = true;
     if (mHandler != nullptr) mHandler->lineDone(mCurrentDialog, mCurrentGroup, mCurrentLine);
 }
 
 void DialogSequence::showLine(int group, int line, int dialog, Kit::WidgetContainer* parent, bool showSpeaker) {
     mFrameParent = parent;
-    mVoiceEnded = false;
+    mShownLine.voiceEnded = false;
     mCurrentGroup = group;
     mCurrentLine = line;
     mCurrentDialog = dialog;
     const DialogLine* shown = currentLine();
     if (shown == nullptr || parent == nullptr) return;
-    mLineReported = false;
+    mShownLine.reported = false;
     if (showSpeaker) {
         mCharacters->setSpeaker(shown->mSpeaker);
         if (shown->mSolo) mCharacters->hideOthers(shown->mSpeaker);
@@ -549,9 +548,9 @@ void DialogSequence::ButtonDepress(int id) {
     }
     if (mParent == nullptr || isFinished()) return;
     if (id == kSkipButtonId) {
-        if (mSkipUsed) return;
-        mSkipUsed = true;
-        mSkipping = true;
+        // A dialog on screen has begun its run (startDialog adds the player after beginStory).
+        if (mRun != Run::kPlaying) return;
+        mRun = Run::kSkipped;
         if (mCurrentGroup >= 0 && mCurrentLine >= 0) {
             const int groups = groupCount();
             if (mCurrentGroup >= groups) return;
@@ -573,7 +572,7 @@ void DialogSequence::MouseMove(int x, int y) {
 }
 
 void DialogSequence::MouseDown(int x, int y, int buttonIndex, int clickCount) {
-    if (mSwapPending || !mCharacters) return;
+    if (mSwap.pending || !mCharacters) return;
     if (!mBubbles.empty() && mBubbles.back()->isTyping()) {
         mBubbles.back()->finishTyping();
         return;
@@ -638,8 +637,9 @@ void DialogSequence::Update() {
     if (const DialogLine* line = currentLine(); line != nullptr && !line->mVoice.empty()) {
         AbstractSoundSystem* system = runningSfxSystem();
         // Once per line: stopTalk restarts an idle animation, so every tick would make it flicker.
-        if (!mVoiceEnded && system != nullptr && system->hasSound(line->mVoice) && !system->isPlaying(line->mVoice)) {
-            mVoiceEnded = true;
+        if (!mShownLine.voiceEnded && system != nullptr && system->hasSound(line->mVoice) &&
+            !system->isPlaying(line->mVoice)) {
+            mShownLine.voiceEnded = true;
             system->stop(line->mVoice);
             if (BaseCharacter* speaker = mCharacters->currentSpeaker()) speaker->stopTalk();
         }

@@ -178,6 +178,16 @@ private:
     void beginStory();
     void endStory();
 
+    // A dialog's run, as the story music and the skip button see it. Its transitions are
+    // beginStory (→ kPlaying: from kIdle the story music and overlay begin; a dialog started over
+    // a running one keeps them and gets its skip back), the skip button (kPlaying → kSkipped: one
+    // skip per dialog) and endStory (→ kIdle: the music and overlay end).
+    enum class Run {
+        kIdle,     // no dialog shows: no story music
+        kPlaying,  // a dialog shows; its skip is unused
+        kSkipped,  // a dialog shows; its skip was used
+    };
+
     std::vector<DialogEntry> mDialogs;
     std::vector<std::vector<std::unique_ptr<DialogFrames>>> mGroups;
     std::vector<std::unique_ptr<DialogFrameDiag>> mBubbles;
@@ -185,8 +195,23 @@ private:
     int mCurrentDialog = -1;
     int mCurrentLine = -1;
     int mScreenshotLock = 0;
-    bool mSwapPending = false;
-    BaseCharacter* mSwapLeaver = nullptr;
+    Run mRun = Run::kIdle;
+    // A swap line's cross-fade, from the nextLine that starts it to the one its end brings (which
+    // hides the leaver away and shows the next line without moving its speaker); clicks wait
+    // meanwhile. Independent of the line facts below: a swap runs past a shown line.
+    struct Swap {
+        bool pending = false;
+        BaseCharacter* leaver = nullptr;
+    };
+    Swap mSwap;
+    // Two independent facts of the shown line, both reset when a line shows: its voice has ended
+    // and its speaker was told to stop talking (once per line), and it was reported to the
+    // handler as done (once per line; true while no line is shown).
+    struct ShownLine {
+        bool voiceEnded = false;
+        bool reported = true;
+    };
+    ShownLine mShownLine;
     float mCharDelay = 0;
     std::unique_ptr<Characters> mCharacters;
     std::unique_ptr<DialogArrowWidget> mArrow;
@@ -207,20 +232,12 @@ private:
     std::unique_ptr<FourStateButton> mSkipButton;
     boost::intrusive_ptr<Kit::Image> mSkipImages[3];
     std::unique_ptr<DialogSoundControl> mVoiceControl;
-    bool mSkipping = false;
-    bool mSkipUsed = false;
     Kit::WidgetContainer* mFrameParent = nullptr;
     // The board that started the last dialog: it holds the skip button as its dialog object
     // and its drawing lock, both handed back at destruction even after the dialog has ended.
     BaseBoard* mOwner = nullptr;
     Kit::Insets mInsets;
     bool mHasSettings = false;
-    bool mSwapJustEnded = false;
-    // The shown line's voice has ended and its speaker was told to stop talking.
-    bool mVoiceEnded = false;
-    // The shown line was reported to the handler as done (or no line is shown).
-    bool mLineReported = true;
-    bool mStoryBegun = false;
     // Sounds this player loaded (swap sounds and voices), unloaded at destruction.
     std::vector<std::string> mLoadedSounds;
 };

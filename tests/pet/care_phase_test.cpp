@@ -101,7 +101,7 @@ TEST_F(CarePhaseTest, EndingTheCarePhaseKeepsTheNextCallAtLeast30SecondsAway) {
         data().mPhone.countdown = left;
         data().leaveTamaMode();
         EXPECT_FLOAT_EQ(data().mPhone.countdown, after);
-        EXPECT_EQ(data().mCareState, 1);
+        EXPECT_EQ(data().mCareState, TgData::kCareOver);
         ASSERT_THAT(mListener.ids(), ElementsAre(301));
         EXPECT_EQ(mListener.mReceived[0].text, "");
     }
@@ -113,7 +113,7 @@ TEST_F(CarePhaseTest, OpeningWithNoSadPetsAllowedMakesOnlyTheCallerSad) {
     const std::string caller = data().mCalledPets.at(0);
     mListener.mReceived.clear();
     data().enterTamaMode("L2");
-    EXPECT_EQ(data().mCareState, 2);
+    EXPECT_EQ(data().mCareState, TgData::kCareRunning);
     EXPECT_THAT(mListener.ids(), ElementsAre(315, 314, 305));
     EXPECT_EQ(mListener.mReceived[1].text, caller);
     const std::string other = caller == "cavy" ? "hare" : "cavy";
@@ -141,12 +141,12 @@ TEST_F(CarePhaseTest, CarePhaseEndsWhenEveryFreedPetIsContent) {
     EXPECT_EQ(data().countSadPets(), 2);
     petStateHapFillSpeed = 10;
     data().tick(0.1f);
-    EXPECT_EQ(data().mCareState, 2);
+    EXPECT_EQ(data().mCareState, TgData::kCareRunning);
     pet("cavy").setHappiness(0.95f, true);
     pet("hare").setHappiness(0.9f, true);
     mListener.mReceived.clear();
     data().tick(0.1f);
-    EXPECT_EQ(data().mCareState, 1);
+    EXPECT_EQ(data().mCareState, TgData::kCareOver);
     EXPECT_THAT(mListener.ids(), ElementsAre(301));
     EXPECT_FLOAT_EQ(data().mLevelTime, 0.2f);
 }
@@ -168,16 +168,16 @@ TEST_F(CarePhaseTest, WithoutBalancingOnlyTheCallerTurnsSadAndOnlyClosingEndsThe
     pet("hare").setHappiness(1.0f, true);
     mListener.mReceived.clear();
     for (int i = 0; i < 20; ++i) data().tick(0.1f);
-    EXPECT_EQ(data().mCareState, 2);
+    EXPECT_EQ(data().mCareState, TgData::kCareRunning);
     EXPECT_THAT(mListener.ids(), Not(Contains(301)));
     EXPECT_EQ(pet("cavy").liveWishCount() + pet("hare").liveWishCount(), 0);  // no wish spawns either
     data().leaveTamaMode();
-    EXPECT_EQ(data().mCareState, 1);
+    EXPECT_EQ(data().mCareState, TgData::kCareOver);
 }
 
 TEST_F(CarePhaseTest, WishesSpawnFromTheSchemeAndReArmFromThePeriod) {
     start(2, 1);
-    data().mCareState = 1;
+    data().mCareState = TgData::kCareOver;
     pet("hare").mWishesBlocked = true;
     // Random phase: the first hunger wish comes within one period.
     for (int i = 0; i < 41 && pet("cavy").liveWishCount() == 0; ++i)
@@ -199,7 +199,7 @@ TEST_F(CarePhaseTest, WishesSpawnFromTheSchemeAndReArmFromThePeriod) {
 // not at once.
 TEST_F(CarePhaseTest, AtItsMostWishesAPetsTimersStandStillSoTheNextWishComesAPeriodAfterTheFulfilment) {
     start(2, 1);
-    data().mCareState = 1;
+    data().mCareState = TgData::kCareOver;
     pet("hare").mWishesBlocked = true;
     for (int i = 0; i < 41 && pet("cavy").liveWishCount() == 0; ++i)
         data().tick(0.1f);
@@ -232,7 +232,7 @@ TEST_F(CarePhaseTest, WishesThatCannotSpawn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         start(2, c.maxWishes, c.factors);
-        data().mCareState = 2;
+        data().mCareState = TgData::kCareRunning;
         // Refresh the cast factor for this level's balancing.
         pet("cavy").setMoodLevel(kMoodNorm, false, false);
         const auto& list = data().mSpawnSchemes[c.scheme];
@@ -245,7 +245,7 @@ TEST_F(CarePhaseTest, WishesThatCannotSpawn) {
 
 TEST_F(CarePhaseTest, SchemeSwitchesWaitWhileWishesAreBlocked) {
     start(2, 1);
-    data().mCareState = 1;
+    data().mCareState = TgData::kCareOver;
     PetSpawnState& state = data().mSpawnStates["cavy"];
     state.switches.push_back(SchemeSwitch{1, "calm"});
     pet("cavy").mWishesBlocked = true;
@@ -267,7 +267,7 @@ TEST_F(CarePhaseTest, ASchemeTheTablesLackGivesNoSlotsUntilASwitch) {
   <TamaLevel name="L2"><SwitchScheme name="cavy" time="2" scheme="calm" /></TamaLevel>
 </TamaSettingsPerLevel>)");
     start(2, 1);
-    data().mCareState = 1;
+    data().mCareState = TgData::kCareOver;
     PetSpawnState& state = data().mSpawnStates["cavy"];
     EXPECT_EQ(state.scheme, "default");
     EXPECT_THAT(state.slots, IsEmpty());
@@ -280,7 +280,7 @@ TEST_F(CarePhaseTest, ASchemeTheTablesLackGivesNoSlotsUntilASwitch) {
 
 TEST_F(CarePhaseTest, TurningHappyStartsTheSpawnPauseAndSadnessClearsIt) {
     start(2, 1);
-    data().mCareState = 1;
+    data().mCareState = TgData::kCareOver;
     pet("cavy").setHappiness(1.0f, true);
     EXPECT_FLOAT_EQ(data().mSpawnStates["cavy"].pause, 2);
     data().mLevelTime = 6;

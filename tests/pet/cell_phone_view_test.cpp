@@ -28,6 +28,8 @@
 namespace {
 
 using namespace TamagotchiStuff;
+using Idle = TgCellPhoneView::Idle;
+using Call = TgCellPhoneView::Call;
 
 constexpr float kTick = 1.0f * 0.01f;
 
@@ -206,22 +208,23 @@ TEST_F(CellPhoneViewTest, TheIdlePetAppearsLoopsOnceHoldsGoesBackAndLeavesOnItsR
     EXPECT_FLOAT_EQ(v.idle().life.countdown, life);
     EXPECT_FLOAT_EQ(v.idle().appear.countdown, appear);
     EXPECT_FLOAT_EQ(v.idle().loop.countdown, loop);
-    EXPECT_EQ(v.idle().state, 0);
+    EXPECT_EQ(v.idle().state, Idle::kWaiting);
 
-    // State 0 → 1 when the appear countdown falls below 0: the idle animation at (4, −7).
+    // Waiting → appearing when the appear countdown falls below 0: the idle animation at (4, −7).
     const int appearTicks = ticksBelowZero(appear);
     ticks(appearTicks - 1);
-    EXPECT_EQ(v.idle().state, 0);
+    EXPECT_EQ(v.idle().state, Idle::kWaiting);
     EXPECT_EQ(v.current(), nullptr);
     ticks(1);
-    EXPECT_EQ(v.idle().state, 1);
+    EXPECT_EQ(v.idle().state, Idle::kAppearing);
     ASSERT_NE(v.current(), nullptr);
     EXPECT_FLOAT_EQ(v.current()->getOffset().x, 4.0f);
     EXPECT_FLOAT_EQ(v.current()->getOffset().y, -7.0f);
     EXPECT_FALSE(v.current()->isStopped());
 
-    // 1 → 2 once it has played; the loop plays forwards once more, then is held on its last frame.
-    ASSERT_GE(tickUntil([&] { return v.idle().state == 2; }, 20), 0);
+    // Appearing → showing once it has played; the loop plays forwards once more, then is held on
+    // its last frame.
+    ASSERT_GE(tickUntil([&] { return v.idle().state == Idle::kShowing; }, 20), 0);
     ticks(1);
     EXPECT_TRUE(v.idle().replayed);
     EXPECT_FALSE(v.current()->isStopped());
@@ -240,10 +243,10 @@ TEST_F(CellPhoneViewTest, TheIdlePetAppearsLoopsOnceHoldsGoesBackAndLeavesOnItsR
     EXPECT_FALSE(v.idle().replayed);
     EXPECT_GT(v.idle().loop.countdown, 19.0f);
 
-    // State 3 when the life runs out: the animation fades out and the wait starts again.
+    // Leaving when the life runs out: the animation fades out and the wait starts again.
     graphic::AnimatedImageGraphic* idle = v.current();
     ASSERT_GE(tickUntil([&] { return v.current() == nullptr; }, 4600), 0);
-    EXPECT_EQ(v.idle().state, 0);
+    EXPECT_EQ(v.idle().state, Idle::kWaiting);
     ASSERT_EQ(v.fading().size(), 1u);
     EXPECT_EQ(v.fading().front().get(), idle);
     EXPECT_GT(v.idle().appear.countdown, 5.9f);
@@ -263,13 +266,13 @@ TEST_F(CellPhoneViewTest, ACallPopsUpHidesAndPopsUpAgainSendingHoldsAndEndsAfter
 
     // Popped up and waiting: no hold before the period.
     ticks(290);
-    EXPECT_EQ(v.call()->stage, 0);
+    EXPECT_EQ(v.call()->stage, Call::kPoppingUp);
     EXPECT_TRUE(v.current()->isStopped());
     EXPECT_EQ(holds(), 0);
     // After 3 s it hides (backwards), pops up again (forwards) and then holds its last frame.
-    ASSERT_GT(tickUntil([&] { return v.call()->stage == 1; }, 20), 0);
+    ASSERT_GT(tickUntil([&] { return v.call()->stage == Call::kHiding; }, 20), 0);
     EXPECT_TRUE(v.current()->isReverse());
-    ASSERT_GT(tickUntil([&] { return v.call()->stage == 2; }, 20), 0);
+    ASSERT_GT(tickUntil([&] { return v.call()->stage == Call::kHolding; }, 20), 0);
     EXPECT_FALSE(v.current()->isReverse());
     ticks(10);
     EXPECT_TRUE(v.current()->isStopped());
@@ -305,13 +308,13 @@ TEST_F(CellPhoneViewTest, ACallDuringACallFadesTheOldAnimationAndStartsAFreshTim
     EXPECT_EQ(v.call()->petName, "marten");
     EXPECT_FLOAT_EQ(v.call()->timer, 7.0f);
     EXPECT_FLOAT_EQ(v.call()->elapsed, 0.0f);
-    EXPECT_EQ(v.call()->stage, 0);
+    EXPECT_EQ(v.call()->stage, Call::kPoppingUp);
     ASSERT_NE(v.current(), nullptr);
     EXPECT_NE(v.current(), first);
     ASSERT_EQ(v.fading().size(), 1u);
     EXPECT_EQ(v.fading().front().get(), first);
     // The idle wait starts again.
-    EXPECT_EQ(v.idle().state, 0);
+    EXPECT_EQ(v.idle().state, Idle::kWaiting);
 }
 
 TEST_F(CellPhoneViewTest, ACallReplacesAShownIdleAnimationAtOnce) {
@@ -342,7 +345,7 @@ TEST_F(CellPhoneViewTest, CallsAreIgnoredInModeTwoWithoutAcceptsCallsAndWhileThe
     // Mode 2 still shows the idle pet.
     TestPhoneView& lab = make(2);
     ASSERT_GT(tickUntil([&] { return lab.current() != nullptr; }, 1000), 0);
-    EXPECT_EQ(lab.idle().state, 1);
+    EXPECT_EQ(lab.idle().state, Idle::kAppearing);
     call("cavy");
     EXPECT_EQ(lab.call(), nullptr);
     EXPECT_FLOAT_EQ(lab.current()->getOffset().x, 4.0f);
@@ -375,7 +378,7 @@ TEST_F(CellPhoneViewTest, OpeningThePetScreenRemovesEveryAnimationAndRestartsThe
     EXPECT_EQ(v.current(), nullptr);
     EXPECT_EQ(v.call(), nullptr);
     EXPECT_TRUE(v.fading().empty());
-    EXPECT_EQ(v.idle().state, 0);
+    EXPECT_EQ(v.idle().state, Idle::kWaiting);
     EXPECT_FALSE(v.idle().replayed);
     EXPECT_GE(v.idle().appear.countdown, 6.0f);
     ticks(100);
@@ -503,7 +506,7 @@ TEST_F(CellPhoneViewTest, TheShippedViewGivesBothPetsACallAndTheIdlePetPeeksOnce
     ASSERT_GT(tickUntil([&] { return view->current() != nullptr; }, 1000), 0);
     EXPECT_GE(view->current()->getAnimation().getLength(), 2);
     EXPECT_FALSE(view->current()->isLoop());
-    EXPECT_GE(tickUntil([&] { return view->idle().state == 2; }, 300), 0);
+    EXPECT_GE(tickUntil([&] { return view->idle().state == Idle::kShowing; }, 300), 0);
 }
 
 } // namespace

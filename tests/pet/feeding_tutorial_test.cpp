@@ -27,15 +27,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <set>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
+
+namespace TamagotchiStuff {
+// Failure messages show a step's number.
+void PrintTo(TgFeedingView::TutorialStep step, std::ostream* out) {
+    *out << static_cast<int>(step);
+}
+} // namespace TamagotchiStuff
 
 namespace {
 
 using namespace TamagotchiStuff;
+using Step = TgFeedingView::TutorialStep;
+using Entry = TgFeedingView::TutorialEntry;
+using Wait = TgFeedingView::TutorialWait;
 
 constexpr const char* kPlace = "(02)_Tollamberine_03_Verandah";
 
@@ -172,7 +184,7 @@ TEST_F(FeedingTutorialTest, StartingBlocksTheCavyForcesAHungerWishAndDisablesHel
     (void)cavy.addWish(old);
     TgFeedingView& v = open();
     ASSERT_TRUE(v.mTutorialRunning);
-    EXPECT_EQ(v.mTutorialStep, 0);
+    EXPECT_EQ(v.mTutorialStep, Step::kStart);
     EXPECT_FLOAT_EQ(v.mTutorialTimer, 3.0f);
     EXPECT_TRUE(cavy.mWishesBlocked);
     EXPECT_FALSE(pet("marten").mWishesBlocked);
@@ -187,125 +199,140 @@ TEST_F(FeedingTutorialTest, StartingBlocksTheCavyForcesAHungerWishAndDisablesHel
     EXPECT_TRUE(started().empty());
 }
 
-// Each step with its entry action and what leaves it; at every step the events of the other
-// steps change nothing.
+// The code's step table along the game's path: each step's timer and sequence on entry and its
+// entry action; only the event it waits for moves it on (the steps that go on at once are passed
+// over), and at every step the events of the other steps change nothing.
 TEST_F(FeedingTutorialTest, EachStepRunsItsEntryActionAndLeavesOnlyByItsOwnEvent) {
     TgFeedingView& v = open();
-    enum Event { Timer, Hover, SequenceEnd, Fulfils, Shown, Expired, None };
-    struct Row {
-        int step;
-        float timer;           // the timer on entry
-        const char* sequence;  // the sequence started on entry ("" none)
-        Event leaves;
-        int frames;            // for the timer: frames that stay, then two that leave
-        int next;
+    // Where a step's next leads once the steps that go on at once have gone on.
+    const auto settled = [](Step step) {
+        while (TgFeedingView::tutorialRow(step).waitsFor == Wait::kAtOnce)
+            step = TgFeedingView::tutorialRow(step).next;
+        return step;
     };
-    const Row rows[] = {
-        {0, 3.0f, "", Timer, 299, 1},
-        {1, 0.0f, "", Hover, 0, 2},
-        {2, 0.0f, "cavy_wishes", SequenceEnd, 0, 3},
-        {3, 0.0f, "", Fulfils, 0, 5},
-        {5, 0.0f, "", Shown, 0, 6},
-        {6, 0.0f, "food_applied", SequenceEnd, 0, 7},
-        {7, 3.5f, "", Timer, 349, 9},
-        {9, 0.0f, "", Expired, 0, 10},
-        {10, 0.0f, "play_wish_added", Fulfils, 0, 12},
-        {12, 0.0f, "", Shown, 0, 13},
-        {13, 0.0f, "cavy_happy", None, 0, 13},
-    };
-    const auto fire = [&](Event event) {
+    const auto fire = [&](Wait event) {
         switch (event) {
-        case SequenceEnd:
+        case Wait::kSequence:
             if (player().running)
                 finishSequence();
             else
                 v.onTutorialFinished();
             break;
-        case Fulfils: message(kMsgItemFulfils); break;
-        case Shown: message(kMsgHappinessShown); break;
-        case Expired: message(kMsgWishExpired); break;
+        case Wait::kFulfils: message(kMsgItemFulfils); break;
+        case Wait::kShown: message(kMsgHappinessShown); break;
+        case Wait::kPlayOver: message(kMsgWishExpired); break;
         default: break;
         }
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE("step " + std::to_string(row.step));
-        ASSERT_EQ(v.mTutorialStep, row.step);
-        EXPECT_FLOAT_EQ(v.mTutorialTimer, row.timer);
+    std::size_t sequenceCount = 0;
+    Step step = Step::kStart;
+    for (;;) {
+        const TgFeedingView::TutorialStepRow& row = TgFeedingView::tutorialRow(step);
+        SCOPED_TRACE("step " + std::to_string(static_cast<int>(step)));
+        ASSERT_EQ(v.mTutorialStep, step);
+        // A step that sets no timer finds the previous one run out.
+        EXPECT_FLOAT_EQ(v.mTutorialTimer, row.timer >= 0 ? row.timer : 0.0f);
         const std::vector<std::string> names = started();
         if (*row.sequence != '\0') {
+            ++sequenceCount;
             ASSERT_FALSE(names.empty());
             EXPECT_EQ(names.back(), row.sequence);
         }
-        EXPECT_EQ(names.size(), static_cast<std::size_t>(std::count_if(std::begin(rows), &row + 1, [](const Row& r) {
-                                    return *r.sequence != '\0';
-                                }))) << "one sequence per step that has one";
+        EXPECT_EQ(names.size(), sequenceCount) << "one sequence per step that has one";
         EXPECT_FALSE(helpEnabled());
         // Entry actions beyond the timer and the sequence.
-        if (row.step == 1) {
+        switch (row.entry) {
+        case Entry::kText:
             ASSERT_EQ(v.tooltipHolder2()->tips().size(), 1u) << "the text shows at once";
             EXPECT_TRUE(textLocked());
-        }
-        if (row.step == 2) {
-            EXPECT_FALSE(textLocked());
-        }
-        if (row.step == 6 || row.step == 10) {
+            break;
+        case Entry::kTextGone: EXPECT_FALSE(textLocked()); break;
+        case Entry::kCavyTip:
             EXPECT_TRUE(v.findPetRecord("cavy")->mTooltipShown) << "the cavy's tooltip is forced open";
             EXPECT_EQ(v.getTooltipHolder()->tips().size(), 1u);
+            break;
+        case Entry::kTipsGone:
+            deleteQueued();
+            EXPECT_TRUE(v.getTooltipHolder()->tips().empty()) << "the pet tooltips went";
+            EXPECT_FALSE(v.findPetRecord("cavy")->mTooltipShown);
+            break;
+        default: break;
         }
-        if (row.step == 9) {
+        if (step == Step::kPlayWishWait) {
             const TgPetWish* play = pet("cavy").findWish("play");
-            ASSERT_NE(play, nullptr) << "step 8 gave the play wish";
+            ASSERT_NE(play, nullptr) << "kPlayWish gave the play wish";
             EXPECT_FLOAT_EQ(play->wishDuration, 1.0f);
             EXPECT_FLOAT_EQ(play->bonus, 0.35f);
             EXPECT_FALSE(play->penaltyOn);
         }
-        if (row.step == 13) {
-            deleteQueued();
-            EXPECT_TRUE(v.getTooltipHolder()->tips().empty()) << "the pet tooltips went";
-            EXPECT_FALSE(v.findPetRecord("cavy")->mTooltipShown);
-        }
         // The other steps' events leave this one alone.
-        for (Event other : {SequenceEnd, Fulfils, Shown, Expired}) {
-            if (other == row.leaves) continue;
+        for (Wait other : {Wait::kSequence, Wait::kFulfils, Wait::kShown, Wait::kPlayOver}) {
+            if (other == row.waitsFor) continue;
             fire(other);
-            ASSERT_EQ(v.mTutorialStep, row.step) << "event " << other;
+            ASSERT_EQ(v.mTutorialStep, step) << "event " << static_cast<int>(other);
         }
-        switch (row.leaves) {
-        case Timer:
-            frames(row.frames);
-            ASSERT_EQ(v.mTutorialStep, row.step) << "the timer has not run out";
+        switch (row.waitsFor) {
+        case Wait::kTimer: {
+            // Frames of 0.01 s: the one before the timer's end stays, the one after it leaves.
+            const int stays = static_cast<int>(std::lround(row.timer * 100.0f)) - 1;
+            frames(stays);
+            ASSERT_EQ(v.mTutorialStep, step) << "the timer has not run out";
             frames(2);
             break;
-        case Hover:
+        }
+        case Wait::kTooltip:
             v.MouseMove(150, 350);
             frames(45);
-            ASSERT_EQ(v.mTutorialStep, row.step) << "the tooltip is not shown yet";
+            ASSERT_EQ(v.mTutorialStep, step) << "the tooltip is not shown yet";
             frames(10);
             break;
-        case None: frames(400); break;
-        default: fire(row.leaves); break;
+        case Wait::kForever: frames(400); break;
+        default: fire(row.waitsFor); break;
         }
-        EXPECT_EQ(v.mTutorialStep, row.next);
+        if (row.waitsFor == Wait::kForever) {
+            EXPECT_EQ(v.mTutorialStep, step) << "nothing in play moves it on";
+            break;
+        }
+        EXPECT_EQ(v.mTutorialStep, settled(row.next));
+        step = settled(row.next);
     }
-    EXPECT_TRUE(v.mTutorialRunning) << "the tutorial stays at step 13";
+    EXPECT_EQ(step, Step::kCavyHappy);
+    // The sequences of the laboratory's file, in the order the player meets them.
+    const std::vector<std::string> sequences{"cavy_wishes", "food_applied", "play_wish_added", "cavy_happy"};
+    EXPECT_EQ(started(), sequences);
+    EXPECT_TRUE(v.mTutorialRunning) << "the tutorial stays at kCavyHappy";
     v.advanceTutorial();
-    EXPECT_EQ(v.mTutorialStep, 14);
+    EXPECT_EQ(v.mTutorialStep, Step::kEnd);
     EXPECT_FALSE(v.mTutorialRunning);
     EXPECT_TRUE(v.mTutorialDone);
     EXPECT_TRUE(helpEnabled());
     EXPECT_FALSE(pet("cavy").mWishesBlocked);
     v.advanceTutorial();
-    EXPECT_EQ(v.mTutorialStep, 14) << "no step after 14";
+    EXPECT_EQ(v.mTutorialStep, Step::kEnd) << "no step after kEnd";
+}
+
+// The table is indexed by step, and every step but the last goes on to the one after it: the
+// numbers the pet data and the whole-game runs read follow the order the steps run in.
+TEST_F(FeedingTutorialTest, TheStepTableRunsInItsNumbersOrder) {
+    const TgFeedingView::TutorialTable& table = TgFeedingView::tutorialSteps();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        EXPECT_EQ(static_cast<std::size_t>(table[i].step), i);
+        const std::size_t next = std::min(i + 1, table.size() - 1);
+        EXPECT_EQ(static_cast<std::size_t>(table[i].next), next);
+    }
+    EXPECT_EQ(table.back().step, Step::kEnd);
+    EXPECT_EQ(table.back().entry, Entry::kEnd);
 }
 
 TEST_F(FeedingTutorialTest, NothingHappensBeforeThreeSecondsAndDropsInTheFirstStepsAreRefused) {
     TgFeedingView& v = open();
     frames(150);
-    EXPECT_EQ(v.mTutorialStep, 0);
+    EXPECT_EQ(v.mTutorialStep, Step::kStart);
     EXPECT_TRUE(v.tooltipHolder2()->tips().empty());
     EXPECT_EQ(data().applyItem("cavy", "seed"), 7);
     frames(151);
-    ASSERT_EQ(v.mTutorialStep, 1);
+    ASSERT_EQ(v.mTutorialStep, Step::kText);
     EXPECT_EQ(data().applyItem("cavy", "seed"), 7);
     EXPECT_NE(pet("cavy").findWish("hunger"), nullptr) << "the refused drops fulfilled nothing";
     v.advanceTutorial();
@@ -315,51 +342,51 @@ TEST_F(FeedingTutorialTest, NothingHappensBeforeThreeSecondsAndDropsInTheFirstSt
 
 TEST_F(FeedingTutorialTest, FeedingEarlySkipsNothingStepsThreeAndFiveWaitForTheirMessages) {
     TgFeedingView& v = open();
-    v.setTutorialStep(2);
+    v.setTutorialStep(Step::kCavyWishes);
     // Fed while the sequence plays: the item's 304 and the pet's 316 come too early.
     EXPECT_EQ(data().applyItem("cavy", "seed"), 0);
     frames(100);
-    EXPECT_EQ(v.mTutorialStep, 2);
+    EXPECT_EQ(v.mTutorialStep, Step::kCavyWishes);
     finishSequence();
-    EXPECT_EQ(v.mTutorialStep, 3);
+    EXPECT_EQ(v.mTutorialStep, Step::kFeed);
     message(kMsgHappinessShown);
-    EXPECT_EQ(v.mTutorialStep, 3) << "316 does not stand in for 304";
+    EXPECT_EQ(v.mTutorialStep, Step::kFeed) << "316 does not stand in for 304";
     message(kMsgItemFulfils);
-    EXPECT_EQ(v.mTutorialStep, 5) << "step 4 goes on at once";
+    EXPECT_EQ(v.mTutorialStep, Step::kFedHearts) << "step 4 goes on at once";
     message(kMsgItemFulfils);
-    EXPECT_EQ(v.mTutorialStep, 5);
+    EXPECT_EQ(v.mTutorialStep, Step::kFedHearts);
     message(kMsgHappinessShown);
-    EXPECT_EQ(v.mTutorialStep, 6);
+    EXPECT_EQ(v.mTutorialStep, Step::kFoodApplied);
 }
 
 TEST_F(FeedingTutorialTest, FeedingThePlayWishBeforeItExpiresJumpsFromNineToTwelve) {
     TgFeedingView& v = open();
-    v.setTutorialStep(8);
-    ASSERT_EQ(v.mTutorialStep, 9);
+    v.setTutorialStep(Step::kPlayWish);
+    ASSERT_EQ(v.mTutorialStep, Step::kPlayWishWait);
     EXPECT_EQ(data().applyItem("cavy", "ball"), 0);
     ASSERT_EQ(pet("cavy").findWish("play"), nullptr);
     frames(1);
-    EXPECT_EQ(v.mTutorialStep, 12);
+    EXPECT_EQ(v.mTutorialStep, Step::kPlayHearts);
     EXPECT_TRUE(started().empty()) << "step 10's sequence is skipped";
     message(kMsgHappinessShown);
-    EXPECT_EQ(v.mTutorialStep, 13);
+    EXPECT_EQ(v.mTutorialStep, Step::kCavyHappy);
     EXPECT_EQ(started(), std::vector<std::string>{"cavy_happy"});
 }
 
 TEST_F(FeedingTutorialTest, ThePlayWishExpiringLeadsToStepTen) {
     TgFeedingView& v = open();
-    v.setTutorialStep(8);
+    v.setTutorialStep(Step::kPlayWish);
     frames(90);
-    EXPECT_EQ(v.mTutorialStep, 9);
+    EXPECT_EQ(v.mTutorialStep, Step::kPlayWishWait);
     frames(20);
-    EXPECT_EQ(v.mTutorialStep, 10) << "the wish's own 312 after 1 s";
+    EXPECT_EQ(v.mTutorialStep, Step::kPlayWishAdded) << "the wish's own 312 after 1 s";
     EXPECT_EQ(started(), std::vector<std::string>{"play_wish_added"});
     EXPECT_NE(pet("cavy").findWish("play"), nullptr) << "the expired wish can still be served";
 }
 
 TEST_F(FeedingTutorialTest, ClosingThePetScreenEndsTheTutorialUntilTheNextLevelStart) {
     TgFeedingView& v = open();
-    v.setTutorialStep(1);
+    v.setTutorialStep(Step::kText);
     ASSERT_TRUE(textLocked());
     v.onTamaClose();
     EXPECT_FALSE(v.mTutorialRunning);
@@ -378,7 +405,7 @@ TEST_F(FeedingTutorialTest, ClosingThePetScreenEndsTheTutorialUntilTheNextLevelS
     (void)v.getLevel()->getFlags().setFlags("free_animal2_active,tama_mode");
     v.onTamaOpen();
     EXPECT_TRUE(v.mTutorialRunning) << "a new level start teaches it again";
-    EXPECT_EQ(v.mTutorialStep, 0);
+    EXPECT_EQ(v.mTutorialStep, Step::kStart);
 }
 
 TEST_F(FeedingTutorialTest, TheTutorialStartsOnlyOnItsPlace) {
@@ -418,9 +445,9 @@ TEST_F(FeedingTutorialTest, TheTutorialStartsOnlyOnItsPlace) {
 
 TEST_F(FeedingTutorialTest, CarePhaseOverGoesToStepThirteenWithCavyHappy) {
     TgFeedingView& v = open();
-    v.setTutorialStep(3);
+    v.setTutorialStep(Step::kFeed);
     message(kMsgCarePhaseOver, "");
-    EXPECT_EQ(v.mTutorialStep, 13);
+    EXPECT_EQ(v.mTutorialStep, Step::kCavyHappy);
     EXPECT_TRUE(v.mTutorialRunning);
     EXPECT_EQ(started(), std::vector<std::string>{"cavy_happy"});
     v.onTamaClose();
@@ -431,7 +458,7 @@ TEST_F(FeedingTutorialTest, CarePhaseOverGoesToStepThirteenWithCavyHappy) {
 
 TEST_F(FeedingTutorialTest, TheLockedTextHolderTakesNoOtherTooltipUntilStepTwo) {
     TgFeedingView& v = open();
-    v.setTutorialStep(1);
+    v.setTutorialStep(Step::kText);
     tb::C2ToolTipHolder& holder = *v.tooltipHolder2();
     ASSERT_EQ(holder.tips().size(), 1u);
     holder.requestTip("other", Kit::Point(10, 10), 200, "left");
@@ -451,17 +478,17 @@ TEST_F(FeedingTutorialTest, TheLockedTextHolderTakesNoOtherTooltipUntilStepTwo) 
 // board can play one, and then it is "cavy_happy" that plays, not the file's first sequence.
 TEST_F(FeedingTutorialTest, ASequenceAskedForWhileAnotherShowsPlaysLaterByName) {
     TgFeedingView& v = open();
-    v.setTutorialStep(9);
-    v.setTutorialStep(10);
+    v.setTutorialStep(Step::kPlayWishWait);
+    v.setTutorialStep(Step::kPlayWishAdded);
     ASSERT_TRUE(player().running);
     message(kMsgItemFulfils);
     message(kMsgHappinessShown);
-    ASSERT_EQ(v.mTutorialStep, 13);
+    ASSERT_EQ(v.mTutorialStep, Step::kCavyHappy);
     EXPECT_EQ(started(), std::vector<std::string>{"play_wish_added"}) << "not while one shows";
     finishSequence();
     for (int i = 0; i < 250; ++i) v.Update();
     EXPECT_EQ(started(), (std::vector<std::string>{"play_wish_added", "cavy_happy"}));
-    EXPECT_EQ(v.mTutorialStep, 13);
+    EXPECT_EQ(v.mTutorialStep, Step::kCavyHappy);
 }
 
 // The tutorial forces the cavy's tooltip open while the pointer rests elsewhere; adding the
@@ -475,9 +502,9 @@ TEST_F(FeedingTutorialTest, AForcedTooltipWithThePointerAwayStaysUntilThePointer
     // it does when a sequence's shadow leaves.
     manager.MouseMove(700, 600);
     manager.mOverWidget = nullptr;
-    v.setTutorialStep(8);
+    v.setTutorialStep(Step::kPlayWish);
     frames(110);
-    ASSERT_EQ(v.mTutorialStep, 10) << "the play wish ran out";
+    ASSERT_EQ(v.mTutorialStep, Step::kPlayWishAdded) << "the play wish ran out";
     PetToolTipHolder& tips = *v.getTooltipHolder();
     ASSERT_EQ(tips.tips().size(), 1u);
     const PetToolTipHolder::Entry entry = tips.tips().front();
@@ -502,8 +529,9 @@ TEST_F(FeedingTutorialTest, AForcedTooltipWithThePointerAwayStaysUntilThePointer
 
 // Closing at any step ends the tutorial and takes its sequence and texts with the screen.
 TEST_F(FeedingTutorialTest, ClosingAtAnyStepStopsItsSequenceAndLeavesNoText) {
-    for (const int step : {1, 2, 3, 6, 9, 10, 13}) {
-        SCOPED_TRACE("step " + std::to_string(step));
+    for (const Step step : {Step::kText, Step::kCavyWishes, Step::kFeed, Step::kFoodApplied,
+                            Step::kPlayWishWait, Step::kPlayWishAdded, Step::kCavyHappy}) {
+        SCOPED_TRACE("step " + std::to_string(static_cast<int>(step)));
         TgFeedingView& v = open();
         board_test::calls().clear();
         v.setTutorialStep(step);
@@ -531,7 +559,7 @@ TEST_F(FeedingTutorialTest, ClosingAtAnyStepStopsItsSequenceAndLeavesNoText) {
 // same, or the cavy would stay blocked and the help button disabled on the next level.
 TEST_F(FeedingTutorialTest, ClosingAfterTheLevelChangedStillEndsTheTutorial) {
     TgFeedingView& v = open();
-    v.setTutorialStep(3);
+    v.setTutorialStep(Step::kFeed);
     mApp->currentLevelName = "(02)_Tollamberine_02_Harbour";
     v.leavePetScreen();
     EXPECT_FALSE(v.mTutorialRunning);
@@ -542,7 +570,7 @@ TEST_F(FeedingTutorialTest, ClosingAfterTheLevelChangedStillEndsTheTutorial) {
 // The text of step 1 goes when the tutorial's sequence texts come: one text at a time.
 TEST_F(FeedingTutorialTest, TheLaboratoryTextGoesWhenTheSequenceComes) {
     TgFeedingView& v = open();
-    v.setTutorialStep(1);
+    v.setTutorialStep(Step::kText);
     ASSERT_EQ(v.tooltipHolder2()->tips().size(), 1u);
     v.advanceTutorial();
     deleteQueued();
@@ -555,10 +583,10 @@ TEST_F(FeedingTutorialTest, AMissingSequenceCountsAsEnded) {
     TgFeedingView& v = load("lab_story_bare.xml");
     v.onTamaOpen();
     ASSERT_TRUE(v.mTutorialRunning);
-    v.setTutorialStep(2);
-    EXPECT_EQ(v.mTutorialStep, 3);
-    v.setTutorialStep(6);
-    EXPECT_EQ(v.mTutorialStep, 7);
+    v.setTutorialStep(Step::kCavyWishes);
+    EXPECT_EQ(v.mTutorialStep, Step::kFeed);
+    v.setTutorialStep(Step::kFoodApplied);
+    EXPECT_EQ(v.mTutorialStep, Step::kPause);
 }
 
 // A timer that reaches exactly 0 has run out; it would never be counted down again.
@@ -566,7 +594,7 @@ TEST_F(FeedingTutorialTest, ATimerEndingOnZeroAdvances) {
     TgFeedingView& v = open();
     v.mTutorialTimer = 0.5f;
     view->UpdateF(50.0f);
-    EXPECT_EQ(v.mTutorialStep, 1);
+    EXPECT_EQ(v.mTutorialStep, Step::kText);
 }
 
 // The shipped laboratory file is the pet screen's tutorial file: its sequences load into the

@@ -230,7 +230,7 @@ protected:
     void playToStage3() {
         mEffect->showCallerTooltip();
         mEffect->onCallConnected(nullptr);
-        ASSERT_TRUE(tickUntil(3, 200));
+        ASSERT_TRUE(tickUntil(FirstTamaCutsceneEffect::kMovie, 200));
     }
 
     CutsceneApp* mCutsceneApp = nullptr;
@@ -246,7 +246,7 @@ protected:
 
 TEST_F(FirstCutsceneTest, LoadsOnTopOfTheWholeScreenWithAPausedMovie) {
     TestCutscene& fx = load();
-    EXPECT_EQ(fx.stage(), 1);
+    EXPECT_EQ(fx.stage(), FirstTamaCutsceneEffect::kWaitingForCall);
     EXPECT_EQ(fx.mZOrder, 99);
     EXPECT_EQ(fx.mWidth, mApp->GetWidth());
     EXPECT_EQ(fx.mHeight, mApp->GetHeight());
@@ -275,7 +275,7 @@ TEST_F(FirstCutsceneTest, LoadsOnTopOfTheWholeScreenWithAPausedMovie) {
     EXPECT_EQ(fx.tooltipPos[0], 150);
     // Stage 1 waits for the call whatever the time.
     ticks(500);
-    EXPECT_EQ(fx.stage(), 1);
+    EXPECT_EQ(fx.stage(), FirstTamaCutsceneEffect::kWaitingForCall);
 }
 
 TEST_F(FirstCutsceneTest, PlacesTheCallerTooltipAndTheCallOnceAndOnlyWhileTheBoardIsPlayable) {
@@ -304,11 +304,11 @@ TEST_F(FirstCutsceneTest, PlacesTheCallerTooltipAndTheCallOnceAndOnlyWhileTheBoa
 
     fx.showCallerTooltip();
     EXPECT_EQ(mPhone->pendingCalls().size(), 1u) << "placed once";
-    EXPECT_EQ(fx.stage(), 1);
+    EXPECT_EQ(fx.stage(), FirstTamaCutsceneEffect::kWaitingForCall);
 
     fx.onCallConnected(nullptr);
     EXPECT_FALSE(mHolder->mSuppressed);
-    EXPECT_EQ(fx.stage(), 2);
+    EXPECT_EQ(fx.stage(), FirstTamaCutsceneEffect::kGrowing);
 }
 
 TEST_F(FirstCutsceneTest, TheConnectedCallFreezesTheScreenAndGrowsThePhoneWithTheMovieInside) {
@@ -316,7 +316,7 @@ TEST_F(FirstCutsceneTest, TheConnectedCallFreezesTheScreenAndGrowsThePhoneWithTh
     const double loadedAt = fx.video->time;  // the two short updates of loading
     fx.showCallerTooltip();
     fx.onCallConnected(nullptr);
-    ASSERT_EQ(fx.stage(), 2);
+    ASSERT_EQ(fx.stage(), FirstTamaCutsceneEffect::kGrowing);
     ASSERT_TRUE(fx.effectPicture);
     EXPECT_EQ(fx.capturedBlur, 3);
     EXPECT_EQ(fx.capturedDarken, 2);
@@ -326,7 +326,7 @@ TEST_F(FirstCutsceneTest, TheConnectedCallFreezesTheScreenAndGrowsThePhoneWithTh
     EXPECT_TRUE(fx.mHasFocus);
 
     ticks(50);
-    ASSERT_EQ(fx.stage(), 2);
+    ASSERT_EQ(fx.stage(), FirstTamaCutsceneEffect::kGrowing);
     const float p = fx.growTime / 1.0f;
     EXPECT_NEAR(p, 0.5f, 0.011f);
     const float x = 700.0f * (1 - p), y = 10.0f * (1 - p), w = 100.0f + 900.0f * p, h = 80.0f + 720.0f * p;
@@ -345,7 +345,7 @@ TEST_F(FirstCutsceneTest, TheConnectedCallFreezesTheScreenAndGrowsThePhoneWithTh
     EXPECT_LT(fx.effectPicture->mColor.mAlpha, 155);
     EXPECT_DOUBLE_EQ(fx.video->time, loadedAt) << "the movie waits for the phone";
 
-    ASSERT_TRUE(tickUntil(3, 60));
+    ASSERT_TRUE(tickUntil(FirstTamaCutsceneEffect::kMovie, 60));
     // The update that ends the growth places the phone on its end rectangle itself: the last
     // step inside the growth stops short of it, and the movie would stay off the full screen.
     EXPECT_FLOAT_EQ(fx.phonePicture->mLeftTop.x, 0.0f);
@@ -388,19 +388,19 @@ TEST_F(FirstCutsceneTest, TheMovieStageLeavesAtTheEndOrEarlyOnceTheLoaderIsDone)
         mBoard->mUpdatesPaused = false;
         TestCutscene& fx = load();
         playToStage3();
-        for (int i = 0; i < 1000 && fx.stage() == 3; ++i) {
+        for (int i = 0; i < 1000 && fx.stage() == FirstTamaCutsceneEffect::kMovie; ++i) {
             if (c.loaderDoneAt > 0 && fx.video->time >= c.loaderDoneAt) mLoader.finished = mLoader.holdsBoard = true;
             fx.UpdateF(1.0f);
         }
-        ASSERT_EQ(fx.stage(), 4);
+        ASSERT_EQ(fx.stage(), FirstTamaCutsceneEffect::kCallOver);
         EXPECT_NEAR(fx.video->time, c.leavesAt, 0.02);
         ticks(20);
         if (c.waitsInStage4) {
-            EXPECT_EQ(fx.stage(), 4) << "the next level is not loaded yet";
+            EXPECT_EQ(fx.stage(), FirstTamaCutsceneEffect::kCallOver) << "the next level is not loaded yet";
             mLoader.finished = mLoader.holdsBoard = true;
             ticks(1);
         }
-        EXPECT_EQ(fx.stage(), 5);
+        EXPECT_EQ(fx.stage(), FirstTamaCutsceneEffect::kFadingOut);
         mEffect.reset();
     }
 }
@@ -412,7 +412,7 @@ TEST_F(FirstCutsceneTest, StageFourStopsTheCallAndClicksTheFinishingObject) {
     call->objToClickInTheEnd = "answer_object";
     mPhone->startCall(std::move(call));
     playToStage3();
-    ASSERT_TRUE(tickUntil(4, 400));
+    ASSERT_TRUE(tickUntil(FirstTamaCutsceneEffect::kCallOver, 400));
     EXPECT_EQ(mPhone->currentCall(), nullptr);
     EXPECT_EQ(mAnswerObject->clicks, 1) << "the call clicks its object as it stops";
     EXPECT_EQ(mFinished->clicks, 1);
@@ -428,7 +428,7 @@ TEST_F(FirstCutsceneTest, WithoutTheFinishingObjectStageFourGoesOnWithALogLine) 
     mEffect = std::make_unique<TestCutscene>(mBoard.get(), mPhone.get(), &mLoader, 3.0);
     mEffect->load("answer_object", &bare);
     playToStage3();
-    ASSERT_TRUE(tickUntil(5, 400));
+    ASSERT_TRUE(tickUntil(FirstTamaCutsceneEffect::kFadingOut, 400));
     EXPECT_EQ(std::count(mCutsceneApp->mLog.begin(), mCutsceneApp->mLog.end(),
                          "FirstTamaCutsceneEffect: the scene has no object \"tama_cutscene_finished\""),
               1);
@@ -439,7 +439,7 @@ TEST_F(FirstCutsceneTest, WithoutTheFinishingObjectStageFourGoesOnWithALogLine) 
     mLoader.holdsBoard = true;
     (void)load(kParameters, 3.0, "");
     playToStage3();
-    ASSERT_TRUE(tickUntil(5, 400));
+    ASSERT_TRUE(tickUntil(FirstTamaCutsceneEffect::kFadingOut, 400));
     EXPECT_EQ(mFinished->clicks, 0);
     EXPECT_TRUE(mCutsceneApp->mLog.empty());
 }
@@ -450,7 +450,7 @@ TEST_F(FirstCutsceneTest, StageFiveShowsTheLoadedLevelThenTheVeilLiftsAndTheEffe
     mLoader.holdsBoard = true;
     TestCutscene& fx = load();
     playToStage3();
-    ASSERT_TRUE(tickUntil(5, 400));
+    ASSERT_TRUE(tickUntil(FirstTamaCutsceneEffect::kFadingOut, 400));
     EXPECT_EQ(mCutsceneApp->calls, (std::vector<std::string>{"complete Fruits", "load Verandah 3 with board"}));
     EXPECT_TRUE(mLoader.started.empty());
     ASSERT_TRUE(fx.dimmer);
@@ -460,7 +460,7 @@ TEST_F(FirstCutsceneTest, StageFiveShowsTheLoadedLevelThenTheVeilLiftsAndTheEffe
     ticks(25);
     EXPECT_GT(fx.dimmer->mColor.mAlpha, 80);
     EXPECT_LT(fx.dimmer->mColor.mAlpha, 180);
-    ASSERT_TRUE(tickUntil(6, 60));
+    ASSERT_TRUE(tickUntil(FirstTamaCutsceneEffect::kFadingIn, 60));
     EXPECT_EQ(fx.dimmer->mColor.mAlpha, 255);
     EXPECT_FALSE(fx.phonePicture);
     EXPECT_FALSE(fx.movie);
@@ -470,7 +470,7 @@ TEST_F(FirstCutsceneTest, StageFiveShowsTheLoadedLevelThenTheVeilLiftsAndTheEffe
     ticks(12);
     EXPECT_LT(fx.dimmer->mColor.mAlpha, 200);
     EXPECT_GT(fx.dimmer->mColor.mAlpha, 50);
-    ASSERT_TRUE(tickUntil(7, 40));
+    ASSERT_TRUE(tickUntil(FirstTamaCutsceneEffect::kDone, 40));
     EXPECT_EQ(fx.dimmer->mColor.mAlpha, 0);
     EXPECT_FALSE(managed());
     EXPECT_TRUE(fx.handedToDeletion);
@@ -484,7 +484,7 @@ TEST_F(FirstCutsceneTest, InDeveloperModeTheKeptBoardComesBack) {
     TestCutscene& fx = load();
     playToStage3();
     EXPECT_FALSE(mBoard->mVisible);
-    ASSERT_TRUE(tickUntil(5, 400));
+    ASSERT_TRUE(tickUntil(FirstTamaCutsceneEffect::kFadingOut, 400));
     EXPECT_TRUE(mCutsceneApp->calls.empty());
     EXPECT_TRUE(mLoader.started.empty());
     EXPECT_TRUE(mBoard->mVisible);
@@ -500,13 +500,13 @@ TEST_F(FirstCutsceneTest, WithoutAPreloadStageFourLoadsTheLevelAfter) {
     mLoader.level = "Fruits";
     TestCutscene& fx = load();
     playToStage3();
-    ASSERT_TRUE(tickUntil(4, 400));
+    ASSERT_TRUE(tickUntil(FirstTamaCutsceneEffect::kCallOver, 400));
     EXPECT_EQ(mLoader.started, (std::vector<std::string>{"Verandah 0"}));
     ticks(30);
-    EXPECT_EQ(fx.stage(), 4);
+    EXPECT_EQ(fx.stage(), FirstTamaCutsceneEffect::kCallOver);
     mLoader.finished = mLoader.holdsBoard = true;
     ticks(1);
-    EXPECT_EQ(fx.stage(), 5);
+    EXPECT_EQ(fx.stage(), FirstTamaCutsceneEffect::kFadingOut);
     EXPECT_EQ(mCutsceneApp->calls, (std::vector<std::string>{"complete Fruits", "load Verandah 0 with board"}));
 }
 
@@ -523,12 +523,13 @@ TEST_F(FirstCutsceneTest, ZeroDurationsAndSizesEndStagesWithoutInfiniteScales) {
     fx.showCallerTooltip();
     fx.onCallConnected(nullptr);
     ticks(1);
-    EXPECT_EQ(fx.stage(), 3) << "a zero durationStart ends the growing on its first tick";
+    EXPECT_EQ(fx.stage(), FirstTamaCutsceneEffect::kMovie)
+        << "a zero durationStart ends the growing on its first tick";
     EXPECT_TRUE(std::isfinite(fx.phonePicture->mXScale));
     EXPECT_FLOAT_EQ(fx.phonePicture->mXScale, 1.0f);
     EXPECT_FLOAT_EQ(fx.phonePicture->mYScale, 1.0f);
     // With no fade lengths the veil comes and goes in a tick each.
-    ASSERT_TRUE(tickUntil(7, 400));
+    ASSERT_TRUE(tickUntil(FirstTamaCutsceneEffect::kDone, 400));
 }
 
 } // namespace

@@ -151,7 +151,7 @@ protected:
 TEST_F(OpenEffectTest, OpeningRunsStagesOneToFour) {
     writeFile();
     TamaOpenEffect& fx = makeEffect();
-    EXPECT_EQ(fx.stage, 0);
+    EXPECT_EQ(fx.stage, TamaOpenEffect::kIdle);
     EXPECT_EQ(fx.mWidth, mApp->GetWidth());
     ASSERT_TRUE(fx.dimmer);
     EXPECT_TRUE(fx.dimmer->mVisible);
@@ -159,7 +159,7 @@ TEST_F(OpenEffectTest, OpeningRunsStagesOneToFour) {
 
     fx.start();
     // Stage 1 ran through to the growing stage and put the effect on screen.
-    EXPECT_EQ(fx.stage, 2);
+    EXPECT_EQ(fx.stage, TamaOpenEffect::kGrowing);
     EXPECT_TRUE(managed());
     // The frozen screen: the phone icon blacked out, the small phone drawn at (664, 0).
     ASSERT_TRUE(fx.screenshot && fx.screenshot->mImage);
@@ -190,14 +190,14 @@ TEST_F(OpenEffectTest, OpeningRunsStagesOneToFour) {
 
     // Mid-growth the phone is placed by easeOutCos of the elapsed share.
     ticks(50);
-    EXPECT_EQ(fx.stage, 2);
+    EXPECT_EQ(fx.stage, TamaOpenEffect::kGrowing);
     expectPlacedAt(TamagotchiStuff::easeOutCos(fx.stageTime / 1.0f));
     EXPECT_GT(fx.dimmer->mColor.mAlpha, 0);
     EXPECT_LT(fx.dimmer->mColor.mAlpha, 255);
     EXPECT_EQ(fx.petScreenPicture->mColor.mAlpha, 255) << "its fade took a tenth of the growing time";
 
     // Full size: the live pet screen returns, the phone and the veil (moved right) fade out.
-    ASSERT_TRUE(tickUntil(3, 100));
+    ASSERT_TRUE(tickUntil(TamaOpenEffect::kRevealing, 100));
     EXPECT_TRUE(mView.mVisible);
     EXPECT_FALSE(mView.mUpdatesPaused);
     EXPECT_EQ(fx.screenshot->mColor.mAlpha, 1);
@@ -208,7 +208,7 @@ TEST_F(OpenEffectTest, OpeningRunsStagesOneToFour) {
     EXPECT_EQ(fx.dimmer->mColor.mAlpha, 255);
     EXPECT_TRUE(managed());
 
-    ASSERT_TRUE(tickUntil(4, 30));
+    ASSERT_TRUE(tickUntil(TamaOpenEffect::kOpen, 30));
     EXPECT_EQ(fx.phonePicture->mColor.mAlpha, 0);
     EXPECT_FALSE(managed());
     EXPECT_TRUE(mView.mVisible);
@@ -221,13 +221,13 @@ TEST_F(OpenEffectTest, ClosingRunsStagesFiveToEight) {
     writeFile();
     TamaOpenEffect& fx = makeEffect();
     fx.start();
-    ASSERT_TRUE(tickUntil(4));
+    ASSERT_TRUE(tickUntil(TamaOpenEffect::kOpen));
     const boost::intrusive_ptr<graphic::Graphic> openingPicture = fx.petScreenPicture;
     mView.updates.clear();
 
     // The interface hides the pet screen, then closes the effect.
     fx.close();
-    EXPECT_EQ(fx.stage, 6);
+    EXPECT_EQ(fx.stage, TamaOpenEffect::kCovering);
     EXPECT_TRUE(managed());
     EXPECT_EQ(fx.screenshot->mColor.mAlpha, 255) << "back at 255 when closing starts";
     EXPECT_TRUE(fx.dimmer->mVisible);
@@ -240,27 +240,27 @@ TEST_F(OpenEffectTest, ClosingRunsStagesFiveToEight) {
     EXPECT_TRUE(mView.mUpdatesPaused);
 
     // The phone fades in over the pet screen's picture, then shrinks away.
-    ASSERT_TRUE(tickUntil(7, 30));
+    ASSERT_TRUE(tickUntil(TamaOpenEffect::kShrinking, 30));
     EXPECT_EQ(fx.screenshot->mColor, Kit::Color(255, 128, 128, 255));
     EXPECT_EQ(fx.dimmer->getOffset().x, 0.0f);
     EXPECT_EQ(fx.dimmer->mColor.mAlpha, 255);
     EXPECT_EQ(fx.phonePicture->mColor.mAlpha, 255);
     ticks(20);
-    EXPECT_EQ(fx.stage, 7);
+    EXPECT_EQ(fx.stage, TamaOpenEffect::kShrinking);
     expectPlacedAt(1.0f - TamagotchiStuff::easeOutCos(fx.stageTime / 0.5f));
     EXPECT_LT(fx.dimmer->mColor.mAlpha, 255);
     EXPECT_EQ(fx.phonePicture->mColor.mAlpha, 255) << "the phone fades only in the last tenth";
 
-    ASSERT_TRUE(tickUntil(8, 40));
+    ASSERT_TRUE(tickUntil(TamaOpenEffect::kClosed, 40));
     EXPECT_FALSE(managed());
     EXPECT_FALSE(mView.mVisible) << "the interface shows the board, not the pet screen";
 
     // A second opening runs again from stage 1.
     mView.SetVisible(true);
     fx.start();
-    EXPECT_EQ(fx.stage, 2);
+    EXPECT_EQ(fx.stage, TamaOpenEffect::kGrowing);
     EXPECT_TRUE(managed());
-    ASSERT_TRUE(tickUntil(4));
+    ASSERT_TRUE(tickUntil(TamaOpenEffect::kOpen));
 }
 
 TEST_F(OpenEffectTest, DrawsOnlyWhileRunningThePetScreenInsideTheGrowingPhone) {
@@ -285,7 +285,7 @@ TEST_F(OpenEffectTest, DrawsOnlyWhileRunningThePetScreenInsideTheGrowingPhone) {
     // on its way with the pet screen's picture in its window.
     fx.start();
     ticks(20);
-    ASSERT_EQ(fx.stage, 2);
+    ASSERT_EQ(fx.stage, TamaOpenEffect::kGrowing);
     draw();
     const std::uint32_t back = pixelAt(canvas, 100, 400);
     for (int shift : {0, 8, 16}) {
@@ -334,20 +334,20 @@ TEST_F(OpenEffectTest, ZeroDurationsAndMissingPicturesEndTheirStagesAtOnce) {
         writeFile(c.top, c.phone);
         TamaOpenEffect& fx = makeEffect();
         fx.start();
-        ASSERT_EQ(fx.stage, 2);
+        ASSERT_EQ(fx.stage, TamaOpenEffect::kGrowing);
         const bool zero = std::string(c.name) == "no durations";
         fx.UpdateF(1.0f);
         if (zero) {
-            EXPECT_EQ(fx.stage, 3) << "stage 2 ends on its first tick";
+            EXPECT_EQ(fx.stage, TamaOpenEffect::kRevealing) << "kGrowing ends on its first tick";
         }
-        ASSERT_TRUE(tickUntil(4, 20));
+        ASSERT_TRUE(tickUntil(TamaOpenEffect::kOpen, 20));
         fx.close();
-        ASSERT_TRUE(tickUntil(7, 20));
+        ASSERT_TRUE(tickUntil(TamaOpenEffect::kShrinking, 20));
         fx.UpdateF(1.0f);
         if (zero) {
-            EXPECT_EQ(fx.stage, 8) << "stage 7 ends on its first tick";
+            EXPECT_EQ(fx.stage, TamaOpenEffect::kClosed) << "kShrinking ends on its first tick";
         }
-        ASSERT_TRUE(tickUntil(8, 20));
+        ASSERT_TRUE(tickUntil(TamaOpenEffect::kClosed, 20));
         for (const graphic::Graphic* g : {static_cast<const graphic::Graphic*>(fx.phonePicture.get()),
                                           static_cast<const graphic::Graphic*>(fx.petScreenPicture.get())}) {
             if (g == nullptr) continue;

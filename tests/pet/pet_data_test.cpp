@@ -141,7 +141,7 @@ TEST_F(PetDataTest, AMissingElementLeavesAnEmptyModel) {
     data().startLevel(1, "L2");
     data().update(100);
     data().enterTamaMode("L2");
-    EXPECT_EQ(data().mCareState, 0);
+    EXPECT_EQ(data().mCareState, TgData::kCareIdle);
     EXPECT_THAT(mListener.mReceived, IsEmpty());
 }
 

@@ -530,6 +530,31 @@ TEST_F(DialogSequenceTest, StoryMusicBeginsAndEndsOncePerDialog) {
     EXPECT_EQ(music.getStoryDepth(), 0);
 }
 
+// A dialog started while another one shows keeps the story music that one began (one begin, one
+// end) and has a skip of its own: the skip the first one used does not refuse it.
+TEST_F(DialogSequenceTest, ADialogStartedOverARunningOneKeepsTheStoryMusicAndHasItsOwnSkip) {
+    ASSERT_NE(mApp->musicPlayer, nullptr);
+    const MusicPlayer& music = *mApp->musicPlayer;
+    makePlayer();
+    const int first = mPlayer->loadDialog("Long");
+    const int second = mPlayer->loadDialog("Chat");
+    mPlayer->startDialog(&mParent, first, &mHandler, false, true);
+    settle();
+    mPlayer->ButtonDepress(DialogSequence::kSkipButtonId);
+    ASSERT_TRUE(mPlayer->cast()->isLeaving());
+    mPlayer->startDialog(&mParent, second, &mHandler, false, true);
+    EXPECT_EQ(music.getStoryDepth(), 1);
+    settle();
+    ASSERT_EQ(mPlayer->currentDialog(), second);
+    ASSERT_TRUE(mPlayer->isActive());
+    ASSERT_FALSE(mPlayer->cast()->isLeaving());
+    mPlayer->ButtonDepress(DialogSequence::kSkipButtonId);
+    EXPECT_TRUE(mPlayer->cast()->isLeaving()) << "the second dialog skips";
+    settle();
+    EXPECT_FALSE(mPlayer->isActive());
+    EXPECT_EQ(music.getStoryDepth(), 0);
+}
+
 // A board "Sequence" group of two frames: both bubbles stay until the group ends, then go
 // together; the texts are ids looked up in the application's texts.
 TEST_F(DialogSequenceTest, ABoardGroupOfTwoFramesShowsBothBubblesInTurnAndClearsThemTogether) {
