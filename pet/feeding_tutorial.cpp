@@ -13,6 +13,7 @@
 #include "pet/tg_data.h"
 #include "pet/tg_pet.h"
 #include "pet/tg_wish.h"
+#include "framework/app/kit_app_base.h"
 
 #include <array>
 #include <cstddef>
@@ -30,10 +31,6 @@ constexpr float kForcedWishBonus = 0.35f;
 constexpr int kTextX = 320;
 constexpr int kTextY = 240;
 constexpr const char* kTextPlacement = "top";
-
-void logLine(const std::string& text) {
-    if (BaseApp* app = boards::gameApp()) app->logToFile("Pet laboratory: " + text);
-}
 
 using S = TgFeedingView::TutorialStep;
 using Do = TgFeedingView::TutorialEntry;
@@ -83,7 +80,7 @@ void TgFeedingView::startFeedingTutorial() {
     TgPet* cavy = TgData::instance().findPet(kTutorialPet);
     if (cavy == nullptr) {
         // Blocking and feeding a pet that is not there would leave the tutorial without an end.
-        logLine("no pet \"" + std::string(kTutorialPet) + "\"; the feeding tutorial does not start");
+        Kit::AppLogToFile("Pet laboratory: no pet \"" + std::string(kTutorialPet) + "\"; the feeding tutorial does not start");
         return;
     }
     mTutorialRunning = true;
@@ -182,7 +179,7 @@ void TgFeedingView::runTutorialSequence(const std::string& name) {
     const int index = tutorial() != nullptr ? tutorial()->findSequenceIndex(name) : -1;
     if (index < 0) {
         // A step that waits for the end of a sequence that cannot play would wait for ever.
-        logLine("no tutorial sequence \"" + name + "\"");
+        Kit::AppLogToFile("Pet laboratory: no tutorial sequence \"" + name + "\"");
         sequenceEnded();
         return;
     }

@@ -21,6 +21,8 @@
 #include "hidden_object/c2_interface_elements.h"
 #include "scene/level.h"
 #include "scene/object.h"
+#include "framework/app/kit_app_base.h"
+#include "base/logic_tick.h"
 
 #include <cmath>
 #include <string>
@@ -137,7 +139,7 @@ void FirstTamaCutsceneEffect::showCallerTooltip() {
 
     CellPhone* phone = cellPhone();
     if (phone == nullptr) {
-        logPhoneEffect("FirstTamaCutsceneEffect: no phone to call");
+        Kit::AppLogToFile("FirstTamaCutsceneEffect: no phone to call");
         return;
     }
     if (tb::C2ToolTipHolder* holder = phone->mHolder) {
@@ -235,11 +237,11 @@ void FirstTamaCutsceneEffect::startLoaderIfIdle() {
     LevelFactory* factory = app->getLevelFactory();
     const LevelRecord* record = factory != nullptr ? factory->findLevel(app->currentLevelName) : nullptr;
     if (record == nullptr || record->level_after.empty()) {
-        logPhoneEffect("FirstTamaCutsceneEffect: no level after \"" + app->currentLevelName + "\" to load");
+        Kit::AppLogToFile("FirstTamaCutsceneEffect: no level after \"" + app->currentLevelName + "\" to load");
         return;
     }
     if (!startLoader(record->level_after, record->option))
-        logPhoneEffect("FirstTamaCutsceneEffect: the level \"" + record->level_after + "\" could not be loaded");
+        Kit::AppLogToFile("FirstTamaCutsceneEffect: the level \"" + record->level_after + "\" could not be loaded");
 }
 
 void FirstTamaCutsceneEffect::enterCallOver() {
@@ -255,7 +257,7 @@ void FirstTamaCutsceneEffect::enterCallOver() {
         if (ispy::Object* finished = level->findObject(kFinishedObject))
             (void)finished->runClick();
         else
-            logPhoneEffect(std::string("FirstTamaCutsceneEffect: the scene has no object \"") + kFinishedObject + "\"");
+            Kit::AppLogToFile(std::string("FirstTamaCutsceneEffect: the scene has no object \"") + kFinishedObject + "\"");
     }
 }
 
@@ -361,7 +363,7 @@ void FirstTamaCutsceneEffect::update(float dt) {
 }
 
 void FirstTamaCutsceneEffect::UpdateF(float fraction) {
-    const float dt = fraction * 0.01f;
+    const float dt = fraction * Kit::kTickSeconds;
     if (dimmer) dimmer->update(dt);
     if (effectPicture) effectPicture->update(dt);
     if (movie) movie->UpdateF(fraction);

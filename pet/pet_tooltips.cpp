@@ -15,6 +15,7 @@
 #include "render/fonts/image_font.h"
 #include "render/graphics/graphics.h"
 #include "render/graphics/image.h"
+#include "base/logic_tick.h"
 
 #include <algorithm>
 
@@ -33,7 +34,6 @@ constexpr int kScreenHeight = 768;
 // Seconds a removed wish view takes to fade out, and the "no wishes" text to fade.
 constexpr float kWishFadeOut = 0.3f;
 constexpr float kNoWishesFade = 1.0f;
-constexpr float kTick = 0.01f;
 
 PetEffectsBoard* gHeartsView = nullptr;
 std::vector<WishSlot> gWishSlots;
@@ -240,13 +240,13 @@ Kit::Rect PetTooltipFrameDialog::appearBox(float p) const {
 
 void PetTooltipFrameDialog::Update() {
     Dialog::Update();
-    mTime += kTick;
+    mTime += Kit::kTickSeconds;
     if (mPet == nullptr) return;
     bool removedAny = false;
     bool pulsing = false;
     for (std::size_t i = 0; i < mWishViews.size();) {
         WishView& view = *mWishViews[i].view;
-        view.update(kTick);
+        view.update(Kit::kTickSeconds);
         // Only a view that is leaving goes at alpha 0: a new wish's view also starts at alpha 0
         // and fades in, and dropping it then would lose the wish before it was ever shown.
         if (view.mColor.mAlpha <= 0 && mWishViews[i].removing) {
@@ -258,14 +258,14 @@ void PetTooltipFrameDialog::Update() {
         ++i;
     }
     if (!pulsing) {
-        mPulseTimer += kTick;
+        mPulseTimer += Kit::kTickSeconds;
         if (mPulseTimer >= wishPulsingDuration && !mWishViews.empty()) {
             mPulseTimer = 0;
             mWishViews[static_cast<std::size_t>(platform::Rand()) % mWishViews.size()].view->pulse();
         }
     }
     if (removedAny && !wishFixedPositions) layoutWishes(true);
-    if (mNoWishesText) mNoWishesText->update(kTick);
+    if (mNoWishesText) mNoWishesText->update(Kit::kTickSeconds);
     MarkDirty();
 }
 

@@ -49,10 +49,6 @@ graphic::EffectorPtr phoneEffectAlpha(float duration, float from, float to) {
     return graphic::EffectorPtr(new graphic::AlphaEffector(0.0f, duration, false, from, to));
 }
 
-void logPhoneEffect(const std::string& text) {
-    if (BaseApp* app = boards::gameApp()) app->logToFile(text);
-}
-
 void readIntPair(const XmlNode& node, const char* attribute, int out[2]) {
     const IntPair pair = parseIntPair(node.getString(attribute));
     out[0] = pair.first;

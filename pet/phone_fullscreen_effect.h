@@ -41,7 +41,6 @@ void readPhonePicture(const XmlNode& element, PhonePicture& record);
 // Shared by the phone effects: an alpha effector from `from` to `to` over [0, duration]; one line
 // in the game's log; the two integers of an attribute ("x y"), 0 and 0 when it holds fewer.
 [[nodiscard]] graphic::EffectorPtr phoneEffectAlpha(float duration, float from, float to);
-void logPhoneEffect(const std::string& text);
 void readIntPair(const XmlNode& node, const char* attribute, int out[2]);
 
 // cosineEase(t, π/2, π) in single precision: 0 at 0, 1 from 1 on, fast at first (sin(t·π/2)).

@@ -14,6 +14,8 @@
 #include "menus/menu_widget_opener.h"
 #include "render/graphics/graphics.h"
 #include "render/images/image_lib.h"
+#include "framework/app/kit_app_base.h"
+#include "base/logic_tick.h"
 
 #include <string>
 
@@ -111,7 +113,7 @@ void TamaOpenEffect::capturePetView() {
     const int height = tamaScreenSize[3];
     // The size comes from the file: a picture no image may have is not made.
     if (!ImageLib::IsAllowedImageSize(width, height)) {
-        logPhoneEffect("TamaOpenEffect: no picture of the pet screen at " + std::to_string(width) + " x " +
+        Kit::AppLogToFile("TamaOpenEffect: no picture of the pet screen at " + std::to_string(width) + " x " +
                 std::to_string(height));
         petScreenPicture.reset();
         return;
@@ -269,7 +271,7 @@ void TamaOpenEffect::placePhone(float e) {
 }
 
 void TamaOpenEffect::UpdateF(float fraction) {
-    const float dt = fraction * 0.01f;
+    const float dt = fraction * Kit::kTickSeconds;
     if (screenshot) screenshot->update(dt);
     if (petScreenPicture) petScreenPicture->update(dt);
     if (effectPicture) effectPicture->update(dt);

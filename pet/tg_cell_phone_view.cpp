@@ -19,6 +19,7 @@
 #include "platform/crt_random.h"
 #include "render/graphics/graphics.h"
 #include "scene/level.h"
+#include "base/logic_tick.h"
 
 #include <algorithm>
 #include <string_view>
@@ -124,7 +125,7 @@ void TgCellPhoneView::startCall(const std::string& petName, float alertDuration)
 }
 
 void TgCellPhoneView::update(float fraction) {
-    const float dt = fraction * 0.01f;
+    const float dt = fraction * Kit::kTickSeconds;
     // The pet level has no calls, only the idle peek; without a pet nothing shows.
     if (mMode == PetMode::kPetScreen && mCall)
         updateCall(dt);

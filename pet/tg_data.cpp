@@ -10,6 +10,7 @@
 #include "pet/feeding_view.h"
 #include "platform/crt_random.h"
 #include "scene/level.h"
+#include "framework/app/kit_app_base.h"
 
 #include <algorithm>
 
@@ -65,10 +66,6 @@ TgData& TgData::instance() {
 namespace {
 
 // The pet files are data: a name in them that matches nothing is skipped and told in the log.
-void logSkipped(const std::string& text) {
-    if (BaseApp* app = boards::gameApp()) app->logToFile("Pets: " + text);
-}
-
 } // namespace
 
 bool TgData::featureOn() {
@@ -177,7 +174,7 @@ void TgData::loadBalancing(const std::string& level) {
     std::vector<std::string> met;
     for (int depth = 0; depth < kMaxCopyDepth; ++depth) {
         if (std::find(met.begin(), met.end(), name) != met.end()) {
-            logSkipped("the balancing of \"" + level + "\" copies itself through \"" + name + "\"; no balancing");
+            Kit::AppLogToFile("Pets: the balancing of \"" + level + "\" copies itself through \"" + name + "\"; no balancing");
             return;
         }
         met.push_back(name);
@@ -196,7 +193,7 @@ void TgData::loadBalancing(const std::string& level) {
             if (!hasFound) list.pop_back();
         }
         if (!hasFound) {
-            logSkipped("no balancing for \"" + level + "\"");
+            Kit::AppLogToFile("Pets: no balancing for \"" + level + "\"");
             return;
         }
         if (found.hasAttribute("tryCopyFrom")) {
@@ -264,7 +261,7 @@ void TgData::loadWishTables(const std::string& level) {
             for (XmlNode change = entry.child("ChangeSpawnPause"); change.isValid(); change.next()) {
                 auto state = mSpawnStates.find(change.getString("name"));
                 if (state == mSpawnStates.end()) {
-                    logSkipped(std::string("a spawn pause names no pet: \"") + change.getString("name") + "\"");
+                    Kit::AppLogToFile(std::string("Pets: a spawn pause names no pet: \"") + change.getString("name") + "\"");
                     continue;
                 }
                 state->second.pauseChanges.push_back(
@@ -284,7 +281,7 @@ void TgData::loadWishTables(const std::string& level) {
             for (XmlNode change = entry.child("SwitchScheme"); change.isValid(); change.next()) {
                 auto state = mSpawnStates.find(change.getString("name"));
                 if (state == mSpawnStates.end()) {
-                    logSkipped(std::string("a scheme switch names no pet: \"") + change.getString("name") + "\"");
+                    Kit::AppLogToFile(std::string("Pets: a scheme switch names no pet: \"") + change.getString("name") + "\"");
                     continue;
                 }
                 state->second.switches.push_back(SchemeSwitch{change.getFloat("time"), change.getString("scheme")});
@@ -344,7 +341,7 @@ void TgData::rebuildInventory(const std::string& level, bool collect) {
 void TgData::collectItem(const std::string& objectName, const std::string& level, ispy::Object* sceneObject) {
     TgItem* item = findItem(level, objectName);
     TgItemSpot* spot = item != nullptr ? item->findSpot(level, objectName) : nullptr;
-    if (spot == nullptr) logSkipped("\"" + objectName + "\" on \"" + level + "\" is no item spot");
+    if (spot == nullptr) Kit::AppLogToFile("Pets: \"" + objectName + "\" on \"" + level + "\" is no item spot");
     FeedingView* view = currentFeedingView();
     ispy::Level* owner = view != nullptr ? view->sceneLevel() : nullptr;
     if (spot != nullptr && owner != nullptr && !spot->collected) {
@@ -437,7 +434,7 @@ void TgData::onMessage(Messaging::Message& message) {
         } else if (tama->mId == kMsgClearIdea || tama->mId == kMsgShowIdea) {
             TgPet* pet = findPet(tama->text());
             if (pet == nullptr)
-                logSkipped("message " + std::to_string(tama->mId) + " names no pet: \"" + tama->text() + "\"");
+                Kit::AppLogToFile("Pets: message " + std::to_string(tama->mId) + " names no pet: \"" + tama->text() + "\"");
             else if (tama->mId == kMsgClearIdea)
                 pet->clearIdea();
             else

@@ -30,6 +30,7 @@
 #include "scene/level.h"
 #include "scene/object.h"
 #include "scene/sublocation_base.h"
+#include "base/logic_tick.h"
 
 #include <algorithm>
 
@@ -390,7 +391,7 @@ void TgFeedingView::RemovedFromManager(Kit::WidgetManager* manager) {
 void TgFeedingView::UpdateF(float fraction) {
     C2ISpyBoard::UpdateF(fraction);
     if (!canInteract() || pauseCount() >= 1) return;
-    const float dt = fraction * 0.01f;
+    const float dt = fraction * Kit::kTickSeconds;
     // 1. The tutorial's counter and its play check.
     if (mTutorialRunning) {
         if (mTutorialTimer > 0) {

@@ -7,6 +7,7 @@
 #include "render/fonts/font.h"
 #include "render/fonts/image_font.h"
 #include "render/graphics/graphics.h"
+#include "base/logic_tick.h"
 
 #include <algorithm>
 #include <cmath>
@@ -212,7 +213,7 @@ void DialogFrameDiag::finishTyping() {
 void DialogFrameDiag::Update() {
     Dialog::Update();
     MarkDirty();
-    mElapsed += 0.01f;
+    mElapsed += Kit::kTickSeconds;
     if (mElapsed < mAppear.mEnd) return;
     if (ReadyForButtonsHandler* handler = mHandler) {
         mHandler = nullptr;
@@ -294,7 +295,7 @@ void DialogArrowWidget::place(Kit::Point anchor, const Kit::Rect& bubble, bool m
 
 void DialogArrowWidget::Update() {
     Widget::Update();
-    mElapsed += 0.01f;
+    mElapsed += Kit::kTickSeconds;
     MarkDirty();
 }
 

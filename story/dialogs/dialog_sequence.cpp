@@ -16,6 +16,7 @@
 #include "game/xml_document.h"
 #include "render/fonts/image_font.h"
 #include "story/dialogs/mega_scale_effector.h"
+#include "base/logic_tick.h"
 
 #include <algorithm>
 
@@ -625,15 +626,15 @@ void DialogSequence::Update() {
         }
     }
     if (mParent == nullptr || isFinished()) return;
-    if (mDarkFill) mDarkFill->updateEffectors(0.01f);
-    if (mScreenshot) mScreenshot->updateEffectors(0.01f);
-    if (mClickHint) mClickHint->updateEffectors(0.01f);
+    if (mDarkFill) mDarkFill->updateEffectors(Kit::kTickSeconds);
+    if (mScreenshot) mScreenshot->updateEffectors(Kit::kTickSeconds);
+    if (mClickHint) mClickHint->updateEffectors(Kit::kTickSeconds);
     if (mScreenshotLock == 1 && mScreenshot && mScreenshot->effectorsFinished()) {
         if (BaseBoard* owner = board()) owner->lockDrawing(true);
         mScreenshotLock = 2;
     }
-    mCharacters->update(0.01f);
-    if (mMagicWindow) mMagicWindow->updateEffectors(0.01f);
+    mCharacters->update(Kit::kTickSeconds);
+    if (mMagicWindow) mMagicWindow->updateEffectors(Kit::kTickSeconds);
     if (const DialogLine* line = currentLine(); line != nullptr && !line->mVoice.empty()) {
         AbstractSoundSystem* system = runningSfxSystem();
         // Once per line: stopTalk restarts an idle animation, so every tick would make it flicker.
@@ -644,7 +645,7 @@ void DialogSequence::Update() {
             if (BaseCharacter* speaker = mCharacters->currentSpeaker()) speaker->stopTalk();
         }
     }
-    WidgetAnimationTemplate<Kit::Widget>::update(0.01f);
+    WidgetAnimationTemplate<Kit::Widget>::update(Kit::kTickSeconds);
     WidgetAnimator::update();
     MarkDirty();
 }
